@@ -1,0 +1,46 @@
+#pragma once
+// Process-wide logger over log4cxx.
+//
+// A record is formatted into at most 959 characters, then laid out as "[%s]%s" with the
+// qualified function name into at most 1,023 characters, and written under the given
+// logger name with the source location. The format is always a literal of the caller:
+// text received from outside is passed as an argument of "%s", never as the format.
+
+#include "base/Singleton.h"
+
+#include <cstdarg>
+
+namespace Base {
+
+class CLog
+{
+public:
+    enum Level { LevelDebug, LevelInfo, LevelWarn, LevelError };
+
+    void Debug(const char* logger, const char* file, const char* func, int line, const char* fmt, ...)
+        __attribute__((format(printf, 6, 7)));
+    void Info(const char* logger, const char* file, const char* func, int line, const char* fmt, ...)
+        __attribute__((format(printf, 6, 7)));
+    void Warn(const char* logger, const char* file, const char* func, int line, const char* fmt, ...)
+        __attribute__((format(printf, 6, 7)));
+    void Error(const char* logger, const char* file, const char* func, int line, const char* fmt, ...)
+        __attribute__((format(printf, 6, 7)));
+
+    void Write(Level level, const char* logger, const char* file, const char* func, int line,
+               const char* fmt, va_list args);
+
+    // Reads a log4cxx configuration file; without one, records go to a console appender.
+    bool Configure(const char* configFile);
+
+    // Builds the record text exactly as it is written (exposed for tests).
+    static std::string FormatRecord(const char* func, const char* fmt, va_list args);
+};
+
+} // namespace Base
+
+#define QLOG_AT(level, logger, ...) \
+    ::Base::CSingleton<::Base::CLog>::Instance().level(logger, __FILE__, __PRETTY_FUNCTION__, __LINE__, __VA_ARGS__)
+#define QLOG_DEBUG(logger, ...) QLOG_AT(Debug, logger, __VA_ARGS__)
+#define QLOG_INFO(logger, ...) QLOG_AT(Info, logger, __VA_ARGS__)
+#define QLOG_WARN(logger, ...) QLOG_AT(Warn, logger, __VA_ARGS__)
+#define QLOG_ERROR(logger, ...) QLOG_AT(Error, logger, __VA_ARGS__)
