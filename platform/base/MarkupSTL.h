@@ -1,0 +1,100 @@
+#pragma once
+// XML reader and writer with a cursor, over pugixml.
+//
+// Navigation keeps three positions: the parent (the level being walked), the current
+// ("main") element at that level, and a child position inside the current element.
+// Readers search forward, so element order is part of every format read with this class:
+//  - FindElem(name) looks among the siblings AFTER the current element; on a miss it
+//    returns false and leaves every position as it was. A null or empty name matches any
+//    element; a name with one trailing blank ("Blocks ") matches the plain name.
+//  - FindElem(name, true) searches the level again from its first element.
+//  - IntoElem() makes the current element the parent and its child position (set by
+//    FindChildElem) the current element. Before any element was found at a level it enters
+//    the first element of that level, so a body with a single top-level element can be
+//    entered directly.
+//  - OutOfElem() returns to the parent's level with the element left as the current one.
+// Writers add after the current element (at the end of the level when none is current) and
+// make the new element current; several top-level elements are allowed. Text and attribute
+// values are escaped on write (& < > "). Integers are written in decimal.
+//
+// Bytes are kept as they are (no code-page conversion, no line-end normalisation).
+// GetDoc gives the loaded text unchanged until the document is modified; after that it is
+// rebuilt: the leading declaration as given, then one element per line, no indentation,
+// lines ended like the declaration ("\r\n" when there is none).
+
+#include <memory>
+#include <string>
+
+namespace Base {
+
+class CMarkupSTL
+{
+public:
+    // Accepts a C string (null reads as "") or a std::string wherever text is expected.
+    class Text
+    {
+    public:
+        Text(const char* text) : m_text(text ? text : "") {}
+        Text(const std::string& text) : m_text(text.c_str()) {}
+        const char* c_str() const { return m_text; }
+
+    private:
+        const char* m_text;
+    };
+
+    CMarkupSTL();
+    explicit CMarkupSTL(const Text& doc);
+    ~CMarkupSTL();
+    CMarkupSTL(const CMarkupSTL&) = delete;
+    CMarkupSTL& operator=(const CMarkupSTL&) = delete;
+
+    // Loads a document, or, for text holding only a declaration, starts an empty document
+    // whose initial text is that declaration. False (and an empty document) for malformed
+    // text or text without any element or declaration. Positions are reset.
+    bool SetDoc(const Text& doc);
+    std::string GetDoc() const;
+    bool Load(const Text& path);   // false when missing, unreadable or malformed
+    bool Save(const Text& path) const;
+
+    void ResetPos();       // back to the top level, nothing current
+    void ResetMainPos();   // nothing current at this level (keeps the level)
+    void ResetChildPos();
+
+    bool FindElem(const Text& name = nullptr, bool fromFirst = false);
+    bool FindChildElem(const Text& name = nullptr, bool fromFirst = false);
+    bool IntoElem();
+    bool OutOfElem();
+
+    std::string GetTagName() const;
+    std::string GetChildTagName() const;
+    std::string GetData() const;        // "" when none or when the element holds elements
+    std::string GetChildData() const;
+    std::string GetAttrib(const Text& name) const;   // "" when absent
+    std::string GetChildAttrib(const Text& name) const;
+
+    bool AddElem(const Text& name, const Text& data = nullptr, int flags = 0);
+    bool AddElem(const Text& name, int data, int flags = 0);
+    bool AddChildElem(const Text& name, const Text& data = nullptr, int flags = 0);
+    bool AddChildElem(const Text& name, int data, int flags = 0);
+    bool AddAttrib(const Text& name, const Text& value);
+    bool AddAttrib(const Text& name, int value);
+    bool SetAttrib(const Text& name, const Text& value);
+    bool SetAttrib(const Text& name, int value);
+    bool AddChildAttrib(const Text& name, const Text& value);
+    bool AddChildAttrib(const Text& name, int value);
+    bool SetData(const Text& data);
+    bool SetData(int data);
+    bool SetChildData(const Text& data);
+    bool SetChildData(int data);
+
+    // Removes the current element; the element before it becomes current, so a following
+    // FindElem goes on with the element after the removed one.
+    bool RemoveElem();
+    bool RemoveChildElem();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace Base
