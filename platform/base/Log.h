@@ -9,6 +9,7 @@
 #include "base/Singleton.h"
 
 #include <cstdarg>
+#include <string>
 
 namespace Base {
 
@@ -30,10 +31,22 @@ public:
                const char* fmt, va_list args);
 
     // Reads a log4cxx configuration file; without one, records go to a console appender.
+    // False (console kept) when the file cannot be read.
     bool Configure(const char* configFile);
+    bool InitLog(const char* configFile) { return Configure(configFile); }
+    // Flushes and closes the appenders at the end of the program.
+    void UninitLog();
 
-    // Builds the record text exactly as it is written (exposed for tests).
+    // "Qarvel::CTaskMgr::ProcEcsTask" from "void Qarvel::CTaskMgr::ProcEcsTask(const string&)":
+    // return type, parameters and qualifiers removed. Text without a parameter list is kept.
+    static std::string QualifiedFunctionName(const char* prettyFunction);
+
+    // Builds the record text exactly as it is written (exposed for tests): the message cut
+    // to kMaxMessage characters, then "[%s]%s" with the qualified name cut to kMaxRecord.
     static std::string FormatRecord(const char* func, const char* fmt, va_list args);
+
+    static constexpr int kMaxMessage = 959;
+    static constexpr int kMaxRecord = 1023;
 };
 
 } // namespace Base

@@ -30,7 +30,9 @@ int KRT_GetLastError();
 // family KRT_AF_INET/KRT_AF_INET6, type KRT_SOCK_STREAM/KRT_SOCK_DGRAM, protocol 0.
 // The socket or -1.
 KRT_SOCKET KRT_CreateSocket(int family, int type, int protocol);
-// Closes the socket; a thread blocked in a receive on it is woken. 0 or -1.
+// Closes the socket; a thread still blocked in a receive on it is woken. Even
+// so, end the readers first where possible: the number may be reused at once.
+// 0 or -1.
 int KRT_CloseSocket(KRT_SOCKET sock, int reserved = 0);
 // Receive and send time-outs in milliseconds (0 = no limit). 0 or -1.
 int KRT_SetTimeOut(KRT_SOCKET sock, unsigned int recvTimeoutMs, unsigned int sendTimeoutMs);

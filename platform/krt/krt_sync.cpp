@@ -33,10 +33,10 @@ int KRT_SemPost(KRT_SEM sem)
         errno = EINVAL;
         return -1;
     }
-    {
-        std::lock_guard<std::mutex> lock(sem->mutex);
-        ++sem->count;
-    }
+    // Notify under the lock: once the woken waiter may return, its owner may
+    // destroy the semaphore, so the poster must be done with it by then.
+    std::lock_guard<std::mutex> lock(sem->mutex);
+    ++sem->count;
     sem->posted.notify_one();
     return 0;
 }

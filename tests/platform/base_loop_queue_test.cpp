@@ -1,0 +1,197 @@
+// The loop's queue: order, thread, ownership, stopping and waiting.
+
+#include "base/MessageLoop.h"
+#include "base/Singleton.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class CFnTask : public Base::CTask
+{
+public:
+    explicit CFnTask(std::function<void()> fn, std::atomic<int>* deleted = nullptr)
+        : m_fn(std::move(fn)), m_deleted(deleted) {}
+    ~CFnTask() override
+    {
+        if (m_deleted)
+            ++*m_deleted;
+    }
+    void Run() override { m_fn(); }
+
+private:
+    std::function<void()> m_fn;
+    std::atomic<int>* m_deleted;
+};
+
+// Holds the loop inside one task until released.
+class CGate
+{
+public:
+    Base::CTask* Task()
+    {
+        return new CFnTask([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_entered = true;
+            m_cv.notify_all();
+            m_cv.wait(lock, [this] { return m_open; });
+        });
+    }
+    bool WaitEntered()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::seconds(5), [this] { return m_entered; });
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_cv.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_entered = false;
+    bool m_open = false;
+};
+
+} // namespace
+
+TEST(BaseLoopQueue, RunsTasksFromManyThreadsOnceInPostingOrderOnItsOwnThread)
+{
+    auto& loop = Base::CSingleton<Base::CMessageLoopForNotify>::Instance();
+    ASSERT_EQ(&loop, &Base::CSingleton<Base::CMessageLoopForNotify>::Instance());
+
+    constexpr int kPosters = 4;
+    constexpr int kPerPoster = 250;
+    // Tickets are taken and posted under one lock, so ticket order is posting order.
+    std::mutex postMutex;
+    int nextTicket = 0;
+    std::vector<int> ran;                 // written on the loop thread only
+    std::vector<std::thread::id> runners; // idem
+    std::vector<std::thread::id> posterIds(kPosters);
+
+    std::vector<std::thread> posters;
+    for (int p = 0; p < kPosters; ++p) {
+        posters.emplace_back([&, p] {
+            posterIds[p] = std::this_thread::get_id();
+            for (int i = 0; i < kPerPoster; ++i) {
+                std::lock_guard<std::mutex> lock(postMutex);
+                const int ticket = nextTicket++;
+                ASSERT_TRUE(loop.PostTask(new CFnTask([&, ticket] {
+                    ran.push_back(ticket);
+                    runners.push_back(std::this_thread::get_id());
+                    EXPECT_TRUE(loop.IsLoopThread());
+                })));
+            }
+        });
+    }
+    for (auto& t : posters)
+        t.join();
+    ASSERT_TRUE(loop.WaitIdle(10000));
+
+    ASSERT_EQ(ran.size(), size_t(kPosters * kPerPoster));
+    for (int i = 0; i < int(ran.size()); ++i)
+        ASSERT_EQ(ran[i], i) << "task " << i << " ran out of order or more than once";
+    for (const auto& id : runners) {
+        ASSERT_EQ(id, runners.front());
+        for (const auto& poster : posterIds)
+            ASSERT_NE(id, poster);
+    }
+    EXPECT_NE(runners.front(), std::this_thread::get_id());
+    EXPECT_FALSE(loop.IsLoopThread());
+}
+
+TEST(BaseLoopQueue, TaskPostedFromATaskRunsAfterThoseAlreadyQueued)
+{
+    Base::CMessageLoopBase loop;
+    CGate gate;
+    std::vector<int> ran;
+    loop.PostTask(gate.Task());
+    loop.PostTask(new CFnTask([&] {
+        ran.push_back(1);
+        loop.PostTask(new CFnTask([&] { ran.push_back(3); }));
+    }));
+    loop.PostTask(new CFnTask([&] { ran.push_back(2); }));
+    gate.Open();
+    ASSERT_TRUE(loop.WaitIdle(5000));
+    ASSERT_TRUE(loop.WaitIdle(5000)); // the task posted from inside came after the first wait's mark
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(BaseLoopQueue, WaitIdleTimesOutWhileATaskIsStuckAndSucceedsAfter)
+{
+    Base::CMessageLoopBase loop;
+    CGate gate;
+    std::atomic<int> deleted{0};
+    loop.PostTask(gate.Task());
+    loop.PostTask(new CFnTask([] {}, &deleted));
+    ASSERT_TRUE(gate.WaitEntered());
+    EXPECT_FALSE(loop.WaitIdle(50));
+    gate.Open();
+    ASSERT_TRUE(loop.WaitIdle(5000));
+    EXPECT_EQ(deleted, 1) << "a finished task is deleted before WaitIdle reports it";
+}
+
+TEST(BaseLoopQueue, StopDropsQueuedTasksAndRefusesLaterPosts)
+{
+    Base::CMessageLoopBase loop;
+    CGate gate;
+    std::atomic<int> ran{0};
+    std::atomic<int> deleted{0};
+    loop.PostTask(gate.Task());
+    for (int i = 0; i < 3; ++i)
+        loop.PostTask(new CFnTask([&] { ++ran; }, &deleted));
+    ASSERT_TRUE(gate.WaitEntered());
+
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        loop.Stop();
+        stopped = true;
+    });
+    // Stop refuses posts from the moment it has taken the queue.
+    std::atomic<int> probesDeleted{0};
+    bool refused = false;
+    for (int i = 0; i < 500 && !refused; ++i) {
+        refused = !loop.PostTask(new CFnTask([&] { ++ran; }, &probesDeleted));
+        if (!refused)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(stopped) << "Stop must wait for the running task";
+    gate.Open();
+    stopper.join();
+
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(deleted, 3);
+    EXPECT_GE(probesDeleted, 1) << "a refused task is still deleted";
+    EXPECT_FALSE(loop.PostTask(nullptr));
+    EXPECT_FALSE(loop.WaitIdle(1000));
+}
+
+TEST(BaseLoopQueue, StopFromInsideATaskEndsTheLoopAfterThatTask)
+{
+    Base::CMessageLoopBase loop;
+    std::atomic<int> ran{0};
+    CGate gate;
+    loop.PostTask(gate.Task());
+    loop.PostTask(new CFnTask([&] {
+        loop.Stop();
+        ++ran;
+    }));
+    loop.PostTask(new CFnTask([&] { ran += 100; }));
+    gate.Open();
+    for (int i = 0; i < 500 && ran == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    loop.Stop(); // joins the thread
+    EXPECT_EQ(ran, 1);
+}

@@ -1,0 +1,204 @@
+#include "base/MarkupSTL.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <sstream>
+
+using Base::CMarkupSTL;
+
+namespace {
+
+const char* const kMessage =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Message><Type>ROBOT</Type><Blocks>3</Blocks><Robot id=\"7\"><X>1</X><Y>2</Y></Robot>"
+    "<Tail>t</Tail></Message>";
+const char* const kTopLevel =
+    "<MapCorss Main=\"1\"/><CrossInfo x=\"10\"/><CrossInfo x=\"20\"/><PointInfo x=\"30\"/>";
+
+// Runs blank-separated steps and traces each result, joined by "|":
+// F[name] FindElem, S[name] FindElem from the first, C[name] FindChildElem, I IntoElem,
+// O OutOfElem, T tag, D data, CD child data, A<name> attribute, R ResetMainPos.
+std::string RunScript(CMarkupSTL& xml, const std::string& script)
+{
+    std::istringstream steps(script);
+    std::string step;
+    std::string trace;
+    auto put = [&trace](const std::string& value) { trace += (trace.empty() ? "" : "|") + value; };
+    while (steps >> step) {
+        const std::string arg = step.size() > 1 ? step.substr(1) : std::string();
+        if (step == "CD")
+            put(xml.GetChildData());
+        else if (step[0] == 'F')
+            put(xml.FindElem(arg == "_" ? "Blocks " : arg) ? "1" : "0");
+        else if (step[0] == 'S')
+            put(xml.FindElem(arg, true) ? "1" : "0");
+        else if (step[0] == 'C')
+            put(xml.FindChildElem(arg) ? "1" : "0");
+        else if (step == "I")
+            put(xml.IntoElem() ? "1" : "0");
+        else if (step == "O")
+            put(xml.OutOfElem() ? "1" : "0");
+        else if (step == "T")
+            put(xml.GetTagName());
+        else if (step == "D")
+            put(xml.GetData());
+        else if (step[0] == 'A')
+            put(xml.GetAttrib(arg));
+        else if (step == "R")
+            xml.ResetMainPos();
+    }
+    return trace;
+}
+
+struct NavigationCase
+{
+    const char* what;
+    const char* doc;
+    const char* script;
+    const char* expected;
+};
+
+} // namespace
+
+TEST(BaseMarkup, NavigationTable)
+{
+    const NavigationCase cases[] = {
+        {"forward search", kMessage, "FMessage I FType D FBlocks D", "1|1|1|ROBOT|1|3"},
+        {"an element before the current one is missed", kMessage, "FMessage I FBlocks FType T", "1|1|1|0|Blocks"},
+        {"a miss does not move", kMessage, "FMessage I FBlocks FNope FRobot Aid", "1|1|1|0|1|7"},
+        {"one trailing blank matches", kMessage, "FMessage I F_ T D", "1|1|1|Blocks|3"},
+        {"absent attribute is empty", kMessage, "FMessage I FRobot Anope Aid", "1|1|1||7"},
+        {"any name walks in order", kMessage, "FMessage I F T F T", "1|1|1|Type|1|Blocks"},
+        {"search from the first", kMessage, "FMessage I FTail SType D", "1|1|1|1|ROBOT"},
+        {"into and out of", kMessage, "FMessage I FRobot I FY D FX O T FTail D",
+         "1|1|1|1|1|2|0|1|Robot|1|t"},
+        {"into before any find enters the first element", kMessage, "I FType D", "1|1|ROBOT"},
+        {"out of the top level fails", kMessage, "O FMessage O", "0|1|0"},
+        {"child search then into", kMessage, "CRobot T I T FTail D", "1|Message|1|Robot|1|t"},
+        {"child data", kMessage, "CBlocks CD", "1|3"},
+        {"data of an element holding elements is empty", kMessage, "FMessage D", "1|"},
+        {"reset main position", kMessage, "FMessage I FTail R FType", "1|1|1|1"},
+        {"several top-level elements", kTopLevel, "FCrossInfo Ax FCrossInfo Ax FCrossInfo FPointInfo Ax",
+         "1|10|1|20|0|1|30"},
+        {"root-level name test", "<AlarmMessage><Id>4</Id></AlarmMessage>", "FMessage FAlarmMessage T",
+         "0|1|AlarmMessage"},
+    };
+    for (const NavigationCase& c : cases) {
+        CMarkupSTL xml;
+        ASSERT_TRUE(xml.SetDoc(c.doc)) << c.what;
+        EXPECT_EQ(RunScript(xml, c.script), c.expected) << c.what;
+    }
+}
+
+TEST(BaseMarkup, SetDocAcceptsDocumentsAndDeclarationsOnly)
+{
+    const struct
+    {
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"<A/>", true},
+        {"<A/><B/>", true},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n", true},
+        {"<A>", false},
+        {"<A></B>", false},
+        {"hello", false},
+        {"<A/>junk", false},
+        {"", false},
+        {"<A/>]]>", false},
+        {" \r\n<A/>\r\n", true},
+    };
+    for (const auto& c : cases) {
+        CMarkupSTL xml;
+        EXPECT_EQ(xml.SetDoc(c.text), c.ok) << c.text;
+    }
+}
+
+TEST(BaseMarkup, DeclarationStartsANewDocument)
+{
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
+    CMarkupSTL xml;
+    ASSERT_TRUE(xml.SetDoc(declaration));
+    EXPECT_EQ(xml.GetDoc(), declaration);
+    ASSERT_TRUE(xml.AddElem("Root", 5));
+    EXPECT_EQ(xml.GetDoc(), declaration + "<Root>5</Root>\r\n");
+}
+
+TEST(BaseMarkup, EscapedValuesRoundTrip)
+{
+    const std::string hostile = "x</Id><RobotId>5";
+    const std::string attribute = "a&b<c>\"d' &amp;";
+    CMarkupSTL writer;
+    writer.SetDoc("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    ASSERT_TRUE(writer.AddElem("Task"));
+    ASSERT_TRUE(writer.AddAttrib("Name", attribute));
+    ASSERT_TRUE(writer.IntoElem());
+    ASSERT_TRUE(writer.AddElem("Id", hostile));
+    ASSERT_TRUE(writer.AddElem("Num", -42));
+    ASSERT_TRUE(writer.OutOfElem());
+    ASSERT_TRUE(writer.AddElem("CrossInfo"));
+    ASSERT_TRUE(writer.SetAttrib("x", 3));
+
+    const std::string text = writer.GetDoc();
+    EXPECT_EQ(text.find("<RobotId>"), std::string::npos) << text;
+
+    CMarkupSTL reader;
+    ASSERT_TRUE(reader.SetDoc(text)) << text;
+    EXPECT_EQ(RunScript(reader, "FTask I F T D F T D F O FCrossInfo Ax"),
+              "1|1|1|Id|" + hostile + "|1|Num|-42|0|1|1|3");
+    reader.ResetPos();
+    ASSERT_TRUE(reader.FindElem("Task"));
+    EXPECT_EQ(reader.GetAttrib("Name"), attribute);
+    // Reading what was read gives the same text again.
+    CMarkupSTL again;
+    ASSERT_TRUE(again.SetDoc(text));
+    again.FindElem();
+    again.SetAttrib("Name", attribute);
+    EXPECT_EQ(again.GetDoc(), text);
+}
+
+TEST(BaseMarkup, UnmodifiedDocumentKeepsItsText)
+{
+    const std::string text = "<Map>\r\n  <Bk id=\"1\">\xC4\xE3</Bk>\r\n</Map>";
+    CMarkupSTL xml;
+    ASSERT_TRUE(xml.SetDoc(text));
+    EXPECT_EQ(xml.GetDoc(), text);
+    ASSERT_TRUE(xml.FindChildElem("Bk"));
+    EXPECT_EQ(xml.GetChildData(), "\xC4\xE3");
+}
+
+TEST(BaseMarkup, WriterEditsReadBackFromFile)
+{
+    CMarkupSTL xml;
+    ASSERT_TRUE(xml.SetDoc("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n"
+                           "<Setup><A>1</A><Item>x</Item><C>3</C><Item>y</Item><D/></Setup>"));
+    ASSERT_TRUE(xml.FindElem("Setup"));
+    ASSERT_TRUE(xml.IntoElem());
+    while (xml.FindElem("Item"))
+        ASSERT_TRUE(xml.RemoveElem());
+    xml.ResetMainPos();
+    ASSERT_TRUE(xml.FindElem("A"));
+    ASSERT_TRUE(xml.AddElem("B", "2"));   // after A, before C
+    ASSERT_TRUE(xml.FindElem("C"));
+    ASSERT_TRUE(xml.SetData(30));
+    ASSERT_FALSE(xml.FindElem("Missing"));
+    xml.ResetMainPos();
+    while (xml.FindElem()) {
+    }
+    ASSERT_TRUE(xml.AddElem("E", "last"));   // after the last one
+    ASSERT_TRUE(xml.OutOfElem());
+    ASSERT_TRUE(xml.AddChildElem("F", "child"));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("setup.xml").toStdString();
+    ASSERT_TRUE(xml.Save(path));
+
+    CMarkupSTL reader;
+    ASSERT_TRUE(reader.Load(path));
+    EXPECT_EQ(RunScript(reader, "FSetup I F T F T F T D F T F T F T D F"),
+              "1|1|1|A|1|B|1|C|30|1|D|1|E|1|F|child|0");
+    EXPECT_FALSE(reader.Load(dir.filePath("missing.xml").toStdString()));
+}
