@@ -1,0 +1,66 @@
+// Milliseconds per frame (the Time column) of the map: a 200 x 200 grid with 2,000 robots and 6,000 shelves drawn
+// into a 1920 x 1080 image, the whole site and zoomed in.
+#include "maplib/EMapCtrl30.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+std::unique_ptr<CEMapCtrl30> MakeSite(float zoom)
+{
+    auto map = std::make_unique<CEMapCtrl30>();
+    map->resize(1920, 1080);
+    map->LoadBackground(1, L"bench", L"missing.jpg");
+    map->SetMaxValue(200, 200, 0);
+    std::vector<int> values(200 * 200, 16);
+    std::mt19937 random(7);
+    for (int i = 0, shelves = 0; shelves < 6000; ++i) {
+        const int cell = static_cast<int>(random() % values.size());
+        if (values[cell] == 16) {
+            values[cell] = 2;
+            ++shelves;
+        }
+    }
+    for (int i = 0; i < 40000; i += 997)
+        values[i] = 11;
+    map->SetMapValue(values.data(), static_cast<int>(values.size()), 1000, 1000, 0);
+    map->SetZoom(zoom);
+    const wchar_t* pictures[] = {L"zord_online", L"zord_offline", L"zord_charging", L"zord_alarm"};
+    for (int id = 1; id <= 2000; ++id)
+        map->AddMapEle(id, L"", L"", pictures[id % 4], id, static_cast<float>(random() % 200),
+                       static_cast<float>(random() % 200), static_cast<float>(random() % 360), 0, 1, 1);
+    return map;
+}
+
+void Frame(benchmark::State& state, float zoom)
+{
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
+    auto map = MakeSite(zoom);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    map->RenderTo(image);  // pictures rasterised once
+    for (auto _ : state)
+        map->RenderTo(image);
+}
+
+void WholeSite(benchmark::State& state) { Frame(state, 0.1f); }
+void ZoomedIn(benchmark::State& state) { Frame(state, 2.0f); }
+
+} // namespace
+
+BENCHMARK(WholeSite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZoomedIn)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

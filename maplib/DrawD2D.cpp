@@ -1,0 +1,439 @@
+#include "maplib/DrawD2D.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTextLayout>
+#include <QWidget>
+#include <cmath>
+
+namespace {
+
+struct GradientStops { QColor from; QColor to; };
+
+// Two-stop gradients of the band, dark band and track brushes.
+GradientStops StopsOf(D2DBrush brush)
+{
+    switch (brush) {
+    case D2DBrush::TopBand: return {QColor(218, 224, 232), QColor(204, 213, 227)};
+    case D2DBrush::BottomBand: return {QColor(218, 224, 232), QColor(169, 181, 201)};
+    case D2DBrush::DarkBand: return {QColor(61, 73, 103), QColor(71, 85, 118)};
+    case D2DBrush::Track: return {QColor(50, 115, 232), QColor(30, 185, 224)};
+    case D2DBrush::Solid: break;
+    }
+    return {Qt::white, Qt::white};
+}
+
+QPen StrokePen(const QBrush& brush, float width, bool dashDot)
+{
+    QPen pen(brush, width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    pen.setMiterLimit(1.0);
+    if (dashDot) {
+        pen.setStyle(Qt::DashDotLine);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setDashOffset(10.0);
+    } else {
+        pen.setCapStyle(Qt::FlatCap);
+    }
+    return pen;
+}
+
+} // namespace
+
+CDrawD2D::CDrawD2D()
+{
+    m_font.setFamily(QStringLiteral("Consolas"));
+    m_font.setPixelSize(72);
+    CreateDeviceResources();  // quietly fails until a target is bound
+}
+
+CDrawD2D::~CDrawD2D()
+{
+    if (m_pPainter)
+        m_pPainter->end();
+}
+
+void CDrawD2D::SetHwnd(QWidget* window)
+{
+    if (m_hWnd == window && m_pImage == nullptr)
+        return;
+    m_hWnd = window;
+    m_pImage = nullptr;
+}
+
+void CDrawD2D::SetTargetImage(QImage* image)
+{
+    m_pImage = image;
+    m_hWnd = nullptr;
+}
+
+long CDrawD2D::CreateDeviceResources()
+{
+    if (m_bResources)
+        return 0;
+    if (m_pImage == nullptr && m_hWnd.isNull())
+        return -1;
+    m_bResources = true;
+    return 0;
+}
+
+long CDrawD2D::OnRender()
+{
+    long hr = CreateDeviceResources();
+    if (hr != 0)
+        return hr;
+    if (!BeginDraw())
+        return -1;
+    SetTransform(QTransform());
+    Clear(Qt::white);
+    return EndDraw();
+}
+
+void CDrawD2D::DiscardDeviceResources()
+{
+    m_bResources = false;
+}
+
+void CDrawD2D::Resize(int width, int height)
+{
+    // The painter follows the widget's size; nothing to rebuild.
+    Q_UNUSED(width);
+    Q_UNUSED(height);
+}
+
+QSize CDrawD2D::TargetSize() const
+{
+    if (m_pImage != nullptr)
+        return m_pImage->size();
+    if (!m_hWnd.isNull())
+        return m_hWnd->size();
+    return QSize();
+}
+
+bool CDrawD2D::BeginDraw()
+{
+    if (!m_bResources)
+        return false;
+    if (m_pPainter)
+        return true;
+    QPaintDevice* device = m_pImage != nullptr ? static_cast<QPaintDevice*>(m_pImage)
+                                               : static_cast<QPaintDevice*>(m_hWnd.data());
+    if (device == nullptr)
+        return false;
+    m_pPainter = std::make_unique<QPainter>();
+    if (!m_pPainter->begin(device)) {
+        m_pPainter.reset();
+        return false;
+    }
+    m_pPainter->setRenderHint(QPainter::Antialiasing, true);
+    m_pPainter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    m_pPainter->setRenderHint(QPainter::TextAntialiasing, true);
+    m_pPainter->setTransform(m_transform);
+    return true;
+}
+
+long CDrawD2D::EndDraw()
+{
+    if (!m_pPainter)
+        return -1;
+    m_pPainter->end();
+    m_pPainter.reset();
+    return 0;
+}
+
+void CDrawD2D::SetTransform(const QTransform& transform)
+{
+    m_transform = transform;
+    if (m_pPainter)
+        m_pPainter->setTransform(transform);
+    if (m_pRecorder != nullptr && !transform.isIdentity()) {
+        CDrawCall call;
+        call.op = QStringLiteral("SetTransform");
+        call.points << QPointF(transform.m11(), transform.m12()) << QPointF(transform.m21(), transform.m22())
+                    << QPointF(transform.dx(), transform.dy());
+        Record(call);
+    }
+}
+
+void CDrawD2D::Clear(const QColor& color)
+{
+    if (m_pPainter) {
+        m_pPainter->save();
+        m_pPainter->resetTransform();
+        m_pPainter->setCompositionMode(QPainter::CompositionMode_Source);
+        m_pPainter->fillRect(QRect(QPoint(0, 0), TargetSize()), color);
+        m_pPainter->restore();
+    }
+    CDrawCall call;
+    call.op = QStringLiteral("Clear");
+    call.color = color;
+    Record(call);
+}
+
+void CDrawD2D::SetColor(int r, int g, int b, float opacity)
+{
+    QColor c(r, g, b);
+    c.setAlphaF(qBound(0.0f, opacity, 1.0f));
+    m_color = c;
+}
+
+void CDrawD2D::SetGradientPoints(D2DBrush brush, const QPointF& start, const QPointF& end)
+{
+    const int i = static_cast<int>(brush);
+    m_gradStart[i] = start;
+    m_gradEnd[i] = end;
+}
+
+QBrush CDrawD2D::MakeBrush(D2DBrush brush) const
+{
+    if (brush == D2DBrush::Solid)
+        return QBrush(m_color);
+    const int i = static_cast<int>(brush);
+    QLinearGradient gradient(m_gradStart[i], m_gradEnd[i]);
+    const GradientStops stops = StopsOf(brush);
+    gradient.setColorAt(0.0, stops.from);
+    gradient.setColorAt(1.0, stops.to);
+    gradient.setSpread(QGradient::PadSpread);
+    return QBrush(gradient);
+}
+
+QString CDrawD2D::BrushName(D2DBrush brush)
+{
+    switch (brush) {
+    case D2DBrush::Solid: return QStringLiteral("solid");
+    case D2DBrush::TopBand: return QStringLiteral("topband");
+    case D2DBrush::BottomBand: return QStringLiteral("bottomband");
+    case D2DBrush::DarkBand: return QStringLiteral("darkband");
+    case D2DBrush::Track: return QStringLiteral("track");
+    }
+    return QString();
+}
+
+void CDrawD2D::Record(CDrawCall call)
+{
+    if (m_pRecorder != nullptr) {
+        if (!call.color.isValid())
+            call.color = m_color;
+        m_pRecorder->push_back(std::move(call));
+    }
+}
+
+void CDrawD2D::FillRectangle(const QRectF& rect, D2DBrush brush)
+{
+    if (m_pPainter)
+        m_pPainter->fillRect(rect, MakeBrush(brush));
+    CDrawCall call;
+    call.op = QStringLiteral("FillRectangle");
+    call.rect = rect;
+    call.brush = BrushName(brush);
+    Record(call);
+}
+
+void CDrawD2D::DrawRectangle(const QRectF& rect, float width, bool dashDot)
+{
+    if (m_pPainter) {
+        m_pPainter->setPen(StrokePen(MakeBrush(D2DBrush::Solid), width, dashDot));
+        m_pPainter->setBrush(Qt::NoBrush);
+        m_pPainter->drawRect(rect);
+    }
+    CDrawCall call;
+    call.op = QStringLiteral("DrawRectangle");
+    call.rect = rect;
+    call.brush = dashDot ? QStringLiteral("dashdot") : BrushName(D2DBrush::Solid);
+    call.width = width;
+    Record(call);
+}
+
+void CDrawD2D::FillEllipse(const QPointF& centre, float rx, float ry)
+{
+    if (m_pPainter) {
+        m_pPainter->setPen(Qt::NoPen);
+        m_pPainter->setBrush(m_color);
+        m_pPainter->drawEllipse(centre, rx, ry);
+    }
+    CDrawCall call;
+    call.op = QStringLiteral("FillEllipse");
+    call.rect = QRectF(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry);
+    call.brush = BrushName(D2DBrush::Solid);
+    Record(call);
+}
+
+void CDrawD2D::DrawEllipse(const QPointF& centre, float rx, float ry, float width)
+{
+    if (m_pPainter) {
+        m_pPainter->setPen(StrokePen(MakeBrush(D2DBrush::Solid), width, false));
+        m_pPainter->setBrush(Qt::NoBrush);
+        m_pPainter->drawEllipse(centre, rx, ry);
+    }
+    CDrawCall call;
+    call.op = QStringLiteral("DrawEllipse");
+    call.rect = QRectF(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry);
+    call.width = width;
+    Record(call);
+}
+
+void CDrawD2D::DrawLine(const QPointF& from, const QPointF& to, float width, bool dashDot)
+{
+    if (m_pPainter) {
+        m_pPainter->setPen(StrokePen(MakeBrush(D2DBrush::Solid), width, dashDot));
+        m_pPainter->drawLine(from, to);
+    }
+    CDrawCall call;
+    call.op = QStringLiteral("DrawLine");
+    call.points << from << to;
+    call.width = width;
+    Record(call);
+}
+
+const QPainterPath& CDrawD2D::BuildPolygon(const QPointF* points, int count)
+{
+    m_path = QPainterPath();
+    m_path.setFillRule(Qt::WindingFill);
+    if (points != nullptr && count > 0) {
+        m_path.moveTo(points[0]);
+        for (int i = 0; i < count; ++i)
+            m_path.lineTo(points[i]);
+    }
+    return m_path;
+}
+
+static QPolygonF PathPoints(const QPainterPath& path)
+{
+    QPolygonF points;
+    for (int i = 0; i < path.elementCount(); ++i)
+        points << QPointF(path.elementAt(i).x, path.elementAt(i).y);
+    return points;
+}
+
+void CDrawD2D::FillGeometry(const QPainterPath& path, D2DBrush brush)
+{
+    if (m_pPainter)
+        m_pPainter->fillPath(path, MakeBrush(brush));
+    CDrawCall call;
+    call.op = QStringLiteral("FillGeometry");
+    call.points = PathPoints(path);
+    call.brush = BrushName(brush);
+    Record(call);
+}
+
+void CDrawD2D::DrawGeometry(const QPainterPath& path, float width, D2DBrush brush)
+{
+    if (m_pPainter)
+        m_pPainter->strokePath(path, StrokePen(MakeBrush(brush), width, false));
+    CDrawCall call;
+    call.op = QStringLiteral("DrawGeometry");
+    call.points = PathPoints(path);
+    call.brush = BrushName(brush);
+    call.width = width;
+    Record(call);
+}
+
+bool CDrawD2D::GeometryContainsPoint(const QPainterPath& path, const QTransform& transform,
+                                     const QPointF& point) const
+{
+    return transform.map(path).contains(point);
+}
+
+bool CDrawD2D::SetTextLayout(const CTextRecord& record)
+{
+    m_pLayout.reset();
+    m_bHasLayout = false;
+    if (record.fontSize < 0.001f || record.family.empty())
+        return false;
+    m_text = record;
+    m_font = QFont(QString::fromStdWString(record.family));
+    m_font.setWeight(QFont::Normal);
+    m_font.setStyle(QFont::StyleNormal);
+    m_font.setPixelSize(qMax(1, static_cast<int>(std::lround(record.fontSize))));
+    m_paraAlign = D2DParagraphAlign::Near;
+    m_textAlign = D2DTextAlign::Leading;
+    LayoutText();
+    m_bHasLayout = true;
+    return true;
+}
+
+void CDrawD2D::LayoutText()
+{
+    m_pLayout = std::make_unique<QTextLayout>(QString::fromStdWString(m_text.text), m_font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_pLayout->setTextOption(option);
+    m_pLayout->beginLayout();
+    float y = 0;
+    float widest = 0;
+    const float boxWidth = qMax(1.0f, m_text.width);
+    for (QTextLine line = m_pLayout->createLine(); line.isValid(); line = m_pLayout->createLine()) {
+        line.setLineWidth(boxWidth);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        widest = qMax(widest, static_cast<float>(line.naturalTextWidth()));
+    }
+    m_pLayout->endLayout();
+    m_layoutHeight = y;
+    m_layoutWidth = widest;
+}
+
+CTextMetrics CDrawD2D::GetTextMetrics() const
+{
+    CTextMetrics metrics;
+    if (!m_bHasLayout)
+        return metrics;
+    metrics.height = m_layoutHeight;
+    metrics.width = m_layoutWidth;
+    switch (m_paraAlign) {
+    case D2DParagraphAlign::Near: metrics.top = 0; break;
+    case D2DParagraphAlign::Center: metrics.top = (m_text.height - m_layoutHeight) / 2; break;
+    case D2DParagraphAlign::Far: metrics.top = m_text.height - m_layoutHeight; break;
+    }
+    return metrics;
+}
+
+void CDrawD2D::DrawTextLayout(const QPointF& origin)
+{
+    if (!m_bHasLayout)
+        return;
+    const CTextMetrics metrics = GetTextMetrics();
+    if (m_pPainter && m_pLayout) {
+        m_pPainter->save();
+        m_pPainter->setPen(m_color);
+        for (int i = 0; i < m_pLayout->lineCount(); ++i) {
+            QTextLine line = m_pLayout->lineAt(i);
+            float dx = 0;
+            if (m_textAlign == D2DTextAlign::Center)
+                dx = (m_text.width - line.naturalTextWidth()) / 2;
+            else if (m_textAlign == D2DTextAlign::Trailing)
+                dx = m_text.width - line.naturalTextWidth();
+            line.draw(m_pPainter.get(), QPointF(origin.x() + dx, origin.y() + metrics.top));
+        }
+        m_pPainter->restore();
+    }
+    CDrawCall call;
+    call.op = QStringLiteral("DrawText");
+    call.rect = QRectF(origin.x(), origin.y(), m_text.width, m_text.height);
+    call.text = QString::fromStdWString(m_text.text);
+    call.width = m_text.fontSize;
+    Record(call);
+}
+
+void CDrawD2D::DrawImage(const QImage& image, const QRectF& target, const QString& name)
+{
+    if (m_pPainter)
+        m_pPainter->drawImage(target, image);
+    CDrawCall call;
+    call.op = QStringLiteral("DrawBitmap");
+    call.rect = target;
+    call.text = name;
+    Record(call);
+}
+
+void CDrawD2D::DrawSvg(QSvgRenderer& renderer, const QRectF& target, const QString& name)
+{
+    if (m_pPainter)
+        renderer.render(m_pPainter.get(), target);
+    CDrawCall call;
+    call.op = QStringLiteral("DrawBitmap");
+    call.rect = target;
+    call.text = name;
+    Record(call);
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The map's drawing surface: a layer over QPainter offering the operations the map
+// painters use (recoloured solid brush, gradient brushes, dash-dot stroke, winding
+// polygons, text layout with metrics, pictures). It draws into a widget or an image,
+// and can record every operation for tests.
+
+#include "maplib/DrawCall.h"
+#include "maplib/ZandorExport.h"
+
+#include <QFont>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTransform>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QImage;
+class QPainter;
+class QPaintDevice;
+class QTextLayout;
+class QWidget;
+
+enum class D2DBrush { Solid, TopBand, BottomBand, DarkBand, Track };
+enum class D2DParagraphAlign { Near, Center, Far };
+enum class D2DTextAlign { Leading, Center, Trailing };
+
+// A text to lay out: the text, font size in pixels, layout box and font family.
+struct CTextRecord
+{
+    std::wstring text;
+    float fontSize = 0;
+    float width = 0;
+    float height = 0;
+    std::wstring family;
+};
+
+struct CTextMetrics
+{
+    float top = 0;     // offset of the first line from the box top
+    float width = 0;
+    float height = 0;  // laid-out height of all lines
+};
+
+class ZANDOR_EXPORT CDrawD2D
+{
+public:
+    CDrawD2D();
+    virtual ~CDrawD2D();
+    CDrawD2D(const CDrawD2D&) = delete;
+    CDrawD2D& operator=(const CDrawD2D&) = delete;
+
+    // Targets: a window (its client area) or an image. Binding one unbinds the other.
+    void SetHwnd(QWidget* window);
+    void SetTargetImage(QImage* image);
+    // Every operation is appended here while set (and still painted when a target is bound).
+    void SetRecorder(std::vector<CDrawCall>* recorder) { m_pRecorder = recorder; }
+    std::vector<CDrawCall>* Recorder() const { return m_pRecorder; }
+
+    // 0 when a target is bound (the brushes then exist), -1 otherwise.
+    virtual long CreateDeviceResources();
+    virtual long OnRender();
+    void DiscardDeviceResources();
+    bool HasDeviceResources() const { return m_bResources; }
+    void Resize(int width, int height);
+    QSize TargetSize() const;
+
+    bool BeginDraw();
+    long EndDraw();
+    bool IsDrawing() const { return m_pPainter != nullptr; }
+    void SetTransform(const QTransform& transform);
+    QTransform Transform() const { return m_transform; }
+    void Clear(const QColor& color);
+
+    // The one solid brush, recoloured before each shape.
+    void SetColor(const QColor& color) { m_color = color; }
+    void SetColor(int r, int g, int b, float opacity = 1.0f);
+    void SetColorArgb(int a, int r, int g, int b) { m_color = QColor(r, g, b, a); }
+    QColor Color() const { return m_color; }
+    void SetGradientPoints(D2DBrush brush, const QPointF& start, const QPointF& end);
+
+    void FillRectangle(const QRectF& rect, D2DBrush brush = D2DBrush::Solid);
+    void DrawRectangle(const QRectF& rect, float width, bool dashDot = false);
+    void FillEllipse(const QPointF& centre, float rx, float ry);
+    void DrawEllipse(const QPointF& centre, float rx, float ry, float width);
+    void DrawLine(const QPointF& from, const QPointF& to, float width, bool dashDot = false);
+    // A winding polygon through the points (the first is the start; an open figure
+    // that filling closes). Replaces the previous one.
+    const QPainterPath& BuildPolygon(const QPointF* points, int count);
+    const QPainterPath& BuildPolygon(const QPolygonF& points) { return BuildPolygon(points.constData(), points.size()); }
+    void FillGeometry(const QPainterPath& path, D2DBrush brush = D2DBrush::Solid);
+    void DrawGeometry(const QPainterPath& path, float width, D2DBrush brush = D2DBrush::Solid);
+    bool GeometryContainsPoint(const QPainterPath& path, const QTransform& transform, const QPointF& point) const;
+
+    // Rebuilds the text layout; false (and no layout) for an empty family or size < 0.001.
+    bool SetTextLayout(const CTextRecord& record);
+    bool HasTextLayout() const { return m_bHasLayout; }
+    void SetParagraphAlignment(D2DParagraphAlign align) { m_paraAlign = align; }
+    void SetTextAlignment(D2DTextAlign align) { m_textAlign = align; }
+    CTextMetrics GetTextMetrics() const;
+    void DrawTextLayout(const QPointF& origin);
+
+    // A picture stretched into the rectangle, smooth scaling, opacity 1.
+    void DrawImage(const QImage& image, const QRectF& target, const QString& name = QString());
+    void DrawSvg(class QSvgRenderer& renderer, const QRectF& target, const QString& name);
+
+    QPainter* Painter() const { return m_pPainter.get(); }
+
+private:
+    QBrush MakeBrush(D2DBrush brush) const;
+    static QString BrushName(D2DBrush brush);
+    void Record(CDrawCall call);
+    void LayoutText();
+
+    QPointer<QWidget> m_hWnd;
+    QImage* m_pImage = nullptr;
+    std::unique_ptr<QPainter> m_pPainter;
+    std::vector<CDrawCall>* m_pRecorder = nullptr;
+    bool m_bResources = false;
+
+    QColor m_color = Qt::white;
+    QPointF m_gradStart[5];
+    QPointF m_gradEnd[5];
+    QTransform m_transform;
+    QPainterPath m_path;
+
+    CTextRecord m_text;
+    bool m_bHasLayout = false;
+    QFont m_font;
+    D2DParagraphAlign m_paraAlign = D2DParagraphAlign::Near;
+    D2DTextAlign m_textAlign = D2DTextAlign::Leading;
+    std::unique_ptr<QTextLayout> m_pLayout;
+    float m_layoutHeight = 0;
+    float m_layoutWidth = 0;
+};

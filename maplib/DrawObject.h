@@ -1,0 +1,52 @@
+#pragma once
+// Base of the free-standing objects of a topology map (points and lines).
+
+#include "maplib/MapMath.h"
+#include "maplib/ZandorExport.h"
+
+#include <QPoint>
+
+class ZANDOR_EXPORT CDrawObject
+{
+public:
+    CDrawObject() = default;
+    virtual ~CDrawObject() = default;
+    CDrawObject(const CDrawObject&) = delete;
+    CDrawObject& operator=(const CDrawObject&) = delete;
+
+    virtual void DrawObject(const CMapRect& mapRect) = 0;
+    virtual bool HitTestObject(const QPoint& point) = 0;
+    virtual bool IsPoint() const = 0;
+    // The direction arrow of a line; points have none.
+    virtual void DrawArrow(const CMapRect& mapRect) {}
+    // Whether the object's details are on (the frame draws it again on top then).
+    virtual bool GetShowDetails() const { return false; }
+
+    void SetBoundRect(const CMapRect& rect) { m_rcBound = rect; }
+    const CMapRect& GetBoundRect() const { return m_rcBound; }
+    void SetShowPath(bool show) { m_bShowPath = show; }
+    bool GetShowPath() const { return m_bShowPath; }
+    void SetPair(int first, int second) { m_nFirst = first; m_nSecond = second; }
+    void SetClientRect(const CMapRect& rect) { m_rcClient = rect; }
+    const CMapRect& GetClientRect() const { return m_rcClient; }
+    void SetObjSelected(bool selected) { m_bSelected = selected; }
+    bool IsObjSelected() const { return m_bSelected; }
+    void SetObjHover(bool hover) { m_bHover = hover; }
+    bool IsObjHover() const { return m_bHover; }
+
+    // The area to repaint after a move from one point to another: both points, 50 px around.
+    static CMapRect MoveRect(const QPoint& from, const QPoint& to)
+    {
+        return CMapRect{qMin(from.x(), to.x()) - 50, qMin(from.y(), to.y()) - 50,
+                        qMax(from.x(), to.x()) + 50, qMax(from.y(), to.y()) + 50};
+    }
+
+protected:
+    CMapRect m_rcBound;
+    bool m_bShowPath = true;
+    int m_nFirst = 0;
+    int m_nSecond = 0;
+    CMapRect m_rcClient;
+    bool m_bSelected = false;
+    bool m_bHover = false;
+};

@@ -1,0 +1,230 @@
+#pragma once
+// The window that shows one warehouse map: the grid of a grid map or the objects of a
+// topology map, the host's elements on it, the overlays, and the view state. It
+// repaints from its own 50 ms timer; data calls never paint.
+
+#include "maplib/D2DRectTracker.h"
+#include "maplib/EMapRecords.h"
+#include "maplib/MapMath.h"
+#include "maplib/ZandorExport.h"
+
+#include <QCursor>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDrawD2D;
+class CDrawImage;
+class CDrawObject;
+class CDrawPoint;
+class CDrawWordObject;
+class CEMapElement;
+class CEmapImage;
+
+class ZANDOR_EXPORT CEMapCtrl30 : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxGrid = 500;
+    static constexpr int kCellCount = kMaxGrid * kMaxGrid;
+    static constexpr int kRepaintMs = 50;
+    static constexpr int kControlId = 13110;
+
+    explicit CEMapCtrl30(QWidget* parent = nullptr);
+    ~CEMapCtrl30() override;
+
+    // Where the control's notifications go: the map dialog (2030) and the host (2037),
+    // the overview window (1125).
+    void SetMessageTargets(QObject* dialog, QObject* host, QObject* overview);
+    bool IsRepaintTimerActive() const { return m_timer.isActive(); }
+
+    // Grid and cells.
+    int SetMaxValue(int columns, int rows, int angle);
+    int SetMapNegPos(int x, int y);
+    int SetMapValue(const int* values, int count, int cellWidth, int cellHeight, int platformType);
+    int SetMapPosValue(int position, int value);
+    int GetMapValue(int* destination, int count) const;
+    int SetMapPosContent(int position, const std::string& text);
+    int GetMapPosContent(int position, std::string& out) const;
+    int SetMapPosType(int position, int kind, const std::string& picture, const std::string& text, bool set);
+    int SetMapDir(const int* directions, int count);
+    int GetMapDir(int* destination, int count) const;
+    int SetPosDetails(int position, const std::string& t1, const std::string& t2, const std::string& t3,
+                      const std::string& t4);
+    void ShowMapDir(bool on);
+    void ShowPosDetails(bool on);
+    void ShowPosNameDetails(bool on);
+    int SetMapBlock(int element, const int* xs, const int* ys, int count, int kind);
+    int ClearMapBlckCoor(int kind);
+    // The points array is allocated with new[] here and released by the caller with delete[].
+    int GetMapBlckCoor(QPoint*& points, int& count, std::vector<std::string>* areaKeys);
+    int OnNavigate(quintptr command, qintptr zoomTimesTen);
+
+    // Elements, areas, background.
+    bool AddMapEle(int hostId, const std::wstring& text1, const std::wstring& text2, const std::wstring& picture,
+                   int elementId, float x, float y, float heading, int extra, float scaleX, float scaleY);
+    int MoveMapEle(int elementId, float x, float y, float heading);
+    bool ChangeMapEle(int elementId, const std::wstring& text1, const std::wstring& picture);
+    bool ChangeMapEleByStatus(int elementId, const std::wstring& picture, float heading, int value1, int value2);
+    int DelMapEle(int elementId);
+    int SelectMapEle(int elementId, int unused, bool centre);
+    // The id array is the caller's new[] and is released here with delete[].
+    int SelectMapEleEx(int* ids, int count, int unused, bool flag);
+    int GetSelectMapEle() const;
+    int UnSelectMapEle(bool flag);
+    int SetMapEleTrack(int elementId, const int* xs, const int* ys, int count, bool show);
+    int SetEleDetails(int elementId, const std::string& t1, const std::string& t2, const std::string& t3,
+                      const std::string& t4);
+    int SetBoxDetails(int elementId, int count, const std::map<int, std::string>& lines);
+    void ShowEleDetails(bool on);
+    int SetMapAreaBlock(std::map<std::string, EMapAreaBlockDef> areas);
+    int SetTrpAreaBlock(EMapTrpAreaBlock record);
+    bool LoadBackground(int mapId, const std::wstring& mapName, const std::wstring& path);
+    void FitToWindow(bool fit);
+
+    // View and modes shared with the rest of the library.
+    void Reset();
+    void ClearContent();
+    void DeleteAllElements();
+    void SetMapMode(int mode);
+    void SetMapOperMode(int mode);
+    void RefreshCellTypeNames(const std::map<int, std::string>& businessTypes);
+    bool GetMapRect(CMapRect& out) const;
+    bool SetZoom(float zoom);
+    void ResetZoom();
+    void Rotate90();
+    void Pan(int dx, int dy);
+    void CenterOn(int x, int y);
+    QPoint CellCenter(int column, int row) const;
+    CMapRect CellRect(int index) const;
+    QPoint MmToScreen(int x, int y) const;
+    QPoint ScreenToMm(int x, int y) const;
+    QPointF WorldToScreen(float x, float y) const;
+    float Scale() const;
+
+    // Painting.
+    long DrawFrame();
+    // Draws one frame into an image of the widget's size (tests, screenshots, benchmarks).
+    long RenderTo(QImage& image);
+    void DiscardDeviceResources();
+    CDrawD2D* Draw() const { return m_pDraw.get(); }
+    CDrawImage* ImageCache() const { return m_pImageCache.get(); }
+    CEmapImage* ViewFrame() const { return m_pEmapImage.get(); }
+
+    // Model, read by the layers and the rest of the library.
+    std::map<int, CEMapElement*> m_mapElements;  // element id (16 bits) -> element, owned
+    CEMapElement* m_pSelElement = nullptr;
+    QPoint m_ptPanLast;
+    bool m_bMapLoaded = false;
+    bool m_bPanning = false;
+    bool m_bFitted = true;
+    bool m_bAutoFit = true;
+    CMapRect m_rcWindow;
+    CD2DRectTracker m_tracker;
+    bool m_bTrackerShown = false;
+    QCursor m_hPanCursor;
+    QPoint m_ptDragStart, m_ptDragEnd;
+    bool m_bRubberBand = false;
+    bool m_bShowMapDir = false;
+    bool m_bShowEleDetails = false;
+    bool m_bShowPosDetails = false;
+    bool m_bShowPosName = false;
+    std::string m_strMapName;
+    int m_nOperMode = -10;
+    int m_nMapMode = 0;
+    int m_nMapType = 1;
+    int m_nPlatformType = 0;
+    QPoint m_ptNegOffset;
+    int m_nRows = 1;
+    int m_nCols = 1;
+    float m_fWorldWidth = 100.0f;
+    float m_fWorldHeight = 100.0f;
+    float m_fWorldRight = 100.0f;
+    float m_fWorldLeft = 0.0f;
+    float m_fWorldBottom = 0.0f;
+    float m_fWorldTop = 100.0f;
+    int m_nCellWidth = 1000;
+    int m_nCellHeight = 1000;
+    float m_fCellAspect = 1.0f;
+    int m_nAngle = 0;
+    std::unique_ptr<EMapCell[]> m_pCells;
+    int m_nClickedCell = -1;
+    QImage* m_pBackImage = nullptr;
+    CMapRect m_rcClient;
+    CMapRect m_rcMap;
+    bool m_bLButtonDown = false;
+    std::vector<CDrawObject*> m_vecSelObjects;
+    std::vector<CDrawObject*> m_vecLines;
+    std::vector<CDrawObject*> m_vecObjects;
+    std::vector<CDrawObject*> m_vecObjects4;
+    std::vector<CDrawObject*> m_vecObjects9;
+    CDrawObject* m_pDragObject = nullptr;
+    std::string m_strMainQRCode;
+    std::vector<std::string> m_vecQRCodes;
+    std::unique_ptr<EMapCrossInfo> m_pCrossInfo;
+    std::map<int, MapCrossPoint> m_mapCross;
+    std::map<int, MapCrossPoint> m_mapPointInfo;
+    std::map<int, EMapCellTypeName> m_mapCellTypeName;
+    std::vector<EMapArea> m_vecBackAreas;
+    std::vector<EMapArea> m_vecAreaUndo;
+    EMapArea m_areaDrawing;
+    std::map<int, CDrawWordObject*> m_mapTextObjects;
+    CDrawWordObject* m_pEditWord = nullptr;
+    std::map<int, std::map<int, std::wstring>> m_mapCellContent;
+    std::vector<QPoint> m_vecBlockPoints;
+    std::map<std::string, EMapArea> m_mapAreaBlocks;
+    EMapTrpAreaBlock m_trpAreaBlock;
+    QPoint m_ptSelArea[4];
+    std::string m_strTextInfo;
+    EMapBackObjAttr m_backObjAttr;
+    bool m_bBackObjSelected = false;
+    std::vector<int> m_vecSelRobots;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FillCellTypeNames();
+    int CellsInUse() const { return m_nRows * m_nCols; }
+    CDrawPoint* FindPoint(int id) const;
+    void ComputeGridWorld();
+    void ApplyGridToView();
+    void NotifyViewChanged(bool toHost);
+
+    // Paint frame and layers.
+    long PrepareTarget();
+    void DrawText(const std::wstring& text, float size, float width, float height, const std::wstring& family);
+    void DrawBands();
+    void DrawTrafficBlock();
+    void DrawShelfLabels();
+    void DrawCompass(const CMapRect& client);
+    void DrawRubberBand();
+    void DrawTextBox();
+    void DrawBackAreas();
+    void DrawTextObjects();
+    void DrawCells();
+    void DrawCellPainter(const EMapCell& cell, const CMapRect& s);
+    void DrawCellMarks(int index, const EMapCell& cell, const CMapRect& r, const CMapRect& s);
+    void DrawPosDetails();
+    void DrawBlockPoints();
+    void DrawAreaBlocks();
+    void DrawElements();
+    void DrawTopology();
+    QPointF MmToScreenF(const QPoint& mm) const;
+
+    std::unique_ptr<CDrawD2D> m_pDraw;
+    std::unique_ptr<CEmapImage> m_pEmapImage;
+    std::unique_ptr<CDrawImage> m_pImageCache;
+    std::unique_ptr<QImage> m_backImage;
+    QImage* m_pRenderImage = nullptr;
+    QTimer m_timer;
+    QPointer<QObject> m_pDialogWnd;
+    QPointer<QObject> m_pHostWnd;
+    QPointer<QObject> m_pEagleWnd;
+};

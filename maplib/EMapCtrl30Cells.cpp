@@ -1,0 +1,365 @@
+// Grid and cell operations of the map control.
+#include "maplib/EMapCtrl30.h"
+
+#include "maplib/DrawObject.h"
+#include "maplib/DrawPoint.h"
+#include "maplib/EmapImage.h"
+
+#include "base/CodePage.h"
+
+int CEMapCtrl30::SetMaxValue(int columns, int rows, int angle)
+{
+    if (columns < 1 || rows < 1 || columns > kMaxGrid || rows > kMaxGrid)
+        return -1;
+    m_nCols = columns;
+    m_nRows = rows;
+    m_nAngle = angle;
+    for (int i = 0; i < CellsInUse(); ++i) {
+        EMapCell& cell = m_pCells[i];
+        cell.dwFlags = 0;
+        cell.nValue = 0;
+        cell.nX = i % m_nCols;
+        cell.nY = i / m_nCols;
+    }
+    m_mapCellContent.clear();
+    return 0;
+}
+
+int CEMapCtrl30::SetMapNegPos(int x, int y)
+{
+    if (x < -500 || x > 500 || y < -500 || y > 500)
+        return -1;
+    m_ptNegOffset = QPoint(x, y);
+    return 0;
+}
+
+void CEMapCtrl30::ComputeGridWorld()
+{
+    m_fWorldWidth = m_nCellWidth * (m_nCols + 1) / 1000.0f;
+    m_fWorldHeight = m_nCellHeight * (m_nRows + 1) / 1000.0f;
+    m_fWorldRight = m_nCellWidth * (m_nCols + 0.5f) / 1000.0f;
+    m_fWorldTop = m_nCellHeight * (m_nRows + 0.5f) / 1000.0f;
+    m_fWorldLeft = m_fWorldRight - m_fWorldWidth;
+    m_fWorldBottom = m_fWorldTop - m_fWorldHeight;
+}
+
+void CEMapCtrl30::ApplyGridToView()
+{
+    if (!m_pEmapImage)
+        return;
+    m_pEmapImage->SetMapGrid(static_cast<float>(m_nCols), static_cast<float>(m_nRows), m_fCellAspect, 5);
+    m_pEmapImage->Refresh();
+    m_rcMap = m_pEmapImage->DrawRect();
+}
+
+int CEMapCtrl30::SetMapValue(const int* values, int count, int cellWidth, int cellHeight, int platformType)
+{
+    m_timer.stop();
+    if (count > CellsInUse() || count < 0 || (count > 0 && values == nullptr)) {
+        // A rejected map must not freeze the view: repainting goes on.
+        m_timer.start(kRepaintMs);
+        return -1;
+    }
+    m_nMapType = 1;
+    for (int i = 0; i < count; ++i) {
+        EMapCell& cell = m_pCells[i];
+        cell.dwFlags = 0;
+        cell.nValue = values[i];
+        cell.nX = i % m_nCols;
+        cell.nY = i / m_nCols;
+    }
+    m_nPlatformType = platformType;
+    m_nCellWidth = cellWidth;
+    m_nCellHeight = cellHeight;
+    m_fCellAspect = cellWidth == cellHeight ? 1.0f : (cellWidth > cellHeight ? 1.5f : 0.667f);
+    ApplyGridToView();
+    ComputeGridWorld();
+    m_bMapLoaded = true;
+    m_rcClient = CMapRect{0, 0, width(), height()};
+    m_timer.start(kRepaintMs);
+    return 0;
+}
+
+int CEMapCtrl30::SetMapPosValue(int position, int value)
+{
+    if (m_nMapType == 2) {
+        CDrawPoint* point = FindPoint(position);
+        if (point == nullptr)
+            return -1;
+        point->SetPointValue(value);
+        return 0;
+    }
+    if (position < 0 || position >= CellsInUse())
+        return -1;
+    m_pCells[position].nValue = value;
+    return 0;
+}
+
+int CEMapCtrl30::GetMapValue(int* destination, int count) const
+{
+    if (destination == nullptr || count < CellsInUse())
+        return -1;
+    for (int i = 0; i < CellsInUse(); ++i) {
+        int value = m_pCells[i].nValue;
+        if (value == 26) {
+            auto cross = m_mapCross.find(i);
+            if (cross == m_mapCross.end() || cross->second.fx < 0 || cross->second.fy < 0)
+                return -2;
+        }
+        if (m_nPlatformType == 3) {
+            if (value == 21)
+                value = 10;
+            else if (value == 14 || value == 29)
+                value = 13;
+        }
+        destination[i] = value;
+    }
+    return 0;
+}
+
+int CEMapCtrl30::SetMapPosContent(int position, const std::string& text)
+{
+    if (m_nMapType == 2) {
+        CDrawPoint* point = FindPoint(position);
+        if (point == nullptr)
+            return -1;
+        point->SetName(Base::AnsiToUnicode(text));
+        return 0;
+    }
+    if (position < 0 || position >= CellsInUse())
+        return -1;
+    m_mapCellContent[position][0] = Base::AnsiToUnicode(text);
+    return 0;
+}
+
+int CEMapCtrl30::GetMapPosContent(int position, std::string& out) const
+{
+    if (m_nMapType == 2) {
+        CDrawPoint* point = FindPoint(position);
+        if (point == nullptr)
+            return -1;
+        out = Base::UnicodeToAnsi(point->GetPointName());
+        return 0;
+    }
+    if (position < 0 || position >= CellsInUse())
+        return -1;
+    out.clear();
+    auto cell = m_mapCellContent.find(position);
+    if (cell != m_mapCellContent.end()) {
+        auto slot = cell->second.find(0);
+        if (slot != cell->second.end())
+            out = Base::UnicodeToAnsi(slot->second);
+    }
+    return 0;
+}
+
+int CEMapCtrl30::SetMapPosType(int position, int kind, const std::string& picture, const std::string& text, bool set)
+{
+    if (m_nMapType == 2) {
+        CDrawPoint* point = FindPoint(position);
+        if (point == nullptr)
+            return -1;
+        if (kind != 1) {
+            point->SetMarkType(set);
+            point->SetPointText(Base::AnsiToUnicode(text));
+            point->SetPictureName(Base::AnsiToUnicode(picture));
+        }
+        const quint32 flags = point->GetPointFlags();
+        point->SetPointFlags(set ? (flags | static_cast<quint32>(kind)) : (flags & ~static_cast<quint32>(kind)));
+        return 0;
+    }
+    if (position < 0 || position >= CellsInUse())
+        return -1;
+    EMapCell& cell = m_pCells[position];
+    if (set)
+        cell.dwFlags |= static_cast<quint32>(kind);
+    else
+        cell.dwFlags &= ~static_cast<quint32>(kind);
+    m_mapCellContent[position][3] = Base::AnsiToUnicode(text);
+    return 0;
+}
+
+int CEMapCtrl30::SetMapDir(const int* directions, int count)
+{
+    if (count > CellsInUse() || count < 0 || (count > 0 && directions == nullptr))
+        return -1;
+    for (int i = 0; i < count; ++i)
+        m_pCells[i].nDir = directions[i];
+    return 0;
+}
+
+int CEMapCtrl30::GetMapDir(int* destination, int count) const
+{
+    if (destination == nullptr || count < CellsInUse())
+        return -1;
+    for (int i = 0; i < CellsInUse(); ++i)
+        destination[i] = m_pCells[i].nDir;
+    return 0;
+}
+
+int CEMapCtrl30::SetPosDetails(int position, const std::string& t1, const std::string& t2, const std::string& t3,
+                               const std::string& t4)
+{
+    if (position < 0)
+        return -1;
+    if (m_nMapType == 2) {
+        for (CDrawObject* object : m_vecObjects) {
+            auto* point = object->IsPoint() ? dynamic_cast<CDrawPoint*>(object) : nullptr;
+            if (point != nullptr && point->GetPointId() == position)
+                point->SetDetails(Base::AnsiToUnicode(t1), Base::AnsiToUnicode(t2), Base::AnsiToUnicode(t3),
+                                  Base::AnsiToUnicode(t4));
+        }
+        return 0;
+    }
+    if (position < CellsInUse()) {
+        m_mapCellContent[position][1] = Base::AnsiToUnicode(t1);
+        m_mapCellContent[position][2] = Base::AnsiToUnicode(t2);
+    }
+    return 0;
+}
+
+void CEMapCtrl30::ShowMapDir(bool on)
+{
+    m_bShowMapDir = on;
+    for (CDrawObject* object : m_vecObjects)
+        object->SetShowPath(on);
+}
+
+void CEMapCtrl30::ShowPosDetails(bool on)
+{
+    for (int i = 0; i < CellsInUse(); ++i)
+        m_pCells[i].bShowDetails = on;
+    m_bShowPosDetails = on;
+    if (m_nMapType == 2) {
+        for (CDrawObject* object : m_vecObjects) {
+            if (auto* point = dynamic_cast<CDrawPoint*>(object))
+                point->SetShowDetails(on);
+        }
+    }
+}
+
+void CEMapCtrl30::ShowPosNameDetails(bool on)
+{
+    for (int i = 0; i < CellsInUse(); ++i)
+        m_pCells[i].bShowName = on;
+    m_bShowPosName = on;
+    if (m_nMapType == 2) {
+        for (CDrawObject* object : m_vecObjects) {
+            if (auto* point = dynamic_cast<CDrawPoint*>(object))
+                point->SetShowName(on);
+        }
+    }
+}
+
+int CEMapCtrl30::SetMapBlock(int element, const int* xs, const int* ys, int count, int kind)
+{
+    Q_UNUSED(element);
+    if (xs == nullptr || ys == nullptr || count <= 0) {
+        if (kind == 2)
+            m_vecBlockPoints.clear();
+        return 0;
+    }
+    if ((kind == 0 || kind == 1) && m_nMapType == 1) {
+        const quint32 flag = kind == 0 ? kCellBlocked0 : kCellBlocked1;
+        for (int j = 0; j < count; ++j) {
+            const int column = xs[j] - m_ptNegOffset.x();
+            const int row = ys[j] - m_ptNegOffset.y();
+            // A column or row outside the grid must not land in a neighbouring row.
+            if (column < 0 || column >= m_nCols || row < 0 || row >= m_nRows)
+                continue;
+            m_pCells[column + row * m_nCols].dwFlags |= flag;
+        }
+    } else if (kind == 2) {
+        m_vecBlockPoints.clear();
+        for (int j = 0; j < count; ++j)
+            m_vecBlockPoints.emplace_back(xs[j], ys[j]);
+    }
+    return 0;
+}
+
+int CEMapCtrl30::ClearMapBlckCoor(int kind)
+{
+    if (kind == 0) {
+        if (m_nMapType == 1) {
+            for (int i = 0; i < CellsInUse(); ++i)
+                m_pCells[i].dwFlags &= ~kCellBlocked0;
+        } else {
+            for (CDrawObject* object : m_vecObjects) {
+                if (auto* point = dynamic_cast<CDrawPoint*>(object))
+                    point->SetBlockMark(0);
+            }
+        }
+    } else if (kind == 1 && m_nMapType == 1) {
+        for (int i = 0; i < CellsInUse(); ++i)
+            m_pCells[i].dwFlags &= ~kCellBlocked1;
+    } else if (kind == 2) {
+        m_vecBlockPoints.clear();
+    }
+    return 0;
+}
+
+int CEMapCtrl30::GetMapBlckCoor(QPoint*& points, int& count, std::vector<std::string>* areaKeys)
+{
+    std::vector<QPoint> found;
+    if (m_nMapType == 2 && m_nMapMode == 5) {
+        found.push_back(m_ptSelArea[0]);
+        found.push_back(m_ptSelArea[2]);
+        if (areaKeys != nullptr) {
+            for (const auto& entry : m_mapAreaBlocks) {
+                if (entry.second.bSelected)
+                    areaKeys->push_back(entry.first);
+            }
+        }
+    } else if (m_nMapType == 2) {
+        for (CDrawObject* object : m_vecObjects) {
+            auto* point = dynamic_cast<CDrawPoint*>(object);
+            if (point != nullptr && (point->GetPointFlags() & kCellSelected)) {
+                const QPointF pos = point->GetPointPos();
+                found.emplace_back(RoundToInt(pos.x() * 1000.0), RoundToInt(pos.y() * 1000.0));
+            }
+        }
+    } else {
+        for (int i = 0; i < CellsInUse(); ++i) {
+            if (m_pCells[i].dwFlags & kCellSelected)
+                found.emplace_back(m_pCells[i].nX, m_pCells[i].nY);
+        }
+    }
+    count = static_cast<int>(found.size());
+    points = new QPoint[found.empty() ? 1 : found.size()];
+    std::copy(found.begin(), found.end(), points);
+    return 0;
+}
+
+int CEMapCtrl30::OnNavigate(quintptr command, qintptr zoomTimesTen)
+{
+    auto centreOnMap = [this] {
+        if (m_rcMap.Width() > 0 && m_rcMap.Height() > 0)
+            CenterOn(m_rcMap.Centre().x(), m_rcMap.Centre().y());
+    };
+    switch (command) {
+    case 1001: Pan(0, -12); break;
+    case 1002: Pan(0, 12); break;
+    case 1003: Pan(-12, 0); break;
+    case 1004: Pan(12, 0); break;
+    case 1005:
+    case 1006:
+    case 1008: {
+        const float zoom = zoomTimesTen / 10.0f;
+        if (zoom >= 0.1f)
+            SetZoom(zoom);
+        break;
+    }
+    case 1007: centreOnMap(); break;
+    case 1009:
+        if (m_pEmapImage)
+            ResetZoom();
+        centreOnMap();
+        break;
+    case 1010:
+        Rotate90();
+        centreOnMap();
+        break;
+    default: break;
+    }
+    return 0;
+}

@@ -1,0 +1,397 @@
+// The map's layers between the background bands and the overlays.
+#include "maplib/EMapCtrl30.h"
+
+#include "maplib/DrawD2D.h"
+#include "maplib/DrawImage.h"
+#include "maplib/DrawWordObject.h"
+#include "maplib/EMapElement.h"
+
+#include <QVector>
+#include <cmath>
+
+namespace {
+const std::wstring kYaHei = L"微软雅黑";
+
+QColor Argb(int a, int r, int g, int b)
+{
+    return QColor(r, g, b, a);
+}
+} // namespace
+
+void CEMapCtrl30::DrawBackAreas()
+{
+    const float scale = Scale();
+    m_pDraw->SetColorArgb(128, 125, 125, 125);
+    for (size_t i = 1; i < m_areaDrawing.points.size(); ++i)
+        m_pDraw->DrawLine(MmToScreenF(m_areaDrawing.points[i - 1]), MmToScreenF(m_areaDrawing.points[i]), 2.0f);
+
+    for (const EMapArea& area : m_vecBackAreas) {
+        if (area.points.empty() || area.points.size() > 1000)
+            continue;
+        QVector<QPointF> points;
+        for (const QPoint& p : area.points)
+            points << MmToScreenF(p);
+        points << points.front();
+        const float s = qMin(scale * 5.0f, 5.0f);
+        QVector<QPointF> shadow;
+        for (const QPointF& p : points)
+            shadow << p + QPointF(s, s);
+        m_pDraw->SetColorArgb(100, 125, 125, 125);
+        m_pDraw->FillGeometry(m_pDraw->BuildPolygon(shadow.constData(), shadow.size()));
+        const QPainterPath& outline = m_pDraw->BuildPolygon(points.constData(), points.size());
+        m_pDraw->SetColorArgb(100, 125, 125, 125);
+        m_pDraw->DrawGeometry(outline, 1.0f);
+        m_pDraw->SetColorArgb(static_cast<int>(area.a), static_cast<int>(area.r), static_cast<int>(area.g),
+                              static_cast<int>(area.b));
+        m_pDraw->FillGeometry(outline);
+        if (area.bSelected) {
+            m_pDraw->SetColorArgb(128, 255, 26, 236);
+            m_pDraw->FillGeometry(outline);
+            m_pDraw->SetColorArgb(255, 220, 0, 223);
+            m_pDraw->DrawGeometry(outline, 1.0f);
+        }
+    }
+}
+
+void CEMapCtrl30::DrawTextObjects()
+{
+    const float scale = Scale();
+    for (auto& entry : m_mapTextObjects) {
+        CDrawWordObject* word = entry.second;
+        if (word == nullptr || word->GetText().empty())
+            continue;
+        QPointF s1 = WorldToScreen(word->GetStart().x() / 1000.0f, word->GetStart().y() / 1000.0f);
+        QPointF s2 = WorldToScreen(word->GetEnd().x() / 1000.0f, word->GetEnd().y() / 1000.0f);
+        const float w = s2.x() - s1.x(), h = s2.y() - s1.y();
+        word->SetDrawnRect(s1.x(), s1.y(), s2.x() + scale, s2.y() + scale);
+        const QRectF box(QPointF(s1.x(), s1.y()), QPointF(s2.x() + scale, s2.y() + scale));
+        if (word->IsSelected()) {
+            m_pDraw->SetColorArgb(128, 255, 26, 236);
+            m_pDraw->FillRectangle(box);
+            m_pDraw->SetColorArgb(255, 220, 0, 223);
+            m_pDraw->DrawRectangle(box, 3.0f);
+        }
+        const float sizeScale = scale == 0 ? 0.001f : scale;
+        DrawText(word->GetText(), word->GetFontSize() * sizeScale, w, h, word->GetFontName());
+        if (!m_pDraw->HasTextLayout())
+            continue;
+        m_pDraw->SetParagraphAlignment(D2DParagraphAlign::Center);
+        m_pDraw->SetTextAlignment(D2DTextAlign::Center);
+        float r, g, b, a;
+        word->GetColor(r, g, b, a);
+        m_pDraw->SetColorArgb(static_cast<int>(a), static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
+        m_pDraw->DrawTextLayout(s1);
+        const CTextMetrics metrics = m_pDraw->GetTextMetrics();
+        const float limit = qMax(10.0f, scale * word->GetFontSize());
+        if (std::fabs(metrics.top) > limit) {
+            // The box follows its text.
+            s1.ry() += metrics.top;
+            s2.ry() = s1.y() + metrics.height;
+            const QPoint mm1 = ScreenToMm(static_cast<int>(s1.x()), static_cast<int>(s1.y()));
+            const QPoint mm2 = ScreenToMm(static_cast<int>(s2.x()), static_cast<int>(s2.y()));
+            word->SetCorners(mm1.x(), mm1.y(), mm2.x(), mm2.y());
+        }
+    }
+}
+
+void CEMapCtrl30::DrawCells()
+{
+    const int w = m_rcMap.Width(), h = m_rcMap.Height();
+    const int cw = RoundToInt(static_cast<double>(w) / m_nCols);
+    const int ch = RoundToInt(static_cast<double>(h) / m_nRows);
+    if (m_nMapMode == 2) {
+        m_pDraw->SetColor(0x7D, 0x7D, 0x7D, 0.5f);
+        for (int i = 1; i < m_nRows; ++i) {
+            const float y = m_rcMap.top + h - ch * i;
+            m_pDraw->DrawLine(QPointF(m_rcMap.left, y), QPointF(m_rcMap.right, y), 1.0f);
+        }
+        for (int j = 1; j < m_nCols; ++j) {
+            const float x = m_rcMap.left + cw * j;
+            m_pDraw->DrawLine(QPointF(x, m_rcMap.top), QPointF(x, m_rcMap.bottom), 1.0f);
+        }
+    }
+    const float scale = Scale();
+    for (int i = 0; i < CellsInUse(); ++i) {
+        const EMapCell& cell = m_pCells[i];
+        const CMapRect r = CellRect(i);
+        if (r.right < 0 || r.bottom < 0 || r.top > m_rcClient.bottom || r.left > m_rcClient.right)
+            continue;
+        const int side = qMin(r.Width(), r.Height());
+        const int half = side / 2;
+        const QPoint c((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        CMapRect s{c.x() - half, c.y() - half, c.x() + half, c.y() + half};
+        const int inset = s.Width() / 15;
+        s = CMapRect{s.left + inset, s.top + inset, s.right - inset, s.bottom - inset};
+
+        const int v = cell.nValue;
+        const bool grey = !(cell.dwFlags & kCellShelfMask) && v >= 1 && v <= 99 && v != 1 && v != 2 && v != 3
+                          && v != 4 && v != 10 && v != 11 && v != 12 && v != 13 && v != 14 && v != 16 && v != 17
+                          && v != 19 && v != 20 && v != 21 && v != 22 && v != 23 && v != 24 && v != 25 && v != 26
+                          && v != 27 && v != 28 && v != 29 && v != 31;
+        if (grey) {
+            if (m_nMapMode == 2 || m_nMapMode == 3 || m_pImageCache->m_bSimple)
+                ;  // no grey square in these modes; marks still follow
+            else if (s.Width() <= 6 && s.Height() <= 6)
+                continue;  // too small for the square and its marks
+            else {
+                const int g = (v * 100) % 125 + 125;
+                m_pDraw->SetColorArgb(255, g, g, g);
+                m_pDraw->FillRectangle(s.ToRectF());
+                m_pDraw->SetColorArgb(255, 157, 169, 184);
+                m_pDraw->DrawRectangle(s.ToRectF(), scale * 2);
+            }
+        } else {
+            DrawCellPainter(cell, s);
+        }
+        DrawCellMarks(i, cell, r, s);
+    }
+}
+
+void CEMapCtrl30::DrawCellPainter(const EMapCell& cell, const CMapRect& s)
+{
+    CDrawImage& p = *m_pImageCache;
+    const int mode = m_nMapMode;
+    const bool simple = p.m_bSimple;
+    const bool type3 = m_nPlatformType == 3;
+    const bool not23 = mode != 2 && mode != 3;
+    const int l = s.left, t = s.top, r = s.right, b = s.bottom;
+    if (cell.dwFlags & kCellShelfMask) {
+        if (not23)
+            p.DrawShelf(l, t, r, b);
+        return;
+    }
+    switch (cell.nValue) {
+    case -1: if (mode != 3) p.DrawBarrier(l, t, r, b); break;
+    case 16: if (not23 && !simple) p.DrawHighway(l, t, r, b); break;
+    case 17: if (not23 && !simple) p.DrawTurnning(l, t, r, b); break;
+    case 19: if (not23 && !simple) p.DrawRest(l, t, r, b); break;
+    case 28:
+        if (not23 && type3 && !simple) p.DrawSelfCrossType3(l, t, r, b);
+        else if (not23 && !type3) p.DrawSelfCross(l, t, r, b);
+        break;
+    case 1:
+        if (not23 && type3 && !simple) p.DrawBinType3(l, t, r, b);
+        else if (not23 && !type3) p.DrawBin(l, t, r, b);
+        break;
+    case 20: if (not23) p.DrawBufferBin(l, t, r, b); break;
+    case 31: if (not23) p.DrawBufferElevate(l, t, r, b); break;
+    case 11: if (mode != 3) p.DrawBattery(l, t, r, b); break;
+    case 1011: if (mode != 3) p.DrawBatteryGray(l, t, r, b); break;
+    case 2011: if (mode != 3) p.DrawBatteryRed(l, t, r, b); break;
+    case 12: if (!simple && not23) p.DrawBuffer(l, t, r, b); break;
+    case 10:
+        if (mode != 2) {
+            if (type3) p.DrawWorkCrossType3(l, t, r, b);
+            else p.DrawWorkCross(l, t, r, b);
+        }
+        break;
+    case 21:
+        if (type3 && mode != 2) p.DrawBufferCrossType3(l, t, r, b);
+        else if (!type3 && not23) p.DrawBufferCross(l, t, r, b);
+        break;
+    case 22: if (not23) p.DrawLiftCross(l, t, r, b); break;
+    case 23: if (not23) p.DrawHeadCross(l, t, r, b); break;
+    case 24: if (not23) p.DrawEndCross(l, t, r, b); break;
+    case 25: if (not23) p.DrawRecoverCross(l, t, r, b); break;
+    case 26: if (not23) p.DrawMapCross(l, t, r, b); break;
+    case 27:
+        if (not23 && type3 && !simple) p.DrawRepair(l, t, r, b);
+        else if (not23 && !type3) p.DrawCorridor(l, t, r, b);
+        break;
+    case 13:
+        if (not23 && type3) p.DrawSpinType3(l, t, r, b);
+        else if (not23 && !type3 && !simple) p.DrawSpin(l, t, r, b);
+        break;
+    case 14: if (not23 && type3) p.DrawSpin2Type3(l, t, r, b); break;
+    case 29: if (not23 && type3) p.DrawHoleType3(l, t, r, b); break;
+    case 2:
+    case 3:
+    case 4: if (not23) p.DrawShelf(l, t, r, b); break;
+    default: break;
+    }
+}
+
+void CEMapCtrl30::DrawCellMarks(int index, const EMapCell& cell, const CMapRect& r, const CMapRect& s)
+{
+    if (index == m_nClickedCell)
+        m_pImageCache->DrawSelectFrame(r.left, r.top, r.right, r.bottom);
+    if (cell.dwFlags & kCellSelected) {
+        m_pDraw->SetColorArgb(200, 255, 0, 0);
+        const int radius = qMin(s.Width(), s.Height()) / 3;
+        m_pDraw->FillEllipse(QPointF(s.left + s.Width() / 2.0, s.top + s.Height() / 2.0), radius, radius);
+    }
+    const bool blockModes = m_nMapMode == 0 || m_nMapMode == 1 || m_nMapMode == 5;
+    if ((cell.dwFlags & kCellBlocked0) && blockModes) {
+        m_pDraw->SetColorArgb(128, 0, 0, 0);
+        m_pDraw->FillRectangle(r.ToRectF());
+    }
+    if ((cell.dwFlags & kCellBlocked1) && blockModes) {
+        m_pDraw->SetColorArgb(128, 150, 20, 20);
+        m_pDraw->FillRectangle(r.ToRectF());
+    }
+    if (m_bShowMapDir) {
+        const int inset = s.Width() / 10;
+        const CMapRect d{s.left + inset, s.top + inset, s.right - inset, s.bottom - inset};
+        const float sixthW = d.Width() / 6.0f, sixthH = d.Height() / 6.0f;
+        const QPointF centre(d.left + d.Width() / 2.0, d.top + d.Height() / 2.0);
+        const bool small = s.Width() < 15 || s.Height() < 15;
+        m_pDraw->SetColor(0x48, 0x52, 0x64, 1.0f);
+        const float stroke = static_cast<float>(d.Width() / 10);
+        const int dir = cell.nDir;
+        struct Arrow { bool on; QPointF edge; QPointF back; QPointF side; };
+        const Arrow arrows[4] = {
+            {(dir / 1000) % 10 == 1, {static_cast<double>(d.right), centre.y()}, {-sixthW, 0}, {0, sixthH}},
+            {(dir / 100) % 10 == 1, {centre.x(), static_cast<double>(d.bottom)}, {0, -sixthH}, {sixthW, 0}},
+            {(dir / 10) % 10 == 1, {static_cast<double>(d.left), centre.y()}, {sixthW, 0}, {0, sixthH}},
+            {dir % 10 == 1, {centre.x(), static_cast<double>(d.top)}, {0, sixthH}, {sixthW, 0}},
+        };
+        for (const Arrow& arrow : arrows) {
+            if (!arrow.on)
+                continue;
+            const QPointF base = arrow.edge + arrow.back;
+            m_pDraw->DrawLine(centre, base, stroke);
+            if (small)
+                return;  // no arrowheads, further arrows or point marks on small cells
+            const QPointF head[3] = {arrow.edge, base + arrow.side, base - arrow.side};
+            m_pDraw->FillGeometry(m_pDraw->BuildPolygon(head, 3));
+        }
+    }
+    auto info = m_mapPointInfo.find(index);
+    if (info != m_mapPointInfo.end() && !m_pImageCache->m_bSimple) {
+        const int third = s.Width() / 3;
+        QRectF p(QPointF(s.left + third, s.top + third), QPointF(s.right - third, s.bottom - third));
+        m_pDraw->SetColor(0, 0, 0, 0.75f);
+        const MapCrossPoint& m = info->second;
+        if (m.fx > 0) { p.translate(2, 0); m_pDraw->FillRectangle(p); }
+        if (m.fy > 0) { p.translate(0, -2); m_pDraw->FillRectangle(p); }
+        if (m.fx < 0) { p.translate(-2, 0); m_pDraw->FillRectangle(p); }
+        if (m.fy < 0) { p.translate(0, 2); m_pDraw->FillRectangle(p); }
+    }
+}
+
+void CEMapCtrl30::DrawPosDetails()
+{
+    const int u = static_cast<int>(10 * qMin(Scale(), 1.2f));
+    if (u < 5)
+        return;  // the boxes are unreadable this small
+    for (int i = 0; i < CellsInUse(); ++i) {
+        const EMapCell& cell = m_pCells[i];
+        if (!cell.bShowDetails && !cell.bShowName)
+            continue;
+        std::vector<std::wstring> texts;
+        auto content = m_mapCellContent.find(i);
+        auto slot = [&](int k) {
+            if (content == m_mapCellContent.end())
+                return std::wstring();
+            auto found = content->second.find(k);
+            return found == content->second.end() ? std::wstring() : found->second;
+        };
+        if (cell.bShowName)
+            texts.push_back(slot(0));
+        if (cell.bShowDetails) {
+            texts.push_back(slot(1));
+            texts.push_back(slot(2));
+        }
+        size_t m = 0;
+        for (const auto& text : texts)
+            m = qMax(m, text.size());
+        if (m == 0)
+            continue;
+        const CMapRect r = CellRect(i);
+        const float width = qMax(static_cast<float>(u * m), 50.0f);
+        const float line = u * 1.5f;
+        const float cx = r.left + r.Width() / 2.0f;
+        const float stack = line * texts.size();
+        bool below = false;
+        float y0 = r.top - 4;
+        if (y0 - stack < m_rcMap.top) {
+            below = true;
+            y0 = r.bottom + 4;
+        }
+        const float tip = below ? r.bottom : r.top;
+        const float far = below ? y0 + stack : y0 - stack;
+        const QPointF outline[7] = {{cx - width / 2, y0}, {cx - 3, y0}, {cx, tip}, {cx + 3, y0},
+                                    {cx + width / 2, y0}, {cx + width / 2, far}, {cx - width / 2, far}};
+        m_pDraw->SetColor(Argb(216, 67, 80, 114));
+        m_pDraw->FillGeometry(m_pDraw->BuildPolygon(outline, 7));
+        for (size_t k = 0; k < texts.size(); ++k) {
+            const float top = below ? y0 + line * k : y0 - line * (k + 1);
+            DrawText(texts[k], static_cast<float>(u), width, line, kYaHei);
+            if (!m_pDraw->HasTextLayout())
+                continue;
+            m_pDraw->SetParagraphAlignment(D2DParagraphAlign::Center);
+            m_pDraw->SetTextAlignment(D2DTextAlign::Center);
+            m_pDraw->SetColorArgb(255, 255, 255, 255);
+            m_pDraw->DrawTextLayout(QPointF(cx - width / 2, top));
+        }
+    }
+}
+
+void CEMapCtrl30::DrawBlockPoints()
+{
+    const float scale = Scale();
+    m_pDraw->SetColorArgb(255, 255, 0, 0);
+    for (const QPoint& mm : m_vecBlockPoints) {
+        const QPointF p = MmToScreenF(mm);
+        m_pDraw->FillRectangle(QRectF(QPointF(p.x() - scale, p.y() - scale), QPointF(p.x() + scale, p.y() + scale)));
+    }
+}
+
+void CEMapCtrl30::DrawAreaBlocks()
+{
+    for (const auto& entry : m_mapAreaBlocks) {
+        const EMapArea& area = entry.second;
+        if (area.points.empty())
+            continue;
+        QVector<QPointF> points;
+        for (const QPoint& p : area.points)
+            points << MmToScreenF(p);
+        m_pDraw->SetColorArgb(80, 150, 20, 20);
+        m_pDraw->FillGeometry(m_pDraw->BuildPolygon(points.constData(), points.size()));
+        if (area.bSelected) {
+            points << points.front();
+            const QPainterPath& closed = m_pDraw->BuildPolygon(points.constData(), points.size());
+            m_pDraw->SetColorArgb(128, 255, 26, 236);
+            m_pDraw->FillGeometry(closed);
+            m_pDraw->SetColorArgb(255, 50, 50, 50);
+            m_pDraw->DrawGeometry(closed, 1.0f);
+        }
+    }
+    QPointF corners[4];
+    for (int i = 0; i < 4; ++i)
+        corners[i] = MmToScreenF(m_ptSelArea[i]);
+    m_pDraw->SetColorArgb(80, 150, 125, 125);
+    m_pDraw->FillGeometry(m_pDraw->BuildPolygon(corners, 4));
+}
+
+void CEMapCtrl30::DrawElements()
+{
+    const float scale = Scale();
+    for (auto& entry : m_mapElements) {
+        CEMapElement* element = entry.second;
+        if (!element->GetShowTrack() || element->GetTrack().empty())
+            continue;
+        const float width = qBound(1.0f, scale * element->GetRadius() / 2, 6.0f);
+        QVector<QPointF> points;
+        for (const QPoint& t : element->GetTrack()) {
+            if (m_nMapType == 2)
+                points << MmToScreenF(t);
+            else
+                points << QPointF(CellCenter(t.x() - m_ptNegOffset.x(), t.y() - m_ptNegOffset.y()));
+        }
+        m_pDraw->SetGradientPoints(D2DBrush::Track, points.front(), points.back());
+        QPainterPath line;
+        line.moveTo(points.front());
+        for (const QPointF& p : points)
+            line.lineTo(p);
+        m_pDraw->DrawGeometry(line, width, D2DBrush::Track);
+        const QPointF last = points.back();
+        const QPointF diamond[4] = {{last.x(), last.y() - width}, {last.x() + width, last.y()},
+                                    {last.x(), last.y() + width}, {last.x() - width, last.y()}};
+        m_pDraw->SetColor(0x1E, 0xB9, 0xE0, 1.0f);
+        m_pDraw->FillGeometry(m_pDraw->BuildPolygon(diamond, 4));
+        break;  // one track per frame
+    }
+    for (auto& entry : m_mapElements)
+        entry.second->Draw(m_rcMap);
+}

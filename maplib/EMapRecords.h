@@ -1,0 +1,79 @@
+#pragma once
+// Records the map control keeps: grid cells, areas, cross points and the small
+// records exchanged with the map dialog and the host.
+
+#include <QPoint>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Cell flag bits.
+enum EMapCellFlag : quint32 {
+    kCellSelected = 0x01,
+    kCellMarked = 0x02,
+    kCellShelfMask = 0x04 | 0x08 | 0x10,
+    kCellBlocked0 = 0x20,
+    kCellBlocked1 = 0x40,
+};
+
+struct EMapCell
+{
+    int nX = 0;
+    int nY = 0;
+    int nValue = 0;
+    int nDir = 0;       // decimal digits: thousands right, hundreds down, tens left, units up
+    quint32 dwFlags = 0;
+    bool bShowDetails = false;
+    bool bShowName = false;
+};
+
+struct EMapCellTypeName
+{
+    int nCode = 0;
+    std::string strName;
+};
+
+struct EMapArea
+{
+    std::string strName;
+    float r = 218, g = 220, b = 223, a = 255;
+    std::vector<QPoint> points;  // millimetres
+    bool bSelected = false;
+};
+
+struct MapCrossPoint
+{
+    int x = 0;
+    int y = 0;
+    float fx = -1.0f;
+    float fy = -1.0f;
+    std::string qrcode;
+};
+
+// Traffic block of the selected robot: values are (robot id, -, hy, hx, x, y, -).
+struct EMapTrpAreaBlock
+{
+    std::string strText;
+    int nValues[7] = {0, 0, 0, 0, 0, 0, 0};
+};
+
+struct EMapBackObjAttr
+{
+    int nValues[6] = {0, 0, 0, 0, 0, 0};
+    std::string strText;
+};
+
+// Posted with message 2030 for a picked cross point.
+struct EMapCrossInfo
+{
+    int nId = 0;
+    char szName[16] = {};
+};
+
+// One blocked area as the host gives it: count points in millimetres.
+struct EMapAreaBlockDef
+{
+    int nCount = 0;
+    std::string strName;
+    const QPoint* pPoints = nullptr;
+};
