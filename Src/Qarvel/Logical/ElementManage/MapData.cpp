@@ -1,0 +1,235 @@
+#include "ElementManage/MapData.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+std::int64_t Distance(int a, int b)
+{
+    return std::llabs(static_cast<std::int64_t>(a) - b);
+}
+
+_ELEMENT_DATA ToElement(const WsMapPoint& point)
+{
+    _ELEMENT_DATA element;
+    element.iX = point.iX;
+    element.iY = point.iY;
+    element.fXPos = static_cast<float>(point.fX);
+    element.fYPos = static_cast<float>(point.fY);
+    element.strQrCode = point.strQrCode;
+    return element;
+}
+
+} // namespace
+
+std::int64_t CMapData::GridCellsFor(const WsMapInfo& info)
+{
+    const std::int64_t rowsByColumns = info.iRows > 0 && info.iColumns > 0
+                                           ? static_cast<std::int64_t>(info.iRows) * info.iColumns
+                                           : 0;
+    const std::int64_t cells = std::max<std::int64_t>({rowsByColumns, info.iCellCount, 0});
+    return cells > kMaxCells ? -1 : cells;
+}
+
+bool CMapData::Init(const WsMapInfo& info)
+{
+    const std::int64_t cells = GridCellsFor(info);
+    if (cells < 0)
+        return false;
+
+    m_config.mapCode = info.strMapCode;
+    m_config.mapName = info.strMapName;
+    m_config.zorIP = info.strZorIp;
+    m_config.spareText1 = info.strSpareText1;
+    m_config.spareText2 = info.strSpareText2;
+    m_config.content = info.strContent;
+    m_config.tpsMapCode = info.strTpsMapCode;
+    m_config.groundTypeCode = info.strGroundTypeCode;
+    m_config.pubPort = info.iPubPort;
+    m_config.ctrlPort = info.iCtrlPort;
+    m_config.rows = info.iRows;
+    m_config.columns = info.iColumns;
+    m_config.SetMapHandle(info.iMapHandle);
+    m_config.unitWidth = info.iUnitWidth;
+    m_config.unitHeight = info.iUnitHeight;
+    m_config.orgType = info.iOrgType;
+    m_config.typeCode = info.iTypeCode;
+    m_config.cellCount = info.iCellCount;
+    m_config.leftBottomX = info.iLeftBottomX;
+    m_config.leftBottomY = info.iLeftBottomY;
+
+    // Sized to the map (at least one cell, so the pointers handed on are never null);
+    // cells the record does not deliver read as 0.
+    const std::size_t size = static_cast<std::size_t>(std::max<std::int64_t>(cells, 1));
+    m_cellValues.assign(size, 0);
+    m_cellDirections.assign(size, 0);
+    const std::size_t delivered = static_cast<std::size_t>(std::max(info.iCellCount, 0));
+    if (info.pCellValues)
+        std::copy(info.pCellValues, info.pCellValues + delivered, m_cellValues.begin());
+    if (info.pCellDirections)
+        std::copy(info.pCellDirections, info.pCellDirections + delivered, m_cellDirections.begin());
+    m_config.cellValues = m_cellValues.data();
+    m_config.cellDirections = m_cellDirections.data();
+    return true;
+}
+
+void CMapData::SetTopoPoints(const std::vector<WsMapPoint>& points)
+{
+    for (const WsMapPoint& point : points) {
+        MapTopoPoint topo;
+        topo.code = point.strCode;
+        topo.index = point.iIndex;
+        topo.x = point.iX;
+        topo.y = point.iY;
+        topo.value = point.iValue;
+        m_vecTopoPoint.push_back(topo);
+    }
+}
+
+void CMapData::SetCrossInfo(const std::vector<WsMapPoint>& points)
+{
+    for (const WsMapPoint& point : points)
+        m_vecCross.push_back(ToElement(point));
+}
+
+void CMapData::SetPointInfo(const std::vector<WsMapPoint>& points)
+{
+    for (const WsMapPoint& point : points)
+        m_vecPointInfo.push_back(ToElement(point));
+}
+
+void CMapData::SetWorkbenchPoints(const std::vector<WsMapPoint>& points)
+{
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        WorkbenchCell cell;
+        cell.x = points[i].iX + m_config.leftBottomX;
+        cell.y = points[i].iY + m_config.leftBottomY;
+        cell.index = static_cast<std::int32_t>(i);
+        m_vecWorkbench.push_back(cell);
+    }
+}
+
+std::int64_t CMapData::GridIndex(int x, int y) const
+{
+    const std::int64_t dx = static_cast<std::int64_t>(x) - m_config.leftBottomX;
+    const std::int64_t dy = static_cast<std::int64_t>(y) - m_config.leftBottomY;
+    // Left of, below, right of or above the grid: no cell, rather than a cell of another row.
+    if (dx < 0 || dy < 0 || dx >= m_config.columns || dy >= m_config.rows)
+        return -1;
+    return dy * m_config.columns + dx;
+}
+
+const MapTopoPoint* CMapData::FindTopoWithin(int x, int y, std::int64_t tolerance, bool inclusive) const
+{
+    for (const MapTopoPoint& point : m_vecTopoPoint) {
+        const std::int64_t dx = Distance(x, point.x);
+        const std::int64_t dy = Distance(y, point.y);
+        if (inclusive ? (dx <= tolerance && dy <= tolerance) : (dx < tolerance && dy < tolerance))
+            return &point;
+    }
+    return nullptr;
+}
+
+int CMapData::GetCellIndex(int x, int y, int& index) const
+{
+    if (m_config.typeCode == MapTypeGrid) {
+        const std::int64_t cell = GridIndex(x, y);
+        if (cell < 0)
+            return -1;
+        index = static_cast<int>(cell);
+        return 0;
+    }
+    if (m_config.typeCode == MapTypePoint) {
+        const MapTopoPoint* point = FindTopoWithin(x, y, 20, false);
+        if (!point)
+            return -1;
+        index = point->index;
+        return point->index >= 0 ? 0 : -1;
+    }
+    return -1;
+}
+
+int CMapData::GetCellValue(int x, int y, int& value) const
+{
+    if (m_config.typeCode == MapTypeGrid) {
+        const std::int64_t cell = GridIndex(x, y);
+        if (cell < 0)
+            return -1;
+        value = m_cellValues[static_cast<std::size_t>(cell)];
+        return 0;
+    }
+    if (m_config.typeCode == MapTypePoint) {
+        const MapTopoPoint* point = FindTopoWithin(x, y, 10, false);
+        if (!point)
+            return -1;
+        value = point->value;
+        return 0;
+    }
+    return -1;
+}
+
+bool CMapData::IsDirectionMask(int value)
+{
+    if (value < 1 || value > 1111)
+        return false;
+    for (; value > 0; value /= 10) {
+        if (value % 10 > 1)
+            return false;
+    }
+    return true;
+}
+
+int CMapData::CheckTargetCell(int x, int y) const
+{
+    int value = -1;
+    if (GetCellValue(x, y, value) != 0)
+        return -1;
+    if (value == -1 || value == 11)
+        return -1;
+    if (m_config.typeCode == MapTypeGrid) {
+        const std::int64_t cell = GridIndex(x, y);
+        if (cell < 0)
+            return -1;
+        return IsDirectionMask(m_cellDirections[static_cast<std::size_t>(cell)]) ? 0 : -1;
+    }
+    return 0;
+}
+
+bool CMapData::IsKeyPointCell(int x, int y, int platformType) const
+{
+    if (x == -999 || y == -999)
+        return false;
+    int value = 0;
+    if (m_config.typeCode == MapTypePoint) {
+        GetCellValue(x, y, value);
+    } else {
+        const std::int64_t dx = static_cast<std::int64_t>(x) - m_config.leftBottomX;
+        const std::int64_t dy = static_cast<std::int64_t>(y) - m_config.leftBottomY;
+        if (dx < 0 || dy < 0)
+            return false;
+        const std::int64_t cell = GridIndex(x, y);
+        if (cell >= 0)
+            value = m_cellValues[static_cast<std::size_t>(cell)];
+    }
+    if (platformType == 3)
+        return value == 13 || value == 14 || value == 29 || value == 10 || value == 21;
+    switch (value) {
+    case -1: case 0: case 16: case 17: case 19: case 13: case 28: case 12: case 11: case 1011: case 2011:
+        return false;
+    default:
+        return true;
+    }
+}
+
+int CMapData::FindTopoPoint(int& x, int& y, int& index, int& value) const
+{
+    const MapTopoPoint* point = FindTopoWithin(x, y, 10, true);
+    if (!point)
+        return -1;
+    x = point->x;
+    y = point->y;
+    index = point->index;
+    value = point->value;
+    return 0;
+}

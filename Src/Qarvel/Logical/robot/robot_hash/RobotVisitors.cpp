@@ -1,0 +1,328 @@
+#include "robot/robot_hash/RobotVisitors.h"
+
+#include "ElementManage/MapInfoMgr.h"
+
+#include <algorithm>
+
+void RefreshRobotAction(CXovRobot& robot)
+{
+    robot.stData.iAction = robot.stTask.iActionType;
+    if (robot.stData.iAction != kNoAction && robot.stData.iWorkState == 1)
+        robot.stData.iWorkState = 2;
+}
+
+bool RobotPathChanged(const _ROBOT_PATH& path, const _ROBOT_PATH& recorded)
+{
+    if (path.iCount != recorded.iCount)
+        return true;
+    const int count = std::min(std::max(path.iCount, 0), kRobotPathPoints);
+    for (int i = 0; i < count; ++i) {
+        if (path.aX[i] != recorded.aX[i] || path.aY[i] != recorded.aY[i])
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// True when some index below count holds a text in `a` that `b` does not hold equally.
+bool HasTextNotIn(const _BOX_DATA& a, const _BOX_DATA& b, int count)
+{
+    for (const auto& entry : a.mapBoxId) {
+        if (entry.first < 0)
+            continue;
+        if (entry.first >= count)
+            break;
+        auto other = b.mapBoxId.find(entry.first);
+        const std::string& otherText = other == b.mapBoxId.end() ? std::string() : other->second;
+        if (entry.second != otherText)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool RobotBoxChanged(const _BOX_DATA& box, const _BOX_DATA& recorded)
+{
+    if (box.iCount != recorded.iCount)
+        return true;
+    // Only indexes present in either map can differ; the rest are empty on both sides.
+    return HasTextNotIn(box, recorded, box.iCount) || HasTextNotIn(recorded, box, box.iCount);
+}
+
+CurrentMapVisitor::CurrentMapVisitor() : m_curMapCode(CMapInfoMgr::Instance().GetCurMapCode()) {}
+
+// ---- walks -------------------------------------------------------------------------------
+
+int ClearPlatTaskText::operator()(robot_unit& unit) const
+{
+    if (OnCurrentMap(unit.robot->stData))
+        unit.robot->strPlatTaskText.clear();
+    return 0;
+}
+
+int CollectChangedBlockPath::operator()(robot_unit& unit) const
+{
+    const CXovRobot& robot = *unit.robot;
+    if (OnCurrentMap(robot.stData) && robot.stBlockPath.iRobotId > 0
+        && RobotPathChanged(robot.stBlockPath, robot.stRecBlockPath))
+        m_out.push_back(robot.stBlockPath);
+    return 0;
+}
+
+int CollectChangedPath::operator()(robot_unit& unit) const
+{
+    const CXovRobot& robot = *unit.robot;
+    if (OnCurrentMap(robot.stData) && robot.stPath.iRobotId > 0 && RobotPathChanged(robot.stPath, robot.stRecPath))
+        m_out.push_back(robot.stPath);
+    return 0;
+}
+
+int CollectBlockPath::operator()(robot_unit& unit) const
+{
+    const CXovRobot& robot = *unit.robot;
+    if (OnCurrentMap(robot.stData) && robot.stBlockPath.iRobotId > 0)
+        m_out.push_back(robot.stBlockPath);
+    return 0;
+}
+
+int CollectPath::operator()(robot_unit& unit) const
+{
+    const CXovRobot& robot = *unit.robot;
+    if (OnCurrentMap(robot.stData) && robot.stPath.iRobotId > 0)
+        m_out.push_back(robot.stPath);
+    return 0;
+}
+
+int CollectRobotData::operator()(robot_unit& unit) const
+{
+    if (Listed(unit.robot->stData))
+        m_out.push_back(unit.robot->stData);
+    return 0;
+}
+
+int CollectDeviceAlarm::operator()(robot_unit& unit) const
+{
+    if (Listed(unit.robot->stData))
+        m_out[unit.iRobotId] = unit.robot->stDeviceAlarm;
+    return 0;
+}
+
+int CollectServerAlarm::operator()(robot_unit& unit) const
+{
+    if (Listed(unit.robot->stData))
+        m_out[unit.iRobotId] = unit.robot->stServerAlarm;
+    return 0;
+}
+
+int SumBattery::operator()(robot_unit& unit) const
+{
+    const _ROBOT_DATA& data = unit.robot->stData;
+    if (OnCurrentMap(data) && data.iBattery > 0) {
+        m_sum += data.iBattery;
+        m_count += 1;
+    }
+    return 0;
+}
+
+int CountByDeviceStatus::operator()(robot_unit& unit) const
+{
+    const _ROBOT_DATA& data = unit.robot->stData;
+    if (Listed(data) && (m_state == 0 || m_state == data.iDeviceStatus))
+        m_count += 1;
+    return 0;
+}
+
+int CountByWorkState::operator()(robot_unit& unit) const
+{
+    CXovRobot& robot = *unit.robot;
+    if (!Listed(robot.stData))
+        return 0;
+    RefreshRobotAction(robot);
+    if (m_state == 0 || m_state == robot.stData.iWorkState)
+        m_count += 1;
+    return 0;
+}
+
+int CollectRobotIds::operator()(robot_unit& unit) const
+{
+    const _ROBOT_DATA& data = unit.robot->stData;
+    if (Listed(data) && (m_state == 0 || m_state == data.iDeviceStatus))
+        m_out.push_back(unit.iRobotId);
+    return 0;
+}
+
+int CollectRobotDataByStatus::operator()(robot_unit& unit) const
+{
+    CXovRobot& robot = *unit.robot;
+    if (!Listed(robot.stData))
+        return 0;
+    RefreshRobotAction(robot);
+    if (m_state == 0 || m_state == robot.stData.iDeviceStatus)
+        m_out.push_back(robot.stData);
+    return 0;
+}
+
+int CollectTask::operator()(robot_unit& unit) const
+{
+    if (Listed(unit.robot->stData))
+        m_out.push_back(unit.robot->stTask);
+    return 0;
+}
+
+int CollectRecordedTask::operator()(robot_unit& unit) const
+{
+    if (Listed(unit.robot->stRecData))
+        m_out.push_back(unit.robot->stRecTask);
+    return 0;
+}
+
+int CollectReportedRobotIds::operator()(robot_unit& unit) const
+{
+    if (unit.robot->stData.iOnline > 0)
+        m_out.push_back(unit.iRobotId);
+    return 0;
+}
+
+int CountReportedRobots::operator()(robot_unit& unit) const
+{
+    if (unit.robot->stData.iOnline > 0)
+        m_count += 1;
+    return 0;
+}
+
+// ---- single-robot readers ------------------------------------------------------------------
+
+int ReadRobotData::operator()(robot_unit& unit) const
+{
+    RefreshRobotAction(*unit.robot);
+    m_out = unit.robot->stData;
+    return 0;
+}
+
+int ReadRobotDataWithAction::operator()(robot_unit& unit) const
+{
+    m_out = unit.robot->stData;
+    m_out.iAction = unit.robot->stTask.iActionType;
+    return 0;
+}
+
+int ReadTask::operator()(robot_unit& unit) const
+{
+    m_out = unit.robot->stTask;
+    return m_out.iTaskStatus >= 1 && m_out.iTaskStatus <= 5 ? -1 : 0;
+}
+
+int ReadPath::operator()(robot_unit& unit) const
+{
+    m_out = unit.robot->stPath;
+    return 0;
+}
+
+int ReadBlockPath::operator()(robot_unit& unit) const
+{
+    m_out = unit.robot->stBlockPath;
+    return 0;
+}
+
+int ReadTrpBlock::operator()(robot_unit& unit) const
+{
+    m_out = unit.robot->stTrpBlock;
+    return 0;
+}
+
+int ReadLaser::operator()(robot_unit& unit) const
+{
+    m_out = unit.robot->stLaser;
+    return 0;
+}
+
+int ReadBox::operator()(robot_unit& unit) const
+{
+    m_out = unit.robot->stBox;
+    return 0;
+}
+
+int ReadChangedBox::operator()(robot_unit& unit) const
+{
+    if (RobotBoxChanged(unit.robot->stBox, unit.robot->stRecBox))
+        m_out = unit.robot->stBox;
+    return 0;
+}
+
+int ReadMapEleId::operator()(robot_unit& unit) const
+{
+    m_out = unit.robot->stData.iMapEleId;
+    return 0;
+}
+
+int ReadDeviceAlarm::operator()(robot_unit& unit) const
+{
+    m_out = unit.robot->stDeviceAlarm;
+    return 0;
+}
+
+int ReadServerAlarm::operator()(robot_unit& unit) const
+{
+    m_out = unit.robot->stServerAlarm;
+    return 0;
+}
+
+int ReadPlatTaskText::operator()(robot_unit& unit) const
+{
+    m_out = unit.robot->strPlatTaskText;
+    return 0;
+}
+
+// ---- setters -------------------------------------------------------------------------------
+
+int MergeRobotData::operator()(robot_unit& unit) const
+{
+    MergeRobotStatus(unit.robot->stData, m_value);
+    return 0;
+}
+
+int MergeTask::operator()(robot_unit& unit) const
+{
+    MergeRobotTask(unit.robot->stTask, m_value);
+    return 0;
+}
+
+int WriteDeviceStatus::operator()(robot_unit& unit) const
+{
+    if (unit.robot->stData.iDeviceStatus != DeviceOffline)
+        unit.robot->stData.iDeviceStatus = m_status;
+    return 0;
+}
+
+int WriteMapEleId::operator()(robot_unit& unit) const
+{
+    unit.robot->stData.iMapEleId = m_id;
+    return 0;
+}
+
+#define QARVEL_REPLACE_VISITOR(Name, field) \
+    int Name::operator()(robot_unit& unit) const \
+    { \
+        unit.robot->field = m_value; \
+        return 0; \
+    }
+
+QARVEL_REPLACE_VISITOR(WritePath, stPath)
+QARVEL_REPLACE_VISITOR(WriteBlockPath, stBlockPath)
+QARVEL_REPLACE_VISITOR(WriteTrpBlock, stTrpBlock)
+QARVEL_REPLACE_VISITOR(WriteLaser, stLaser)
+QARVEL_REPLACE_VISITOR(WriteBox, stBox)
+QARVEL_REPLACE_VISITOR(WriteDeviceAlarm, stDeviceAlarm)
+QARVEL_REPLACE_VISITOR(WriteServerAlarm, stServerAlarm)
+QARVEL_REPLACE_VISITOR(WriteRecData, stRecData)
+QARVEL_REPLACE_VISITOR(WriteRecTask, stRecTask)
+QARVEL_REPLACE_VISITOR(WriteRecPath, stRecPath)
+QARVEL_REPLACE_VISITOR(WriteRecBlockPath, stRecBlockPath)
+QARVEL_REPLACE_VISITOR(WriteRecBox, stRecBox)
+QARVEL_REPLACE_VISITOR(WriteRecText, strRecText)
+QARVEL_REPLACE_VISITOR(WritePlatTaskText, strPlatTaskText)
+
+#undef QARVEL_REPLACE_VISITOR
+

@@ -1,0 +1,47 @@
+#pragma once
+// What the layer remembers between calls: initialised or not, the server of the last
+// login, the session token and the login choices. One lock; callers take copies.
+
+#include "webservice/WsSettings.h"
+
+#include <mutex>
+#include <string>
+
+struct WsSessionState
+{
+    bool bInitialised = false;
+    std::string strHost;
+    int iPort = 0;
+    std::string strToken;      // secret: never logged
+    std::string strUserName;
+    std::string strBrokerKey;
+    int iPlatformType = 0;
+    int iIsTypeOne = 0;
+    WsTimeouts timeouts;
+};
+
+class CWsSession
+{
+public:
+    static CWsSession& Instance();
+
+    WsSessionState Snapshot() const;
+    void SetInitialised(bool on);
+    // Forgets the token: a new login starts a new session.
+    void SetServer(const std::string& host, int port);
+    void SetToken(const std::string& token);
+    void SetBrokerKey(const std::string& key);
+    void SetUserName(const std::string& user);
+    void SetLoginMode(int platformType, int isTypeOne);
+    void SetTimeouts(const WsTimeouts& timeouts);
+    // Back to the state before WS_Init (timeouts stay).
+    void Reset();
+
+private:
+    mutable std::mutex m_lock;
+    WsSessionState m_state;
+};
+
+// "host:port" with a plain host name, IPv4 or bracketed IPv6 address and a port of
+// 1..65535; anything else (paths, blanks, user info) is refused.
+bool WsParseAddress(const std::string& address, std::string& host, int& port);
