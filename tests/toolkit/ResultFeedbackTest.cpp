@@ -1,0 +1,190 @@
+#include "toolkit/Dialog/HoverDialog.h"
+#include "toolkit/Dialog/LoadingDialog.h"
+#include "toolkit/Dialog/WaitWatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+using namespace QarvelGUIToolKit;
+
+namespace {
+
+QTimer* HideTimer(CHoverDialog* toast) { return toast->findChild<QTimer*>(QStringLiteral("m_pHideTimer")); }
+QPropertyAnimation* Fade(CHoverDialog* toast)
+{
+    return toast->findChild<QPropertyAnimation*>(QStringLiteral("m_pFade"));
+}
+
+class CSlowJob
+{
+public:
+    std::atomic<bool> done{false};
+    std::atomic<int> calls{0};
+    std::string lastArgument;
+
+    bool Work()
+    {
+        ++calls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        done = true;
+        return true;
+    }
+
+    bool Quick(std::string argument)
+    {
+        lastArgument = argument;
+        ++calls;
+        return true;
+    }
+};
+
+struct WatcherFixture
+{
+    QObject app;
+    CWaitWatcher* watcher = CWaitWatcher::CreateInstance(&app);
+    ~WatcherFixture() { CWaitWatcher::DeleteInstance(); }
+};
+
+} // namespace
+
+TEST(HoverDialog, OneToastAtATime)
+{
+    QWidget parent;
+    CHoverDialog::ShowInfo(QStringLiteral("first"), true, &parent);
+    QPointer<CHoverDialog> first = CHoverDialog::CurrentToast();
+    ASSERT_TRUE(first);
+    CHoverDialog::ShowInfoFail(QStringLiteral("second"), &parent);
+    EXPECT_TRUE(first.isNull());
+    CHoverDialog* second = CHoverDialog::CurrentToast();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetText(), QStringLiteral("second"));
+    EXPECT_FALSE(second->IsSucc());
+    EXPECT_EQ(parent.findChildren<CHoverDialog*>().size(), 1);
+}
+
+TEST(HoverDialog, ToastGoesWithItsParentWithoutAStalePointer)
+{
+    auto* parent = new QWidget;
+    CHoverDialog::ShowInfoOperate(true, parent);
+    ASSERT_NE(CHoverDialog::CurrentToast(), nullptr);
+    EXPECT_EQ(CHoverDialog::CurrentToast()->GetText(), QStringLiteral("Operate success"));
+    EXPECT_TRUE(CHoverDialog::CurrentToast()->IsSucc());
+    delete parent;
+    EXPECT_EQ(CHoverDialog::CurrentToast(), nullptr);
+    CHoverDialog::ShowInfoOperate(false, nullptr);
+    EXPECT_EQ(CHoverDialog::CurrentToast()->GetText(), QStringLiteral("Operate failed"));
+    delete CHoverDialog::CurrentToast();
+}
+
+TEST(HoverDialog, FadeRunsThreeSecondsAndPausesWhileHovered)
+{
+    CHoverDialog::ShowInfoSucc(QStringLiteral("Saved"), nullptr);
+    CHoverDialog* toast = CHoverDialog::CurrentToast();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_TRUE(HideTimer(toast)->isActive());
+    EXPECT_EQ(HideTimer(toast)->interval(), 3000);
+    EXPECT_EQ(Fade(toast)->duration(), 3000);
+    EXPECT_EQ(Fade(toast)->state(), QAbstractAnimation::Running);
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(toast, &enter);
+    EXPECT_FALSE(HideTimer(toast)->isActive());
+    EXPECT_EQ(Fade(toast)->state(), QAbstractAnimation::Paused);
+    QTest::qWait(300);
+    EXPECT_TRUE(toast->isVisible()) << "hovered: no time passes";
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(toast, &leave);
+    EXPECT_TRUE(HideTimer(toast)->isActive());
+    EXPECT_LE(HideTimer(toast)->remainingTime(), 3200);  // coarse timers may run 5% late
+    EXPECT_EQ(Fade(toast)->state(), QAbstractAnimation::Running);
+
+    // Left alone it is gone within the remaining display time (generous bound).
+    EXPECT_TRUE(QTest::qWaitFor([toast] { return !toast->isVisible(); }, 6000));
+    delete toast;
+}
+
+TEST(LoadingDialog, PictureMakesAFullTurnInFourSteps)
+{
+    CLoadingDialog dialog;
+    QLabel* icon = dialog.findChild<QLabel*>(QStringLiteral("m_pLabelIcon"));
+    ASSERT_NE(icon, nullptr);
+    const QImage start = icon->pixmap(Qt::ReturnByValue).toImage();
+    ASSERT_FALSE(start.isNull()) << "the test skin's loading picture";
+
+    QMetaObject::invokeMethod(&dialog, "OnLoadingIconTimerOut");
+    EXPECT_NE(icon->pixmap(Qt::ReturnByValue).toImage(), start);
+    for (int i = 0; i < 3; ++i)
+        QMetaObject::invokeMethod(&dialog, "OnLoadingIconTimerOut");
+    EXPECT_EQ(icon->pixmap(Qt::ReturnByValue).toImage(), start);
+}
+
+TEST(LoadingDialog, NoTimeOutMeansOnlyStopCloses)
+{
+    for (int timeout : {0, -1}) {
+        CLoadingDialog dialog;
+        QSignalSpy outTime(&dialog, &CLoadingDialog::SignalLoadingOutTime);
+        dialog.ShowLoading(QStringLiteral("Loading"), timeout);
+        EXPECT_EQ(dialog.GetText(), QStringLiteral("Loading"));
+        QTimer::singleShot(150, &dialog, &CLoadingDialog::OnStopLoading);
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+        EXPECT_EQ(outTime.count(), 0);
+    }
+}
+
+TEST(WaitWatcher, FinishedWorkClosesTheDialogAndPassesTheArgument)
+{
+    WatcherFixture fixture;
+    CSlowJob job;
+    QSignalSpy outTime(fixture.watcher, &CWaitWatcher::SignalLoadingOutTime);
+    QFuture<void> work = fixture.watcher->RunWithLoading(&job, &CSlowJob::Quick, std::string("map-3"), nullptr,
+                                                         QStringLiteral("Opening"), -1);
+    EXPECT_TRUE(work.isFinished());
+    EXPECT_EQ(job.lastArgument, "map-3");
+    EXPECT_EQ(outTime.count(), 0);
+    EXPECT_FALSE(fixture.watcher->HasPendingWork());
+}
+
+TEST(WaitWatcher, TimeOutReturnsEarlyAndTheCallerWaitsBeforeDeleting)
+{
+    WatcherFixture fixture;
+    auto* job = new CSlowJob;
+    QSignalSpy outTime(fixture.watcher, &CWaitWatcher::SignalLoadingOutTime);
+    QElapsedTimer timer;
+    timer.start();
+    QFuture<void> work = fixture.watcher->RunWithLoading(job, &CSlowJob::Work, nullptr, QStringLiteral("Wait"), 100);
+    EXPECT_LT(timer.elapsed(), 550);
+    EXPECT_EQ(outTime.count(), 1);
+    EXPECT_FALSE(job->done.load());
+    EXPECT_TRUE(fixture.watcher->HasPendingWork());
+
+    // The contract: the object outlives its work.
+    work.waitForFinished();
+    EXPECT_TRUE(job->done.load());
+    EXPECT_FALSE(fixture.watcher->HasPendingWork());
+    delete job;
+}
+
+TEST(WaitWatcher, WatcherWaitsForWorkThatOutlivedItsDialog)
+{
+    CSlowJob job;
+    {
+        WatcherFixture fixture;
+        fixture.watcher->RunWithWaitDialog(&job, &CSlowJob::Work, nullptr, QStringLiteral("Init"), 50);
+        EXPECT_FALSE(job.done.load());
+    }
+    EXPECT_TRUE(job.done.load());
+}

@@ -1,0 +1,76 @@
+#include "LoadingDialog.h"
+
+#include "SmallWindowForm.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QTimer>
+#include <QTransform>
+
+namespace QarvelGUIToolKit {
+
+namespace {
+
+const char* const LoadingIcon = ":/Qarvel/GUIToolKit/Images/GUIToolKit/Dialog/dialog_ic_loading.svg";
+const int TurnIntervalMs = 100;
+
+} // namespace
+
+CLoadingDialog::CLoadingDialog(QWidget* parent)
+    : CDialog(parent, Qt::Window | Qt::FramelessWindowHint)
+    , m_pForm(new CSmallWindowForm)
+{
+    m_pForm->SetupUi(this);
+
+    m_pOutTimer = new QTimer(this);
+    m_pOutTimer->setObjectName(QStringLiteral("m_pOutTimer"));
+    m_pIconTimer = new QTimer(this);
+    m_pIconTimer->setObjectName(QStringLiteral("m_pIconTimer"));
+    m_pIconTimer->setInterval(TurnIntervalMs);
+
+    m_pixmap = QIcon(QLatin1String(LoadingIcon)).pixmap(28, 28);
+    m_pForm->m_pLabelIcon->setPixmap(m_pixmap);
+
+    connect(m_pIconTimer, &QTimer::timeout, this, &CLoadingDialog::OnLoadingIconTimerOut);
+    connect(m_pOutTimer, &QTimer::timeout, this, &CLoadingDialog::OnLoadingTimerOut);
+}
+
+CLoadingDialog::~CLoadingDialog()
+{
+    m_pOutTimer->stop();
+    m_pIconTimer->stop();
+}
+
+void CLoadingDialog::ShowLoading(const QString& text, int timeoutMs)
+{
+    m_pForm->m_pLabelText->setText(text);
+    m_pForm->m_pLabelText->setToolTip(text);
+    if (timeoutMs > 0)
+        m_pOutTimer->start(timeoutMs);
+    m_pIconTimer->start();
+}
+
+QString CLoadingDialog::GetText() const
+{
+    return m_pForm->m_pLabelText->text();
+}
+
+void CLoadingDialog::OnStopLoading()
+{
+    m_pOutTimer->stop();
+    accept();
+}
+
+void CLoadingDialog::OnLoadingTimerOut()
+{
+    emit SignalLoadingOutTime();
+    accept();
+}
+
+void CLoadingDialog::OnLoadingIconTimerOut()
+{
+    m_pixmap = m_pixmap.transformed(QTransform().rotate(90), Qt::FastTransformation);
+    m_pForm->m_pLabelIcon->setPixmap(m_pixmap);
+}
+
+} // namespace QarvelGUIToolKit

@@ -1,0 +1,12 @@
+#include "StackedWidget.h"
+
+namespace QarvelGUIToolKit {
+
+CStackedWidget::CStackedWidget(QWidget* parent)
+    : QStackedWidget(parent)
+{
+}
+
+CStackedWidget::~CStackedWidget() = default;
+
+} // namespace QarvelGUIToolKit
