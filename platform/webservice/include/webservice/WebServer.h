@@ -12,18 +12,13 @@
 // The server is the one named at the last login; a successful login's session token is
 // sent with every later call. All functions may be called from any thread.
 
+#include "webservice/WsAlarmRecords.h"
+#include "webservice/WsMapRecords.h"
 #include "webservice/WsRecords.h"
 
 #include <map>
 #include <string>
 #include <vector>
-
-// Defined in webservice/WsMapRecords.h and webservice/WsAlarmRecords.h; the client's own
-// headers carry the same definitions, so this header names them only.
-struct WsMapInfo;
-struct WsMapPoint;
-struct AmsServerInfo;
-struct AlarmSubTypeRecord;
 
 using WsMapPointTable = std::map<std::string, std::vector<WsMapPoint>>;
 

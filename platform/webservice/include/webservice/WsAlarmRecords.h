@@ -1,6 +1,5 @@
 #pragma once
-// Alarm servers and alarm type names as the web-service layer delivers them. The alarm
-// client reads the same definition; the two must stay token for token alike.
+// Alarm servers and alarm type names as the web-service layer delivers them.
 
 #include <map>
 #include <string>

@@ -1,8 +1,6 @@
 #pragma once
-// Map records as the web-service layer delivers them. The client's map information reads
-// the same definition; the two must stay token for token alike (a test compares them).
-// The grid pointers point into storage of the calling thread that stays valid until that
-// thread's next WS_GetAllMap.
+// Map records as the web-service layer delivers them. The grid pointers point into
+// storage of the calling thread that stays valid until that thread's next WS_GetAllMap.
 
 #include <cstdint>
 #include <string>

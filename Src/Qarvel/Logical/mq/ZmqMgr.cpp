@@ -1,0 +1,196 @@
+#include "mq/ZmqMgr.h"
+
+#include "Net/NetCom.h"
+#include "Net/TpsFrame.h"
+#include "UnitFrame.h"
+#include "alarm/AmsMgr.h"
+#include "base/Log.h"
+#include "base/NetUtil.h"
+#include "krt/krt.h"
+
+namespace Qarvel {
+
+namespace {
+
+std::string Endpoint(const std::string& address, int port)
+{
+    return "tcp://" + address + ":" + std::to_string(port);
+}
+
+} // namespace
+
+CZmqMgr& CZmqMgr::Instance()
+{
+    static CZmqMgr* instance = new CZmqMgr();
+    return *instance;
+}
+
+CZmqMgr::CZmqMgr()
+{
+    m_dispatcher.SetStatusHook([this] { m_watchdog.NoteStatus(); });
+    m_dispatcher.SetHandler(EMsgRoute::AlarmMessage, [](const char* text, int, void* user) {
+        CAmsMgr::Instance().ProcAlarmMessage(text, user);
+    });
+}
+
+CZmqMgr::~CZmqMgr()
+{
+    int timerId = -1;
+    {
+        std::lock_guard<std::mutex> lock(m_listLock);
+        timerId = m_timerId;
+        m_timerId = -1;
+    }
+    if (timerId != -1)
+        KRT_KillTimer(timerId);
+    StopMq();
+}
+
+void CZmqMgr::SetConnectionTimings(const ZmqSubTimings& timings)
+{
+    std::lock_guard<std::mutex> lock(m_listLock);
+    m_timings = timings;
+}
+
+void CZmqMgr::SetIdentity(const std::string& identity)
+{
+    std::lock_guard<std::mutex> lock(m_listLock);
+    m_identity = identity;
+}
+
+std::size_t CZmqMgr::ConnectionCount() const
+{
+    std::lock_guard<std::mutex> lock(m_listLock);
+    return m_connections.size();
+}
+
+int CZmqMgr::OnWatchdogTimer(int, void* context)
+{
+    static_cast<CZmqMgr*>(context)->CheckMsgTimeout();
+    return 0;
+}
+
+int CZmqMgr::StartMq(std::string address, int pubPort, int ctrlPort, void* user)
+{
+    const std::string pubEndpoint = Endpoint(address, pubPort);
+    const std::string ctrlEndpoint = Endpoint(address, ctrlPort);
+    std::lock_guard<std::mutex> lock(m_listLock);
+    if (!m_context) {
+        try {
+            m_context = std::make_unique<zmq::context_t>(1);
+        } catch (const zmq::error_t& e) {
+            QLOG_ERROR("Qarvl", "create zmq context failed, error[%d]: %s", e.num(), e.what());
+        }
+    }
+    if (m_timerId == -1) {
+        if (KRT_SetTimer(&CZmqMgr::OnWatchdogTimer, this, CMsgWatchdog::kCheckPeriodMs, &m_timerId) != 0) {
+            m_timerId = -1;
+            QLOG_ERROR("Qarvl", "create timer check msg timeout failed errorcode: %d", KRT_GetLastError());
+        }
+    }
+    if (m_context) {
+        auto connection = std::make_unique<CZmqSub>();
+        connection->SetContext(m_context.get());
+        connection->SetCtrlAddr(ctrlEndpoint);
+        connection->SetIdentity(m_identity.empty() ? Base::g_GetLocalHostIP() : m_identity);
+        connection->SetSubAddr(pubEndpoint);
+        connection->SetCallback([this](const char* text, int length, void* userValue) {
+            if (text)
+                OnRecvMsg(text, length, userValue);
+        });
+        connection->SetUserData(user);
+        connection->SetMode(CZmqSub::ModeClient);
+        connection->SetTimings(m_timings);
+        connection->Init();
+        m_connections.push_back(std::move(connection));
+    }
+    QLOG_INFO("Qarvl", "StartMq start succeed");
+    return -1;
+}
+
+void CZmqMgr::CloseMq(std::string address, int pubPort)
+{
+    const std::string pubEndpoint = Endpoint(address, pubPort);
+    std::unique_ptr<CZmqSub> closing;
+    {
+        std::lock_guard<std::mutex> lock(m_listLock);
+        for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+            if ((*it)->GetSubAddr() == pubEndpoint) {
+                closing = std::move(*it);
+                m_connections.erase(it);
+                break;
+            }
+        }
+    }
+    // Stopped outside the lock: its threads may be delivering into the dispatcher.
+    if (closing)
+        closing->Fini();
+}
+
+void CZmqMgr::StopMq()
+{
+    std::vector<std::unique_ptr<CZmqSub>> closing;
+    std::unique_ptr<zmq::context_t> context;
+    {
+        std::lock_guard<std::mutex> lock(m_listLock);
+        closing.swap(m_connections);
+        context = std::move(m_context);
+    }
+    for (auto& connection : closing)
+        connection->Fini();
+    closing.clear();
+    if (context)
+        context->close();
+}
+
+int CZmqMgr::SendControMsg(std::string& text, std::string address, int ctrlPort)
+{
+    const std::string ctrlEndpoint = Endpoint(address, ctrlPort);
+    int result = -1;
+    std::lock_guard<std::mutex> lock(m_listLock);
+    for (auto& connection : m_connections) {
+        if (connection->GetCtrlAddr() != ctrlEndpoint)
+            continue;
+        result = connection->SendCtrlMsg(text.c_str(), UnitFrame::TypeRequest, nullptr);
+        QLOG_INFO("Qarvel", "send to zor %s : %s", ctrlEndpoint.c_str(), text.c_str());
+        break;
+    }
+    return result;
+}
+
+int CZmqMgr::SendControlMsgWithTcp(const std::string& text, std::string address, int port)
+{
+    QLOG_INFO("Qarvel", "send to tps %s", text.c_str());
+    // A client per request: concurrent requests never share a connection.
+    CNetCom client;
+    if (!client.Connect(address.c_str(), port)) {
+        QLOG_ERROR("Qarvel", "CTpsMsgProc Connect fail.ip:%s,port :%d", address.c_str(), port);
+        return -1;
+    }
+    const std::vector<char> frame = TpsFrame::Build(text);
+    int result = client.Send(frame.data(), static_cast<unsigned>(frame.size())) ? 0 : -1;
+    if (result != 0)
+        QLOG_ERROR("Qarvle", "send failed");
+    client.Close();
+    return result;
+}
+
+void CZmqMgr::RecvMsgCallback(const char* text, int length, void* user)
+{
+    if (!text)
+        return;
+    Instance().OnRecvMsg(text, length, user);
+}
+
+void CZmqMgr::OnRecvMsg(const char* text, int length, void* user)
+{
+    m_dispatcher.Dispatch(text, length, user);
+}
+
+void CZmqMgr::CheckMsgTimeout()
+{
+    if (m_watchdog.Check())
+        KRT_Sleep(100);
+}
+
+} // namespace Qarvel

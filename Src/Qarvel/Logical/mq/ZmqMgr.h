@@ -1,0 +1,63 @@
+#pragma once
+// The one object through which the client talks to its servers: a unit connection per
+// watched server, requests to the matching control endpoint, every received document
+// into the dispatcher, the offline watchdog, and framed TCP requests to the task platform.
+
+#include "mq/MsgDispatcher.h"
+#include "mq/MsgWatchdog.h"
+#include "zmq/ZmqSub.h"
+
+#include <zmq.hpp>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Qarvel {
+
+class CZmqMgr
+{
+public:
+    static CZmqMgr& Instance();
+
+    // Tests build their own managers; the program uses Instance().
+    CZmqMgr();
+    virtual ~CZmqMgr();
+    CZmqMgr(const CZmqMgr&) = delete;
+    CZmqMgr& operator=(const CZmqMgr&) = delete;
+
+    // Always -1; failures show in the connection's own log lines.
+    int StartMq(std::string address, int pubPort, int ctrlPort, void* user);
+    void CloseMq(std::string address, int pubPort);
+    void StopMq();
+    // 0 when the connection with that control endpoint took the request, -1 otherwise.
+    int SendControMsg(std::string& text, std::string address, int ctrlPort);
+    // 0 when the whole frame was sent to the task platform server, -1 otherwise.
+    int SendControlMsgWithTcp(const std::string& text, std::string address, int port);
+
+    static void RecvMsgCallback(const char* text, int length, void* user);
+    virtual void OnRecvMsg(const char* text, int length, void* user);
+    void CheckMsgTimeout();
+
+    CMsgDispatcher& Dispatcher() { return m_dispatcher; }
+    CMsgWatchdog& Watchdog() { return m_watchdog; }
+    // Applies to connections opened afterwards.
+    void SetConnectionTimings(const ZmqSubTimings& timings);
+    void SetIdentity(const std::string& identity);
+    std::size_t ConnectionCount() const;
+
+private:
+    static int OnWatchdogTimer(int timerId, void* context);
+
+    mutable std::mutex m_listLock;   // connections, context, timer id, settings
+    std::vector<std::unique_ptr<CZmqSub>> m_connections;
+    std::unique_ptr<zmq::context_t> m_context;
+    int m_timerId = -1;
+    ZmqSubTimings m_timings;
+    std::string m_identity;   // empty: the local host's address
+    CMsgDispatcher m_dispatcher;
+    CMsgWatchdog m_watchdog;
+};
+
+} // namespace Qarvel

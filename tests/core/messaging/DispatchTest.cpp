@@ -1,0 +1,162 @@
+// The dispatcher's routing table and its special routes.
+
+#include "mq/MsgDispatcher.h"
+#include "mq/ZmqMgr.h"
+
+#include "base/CodePage.h"
+
+#include <QTextCodec>
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+using Qarvel::CMsgDispatcher;
+using Qarvel::EMsgRoute;
+
+namespace {
+
+struct Call
+{
+    EMsgRoute route;
+    std::string text;
+    int length;
+    void* user;
+};
+
+struct RecordingDispatcher
+{
+    RecordingDispatcher()
+    {
+        for (int r = 0; r < static_cast<int>(EMsgRoute::Count); ++r) {
+            const auto route = static_cast<EMsgRoute>(r);
+            dispatcher.SetHandler(route, [this, route](const char* text, int length, void* user) {
+                std::lock_guard<std::mutex> lock(mutex);
+                calls.push_back({route, std::string(text, length), length, user});
+            });
+        }
+        dispatcher.SetStatusHook([this] {
+            std::lock_guard<std::mutex> lock(mutex);
+            statusStampsBeforeCall.push_back(calls.size());
+        });
+    }
+    void Send(const std::string& text) { dispatcher.Dispatch(text.c_str(), static_cast<int>(text.size()), &user); }
+
+    CMsgDispatcher dispatcher;
+    std::mutex mutex;
+    std::vector<Call> calls;
+    std::vector<std::size_t> statusStampsBeforeCall;
+    int user = 0;
+};
+
+std::string MessageOfType(const std::string& type)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Message><Type>" + type + "</Type><Body>1</Body></Message>";
+}
+
+} // namespace
+
+TEST(Dispatch, RoutingTable)
+{
+    const struct
+    {
+        std::string document;
+        std::vector<EMsgRoute> routes;
+        bool stampsStatus;
+    } rows[] = {
+        {MessageOfType("ROBOT_STATUS"), {EMsgRoute::RobotStatus}, true},
+        {MessageOfType("ROBOT_PATH"), {EMsgRoute::RobotPath}, false},
+        {MessageOfType("TASK_INFO_REQ"), {EMsgRoute::ZorTask}, false},
+        {MessageOfType("ROBOT_OFFLINE"), {EMsgRoute::RobotOffLine}, true},
+        {MessageOfType("DYNAMICK_BLOCK_PATH_RSP"), {EMsgRoute::DynamicBlockPathRsp}, false},
+        {MessageOfType("VALID_ROBOT_NUM"), {EMsgRoute::RobotValidNum}, false},
+        {MessageOfType("BLOCK_CELL"), {EMsgRoute::BlockCell}, false},
+        {MessageOfType("CHARGE_TASK_RSP"), {EMsgRoute::StopCharge}, false},
+        {MessageOfType("ROBOT_REMOVE_RSP"), {EMsgRoute::RobotRemoveRsp}, false},
+        {MessageOfType("CHARGE_INFO"), {EMsgRoute::ChargeInfo}, false},
+        {MessageOfType("TAKE_OFFLINE_RSP"), {EMsgRoute::TakeOfflineRsp}, false},
+        {MessageOfType("SLAM_LASER_INFO"), {EMsgRoute::SlamLaserInfo}, false},
+        {MessageOfType("TRP_BLOCK_CELL"), {EMsgRoute::TrpBlockCell}, false},
+        {MessageOfType("TASK_INFO_PUB"), {EMsgRoute::TpsTask}, false},
+        {MessageOfType("TASK_CANCLE_RSP"), {EMsgRoute::CancelRsp}, false},
+        {MessageOfType("TASK_CANCEL_CROSS_MAP_RSP"), {EMsgRoute::CancelRsp}, false},
+        {MessageOfType("TASK_RE_EXCUTE"), {EMsgRoute::ReExcludeRsp}, false},
+        {MessageOfType("INSTANT_EXC_RSP"), {EMsgRoute::ImmediatelyIssuedRsp}, false},
+        // Pre-route first, then the Type row.
+        {"<Message><Type>ROBOT_STATUS</Type><Id>SET_TASK_PRIORITY_RSP</Id></Message>",
+         {EMsgRoute::TaskPriorityRsp, EMsgRoute::RobotStatus}, true},
+        // Not XML at all: still a priority reply.
+        {"{\"type\":\"SET_TASK_PRIORITY_RSP\",\"code\":0}", {EMsgRoute::TaskPriorityRsp}, false},
+        // Alarm documents go to the alarm client only.
+        {"<AlarmMessage><AlarmModule>1</AlarmModule><Note>SET_TASK_PRIORITY_RSP</Note></AlarmMessage>",
+         {EMsgRoute::AlarmMessage}, false},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\" ?><UnitOffline>tcp://127.0.0.1:5</UnitOffline>", {}, false},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\" ?><UnitStart>127.0.0.1</UnitStart>", {}, false},
+        {MessageOfType("UNKNOWN_TYPE"), {}, false},
+        {MessageOfType("robot_status"), {}, false},
+        {"<Message><Body>no type</Body></Message>", {}, false},
+        {"<Message><Type>ROBOT_STATUS", {}, false},
+        {"", {}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.document);
+        RecordingDispatcher recorder;
+        recorder.Send(row.document);
+        ASSERT_EQ(recorder.calls.size(), row.routes.size());
+        for (std::size_t i = 0; i < row.routes.size(); ++i) {
+            EXPECT_EQ(recorder.calls[i].route, row.routes[i]);
+            EXPECT_EQ(recorder.calls[i].user, &recorder.user);
+            if (row.routes[i] != EMsgRoute::TaskPriorityRsp) {
+                EXPECT_EQ(recorder.calls[i].text, row.document);
+            }
+        }
+        if (row.stampsStatus) {
+            ASSERT_EQ(recorder.statusStampsBeforeCall.size(), 1u);
+            // Stamped before its own handler ran.
+            EXPECT_EQ(recorder.statusStampsBeforeCall[0], row.routes.size() - 1);
+        } else {
+            EXPECT_TRUE(recorder.statusStampsBeforeCall.empty());
+        }
+    }
+}
+
+TEST(Dispatch, HandlerGetsTheReceivedUtf8UnderAGbkCodePage)
+{
+    QTextCodec* gbk = QTextCodec::codecForName("GBK");
+    ASSERT_NE(gbk, nullptr);
+    Base::SetLocalCodec(gbk);
+    RecordingDispatcher recorder;
+    const std::string doc = "<Message><Type>ROBOT_STATUS</Type><Name>\xE6\x9C\xBA\xE5\x99\xA8\xE4\xBA\xBA</Name>"
+                            "<Note>SET_TASK_PRIORITY_RSP</Note></Message>";
+    recorder.Send(doc);
+    Base::SetLocalCodec(nullptr);
+
+    ASSERT_EQ(recorder.calls.size(), 2u);
+    EXPECT_EQ(recorder.calls[1].route, EMsgRoute::RobotStatus);
+    EXPECT_EQ(recorder.calls[1].text, doc);
+    EXPECT_EQ(recorder.calls[1].length, static_cast<int>(doc.size()));
+    // The priority reply gets the converted copy: 机器人 in GBK.
+    EXPECT_EQ(recorder.calls[0].route, EMsgRoute::TaskPriorityRsp);
+    EXPECT_NE(recorder.calls[0].text.find("\xBB\xFA\xC6\xF7\xC8\xCB"), std::string::npos);
+}
+
+TEST(Dispatch, ManagerRoutesStatusIntoTheWatchdogAndUnpluggedRoutesDrop)
+{
+    Qarvel::CZmqMgr manager;
+    std::uint64_t now = 1000;
+    int offlineRuns = 0;
+    manager.Watchdog().SetClock([&] { return now; });
+    manager.Watchdog().SetOfflineAction([&] { ++offlineRuns; });
+    const std::string path = MessageOfType("ROBOT_PATH");
+    manager.OnRecvMsg(path.c_str(), static_cast<int>(path.size()), nullptr);   // no handler: dropped
+    now += 20000;
+    manager.CheckMsgTimeout();
+    EXPECT_EQ(offlineRuns, 0);
+
+    const std::string status = MessageOfType("ROBOT_STATUS");
+    manager.OnRecvMsg(status.c_str(), static_cast<int>(status.size()), nullptr);
+    now += 10001;
+    manager.CheckMsgTimeout();
+    EXPECT_EQ(offlineRuns, 1);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Collects the log records written while it lives, so tests can look for a text.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    bool Contains(const std::string& text) const;
+    int Count(const std::string& text) const;
+    std::vector<std::string> Lines() const;
+    // Waits up to timeoutMs for a record holding text.
+    bool WaitFor(const std::string& text, int timeoutMs) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,277 @@
+// A unit connection against a real ROUTER and PUB on 127.0.0.1.
+
+#include "LogCapture.h"
+#include "TestWait.h"
+#include "UnitTestServer.h"
+
+#include "zmq/ZmqSub.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+const char* const kIdentity = "127.0.0.1";
+
+std::string Endpoint(int port)
+{
+    return "tcp://127.0.0.1:" + std::to_string(port);
+}
+
+std::uint32_t LengthField(const std::string& body)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(body.data());
+    return std::uint32_t(b[4]) | std::uint32_t(b[5]) << 8 | std::uint32_t(b[6]) << 16 | std::uint32_t(b[7]) << 24;
+}
+
+bool HeaderRestIsZero(const std::string& body)
+{
+    for (std::size_t i = 1; i < 72; ++i)
+        if ((i < 4 || i >= 8) && body[i] != 0)
+            return false;
+    return true;
+}
+
+class UnitConnection
+{
+public:
+    UnitConnection(UnitTestServer& server, const ZmqSubTimings& timings = ZmqSubTimings())
+    {
+        sub.SetContext(&context);
+        sub.SetCtrlAddr(Endpoint(server.ctrlPort));
+        sub.SetSubAddr(Endpoint(server.pubPort));
+        sub.SetIdentity(kIdentity);
+        sub.SetMode(CZmqSub::ModeClient);
+        sub.SetTimings(timings);
+        sub.SetUserData(this);
+        sub.SetCallback([this](const char* text, int length, void* user) { deliveries.Add(text, length, user); });
+    }
+    ~UnitConnection() { sub.Fini(); }
+
+    // Registered and answered, so the server knows the unit.
+    void Register(UnitTestServer& server)
+    {
+        UnitTestServer::Received reg;
+        ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, 5000));
+        server.Reply(reg.frames[0], UnitFrame::TypeControl, UnitFrame::FormatUnitStart("server"));
+        for (int i = 0; i < 500 && !sub.IsOnline(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(sub.IsOnline());
+    }
+
+    zmq::context_t context{1};
+    CZmqSub sub;
+    DeliveryLog deliveries;
+};
+
+// Publishes until the slow-joining SUB has the message.
+bool PublishUntilDelivered(UnitTestServer& server, UnitConnection& unit, const std::string& doc, Delivery& out)
+{
+    for (int i = 0; i < 100; ++i) {
+        server.Publish(UnitFrame::TypePublished, doc);
+        if (unit.deliveries.WaitFor(doc, out, 50))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(ZmqConnection, RegistersWithExactFramesAndSendsRequestOf75Bytes)
+{
+    UnitTestServer server;
+    UnitConnection unit(server);
+    ASSERT_EQ(unit.sub.Init(), 0);
+
+    UnitTestServer::Received reg;
+    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, 5000));
+    ASSERT_EQ(reg.frames.size(), 2u);
+    EXPECT_EQ(reg.frames[0], kIdentity);
+    const std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><UnitStart>127.0.0.1</UnitStart>";
+    const std::string& body = reg.frames[1];
+    ASSERT_EQ(body.size(), 72 + doc.size());
+    EXPECT_EQ(body[0], 1);
+    EXPECT_EQ(LengthField(body), doc.size());
+    EXPECT_TRUE(HeaderRestIsZero(body));
+    EXPECT_EQ(body.substr(72), doc);
+
+    EXPECT_EQ(unit.sub.SendCtrlMsg("abc", UnitFrame::TypeRequest, nullptr), 0);
+    UnitTestServer::Received req;
+    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRequest, req, 5000));
+    ASSERT_EQ(req.frames.size(), 2u);
+    EXPECT_EQ(req.frames[0], kIdentity);
+    ASSERT_EQ(req.frames[1].size(), 75u);
+    EXPECT_EQ(req.frames[1][0], 8);
+    EXPECT_EQ(LengthField(req.frames[1]), 3u);
+    EXPECT_TRUE(HeaderRestIsZero(req.frames[1]));
+    EXPECT_EQ(req.frames[1].substr(72), "abc");
+}
+
+TEST(ZmqConnection, LongestPayloadPassesAndOneByteMoreIsRefused)
+{
+    UnitTestServer server;
+    UnitConnection unit(server);
+    ASSERT_EQ(unit.sub.Init(), 0);
+    unit.Register(server);
+    LogCapture log;
+
+    const std::string longest(65464, 'a');
+    EXPECT_EQ(unit.sub.SendCtrlMsg(longest.c_str(), UnitFrame::TypeRequest, nullptr), 0);
+    UnitTestServer::Received req;
+    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRequest, req, 5000));
+    EXPECT_EQ(req.frames[1].size(), 65536u);
+    EXPECT_EQ(LengthField(req.frames[1]), 65464u);
+
+    const std::string tooLong(65465, 'b');
+    EXPECT_EQ(unit.sub.SendCtrlMsg(tooLong.c_str(), UnitFrame::TypeRequest, nullptr), -1);
+    EXPECT_TRUE(log.Contains("message is too long to deliver"));
+    EXPECT_FALSE(server.ReceiveType(UnitFrame::TypeRequest, req, 300));
+}
+
+TEST(ZmqConnection, SendToServerThatIsNotThereFailsWithoutBlocking)
+{
+    int freePort = 0;
+    {
+        UnitTestServer gone;   // its ports are free again once it is destroyed
+        freePort = gone.ctrlPort;
+    }
+    zmq::context_t context(1);
+    CZmqSub sub;
+    sub.SetContext(&context);
+    sub.SetCtrlAddr(Endpoint(freePort));
+    sub.SetSubAddr(Endpoint(freePort));
+    sub.SetIdentity(kIdentity);
+    sub.SetMode(CZmqSub::ModeClient);
+    ASSERT_EQ(sub.Init(), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(sub.SendCtrlMsg("abc", UnitFrame::TypeRequest, nullptr), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    sub.Fini();
+}
+
+TEST(ZmqConnectionThread, ControlReplyOnReceiveThreadPublishedOnWorker)
+{
+    UnitTestServer server;
+    UnitConnection unit(server);
+    ASSERT_EQ(unit.sub.Init(), 0);
+    UnitTestServer::Received reg;
+    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, 5000));
+
+    const std::string reply = "<Message><Type>REPLY</Type></Message>";
+    server.Reply(reg.frames[0], UnitFrame::TypeControl, reply);
+    Delivery control;
+    ASSERT_TRUE(unit.deliveries.WaitFor("REPLY", control));
+    EXPECT_EQ(control.text, reply);
+    EXPECT_EQ(control.length, static_cast<int>(reply.size()));
+    EXPECT_EQ(control.user, &unit);
+
+    Delivery published;
+    ASSERT_TRUE(PublishUntilDelivered(server, unit, "<Message><Type>PUBLISHED</Type></Message>", published));
+    EXPECT_EQ(published.user, &unit);
+    EXPECT_NE(control.thread, published.thread);
+    EXPECT_NE(control.thread, std::this_thread::get_id());
+    EXPECT_NE(published.thread, std::this_thread::get_id());
+
+    // A published type 2 marks the unit online but is not delivered.
+    server.Publish(UnitFrame::TypeControl, "<Message><Type>NOT_DELIVERED</Type></Message>");
+    ASSERT_TRUE(PublishUntilDelivered(server, unit, "<Message><Type>AFTER</Type></Message>", published));
+    EXPECT_EQ(unit.deliveries.Count("NOT_DELIVERED"), 0);
+}
+
+TEST(ZmqConnectionConcurrency, SendsFromManyThreadsArriveInEachSendersOrder)
+{
+    UnitTestServer server;
+    UnitConnection unit(server);
+    ASSERT_EQ(unit.sub.Init(), 0);
+    unit.Register(server);
+
+    constexpr int kThreads = 4;
+    constexpr int kEach = 25;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> senders;
+    for (int t = 0; t < kThreads; ++t)
+        senders.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                const std::string text = std::to_string(t) + ":" + std::to_string(i);
+                if (unit.sub.SendCtrlMsg(text.c_str(), UnitFrame::TypeRequest, nullptr) != 0)
+                    ++failures;
+            }
+        });
+    std::vector<int> next(kThreads, 0);
+    int received = 0;
+    UnitTestServer::Received req;
+    while (received < kThreads * kEach && server.ReceiveType(UnitFrame::TypeRequest, req, 5000)) {
+        const std::string text = req.frames[1].substr(72);
+        const int t = std::stoi(text.substr(0, text.find(':')));
+        const int i = std::stoi(text.substr(text.find(':') + 1));
+        EXPECT_EQ(i, next[t]) << text;
+        next[t] = i + 1;
+        ++received;
+    }
+    for (auto& sender : senders)
+        sender.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(received, kThreads * kEach);
+}
+
+TEST(ZmqConnection, SilentServerGoesOfflineAndUnitRegistersAgain)
+{
+    ZmqSubTimings timings;
+    timings.pollMs = 100;
+    timings.reconnectDelayMs = 50;
+    UnitTestServer server;
+    UnitConnection unit(server, timings);
+    LogCapture log;
+    ASSERT_EQ(unit.sub.Init(), 0);
+    unit.Register(server);
+
+    const std::string endpoint = Endpoint(server.ctrlPort);
+    EXPECT_TRUE(log.WaitFor("Module " + endpoint + " offline, Identity:127.0.0.1!", 5000));
+    Delivery notice;
+    ASSERT_TRUE(unit.deliveries.WaitFor("UnitOffline", notice));
+    EXPECT_EQ(notice.text, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><UnitOffline>" + endpoint + "</UnitOffline>");
+    UnitTestServer::Received reg;
+    EXPECT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, 5000));
+}
+
+TEST(ZmqConnection, BusyServerThatMissedTheReRegistrationGetsItAgain)
+{
+    ZmqSubTimings timings;
+    timings.pollMs = 100;
+    timings.reconnectDelayMs = 50;
+    timings.registerRetryMs = 800;
+    UnitTestServer server;
+    UnitConnection unit(server, timings);
+    LogCapture log;
+    ASSERT_EQ(unit.sub.Init(), 0);
+    UnitTestServer::Received reg;
+    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, 5000));
+    const std::string identity = reg.frames[0];
+    server.Reply(identity, UnitFrame::TypeControl, UnitFrame::FormatUnitStart("server"));
+    for (int i = 0; i < 500 && !unit.sub.IsOnline(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    // A request the server has not read yet keeps the old connection alive on its side.
+    ASSERT_EQ(unit.sub.SendCtrlMsg("unread", UnitFrame::TypeRequest, nullptr), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    server.Reply(identity, UnitFrame::TypeOffline, "");
+    // Busy: the unit drops its connection and comes back while the server does not look.
+    ASSERT_TRUE(log.WaitFor("offline, Identity:127.0.0.1!", 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+
+    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, 8000));
+    // The server was busy longer than the retry interval: the unit had to register again.
+    EXPECT_TRUE(log.Contains("did not answer the registration, register again"));
+    server.Reply(reg.frames[0], UnitFrame::TypeControl, UnitFrame::FormatUnitStart("server"));
+    for (int i = 0; i < 500 && !unit.sub.IsOnline(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(unit.sub.IsOnline());
+    EXPECT_EQ(unit.sub.SendCtrlMsg("after", UnitFrame::TypeRequest, nullptr), 0);
+    UnitTestServer::Received req;
+    bool gotAfter = false;
+    while (!gotAfter && server.ReceiveType(UnitFrame::TypeRequest, req, 5000))
+        gotAfter = req.frames[1].substr(72) == "after";
+    EXPECT_TRUE(gotAfter);
+}
