@@ -1,5 +1,6 @@
 // Milliseconds per frame (the Time column) of the map: a 200 x 200 grid with 2,000 robots and 6,000 shelves drawn
-// into a 1920 x 1080 image, the whole site and zoomed in.
+// into a 1920 x 1080 image, the whole site and zoomed in. The ...CellChanges cases change one cell before
+// every frame, so the kept cell layer is drawn again each time (the cost of a frame after a change).
 #include "maplib/EMapCtrl30.h"
 
 #include <QApplication>
@@ -48,13 +49,32 @@ void Frame(benchmark::State& state, float zoom)
         map->RenderTo(image);
 }
 
+void FrameWithCellChange(benchmark::State& state, float zoom)
+{
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
+    auto map = MakeSite(zoom);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    map->RenderTo(image);
+    int value = 16;
+    for (auto _ : state) {
+        value = value == 16 ? 17 : 16;
+        map->SetMapPosValue(200 * 100 + 100, value);  // a cell in the middle, seen at both zooms
+        map->RenderTo(image);
+    }
+}
+
 void WholeSite(benchmark::State& state) { Frame(state, 0.1f); }
 void ZoomedIn(benchmark::State& state) { Frame(state, 2.0f); }
+void WholeSiteCellChanges(benchmark::State& state) { FrameWithCellChange(state, 0.1f); }
+void ZoomedInCellChanges(benchmark::State& state) { FrameWithCellChange(state, 2.0f); }
 
 } // namespace
 
 BENCHMARK(WholeSite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZoomedIn)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeSiteCellChanges)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZoomedInCellChanges)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

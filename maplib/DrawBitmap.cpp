@@ -10,6 +10,20 @@
 namespace {
 // A zoom sweep makes many sizes; keep the cache small and start over when full.
 constexpr size_t kMaxRasters = 24;
+// One per size and heading in use; robots seldom take more than a few hundred headings.
+// Bounded in bytes as well, since one turned raster grows with the square of the zoom.
+constexpr size_t kMaxTurned = 1024;
+constexpr qint64 kMaxTurnedBytes = 16 * 1024 * 1024;
+
+void HashIn(size_t& seed, double value)
+{
+    seed ^= std::hash<double>()(value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+bool NearWhole(double value)
+{
+    return std::fabs(value - std::round(value)) < 1e-6;
+}
 }
 
 CDrawBitmap::CDrawBitmap() = default;
@@ -62,6 +76,8 @@ void CDrawBitmap::ReleaseBitmap()
     m_pSvg.reset();
     m_image = QImage();
     m_rasters.clear();
+    m_turned.clear();
+    m_turnedBytes = 0;
 }
 
 QSize CDrawBitmap::Size() const
@@ -105,6 +121,67 @@ long CDrawBitmap::Draw(CDrawD2D& draw, const QRectF& target, const QString& name
     const double sy = std::hypot(t.m21(), t.m22());
     const int w = qBound(1, static_cast<int>(std::ceil(target.width() * sx)), 4096);
     const int h = qBound(1, static_cast<int>(std::ceil(target.height() * sy)), 4096);
-    draw.DrawImage(RasterFor(QSize(w, h)), target, name);
+    if (!DrawTurned(draw, t, target, QSize(w, h), name))
+        draw.DrawImage(RasterFor(QSize(w, h)), target, name);
     return 0;
+}
+
+size_t CDrawBitmap::TurnKeyHash::operator()(const TurnKey& k) const
+{
+    size_t seed = static_cast<size_t>(k.w) * 4099u + static_cast<size_t>(k.h);
+    HashIn(seed, k.targetW);
+    HashIn(seed, k.targetH);
+    HashIn(seed, k.m11);
+    HashIn(seed, k.m12);
+    return seed;
+}
+
+const QImage& CDrawBitmap::TurnedFor(const TurnKey& key, int side) const
+{
+    auto found = m_turned.find(key);
+    if (found != m_turned.end())
+        return found->second;
+    const qint64 bytes = static_cast<qint64>(side) * side * 4;
+    if (m_turned.size() >= kMaxTurned || m_turnedBytes + bytes > kMaxTurnedBytes) {
+        m_turned.clear();
+        m_turnedBytes = 0;
+    }
+    m_turnedBytes += bytes;
+    // The same sampling as drawing the raster turned about the target's centre, with that
+    // centre on the middle of a square of whole pixels.
+    QImage turned(side, side, QImage::Format_ARGB32_Premultiplied);
+    turned.fill(Qt::transparent);
+    {
+        QPainter painter(&turned);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.setTransform(QTransform(key.m11, key.m12, -key.m12, key.m11, side / 2.0, side / 2.0));
+        painter.drawImage(QRectF(-key.targetW / 2, -key.targetH / 2, key.targetW, key.targetH),
+                          RasterFor(QSize(key.w, key.h)));
+    }
+    return m_turned.emplace(key, std::move(turned)).first->second;
+}
+
+bool CDrawBitmap::DrawTurned(CDrawD2D& draw, const QTransform& t, const QRectF& target, const QSize& size,
+                             const QString& name) const
+{
+    // Only a pure rotation (no scale or shear) that leaves the target's centre on a whole pixel.
+    if (t.type() == QTransform::TxProject || t.m12() == 0)
+        return false;
+    if (std::fabs(t.m11() - t.m22()) > 1e-9 || std::fabs(t.m12() + t.m21()) > 1e-9
+        || std::fabs(t.m11() * t.m11() + t.m12() * t.m12() - 1) > 1e-9)
+        return false;
+    const QPointF centre = t.map(target.center());
+    if (!NearWhole(centre.x()) || !NearWhole(centre.y()))
+        return false;
+    const int side = 2 * static_cast<int>(std::ceil(std::hypot(target.width(), target.height()) / 2 + 2));
+    const QPoint topLeft(static_cast<int>(std::lround(centre.x())) - side / 2,
+                         static_cast<int>(std::lround(centre.y())) - side / 2);
+    if (!draw.DeviceRectVisible(QRect(topLeft, QSize(side, side)))) {
+        draw.DrawDeviceImage(QImage(), topLeft, target, name);  // recorded, nothing to paint
+        return true;
+    }
+    const TurnKey key{size.width(), size.height(), target.width(), target.height(), t.m11(), t.m12()};
+    draw.DrawDeviceImage(TurnedFor(key, side), topLeft, target, name);
+    return true;
 }

@@ -111,6 +111,17 @@ QSize CDrawD2D::TargetSize() const
     return QSize();
 }
 
+std::unique_ptr<QPainter> CDrawD2D::StartPainter(QPaintDevice* device)
+{
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(device))
+        return nullptr;
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    return painter;
+}
+
 bool CDrawD2D::BeginDraw()
 {
     if (!m_bResources)
@@ -121,20 +132,17 @@ bool CDrawD2D::BeginDraw()
                                                : static_cast<QPaintDevice*>(m_hWnd.data());
     if (device == nullptr)
         return false;
-    m_pPainter = std::make_unique<QPainter>();
-    if (!m_pPainter->begin(device)) {
-        m_pPainter.reset();
+    m_pPainter = StartPainter(device);
+    if (!m_pPainter)
         return false;
-    }
-    m_pPainter->setRenderHint(QPainter::Antialiasing, true);
-    m_pPainter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    m_pPainter->setRenderHint(QPainter::TextAntialiasing, true);
     m_pPainter->setTransform(m_transform);
+    m_bTransformDirty = false;
     return true;
 }
 
 long CDrawD2D::EndDraw()
 {
+    EndLayer();
     if (!m_pPainter)
         return -1;
     m_pPainter->end();
@@ -142,11 +150,57 @@ long CDrawD2D::EndDraw()
     return 0;
 }
 
+bool CDrawD2D::BeginLayer(QImage* layer)
+{
+    if (!m_pPainter || m_pFramePainter || layer == nullptr)
+        return false;
+    std::unique_ptr<QPainter> painter = StartPainter(layer);
+    if (!painter)
+        return false;
+    m_pFramePainter = std::move(m_pPainter);
+    m_pPainter = std::move(painter);
+    m_pPainter->setTransform(m_transform);
+    m_bTransformDirty = false;
+    return true;
+}
+
+void CDrawD2D::EndLayer()
+{
+    if (!m_pFramePainter)
+        return;
+    m_pPainter->end();
+    m_pPainter = std::move(m_pFramePainter);
+    m_bTransformDirty = true;
+}
+
+void CDrawD2D::DrawLayer(const QImage& layer, const QRect& part)
+{
+    if (!m_pPainter || part.isEmpty())
+        return;
+    m_pPainter->save();
+    m_pPainter->resetTransform();
+    m_pPainter->drawImage(part.topLeft(), layer, part);
+    m_pPainter->restore();
+}
+
+void CDrawD2D::SyncTransform() const
+{
+    if (m_bTransformDirty && m_pPainter) {
+        m_pPainter->setTransform(m_transform);
+        m_bTransformDirty = false;
+    }
+}
+
+QPainter* CDrawD2D::Painter() const
+{
+    SyncTransform();
+    return m_pPainter.get();
+}
+
 void CDrawD2D::SetTransform(const QTransform& transform)
 {
     m_transform = transform;
-    if (m_pPainter)
-        m_pPainter->setTransform(transform);
+    m_bTransformDirty = true;
     if (m_pRecorder != nullptr && !transform.isIdentity()) {
         CDrawCall call;
         call.op = QStringLiteral("SetTransform");
@@ -176,6 +230,7 @@ void CDrawD2D::SetColor(int r, int g, int b, float opacity)
     QColor c(r, g, b);
     c.setAlphaF(qBound(0.0f, opacity, 1.0f));
     m_color = c;
+    ++m_nColorChanges;
 }
 
 void CDrawD2D::SetGradientPoints(D2DBrush brush, const QPointF& start, const QPointF& end)
@@ -221,8 +276,13 @@ void CDrawD2D::Record(CDrawCall call)
 
 void CDrawD2D::FillRectangle(const QRectF& rect, D2DBrush brush)
 {
-    if (m_pPainter)
-        m_pPainter->fillRect(rect, MakeBrush(brush));
+    if (m_pPainter) {
+        SyncTransform();
+        if (brush == D2DBrush::Solid)
+            m_pPainter->fillRect(rect, m_color);  // no brush to build for the commonest shape
+        else
+            m_pPainter->fillRect(rect, MakeBrush(brush));
+    }
     CDrawCall call;
     call.op = QStringLiteral("FillRectangle");
     call.rect = rect;
@@ -233,6 +293,7 @@ void CDrawD2D::FillRectangle(const QRectF& rect, D2DBrush brush)
 void CDrawD2D::DrawRectangle(const QRectF& rect, float width, bool dashDot)
 {
     if (m_pPainter) {
+        SyncTransform();
         m_pPainter->setPen(StrokePen(MakeBrush(D2DBrush::Solid), width, dashDot));
         m_pPainter->setBrush(Qt::NoBrush);
         m_pPainter->drawRect(rect);
@@ -248,6 +309,7 @@ void CDrawD2D::DrawRectangle(const QRectF& rect, float width, bool dashDot)
 void CDrawD2D::FillEllipse(const QPointF& centre, float rx, float ry)
 {
     if (m_pPainter) {
+        SyncTransform();
         m_pPainter->setPen(Qt::NoPen);
         m_pPainter->setBrush(m_color);
         m_pPainter->drawEllipse(centre, rx, ry);
@@ -262,6 +324,7 @@ void CDrawD2D::FillEllipse(const QPointF& centre, float rx, float ry)
 void CDrawD2D::DrawEllipse(const QPointF& centre, float rx, float ry, float width)
 {
     if (m_pPainter) {
+        SyncTransform();
         m_pPainter->setPen(StrokePen(MakeBrush(D2DBrush::Solid), width, false));
         m_pPainter->setBrush(Qt::NoBrush);
         m_pPainter->drawEllipse(centre, rx, ry);
@@ -276,6 +339,7 @@ void CDrawD2D::DrawEllipse(const QPointF& centre, float rx, float ry, float widt
 void CDrawD2D::DrawLine(const QPointF& from, const QPointF& to, float width, bool dashDot)
 {
     if (m_pPainter) {
+        SyncTransform();
         m_pPainter->setPen(StrokePen(MakeBrush(D2DBrush::Solid), width, dashDot));
         m_pPainter->drawLine(from, to);
     }
@@ -308,8 +372,10 @@ static QPolygonF PathPoints(const QPainterPath& path)
 
 void CDrawD2D::FillGeometry(const QPainterPath& path, D2DBrush brush)
 {
-    if (m_pPainter)
+    if (m_pPainter) {
+        SyncTransform();
         m_pPainter->fillPath(path, MakeBrush(brush));
+    }
     CDrawCall call;
     call.op = QStringLiteral("FillGeometry");
     call.points = PathPoints(path);
@@ -319,8 +385,10 @@ void CDrawD2D::FillGeometry(const QPainterPath& path, D2DBrush brush)
 
 void CDrawD2D::DrawGeometry(const QPainterPath& path, float width, D2DBrush brush)
 {
-    if (m_pPainter)
+    if (m_pPainter) {
+        SyncTransform();
         m_pPainter->strokePath(path, StrokePen(MakeBrush(brush), width, false));
+    }
     CDrawCall call;
     call.op = QStringLiteral("DrawGeometry");
     call.points = PathPoints(path);
@@ -395,6 +463,7 @@ void CDrawD2D::DrawTextLayout(const QPointF& origin)
         return;
     const CTextMetrics metrics = GetTextMetrics();
     if (m_pPainter && m_pLayout) {
+        SyncTransform();
         m_pPainter->save();
         m_pPainter->setPen(m_color);
         for (int i = 0; i < m_pLayout->lineCount(); ++i) {
@@ -418,8 +487,10 @@ void CDrawD2D::DrawTextLayout(const QPointF& origin)
 
 void CDrawD2D::DrawImage(const QImage& image, const QRectF& target, const QString& name)
 {
-    if (m_pPainter)
+    if (m_pPainter) {
+        SyncTransform();
         m_pPainter->drawImage(target, image);
+    }
     CDrawCall call;
     call.op = QStringLiteral("DrawBitmap");
     call.rect = target;
@@ -427,10 +498,40 @@ void CDrawD2D::DrawImage(const QImage& image, const QRectF& target, const QStrin
     Record(call);
 }
 
+void CDrawD2D::DrawDeviceImage(const QImage& image, const QPoint& deviceTopLeft, const QRectF& target,
+                               const QString& name)
+{
+    if (m_pPainter) {
+        // Painted untransformed; the painter keeps the pending transform for the next shape.
+        if (!m_pPainter->transform().isIdentity()) {
+            m_pPainter->resetTransform();
+            m_bTransformDirty = true;
+        }
+        m_pPainter->drawImage(deviceTopLeft, image);
+    }
+    CDrawCall call;
+    call.op = QStringLiteral("DrawBitmap");
+    call.rect = target;
+    call.text = name;
+    Record(call);
+}
+
+bool CDrawD2D::DeviceRectVisible(const QRect& rect) const
+{
+    if (!m_pPainter)
+        return false;
+    if (m_pPainter->hasClipping())
+        return true;  // the painter's clip decides
+    const QPaintDevice* device = m_pPainter->device();
+    return QRect(0, 0, device->width(), device->height()).intersects(rect);
+}
+
 void CDrawD2D::DrawSvg(QSvgRenderer& renderer, const QRectF& target, const QString& name)
 {
-    if (m_pPainter)
+    if (m_pPainter) {
+        SyncTransform();
         renderer.render(m_pPainter.get(), target);
+    }
     CDrawCall call;
     call.op = QStringLiteral("DrawBitmap");
     call.rect = target;

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QPainterPath>
 #include <QPointer>
+#include <QRect>
 #include <QTransform>
 #include <memory>
 #include <string>
@@ -73,10 +74,12 @@ public:
     void Clear(const QColor& color);
 
     // The one solid brush, recoloured before each shape.
-    void SetColor(const QColor& color) { m_color = color; }
+    void SetColor(const QColor& color) { m_color = color; ++m_nColorChanges; }
     void SetColor(int r, int g, int b, float opacity = 1.0f);
-    void SetColorArgb(int a, int r, int g, int b) { m_color = QColor(r, g, b, a); }
+    void SetColorArgb(int a, int r, int g, int b) { m_color = QColor(r, g, b, a); ++m_nColorChanges; }
     QColor Color() const { return m_color; }
+    // Counts recolourings (a drawing replayed from a cache restores the colour it left).
+    quint64 ColorChanges() const { return m_nColorChanges; }
     void SetGradientPoints(D2DBrush brush, const QPointF& start, const QPointF& end);
 
     void FillRectangle(const QRectF& rect, D2DBrush brush = D2DBrush::Solid);
@@ -102,11 +105,29 @@ public:
 
     // A picture stretched into the rectangle, smooth scaling, opacity 1.
     void DrawImage(const QImage& image, const QRectF& target, const QString& name = QString());
+    // A picture already rasterised in device pixels, placed at a device position whatever the
+    // transform; recorded as the picture stretched into the target under the transform.
+    void DrawDeviceImage(const QImage& image, const QPoint& deviceTopLeft, const QRectF& target,
+                         const QString& name);
+    // False only when a device rectangle lies wholly outside the target.
+    bool DeviceRectVisible(const QRect& rect) const;
     void DrawSvg(class QSvgRenderer& renderer, const QRectF& target, const QString& name);
 
-    QPainter* Painter() const { return m_pPainter.get(); }
+    // Layers: while a layer is open everything paints into it (same hints and transform);
+    // closing it returns to the frame's target. A layer image is put back at device (0, 0),
+    // unrecorded, only the part given.
+    bool BeginLayer(QImage* layer);
+    void EndLayer();
+    void DrawLayer(const QImage& layer, const QRect& part);
+
+    // The painter, with the current transform applied.
+    QPainter* Painter() const;
 
 private:
+    static std::unique_ptr<QPainter> StartPainter(QPaintDevice* device);
+    // The painter takes the transform only when something is painted (transforms set
+    // around an operation that does not paint cost nothing).
+    void SyncTransform() const;
     QBrush MakeBrush(D2DBrush brush) const;
     static QString BrushName(D2DBrush brush);
     void Record(CDrawCall call);
@@ -115,10 +136,13 @@ private:
     QPointer<QWidget> m_hWnd;
     QImage* m_pImage = nullptr;
     std::unique_ptr<QPainter> m_pPainter;
+    std::unique_ptr<QPainter> m_pFramePainter;  // parked while a layer is open
+    mutable bool m_bTransformDirty = false;
     std::vector<CDrawCall>* m_pRecorder = nullptr;
     bool m_bResources = false;
 
     QColor m_color = Qt::white;
+    quint64 m_nColorChanges = 0;
     QPointF m_gradStart[5];
     QPointF m_gradEnd[5];
     QTransform m_transform;

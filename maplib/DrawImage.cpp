@@ -63,6 +63,7 @@ void CDrawImage::LoadPictures()
             continue;
         }
         entry.second = std::move(holder);
+        ++m_nGeneration;
     }
 }
 
@@ -71,6 +72,7 @@ void CDrawImage::LoadFileImage(std::string path)
     if (m_pDraw == nullptr || !m_pDraw->HasDeviceResources())
         return;
     m_bLoaded = true;
+    ++m_nGeneration;
     auto& slot = m_mapImages[path];
     if (!slot)
         slot = std::make_unique<CDrawBitmap>();
@@ -81,6 +83,7 @@ void CDrawImage::LoadFileImage(std::string path)
 void CDrawImage::ReleasePictures()
 {
     m_bLoaded = false;
+    ++m_nGeneration;
     for (auto& entry : m_mapImages)
         entry.second.reset();
 }

@@ -28,6 +28,8 @@ public:
 
     bool m_bSimple = false;
     bool m_bLoaded = false;
+    // Grows whenever a picture is loaded or released (drawings made from pictures compare it).
+    quint64 Generation() const { return m_nGeneration; }
     std::map<std::string, std::unique_ptr<CDrawBitmap>> m_mapImages;
 
     // Cell painters: the cell rectangle in client pixels (the fifth value is not used).
@@ -76,4 +78,5 @@ private:
     void FillPolygon(std::initializer_list<QPointF> points);
 
     CDrawD2D* m_pDraw = nullptr;
+    quint64 m_nGeneration = 0;
 };

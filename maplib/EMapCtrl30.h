@@ -9,6 +9,7 @@
 #include "maplib/ZandorExport.h"
 
 #include <QCursor>
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -209,6 +210,9 @@ private:
     void DrawBackAreas();
     void DrawTextObjects();
     void DrawCells();
+    void DrawCellsDirect();
+    bool CellLayerCurrent() const;
+    void KeepCellLayerState();
     void DrawCellPainter(const EMapCell& cell, const CMapRect& s);
     void DrawCellMarks(int index, const EMapCell& cell, const CMapRect& r, const CMapRect& s);
     void DrawPosDetails();
@@ -223,6 +227,24 @@ private:
     std::unique_ptr<CDrawImage> m_pImageCache;
     std::unique_ptr<QImage> m_backImage;
     QImage* m_pRenderImage = nullptr;
+    // The cell layer as last drawn and what it was drawn from; reused while nothing it shows
+    // has changed (panning, zooming, a cell, a mode or a picture redraws it).
+    struct CCellLayer
+    {
+        QImage image;
+        QRect part;  // where it has anything
+        bool valid = false;
+        CMapRect map, client;
+        int rows = 0, cols = 0, mapMode = 0, platform = 0, clicked = -1;
+        bool simple = false, showDir = false;
+        bool setsColour = false;
+        QColor colourAfter;
+        float scale = 0;
+        quint64 pictures = 0;
+        std::vector<EMapCell> cells;
+        std::vector<std::pair<int, QPointF>> pointInfo;  // cell, (fx, fy)
+    };
+    CCellLayer m_cellLayer;
     QTimer m_timer;
     QPointer<QObject> m_pDialogWnd;
     QPointer<QObject> m_pHostWnd;

@@ -6,6 +6,7 @@
 #include "maplib/DrawWordObject.h"
 #include "maplib/EMapElement.h"
 
+#include <QPainter>
 #include <QVector>
 #include <cmath>
 
@@ -94,7 +95,117 @@ void CEMapCtrl30::DrawTextObjects()
     }
 }
 
+namespace {
+
+// The smallest rectangle holding every pixel that is not fully transparent.
+QRect PaintedPart(const QImage& image)
+{
+    int top = -1, bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        int first = 0;
+        while (first < image.width() && line[first] == 0)
+            ++first;
+        if (first == image.width())
+            continue;
+        int last = image.width() - 1;
+        while (line[last] == 0)
+            --last;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        left = qMin(left, first);
+        right = qMax(right, last);
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
 void CEMapCtrl30::DrawCells()
+{
+    // While recording every call is wanted; other targets than plain pixels (a transform,
+    // a scaled screen) are drawn as they come.
+    QPainter* painter = m_pDraw->Painter();
+    if (painter == nullptr || m_pDraw->Recorder() != nullptr || !m_pDraw->Transform().isIdentity()
+        || painter->device()->devicePixelRatioF() != 1.0) {
+        DrawCellsDirect();
+        return;
+    }
+    CCellLayer& layer = m_cellLayer;
+    if (!CellLayerCurrent()) {
+        const QSize size(painter->device()->width(), painter->device()->height());
+        if (layer.image.size() != size)
+            layer.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        layer.image.fill(Qt::transparent);
+        layer.valid = false;
+        if (!m_pDraw->BeginLayer(&layer.image)) {
+            DrawCellsDirect();
+            return;
+        }
+        const quint64 colours = m_pDraw->ColorChanges();
+        DrawCellsDirect();
+        m_pDraw->EndLayer();
+        layer.part = PaintedPart(layer.image);
+        layer.setsColour = m_pDraw->ColorChanges() != colours;
+        layer.colourAfter = m_pDraw->Color();
+        KeepCellLayerState();
+    } else if (layer.setsColour) {
+        m_pDraw->SetColor(layer.colourAfter);  // as drawing the cells would leave it
+    }
+    m_pDraw->DrawLayer(layer.image, layer.part);
+}
+
+bool CEMapCtrl30::CellLayerCurrent() const
+{
+    const CCellLayer& layer = m_cellLayer;
+    const QPaintDevice* device = m_pDraw->Painter()->device();
+    if (!layer.valid || layer.image.width() != device->width() || layer.image.height() != device->height()
+        || layer.map != m_rcMap || layer.client != m_rcClient || layer.rows != m_nRows || layer.cols != m_nCols
+        || layer.mapMode != m_nMapMode || layer.platform != m_nPlatformType || layer.clicked != m_nClickedCell
+        || layer.simple != m_pImageCache->m_bSimple || layer.showDir != m_bShowMapDir || layer.scale != Scale()
+        || layer.pictures != m_pImageCache->Generation())
+        return false;
+    if (layer.cells.size() != static_cast<size_t>(CellsInUse()) || layer.pointInfo.size() != m_mapPointInfo.size())
+        return false;
+    const EMapCell* cells = m_pCells.get();
+    for (size_t i = 0; i < layer.cells.size(); ++i) {
+        const EMapCell& a = layer.cells[i];
+        const EMapCell& b = cells[i];
+        if (a.nValue != b.nValue || a.dwFlags != b.dwFlags || a.nDir != b.nDir || a.nX != b.nX || a.nY != b.nY)
+            return false;
+    }
+    auto info = m_mapPointInfo.begin();
+    for (const auto& kept : layer.pointInfo) {
+        if (kept.first != info->first || kept.second != QPointF(info->second.fx, info->second.fy))
+            return false;
+        ++info;
+    }
+    return true;
+}
+
+void CEMapCtrl30::KeepCellLayerState()
+{
+    CCellLayer& layer = m_cellLayer;
+    layer.map = m_rcMap;
+    layer.client = m_rcClient;
+    layer.rows = m_nRows;
+    layer.cols = m_nCols;
+    layer.mapMode = m_nMapMode;
+    layer.platform = m_nPlatformType;
+    layer.clicked = m_nClickedCell;
+    layer.simple = m_pImageCache->m_bSimple;
+    layer.showDir = m_bShowMapDir;
+    layer.scale = Scale();
+    layer.pictures = m_pImageCache->Generation();
+    layer.cells.assign(m_pCells.get(), m_pCells.get() + CellsInUse());
+    layer.pointInfo.clear();
+    for (const auto& entry : m_mapPointInfo)
+        layer.pointInfo.emplace_back(entry.first, QPointF(entry.second.fx, entry.second.fy));
+    layer.valid = true;
+}
+
+void CEMapCtrl30::DrawCellsDirect()
 {
     const int w = m_rcMap.Width(), h = m_rcMap.Height();
     const int cw = RoundToInt(static_cast<double>(w) / m_nCols);
@@ -111,8 +222,22 @@ void CEMapCtrl30::DrawCells()
         }
     }
     const float scale = Scale();
+    // Which columns and rows touch the client area: the cell test below, taken once per
+    // column and row, so that most cells of a zoomed-in map cost only a look-up.
+    std::vector<char> columnShown(static_cast<size_t>(m_nCols)), rowShown(static_cast<size_t>(m_nRows));
+    for (int x = 0; x < m_nCols; ++x) {
+        const int left = m_rcMap.left + cw * x;
+        columnShown[x] = !(left + cw < 0 || left > m_rcClient.right);
+    }
+    for (int y = 0; y < m_nRows; ++y) {
+        const int bottom = m_rcMap.bottom - ch * y;
+        rowShown[y] = !(bottom < 0 || bottom - ch > m_rcClient.bottom);
+    }
     for (int i = 0; i < CellsInUse(); ++i) {
         const EMapCell& cell = m_pCells[i];
+        if (cell.nX >= 0 && cell.nX < m_nCols && cell.nY >= 0 && cell.nY < m_nRows
+            && (!columnShown[cell.nX] || !rowShown[cell.nY]))
+            continue;
         const CMapRect r = CellRect(i);
         if (r.right < 0 || r.bottom < 0 || r.top > m_rcClient.bottom || r.left > m_rcClient.right)
             continue;

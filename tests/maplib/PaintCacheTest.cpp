@@ -1,0 +1,245 @@
+// Frames drawn from the kept cell layer and from turned pictures look like frames drawn
+// shape by shape, and every change of what the cells show reaches the next frame.
+#include "MapTestSupport.h"
+
+#include "maplib/DrawBitmap.h"
+#include "maplib/DrawD2D.h"
+#include "maplib/DrawImage.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Largest difference of one channel between two images of one size.
+int MaxDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            worst = qMax(worst, qAbs(qAlpha(la[x]) - qAlpha(lb[x])));
+            worst = qMax(worst, qAbs(qRed(la[x]) - qRed(lb[x])));
+            worst = qMax(worst, qAbs(qGreen(la[x]) - qGreen(lb[x])));
+            worst = qMax(worst, qAbs(qBlue(la[x]) - qBlue(lb[x])));
+        }
+    }
+    return worst;
+}
+
+// A frame as the window gets it (not recorded, so kept layers are used).
+QImage Plain(MapFixture& f);
+
+// The first frames load the pictures; after them the cell layer is kept.
+void Settle(MapFixture& f)
+{
+    for (int i = 0; i < 3; ++i)
+        Plain(f);
+}
+
+QImage Plain(MapFixture& f)
+{
+    QImage image(f.image.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    f.map->RenderTo(image);
+    return image;
+}
+
+// A frame drawn shape by shape (recording draws every shape).
+QImage Direct(MapFixture& f)
+{
+    f.Frame();
+    return f.image;
+}
+
+// Rounding of blending a kept layer instead of each shape: one or two steps at most.
+constexpr int kRounding = 2;
+
+std::vector<int> MixedGrid()
+{
+    std::vector<int> values(12 * 8, 16);
+    const int kinds[] = {-1, 1, 2, 10, 11, 12, 13, 17, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 31, 40, 41, 0, 1011};
+    for (size_t i = 0; i < values.size(); i += 3)
+        values[i] = kinds[(i / 3) % (sizeof(kinds) / sizeof(kinds[0]))];
+    return values;
+}
+
+QPoint CentreOf(MapFixture& f, int cell)
+{
+    const CMapRect r = f.map->CellRect(cell);
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+} // namespace
+
+TEST(PaintCache, KeptCellLayerLooksLikeDirectDrawing)
+{
+    MapFixture f(400, 300);
+    f.LoadGrid(12, 8, MixedGrid());
+    f.map->m_nClickedCell = 5;
+    f.map->m_pCells[7].dwFlags |= kCellSelected;
+    f.map->m_pCells[9].dwFlags |= kCellBlocked0;
+    Settle(f);
+    const QImage first = Plain(f);
+    const QImage second = Plain(f);  // from the kept layer
+    EXPECT_EQ(MaxDifference(first, second), 0);
+    EXPECT_LE(MaxDifference(second, Direct(f)), kRounding);
+}
+
+TEST(PaintCache, CellValueChangeReachesTheNextFrame)
+{
+    MapFixture f(400, 300);
+    f.LoadGrid(12, 8, std::vector<int>(12 * 8, 16));
+    const int cell = 30;
+    const QPoint centre = CentreOf(f, cell);
+    Settle(f);
+    const QImage before = Plain(f);
+    ASSERT_EQ(f.map->SetMapPosValue(cell, 11), 0);  // a highway becomes a battery
+    const QImage after = Plain(f);
+    EXPECT_NE(before.pixel(centre), after.pixel(centre));
+    EXPECT_LE(MaxDifference(after, Direct(f)), kRounding);
+
+    // Written straight into the model, as the rest of the library does.
+    f.map->m_pCells[cell].nValue = 16;
+    EXPECT_EQ(MaxDifference(Plain(f), before), 0);
+}
+
+TEST(PaintCache, FlagsMarksAndModesReachTheNextFrame)
+{
+    MapFixture f(400, 300);
+    f.LoadGrid(12, 8, MixedGrid());
+    Settle(f);
+    const auto same = [&f] { return MaxDifference(Plain(f), Direct(f)) <= kRounding; };
+
+    f.map->m_pCells[14].dwFlags |= kCellBlocked1;
+    EXPECT_TRUE(same());
+    f.map->m_nClickedCell = 20;
+    EXPECT_TRUE(same());
+    const std::vector<int> dirs(12 * 8, 1010);
+    f.map->SetMapDir(dirs.data(), static_cast<int>(dirs.size()));
+    EXPECT_TRUE(same());
+    f.map->ShowMapDir(true);
+    EXPECT_TRUE(same());
+    f.map->m_pCells[40].nDir = 101;
+    EXPECT_TRUE(same());
+    MapCrossPoint info;
+    info.fx = 1;
+    info.fy = -1;
+    f.map->m_mapPointInfo[22] = info;
+    EXPECT_TRUE(same());
+    f.map->m_mapPointInfo[22].fx = -1;
+    EXPECT_TRUE(same());
+    for (int mode : {1, 2, 3, 5, 0}) {
+        f.map->SetMapMode(mode);
+        EXPECT_TRUE(same()) << "map mode " << mode;
+    }
+    f.map->m_nPlatformType = 3;
+    EXPECT_TRUE(same());
+    f.map->ImageCache()->m_bSimple = true;
+    EXPECT_TRUE(same());
+}
+
+TEST(PaintCache, ViewChangesReachTheNextFrame)
+{
+    MapFixture f(400, 300);
+    f.LoadGrid(12, 8, MixedGrid());
+    Settle(f);
+    const QImage whole = Plain(f);
+    f.map->SetZoom(3.0f);
+    const QImage zoomed = Plain(f);
+    EXPECT_GT(MaxDifference(whole, zoomed), kRounding);
+    EXPECT_LE(MaxDifference(zoomed, Direct(f)), kRounding);
+    f.map->Pan(37, -21);
+    const QImage panned = Plain(f);
+    EXPECT_GT(MaxDifference(zoomed, panned), kRounding);
+    EXPECT_LE(MaxDifference(panned, Direct(f)), kRounding);
+
+    // A window of another size.
+    f.map->resize(320, 240);
+    f.image = QImage(320, 240, QImage::Format_ARGB32_Premultiplied);
+    EXPECT_LE(MaxDifference(Plain(f), Direct(f)), kRounding);
+}
+
+TEST(PaintCache, ReleasedPicturesAreDrawnAgain)
+{
+    MapFixture f(400, 300);
+    f.LoadGrid(12, 8, MixedGrid());
+    Settle(f);
+    const QImage before = Plain(f);
+    f.map->DiscardDeviceResources();
+    EXPECT_EQ(MaxDifference(Plain(f), before), 0);
+    EXPECT_LE(MaxDifference(Plain(f), Direct(f)), kRounding);
+}
+
+TEST(PaintCache, ElementsLieOverTheKeptLayer)
+{
+    MapFixture f(400, 300);
+    f.LoadGrid(12, 8, MixedGrid());
+    for (int id = 1; id <= 12; ++id)
+        f.map->AddMapEle(id, L"", L"", id % 2 ? L"zord_online" : L"zord_alarm", id, id % 12, id % 8, id * 31.0f,
+                         0, 1, 1);
+    Settle(f);
+    const QImage kept = Plain(f);
+    EXPECT_LE(MaxDifference(kept, Direct(f)), kRounding);
+    f.map->MoveMapEle(3, 6, 4, 200.0f);
+    EXPECT_LE(MaxDifference(Plain(f), Direct(f)), kRounding);
+}
+
+TEST(PaintCache, TurnedPictureLooksLikeTheRasterDrawnTurned)
+{
+    MapFixture f(120, 120);  // pictures need a bound target
+    QImage mine(120, 120, QImage::Format_ARGB32_Premultiplied);
+    mine.fill(Qt::white);
+    CDrawD2D draw;
+    draw.SetTargetImage(&mine);
+    ASSERT_EQ(draw.CreateDeviceResources(), 0);
+    CDrawImage pictures(&draw);
+    pictures.LoadPictures();
+    CDrawBitmap* robot = pictures.Find("zord_online");
+    ASSERT_NE(robot, nullptr);
+    const QRectF target(40, 44, 30, 30);  // centre (55, 59)
+    QTransform turn;
+    turn.translate(55, 59);
+    turn.rotate(-37);
+    turn.translate(-55, -59);
+    std::vector<CDrawCall> calls;
+    draw.SetRecorder(&calls);
+    ASSERT_TRUE(draw.BeginDraw());
+    draw.SetTransform(turn);
+    EXPECT_EQ(robot->Draw(draw, target, QStringLiteral("zord_online")), 0);
+    // Another off the target: recorded, and nothing painted.
+    EXPECT_EQ(robot->Draw(draw, target.translated(500, 0), QStringLiteral("zord_online")), 0);
+    draw.SetTransform(QTransform());
+    draw.EndDraw();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2].op, QStringLiteral("DrawBitmap"));
+    EXPECT_EQ(calls[calls.size() - 2].rect, target);
+    EXPECT_EQ(calls.back().rect, target.translated(500, 0));
+
+    // The same raster (rasterised at the size it covers on the device) drawn turned with a painter.
+    const int side = static_cast<int>(std::ceil(30 * std::hypot(turn.m11(), turn.m12())));
+    QImage raster(side, side, QImage::Format_ARGB32_Premultiplied);
+    raster.fill(Qt::transparent);
+    {
+        QPainter painter(&raster);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QSvgRenderer svg(CDrawBitmap::ResourcePath(CDrawImage::ResourceIdOf("zord_online")));
+        svg.render(&painter, QRectF(0, 0, side, side));
+    }
+    QImage theirs(120, 120, QImage::Format_ARGB32_Premultiplied);
+    theirs.fill(Qt::white);
+    {
+        QPainter painter(&theirs);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.setTransform(turn);
+        painter.drawImage(target, raster);
+    }
+    EXPECT_NE(mine.pixel(55, 59), qRgb(255, 255, 255));
+    EXPECT_LE(MaxDifference(mine, theirs), kRounding);
+}
