@@ -209,32 +209,28 @@ void CZmqSub::InitMsgSocket()
     }
 }
 
-void CZmqSub::CloseCtrlSocket()
+void CZmqSub::CloseSocket(zmq::socket_t*& socket, const char* name)
 {
-    if (!m_psocketCtrl)
+    if (!socket)
         return;
     try {
-        m_psocketCtrl->close();
+        socket->close();
     } catch (const zmq::error_t& e) {
-        QLOG_ERROR("Qarvel", "Subscriber m_psocketCtrl close exception, error[%d]: %s, Identity:%s!", e.num(),
-                   e.what(), m_strIdentity.c_str());
+        QLOG_ERROR("Qarvel", "Subscriber %s close exception, error[%d]: %s, Identity:%s!", name, e.num(), e.what(),
+                   m_strIdentity.c_str());
     }
-    delete m_psocketCtrl;
-    m_psocketCtrl = nullptr;
+    delete socket;
+    socket = nullptr;
+}
+
+void CZmqSub::CloseCtrlSocket()
+{
+    CloseSocket(m_psocketCtrl, "m_psocketCtrl");
 }
 
 void CZmqSub::CloseSubSocket()
 {
-    if (!m_psocketSub)
-        return;
-    try {
-        m_psocketSub->close();
-    } catch (const zmq::error_t& e) {
-        QLOG_ERROR("Qarvel", "Subscriber m_psocketSub close exception, error[%d]: %s, Identity:%s!", e.num(),
-                   e.what(), m_strIdentity.c_str());
-    }
-    delete m_psocketSub;
-    m_psocketSub = nullptr;
+    CloseSocket(m_psocketSub, "m_psocketSub");
 }
 
 unsigned CZmqSub::RecvLoopThread(void* arg)

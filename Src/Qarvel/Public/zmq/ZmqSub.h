@@ -72,6 +72,7 @@ private:
 
     int InitCtrlSocket();
     void InitMsgSocket();
+    void CloseSocket(zmq::socket_t*& socket, const char* name);
     void CloseCtrlSocket();
     void CloseSubSocket();
     void LoopRecvReq();
