@@ -1,0 +1,86 @@
+#pragma once
+// The client's settings over the XML files beside the program: "param_setup.xml" (the
+// ParamSetup record and the map display switches) and the per-map side files (cameras,
+// knock-off and knock-on points, map backgrounds).
+//
+// The readers search elements forward, so each file's element order is part of its format.
+// In-memory state is guarded by one lock: the recorder's threads read the recording folder
+// while the GUI thread replaces the record.
+
+#include "BasicParamManage/CameraItem.h"
+#include "BasicParamManage/ClientPoint.h"
+#include "BasicParamManage/ParamSetupInfo.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Base { class CMarkupSTL; }
+
+class CXmlParamOperate
+{
+public:
+    using CameraTable = std::map<std::string, std::vector<CameraItem>>;
+    using PointTable = std::map<std::string, std::vector<_CLIENT_POINT>>;
+
+    // The settings of the program folder; reads no file when created.
+    static CXmlParamOperate& Instance();
+
+    // Settings kept in `folder` (ending with "/").
+    explicit CXmlParamOperate(const std::string& folder);
+    CXmlParamOperate(const CXmlParamOperate&) = delete;
+    CXmlParamOperate& operator=(const CXmlParamOperate&) = delete;
+
+    // Settings file.
+    void ReadParamSetup();
+    void GetParamSetup(ParamSetupInfo& out) const;
+    void SetParamSetup(ParamSetupInfo info);
+    void SaveParamSetup();
+    void ReadMapOption();
+    bool GetMapOption(int option) const;
+    void SetMapOption(std::pair<enumMapOption, bool> option);
+    std::string GetVedioSavePath() const;
+    // Key text of the enciphered login history as the settings file names it (element
+    // HistoryPassphrase in ParamSetup, read, never written); empty when it names none, and
+    // the login history then keeps its built-in text.
+    std::string GetHistoryPassphrase() const;
+
+    // Drives: on Linux the system drive is "/" and Qt lists "/" as the only drive.
+    std::string GetSystemDrive() const;
+    bool IsDriveExist(int letter) const;
+
+    // Per-map side files; the current map is the map information's at each call.
+    void ReadCameraInfo();
+    void GetCameraInfo(CameraTable& out) const;
+    void SetCameraInfo(CameraTable cameras);
+    void ReadKnockOffInfo();
+    void GetKnockOffInfo(PointTable& out) const;
+    void SetKnockOffInfo(PointTable points);
+    void ReadKnockOnInfo(std::vector<_CLIENT_POINT>& out, std::string mapCode);
+    bool IsKnockOnFileExist() const;
+    std::string GetBackGroundFromXml();
+    bool SetBackGroundToXml(std::string document);
+
+    std::string SettingsFilePath() const { return m_strFolder + "param_setup.xml"; }
+
+private:
+    void AddParamSetupElem(Base::CMarkupSTL& xml, const ParamSetupInfo& info, const std::string& curMapCode) const;
+    void AddMapOptionElem(Base::CMarkupSTL& xml) const;
+    // Loads the settings file; a missing (or empty) file gives a whole new document.
+    // False when the file exists but cannot be read: it must not be overwritten.
+    bool LoadForWrite(Base::CMarkupSTL& xml) const;
+    bool SaveSettingsFile(const Base::CMarkupSTL& xml) const;
+    std::string LocalPicturePath(const std::string& path) const;
+
+    const std::string m_strFolder;
+    mutable std::mutex m_lock;   // guards what follows
+    std::map<int, bool> m_mapOption;
+    ParamSetupInfo m_paramSetup;
+    CameraTable m_cameraTable;
+    PointTable m_knockOffTable;
+    std::string m_strHistoryPassphrase;
+    std::string m_strSystemDrive;
+    std::map<int, std::string> m_drives;   // code of the first character -> root path
+};

@@ -1,0 +1,11 @@
+#pragma once
+// Right codes and map codes as the web service hands them over: codes separated by
+// ",", ";", "|" or blanks. A code counts only as a whole: "19002" is not "9002".
+
+#include <string>
+
+namespace AuthCodes {
+
+bool HasCode(const std::string& codes, const std::string& code);
+
+} // namespace AuthCodes

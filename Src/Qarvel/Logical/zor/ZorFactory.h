@@ -1,0 +1,23 @@
+#pragma once
+// The one adapter of the process, chosen by the login's platform type and server mode.
+//
+// Callers hold the returned pointer for the length of their use: DestroyZorObject only
+// drops the factory's reference, so a parser still running on a message thread keeps the
+// adapter it started with alive until it returns.
+
+#include <memory>
+
+namespace Qarvel {
+
+class CZorObject;
+
+enum class EZorGeneration { A, B, C };
+
+// Type 3 is served like type 2; type 1 speaks generation A unless the server mode is set.
+EZorGeneration ChooseZorGeneration(int platformType, bool serverMode);
+
+// Creates the adapter on first use; null only when the chosen generation is not built.
+std::shared_ptr<CZorObject> GetZorObject();
+void DestroyZorObject();
+
+} // namespace Qarvel

@@ -1,0 +1,72 @@
+#include "zor/ZorObject.h"
+
+#include "ElementManage/MapInfoMgr.h"
+#include "zor/ZorSendPath.h"
+#include "zor/ZorXmlRead.h"
+
+namespace Qarvel {
+
+CZorObject::~CZorObject() = default;
+
+int CZorObject::SendMsg(std::string doc)
+{
+    const MapConfigInfo config = CMapInfoMgr::Instance().GetCurMapConfig();
+    return ZorSendControlMsg(doc, config.zorIP, config.ctrlPort);
+}
+
+bool CZorObject::IsAbnormalStatus(int status)
+{
+    switch (status) {
+    case 1: case 2: case 4: case 5: case 6: case 7: case 8: case 9:
+    case 40: case 46: case 56: case 63: case 64:
+    case 110: case 113: case 115:
+    case 245: case 246: case 247: case 248:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void CZorObject::ProcParams(const char* data, int)
+{
+    m_mapParams.clear();
+    Base::CMarkupSTL xml;
+    if (!ZorXml::OpenMessage(xml, data))
+        return;
+    if (xml.FindElem("Params")) {
+        xml.IntoElem();
+        while (xml.FindElem("Param"))
+            m_mapParams[ZorXml::AttribInt(xml, "TYPE")] = ZorXml::AttribInt(xml, "VALUE");
+        xml.OutOfElem();
+    }
+    Param param;
+    param.type = 0;
+    param.params = m_mapParams;
+    NotifyObservers(param);
+}
+
+void CZorObject::ProcRobotOffLine(const char*, int) {}
+
+std::map<std::string, int> CZorObject::PendingOfflineRequests() const
+{
+    std::lock_guard<std::mutex> lock(m_offlineMutex);
+    return m_mapOfflineReq;
+}
+
+int CZorObject::SendTakeOffline(const std::string& uuid, int robotId, std::string doc)
+{
+    // Recorded before the send, so a reply that beats us back still finds the entry;
+    // withdrawn when the server never got the request.
+    {
+        std::lock_guard<std::mutex> lock(m_offlineMutex);
+        m_mapOfflineReq[uuid] = robotId;
+    }
+    const int result = SendMsg(std::move(doc));
+    if (result != 0) {
+        std::lock_guard<std::mutex> lock(m_offlineMutex);
+        m_mapOfflineReq.erase(uuid);
+    }
+    return result;
+}
+
+} // namespace Qarvel

@@ -1,0 +1,83 @@
+#pragma once
+// The robot control server adapter: one concrete class per server generation, one object
+// in the process (see ZorFactory.h). Request operations run on the GUI thread and return
+// 0 when the current map's control connection took the message; parsers run on the
+// connection threads.
+
+#include "ElementManage/ChargingPileElement.h"
+#include "BasicParamManage/ClientPoint.h"
+#include "task/ObserverableWrap.h"
+#include "zor/ZorManagerObserver.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Qarvel {
+
+class CZorObject : public CObserverableWrap<CZorObject, CZorManagerObserver>
+{
+public:
+    using ChargePileMap = std::map<std::string, ChargingPileElement>;
+
+    CZorObject() = default;
+    virtual ~CZorObject();
+
+    virtual int StopRobot(int robotId) = 0;
+    virtual int StopAllRobot() = 0;
+    virtual int ResumeRobot(int robotId) = 0;
+    virtual int ResumeAllRobot() = 0;
+    virtual int MoveRobot(int robotId, _CLIENT_POINT target) = 0;
+    virtual int MoveAllRobot(std::vector<_CLIENT_POINT> targets) = 0;
+    virtual int ChargeRemove(int flag, _CLIENT_POINT pile) = 0;
+    virtual int ChargeRemoveAll(int flag) = 0;
+    virtual int AddDynamicBlockPath(std::vector<_CLIENT_POINT> cells) = 0;
+    virtual int DelDynamicBlockPath(std::vector<_CLIENT_POINT> cells, std::vector<std::string> indexes) = 0;
+    virtual int StopChargeRobot(int robotId) = 0;
+    virtual int ChargeRobot(int robotId) = 0;
+    virtual int TakeOffline(int robotId) = 0;
+    virtual int MoveRobotDirect(int robotId, int operation) = 0;
+    virtual int RemoveRobot(int robotId, int flag) = 0;
+    virtual int CancelTask(int robotId, std::string taskId) = 0;
+    virtual void ProcParams(const char* data, int length);
+    virtual void ProcRobotStatus(const char* data, int length) = 0;
+    virtual void ProcRobotPath(const char* data, int length) = 0;
+    virtual void ProcRobotValidNum(const char* data, int length) = 0;
+    virtual void ProcRobotOffLine(const char* data, int length);
+    virtual void ProcZorTask(const char* data, int length) = 0;
+    virtual void ProBlockCell(const char* data, int length) = 0;
+    // The caller holds the element manager's pile lock around the call.
+    virtual void ProcChargeInfo(std::string data, ChargePileMap* piles) = 0;
+    virtual void ProcSlamLaserInfo(const char* data, int length) = 0;
+
+    // Fleet requests, the same for every generation.
+    int ShutDownAllRobot();
+    int BookCloseRobot(std::vector<int> robotIds, int aptmTimestamp, int hiberTime);
+    int QueryConfigPara();
+    int SetConfigPara(std::map<int, int> params);
+    int SendVirtualTask(int typeWay);
+    int SyncValidRobotNum();
+
+    // Shared replies.
+    void ProcTakeOfflineRsp(const char* data, int length);
+    void ProcTrpBlockCell(const char* data, int length);
+
+    // Sends one request document to the current map's control endpoint.
+    int SendMsg(std::string doc);
+    static bool IsAbnormalStatus(int status);
+
+    // Take-offline requests still waiting for their reply (request Uuid to robot id).
+    std::map<std::string, int> PendingOfflineRequests() const;
+
+protected:
+    // Sends a take-offline request and keeps it pending only when the send succeeded.
+    int SendTakeOffline(const std::string& uuid, int robotId, std::string doc);
+
+private:
+    mutable std::mutex m_offlineMutex;   // GUI thread records, the receive thread completes
+    std::map<std::string, int> m_mapOfflineReq;
+    std::map<int, int> m_mapParams;      // receiving thread only
+};
+
+} // namespace Qarvel

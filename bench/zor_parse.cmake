@@ -1,0 +1,1 @@
+qarvel_add_bench(zor_parse QarvelCore)
