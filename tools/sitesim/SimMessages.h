@@ -1,0 +1,24 @@
+#pragma once
+// The documents the simulator publishes, in the element order the client reads
+// (generation B robot control server, alarm server).
+
+#include "SimFleet.h"
+
+#include <string>
+#include <vector>
+
+namespace SimMessages {
+
+// Positions on the wire are map units: cell times the unit size (grid maps), the point's
+// own coordinates (point maps).
+std::string RobotStatus(const SimRobot& robot, const SimMap& map);
+std::string RobotPath(const SimRobot& robot);
+std::string ChargeInfo(const SimMap& map, const std::vector<SimRobot>& robots);
+// The robot's next cell as its blocked cell.
+std::string BlockCell(const SimRobot& robot);
+std::string AlarmMessage(int robotId, int subType, int status, long long sequence);
+// Reply to a request: the request's type with "_REQ" turned into "_RSP", its ReqCode,
+// Status 1.
+std::string Reply(const std::string& request);
+
+} // namespace SimMessages

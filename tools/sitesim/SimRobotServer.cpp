@@ -1,0 +1,73 @@
+#include "SimRobotServer.h"
+
+#include "SimMessages.h"
+
+#include <pugixml.hpp>
+
+CSimRobotServer::CSimRobotServer(const SimScenario& scenario, CSimRequestLog& log)
+    : m_scenario(scenario), m_fleet(scenario), m_unit("zor", log)
+{
+    m_unit.SetKeepAliveMs(scenario.rates.iKeepAliveMs);
+    m_unit.SetRequestHandler([this](const std::string& document) { return OnRequest(document); });
+}
+
+CSimRobotServer::~CSimRobotServer()
+{
+    Stop();
+}
+
+bool CSimRobotServer::Start(int pubPort, int ctrlPort)
+{
+    if (!m_unit.Start(pubPort, ctrlPort))
+        return false;
+    m_ticker.Start(m_scenario.rates.iTickMs, [this] {
+        for (const std::string& document : Tick())
+            m_unit.Publish(document);
+    });
+    return true;
+}
+
+void CSimRobotServer::Stop()
+{
+    m_ticker.Stop();
+    m_unit.Stop();
+}
+
+std::vector<std::string> CSimRobotServer::Tick()
+{
+    m_fleet.Step();
+    const long long step = m_fleet.Steps();
+    const std::vector<SimRobot> robots = m_fleet.Robots();
+    const SimRates& rates = m_scenario.rates;
+    std::vector<std::string> out;
+    for (const SimRobot& robot : robots) {
+        const SimMap* map = m_scenario.FindMap(robot.strMapCode);
+        if (map)
+            out.push_back(SimMessages::RobotStatus(robot, *map));
+    }
+    if (step % rates.iPathEvery == 0)
+        for (const SimRobot& robot : robots)
+            out.push_back(SimMessages::RobotPath(robot));
+    if (step % rates.iChargeEvery == 0)
+        for (const SimMap& map : m_scenario.vecMaps)
+            if (!map.vecChargers.empty())
+                out.push_back(SimMessages::ChargeInfo(map, robots));
+    if (step % rates.iBlockEvery == 0)
+        for (const SimRobot& robot : robots)
+            out.push_back(SimMessages::BlockCell(robot));
+    return out;
+}
+
+std::string CSimRobotServer::OnRequest(const std::string& document)
+{
+    pugi::xml_document doc;
+    if (doc.load_buffer(document.data(), document.size())) {
+        const pugi::xml_node m = doc.child("Message");
+        if (std::string(m.child_value("Type")) == "EXECUTE_REQ") {
+            const pugi::xml_node target = m.child("Task").child("SubTask").child("Target");
+            m_fleet.SetTarget(std::atoi(m.child_value("RobotId")), target.attribute("x").as_int(),
+                              target.attribute("y").as_int());
+        }
+    }
+    return SimMessages::Reply(document);
+}

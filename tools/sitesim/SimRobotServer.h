@@ -1,0 +1,32 @@
+#pragma once
+// The robot control server: publishes ROBOT_STATUS for every robot each tick and
+// ROBOT_PATH, CHARGE_INFO and BLOCK_CELL at their rates; answers every request, and moves
+// a robot toward the target of an EXECUTE_REQ.
+
+#include "SimFleet.h"
+#include "SimTicker.h"
+#include "SimUnitServer.h"
+
+class CSimRobotServer
+{
+public:
+    CSimRobotServer(const SimScenario& scenario, CSimRequestLog& log);
+    ~CSimRobotServer();
+
+    bool Start(int pubPort, int ctrlPort);
+    void Stop();
+    int PubPort() const { return m_unit.PubPort(); }
+    int CtrlPort() const { return m_unit.CtrlPort(); }
+
+    CSimFleet& Fleet() { return m_fleet; }
+    // One tick's documents, in publishing order (the ticker publishes exactly these).
+    std::vector<std::string> Tick();
+
+private:
+    std::string OnRequest(const std::string& document);
+
+    const SimScenario& m_scenario;
+    CSimFleet m_fleet;
+    CSimUnitServer m_unit;
+    CSimTicker m_ticker;
+};

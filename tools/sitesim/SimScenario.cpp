@@ -1,0 +1,215 @@
+#include "SimScenario.h"
+
+#include <fstream>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+
+namespace {
+
+// Largest grid the client takes.
+constexpr long long kMaxCells = 2048000;
+
+int IntOr(const Json::Value& o, const char* key, int fallback)
+{
+    return o.isObject() && o[key].isInt() ? o[key].asInt() : fallback;
+}
+
+std::string TextOr(const Json::Value& o, const char* key, const std::string& fallback)
+{
+    return o.isObject() && o[key].isString() ? o[key].asString() : fallback;
+}
+
+// Element lists get the map code of their map.
+Json::Value ElementList(const Json::Value& list, const std::string& mapCode)
+{
+    Json::Value out(Json::arrayValue);
+    if (!list.isArray())
+        return out;
+    for (Json::Value item : list) {
+        if (!item.isObject())
+            continue;
+        item["mapCode"] = mapCode;
+        out.append(item);
+    }
+    return out;
+}
+
+Json::Value ArrayOr(const Json::Value& o, const char* key)
+{
+    return o.isObject() && o[key].isArray() ? o[key] : Json::Value(Json::arrayValue);
+}
+
+} // namespace
+
+bool SimMap::Contains(int x, int y) const
+{
+    return x >= iLeftBottomX && y >= iLeftBottomY && x < iLeftBottomX + iColumns && y < iLeftBottomY + iRows;
+}
+
+bool SimScenario::Load(const std::string& text, std::string& error)
+{
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, &error) || !root.isObject()) {
+        if (error.empty())
+            error = "the scenario is not a JSON object";
+        return false;
+    }
+    uSeed = static_cast<unsigned int>(IntOr(root, "seed", 1));
+    const Json::Value& rates = root["rates"];
+    this->rates.iTickMs = std::max(10, IntOr(rates, "tickMs", this->rates.iTickMs));
+    this->rates.iPathEvery = std::max(1, IntOr(rates, "pathEvery", this->rates.iPathEvery));
+    this->rates.iChargeEvery = std::max(1, IntOr(rates, "chargeEvery", this->rates.iChargeEvery));
+    this->rates.iBlockEvery = std::max(1, IntOr(rates, "blockEvery", this->rates.iBlockEvery));
+    this->rates.iAlarmEvery = std::max(1, IntOr(rates, "alarmEvery", this->rates.iAlarmEvery));
+    this->rates.iKeepAliveMs = std::max(100, IntOr(rates, "keepAliveMs", this->rates.iKeepAliveMs));
+
+    vecUsers.clear();
+    for (const Json::Value& u : ArrayOr(root, "users")) {
+        SimUser user;
+        user.strName = TextOr(u, "name", "");
+        user.strPassword = TextOr(u, "password", "");
+        user.strMapRights = TextOr(u, "mapRights", "ALL");
+        user.strAuthCodes = TextOr(u, "authCodes", "");
+        if (!user.strName.empty())
+            vecUsers.push_back(user);
+    }
+
+    vecMaps.clear();
+    std::set<std::string> codes;
+    for (const Json::Value& m : ArrayOr(root, "maps")) {
+        SimMap map;
+        map.strCode = TextOr(m, "code", "");
+        if (map.strCode.empty() || !codes.insert(map.strCode).second) {
+            error = "every map needs its own code";
+            return false;
+        }
+        map.strName = TextOr(m, "name", map.strCode);
+        map.iTypeCode = TextOr(m, "kind", "grid") == "point" ? 2 : 1;
+        map.iRows = IntOr(m, "rows", 0);
+        map.iColumns = IntOr(m, "columns", 0);
+        map.iUnitWidth = IntOr(m, "unitWidth", 1000);
+        map.iUnitHeight = IntOr(m, "unitHeight", 1000);
+        map.iLeftBottomX = IntOr(m, "leftBottomX", 1);
+        map.iLeftBottomY = IntOr(m, "leftBottomY", 1);
+        map.iRobotCount = IntOr(m, "robots", 0);
+        if (map.iRows < 1 || map.iColumns < 1 ||
+            static_cast<long long>(map.iRows) * map.iColumns > kMaxCells || map.iRobotCount < 0) {
+            error = "map " + map.strCode + ": rows and columns must be 1 or more, at most 2,048,000 cells";
+            return false;
+        }
+        for (const Json::Value& c : ArrayOr(m, "chargers"))
+            map.vecChargers.push_back(SimCell{IntOr(c, "x", 0), IntOr(c, "y", 0)});
+        map.record = Json::Value(Json::objectValue);
+        map.record["code"] = map.strCode;
+        map.record["name"] = map.strName;
+        map.record["spareText1"] = "";
+        map.record["spareText2"] = "";
+        map.record["content"] = TextOr(m, "content", "");
+        map.record["tpsMapCode"] = TextOr(m, "tpsMapCode", map.strCode);
+        map.record["groundTypeCode"] = TextOr(m, "groundTypeCode", map.strCode);
+        map.record["rows"] = map.iRows;
+        map.record["columns"] = map.iColumns;
+        map.record["unitWidth"] = map.iUnitWidth;
+        map.record["unitHeight"] = map.iUnitHeight;
+        map.record["orgType"] = IntOr(m, "orgType", 0);
+        map.record["typeCode"] = map.iTypeCode;
+        map.record["leftBottomX"] = map.iLeftBottomX;
+        map.record["leftBottomY"] = map.iLeftBottomY;
+        map.bRandomCells = TextOr(m, "cells", "plain") == "random";
+        map.topology = ArrayOr(m, "topology");
+        map.cross = ArrayOr(m, "cross");
+        map.pointInfo = ArrayOr(m, "pointInfo");
+        map.workbench = ArrayOr(m, "workbench");
+        map.shelves = ElementList(m["shelves"], map.strCode);
+        map.spaces = ElementList(m["spaces"], map.strCode);
+        map.holes = ElementList(m["holes"], map.strCode);
+        map.liftLinks = ElementList(m["liftLinks"], map.strCode);
+        map.bufferLinks = ElementList(m["bufferLinks"], map.strCode);
+        map.mapDates = ElementList(m["mapDates"], map.strCode);
+        map.endCrosses = ElementList(m["endCrosses"], map.strCode);
+        map.passageways = ElementList(m["passageways"], map.strCode);
+        map.temporaryStorages = ElementList(m["temporaryStorages"], map.strCode);
+        vecMaps.push_back(map);
+    }
+    if (vecMaps.empty()) {
+        error = "the scenario has no map";
+        return false;
+    }
+    data = root["data"].isObject() ? root["data"] : Json::Value(Json::objectValue);
+    return true;
+}
+
+bool SimScenario::LoadFile(const std::string& path, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Load(text.str(), error);
+}
+
+void SimScenario::Generate()
+{
+    std::mt19937 rng(uSeed);
+    vecRobots.clear();
+    int nextId = 1;
+    for (SimMap& map : vecMaps) {
+        const std::size_t cells = static_cast<std::size_t>(map.iRows) * map.iColumns;
+        map.vecCellValues.assign(cells, 0);
+        map.vecCellDirections.assign(cells, 1111);
+        if (map.bRandomCells) {
+            std::uniform_int_distribution<int> value(0, 29);
+            for (std::int32_t& v : map.vecCellValues)
+                v = value(rng);
+        }
+        auto setCell = [&map](int x, int y, int value) {
+            if (map.Contains(x, y))
+                map.vecCellValues[static_cast<std::size_t>(y - map.iLeftBottomY) * map.iColumns + (x - map.iLeftBottomX)] = value;
+        };
+        for (const SimCell& c : map.vecChargers)
+            setCell(c.x, c.y, 11);
+        for (const Json::Value& s : map.spaces)
+            setCell(IntOr(s, "x", 0), IntOr(s, "y", 0), 21);
+        for (const Json::Value& h : map.holes)
+            setCell(IntOr(h, "x", 0), IntOr(h, "y", 0), 29);
+
+        // Robots start on distinct cells (while cells last).
+        std::set<std::pair<int, int>> taken;
+        std::uniform_int_distribution<int> cx(map.iLeftBottomX, map.iLeftBottomX + map.iColumns - 1);
+        std::uniform_int_distribution<int> cy(map.iLeftBottomY, map.iLeftBottomY + map.iRows - 1);
+        for (int i = 0; i < map.iRobotCount; ++i) {
+            SimRobotStart r;
+            r.iId = nextId++;
+            r.strMapCode = map.strCode;
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                r.cell = SimCell{cx(rng), cy(rng)};
+                if (taken.insert({r.cell.x, r.cell.y}).second)
+                    break;
+            }
+            vecRobots.push_back(r);
+        }
+    }
+}
+
+const SimUser* SimScenario::FindUser(const std::string& name) const
+{
+    for (const SimUser& u : vecUsers)
+        if (u.strName == name)
+            return &u;
+    return nullptr;
+}
+
+const SimMap* SimScenario::FindMap(const std::string& code) const
+{
+    for (const SimMap& m : vecMaps)
+        if (m.strCode == code)
+            return &m;
+    return nullptr;
+}

@@ -1,0 +1,207 @@
+#include "SimUnitServer.h"
+
+#include "UnitFrame.h"
+
+#include <pugixml.hpp>
+#include <zmq.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <future>
+
+namespace {
+
+int PortOf(zmq::socket_t& socket)
+{
+    const std::string endpoint = socket.get(zmq::sockopt::last_endpoint);
+    const std::string::size_type colon = endpoint.rfind(':');
+    return colon == std::string::npos ? 0 : std::atoi(endpoint.c_str() + colon + 1);
+}
+
+std::string Endpoint(int port)
+{
+    return "tcp://127.0.0.1:" + (port > 0 ? std::to_string(port) : std::string("*"));
+}
+
+zmq::message_t Body(std::uint8_t type, const std::string& payload)
+{
+    const std::vector<std::uint8_t> body = UnitFrame::EncodeBody(type, payload.data(), payload.size());
+    return zmq::message_t(body.data(), body.size());
+}
+
+// What the request log shows of a request: its type and the robot it names.
+void DescribeRequest(const std::string& document, std::string& type, std::string& detail)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(document.data(), document.size())) {
+        type = "UNPARSED";
+        return;
+    }
+    const pugi::xml_node message = doc.child("Message");
+    type = message.child_value("Type");
+    const char* robot = message.child_value("RobotId");
+    if (!*robot)
+        robot = message.child("Robot").child_value("Id");
+    if (*robot)
+        detail = std::string("robot=") + robot;
+    const pugi::xml_node target = message.child("Task").child("SubTask").child("Target");
+    if (target)
+        detail += std::string(" x=") + target.attribute("x").value() + " y=" + target.attribute("y").value();
+}
+
+} // namespace
+
+CSimUnitServer::CSimUnitServer(std::string name, CSimRequestLog& log) : m_name(std::move(name)), m_log(log) {}
+
+CSimUnitServer::~CSimUnitServer()
+{
+    Stop();
+}
+
+bool CSimUnitServer::Start(int pubPort, int ctrlPort)
+{
+    Stop();
+    m_stop = false;
+    m_context = std::make_unique<zmq::context_t>(1);
+    std::promise<bool> bound;
+    std::future<bool> ready = bound.get_future();
+    m_thread = std::thread([this, pubPort, ctrlPort, &bound] {
+        zmq::socket_t pub(*m_context, zmq::socket_type::pub);
+        zmq::socket_t router(*m_context, zmq::socket_type::router);
+        try {
+            pub.set(zmq::sockopt::linger, 0);
+            router.set(zmq::sockopt::linger, 0);
+            router.set(zmq::sockopt::router_mandatory, 0);
+            pub.bind(Endpoint(pubPort));
+            router.bind(Endpoint(ctrlPort));
+        } catch (const zmq::error_t&) {
+            bound.set_value(false);
+            return;
+        }
+        m_pubPort = PortOf(pub);
+        m_ctrlPort = PortOf(router);
+        m_ctrlEndpoint = "tcp://127.0.0.1:" + std::to_string(m_ctrlPort);
+        bound.set_value(true);
+
+        auto sendTo = [&router](const std::string& identity, std::uint8_t type, const std::string& payload) {
+            zmq::message_t id(identity.data(), identity.size());
+            router.send(id, zmq::send_flags::sndmore | zmq::send_flags::dontwait);
+            zmq::message_t body = Body(type, payload);
+            router.send(body, zmq::send_flags::dontwait);
+        };
+
+        auto lastKeepAlive = std::chrono::steady_clock::now();
+        while (!m_stop) {
+            zmq::pollitem_t items[] = {{router.handle(), 0, ZMQ_POLLIN, 0}};
+            zmq::poll(items, 1, std::chrono::milliseconds(20));
+            if (items[0].revents & ZMQ_POLLIN) {
+                zmq::message_t identity, body;
+                if (!router.recv(identity, zmq::recv_flags::dontwait))
+                    continue;
+                if (!identity.more())
+                    continue;
+                if (!router.recv(body, zmq::recv_flags::dontwait))
+                    continue;
+                while (body.more()) {   // a unit sends one body; drop anything behind it
+                    zmq::message_t extra;
+                    if (!router.recv(extra, zmq::recv_flags::dontwait))
+                        break;
+                    body.swap(extra);
+                }
+                const std::string id = identity.to_string();
+                UnitFrame::DecodedBody decoded;
+                if (UnitFrame::DecodeBody(body.data(), body.size(), decoded) != UnitFrame::DecodeStatus::Ok)
+                    continue;
+                const std::string payload(reinterpret_cast<const char*>(decoded.payload ? decoded.payload : reinterpret_cast<const std::uint8_t*>("")),
+                                          decoded.payloadLength);
+                switch (decoded.header.type) {
+                case UnitFrame::TypeRegister: {
+                    {
+                        std::lock_guard<std::mutex> guard(m_lock);
+                        m_peers.insert(id);
+                    }
+                    m_log.Add(m_name, "REGISTER", id);
+                    sendTo(id, UnitFrame::TypeControl, UnitFrame::FormatUnitStart(m_ctrlEndpoint));
+                    break;
+                }
+                case UnitFrame::TypeOffline: {
+                    std::lock_guard<std::mutex> guard(m_lock);
+                    auto it = m_peers.find(id);
+                    if (it != m_peers.end())
+                        m_peers.erase(it);
+                    break;
+                }
+                case UnitFrame::TypeKeepAlive:
+                    sendTo(id, UnitFrame::TypeKeepAlive, std::string());
+                    break;
+                case UnitFrame::TypeAck:
+                    sendTo(id, UnitFrame::TypeAck, std::string());
+                    break;
+                case UnitFrame::TypeRequest: {
+                    std::string type, detail;
+                    DescribeRequest(payload, type, detail);
+                    m_log.Add(m_name, type, detail);
+                    const std::string reply = m_handler ? m_handler(payload) : std::string();
+                    if (!reply.empty())
+                        sendTo(id, UnitFrame::TypeControl, reply);
+                    break;
+                }
+                default:
+                    break;
+                }
+            }
+
+            std::deque<std::string> outbox;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                outbox.swap(m_outbox);
+            }
+            for (const std::string& document : outbox) {
+                zmq::message_t body = Body(UnitFrame::TypePublished, document);
+                pub.send(body, zmq::send_flags::dontwait);
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastKeepAlive >= std::chrono::milliseconds(m_keepAliveMs)) {
+                lastKeepAlive = now;
+                zmq::message_t body = Body(UnitFrame::TypeKeepAlive, std::string());
+                pub.send(body, zmq::send_flags::dontwait);
+            }
+        }
+        std::multiset<std::string> peers;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            peers = m_peers;
+            m_peers.clear();
+        }
+        for (const std::string& id : peers)
+            sendTo(id, UnitFrame::TypeOffline, std::string());
+    });
+    if (!ready.get()) {
+        m_thread.join();
+        m_context.reset();
+        return false;
+    }
+    m_bound = true;
+    return true;
+}
+
+void CSimUnitServer::Stop()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    m_context.reset();
+    m_bound = false;
+}
+
+int CSimUnitServer::RegisteredUnits() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return static_cast<int>(m_peers.size());
+}
+
+void CSimUnitServer::Publish(const std::string& document)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_outbox.push_back(document);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The simulator's web service: every function of docs/webservice.md, answered from the
+// scenario. Logins are checked against the scenario's users; later calls need the
+// session token of a login.
+
+#include "SimPorts.h"
+#include "SimRequestLog.h"
+#include "SimScenario.h"
+
+#include <json/json.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace httplib { class Server; }
+
+class CSimWebService
+{
+public:
+    CSimWebService(const SimScenario& scenario, CSimRequestLog& log);
+    ~CSimWebService();
+
+    // Listens on 127.0.0.1:port (0: a free port); the port, or -1 when it cannot listen.
+    int Start(int port);
+    void Stop();
+    // The other servers' ports, which map, alarm and task platform records carry.
+    void SetPorts(const SimPorts& ports);
+
+    // The next answers of this function carry this code and text instead of data, until
+    // cleared; lets tests see the client's handling of server errors.
+    void SetFailure(const std::string& function, int code, const std::string& msg);
+    void ClearFailures();
+
+    // The answer to one call, without HTTP (the HTTP handler uses it too).
+    Json::Value Answer(const std::string& function, const Json::Value& args, const std::string& token);
+
+private:
+    using Handler = std::function<Json::Value(const Json::Value& args, const SimUser& user, int& code,
+                                              std::string& msg)>;
+    void AddHandlers();
+    Json::Value Login(const Json::Value& args, bool ecs, int& code, std::string& msg);
+    Json::Value Maps() const;
+    Json::Value Elements(const Json::Value& args, Json::Value SimMap::*list) const;
+
+    const SimScenario& m_scenario;
+    CSimRequestLog& m_log;
+    std::map<std::string, Handler> m_handlers;
+
+    mutable std::mutex m_lock;   // guards what follows
+    SimPorts m_ports;
+    std::map<std::string, std::string> m_sessions;   // token -> user name
+    std::map<std::string, std::pair<int, std::string>> m_failures;
+
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+};

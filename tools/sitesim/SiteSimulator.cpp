@@ -1,0 +1,54 @@
+#include "SiteSimulator.h"
+
+#include "SimAlarmServer.h"
+#include "SimRobotServer.h"
+#include "SimTaskPlatformServer.h"
+#include "SimWebService.h"
+
+CSiteSimulator::CSiteSimulator(const SimScenario& scenario) : m_scenario(scenario)
+{
+    m_scenario.Generate();
+    m_web = std::make_unique<CSimWebService>(m_scenario, m_log);
+    m_robots = std::make_unique<CSimRobotServer>(m_scenario, m_log);
+    m_alarms = std::make_unique<CSimAlarmServer>(m_scenario, m_log);
+    m_tps = std::make_unique<CSimTaskPlatformServer>(m_scenario, m_log);
+}
+
+CSiteSimulator::~CSiteSimulator()
+{
+    Stop();
+}
+
+bool CSiteSimulator::Start(const SimPorts& wanted)
+{
+    Stop();
+    if (!m_robots->Start(wanted.iZorPub, wanted.iZorCtrl) || !m_alarms->Start(wanted.iAlarmPub, wanted.iAlarmCtrl) ||
+        !m_tps->Start(wanted.iTps, wanted.iTpsPub, wanted.iTpsCtrl)) {
+        Stop();
+        return false;
+    }
+    m_ports.iZorPub = m_robots->PubPort();
+    m_ports.iZorCtrl = m_robots->CtrlPort();
+    m_ports.iAlarmPub = m_alarms->PubPort();
+    m_ports.iAlarmCtrl = m_alarms->CtrlPort();
+    m_ports.iTps = m_tps->TcpPort();
+    m_ports.iTpsPub = m_tps->PubPort();
+    m_ports.iTpsCtrl = m_tps->CtrlPort();
+    m_web->SetPorts(m_ports);
+    m_ports.iWeb = m_web->Start(wanted.iWeb);
+    if (m_ports.iWeb <= 0) {
+        Stop();
+        return false;
+    }
+    m_web->SetPorts(m_ports);
+    return true;
+}
+
+void CSiteSimulator::Stop()
+{
+    m_web->Stop();
+    m_robots->Stop();
+    m_alarms->Stop();
+    m_tps->Stop();
+    m_ports = SimPorts();
+}

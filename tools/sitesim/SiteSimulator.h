@@ -1,0 +1,42 @@
+#pragma once
+// The whole site: web service, robot control server, alarm server and task platform
+// server, all on 127.0.0.1, played from one scenario.
+
+#include "SimPorts.h"
+#include "SimRequestLog.h"
+#include "SimScenario.h"
+
+#include <memory>
+
+class CSimWebService;
+class CSimRobotServer;
+class CSimAlarmServer;
+class CSimTaskPlatformServer;
+
+class CSiteSimulator
+{
+public:
+    // Draws the scenario's grids and robots from its seed (set the seed before).
+    explicit CSiteSimulator(const SimScenario& scenario);
+    ~CSiteSimulator();
+
+    // Starts every server; a port of 0 takes a free one. False (nothing left running)
+    // when one cannot listen.
+    bool Start(const SimPorts& wanted);
+    void Stop();
+
+    SimPorts Ports() const { return m_ports; }
+    const SimScenario& Scenario() const { return m_scenario; }
+    CSimRequestLog& RequestLog() { return m_log; }
+    CSimWebService& Web() { return *m_web; }
+    CSimRobotServer& Robots() { return *m_robots; }
+
+private:
+    SimScenario m_scenario;
+    CSimRequestLog m_log;
+    SimPorts m_ports;
+    std::unique_ptr<CSimWebService> m_web;
+    std::unique_ptr<CSimRobotServer> m_robots;
+    std::unique_ptr<CSimAlarmServer> m_alarms;
+    std::unique_ptr<CSimTaskPlatformServer> m_tps;
+};

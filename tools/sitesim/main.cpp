@@ -1,0 +1,121 @@
+// sitesim: plays a site on 127.0.0.1 until interrupted.
+#include "SiteSimulator.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int)
+{
+    g_stop = 1;
+}
+
+void Usage()
+{
+    std::printf("usage: sitesim [--scenario FILE] [--seed N] [--web-port P] [--zor-pub P] [--zor-ctrl P]\n"
+                "               [--alarm-pub P] [--alarm-ctrl P] [--tps-port P] [--tps-pub P] [--tps-ctrl P]\n"
+                "               [--log FILE] [--ports-file FILE]\n"
+                "Ports of 0 (the default but for --web-port 8090) take free ones.\n");
+}
+
+std::string ProgramFolder()
+{
+    char path[4096] = {0};
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    std::string p(path, n > 0 ? static_cast<std::size_t>(n) : 0);
+    const std::string::size_type slash = p.rfind('/');
+    return slash == std::string::npos ? std::string(".") : p.substr(0, slash);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string scenarioFile = ProgramFolder() + "/sitesim-default.json";
+    std::string logFile, portsFile;
+    unsigned int seed = 0;
+    SimPorts wanted;
+    wanted.iWeb = 8090;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            Usage();
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            Usage();
+            return 2;
+        }
+        const char* value = argv[++i];
+        if (arg == "--scenario")
+            scenarioFile = value;
+        else if (arg == "--seed")
+            seed = static_cast<unsigned int>(std::strtoul(value, nullptr, 10));
+        else if (arg == "--log")
+            logFile = value;
+        else if (arg == "--ports-file")
+            portsFile = value;
+        else {
+            int* port = arg == "--web-port" ? &wanted.iWeb : arg == "--zor-pub" ? &wanted.iZorPub
+                      : arg == "--zor-ctrl" ? &wanted.iZorCtrl : arg == "--alarm-pub" ? &wanted.iAlarmPub
+                      : arg == "--alarm-ctrl" ? &wanted.iAlarmCtrl : arg == "--tps-port" ? &wanted.iTps
+                      : arg == "--tps-pub" ? &wanted.iTpsPub : arg == "--tps-ctrl" ? &wanted.iTpsCtrl : nullptr;
+            const long n = std::strtol(value, nullptr, 10);
+            if (!port || n < 0 || n > 65535) {
+                Usage();
+                return 2;
+            }
+            *port = static_cast<int>(n);
+        }
+    }
+
+    SimScenario scenario;
+    std::string error;
+    if (!scenario.LoadFile(scenarioFile, error)) {
+        std::fprintf(stderr, "sitesim: %s\n", error.c_str());
+        return 1;
+    }
+    scenario.SetSeed(seed);
+    CSiteSimulator sim(scenario);
+    if (!logFile.empty() && !sim.RequestLog().OpenFile(logFile)) {
+        std::fprintf(stderr, "sitesim: cannot write %s\n", logFile.c_str());
+        return 1;
+    }
+    if (!sim.Start(wanted)) {
+        std::fprintf(stderr, "sitesim: a port is taken or cannot be opened\n");
+        return 1;
+    }
+    const SimPorts p = sim.Ports();
+    if (!portsFile.empty()) {
+        std::ofstream out(portsFile);
+        out << "{\"web\":" << p.iWeb << ",\"zorPub\":" << p.iZorPub << ",\"zorCtrl\":" << p.iZorCtrl
+            << ",\"alarmPub\":" << p.iAlarmPub << ",\"alarmCtrl\":" << p.iAlarmCtrl << ",\"tps\":" << p.iTps
+            << ",\"tpsPub\":" << p.iTpsPub << ",\"tpsCtrl\":" << p.iTpsCtrl << "}\n";
+    }
+    std::printf("sitesim: seed %u, %zu maps, %zu robots\n", sim.Scenario().uSeed, sim.Scenario().vecMaps.size(),
+                sim.Scenario().vecRobots.size());
+    std::printf("  web service    http://127.0.0.1:%d/ws/\n", p.iWeb);
+    std::printf("  robot control  pub %d, ctrl %d\n", p.iZorPub, p.iZorCtrl);
+    std::printf("  alarms         pub %d, ctrl %d\n", p.iAlarmPub, p.iAlarmCtrl);
+    std::printf("  task platform  tcp %d, pub %d, ctrl %d\n", p.iTps, p.iTpsPub, p.iTpsCtrl);
+    for (const SimUser& u : sim.Scenario().vecUsers)
+        std::printf("Log in with server 127.0.0.1, port %d, user \"%s\" (password in %s)\n", p.iWeb, u.strName.c_str(),
+                    scenarioFile.c_str());
+    std::fflush(stdout);
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!g_stop)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    sim.Stop();
+    return 0;
+}
