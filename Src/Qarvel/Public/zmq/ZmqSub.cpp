@@ -233,6 +233,23 @@ void CZmqSub::CloseSubSocket()
     CloseSocket(m_psocketSub, "m_psocketSub");
 }
 
+// Waits on the two sockets and the wake-up descriptor (items[2]), then serves the
+// sends other threads handed over: this thread owns the sockets.
+void CZmqSub::PollAndServeSends(zmq::pollitem_t (&items)[3], unsigned timeoutMs)
+{
+    try {
+        zmq::poll(items, 3, std::chrono::milliseconds(timeoutMs));
+    } catch (const zmq::error_t& e) {
+        QLOG_ERROR("Qarvel", "Subscriber poll exception, error[%d]: %s, Identity:%s!", e.num(), e.what(),
+                   m_strIdentity.c_str());
+        for (auto& item : items)
+            item.revents = 0;
+    }
+    if (items[2].revents & ZMQ_POLLIN)
+        DrainWake();
+    ServeHandedSends();
+}
+
 unsigned CZmqSub::RecvLoopThread(void* arg)
 {
     auto* self = static_cast<CZmqSub*>(arg);
@@ -334,17 +351,7 @@ void CZmqSub::LoopRecvReq()
         unsigned timeout = m_timings.pollMs;
         if (m_psocketCtrl && !m_bRegistrationSent && !m_iOnline.load())
             timeout = std::min(timeout, 20u);
-        try {
-            zmq::poll(items, 3, std::chrono::milliseconds(timeout));
-        } catch (const zmq::error_t& e) {
-            QLOG_ERROR("Qarvel", "Subscriber poll exception, error[%d]: %s, Identity:%s!", e.num(), e.what(),
-                       m_strIdentity.c_str());
-            for (auto& item : items)
-                item.revents = 0;
-        }
-        if (items[2].revents & ZMQ_POLLIN)
-            DrainWake();
-        ServeHandedSends();
+        PollAndServeSends(items, timeout);
 
         if (m_psocketSub && (items[0].revents & ZMQ_POLLIN)) {
             subMsg.Recv(*m_psocketSub);
@@ -440,17 +447,7 @@ void CZmqSub::LoopRecvRep()
         items[1].events = m_psocketCtrl ? ZMQ_POLLIN : 0;
         items[2].fd = m_wakeFd;
         items[2].events = ZMQ_POLLIN;
-        try {
-            zmq::poll(items, 3, std::chrono::milliseconds(m_timings.pollMs));
-        } catch (const zmq::error_t& e) {
-            QLOG_ERROR("Qarvel", "Subscriber poll exception, error[%d]: %s, Identity:%s!", e.num(), e.what(),
-                       m_strIdentity.c_str());
-            for (auto& item : items)
-                item.revents = 0;
-        }
-        if (items[2].revents & ZMQ_POLLIN)
-            DrainWake();
-        ServeHandedSends();
+        PollAndServeSends(items, m_timings.pollMs);
 
         if (m_psocketSub && (items[0].revents & ZMQ_POLLIN)) {
             subMsg.Recv(*m_psocketSub);

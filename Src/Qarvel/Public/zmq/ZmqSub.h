@@ -73,6 +73,7 @@ private:
     int InitCtrlSocket();
     void InitMsgSocket();
     void CloseSocket(zmq::socket_t*& socket, const char* name);
+    void PollAndServeSends(zmq::pollitem_t (&items)[3], unsigned timeoutMs);
     void CloseCtrlSocket();
     void CloseSubSocket();
     void LoopRecvReq();
