@@ -40,7 +40,8 @@ TEST_F(CallThreadTest, ResultsComeBackToTheRequestersThread)
     QSignalSpy repair(call, &CWebServerCall::SignalReturnFindAgvInRepair);
     emit requester.Spectaculars("A1");
     emit requester.Repair("A1");
-    ASSERT_TRUE(repair.wait(10000));
+    // The call thread may answer before the wait starts.
+    ASSERT_TRUE(repair.count() > 0 || repair.wait(10000));
     ASSERT_EQ(1, figures.count());
     const SpectacularsInfoDef info = figures.at(0).at(0).value<SpectacularsInfoDef>();
     EXPECT_EQ(12, info.iTotalBin);
@@ -59,7 +60,8 @@ TEST_F(CallThreadTest, AFailedCallStillAnswersWithEmptyResults)
     QSignalSpy removed(call, &CWebServerCall::SignalReturnFindRemoveAgv);
     emit requester.Storage("A1");
     emit requester.Removed("A1");
-    ASSERT_TRUE(removed.wait(10000));
+    // The call thread may answer before the wait starts.
+    ASSERT_TRUE(removed.count() > 0 || removed.wait(10000));
     ASSERT_EQ(1, storage.count());
     EXPECT_EQ("", storage.at(0).at(0).value<StorageLocationInfo>().strTotalBin);
     EXPECT_TRUE(removed.at(0).at(0).value<FindAgvRepaireMap>().empty());
@@ -72,7 +74,8 @@ TEST_F(CallThreadTest, AnEmptyMapCodeAsksNothingAndAnswersNothing)
     QSignalSpy repair(call, &CWebServerCall::SignalReturnFindAgvInRepair);
     emit requester.Repair("");
     emit requester.Repair("A1");   // slots run in order: its answer comes after the first's would
-    ASSERT_TRUE(repair.wait(10000));
+    // The call thread may answer before the wait starts.
+    ASSERT_TRUE(repair.count() > 0 || repair.wait(10000));
     EXPECT_EQ(1, repair.count());
     EXPECT_EQ(before + 1, sim->RequestLog().Snapshot().size());
 }

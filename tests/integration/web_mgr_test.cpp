@@ -53,18 +53,6 @@ std::vector<std::string> WebCalls(CSimRequestLog& log)
 
 } // namespace
 
-TEST(MapRights, AreMatchedAsWholeCodes)
-{
-    const struct { const char* rights; const char* code; bool granted; } table[] = {
-        {"ALL", "X9", true},       {"ALL", "", true},        {"all", "X9", false},    {"ALL ", "X9", false},
-        {"A10,B2", "A10", true},   {"A10,B2", "B2", true},   {"A10,B2", "A1", false}, {"A10,B2", "B", false},
-        {"A10,B2", "C1", false},   {"", "A1", false},        {"", "", false},         {"A1; B2|C3 D4", "C3", true},
-        {"A1; B2|C3 D4", "D4", true}, {" A1 ", "A1", true},
-    };
-    for (const auto& row : table)
-        EXPECT_EQ(row.granted, MapRights::Grants(row.rights, row.code)) << row.rights << " / " << row.code;
-}
-
 TEST(MapRights, FilterKeepsTheOrderAndDropsNeighbours)
 {
     std::vector<WsMapInfo> maps(5);

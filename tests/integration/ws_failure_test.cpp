@@ -68,6 +68,8 @@ TEST(WebServiceTransport, AnAnswerThatIsNotOursGivesMinus1)
     });
     const int port = other.bind_to_any_port("127.0.0.1");
     std::thread serve([&] { other.listen_after_bind(); });
+    while (!other.is_running())
+        std::this_thread::yield();
     WS_Init(1);
     std::string error;
     EXPECT_EQ(-1, WS_Login_Wms("op", "x", "127.0.0.1:" + std::to_string(port), &error));

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -89,6 +90,10 @@ int CSimWebService::Start(int port)
         return -1;
     }
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() only reaches a server that is already listening: a Stop right after
+    // Start would otherwise leave the listener blocked in accept for ever.
+    while (!m_server->is_running())
+        std::this_thread::yield();
     return bound;
 }
 

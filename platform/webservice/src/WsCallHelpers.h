@@ -32,10 +32,9 @@ inline Json::Value MapCodeArgs(const std::string& mapCode)
     return args;
 }
 
-// data[listName] is an array of records; each goes into out[record's keyName].
-template <typename Record>
-int ReadTextKeyed(const char* function, const Json::Value& args, const char* listName,
-                  std::map<std::string, Record>& out)
+// data[listName] is an array of records; take(item, record) files each one read.
+template <typename Record, typename Take>
+int ReadRecords(const char* function, const Json::Value& args, const char* listName, Take take)
 {
     return Guarded(function, [&] {
         Json::Value data;
@@ -44,43 +43,37 @@ int ReadTextKeyed(const char* function, const Json::Value& args, const char* lis
         for (const Json::Value& item : WsJson::GetArray(data, listName)) {
             Record r;
             WsCodec::Read(item, r);
-            out[WsJson::GetText(item, "key")] = r;
+            take(item, r);
         }
         return code;
     });
 }
 
+// Each record goes into out[its "key" text].
+template <typename Record>
+int ReadTextKeyed(const char* function, const Json::Value& args, const char* listName,
+                  std::map<std::string, Record>& out)
+{
+    return ReadRecords<Record>(function, args, listName, [&out](const Json::Value& item, const Record& r) {
+        out[WsJson::GetText(item, "key")] = r;
+    });
+}
+
+// Each record goes into out[its keyName integer].
 template <typename Record>
 int ReadIntKeyed(const char* function, const Json::Value& args, const char* listName, const char* keyName,
                  std::map<int, Record>& out)
 {
-    return Guarded(function, [&] {
-        Json::Value data;
-        std::string msg;
-        const int code = WsTransport::Call(function, args, data, msg);
-        for (const Json::Value& item : WsJson::GetArray(data, listName)) {
-            Record r;
-            WsCodec::Read(item, r);
-            out[WsJson::GetInt(item, keyName)] = r;
-        }
-        return code;
+    return ReadRecords<Record>(function, args, listName, [&out, keyName](const Json::Value& item, const Record& r) {
+        out[WsJson::GetInt(item, keyName)] = r;
     });
 }
 
 template <typename Record>
 int ReadList(const char* function, const Json::Value& args, const char* listName, std::vector<Record>& out)
 {
-    return Guarded(function, [&] {
-        Json::Value data;
-        std::string msg;
-        const int code = WsTransport::Call(function, args, data, msg);
-        for (const Json::Value& item : WsJson::GetArray(data, listName)) {
-            Record r;
-            WsCodec::Read(item, r);
-            out.push_back(r);
-        }
-        return code;
-    });
+    return ReadRecords<Record>(function, args, listName,
+                               [&out](const Json::Value&, const Record& r) { out.push_back(r); });
 }
 
 // One text field of data into out.

@@ -159,6 +159,18 @@ TEST_F(LoginStateTest, MapRightsAreWholeCodesOrAll)
     EXPECT_TRUE(login.HasMapRight("M2"));
 }
 
+TEST(AuthCodes, MapRightsAreMatchedAsWholeCodes)
+{
+    const struct { const char* rights; const char* code; bool granted; } table[] = {
+        {"ALL", "X9", true},       {"ALL", "", true},        {"all", "X9", false},    {"ALL ", "X9", false},
+        {"A10,B2", "A10", true},   {"A10,B2", "B2", true},   {"A10,B2", "A1", false}, {"A10,B2", "B", false},
+        {"A10,B2", "C1", false},   {"", "A1", false},        {"", "", false},         {"A1; B2|C3 D4", "C3", true},
+        {"A1; B2|C3 D4", "D4", true}, {" A1 ", "A1", true},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(row.granted, AuthCodes::GrantsMap(row.rights, row.code)) << row.rights << " / " << row.code;
+}
+
 TEST_F(LoginStateTest, PlatformTypeIsTheHistorysSelection)
 {
     EXPECT_EQ(0, login.GetPlatformType());   // none chosen yet

@@ -20,4 +20,9 @@ bool HasCode(const std::string& codes, const std::string& code)
     return false;
 }
 
+bool GrantsMap(const std::string& mapRights, const std::string& mapCode)
+{
+    return mapRights == "ALL" || HasCode(mapRights, mapCode);
+}
+
 } // namespace AuthCodes

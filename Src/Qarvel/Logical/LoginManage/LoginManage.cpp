@@ -140,7 +140,7 @@ void CLoginManage::SetMapAuthCodes(std::string codes)
 bool CLoginManage::HasMapRight(const std::string& mapCode) const
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    return AuthCodes::HasCode(m_strMapAuthCodes, "ALL") || AuthCodes::HasCode(m_strMapAuthCodes, mapCode);
+    return AuthCodes::GrantsMap(m_strMapAuthCodes, mapCode);
 }
 
 int CLoginManage::SetLoginModeType(int platformType, int isTypeOne)

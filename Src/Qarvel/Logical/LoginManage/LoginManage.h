@@ -50,7 +50,7 @@ public:
     bool HasControlRight() const;    // right code "9002"
     bool HasPriorityRight() const;   // right code "900201"
     void SetMapAuthCodes(std::string codes);
-    // "ALL" among the map rights grants every map.
+    // Map rights "ALL" grant every map, any other text the map codes it lists.
     bool HasMapRight(const std::string& mapCode) const;
     int SetLoginModeType(int platformType, int isTypeOne);
     int SetUserName(std::string user);

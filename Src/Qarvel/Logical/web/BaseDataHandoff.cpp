@@ -2,13 +2,13 @@
 
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
+#include "LoginManage/LoginManage.h"
 
 #include "webservice/WebServer.h"
 
-// The login state does not keep rights yet: its two hand-offs take nothing until it does.
-
-void CBaseDataHandoff::SetMapAuthCodes(const std::string&)
+void CBaseDataHandoff::SetMapAuthCodes(const std::string& rights)
 {
+    CLoginManage::Instance().SetMapAuthCodes(rights);
 }
 
 void CBaseDataHandoff::AddMaps(const std::vector<WsMapInfo>& maps)
@@ -38,6 +38,7 @@ void CBaseDataHandoff::SetMapWorkbenchPoints(const PointTable& points)
 
 void CBaseDataHandoff::GetAuthCodes()
 {
+    CLoginManage::Instance().GetAuthCodes();   // the loader goes on whatever it answers
 }
 
 void CBaseDataHandoff::SetAllRobots(const std::map<int, _ROBOT_INFO_DEF>& robots)

@@ -22,12 +22,8 @@ struct SpectacularsInfoDef
     int iTaskNum = 0;
 };
 
-// Storage bins of one map as texts.
-struct StorageLocationInfo
-{
-    std::string strTotalBin;
-    std::string strUsableBin;
-};
+// Storage bins of one map as texts: the web record itself.
+using StorageLocationInfo = _EMPTY_BERTH_NUM_DEF;
 
 using FindAgvRepaireMap = std::map<int, FINDAGVREPAIRE>;
 

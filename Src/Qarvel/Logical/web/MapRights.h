@@ -1,13 +1,12 @@
 #pragma once
-// Map rights: the rights text "ALL" grants every map; any other text grants the map codes
-// it lists, separated by ",", ";", "|" or blanks, each matched whole (A1 does not grant A10).
+// The loader's map filter over the login state's map-rights rule (AuthCodes::GrantsMap).
+
+#include "LoginManage/AuthCodes.h"
 
 #include <string>
 #include <vector>
 
 namespace MapRights {
-
-bool Grants(const std::string& rights, const std::string& mapCode);
 
 // Removes the maps the rights do not grant; the rest keep their order.
 template <typename Map>
@@ -15,7 +14,7 @@ void Filter(const std::string& rights, std::vector<Map>& maps)
 {
     std::vector<Map> kept;
     for (Map& map : maps)
-        if (Grants(rights, map.strMapCode))
+        if (AuthCodes::GrantsMap(rights, map.strMapCode))
             kept.push_back(map);
     maps.swap(kept);
 }

@@ -84,30 +84,27 @@ void CWebServerCall::OnGetStorageLocation(QString qsMapCode)
     const std::string mapCode = Base::QStringToLocal(qsMapCode);
     if (mapCode.empty())
         return;
-    _EMPTY_BERTH_NUM_DEF web;
-    WS_GetEmptyBerthNum(mapCode, web);
     StorageLocationInfo info;
-    info.strTotalBin = web.strTotalBin;
-    info.strUsableBin = web.strUsableBin;
+    WS_GetEmptyBerthNum(mapCode, info);
     emit SignalReturnGetStorageLocation(info);
 }
 
 void CWebServerCall::OnFindAgvInRepairing(QString qsMapCode)
 {
-    std::string mapCode = Base::QStringToLocal(qsMapCode);
-    if (mapCode.empty())
-        return;
-    std::map<int, FINDAGVREPAIRE> robots;
-    WS_FindAgvInRepairing(&mapCode, robots);
-    emit SignalReturnFindAgvInRepair(robots);
+    FindRobots(qsMapCode, WS_FindAgvInRepairing, &CWebServerCall::SignalReturnFindAgvInRepair);
 }
 
 void CWebServerCall::OnFindRemoveAgv(QString qsMapCode)
+{
+    FindRobots(qsMapCode, WS_FindRemoveAgv, &CWebServerCall::SignalReturnFindRemoveAgv);
+}
+
+void CWebServerCall::FindRobots(const QString& qsMapCode, RobotQuery query, RobotSignal signal)
 {
     std::string mapCode = Base::QStringToLocal(qsMapCode);
     if (mapCode.empty())
         return;
     std::map<int, FINDAGVREPAIRE> robots;
-    WS_FindRemoveAgv(&mapCode, robots);
-    emit SignalReturnFindRemoveAgv(robots);
+    query(&mapCode, robots);
+    emit(this->*signal)(robots);
 }

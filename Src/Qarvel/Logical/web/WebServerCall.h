@@ -34,5 +34,10 @@ private slots:
     void OnFindRemoveAgv(QString qsMapCode);
 
 private:
+    using RobotQuery = int (*)(std::string*, std::map<int, FINDAGVREPAIRE>&);
+    using RobotSignal = void (CWebServerCall::*)(std::map<int, FINDAGVREPAIRE>);
+
     CWebServerCall() = default;
+    // The repair and removed-robot queries differ only in the call and the answer.
+    void FindRobots(const QString& qsMapCode, RobotQuery query, RobotSignal signal);
 };
