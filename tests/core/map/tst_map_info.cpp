@@ -28,7 +28,7 @@ TEST(MapInfo, UnknownCurrentMapAnswersEmpty)
     EXPECT_EQ("keep", zorIP);
 }
 
-TEST(MapInfo, RepeatedCodeReplacesRecordButKeepsBothListEntries)
+TEST(MapInfo, RepeatedCodeReplacesRecordAndKeepsOneListEntry)
 {
     CMapInfoMgr maps;
     GridMapSource first("A", 2, 2, 0, 0);
@@ -37,8 +37,9 @@ TEST(MapInfo, RepeatedCodeReplacesRecordButKeepsBothListEntries)
     maps.AddMaps({first.info});
     const std::int32_t* firstGrid = maps.GetMapData("A")->GetConfig().cellValues;
     maps.AddMaps({second.info});
-    EXPECT_EQ((std::vector<std::string>{"A", "A"}), maps.GetMapCodeList());
-    EXPECT_EQ((std::vector<std::string>{"Map A", "Second"}), maps.GetMapNameList());
+    // A second load must not list the map twice in the map switchers.
+    EXPECT_EQ((std::vector<std::string>{"A"}), maps.GetMapCodeList());
+    EXPECT_EQ((std::vector<std::string>{"Second"}), maps.GetMapNameList());
     EXPECT_EQ("Second", maps.GetMapNameByCode("A"));
     EXPECT_EQ(3, firstGrid[3]);   // a grid already handed out stays readable
 }

@@ -3,6 +3,7 @@
 #include "LoginManage/LoginManage.h"
 #include "base/Log.h"
 
+#include <algorithm>
 #include <mutex>
 
 CMapInfoMgr& CMapInfoMgr::Instance()
@@ -26,6 +27,12 @@ void CMapInfoMgr::AddMaps(const std::vector<WsMapInfo>& maps)
         if (slot)
             m_retiredMaps.push_back(std::move(slot));
         slot = std::move(map);
+        // A map delivered again (a second load) keeps its one place in the lists.
+        const auto listed = std::find(m_vecMapCode.begin(), m_vecMapCode.end(), info.strMapCode);
+        if (listed != m_vecMapCode.end()) {
+            m_vecMapName[static_cast<std::size_t>(listed - m_vecMapCode.begin())] = info.strMapName;
+            continue;
+        }
         m_vecMapCode.push_back(info.strMapCode);
         m_vecMapName.push_back(info.strMapName);
     }
