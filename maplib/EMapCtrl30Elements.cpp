@@ -280,11 +280,13 @@ bool CEMapCtrl30::LoadBackground(int mapId, const std::wstring& mapName, const s
     const QString copy = name + QStringLiteral(".jpg");
     const bool safeName = !name.isEmpty() && !name.contains('/') && !name.contains('\\') && !name.contains("..");
     bool loaded = false;
-    if (safeName && picture.save(copy)) {
-        if (ResizeImageFile(copy.toLocal8Bit().toStdString(), m_nCols * pixelsPerCell, m_nRows * pixelsPerCell))
-            loaded = m_pEmapImage->LoadPicture(copy.toLocal8Bit().toStdString());
-    } else if (!safeName) {
+    if (!safeName) {
         QLOG_WARN("Qarvel", "map name refused as a file name: %s", copy.toLocal8Bit().constData());
+    } else if (!picture.save(copy)) {
+        // The map still loads from the given picture, unresampled.
+        QLOG_WARN("Qarvel", "background copy not saved: %s", copy.toLocal8Bit().constData());
+    } else if (ResizeImageFile(copy.toLocal8Bit().toStdString(), m_nCols * pixelsPerCell, m_nRows * pixelsPerCell)) {
+        loaded = m_pEmapImage->LoadPicture(copy.toLocal8Bit().toStdString());
     }
     if (!loaded)
         m_pEmapImage->SetPicture(picture);

@@ -202,6 +202,25 @@ TEST(Background, MissingPictureStillLoadsTheMap)
     EXPECT_FALSE(QFile::exists(QDir(f.folder.path()).absoluteFilePath("../escape.jpg")));
 }
 
+TEST(Background, CopyThatCannotBeWrittenLeavesTheGivenPicture)
+{
+    MapFixture f;
+    QImage given(40, 20, QImage::Format_RGB32);
+    given.fill(Qt::darkCyan);
+    const QString path = f.folder.path() + "/given.png";
+    ASSERT_TRUE(given.save(path));
+    ASSERT_TRUE(QDir(f.folder.path()).mkdir("hall.jpg"));  // a folder where the copy would go
+    f.map->SetMaxValue(4, 2, 0);
+    EXPECT_TRUE(f.map->LoadBackground(1, L"hall", path.toStdWString()));
+    EXPECT_TRUE(f.map->m_bMapLoaded);
+    ASSERT_NE(f.map->m_pBackImage, nullptr);
+    EXPECT_EQ(f.map->m_pBackImage->size(), QSize(40, 20));
+    // Once the copy can be written it is resampled to 5 px per cell.
+    ASSERT_TRUE(QDir(f.folder.path()).rmdir("hall.jpg"));
+    EXPECT_TRUE(f.map->LoadBackground(1, L"hall", path.toStdWString()));
+    EXPECT_EQ(f.map->m_pBackImage->size(), QSize(20, 10));
+}
+
 // One rendered image per map kind, for a person to look at.
 TEST(RenderedImages, GridAndPointMaps)
 {
