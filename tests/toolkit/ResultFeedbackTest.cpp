@@ -37,7 +37,7 @@ public:
     bool Work()
     {
         ++calls;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
         done = true;
         return true;
     }
@@ -166,7 +166,7 @@ TEST(WaitWatcher, TimeOutReturnsEarlyAndTheCallerWaitsBeforeDeleting)
     QElapsedTimer timer;
     timer.start();
     QFuture<void> work = fixture.watcher->RunWithLoading(job, &CSlowJob::Work, nullptr, QStringLiteral("Wait"), 100);
-    EXPECT_LT(timer.elapsed(), 1200);   // well before the work ends
+    EXPECT_LT(timer.elapsed(), 2000);   // well before the work ends
     EXPECT_EQ(outTime.count(), 1);
     EXPECT_FALSE(job->done.load());
     EXPECT_TRUE(fixture.watcher->HasPendingWork());

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QTimer>
+#include <QtDebug>
 
 using namespace QarvelGUIToolKit;
 
@@ -21,6 +22,14 @@ struct GuiCodecGuard
 {
     ~GuiCodecGuard() { InitGuiTextCodec(nullptr); }
 };
+
+QStringList g_debugLines;
+
+void KeepDebugLine(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtDebugMsg)
+        g_debugLines << message;
+}
 
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -109,4 +118,20 @@ TEST(File, ReadAllOfAFolderJoinsInListOrderWithOrWithoutSlash)
     EXPECT_EQ(CFile::ReadAll(names, dir.path()), QStringLiteral("B{}A{}"));
     EXPECT_EQ(CFile::ReadAll(names, dir.path() + "/"), QStringLiteral("B{}A{}"));
     EXPECT_TRUE(CFile::ReadAll(QStringList(), dir.path()).isEmpty());
+}
+
+TEST(File, UnreadableFileLogsThePlainDebugLine)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("missing.qss");
+    QFile probe(path);
+    probe.open(QIODevice::ReadOnly);
+    const QString expected = QStringLiteral("Unable to open %1: %2").arg(path, probe.errorString());
+
+    g_debugLines.clear();
+    const QtMessageHandler before = qInstallMessageHandler(KeepDebugLine);
+    CFile::ReadAll(path);
+    qInstallMessageHandler(before);
+    EXPECT_EQ(g_debugLines, QStringList{expected});
 }

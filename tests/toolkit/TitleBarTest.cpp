@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -133,6 +134,26 @@ TEST(FancyTitle, FullScreenModeOfTheToolkitsManagerIsHonoured)
     EXPECT_TRUE(sizes.IsFullScreen(&fixture.window));
     fixture.bar->OnImitateDoubleClick();
     EXPECT_FALSE(sizes.IsFullScreen(&fixture.window));
+}
+
+TEST(FancyTitle, OutlineGoesWithItsBar)
+{
+    const auto outlines = [] {
+        QList<QPointer<CMoveRubberBand>> found;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* band = qobject_cast<CMoveRubberBand*>(widget))
+                found << band;
+        }
+        return found;
+    };
+    const QList<QPointer<CMoveRubberBand>> before = outlines();
+    auto* bar = new CFancyTitle;
+    QList<QPointer<CMoveRubberBand>> made = outlines();
+    for (const QPointer<CMoveRubberBand>& band : before)
+        made.removeAll(band);
+    ASSERT_EQ(made.size(), 1) << "the bar makes one parentless outline";
+    delete bar;
+    EXPECT_TRUE(made.first().isNull());
 }
 
 TEST(TitleWidget, IconShowsOnlyForARealPixmap)

@@ -9,7 +9,7 @@ QString CFile::ReadAll(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << QStringLiteral("Unable to open %1: %2").arg(path, file.errorString());
+        qDebug().noquote() << QStringLiteral("Unable to open %1: %2").arg(path, file.errorString());
         return QString();
     }
     QByteArray bytes = file.readAll();
