@@ -84,8 +84,9 @@ TEST_F(LoginStateAtSite, EachPlatformTypeLogsInAndHandsOnTheBrokerAccount)
         EXPECT_EQ(c.brokerToCaller ? "127.0.0.1" : "", account.strHost);
         EXPECT_EQ(c.brokerToCaller ? "pw" : "", account.strPassword);
         ASSERT_EQ(c.brokerToConsumer ? 1u : 0u, handed.size());
-        if (c.brokerToConsumer)
+        if (c.brokerToConsumer) {
             EXPECT_EQ("ex", handed[0].strExchange);
+        }
     }
 }
 

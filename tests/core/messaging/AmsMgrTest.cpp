@@ -2,6 +2,7 @@
 
 #include "alarm/AmsMgr.h"
 
+#include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "mq/ZmqMgr.h"
 #include "robot/robot_hash/RobotHash.h"
@@ -141,4 +142,40 @@ TEST(AmsMgr, TypeKeysAndQueries)
     out.clear();
     amsMgr.GetMainTypes(out, 0);
     EXPECT_EQ(out.size(), 2u);
+}
+
+TEST(AmsMgr, RobotMapComesFromTheElementManagerByDefault)
+{
+    // Ids far from the other tests' robots: the element manager's table is process-wide.
+    const int onMap = 880701;
+    const int unknown = 880702;
+    _ROBOT_INFO_DEF record;
+    record.iRobotId = onMap;
+    record.strMapCode = "AMS_WIRED";
+    Qarvel::CElementManage::Instance().SetAllRobots({{onMap, record}});
+
+    CRobotHash::Instance().Init();
+    const std::string savedMap = CMapInfoMgr::Instance().GetCurMapCode();
+    CMapInfoMgr::Instance().SetCurMapCode("AMS_WIRED");
+    CAmsMgr amsMgr;
+    RecordingObserver observer;
+    amsMgr.AddObserver(&observer);
+
+    for (int id : {onMap, unknown}) {
+        const std::string doc = AlarmDoc("1", std::to_string(id), 1, "");
+        amsMgr.ProcAlarmMessage(doc.c_str(), nullptr);
+    }
+    ASSERT_TRUE(Base::CSingleton<Base::CMessageLoopForNotify>::Instance().WaitIdle(5000));
+    {
+        std::lock_guard<std::mutex> lock(observer.mutex);
+        ASSERT_EQ(observer.alarms.size(), 2u);
+        EXPECT_EQ(observer.alarms[0].strMapCode, "AMS_WIRED");
+        EXPECT_EQ(observer.alarms[1].strMapCode, "");
+    }
+    EXPECT_EQ(DeviceSlot(onMap).strKey, std::to_string(onMap) + "325");
+    EXPECT_FALSE(CRobotHash::Instance().IsRobotExist(unknown) > 0);
+
+    amsMgr.RemoveObserver(&observer);
+    CRobotHash::Instance().DelRobot(onMap);
+    CMapInfoMgr::Instance().SetCurMapCode(savedMap);
 }

@@ -1,5 +1,6 @@
 #include "alarm/AmsMgr.h"
 
+#include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "base/MarkupSTL.h"
 #include "krt/krt.h"
@@ -12,12 +13,10 @@
 
 namespace {
 
-std::string RobotMapCodeFromStore(int robotId)
+// The robot's map as the base data assigns it; empty for a robot the element manager does not know.
+std::string RobotMapCodeFromElements(int robotId)
 {
-    _ROBOT_DATA data;
-    if (CRobotHash::Instance().do_something_if_exist(robotId, ReadRobotData(data)) < 0)
-        return {};
-    return data.strMapCode;
+    return Qarvel::CElementManage::Instance().GetRobotMapCode(robotId);
 }
 
 } // namespace
@@ -29,7 +28,7 @@ CAmsMgr& CAmsMgr::Instance()
     return *instance;
 }
 
-CAmsMgr::CAmsMgr() : m_robotMapCode(&RobotMapCodeFromStore)
+CAmsMgr::CAmsMgr() : m_robotMapCode(&RobotMapCodeFromElements)
 {
     // The web service fills the maps; its results are not looked at.
     m_sources.getAllAlarmInfo = [](std::map<std::string, AmsServerInfo>* servers) { WS_GetAllAlarmInfo(servers); };

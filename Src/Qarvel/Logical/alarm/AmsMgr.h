@@ -26,7 +26,7 @@ public:
     CAmsMgr();
 
     void SetSources(Sources sources) { m_sources = std::move(sources); }
-    // Where a robot's map code comes from; by default the robot store's status record.
+    // Where a robot's map code comes from; by default the element manager's robot attributes.
     void SetRobotMapCodeLookup(std::function<std::string(int)> lookup) { m_robotMapCode = std::move(lookup); }
 
     bool Init();
