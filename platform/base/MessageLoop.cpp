@@ -68,6 +68,12 @@ bool CMessageLoopBase::WaitIdle(int timeoutMs)
     return m_done >= target;
 }
 
+bool CMessageLoopBase::IsStopped()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stopping;
+}
+
 bool CMessageLoopBase::IsLoopThread() const
 {
     return std::this_thread::get_id() == m_threadId;

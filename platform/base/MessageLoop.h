@@ -39,6 +39,9 @@ public:
 
     bool IsLoopThread() const;
 
+protected:
+    bool IsStopped();
+
 private:
     void ThreadMain();
 
@@ -55,9 +58,19 @@ private:
     std::thread::id m_threadId;
 };
 
+// A loop that the program starts at start-up and stops at its end. Its thread already runs
+// from construction, so a notification posted before Start is not lost; Start only tells
+// the caller whether the loop is there to run tasks.
+class CMessageLoopWorkThread : public CMessageLoopBase
+{
+public:
+    // True while the loop runs tasks; false once it has been stopped (it does not restart).
+    bool Start() { return !IsStopped(); }
+};
+
 // The process's notification loop: CSingleton<CMessageLoopForNotify>::Instance() starts it
 // on first use. Every notifier posts its deliveries here, so they run one after another.
-class CMessageLoopForNotify : public CMessageLoopBase
+class CMessageLoopForNotify : public CMessageLoopWorkThread
 {
 public:
     CMessageLoopForNotify() = default;

@@ -31,10 +31,12 @@ std::map<int, std::string> split(const std::string& text, const std::string& sep
 
 bool g_CheckLegalityAndProcesEx(const std::string& text)
 {
-    static const char kForbidden[] = "\\/:*?\"<>|";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || std::strchr(kForbidden, c))
+    // Judged on characters, not bytes: the second byte of a double-byte character
+    // (GBK "\x81\x5C") may equal '\\' or '|'.
+    static const char16_t kForbidden[] = u"\\/:*?\"<>|";
+    for (const QChar c : LocalToQString(text)) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 || code == 0x7F || std::char_traits<char16_t>::find(kForbidden, 9, code))
             return false;
     }
     return true;

@@ -49,6 +49,9 @@ TEST_F(BaseCodePage, GbkRoundTrip)
     EXPECT_EQ(Base::QStringToLocal(QString::fromUtf8(kUtf8Success.c_str())), kGbkSuccess);
     EXPECT_FALSE(Base::g_CantIncludeChinese("abc" + kGbkSuccess));
     EXPECT_TRUE(Base::g_CantIncludeChinese("abc123"));
+    // 乗 and 億 end in the bytes of '\\' and '|'; they are still plain characters.
+    EXPECT_TRUE(Base::g_CheckLegalityAndProcesEx("\x81\x5C\x83\x7C"));
+    EXPECT_FALSE(Base::g_CheckLegalityAndProcesEx(kGbkSuccess + "|"));
     // No made-up replacement character: a text GBK cannot hold gives nothing.
     EXPECT_EQ(Base::UnicodeToAnsi(L"a\U0001F600"), "");
 }

@@ -195,3 +195,17 @@ TEST(BaseLoopQueue, StopFromInsideATaskEndsTheLoopAfterThatTask)
     loop.Stop(); // joins the thread
     EXPECT_EQ(ran, 1);
 }
+
+TEST(BaseLoopQueue, WorkThreadRunsTasksPostedBeforeStartAndStartFailsAfterStop)
+{
+    Base::CMessageLoopWorkThread loop;
+    std::atomic<int> ran{0};
+    loop.PostTask(new CFnTask([&] { ++ran; }));
+    EXPECT_TRUE(loop.Start());
+    EXPECT_TRUE(loop.Start());
+    ASSERT_TRUE(loop.WaitIdle(5000));
+    EXPECT_EQ(ran, 1);
+    loop.Stop();
+    EXPECT_FALSE(loop.Start());
+    EXPECT_FALSE(loop.PostTask(new CFnTask([&] { ++ran; })));
+}

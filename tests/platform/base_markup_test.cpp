@@ -202,3 +202,29 @@ TEST(BaseMarkup, WriterEditsReadBackFromFile)
               "1|1|1|A|1|B|1|C|30|1|D|1|E|1|F|child|0");
     EXPECT_FALSE(reader.Load(dir.filePath("missing.xml").toStdString()));
 }
+
+TEST(BaseMarkup, ChildCallsWorkInsideTheCurrentElement)
+{
+    CMarkupSTL xml;
+    ASSERT_TRUE(xml.SetDoc("<Cfg><Item k=\"1\">a</Item><Item k=\"2\">b</Item><Other/></Cfg>"));
+    ASSERT_TRUE(xml.FindElem("Cfg"));
+    ASSERT_TRUE(xml.FindChildElem("Item"));
+    EXPECT_EQ(xml.GetChildAttrib("k"), "1");
+    ASSERT_TRUE(xml.FindChildElem("Item"));
+    EXPECT_FALSE(xml.FindChildElem("Item"));
+    EXPECT_EQ(xml.GetChildAttrib("k"), "2") << "a miss keeps the child position";
+    EXPECT_EQ(xml.GetChildTagName(), "Item");
+    ASSERT_TRUE(xml.SetChildData(7));
+    ASSERT_TRUE(xml.AddChildAttrib("n", "x&y"));
+    ASSERT_TRUE(xml.AddChildElem("New", 5));   // after the current child, before Other
+
+    xml.ResetChildPos();
+    ASSERT_TRUE(xml.FindChildElem("Item"));
+    ASSERT_TRUE(xml.RemoveChildElem());
+    ASSERT_TRUE(xml.FindChildElem());
+    EXPECT_EQ(xml.GetChildAttrib("k"), "2") << "the search goes on after the removed child";
+
+    CMarkupSTL reader;
+    ASSERT_TRUE(reader.SetDoc(xml.GetDoc())) << xml.GetDoc();
+    EXPECT_EQ(RunScript(reader, "FCfg I F T D An F T D F T F"), "1|1|1|Item|7|x&y|1|New|5|1|Other|0");
+}
