@@ -213,6 +213,22 @@ struct CMarkupSTL::Impl
         modified = true;
         return node;
     }
+
+    // Before `before`, or before the level's first element (after a declaration).
+    pugi::xml_node Insert(pugi::xml_node under, pugi::xml_node before, const char* name, const char* data)
+    {
+        if (!*name)
+            return {};
+        if (!before)
+            before = under.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+        pugi::xml_node node = before ? under.insert_child_before(pugi::node_element, before)
+                                     : under.append_child(pugi::node_element);
+        node.set_name(name);
+        if (*data)
+            node.append_child(pugi::node_pcdata).set_value(data);
+        modified = true;
+        return node;
+    }
 };
 
 CMarkupSTL::CMarkupSTL() : d(new Impl)
@@ -394,6 +410,16 @@ bool CMarkupSTL::AddElem(const Text& name, const Text& data, int /*flags*/)
 bool CMarkupSTL::AddElem(const Text& name, int data, int flags)
 {
     return AddElem(name, std::to_string(data), flags);
+}
+
+bool CMarkupSTL::InsertElem(const Text& name, const Text& data, int /*flags*/)
+{
+    const pugi::xml_node node = d->Insert(d->parent, d->main, name.c_str(), data.c_str());
+    if (!node)
+        return false;
+    d->main = node;
+    d->child = pugi::xml_node();
+    return true;
 }
 
 bool CMarkupSTL::AddChildElem(const Text& name, const Text& data, int /*flags*/)

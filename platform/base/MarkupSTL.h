@@ -74,6 +74,8 @@ public:
 
     bool AddElem(const Text& name, const Text& data = nullptr, int flags = 0);
     bool AddElem(const Text& name, int data, int flags = 0);
+    // Before the current element, or first in the level when none is current.
+    bool InsertElem(const Text& name, const Text& data = nullptr, int flags = 0);
     bool AddChildElem(const Text& name, const Text& data = nullptr, int flags = 0);
     bool AddChildElem(const Text& name, int data, int flags = 0);
     bool AddAttrib(const Text& name, const Text& value);

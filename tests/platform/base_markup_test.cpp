@@ -228,3 +228,32 @@ TEST(BaseMarkup, ChildCallsWorkInsideTheCurrentElement)
     ASSERT_TRUE(reader.SetDoc(xml.GetDoc())) << xml.GetDoc();
     EXPECT_EQ(RunScript(reader, "FCfg I F T D An F T D F T F"), "1|1|1|Item|7|x&y|1|New|5|1|Other|0");
 }
+
+TEST(BaseMarkup, InsertElemGoesBeforeTheCurrentOrFirstInItsLevel)
+{
+    CMarkupSTL xml;
+    ASSERT_TRUE(xml.SetDoc("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<Root><B/><D/></Root>"));
+    ASSERT_TRUE(xml.FindElem("Root"));
+    ASSERT_TRUE(xml.IntoElem());
+    ASSERT_TRUE(xml.InsertElem("A"));      // nothing current yet: first in the level
+    ASSERT_TRUE(xml.FindElem("D"));
+    ASSERT_TRUE(xml.InsertElem("C", "3"));  // before the current one, and made current
+    EXPECT_EQ("3", xml.GetData());
+    ASSERT_TRUE(xml.FindElem("D"));
+    xml.OutOfElem();
+
+    CMarkupSTL top;                        // at the top level it stays after the declaration
+    ASSERT_TRUE(top.SetDoc("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<Second/>"));
+    ASSERT_TRUE(top.InsertElem("First"));
+
+    CMarkupSTL reader;
+    ASSERT_TRUE(reader.SetDoc(xml.GetDoc()));
+    ASSERT_TRUE(reader.FindElem("Root"));
+    reader.IntoElem();
+    std::vector<std::string> order;
+    while (reader.FindElem())
+        order.push_back(reader.GetTagName());
+    EXPECT_EQ((std::vector<std::string>{"A", "B", "C", "D"}), order);
+    EXPECT_EQ(0u, top.GetDoc().find("<?xml"));
+    EXPECT_LT(top.GetDoc().find("<First"), top.GetDoc().find("<Second"));
+}

@@ -62,46 +62,62 @@ TEST(SettingsFile, FileWithoutRecordingFolderIsNotRewrittenAtStartUp)
     EXPECT_EQ(text, ReadWholeFile(settings.SettingsFilePath()));
 }
 
-// A missing element is added after the one before it, so the next start reads every value
-// and the other maps' server-mode entries stay.
+// A missing element is added after the one before it (the first one first in its
+// section), so the next start reads every value, nothing is written twice and the other
+// maps' server-mode entries stay.
 TEST(SettingsFile, SaveAddsMissingElementsWhereTheReaderLooks)
 {
-    TempFolder folder;
-    CurrentMapScope map("M1");
-    CXmlParamOperate settings(folder.Path());
-    WriteWholeFile(settings.SettingsFilePath(),
-                   "<BasicParam><ParamSetup><ScreenAutoLock Switch=\"0\" WaitTime=\"0\"/><AlarmTip>2</AlarmTip>"
-                   "<Language>0</Language><Platforms><Plat MapCode=\"A\"/></Platforms></ParamSetup>"
-                   "<MapOption><ShowCamera>1</ShowCamera></MapOption></BasicParam>");
-    ParamSetupInfo info;
-    info.iAutoLockSwitch = 1;
-    info.iAutoLockWaitTime = 5;
-    info.iAlarmTip = 1;
-    info.iAlarmSound = 2;
-    info.strVedioSavePath = "/rec";
-    info.iLanguage = 2;
-    info.curMap.strMapCode = "M1";
-    info.curMap.fMapScale = 3.0f;
-    info.curMap.iTab = 2;
-    settings.SetParamSetup(info);
-    settings.SaveParamSetup();
+    const char* const sections[] = {
+        "<ScreenAutoLock Switch=\"0\" WaitTime=\"0\"/><AlarmTip>2</AlarmTip>"
+        "<Language>0</Language><Platforms><Plat MapCode=\"A\"/></Platforms>",
+        // Without the first element.
+        "<AlarmTip>2</AlarmTip><Language>0</Language><Platforms><Plat MapCode=\"A\"/></Platforms>",
+    };
+    for (const char* section : sections) {
+        SCOPED_TRACE(section);
+        TempFolder folder;
+        CurrentMapScope map("M1");
+        CXmlParamOperate settings(folder.Path());
+        WriteWholeFile(settings.SettingsFilePath(), std::string("<BasicParam><ParamSetup>") + section +
+                                                        "</ParamSetup><MapOption><ShowCamera>1</ShowCamera>"
+                                                        "</MapOption></BasicParam>");
+        ParamSetupInfo info;
+        info.iAutoLockSwitch = 1;
+        info.iAutoLockWaitTime = 5;
+        info.iAlarmTip = 1;
+        info.iAlarmSound = 2;
+        info.strVedioSavePath = "/rec";
+        info.iLanguage = 2;
+        info.curMap.strMapCode = "M1";
+        info.curMap.fMapScale = 3.0f;
+        info.curMap.iTab = 2;
+        settings.SetParamSetup(info);
+        settings.SaveParamSetup();
 
-    CXmlParamOperate restarted(folder.Path());
-    restarted.ReadParamSetup();
-    restarted.ReadMapOption();
-    ParamSetupInfo read;
-    restarted.GetParamSetup(read);
-    EXPECT_EQ(1, read.iAutoLockSwitch);
-    EXPECT_EQ(5, read.iAutoLockWaitTime);
-    EXPECT_EQ(1, read.iAlarmTip);
-    EXPECT_EQ(2, read.iAlarmSound);
-    EXPECT_EQ("/rec", read.strVedioSavePath);
-    EXPECT_EQ(2, read.iLanguage);
-    EXPECT_EQ(std::vector<std::string>{"A"}, read.vecPlatMapCodes);
-    EXPECT_EQ("M1", read.curMap.strMapCode);
-    EXPECT_FLOAT_EQ(3.0f, read.curMap.fMapScale);
-    EXPECT_EQ(2, read.curMap.iTab);
-    EXPECT_TRUE(restarted.GetMapOption(MapOption_ShowCamera));
+        const std::string saved = ReadWholeFile(settings.SettingsFilePath());
+        for (const char* element : {"<ScreenAutoLock", "<AlarmTip", "<Language", "<Platforms", "<CurMap"}) {
+            const size_t first = saved.find(element);
+            EXPECT_NE(std::string::npos, first) << element;
+            EXPECT_EQ(std::string::npos, saved.find(element, first + 1)) << element << " written twice";
+        }
+
+        CXmlParamOperate restarted(folder.Path());
+        restarted.ReadParamSetup();
+        restarted.ReadMapOption();
+        ParamSetupInfo read;
+        restarted.GetParamSetup(read);
+        EXPECT_EQ(1, read.iAutoLockSwitch);
+        EXPECT_EQ(5, read.iAutoLockWaitTime);
+        EXPECT_EQ(1, read.iAlarmTip);
+        EXPECT_EQ(2, read.iAlarmSound);
+        EXPECT_EQ("/rec", read.strVedioSavePath);
+        EXPECT_EQ(2, read.iLanguage);
+        EXPECT_EQ(std::vector<std::string>{"A"}, read.vecPlatMapCodes);
+        EXPECT_EQ("M1", read.curMap.strMapCode);
+        EXPECT_FLOAT_EQ(3.0f, read.curMap.fMapScale);
+        EXPECT_EQ(2, read.curMap.iTab);
+        EXPECT_TRUE(restarted.GetMapOption(MapOption_ShowCamera));
+    }
 }
 
 } // namespace

@@ -269,7 +269,9 @@ void CXmlParamOperate::SaveParamSetup()
         xml.SetAttrib("Switch", info.iAutoLockSwitch);
         xml.SetAttrib("WaitTime", info.iAutoLockWaitTime);
     } else {
-        xml.AddElem("ScreenAutoLock");
+        // First in its level: appended at the end, the forward-only reads and the
+        // updates below would miss every element before it.
+        xml.InsertElem("ScreenAutoLock");
         xml.AddAttrib("Switch", info.iAutoLockSwitch);
         xml.AddAttrib("WaitTime", info.iAutoLockWaitTime);
     }
