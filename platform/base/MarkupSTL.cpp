@@ -214,6 +214,15 @@ struct CMarkupSTL::Impl
         return node;
     }
 
+    bool MakeCurrent(const pugi::xml_node& node)
+    {
+        if (!node)
+            return false;
+        main = node;
+        child = pugi::xml_node();
+        return true;
+    }
+
     // Before `before`, or before the level's first element (after a declaration).
     pugi::xml_node Insert(pugi::xml_node under, pugi::xml_node before, const char* name, const char* data)
     {
@@ -399,12 +408,7 @@ std::string CMarkupSTL::GetChildAttrib(const Text& name) const
 
 bool CMarkupSTL::AddElem(const Text& name, const Text& data, int /*flags*/)
 {
-    const pugi::xml_node node = d->Add(d->parent, d->main, name.c_str(), data.c_str());
-    if (!node)
-        return false;
-    d->main = node;
-    d->child = pugi::xml_node();
-    return true;
+    return d->MakeCurrent(d->Add(d->parent, d->main, name.c_str(), data.c_str()));
 }
 
 bool CMarkupSTL::AddElem(const Text& name, int data, int flags)
@@ -414,12 +418,7 @@ bool CMarkupSTL::AddElem(const Text& name, int data, int flags)
 
 bool CMarkupSTL::InsertElem(const Text& name, const Text& data, int /*flags*/)
 {
-    const pugi::xml_node node = d->Insert(d->parent, d->main, name.c_str(), data.c_str());
-    if (!node)
-        return false;
-    d->main = node;
-    d->child = pugi::xml_node();
-    return true;
+    return d->MakeCurrent(d->Insert(d->parent, d->main, name.c_str(), data.c_str()));
 }
 
 bool CMarkupSTL::AddChildElem(const Text& name, const Text& data, int /*flags*/)

@@ -612,23 +612,17 @@ int CZmqSub::SendCtrlMsg(const char* text, unsigned type, const std::string* ide
 
 void CZmqSub::ServeHandedSends()
 {
-    std::deque<std::shared_ptr<PendingSend>> sends;
-    {
-        KRT_Guard guard(m_sendLock);
-        sends.swap(m_handedSends);
-    }
-    for (auto& pending : sends) {
-        std::lock_guard<std::mutex> lock(pending->mutex);
-        if (pending->state != PendingSend::Waiting)
-            continue;
-        pending->result = (m_psocketCtrl && pending->msg.Send(*m_psocketCtrl) == 0) ? 0 : -1;
-        pending->msg.FreeBuffer();
-        pending->state = PendingSend::Done;
-        pending->done.notify_all();
-    }
+    CompleteHandedSends(true);
 }
 
 void CZmqSub::FailHandedSends()
+{
+    CompleteHandedSends(false);
+}
+
+// Sends (or, once the sockets are gone, fails) every request other threads handed over
+// that its caller is still waiting for.
+void CZmqSub::CompleteHandedSends(bool send)
 {
     std::deque<std::shared_ptr<PendingSend>> sends;
     {
@@ -639,7 +633,9 @@ void CZmqSub::FailHandedSends()
         std::lock_guard<std::mutex> lock(pending->mutex);
         if (pending->state != PendingSend::Waiting)
             continue;
-        pending->result = -1;
+        pending->result = (send && m_psocketCtrl && pending->msg.Send(*m_psocketCtrl) == 0) ? 0 : -1;
+        if (send)
+            pending->msg.FreeBuffer();
         pending->state = PendingSend::Done;
         pending->done.notify_all();
     }

@@ -90,6 +90,7 @@ private:
     int BuildMsg(CZmqMsg& msg, const char* text, unsigned type, const std::string* identity);
     void ServeHandedSends();
     void FailHandedSends();
+    void CompleteHandedSends(bool send);
     void WakeReceiveThread();
     void DrainWake();
     void ServeRegistration();
