@@ -200,18 +200,24 @@ struct CMarkupSTL::Impl
         return "\r\n";
     }
 
-    // Adds an element under `under` after `after` (at the end when `after` is empty).
-    pugi::xml_node Add(pugi::xml_node under, const pugi::xml_node& after, const char* name, const char* data)
+    // Names the element just made and gives it its data.
+    pugi::xml_node Fill(pugi::xml_node node, const char* name, const char* data)
     {
-        if (!*name)
-            return {};
-        pugi::xml_node node = after ? under.insert_child_after(pugi::node_element, after)
-                                    : under.append_child(pugi::node_element);
         node.set_name(name);
         if (*data)
             node.append_child(pugi::node_pcdata).set_value(data);
         modified = true;
         return node;
+    }
+
+    // Adds an element under `under` after `after` (at the end when `after` is empty).
+    pugi::xml_node Add(pugi::xml_node under, const pugi::xml_node& after, const char* name, const char* data)
+    {
+        if (!*name)
+            return {};
+        return Fill(after ? under.insert_child_after(pugi::node_element, after)
+                          : under.append_child(pugi::node_element),
+                    name, data);
     }
 
     bool MakeCurrent(const pugi::xml_node& node)
@@ -229,14 +235,10 @@ struct CMarkupSTL::Impl
         if (!*name)
             return {};
         if (!before)
-            before = under.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
-        pugi::xml_node node = before ? under.insert_child_before(pugi::node_element, before)
-                                     : under.append_child(pugi::node_element);
-        node.set_name(name);
-        if (*data)
-            node.append_child(pugi::node_pcdata).set_value(data);
-        modified = true;
-        return node;
+            before = FirstElement(under);
+        return Fill(before ? under.insert_child_before(pugi::node_element, before)
+                           : under.append_child(pugi::node_element),
+                    name, data);
     }
 };
 

@@ -194,12 +194,6 @@ void CSimUnitServer::Stop()
     m_bound = false;
 }
 
-int CSimUnitServer::RegisteredUnits() const
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    return static_cast<int>(m_peers.size());
-}
-
 void CSimUnitServer::Publish(const std::string& document)
 {
     std::lock_guard<std::mutex> guard(m_lock);

@@ -33,7 +33,6 @@ public:
 
     int PubPort() const { return m_pubPort; }
     int CtrlPort() const { return m_ctrlPort; }
-    int RegisteredUnits() const;
 
     // Queues one document for publishing as published data (type 6).
     void Publish(const std::string& document);

@@ -30,10 +30,9 @@ public:
     // The other servers' ports, which map, alarm and task platform records carry.
     void SetPorts(const SimPorts& ports);
 
-    // The next answers of this function carry this code and text instead of data, until
-    // cleared; lets tests see the client's handling of server errors.
+    // From now on, the answers of this function carry this code and text instead of data;
+    // lets tests see the client's handling of server errors.
     void SetFailure(const std::string& function, int code, const std::string& msg);
-    void ClearFailures();
 
     // The answer to one call, without HTTP (the HTTP handler uses it too).
     Json::Value Answer(const std::string& function, const Json::Value& args, const std::string& token);

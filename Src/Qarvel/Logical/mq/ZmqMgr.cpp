@@ -46,12 +46,6 @@ CZmqMgr::~CZmqMgr()
     StopMq();
 }
 
-void CZmqMgr::SetConnectionTimings(const ZmqSubTimings& timings)
-{
-    std::lock_guard<std::mutex> lock(m_listLock);
-    m_timings = timings;
-}
-
 void CZmqMgr::SetIdentity(const std::string& identity)
 {
     std::lock_guard<std::mutex> lock(m_listLock);
@@ -100,7 +94,6 @@ int CZmqMgr::StartMq(std::string address, int pubPort, int ctrlPort, void* user)
         });
         connection->SetUserData(user);
         connection->SetMode(CZmqSub::ModeClient);
-        connection->SetTimings(m_timings);
         connection->Init();
         m_connections.push_back(std::move(connection));
     }

@@ -42,8 +42,6 @@ public:
 
     CMsgDispatcher& Dispatcher() { return m_dispatcher; }
     CMsgWatchdog& Watchdog() { return m_watchdog; }
-    // Applies to connections opened afterwards.
-    void SetConnectionTimings(const ZmqSubTimings& timings);
     void SetIdentity(const std::string& identity);
     std::size_t ConnectionCount() const;
 
@@ -54,7 +52,6 @@ private:
     std::vector<std::unique_ptr<CZmqSub>> m_connections;
     std::unique_ptr<zmq::context_t> m_context;
     int m_timerId = -1;
-    ZmqSubTimings m_timings;
     std::string m_identity;   // empty: the local host's address
     CMsgDispatcher m_dispatcher;
     CMsgWatchdog m_watchdog;
