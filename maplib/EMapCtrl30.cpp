@@ -283,7 +283,11 @@ QPoint CEMapCtrl30::CellCenter(int column, int row) const
 
 CMapRect CEMapCtrl30::CellRect(int index) const
 {
-    const EMapCell& cell = m_pCells[index];
+    return CellRectOf(m_pCells[index]);
+}
+
+CMapRect CEMapCtrl30::CellRectOf(const EMapCell& cell) const
+{
     const int cw = RoundToInt(static_cast<double>(m_rcMap.Width()) / m_nCols);
     const int ch = RoundToInt(static_cast<double>(m_rcMap.Height()) / m_nRows);
     const int left = m_rcMap.left + cw * cell.nX;

@@ -210,9 +210,18 @@ private:
     void DrawBackAreas();
     void DrawTextObjects();
     void DrawCells();
-    void DrawCellsDirect();
-    bool CellLayerCurrent() const;
+    struct CCellLayer;
+    // Every cell, or with `only` just the cells whose drawing reaches that area (the caller
+    // keeps only what lands in it). With `kept`, notes the colour each drawn cell leaves set.
+    void DrawCellsDirect(const QRegion* only = nullptr, CCellLayer* kept = nullptr);
+    void DrawCell(int index, const EMapCell& cell, const CMapRect& r);
+    bool CellLayerViewCurrent() const;
+    void ChangedCells(std::vector<int>& changed) const;
+    QRegion ChangedArea(const std::vector<int>& changed) const;
+    QRect CellReach(const CMapRect& r) const;
+    CMapRect CellRectOf(const EMapCell& cell) const;
     void KeepCellLayerState();
+    void KeepCellLayerColour();
     void DrawCellPainter(const EMapCell& cell, const CMapRect& s);
     void DrawCellMarks(int index, const EMapCell& cell, const CMapRect& r, const CMapRect& s);
     void DrawPosDetails();
@@ -232,13 +241,16 @@ private:
     struct CCellLayer
     {
         QImage image;
-        QRect part;  // where it has anything
+        QImage spare;  // where changed cells are painted before going into the image
+        QRect part;    // where it has anything
         bool valid = false;
         CMapRect map, client;
         int rows = 0, cols = 0, mapMode = 0, platform = 0, clicked = -1;
         bool simple = false, showDir = false;
         bool setsColour = false;
         QColor colourAfter;
+        QColor gridColour;            // set before the cells (grid lines), else invalid
+        std::vector<QColor> colours;  // per cell: the colour it left set, invalid if none
         float scale = 0;
         quint64 pictures = 0;
         std::vector<EMapCell> cells;

@@ -7,8 +7,11 @@
 #include "maplib/EMapElement.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QVector>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 const std::wstring kYaHei = L"微软雅黑";
@@ -120,6 +123,26 @@ QRect PaintedPart(const QImage& image)
     return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// Beyond these a partial redraw costs about as much as a whole one.
+constexpr size_t kMostChangedCells = 256;
+constexpr int kMostChangedAreaShare = 4;  // a quarter of the layer
+
+// The area of an image cleared, or copied from another of the same size and format.
+void FillArea(QImage& image, const QRegion& area, const QImage* from)
+{
+    const int bytes = image.depth() / 8;
+    for (const QRect& rect : area) {
+        const size_t length = static_cast<size_t>(rect.width()) * bytes;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            uchar* line = image.scanLine(y) + rect.left() * bytes;
+            if (from != nullptr)
+                std::memcpy(line, from->constScanLine(y) + rect.left() * bytes, length);
+            else
+                std::memset(line, 0, length);
+        }
+    }
+}
+
 } // namespace
 
 void CEMapCtrl30::DrawCells()
@@ -133,7 +156,20 @@ void CEMapCtrl30::DrawCells()
         return;
     }
     CCellLayer& layer = m_cellLayer;
-    if (!CellLayerCurrent()) {
+    std::vector<int> changed;
+    const bool viewKept = CellLayerViewCurrent();
+    if (viewKept)
+        ChangedCells(changed);
+    QRegion area;
+    bool whole = !viewKept;
+    if (viewKept && !changed.empty()) {
+        area = ChangedArea(changed);
+        const QRect box = area.boundingRect();
+        whole = changed.size() > kMostChangedCells
+                || static_cast<qint64>(box.width()) * box.height() * kMostChangedAreaShare
+                       > static_cast<qint64>(layer.image.width()) * layer.image.height();
+    }
+    if (whole) {
         const QSize size(painter->device()->width(), painter->device()->height());
         if (layer.image.size() != size)
             layer.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
@@ -143,45 +179,130 @@ void CEMapCtrl30::DrawCells()
             DrawCellsDirect();
             return;
         }
-        const quint64 colours = m_pDraw->ColorChanges();
-        DrawCellsDirect();
+        layer.colours.assign(static_cast<size_t>(CellsInUse()), QColor());
+        layer.gridColour = QColor();
+        DrawCellsDirect(nullptr, &layer);
         m_pDraw->EndLayer();
         layer.part = PaintedPart(layer.image);
-        layer.setsColour = m_pDraw->ColorChanges() != colours;
-        layer.colourAfter = m_pDraw->Color();
+        KeepCellLayerColour();
         KeepCellLayerState();
-    } else if (layer.setsColour) {
-        m_pDraw->SetColor(layer.colourAfter);  // as drawing the cells would leave it
+    } else if (!area.isEmpty()) {
+        // Only the changed cells: every cell reaching their old or new area is painted again in
+        // index order, and the area is copied into the layer. They are painted unclipped on a
+        // spare image of the layer's size, since a clip changes the antialiasing of lines.
+        if (layer.spare.size() != layer.image.size())
+            layer.spare = QImage(layer.image.size(), QImage::Format_ARGB32_Premultiplied);
+        FillArea(layer.spare, area, nullptr);
+        if (!m_pDraw->BeginLayer(&layer.spare)) {
+            layer.valid = false;
+            DrawCellsDirect();
+            return;
+        }
+        const quint64 colours = m_pDraw->ColorChanges();
+        const QColor before = m_pDraw->Color();
+        DrawCellsDirect(&area, &layer);
+        m_pDraw->EndLayer();
+        FillArea(layer.image, area, &layer.spare);
+        // The colour drawing all cells would leave (applied below when the layer sets one).
+        if (m_pDraw->ColorChanges() != colours)
+            m_pDraw->SetColor(before);
+        layer.part = layer.part.united(area.boundingRect());
+        KeepCellLayerColour();
+        KeepCellLayerState();
     }
+    if (layer.setsColour)
+        m_pDraw->SetColor(layer.colourAfter);  // as drawing the cells would leave it
     m_pDraw->DrawLayer(layer.image, layer.part);
 }
 
-bool CEMapCtrl30::CellLayerCurrent() const
+bool CEMapCtrl30::CellLayerViewCurrent() const
 {
     const CCellLayer& layer = m_cellLayer;
     const QPaintDevice* device = m_pDraw->Painter()->device();
-    if (!layer.valid || layer.image.width() != device->width() || layer.image.height() != device->height()
-        || layer.map != m_rcMap || layer.client != m_rcClient || layer.rows != m_nRows || layer.cols != m_nCols
-        || layer.mapMode != m_nMapMode || layer.platform != m_nPlatformType || layer.clicked != m_nClickedCell
-        || layer.simple != m_pImageCache->m_bSimple || layer.showDir != m_bShowMapDir || layer.scale != Scale()
-        || layer.pictures != m_pImageCache->Generation())
-        return false;
-    if (layer.cells.size() != static_cast<size_t>(CellsInUse()) || layer.pointInfo.size() != m_mapPointInfo.size())
-        return false;
+    return layer.valid && layer.image.width() == device->width() && layer.image.height() == device->height()
+           && layer.map == m_rcMap && layer.client == m_rcClient && layer.rows == m_nRows && layer.cols == m_nCols
+           && layer.mapMode == m_nMapMode && layer.platform == m_nPlatformType
+           && layer.simple == m_pImageCache->m_bSimple && layer.showDir == m_bShowMapDir && layer.scale == Scale()
+           && layer.pictures == m_pImageCache->Generation()
+           && layer.cells.size() == static_cast<size_t>(CellsInUse())
+           && layer.colours.size() == layer.cells.size();
+}
+
+// The cells drawn otherwise than the layer shows them: their own fields, the clicked cell,
+// their point marks.
+void CEMapCtrl30::ChangedCells(std::vector<int>& changed) const
+{
+    const CCellLayer& layer = m_cellLayer;
+    const int count = CellsInUse();
     const EMapCell* cells = m_pCells.get();
-    for (size_t i = 0; i < layer.cells.size(); ++i) {
+    for (int i = 0; i < count; ++i) {
         const EMapCell& a = layer.cells[i];
         const EMapCell& b = cells[i];
         if (a.nValue != b.nValue || a.dwFlags != b.dwFlags || a.nDir != b.nDir || a.nX != b.nX || a.nY != b.nY)
-            return false;
+            changed.push_back(i);
     }
-    auto info = m_mapPointInfo.begin();
-    for (const auto& kept : layer.pointInfo) {
-        if (kept.first != info->first || kept.second != QPointF(info->second.fx, info->second.fy))
-            return false;
-        ++info;
+    const auto note = [&changed, count](int index) {
+        if (index >= 0 && index < count)
+            changed.push_back(index);
+    };
+    if (layer.clicked != m_nClickedCell) {
+        note(layer.clicked);
+        note(m_nClickedCell);
     }
-    return true;
+    // Both ordered by cell: one walk finds what was added, removed or moved.
+    auto kept = layer.pointInfo.begin();
+    auto now = m_mapPointInfo.begin();
+    while (kept != layer.pointInfo.end() || now != m_mapPointInfo.end()) {
+        if (now == m_mapPointInfo.end() || (kept != layer.pointInfo.end() && kept->first < now->first)) {
+            note(kept->first);
+            ++kept;
+        } else if (kept == layer.pointInfo.end() || now->first < kept->first) {
+            note(now->first);
+            ++now;
+        } else {
+            if (kept->second != QPointF(now->second.fx, now->second.fy))
+                note(now->first);
+            ++kept;
+            ++now;
+        }
+    }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+}
+
+// Where the changed cells were drawn and will be drawn, within the layer.
+QRegion CEMapCtrl30::ChangedArea(const std::vector<int>& changed) const
+{
+    const QRect bounds = m_cellLayer.image.rect();
+    QRegion area;
+    for (int i : changed) {
+        area += CellReach(CellRectOf(m_cellLayer.cells[i])) & bounds;
+        area += CellReach(CellRectOf(m_pCells[i])) & bounds;
+    }
+    return area;
+}
+
+// Every pixel a cell's drawing can touch. Most of it stays in the cell; what does not: the
+// clicked cell's frame (a stroke of up to 5 on the cell's edge), the grey square's outline
+// (2 x scale wide) and antialiasing.
+QRect CEMapCtrl30::CellReach(const CMapRect& r) const
+{
+    const int m = 4 + static_cast<int>(std::ceil(Scale()));
+    return QRect(QPoint(r.left - m, r.top - m), QPoint(r.right + m, r.bottom + m));
+}
+
+void CEMapCtrl30::KeepCellLayerColour()
+{
+    CCellLayer& layer = m_cellLayer;
+    layer.setsColour = layer.gridColour.isValid();
+    layer.colourAfter = layer.gridColour;
+    for (auto colour = layer.colours.rbegin(); colour != layer.colours.rend(); ++colour) {
+        if (colour->isValid()) {
+            layer.setsColour = true;
+            layer.colourAfter = *colour;
+            break;
+        }
+    }
 }
 
 void CEMapCtrl30::KeepCellLayerState()
@@ -205,23 +326,31 @@ void CEMapCtrl30::KeepCellLayerState()
     layer.valid = true;
 }
 
-void CEMapCtrl30::DrawCellsDirect()
+void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CCellLayer* kept)
 {
     const int w = m_rcMap.Width(), h = m_rcMap.Height();
     const int cw = RoundToInt(static_cast<double>(w) / m_nCols);
     const int ch = RoundToInt(static_cast<double>(h) / m_nRows);
+    const QRect onlyBox = only != nullptr ? only->boundingRect() : QRect();
     if (m_nMapMode == 2) {
         m_pDraw->SetColor(0x7D, 0x7D, 0x7D, 0.5f);
+        if (kept != nullptr)
+            kept->gridColour = m_pDraw->Color();
+        // A line further than this from the area paints nothing in it.
+        const auto near = [only, &onlyBox](float at, int from, int to) {
+            return only == nullptr || (at + 2 >= from && at - 2 <= to);
+        };
         for (int i = 1; i < m_nRows; ++i) {
             const float y = m_rcMap.top + h - ch * i;
-            m_pDraw->DrawLine(QPointF(m_rcMap.left, y), QPointF(m_rcMap.right, y), 1.0f);
+            if (near(y, onlyBox.top(), onlyBox.bottom()))
+                m_pDraw->DrawLine(QPointF(m_rcMap.left, y), QPointF(m_rcMap.right, y), 1.0f);
         }
         for (int j = 1; j < m_nCols; ++j) {
             const float x = m_rcMap.left + cw * j;
-            m_pDraw->DrawLine(QPointF(x, m_rcMap.top), QPointF(x, m_rcMap.bottom), 1.0f);
+            if (near(x, onlyBox.left(), onlyBox.right()))
+                m_pDraw->DrawLine(QPointF(x, m_rcMap.top), QPointF(x, m_rcMap.bottom), 1.0f);
         }
     }
-    const float scale = Scale();
     // Which columns and rows touch the client area: the cell test below, taken once per
     // column and row, so that most cells of a zoomed-in map cost only a look-up.
     std::vector<char> columnShown(static_cast<size_t>(m_nCols)), rowShown(static_cast<size_t>(m_nRows));
@@ -241,35 +370,51 @@ void CEMapCtrl30::DrawCellsDirect()
         const CMapRect r = CellRect(i);
         if (r.right < 0 || r.bottom < 0 || r.top > m_rcClient.bottom || r.left > m_rcClient.right)
             continue;
-        const int side = qMin(r.Width(), r.Height());
-        const int half = side / 2;
-        const QPoint c((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        CMapRect s{c.x() - half, c.y() - half, c.x() + half, c.y() + half};
-        const int inset = s.Width() / 15;
-        s = CMapRect{s.left + inset, s.top + inset, s.right - inset, s.bottom - inset};
-
-        const int v = cell.nValue;
-        const bool grey = !(cell.dwFlags & kCellShelfMask) && v >= 1 && v <= 99 && v != 1 && v != 2 && v != 3
-                          && v != 4 && v != 10 && v != 11 && v != 12 && v != 13 && v != 14 && v != 16 && v != 17
-                          && v != 19 && v != 20 && v != 21 && v != 22 && v != 23 && v != 24 && v != 25 && v != 26
-                          && v != 27 && v != 28 && v != 29 && v != 31;
-        if (grey) {
-            if (m_nMapMode == 2 || m_nMapMode == 3 || m_pImageCache->m_bSimple)
-                ;  // no grey square in these modes; marks still follow
-            else if (s.Width() <= 6 && s.Height() <= 6)
-                continue;  // too small for the square and its marks
-            else {
-                const int g = (v * 100) % 125 + 125;
-                m_pDraw->SetColorArgb(255, g, g, g);
-                m_pDraw->FillRectangle(s.ToRectF());
-                m_pDraw->SetColorArgb(255, 157, 169, 184);
-                m_pDraw->DrawRectangle(s.ToRectF(), scale * 2);
-            }
-        } else {
-            DrawCellPainter(cell, s);
+        if (only != nullptr) {
+            const QRect reach = CellReach(r);
+            if (!reach.intersects(onlyBox) || !only->intersects(reach))
+                continue;
         }
-        DrawCellMarks(i, cell, r, s);
+        if (kept == nullptr) {
+            DrawCell(i, cell, r);
+            continue;
+        }
+        const quint64 colours = m_pDraw->ColorChanges();
+        DrawCell(i, cell, r);
+        kept->colours[i] = m_pDraw->ColorChanges() != colours ? m_pDraw->Color() : QColor();
     }
+}
+
+void CEMapCtrl30::DrawCell(int index, const EMapCell& cell, const CMapRect& r)
+{
+    const int side = qMin(r.Width(), r.Height());
+    const int half = side / 2;
+    const QPoint c((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    CMapRect s{c.x() - half, c.y() - half, c.x() + half, c.y() + half};
+    const int inset = s.Width() / 15;
+    s = CMapRect{s.left + inset, s.top + inset, s.right - inset, s.bottom - inset};
+
+    const int v = cell.nValue;
+    const bool grey = !(cell.dwFlags & kCellShelfMask) && v >= 1 && v <= 99 && v != 1 && v != 2 && v != 3 && v != 4
+                      && v != 10 && v != 11 && v != 12 && v != 13 && v != 14 && v != 16 && v != 17 && v != 19
+                      && v != 20 && v != 21 && v != 22 && v != 23 && v != 24 && v != 25 && v != 26 && v != 27
+                      && v != 28 && v != 29 && v != 31;
+    if (grey) {
+        if (m_nMapMode == 2 || m_nMapMode == 3 || m_pImageCache->m_bSimple)
+            ;  // no grey square in these modes; marks still follow
+        else if (s.Width() <= 6 && s.Height() <= 6)
+            return;  // too small for the square and its marks
+        else {
+            const int g = (v * 100) % 125 + 125;
+            m_pDraw->SetColorArgb(255, g, g, g);
+            m_pDraw->FillRectangle(s.ToRectF());
+            m_pDraw->SetColorArgb(255, 157, 169, 184);
+            m_pDraw->DrawRectangle(s.ToRectF(), Scale() * 2);
+        }
+    } else {
+        DrawCellPainter(cell, s);
+    }
+    DrawCellMarks(index, cell, r, s);
 }
 
 void CEMapCtrl30::DrawCellPainter(const EMapCell& cell, const CMapRect& s)

@@ -243,3 +243,166 @@ TEST(PaintCache, TurnedPictureLooksLikeTheRasterDrawnTurned)
     EXPECT_NE(mine.pixel(55, 59), qRgb(255, 255, 255));
     EXPECT_LE(MaxDifference(mine, theirs), kRounding);
 }
+
+namespace {
+
+const int kKinds[] = {-1, 1, 2, 10, 11, 12, 13, 14, 16, 17, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31,
+                      40, 41, 0, 1011, 2011};
+
+// The frame after a change, from the kept layer, against a direct drawing and against the
+// layer drawn whole (releasing the pictures redraws it whole; once they are loaded again the
+// layer is kept).
+void ExpectLikeWholeRedraw(MapFixture& f, const std::string& what)
+{
+    const QImage kept = Plain(f);
+    EXPECT_LE(MaxDifference(kept, Direct(f)), kRounding) << what;
+    f.map->DiscardDeviceResources();
+    EXPECT_EQ(MaxDifference(kept, Plain(f)), 0) << what;
+    Settle(f);
+}
+
+// A cell cut by the edge of the client area, or -1.
+int CellAcrossTheEdge(MapFixture& f, bool horizontal)
+{
+    const int width = f.image.width(), height = f.image.height();
+    for (int i = 0; i < f.map->m_nRows * f.map->m_nCols; ++i) {
+        const CMapRect r = f.map->CellRect(i);
+        const bool acrossX = (r.left < 0 && r.right > 0) || (r.left < width && r.right > width);
+        const bool acrossY = (r.top < 0 && r.bottom > 0) || (r.top < height && r.bottom > height);
+        if (horizontal ? acrossX && r.top > 0 && r.bottom < height : acrossY && r.left > 0 && r.right < width)
+            return i;
+    }
+    return -1;
+}
+
+// The cell under the middle of the client area, or -1.
+int CellInTheMiddle(MapFixture& f)
+{
+    const QPoint middle(f.image.width() / 2, f.image.height() / 2);
+    for (int i = 0; i < f.map->m_nRows * f.map->m_nCols; ++i) {
+        const CMapRect r = f.map->CellRect(i);
+        if (r.left <= middle.x() && middle.x() < r.right && r.top <= middle.y() && middle.y() < r.bottom)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(PaintCache, OneChangedCellLooksLikeAWholeRedraw)
+{
+    for (int platform : {0, 3}) {
+        for (float zoom : {1.0f, 4.0f}) {
+            MapFixture f(400, 300);
+            f.LoadGrid(12, 8, MixedGrid(), platform);
+            f.map->SetZoom(zoom);
+            const int cell = CellInTheMiddle(f);
+            ASSERT_GE(cell, 0);
+            Settle(f);
+            for (int kind : kKinds) {
+                f.map->m_pCells[cell].nValue = kind;
+                ExpectLikeWholeRedraw(f, "platform " + std::to_string(platform) + " zoom "
+                                             + std::to_string(zoom) + " kind " + std::to_string(kind));
+            }
+            // Marks drawn over the cell come and go with it.
+            f.map->ShowMapDir(true);
+            Plain(f);
+            f.map->m_pCells[cell].nDir = 1111;
+            f.map->m_pCells[cell].dwFlags |= kCellSelected | kCellBlocked1;
+            ExpectLikeWholeRedraw(f, "marks on");
+            f.map->m_pCells[cell].nDir = 0;
+            f.map->m_pCells[cell].dwFlags = 0;
+            ExpectLikeWholeRedraw(f, "marks off");
+        }
+    }
+}
+
+TEST(PaintCache, ScatteredChangedCellsLookLikeAWholeRedraw)
+{
+    MapFixture f(400, 300);
+    f.LoadGrid(12, 8, MixedGrid());
+    Settle(f);
+    const QImage before = Plain(f);
+    const int cells[] = {0, 11, 27, 45, 50, 84, 95};
+    for (size_t k = 0; k < sizeof(cells) / sizeof(cells[0]); ++k) {
+        f.map->m_pCells[cells[k]].nValue = kKinds[(k * 5) % (sizeof(kKinds) / sizeof(kKinds[0]))];
+        f.map->m_pCells[cells[k]].dwFlags ^= k % 2 ? kCellBlocked0 : kCellSelected;
+    }
+    MapCrossPoint info;
+    info.fx = 1;
+    f.map->m_mapPointInfo[60] = info;
+    f.map->m_nClickedCell = 73;
+    f.map->m_pCells[33].nX += 2;  // drawn elsewhere: both places change
+    ExpectLikeWholeRedraw(f, "scattered");
+
+    // Several frames in a row, each changing a little, then everything put back.
+    for (size_t k = 0; k < sizeof(cells) / sizeof(cells[0]); ++k) {
+        f.map->m_pCells[cells[k]].nValue = MixedGrid()[cells[k]];
+        f.map->m_pCells[cells[k]].dwFlags = 0;
+        EXPECT_LE(MaxDifference(Plain(f), Direct(f)), kRounding) << "put back " << k;
+    }
+    f.map->m_mapPointInfo.erase(60);
+    f.map->m_nClickedCell = -1;
+    f.map->m_pCells[33].nX -= 2;
+    EXPECT_EQ(MaxDifference(Plain(f), before), 0);
+}
+
+TEST(PaintCache, ChangedCellAtTheViewEdgeLooksLikeAWholeRedraw)
+{
+    MapFixture f(400, 300);
+    f.LoadGrid(12, 8, MixedGrid());
+    f.map->SetZoom(3.0f);
+    f.map->Pan(-13, 17);  // the edges cut through cells
+    Settle(f);
+    for (bool horizontal : {true, false}) {
+        const int cell = CellAcrossTheEdge(f, horizontal);
+        ASSERT_GE(cell, 0);
+        for (int kind : {11, 0, 17, 40, -1}) {
+            f.map->m_pCells[cell].nValue = kind;
+            f.map->m_nClickedCell = kind == 0 ? cell : -1;
+            ExpectLikeWholeRedraw(f, "edge cell " + std::to_string(cell) + " kind " + std::to_string(kind));
+        }
+    }
+}
+
+TEST(PaintCache, ChangedCellNextToAnOverlappingOneLooksLikeAWholeRedraw)
+{
+    // The clicked cell's frame lies on its edge, so it covers part of its neighbours; the
+    // neighbours' own drawing lies under it and must not end up over it.
+    for (float zoom : {1.0f, 3.0f}) {
+        MapFixture f(400, 300);
+        f.LoadGrid(12, 8, std::vector<int>(12 * 8, 11));
+        f.map->SetZoom(zoom);
+        const int clicked = CellInTheMiddle(f);
+        ASSERT_GE(clicked, 13);
+        ASSERT_LT(clicked, 12 * 7 - 1);
+        f.map->m_nClickedCell = clicked;
+        Settle(f);
+        for (int neighbour : {clicked - 1, clicked + 1, clicked - 12, clicked + 12}) {
+            for (int kind : {-1, 40, 0, 21, 16}) {
+                f.map->m_pCells[neighbour].nValue = kind;
+                f.map->m_pCells[neighbour].dwFlags ^= kCellBlocked1;
+                ExpectLikeWholeRedraw(f, "zoom " + std::to_string(zoom) + " neighbour " + std::to_string(neighbour)
+                                             + " kind " + std::to_string(kind));
+            }
+        }
+        // The frame moves to a neighbour and back: both cells are drawn again.
+        f.map->m_nClickedCell = clicked + 1;
+        ExpectLikeWholeRedraw(f, "click moved");
+        f.map->m_nClickedCell = clicked;
+        ExpectLikeWholeRedraw(f, "click back");
+    }
+}
+
+TEST(PaintCache, ChangedCellOverGridLinesLooksLikeAWholeRedraw)
+{
+    MapFixture f(400, 300);
+    f.LoadGrid(12, 8, MixedGrid());
+    f.map->SetMapMode(2);  // grid lines under the cells
+    Settle(f);
+    for (int kind : {-1, 11, 10, 0}) {
+        f.map->m_pCells[40].nValue = kind;
+        f.map->m_pCells[41].dwFlags ^= kCellSelected;
+        ExpectLikeWholeRedraw(f, "grid kind " + std::to_string(kind));
+    }
+}
