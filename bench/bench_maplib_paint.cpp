@@ -1,6 +1,6 @@
 // Milliseconds per frame (the Time column) of the map: a 200 x 200 grid with 2,000 robots and 6,000 shelves drawn
 // into a 1920 x 1080 image, the whole site and zoomed in. The ...CellChanges cases change one cell before
-// every frame, so the kept cell layer is drawn again each time (the cost of a frame after a change).
+// every frame, so the kept cell layer is brought up to date each time (the cost of a frame after a change).
 #include "maplib/EMapCtrl30.h"
 
 #include <QApplication>
