@@ -544,13 +544,11 @@ void CZmqSub::NotifyPeersOffline()
     KRT_Guard guard(m_queueLock);
     for (const auto& peer : m_mapPeers)
         SendOnOwnThread("", UnitFrame::TypeOffline, &peer.first);
-    // The socket is closed right after this; without a short linger the notices are lost.
-    if (!m_mapPeers.empty() && m_psocketCtrl) {
-        try {
-            m_psocketCtrl->set(zmq::sockopt::linger, 200);
-        } catch (const zmq::error_t&) {
-        }
-    }
+    // The socket is closed right after this with no linger: give the I/O thread a moment
+    // to pass the notices on. (A linger instead can keep the context from ever ending
+    // when a unit has already gone.)
+    if (!m_mapPeers.empty() && m_psocketCtrl)
+        KRT_Sleep(100);
 }
 
 int CZmqSub::BuildMsg(CZmqMsg& msg, const char* text, unsigned type, const std::string* identity)
