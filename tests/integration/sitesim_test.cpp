@@ -133,6 +133,7 @@ TEST_F(SimFixture, RobotServerPublishesStatusOfItsRobots)
     zmq::context_t context(1);
     zmq::socket_t sub(context, zmq::socket_type::sub);
     sub.set(zmq::sockopt::subscribe, "");
+    sub.set(zmq::sockopt::linger, 0);
     sub.set(zmq::sockopt::rcvtimeo, 10000);
     sub.connect("tcp://127.0.0.1:" + std::to_string(sim->Ports().iZorPub));
     bool sawStatus = false;
