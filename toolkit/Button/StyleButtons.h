@@ -14,36 +14,28 @@ class QARVELGUITOOLKIT_EXPORT CBtn01 : public CPushButton
 {
     Q_OBJECT
 public:
-    CBtn01(const QIcon& icon, const QString& text, QWidget* parent = nullptr);
-    explicit CBtn01(const QString& text, QWidget* parent = nullptr);
-    explicit CBtn01(QWidget* parent = nullptr);
+    using CPushButton::CPushButton;
 };
 
 class QARVELGUITOOLKIT_EXPORT CBtn02 : public CPushButton
 {
     Q_OBJECT
 public:
-    CBtn02(const QIcon& icon, const QString& text, QWidget* parent = nullptr);
-    explicit CBtn02(const QString& text, QWidget* parent = nullptr);
-    explicit CBtn02(QWidget* parent = nullptr);
+    using CPushButton::CPushButton;
 };
 
 class QARVELGUITOOLKIT_EXPORT CBtn03 : public CPushButton
 {
     Q_OBJECT
 public:
-    CBtn03(const QIcon& icon, const QString& text, QWidget* parent = nullptr);
-    explicit CBtn03(const QString& text, QWidget* parent = nullptr);
-    explicit CBtn03(QWidget* parent = nullptr);
+    using CPushButton::CPushButton;
 };
 
 class QARVELGUITOOLKIT_EXPORT CBtn04 : public CPushButton
 {
     Q_OBJECT
 public:
-    CBtn04(const QIcon& icon, const QString& text, QWidget* parent = nullptr);
-    explicit CBtn04(const QString& text, QWidget* parent = nullptr);
-    explicit CBtn04(QWidget* parent = nullptr);
+    using CPushButton::CPushButton;
 };
 
 class QARVELGUITOOLKIT_EXPORT CCommandButton : public CPushButton
