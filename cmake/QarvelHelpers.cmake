@@ -7,23 +7,82 @@ function(qarvel_optional_subdirectory dir)
   endif()
 endfunction()
 
-# Precompiled Qt headers for a target that uses Qt. Targets that share the
-# same set reuse one precompiled header through REUSE_FROM where possible.
+# Precompiled headers: one per set of headers and kind of code (library code is compiled
+# position-independent, programs as position-independent executables, and a precompiled
+# header only serves code compiled the same way). A small target owns each one; every
+# target of the same set and kind reuses it, so each set is compiled once per build.
+# The owner is compiled with what all its users share: the Qt modules of its set and the
+# logger's flags (every user links Base, which brings them); a precompiled header built
+# with other definitions than its user's is not used (gcc) or refused (clang).
+set(QARVEL_PCH_CORE <QtCore/QtCore> <string> <vector> <map> <memory> <mutex>)
+set(QARVEL_PCH_GUI <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+
+function(_qarvel_pch_reuse target set)
+  if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set(kind exe)
+  else()
+    set(kind lib)
+  endif()
+  set(owner qarvel_pch_${set}_${kind})
+  if(NOT TARGET ${owner})
+    if(kind STREQUAL "exe")
+      add_executable(${owner} EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/pch/pch_stub.cpp)
+    else()
+      add_library(${owner} STATIC EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/pch/pch_stub.cpp)
+    endif()
+    set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    if(set STREQUAL "gui")
+      target_link_libraries(${owner} PRIVATE Qt5::Widgets PkgConfig::LOG4CXX)
+      target_precompile_headers(${owner} PRIVATE ${QARVEL_PCH_GUI})
+    else()
+      target_link_libraries(${owner} PRIVATE Qt5::Core PkgConfig::LOG4CXX)
+      target_precompile_headers(${owner} PRIVATE ${QARVEL_PCH_CORE})
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
+# Precompiled Qt headers for a target that uses Qt widgets (QtCore only without the GUI).
 function(qarvel_qt_pch target)
   if(QARVEL_BUILD_GUI)
-    target_precompile_headers(${target} PRIVATE
-      <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+    _qarvel_pch_reuse(${target} gui)
   else()
-    target_precompile_headers(${target} PRIVATE <QtCore/QtCore>)
+    _qarvel_pch_reuse(${target} core)
   endif()
 endfunction()
 
+# Precompiled QtCore and standard headers for a target of non-GUI code.
 function(qarvel_core_pch target)
-  target_precompile_headers(${target} PRIVATE <QtCore/QtCore> <string> <vector> <map> <memory> <mutex>)
+  _qarvel_pch_reuse(${target} core)
+endfunction()
+
+# A test executable whose GoogleTest sources declare a suite ending in "Threads" (TEST,
+# TEST_F, TEST_P, TYPED_TEST): those suites run our own threads.
+function(_qarvel_has_threads_suites out)
+  set(found FALSE)
+  foreach(source ${ARGN})
+    if(source MATCHES "\\.(cpp|cxx|cc|h)$")
+      file(STRINGS ${source} hits LIMIT_COUNT 1
+        REGEX "(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\([ \t]*[A-Za-z0-9_]*Threads[ \t]*,")
+      if(hits)
+        set(found TRUE)
+        break()
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 # One test executable per area: every *.cpp under the folder (recursively),
 # linked with the shared test main, registered with CTest through gtest discovery.
+#
+# Labels: the tests of suites whose name ends in "Threads" get the label `threads` (the
+# ThreadSanitizer job runs that label; the executables holding such suites are collected
+# in the `threads_tests` target). Every other test gets no label.
 function(qarvel_add_test_area name)
   cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -36,12 +95,25 @@ function(qarvel_add_test_area name)
     target_link_libraries(${exe} PRIVATE qarvel_testmain_gui)
   else()
     target_link_libraries(${exe} PRIVATE qarvel_testmain)
+    set_property(GLOBAL APPEND PROPERTY QARVEL_NONGUI_TESTS ${exe})
   endif()
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/common)
   qarvel_core_pch(${exe})
+
+  _qarvel_has_threads_suites(has_threads ${sources})
+  if(has_threads)
+    set_property(GLOBAL APPEND PROPERTY QARVEL_THREADS_TESTS ${exe})
+  endif()
+
   include(GoogleTest)
+  set(threads_filter "*Threads.*:*Threads/*")
   gtest_discover_tests(${exe}
+    TEST_FILTER "-${threads_filter}"
     DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  gtest_discover_tests(${exe}
+    TEST_FILTER "${threads_filter}"
+    DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS threads)
 endfunction()

@@ -25,6 +25,11 @@ protected:
     KRT_SEM sem = nullptr;
 };
 
+// The same semaphore, used from several threads.
+class KrtSemaphoreThreads : public KrtSemaphore
+{
+};
+
 TEST_F(KrtSemaphore, TimedWaitTimesOutWithoutPost)
 {
     const auto start = Clock::now();
@@ -34,7 +39,7 @@ TEST_F(KrtSemaphore, TimedWaitTimesOutWithoutPost)
     EXPECT_LT(msSince(start), 5000);
 }
 
-TEST_F(KrtSemaphore, TimedWaitReturnsOnPostFromAnotherThread)
+TEST_F(KrtSemaphoreThreads, TimedWaitReturnsOnPostFromAnotherThread)
 {
     std::thread poster([this] {
         KRT_Sleep(50);
@@ -55,7 +60,7 @@ TEST_F(KrtSemaphore, PostBeforeWaitIsKept)
     EXPECT_NE(KRT_SemTimedWait(sem, 0), 0);
 }
 
-TEST_F(KrtSemaphore, EachPostWakesExactlyOneWait)
+TEST_F(KrtSemaphoreThreads, EachPostWakesExactlyOneWait)
 {
     constexpr int waiters = 5;
     constexpr int posts = 2;
@@ -79,7 +84,7 @@ TEST_F(KrtSemaphore, EachPostWakesExactlyOneWait)
     EXPECT_NE(KRT_SemTimedWait(sem, 0), 0) << "a post was counted twice or left over";
 }
 
-TEST_F(KrtSemaphore, ManyPostsAcrossThreadsAreNeitherLostNorDoubled)
+TEST_F(KrtSemaphoreThreads, ManyPostsAcrossThreadsAreNeitherLostNorDoubled)
 {
     constexpr int perProducer = 2000;
     std::vector<std::thread> threads;
@@ -106,7 +111,7 @@ TEST(KrtSemaphoreArgs, NullHandlesAreRefused)
     EXPECT_NE(KRT_SemTimedWait(nullptr, 10), 0);
 }
 
-TEST(KrtMutex, GuardsGiveMutualExclusion)
+TEST(KrtMutexThreads, GuardsGiveMutualExclusion)
 {
     KRT_Mutex mutex;
     long long counter = 0; // deliberately not atomic: only the mutex protects it
@@ -123,7 +128,7 @@ TEST(KrtMutex, GuardsGiveMutualExclusion)
     EXPECT_EQ(counter, 4 * 20000);
 }
 
-TEST(KrtMutex, HolderMayLockAgainAndOthersWaitForTheLastUnlock)
+TEST(KrtMutexThreads, HolderMayLockAgainAndOthersWaitForTheLastUnlock)
 {
     KRT_Mutex mutex;
     KRT_SEM step;

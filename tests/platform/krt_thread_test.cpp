@@ -24,7 +24,7 @@ unsigned int slowBody(void* arg)
     return 0;
 }
 
-TEST(KrtThread, BodyRunsOnItsOwnThreadAndWaitReturnsAfterIt)
+TEST(KrtThreadThreads, BodyRunsOnItsOwnThreadAndWaitReturnsAfterIt)
 {
     BodyState state;
     state.caller = std::this_thread::get_id();
@@ -35,7 +35,7 @@ TEST(KrtThread, BodyRunsOnItsOwnThreadAndWaitReturnsAfterIt)
     EXPECT_TRUE(state.otherThread);
 }
 
-TEST(KrtThread, IntBodyAndClosedHandleKeepRunning)
+TEST(KrtThreadThreads, IntBodyAndClosedHandleKeepRunning)
 {
     static KRT_SEM done;
     ASSERT_EQ(KRT_SemCreate(&done, 0), 0);
@@ -52,7 +52,7 @@ TEST(KrtThread, IntBodyAndClosedHandleKeepRunning)
     KRT_SemDestroy(done);
 }
 
-TEST(KrtThread, WaitOnItselfIsRefusedInsteadOfHanging)
+TEST(KrtThreadThreads, WaitOnItselfIsRefusedInsteadOfHanging)
 {
     struct Shared
     {

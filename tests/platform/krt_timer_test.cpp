@@ -28,7 +28,7 @@ struct TickCounter
     }
 };
 
-TEST(KrtTimer, KeepsItsPeriodAlthoughEachCallbackTakesTime)
+TEST(KrtTimerThreads, KeepsItsPeriodAlthoughEachCallbackTakesTime)
 {
     // 50 ms period, 40 ms of work a tick: a timer that waits a period after each
     // callback manages about 22 ticks in two seconds, one on fixed deadlines about 40.
@@ -50,7 +50,7 @@ TEST(KrtTimer, KeepsItsPeriodAlthoughEachCallbackTakesTime)
     EXPECT_EQ(counter.ticks, ticks) << "a callback ran after KRT_KillTimer returned";
 }
 
-TEST(KrtTimer, ContextOnlyCallbackIsCalled)
+TEST(KrtTimerThreads, ContextOnlyCallbackIsCalled)
 {
     static std::atomic<int> ticks{0};
     int id = -1;
@@ -61,7 +61,7 @@ TEST(KrtTimer, ContextOnlyCallbackIsCalled)
     EXPECT_GE(ticks, 3);
 }
 
-TEST(KrtTimer, KillWaitsForTheRunningCallback)
+TEST(KrtTimerThreads, KillWaitsForTheRunningCallback)
 {
     struct State
     {
@@ -93,7 +93,7 @@ TEST(KrtTimer, KillWaitsForTheRunningCallback)
     KRT_SemDestroy(state.entered);
 }
 
-TEST(KrtTimer, KillFromInsideTheCallbackStopsItWithoutDeadlock)
+TEST(KrtTimerThreads, KillFromInsideTheCallbackStopsItWithoutDeadlock)
 {
     struct State
     {
@@ -122,7 +122,7 @@ TEST(KrtTimer, KillFromInsideTheCallbackStopsItWithoutDeadlock)
     KRT_SemDestroy(state.killed);
 }
 
-TEST(KrtTimer, ABlockingCallbackDoesNotHoldUpOtherTimers)
+TEST(KrtTimerThreads, ABlockingCallbackDoesNotHoldUpOtherTimers)
 {
     TickCounter slow;
     slow.workMs = 400;

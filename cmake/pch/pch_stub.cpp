@@ -1,0 +1,5 @@
+// Owns a precompiled header that other targets of the same kind reuse.
+int main()
+{
+    return 0;
+}
