@@ -1,13 +1,29 @@
 # Configures and builds one build folder; sourced by the scripts.
-# qarvel_build <folder> [cmake options...]
+# qarvel_build <folder> [cmake options...] [-- build options...]
+# e.g. qarvel_build build-tsan -DQARVEL_SANITIZE=thread -- --target threads_tests
+#
+# Compiler results are cached by ccache in ~/.cache/qarvel-ccache, kept between runs on the
+# same machine; paths are taken relative to the source folder, so clones in other folders
+# share the cache.
 qarvel_build() {
   local dir=$1; shift
+  local configure=() build=()
+  while [ $# -gt 0 ]; do
+    if [ "$1" = "--" ]; then
+      shift
+      build=("$@")
+      break
+    fi
+    configure+=("$1")
+    shift
+  done
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/qarvel-ccache}
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$QARVEL_ROOT}
   # Precompiled headers and ccache only get along with these.
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
-  cmake -S "$QARVEL_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  cmake -S "$QARVEL_ROOT" -B "$dir" -G Ninja "${configure[@]}" >/dev/null || return 1
+  cmake --build "$dir" -j "$jobs" "${build[@]}"
 }

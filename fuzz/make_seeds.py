@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora under corpus/<target>/ (but webservice): documents shaped as the
+site simulator (tools/sitesim) and the tests send them. Run again after changing it; the
+files are checked in."""
+import json
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DECL = '<?xml version="1.0" encoding="UTF-8"?>'
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, 'corpus', target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode('utf-8')
+    with open(os.path.join(folder, name), 'wb') as f:
+        f.write(data)
+
+
+# ---- robot control server documents (simulator shapes, test cases) -------------------
+status = (DECL + '<Message><Type>ROBOT_STATUS</Type><MapCode>ZM1</MapCode><Robot><Id>7</Id><IP>127.0.0.1</IP>'
+          '<Pos x="2000" y="3000"/><LiftHeight>0</LiftHeight><Direction>90</Direction><Weight>0</Weight>'
+          '<Battery>80</Battery><Status>2</Status><AlarmMain>2</AlarmMain><AlarmSub>5</AlarmSub><Stop>0</Stop>'
+          '<Stay>0</Stay><HasCar>0</HasCar><Remove>0</Remove><Change>0</Change><Version>SIM-1.0</Version>'
+          '<RollerStatus>0</RollerStatus></Robot><Pod><Id>100100</Id><Direction>0</Direction><Bind>0</Bind></Pod>'
+          '<Box num="2"><BoxId id="0">B0</BoxId><BoxId id="1">B1</BoxId></Box></Message>')
+documents = {
+    'robot_status': status,
+    'robot_path': DECL + '<Message><Type>ROBOT_PATH</Type><MapCode>ZM1</MapCode><RobotId>7</RobotId><Paths>'
+                  '<Path x="2" y="3"/><Path x="2" y="4"/><Path x="3" y="4"/></Paths></Message>',
+    'charge_info': DECL + '<Message><Type>CHARGE_INFO</Type><MapCode>ZM1</MapCode><Charges>'
+                   '<Charge Exclude="0" X="1" Y="23" Robot="7" Vol="48.0" Amp="20.0" Status="1" Uuid="ZM1-pile-1" Full="0"/>'
+                   '<Charge Exclude="0" X="12" Y="3" Robot="0" Vol="48.0" Amp="0.0" Status="1" Uuid="ZM1-pile-2" Full="0"/>'
+                   '</Charges></Message>',
+    'block_cell': DECL + '<Message><Type>BLOCK_CELL</Type><MapCode>ZM1</MapCode><RobotId>7</RobotId><Blocks>'
+                  '<Block x="2" y="4"/></Blocks></Message>',
+    'robot_offline': '<Message><Type>ROBOT_OFFLINE</Type><MapCode>ZM1</MapCode><Robots Count="2">'
+                     '<Robot><Id>21</Id><Status>3</Status><Pos x="5" y="6"/><Pod><Id>0</Id></Pod></Robot>'
+                     '<Robot><Id>22</Id><Status>4</Status><Pod><Id>P9</Id><Direction>180</Direction></Pod></Robot>'
+                     '</Robots></Message>',
+    'slam_laser': '<Message><Type>SLAM_LASER_INFO</Type><MapCode>ZM1</MapCode>'
+                  '<Robot PosX="1000" PosY="2000" angle="90">41</Robot><SeqType>0</SeqType>'
+                  '<PointNum>2</PointNum><PointData>3:5</PointData></Message>',
+    'trp_block_cell': '<Message><Type>TRP_BLOCK_CELL</Type><MapCode>ZM1</MapCode><RobotId>51</RobotId>'
+                      '<Blocks form="2" width="30" length="40" x="1" y="2"/></Message>',
+    'take_offline_rsp': '<Message><Type>TAKE_OFFLINE_RSP</Type><Uuid>u-1</Uuid><Result><Status>1</Status></Result></Message>',
+    'task': '<Message><Type>ZOR_TASK</Type><MapCode>ZM1</MapCode><RobotId>7</RobotId><TaskId>T-1</TaskId>'
+            '<Status>1</Status></Message>',
+    'valid_num': '<Message><Type>ROBOT_VALID_NUM</Type><Result><Status>1</Status></Result></Message>',
+    'alarm': DECL + '<AlarmMessage><AlarmModule>1</AlarmModule><MainType>1</MainType><SubType>3</SubType>'
+             '<AlarmSource>7</AlarmSource><AlarmStatus>1</AlarmStatus><AlarmGuid>SIM-ALARM-1</AlarmGuid>'
+             '<AlarmLevel>2</AlarmLevel><RobotProcess>0</RobotProcess><AlarmTime>2024-01-01 00:00:10</AlarmTime>'
+             '<EndTime></EndTime><AlarmParam1></AlarmParam1><AlarmParam2></AlarmParam2><AlarmX>4</AlarmX>'
+             '<AlarmY>5</AlarmY></AlarmMessage>',
+}
+for name, doc in documents.items():
+    write('dispatcher', name, doc)
+
+# ---- unit frames and the message containers ---------------------------------------------
+def body(kind, payload, announced=None):
+    payload = payload.encode('utf-8') if isinstance(payload, str) else payload
+    length = len(payload) if announced is None else announced
+    return struct.pack('<BBbbI', kind, 0, 0, 0, length) + bytes(64) + payload
+
+
+frames = {
+    'published_status': body(6, status),
+    'register': body(1, DECL + '<UnitStart>tcp://127.0.0.1:5555</UnitStart>'),
+    'keepalive': body(4, b''),
+    'announces_more': body(6, 'short', announced=4000),
+    'short_header': body(2, b'')[:40],
+}
+for name, frame in frames.items():
+    write('unit_frame', name, frame)
+
+
+def container(mode, parts):
+    # mode byte, frame count - 1, then every frame but the last with a 16-bit length.
+    data = bytes([mode, len(parts) - 1])
+    for part in parts[:-1]:
+        data += struct.pack('<H', len(part)) + part
+    return data + parts[-1]
+
+
+for target, modes in (('netclient_msg', (0, 1)), ('client_zmq_msg', (2, 3))):
+    write(target, 'client_body', container(modes[0], [frames['published_status']]))
+    write(target, 'server_identity_body', container(modes[1], [b'unit-7', frames['register']]))
+    write(target, 'server_extra_frame', container(modes[1], [b'unit-8', frames['keepalive'], b'extra']))
+    write(target, 'long_identity', container(modes[1], [b'x' * 40, frames['keepalive']]))
+    write(target, 'announces_more', container(modes[0], [frames['announces_more']]))
+
+# ---- task platform frames ---------------------------------------------------------------
+def tps(payload):
+    payload = payload.encode('utf-8')
+    return b'QVRM' + struct.pack('>I', len(payload)) + payload
+
+
+reply = DECL + '<Message><Type>TPS_RSP</Type><Status>1</Status></Message>'
+write('tps_frame', 'one_reply', bytes([64, 16]) + tps(reply))
+write('tps_frame', 'two_replies_noise', bytes([8, 5]) + b'noise' + tps(reply) + tps('<Message/>'))
+write('tps_frame', 'too_long', bytes([0, 3]) + b'QVRM' + struct.pack('>I', 100000) + b'abc')
+
+# ---- the XML reader ---------------------------------------------------------------------
+write('markup', 'status', status)
+write('markup', 'attributes_entities',
+      '<?xml version="1.0"?><!-- c --><Root a="1" b=\'2\'><Item id="x&amp;y">t&lt;1&gt;</Item>'
+      '<![CDATA[raw <text>]]><Empty/><Deep><A><B><C>v</C></B></A></Deep></Root>')
+
+# ---- settings and side files (first byte: which file) -----------------------------------
+settings = {
+    'param_setup': (0, DECL + '<BasicParam><ParamSetup><ScreenAutoLock Switch="1" WaitTime="10"/>'
+                       '<AlarmTip>1</AlarmTip><AlarmSound>1</AlarmSound><VedioSavePath>/tmp/video</VedioSavePath>'
+                       '<Language>0</Language><Platforms><Plat MapCode="ZM1"/></Platforms>'
+                       '<CurMap IP="127.0.0.1" Port="8090" MapCode="ZM1" MapScale="1.000000" MapPosX="0.000000"'
+                       ' MapPosY="0.000000" Tab="0"/></ParamSetup><MapOption><ShowCamera>1</ShowCamera>'
+                       '<ShowMapGrid>0</ShowMapGrid></MapOption><HistoryPassphrase>k</HistoryPassphrase></BasicParam>'),
+    'camera': (1, DECL + '<CameraInfo><CameraItem><CameraName>Gate</CameraName><coord x="3" y="4"/>'
+                  '<ImgPath>camera/pic/gate.png</ImgPath><UserName>admin</UserName><Password>c2VjcmV0</Password>'
+                  '<IpAddr>127.0.0.1</IpAddr><Port>554</Port><Passageway>1</Passageway></CameraItem></CameraInfo>'),
+    'knock_off': (2, DECL + '<KnockOffInfo><KnockOffByMap><MapCode>ZM1</MapCode><Coordinates>'
+                     '<coord x="1" y="2" th="90"/><coord x="3" y="4" th="0"/></Coordinates></KnockOffByMap>'
+                     '<KnockOffByMap><MapCode>M3</MapCode><Coordinates><coord x="5" y="6" th="180"/></Coordinates>'
+                     '</KnockOffByMap></KnockOffInfo>'),
+    'knock_on': (3, DECL + '<KnockOnInfo><KnockOnByMap><MapCode>ZM1</MapCode><Coordinates>'
+                    '<coord x="7" y="8" th="270"/></Coordinates></KnockOnByMap></KnockOnInfo>'),
+    'background': (4, DECL + '<Background><Item x="0" y="0" w="10" h="10"/></Background>'),
+}
+for name, (which, doc) in settings.items():
+    write('settings', name, bytes([which]) + doc.encode('utf-8'))
+
+# ---- the login history (the document before it is enciphered) -------------------------
+write('login_history', 'two_users',
+      DECL + '<LarkmoorData><Database><SelSystem>2</SelSystem><SelIP>127.0.0.1:8090</SelIP><SelUser>op</SelUser>'
+      '<Login><UserHistory><SystemMode SysMode="2"><CurrentSysIP>127.0.0.1</CurrentSysIP>'
+      '<CurrentPort>8090</CurrentPort><CurrentSysUser>op</CurrentSysUser><IpAddress Address="127.0.0.1">'
+      '<Username Name="op"><Password></Password><Remember>0</Remember><AutoLogin>0</AutoLogin>'
+      '<ShowLock>1</ShowLock><LoginECS>0</LoginECS><Port>8090</Port><MapCode>ZM1</MapCode></Username>'
+      '<Username Name="lead"><Remember>1</Remember></Username></IpAddress></SystemMode></UserHistory></Login>'
+      '<CS_History><SystemMode><IpAddress>127.0.0.1</IpAddress><Port>8090</Port><EcsMode>2</EcsMode></SystemMode>'
+      '</CS_History></Database></LarkmoorData>')
+
+# The web-service answers (corpus/webservice) are the site simulator's own answers to each
+# function, captured once from a running sitesim; their first byte picks the function
+# (the order of the table in webservice.cpp).
