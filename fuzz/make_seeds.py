@@ -144,3 +144,38 @@ write('login_history', 'two_users',
 # The web-service answers (corpus/webservice) are the site simulator's own answers to each
 # function, captured once from a running sitesim; their first byte picks the function
 # (the order of the table in webservice.cpp).
+
+
+# ---- reproducers of faults whose mends are not in yet (pending/<target>/) ---------------
+# Each moves to regressions/<target>/ with its mend, and then runs every time.
+def pending(target, name, data):
+    folder = os.path.join(HERE, 'pending', target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), 'wb') as f:
+        f.write(data if isinstance(data, bytes) else data.encode('utf-8'))
+
+
+# A settings file nested 80,000 levels deep, rewritten because VedioSavePath is empty.
+depth = 80000
+pending('settings', 'deep_nesting_rewritten',
+        bytes([0]) + (DECL + '<BasicParam><ParamSetup><VedioSavePath></VedioSavePath></ParamSetup>'
+                      + '<a>' * depth + '</a>' * depth + '</BasicParam>').encode('utf-8'))
+# 200 maps announcing the most cells each, with four bytes of grid: every grid padded.
+maps = [{'code': 'M%d' % i, 'rows': 1, 'columns': 1, 'cellCount': 2048000, 'cellValues': 'AAAAAA==',
+         'cellDirections': 'AAAAAA=='} for i in range(200)]
+pending('webservice', 'all_map_padded_grids',
+        bytes([8]) + json.dumps({'code': 0, 'msg': '', 'data': {'maps': maps}}, separators=(',', ':')).encode())
+# A robot size beyond float range.
+pending('webservice', 'robot_size_beyond_float',
+        bytes([9]) + b'{"code":0,"msg":"","data":{"robots":[{"id":7,"name":"R7","mapCode":"ZM1","size1":1e300,'
+                     b'"size2":-1e300}]}}')
+# Signed overflows in the generation B parsers.
+pending('dispatcher', 'laser_angle_int_min',
+        '<Message><Type>SLAM_LASER_INFO</Type><MapCode>ZM1</MapCode><Robot PosX="0" PosY="0" '
+        'angle="-2147483648">41</Robot><SeqType>0</SeqType><PointNum>2</PointNum><PointData>3:5</PointData></Message>')
+pending('dispatcher', 'alarm_main_overflow',
+        '<Message><Type>ROBOT_STATUS</Type><MapCode>ZM1</MapCode><Robot><Id>7</Id><Pos x="0" y="0"/>'
+        '<Status>1</Status><AlarmMain>2147483647</AlarmMain><AlarmSub>5</AlarmSub></Robot></Message>')
+pending('dispatcher', 'offline_status_int_min',
+        '<Message><Type>ROBOT_OFFLINE</Type><MapCode>ZM1</MapCode><Robots Count="1"><Robot><Id>21</Id>'
+        '<Status>-2147483648</Status></Robot></Robots></Message>')

@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         FUZZ_CHECK(decoded.payloadLength == decoded.header.payloadLength);
-        FUZZ_CHECK(UnitFrame::kHeaderSize + decoded.payloadLength <= size);
-        FUZZ_CHECK(UnitFrame::kHeaderSize + decoded.payloadLength <= capacity);
+        FUZZ_CHECK(size <= capacity);
+        // A body shorter than the header decodes with no payload: its readers check the size.
+        FUZZ_CHECK(decoded.payloadLength == 0 || UnitFrame::kHeaderSize + decoded.payloadLength <= size);
         if (decoded.payloadLength > 0) {
             FUZZ_CHECK(decoded.payload == data + UnitFrame::kHeaderSize);
             // Encoding the decoded payload again gives the same type and payload back.
