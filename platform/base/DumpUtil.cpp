@@ -56,7 +56,8 @@ void OnFatalSignal(int signalNumber)
     p = AppendText(p, ".txt");
     *p = '\0';
 
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // A new file of its own: never through a link, never over a file already there.
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0) {
         char line[64];
         char* q = AppendText(line, "signal ");

@@ -1,12 +1,18 @@
 #include "base/MarkupSTL.h"
 
+#include "base/Log.h"
+
 #include <pugixml.hpp>
+
+#include <QSaveFile>
+#include <QString>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 namespace Base {
 
@@ -139,7 +145,7 @@ void AppendEscaped(std::string& out, const char* text)
     }
 }
 
-void WriteElement(std::string& out, const pugi::xml_node& node, const std::string& eol)
+void OpenTag(std::string& out, const pugi::xml_node& node)
 {
     out += '<';
     out += node.name();
@@ -150,25 +156,83 @@ void WriteElement(std::string& out, const pugi::xml_node& node, const std::strin
         AppendEscaped(out, a.value());
         out += '"';
     }
-    if (!node.first_child()) {
-        out += "/>";
-        return;
-    }
+}
+
+void CloseTag(std::string& out, const pugi::xml_node& node)
+{
+    out += "</";
+    out += node.name();
     out += '>';
-    const bool holdsElements = HasElementChild(node);
-    if (holdsElements)
-        out += eol;
-    for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
-        if (n.type() == pugi::node_element) {
-            WriteElement(out, n, eol);
+}
+
+// One element with everything in it: an element per line, texts in place. Walks with its
+// own stack, so a deeply nested document cannot exhaust the thread's stack.
+void WriteElement(std::string& out, const pugi::xml_node& root, const std::string& eol)
+{
+    struct Frame
+    {
+        pugi::xml_node node;
+        pugi::xml_node next;   // the next child to write
+    };
+    std::vector<Frame> open;
+    // Writes the start of an element; false when it was closed at once (no content).
+    auto start = [&](const pugi::xml_node& node) {
+        OpenTag(out, node);
+        if (!node.first_child()) {
+            out += "/>";
+            return false;
+        }
+        out += '>';
+        if (HasElementChild(node))
             out += eol;
+        open.push_back({node, node.first_child()});
+        return true;
+    };
+    start(root);
+    while (!open.empty()) {
+        const pugi::xml_node n = open.back().next;
+        if (!n) {
+            CloseTag(out, open.back().node);
+            open.pop_back();
+            if (!open.empty())
+                out += eol;   // every child element ends its line
+            continue;
+        }
+        open.back().next = n.next_sibling();
+        if (n.type() == pugi::node_element) {
+            if (!start(n))
+                out += eol;
         } else if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
             AppendEscaped(out, n.value());
         }
     }
-    out += "</";
-    out += node.name();
-    out += '>';
+}
+
+// True when an element lies deeper than maxDepth levels (top-level elements are level 1).
+bool DeeperThan(const pugi::xml_node& doc, int maxDepth)
+{
+    int depth = 0;
+    pugi::xml_node n = doc.first_child();
+    if (n)
+        depth = 1;
+    while (n) {
+        if (n.type() == pugi::node_element && depth > maxDepth)
+            return true;
+        if (n.first_child()) {
+            n = n.first_child();
+            ++depth;
+            continue;
+        }
+        while (n && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+            if (n == doc)
+                return false;
+        }
+        if (n)
+            n = n.next_sibling();
+    }
+    return false;
 }
 
 } // namespace
@@ -274,6 +338,12 @@ bool CMarkupSTL::SetDoc(const Text& doc)
     // Without an element, only a declaration (starting a new document) is accepted.
     if (ok && !hasElement)
         ok = text.compare(0, 2, "<?") == 0 && prologLength == text.size();
+    // No file of ours comes near this depth; refusing deeper ones here keeps every later
+    // walk (the parser's own removal of elements among them) within sane bounds.
+    if (ok && DeeperThan(d->doc, kMaxDepth)) {
+        QLOG_ERROR("Base", "XML document refused: elements nested deeper than %d levels", kMaxDepth);
+        ok = false;
+    }
     if (!ok) {
         d->Clear();
         return false;
@@ -312,13 +382,17 @@ bool CMarkupSTL::Load(const Text& path)
 
 bool CMarkupSTL::Save(const Text& path) const
 {
-    std::ofstream file(path.c_str(), std::ios::binary | std::ios::trunc);
-    if (!file)
+    // Written to a temporary of a unique name, flushed, then renamed over the file: a
+    // reader never sees it half written, and a failed save leaves the old file.
+    QSaveFile file(QString::fromLocal8Bit(path.c_str()));
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     const std::string text = GetDoc();
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    return static_cast<bool>(file);
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 void CMarkupSTL::ResetPos()

@@ -42,6 +42,10 @@ public:
         const char* m_text;
     };
 
+    // Deepest nesting of elements a document may have (top-level elements are level 1).
+    // SetDoc and Load refuse deeper documents with a logged reason.
+    static constexpr int kMaxDepth = 256;
+
     CMarkupSTL();
     explicit CMarkupSTL(const Text& doc);
     ~CMarkupSTL();
@@ -50,10 +54,12 @@ public:
 
     // Loads a document, or, for text holding only a declaration, starts an empty document
     // whose initial text is that declaration. False (and an empty document) for malformed
-    // text or text without any element or declaration. Positions are reset.
+    // text, text without any element or declaration, or elements nested deeper than
+    // kMaxDepth. Positions are reset.
     bool SetDoc(const Text& doc);
     std::string GetDoc() const;
     bool Load(const Text& path);   // false when missing, unreadable or malformed
+    // Replaces the file whole (unique temporary, flushed, renamed); false leaves it as it was.
     bool Save(const Text& path) const;
 
     void ResetPos();       // back to the top level, nothing current

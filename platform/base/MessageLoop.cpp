@@ -1,10 +1,14 @@
 #include "base/MessageLoop.h"
 
+#include "base/Log.h"
+
+#include <algorithm>
 #include <chrono>
 
 namespace Base {
 
-CMessageLoopBase::CMessageLoopBase()
+CMessageLoopBase::CMessageLoopBase(std::size_t capacity)
+    : m_capacity(std::max<std::size_t>(capacity, 1))
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_thread = std::thread(&CMessageLoopBase::ThreadMain, this);
@@ -26,14 +30,23 @@ bool CMessageLoopBase::PostTask(CTask* task)
     std::unique_ptr<CTask> owned(task);
     if (!owned)
         return false;
+    std::unique_ptr<CTask> dropped;   // deleted outside the lock: its destructor may post
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_stopping)
             return false; // deleted outside the lock by owned's destructor
+        if (m_queue.size() >= m_capacity) {
+            dropped = std::move(m_queue.front());
+            m_queue.pop_front();
+            ++m_dropped;
+            ++m_done;   // settled: WaitIdle does not wait for it
+        }
         m_queue.push_back(std::move(owned));
         ++m_posted;
     }
     m_wake.notify_one();
+    if (dropped)
+        m_idle.notify_all();
     return true;
 }
 
@@ -68,6 +81,31 @@ bool CMessageLoopBase::WaitIdle(int timeoutMs)
     return m_done >= target;
 }
 
+std::uint64_t CMessageLoopBase::DroppedCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_dropped;
+}
+
+// On the loop's thread, between tasks.
+void CMessageLoopBase::ReportDropped()
+{
+    std::uint64_t count = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto now = std::chrono::steady_clock::now();
+        // The first drop at once, then once a second, and when the queue has run dry.
+        if (m_dropped == m_droppedReported ||
+            (m_droppedReported != 0 && !m_queue.empty() && now - m_lastReport < std::chrono::seconds(1)))
+            return;
+        count = m_dropped - m_droppedReported;
+        m_droppedReported = m_dropped;
+        m_lastReport = now;
+    }
+    QLOG_WARN("Base", "Message loop full (%zu tasks): %llu oldest tasks dropped", m_capacity,
+              static_cast<unsigned long long>(count));
+}
+
 bool CMessageLoopBase::IsStopped()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -91,6 +129,7 @@ void CMessageLoopBase::ThreadMain()
             task = std::move(m_queue.front());
             m_queue.pop_front();
         }
+        ReportDropped();
         task->Run();
         task.reset();
         {

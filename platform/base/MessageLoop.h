@@ -1,9 +1,15 @@
 #pragma once
 // A thread that runs posted tasks one at a time, once each, in posting order.
+//
+// The queue is bounded: a post that finds it full drops the oldest task that has not
+// started (deleted without running). The loop logs how many it dropped, at most once a
+// second while dropping goes on.
 
 #include "base/Task.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -15,8 +21,10 @@ namespace Base {
 class CMessageLoopBase
 {
 public:
-    // Starts the loop's thread.
-    CMessageLoopBase();
+    static constexpr std::size_t kDefaultCapacity = 10000;
+
+    // Starts the loop's thread. capacity: tasks queued at most (at least 1).
+    explicit CMessageLoopBase(std::size_t capacity = kDefaultCapacity);
     // Stops the loop (see Stop).
     virtual ~CMessageLoopBase();
 
@@ -24,7 +32,8 @@ public:
     CMessageLoopBase& operator=(const CMessageLoopBase&) = delete;
 
     // Takes ownership of the task in every case. False for a null task or a stopped loop;
-    // the task is then deleted without running.
+    // the task is then deleted without running. At the bound the oldest queued task is
+    // dropped to make room (still true).
     bool PostTask(CTask* task);
 
     // Drops the tasks that have not started (deleted without running), waits for the one
@@ -39,11 +48,16 @@ public:
 
     bool IsLoopThread() const;
 
+    std::size_t Capacity() const { return m_capacity; }
+    // Tasks dropped at the bound since the loop started.
+    std::uint64_t DroppedCount();
+
 protected:
     bool IsStopped();
 
 private:
     void ThreadMain();
+    void ReportDropped();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -51,6 +65,10 @@ private:
     std::deque<std::unique_ptr<CTask>> m_queue;
     std::uint64_t m_posted = 0;
     std::uint64_t m_done = 0;
+    std::uint64_t m_dropped = 0;
+    std::uint64_t m_droppedReported = 0;
+    std::chrono::steady_clock::time_point m_lastReport;
+    const std::size_t m_capacity;
     bool m_stopping = false;
 
     std::mutex m_joinMutex;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -208,4 +210,66 @@ TEST(BaseLoopQueue, WorkThreadRunsTasksPostedBeforeStartAndStartFailsAfterStop)
     loop.Stop();
     EXPECT_FALSE(loop.Start());
     EXPECT_FALSE(loop.PostTask(new CFnTask([&] { ++ran; })));
+}
+
+// A loop that cannot keep up keeps the newest tasks: the oldest queued ones are dropped
+// (deleted without running) and counted; the running one is never touched.
+TEST(BaseLoopQueue, FullQueueDropsTheOldestAndCountsThem)
+{
+    struct Row
+    {
+        std::size_t capacity;
+        int posted;
+        std::vector<int> expectedRun;
+    };
+    const Row rows[] = {
+        {3, 3, {0, 1, 2}},
+        {3, 10, {7, 8, 9}},
+        {1, 4, {3}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.capacity) + " / " + std::to_string(row.posted));
+        Base::CMessageLoopBase loop(row.capacity);
+        EXPECT_EQ(row.capacity, loop.Capacity());
+        CGate gate;
+        std::atomic<int> deleted{0};
+        std::vector<int> ran;   // loop thread only until WaitIdle returns
+        loop.PostTask(gate.Task());
+        ASSERT_TRUE(gate.WaitEntered());
+        for (int i = 0; i < row.posted; ++i)
+            EXPECT_TRUE(loop.PostTask(new CFnTask([&ran, i] { ran.push_back(i); }, &deleted)));
+        gate.Open();
+        ASSERT_TRUE(loop.WaitIdle(5000));
+        EXPECT_EQ(row.expectedRun, ran);
+        EXPECT_EQ(static_cast<std::uint64_t>(row.posted) - row.expectedRun.size(), loop.DroppedCount());
+        EXPECT_EQ(row.posted, deleted.load());
+    }
+    EXPECT_EQ(Base::CMessageLoopBase::kDefaultCapacity, Base::CSingleton<Base::CMessageLoopForNotify>::Instance().Capacity());
+}
+
+// Posting far more than the bound while the loop is held keeps the queue at the bound.
+TEST(BaseLoopQueue, FloodWhileTheLoopIsHeldStaysWithinTheBound)
+{
+    Base::CMessageLoopBase loop(100);
+    CGate gate;
+    std::atomic<int> alive{0};
+    struct CCounted : Base::CTask
+    {
+        explicit CCounted(std::atomic<int>& n) : count(n) { ++count; }
+        ~CCounted() override { --count; }
+        void Run() override {}
+        std::atomic<int>& count;
+    };
+    loop.PostTask(gate.Task());
+    ASSERT_TRUE(gate.WaitEntered());
+    int most = 0;
+    for (int i = 0; i < 100000; ++i) {
+        loop.PostTask(new CCounted(alive));
+        most = std::max(most, alive.load());
+    }
+    EXPECT_LE(most, 101);
+    EXPECT_EQ(100000u - 100u, loop.DroppedCount());
+    gate.Open();
+    ASSERT_TRUE(loop.WaitIdle(5000));
+    EXPECT_EQ(0, alive.load());
 }

@@ -117,7 +117,7 @@ TEST(BaseLoopRunnable, WeakPtrFollowsItsOwner)
     EXPECT_FALSE(Base::CWeakPtr<CTarget>().Lock());
 }
 
-TEST(BaseLoopRunnable, RevokingWaitsForARunningTaskOfThatObject)
+TEST(BaseLoopRevocationThreads, RevokingWaitsForARunningTaskOfThatObject)
 {
     Base::CMessageLoopBase loop;
     CBlockingTarget target;
@@ -148,7 +148,7 @@ TEST(BaseLoopRunnable, RevokingWaitsForARunningTaskOfThatObject)
     EXPECT_TRUE(loop.WaitIdle(5000));
 }
 
-TEST(BaseLoopRunnable, ObjectMayRevokeItsOwnTasksFromInsideOne)
+TEST(BaseLoopRevocationThreads, ObjectMayRevokeItsOwnTasksFromInsideOne)
 {
     struct CSelfRevoking
     {
@@ -167,7 +167,7 @@ TEST(BaseLoopRunnable, ObjectMayRevokeItsOwnTasksFromInsideOne)
     EXPECT_EQ(target.calls, 1);
 }
 
-TEST(BaseLoopRunnable, NoCallStartsAfterRevocationReturnsWhileTheLoopIsBusyWithThem)
+TEST(BaseLoopRevocationThreads, NoCallStartsAfterRevocationReturnsWhileTheLoopIsBusyWithThem)
 {
     Base::CMessageLoopBase loop;
     std::atomic<bool> revoked{false};

@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 
 using Base::CMarkupSTL;
@@ -256,4 +258,72 @@ TEST(BaseMarkup, InsertElemGoesBeforeTheCurrentOrFirstInItsLevel)
     EXPECT_EQ((std::vector<std::string>{"A", "B", "C", "D"}), order);
     EXPECT_EQ(0u, top.GetDoc().find("<?xml"));
     EXPECT_LT(top.GetDoc().find("<First"), top.GetDoc().find("<Second"));
+}
+
+namespace {
+
+std::string Nested(int depth, const char* inner = "")
+{
+    std::string text;
+    text.reserve(static_cast<size_t>(depth) * 7 + 64);
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    text += inner;
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    return text;
+}
+
+} // namespace
+
+// A document nested tens of thousands of levels deep (about half a megabyte) once crashed
+// the client when written back. It is refused on reading; one at the bound is taken.
+TEST(BaseMarkup, NestingDeeperThanTheBoundIsRefused)
+{
+    struct Row
+    {
+        int depth;
+        bool accepted;
+    };
+    const Row rows[] = {{1, true}, {Base::CMarkupSTL::kMaxDepth, true}, {Base::CMarkupSTL::kMaxDepth + 1, false},
+                        {80000, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.depth);
+        Base::CMarkupSTL xml;
+        EXPECT_EQ(row.accepted, xml.SetDoc(Nested(row.depth, "x")));
+        if (!row.accepted) {
+            EXPECT_FALSE(xml.FindElem());
+            continue;
+        }
+        ASSERT_TRUE(xml.FindElem("a"));
+        xml.SetAttrib("k", "v");   // modified: GetDoc rebuilds the text
+        const std::string doc = xml.GetDoc();
+        Base::CMarkupSTL again;
+        EXPECT_TRUE(again.SetDoc(doc));
+    }
+
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/deep.xml";
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "<?xml version=\"1.0\"?>\r\n<BasicParam>" << Nested(80000) << "</BasicParam>";
+    }
+    Base::CMarkupSTL xml;
+    EXPECT_FALSE(xml.Load(path));
+}
+
+// Documents built in code are not bounded: the writer must not recurse per level.
+TEST(BaseMarkup, WriterHandlesAnyDepthBuiltInCode)
+{
+    constexpr int kDepth = 200000;
+    Base::CMarkupSTL xml;
+    xml.SetDoc("<?xml version=\"1.0\"?>\n");
+    for (int i = 0; i < kDepth; ++i) {
+        ASSERT_TRUE(xml.AddElem("a", i + 1 == kDepth ? "end" : ""));
+        xml.IntoElem();
+    }
+    const std::string doc = xml.GetDoc();
+    EXPECT_EQ(0u, doc.find("<?xml version=\"1.0\"?>\n<a>\n<a>\n"));
+    EXPECT_NE(std::string::npos, doc.find("<a>end</a>\n</a>\n</a>\n"));
+    EXPECT_EQ(static_cast<size_t>(kDepth), static_cast<size_t>(std::count(doc.begin(), doc.end(), '/')));
 }

@@ -41,14 +41,17 @@ thread_local std::vector<std::unique_ptr<std::vector<std::int32_t>>> t_grids;
 // Cells a map may carry: the client's grids hold no more.
 constexpr int kMaxCells = 2048000;
 
-const std::int32_t* KeepGrid(const Json::Value& map, const char* key, int cellCount)
+// Keeps the cells that arrived (at most `limit`), unpadded; count is how many.
+const std::int32_t* KeepGrid(const Json::Value& map, const char* key, int limit, std::int32_t& count)
 {
+    count = 0;
     const std::string text = GetText(map, key);
     if (text.empty())
         return nullptr;
-    auto cells = std::make_unique<std::vector<std::int32_t>>(WsJson::DecodeGrid(text, static_cast<std::size_t>(cellCount)));
-    // A short grid is padded, so the reader may take cellCount values.
-    cells->resize(static_cast<std::size_t>(cellCount), 0);
+    auto cells = std::make_unique<std::vector<std::int32_t>>(WsJson::DecodeGrid(text, static_cast<std::size_t>(limit)));
+    if (cells->empty())
+        return nullptr;
+    count = static_cast<std::int32_t>(cells->size());
     t_grids.push_back(std::move(cells));
     return t_grids.back()->data();
 }
@@ -78,8 +81,9 @@ void ReadMap(const Json::Value& o, WsMapInfo& m)
         cellCount = 0;
     }
     m.iCellCount = cellCount;
-    m.pCellValues = cellCount > 0 ? KeepGrid(o, "cellValues", cellCount) : nullptr;
-    m.pCellDirections = cellCount > 0 ? KeepGrid(o, "cellDirections", cellCount) : nullptr;
+    m.iCellValueCount = m.iCellDirectionCount = 0;
+    m.pCellValues = cellCount > 0 ? KeepGrid(o, "cellValues", cellCount, m.iCellValueCount) : nullptr;
+    m.pCellDirections = cellCount > 0 ? KeepGrid(o, "cellDirections", cellCount, m.iCellDirectionCount) : nullptr;
     m.iLeftBottomX = GetInt(o, "leftBottomX");
     m.iLeftBottomY = GetInt(o, "leftBottomY");
 }

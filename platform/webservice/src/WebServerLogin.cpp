@@ -71,12 +71,22 @@ int Login(const char* function, const std::string& user, const std::string& pass
     args["isTypeOne"] = state.iIsTypeOne;
     std::string msg;
     const int code = WsTransport::Call(function, args, data, msg);
-    if (code != WsTransport::kNetworkFailed && code != WsTransport::kBadAnswer && errorText)
-        *errorText = msg;
     if (code == 0) {
-        session.SetToken(data.isObject() && data["token"].isString() ? data["token"].asString() : std::string());
+        const std::string token =
+            data.isObject() && data["token"].isString() ? data["token"].asString() : std::string();
+        if (!WsIsHeaderSafeToken(token)) {
+            // It would go into every later request's header as it is: not ours to send.
+            session.SetServer(std::string(), 0);
+            data = Json::Value();
+            QLOG_ERROR("Qarvel", "Login of %s at %s:%d refused: the session token (%zu bytes) is not header-safe",
+                       user.c_str(), host.c_str(), port, token.size());
+            return WsTransport::kBadAnswer;
+        }
+        session.SetToken(token);
         session.SetUserName(user);
     }
+    if (code != WsTransport::kNetworkFailed && code != WsTransport::kBadAnswer && errorText)
+        *errorText = msg;
     QLOG_INFO("Qarvel", "Login of %s at %s:%d: %d", user.c_str(), host.c_str(), port, code);
     return code;
 }

@@ -1,6 +1,7 @@
 #include "WsRecordCodec.h"
 
 #include "WsJson.h"
+#include "base/FloatUtil.h"
 #include "webservice/WsAlarmRecords.h"
 #include "webservice/WsMapRecords.h"
 
@@ -38,8 +39,8 @@ void Read(const Json::Value& o, _ROBOT_INFO_DEF& r)
     r.iRobotKind = GetInt(o, "kind");
     r.strText1 = GetText(o, "text1");
     r.strText2 = GetText(o, "text2");
-    r.fSize1 = static_cast<float>(GetDouble(o, "size1"));
-    r.fSize2 = static_cast<float>(GetDouble(o, "size2"));
+    r.fSize1 = Base::ClampToFloat(GetDouble(o, "size1"));
+    r.fSize2 = Base::ClampToFloat(GetDouble(o, "size2"));
 }
 
 void Read(const Json::Value& o, _ELEMENT_INFO_DEF& r)
@@ -94,7 +95,7 @@ void Read(const Json::Value& o, _SPECTACULARS_INFO_DEF& r)
 {
     r.strText1 = GetText(o, "text1");
     r.strText2 = GetText(o, "text2");
-    r.fValue = static_cast<float>(GetDouble(o, "value"));
+    r.fValue = Base::ClampToFloat(GetDouble(o, "value"));
     r.iValue1 = GetInt(o, "value1");
     r.iTotalBin = GetInt(o, "totalBin");
     r.iValue3 = GetInt(o, "value3");

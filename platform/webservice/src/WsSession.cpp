@@ -63,6 +63,8 @@ void CWsSession::SetTimeouts(const WsTimeouts& timeouts)
         m_state.timeouts.iReadMs = timeouts.iReadMs;
     if (timeouts.iWriteMs > 0)
         m_state.timeouts.iWriteMs = timeouts.iWriteMs;
+    if (timeouts.iTotalMs > 0)
+        m_state.timeouts.iTotalMs = timeouts.iTotalMs;
 }
 
 void CWsSession::Reset()
@@ -71,6 +73,18 @@ void CWsSession::Reset()
     WsTimeouts keep = m_state.timeouts;
     m_state = WsSessionState();
     m_state.timeouts = keep;
+}
+
+bool WsIsHeaderSafeToken(const std::string& token)
+{
+    if (token.size() > kMaxTokenLength)
+        return false;
+    for (char c : token) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x21 || u > 0x7E)
+            return false;
+    }
+    return true;
 }
 
 bool WsParseAddress(const std::string& address, std::string& host, int& port)

@@ -4,6 +4,7 @@
 
 #include "webservice/WsSettings.h"
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 
@@ -45,3 +46,9 @@ private:
 // "host:port" with a plain host name, IPv4 or bracketed IPv6 address and a port of
 // 1..65535; anything else (paths, blanks, user info) is refused.
 bool WsParseAddress(const std::string& address, std::string& host, int& port);
+
+// A session token goes into a request header as it is: only visible ASCII (no blank, no
+// control character, nothing beyond 0x7E) and at most kMaxTokenLength bytes. Empty is
+// accepted (no header is sent).
+constexpr std::size_t kMaxTokenLength = 4096;
+bool WsIsHeaderSafeToken(const std::string& token);

@@ -35,13 +35,14 @@ TEST(MapInfo, RepeatedCodeReplacesRecordAndKeepsOneListEntry)
     GridMapSource second("A", 3, 3, 0, 0);
     second.info.strMapName = "Second";
     maps.AddMaps({first.info});
-    const std::int32_t* firstGrid = maps.GetMapData("A")->GetConfig().cellValues;
+    const MapConfigInfo firstConfig = maps.GetMapData("A")->GetConfig();   // a copy handed out
+    const std::int32_t* firstGrid = firstConfig.cellValues;
     maps.AddMaps({second.info});
     // A second load must not list the map twice in the map switchers.
     EXPECT_EQ((std::vector<std::string>{"A"}), maps.GetMapCodeList());
     EXPECT_EQ((std::vector<std::string>{"Second"}), maps.GetMapNameList());
     EXPECT_EQ("Second", maps.GetMapNameByCode("A"));
-    EXPECT_EQ(3, firstGrid[3]);   // a grid already handed out stays readable
+    EXPECT_EQ(3, firstGrid[3]);   // a grid already handed out stays readable while its copy lives
 }
 
 TEST(MapInfo, GroundCodeNamesTheMapThatSortsLast)

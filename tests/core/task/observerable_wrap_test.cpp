@@ -154,7 +154,7 @@ private:
 class CProbeNotifier : public CObserverableWrap<CProbeNotifier, CProbeObserver>
 {
 public:
-    virtual ~CProbeNotifier() = default;
+    virtual ~CProbeNotifier() { RevokeNotifications(); }
     void Fire(int code, const std::string& text) { NotifyObservers(Param{code, text}); }
     void Fire(const Param& param) { NotifyObservers(param); }
 };
@@ -163,6 +163,7 @@ public:
 class CPlainNotifier : public CObserverableWrap<CPlainNotifier, CProbeObserver>
 {
 public:
+    ~CPlainNotifier() { RevokeNotifications(); }
     void Fire(int code) { NotifyObservers(Param{code, "plain"}); }
 };
 
@@ -254,7 +255,7 @@ TEST(ObserverableWrap, ListIsReadWhenTheDeliveryRunsNotWhenPosted)
     EXPECT_EQ(journal.Names(), std::vector<std::string>{"B"});
 }
 
-TEST(ObserverableWrap, NotificationsOfADestroyedNotifierAreDropped)
+TEST(ObserverTeardownThreads, NotificationsOfADestroyedNotifierAreDropped)
 {
     SJournal journal;
     CRecorder a("A", journal);
@@ -275,7 +276,7 @@ TEST(ObserverableWrap, NotificationsOfADestroyedNotifierAreDropped)
     EXPECT_EQ(journal.entries[0].code, 2) << "the surviving notifier still delivers";
 }
 
-TEST(ObserverableWrap, RemoveDuringAWalkReturnsAfterTheWalkAndTheObserverIsNotCalledAgain)
+TEST(ObserverTeardownThreads, RemoveDuringAWalkReturnsAfterTheWalkAndTheObserverIsNotCalledAgain)
 {
     CBlocker blocker;
     CProbeNotifier notifier;
@@ -298,7 +299,7 @@ TEST(ObserverableWrap, RemoveDuringAWalkReturnsAfterTheWalkAndTheObserverIsNotCa
     EXPECT_EQ(blocker.Calls(), 1);
 }
 
-TEST(ObserverableWrap, DestroyingTheNotifierDuringItsWalkWaitsForTheWalk)
+TEST(ObserverTeardownThreads, DestroyingTheNotifierDuringItsWalkWaitsForTheWalk)
 {
     CBlocker blocker;
     SJournal journal;
@@ -324,4 +325,56 @@ TEST(ObserverableWrap, DestroyingTheNotifierDuringItsWalkWaitsForTheWalk)
     // The running walk finished; the one queued behind it was dropped.
     EXPECT_EQ(blocker.Calls(), 1);
     EXPECT_EQ(journal.Names(), std::vector<std::string>{"after"});
+}
+
+namespace {
+
+// A notifier with members of its own, which a delivery may reach (an observer calling
+// back, as the task manager's observers do).
+class CMemberedNotifier : public CObserverableWrap<CMemberedNotifier, CProbeObserver>
+{
+public:
+    explicit CMemberedNotifier(std::atomic<bool>& gone) : m_member{gone} {}
+    ~CMemberedNotifier() { RevokeNotifications(); }
+    void Fire(int code) { NotifyObservers(Param{code, "membered"}); }
+
+private:
+    struct CMember
+    {
+        std::atomic<bool>& gone;
+        ~CMember() { gone = true; }
+    } m_member;
+};
+
+} // namespace
+
+TEST(ObserverTeardownThreads, DerivedMembersOutliveADeliveryRunningDuringDestruction)
+{
+    std::atomic<bool> gone{false};
+    CBlocker blocker;
+    auto notifier = std::make_unique<CMemberedNotifier>(gone);
+    notifier->AddObserver(&blocker);
+    notifier->Fire(1);
+    ASSERT_TRUE(blocker.WaitCalls(1));
+
+    std::thread destroyer([&] { notifier.reset(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(gone) << "the derived part was torn down under a running delivery";
+    blocker.Open();
+    destroyer.join();
+    EXPECT_TRUE(gone);
+}
+
+TEST(ObserverableWrap, RevokedNotifierPostsNothing)
+{
+    SJournal journal;
+    CRecorder a("A", journal);
+    CProbeNotifier notifier;
+    notifier.AddObserver(&a);
+    EXPECT_FALSE(notifier.IsRevoked());
+    notifier.RevokeNotifications();
+    EXPECT_TRUE(notifier.IsRevoked());
+    notifier.Fire(1, "after revocation");
+    ASSERT_TRUE(Loop().WaitIdle(5000));
+    EXPECT_TRUE(journal.Names().empty());
 }

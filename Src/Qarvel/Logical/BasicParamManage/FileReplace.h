@@ -1,6 +1,11 @@
 #pragma once
 // Writing a whole file so that a reader never sees it half written: the bytes go to a
-// temporary file beside it, which then replaces it.
+// new temporary file of a unique name beside it (created exclusively, so no link or file
+// left by someone else is followed or reused), are flushed to the disk, and the temporary
+// then replaces the file.
+//
+// A file that exists but cannot be read is never overwritten: KeepAside moves it to a
+// name that says so, and the caller then writes a new one.
 
 #include <string>
 
@@ -9,5 +14,13 @@ namespace FileReplace {
 // ownerOnly: the file is readable and writable by its owner alone (files holding secrets).
 // False when the file could not be written; the old file is then unchanged.
 bool WriteWhole(const std::string& path, const std::string& bytes, bool ownerOnly);
+
+// True when path names a regular file that is not empty (not following a link).
+bool HoldsBytes(const std::string& path);
+
+// Renames path to "<path>.unreadable-<UTC date and time>" (a "-<n>" added when that name
+// is taken) and logs why. The new name, or "" when the file could not be moved (the
+// caller must then leave it as it is).
+std::string KeepAside(const std::string& path, const char* why);
 
 } // namespace FileReplace

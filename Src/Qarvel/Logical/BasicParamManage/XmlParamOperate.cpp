@@ -5,6 +5,7 @@
 #include "ElementManage/MapInfoMgr.h"
 
 #include "base/FileUtil.h"
+#include "base/FloatUtil.h"
 #include "base/Log.h"
 #include "base/MarkupSTL.h"
 #include "krt/krt.h"
@@ -129,9 +130,9 @@ void CXmlParamOperate::ReadParamSetup()
         info.curMap.strIP = xml.GetAttrib("IP");
         info.curMap.iPort = std::atoi(xml.GetAttrib("Port").c_str());
         info.curMap.strMapCode = xml.GetAttrib("MapCode");
-        info.curMap.fMapScale = static_cast<float>(std::atof(xml.GetAttrib("MapScale").c_str()));
-        info.curMap.fMapPosX = static_cast<float>(std::atof(xml.GetAttrib("MapPosX").c_str()));
-        info.curMap.fMapPosY = static_cast<float>(std::atof(xml.GetAttrib("MapPosY").c_str()));
+        info.curMap.fMapScale = Base::ClampToFloat(std::atof(xml.GetAttrib("MapScale").c_str()));
+        info.curMap.fMapPosX = Base::ClampToFloat(std::atof(xml.GetAttrib("MapPosX").c_str()));
+        info.curMap.fMapPosY = Base::ClampToFloat(std::atof(xml.GetAttrib("MapPosY").c_str()));
         info.curMap.iTab = std::atoi(xml.GetAttrib("Tab").c_str());
     }
     if (xml.FindElem("HistoryPassphrase", true))

@@ -24,6 +24,19 @@ const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
 const char kKnockOffFile[] = "knock_off_info.xml";
 const char kKnockOnFile[] = "knock_on_info.xml";
 
+// Loads a side file that is about to be rewritten. A missing or empty file gives a new
+// document; one that cannot be read is set aside first, so its entries for other maps are
+// not lost. False when it can neither be read nor set aside: it must then stay unwritten.
+bool LoadForRewrite(CMarkupSTL& xml, const std::string& path)
+{
+    if (xml.Load(path))
+        return true;
+    if (FileReplace::HoldsBytes(path) && FileReplace::KeepAside(path, "not readable").empty())
+        return false;
+    xml.SetDoc(kDeclaration);
+    return true;
+}
+
 void GoToLastElem(CMarkupSTL& xml)
 {
     while (xml.FindElem()) {
@@ -180,8 +193,8 @@ void CXmlParamOperate::SetCameraInfo(CameraTable cameras)
     if (path.empty())
         return;
     CMarkupSTL xml;
-    if (!xml.Load(path))
-        xml.SetDoc(kDeclaration);
+    if (!LoadForRewrite(xml, path))
+        return;
     if (xml.FindElem("CameraInfo")) {
         xml.IntoElem();
         while (xml.FindElem("CameraItem"))
@@ -238,8 +251,8 @@ void CXmlParamOperate::SetKnockOffInfo(PointTable points)
     }
     const std::string path = m_strFolder + kKnockOffFile;
     CMarkupSTL xml;
-    if (!xml.Load(path))
-        xml.SetDoc(kDeclaration);
+    if (!LoadForRewrite(xml, path))
+        return;
     if (xml.FindElem("KnockOffInfo")) {
         xml.IntoElem();
         if (points.empty() && FindByMapCode(xml, "KnockOffByMap", CMapInfoMgr::Instance().GetCurMapCode())) {

@@ -5,6 +5,8 @@
 #include "LoginManage/LoginManage.h"
 #include "mq/ZmqMgr.h"
 
+#include <algorithm>
+
 namespace Qarvel {
 
 namespace {
@@ -179,6 +181,20 @@ void CElementManage::LoadLiftLinkPoints()
         Fetch(call, mapCode, fetched.back().second);
     }
     std::lock_guard<std::mutex> lock(m_elementMutex);
+    // A reload replaces the lift links of the last one, also among the map points: the
+    // points this function added then go first.
+    for (const auto& entry : m_mapLiftLinks) {
+        auto points = m_mapPoints.find(entry.first);
+        if (points == m_mapPoints.end())
+            continue;
+        for (const _ELEMENT_DATA& link : entry.second) {
+            auto same = std::find_if(points->second.begin(), points->second.end(), [&link](const _ELEMENT_DATA& p) {
+                return p.iX == link.iX && p.iY == link.iY && p.strName == link.strName && p.strMapCode == link.strMapCode;
+            });
+            if (same != points->second.end())
+                points->second.erase(same);
+        }
+    }
     m_mapLiftLinks.clear();
     for (const auto& entry : fetched) {
         std::vector<_ELEMENT_DATA> links;

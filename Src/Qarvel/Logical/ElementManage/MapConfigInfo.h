@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 enum MapTypeCode
@@ -33,10 +34,12 @@ struct MapConfigInfo
     std::int32_t columns = 0;
     std::int32_t unitWidth = 0;
     std::int32_t unitHeight = 0;
-    std::int32_t cellCount = 0;
-    // Owned by the map's CMapData; copies share them.
+    std::int32_t cellCount = 0;   // cells each grid holds
+    // The map's grids; every copy of the record keeps them alive (gridOwner), also after
+    // a later load has replaced the map.
     std::int32_t* cellValues = nullptr;
     std::int32_t* cellDirections = nullptr;
+    std::shared_ptr<const void> gridOwner;
     std::int32_t leftBottomX = 0;
     std::int32_t leftBottomY = 0;
 
@@ -73,6 +76,7 @@ inline MapConfigInfo& MapConfigInfo::operator=(const MapConfigInfo& other)
     cellCount = other.cellCount;
     cellValues = other.cellValues;
     cellDirections = other.cellDirections;
+    gridOwner = other.gridOwner;
     leftBottomX = other.leftBottomX;
     leftBottomY = other.leftBottomY;
     return *this;

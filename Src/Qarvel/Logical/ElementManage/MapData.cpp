@@ -1,5 +1,7 @@
 #include "ElementManage/MapData.h"
 
+#include "base/FloatUtil.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -15,20 +17,32 @@ _ELEMENT_DATA ToElement(const WsMapPoint& point)
     _ELEMENT_DATA element;
     element.iX = point.iX;
     element.iY = point.iY;
-    element.fXPos = static_cast<float>(point.fX);
-    element.fYPos = static_cast<float>(point.fY);
+    element.fXPos = Base::ClampToFloat(point.fX);
+    element.fYPos = Base::ClampToFloat(point.fY);
     element.strQrCode = point.strQrCode;
     return element;
 }
 
 } // namespace
 
+// Values behind a record's grid pointer.
+static std::int64_t Arrived(const std::int32_t* cells, std::int32_t count, std::int32_t declared)
+{
+    if (!cells)
+        return 0;
+    return std::max<std::int64_t>(count >= 0 ? count : declared, 0);
+}
+
 std::int64_t CMapData::GridCellsFor(const WsMapInfo& info)
 {
-    const std::int64_t rowsByColumns = info.iRows > 0 && info.iColumns > 0
-                                           ? static_cast<std::int64_t>(info.iRows) * info.iColumns
-                                           : 0;
-    const std::int64_t cells = std::max<std::int64_t>({rowsByColumns, info.iCellCount, 0});
+    if (info.iCellCount > kMaxCells)
+        return -1;
+    std::int64_t cells = 0;
+    if (info.iRows > 0 && info.iColumns > 0)
+        cells = static_cast<std::int64_t>(info.iRows) * info.iColumns;
+    else
+        cells = std::max(Arrived(info.pCellValues, info.iCellValueCount, info.iCellCount),
+                         Arrived(info.pCellDirections, info.iCellDirectionCount, info.iCellCount));
     return cells > kMaxCells ? -1 : cells;
 }
 
@@ -55,22 +69,27 @@ bool CMapData::Init(const WsMapInfo& info)
     m_config.unitHeight = info.iUnitHeight;
     m_config.orgType = info.iOrgType;
     m_config.typeCode = info.iTypeCode;
-    m_config.cellCount = info.iCellCount;
     m_config.leftBottomX = info.iLeftBottomX;
     m_config.leftBottomY = info.iLeftBottomY;
 
-    // Sized to the map (at least one cell, so the pointers handed on are never null);
-    // cells the record does not deliver read as 0.
+    // At least one cell, so the pointers handed on are never null.
     const std::size_t size = static_cast<std::size_t>(std::max<std::int64_t>(cells, 1));
-    m_cellValues.assign(size, 0);
-    m_cellDirections.assign(size, 0);
-    const std::size_t delivered = static_cast<std::size_t>(std::max(info.iCellCount, 0));
-    if (info.pCellValues)
-        std::copy(info.pCellValues, info.pCellValues + delivered, m_cellValues.begin());
-    if (info.pCellDirections)
-        std::copy(info.pCellDirections, info.pCellDirections + delivered, m_cellDirections.begin());
-    m_config.cellValues = m_cellValues.data();
-    m_config.cellDirections = m_cellDirections.data();
+    auto grids = std::make_shared<Grids>();
+    grids->values.assign(size, 0);
+    grids->directions.assign(size, 0);
+    const auto copy = [size](const std::int32_t* from, std::int64_t arrived, std::vector<std::int32_t>& to) {
+        const std::size_t n = std::min(size, static_cast<std::size_t>(arrived));
+        if (from && n > 0)
+            std::copy(from, from + n, to.begin());
+    };
+    copy(info.pCellValues, Arrived(info.pCellValues, info.iCellValueCount, info.iCellCount), grids->values);
+    copy(info.pCellDirections, Arrived(info.pCellDirections, info.iCellDirectionCount, info.iCellCount),
+         grids->directions);
+    m_grids = std::move(grids);
+    m_config.cellCount = static_cast<std::int32_t>(cells);
+    m_config.cellValues = m_grids->values.data();
+    m_config.cellDirections = m_grids->directions.data();
+    m_config.gridOwner = m_grids;
     return true;
 }
 
@@ -156,7 +175,7 @@ int CMapData::GetCellValue(int x, int y, int& value) const
         const std::int64_t cell = GridIndex(x, y);
         if (cell < 0)
             return -1;
-        value = m_cellValues[static_cast<std::size_t>(cell)];
+        value = m_config.cellValues[static_cast<std::size_t>(cell)];
         return 0;
     }
     if (m_config.typeCode == MapTypePoint) {
@@ -191,7 +210,7 @@ int CMapData::CheckTargetCell(int x, int y) const
         const std::int64_t cell = GridIndex(x, y);
         if (cell < 0)
             return -1;
-        return IsDirectionMask(m_cellDirections[static_cast<std::size_t>(cell)]) ? 0 : -1;
+        return IsDirectionMask(m_config.cellDirections[static_cast<std::size_t>(cell)]) ? 0 : -1;
     }
     return 0;
 }
@@ -210,7 +229,7 @@ bool CMapData::IsKeyPointCell(int x, int y, int platformType) const
             return false;
         const std::int64_t cell = GridIndex(x, y);
         if (cell >= 0)
-            value = m_cellValues[static_cast<std::size_t>(cell)];
+            value = m_config.cellValues[static_cast<std::size_t>(cell)];
     }
     if (platformType == 3)
         return value == 13 || value == 14 || value == 29 || value == 10 || value == 21;

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,26 @@ public:
     // Largest map the grids take; a larger one is refused.
     static constexpr std::int64_t kMaxCells = 2048000;
 
+    // The grids: one value and one direction per cell.
+    struct Grids
+    {
+        std::vector<std::int32_t> values;
+        std::vector<std::int32_t> directions;
+    };
+
     CMapData() = default;
     CMapData(const CMapData&) = delete;
     CMapData& operator=(const CMapData&) = delete;
 
-    // Cells the grids need for this record, or -1 when it exceeds kMaxCells.
+    // Cells the grids hold for this record, or -1 when it exceeds kMaxCells. The map's own
+    // rows x columns when it has them, else the cells that arrived; a declared cell count
+    // never sizes a grid (it is only refused beyond kMaxCells).
     static std::int64_t GridCellsFor(const WsMapInfo& info);
-    // Copies the record and its grids. False, and nothing changed, for a map larger than
-    // kMaxCells.
+    // Copies the record and its grids (cells beyond the grid are dropped, cells that did
+    // not arrive read as 0). False, and nothing changed, for a map larger than kMaxCells.
     bool Init(const WsMapInfo& info);
+    // Cells each grid holds.
+    std::int64_t GridCells() const { return m_config.cellCount; }
 
     MapConfigInfo GetConfig() const { return m_config; }
     // The stored record itself (for MapConfigInfo::SetMapHandle).
@@ -73,8 +85,7 @@ private:
 
     MapConfigInfo m_config;
     std::atomic<int> m_virMode{0};
-    std::vector<std::int32_t> m_cellValues;
-    std::vector<std::int32_t> m_cellDirections;
+    std::shared_ptr<Grids> m_grids;   // shared with every copy of m_config
     std::vector<WorkbenchCell> m_vecWorkbench;
     std::vector<MapTopoPoint> m_vecTopoPoint;
     std::vector<_ELEMENT_DATA> m_vecCross;

@@ -14,20 +14,52 @@ CMapInfoMgr& CMapInfoMgr::Instance()
 
 void CMapInfoMgr::AddMaps(const std::vector<WsMapInfo>& maps)
 {
+    Store(maps, false);
+}
+
+void CMapInfoMgr::ReplaceMaps(const std::vector<WsMapInfo>& maps)
+{
+    Store(maps, true);
+}
+
+void CMapInfoMgr::Store(const std::vector<WsMapInfo>& maps, bool replaceAll)
+{
+    std::vector<std::unique_ptr<CMapData>> retired;   // freed outside the lock
     std::unique_lock<std::shared_mutex> lock(m_lock);
+    if (replaceAll) {
+        for (auto& entry : m_mapData)
+            retired.push_back(std::move(entry.second));
+        m_mapData.clear();
+        m_vecMapCode.clear();
+        m_vecMapName.clear();
+    }
+    std::int64_t cellsHeld = 0;
+    for (const auto& entry : m_mapData)
+        cellsHeld += entry.second->GridCells();
     for (const WsMapInfo& info : maps) {
-        auto map = std::make_unique<CMapData>();
-        if (!map->Init(info)) {
-            QLOG_ERROR("Qarvel", "map %s refused: %d x %d cells (%d delivered) exceed %d",
+        const std::int64_t cells = CMapData::GridCellsFor(info);
+        if (cells < 0) {
+            QLOG_ERROR("Qarvel", "map %s refused: %d x %d cells (%d declared) exceed %d",
                        info.strMapCode.c_str(), info.iColumns, info.iRows, info.iCellCount,
                        static_cast<int>(CMapData::kMaxCells));
             continue;
         }
+        const auto held = m_mapData.find(info.strMapCode);
+        const std::int64_t replaced = held != m_mapData.end() ? held->second->GridCells() : 0;
+        if (cellsHeld - replaced + cells > m_maxLoadCells) {
+            QLOG_ERROR("Qarvel", "map %s refused: the maps would hold more than %lld grid cells",
+                       info.strMapCode.c_str(), static_cast<long long>(m_maxLoadCells));
+            continue;
+        }
+        auto map = std::make_unique<CMapData>();
+        if (!map->Init(info))
+            continue;
+        cellsHeld += map->GridCells() - replaced;
         std::unique_ptr<CMapData>& slot = m_mapData[info.strMapCode];
         if (slot)
-            m_retiredMaps.push_back(std::move(slot));
+            retired.push_back(std::move(slot));
         slot = std::move(map);
-        // A map delivered again (a second load) keeps its one place in the lists.
+        // A map delivered again keeps its one place in the lists.
         const auto listed = std::find(m_vecMapCode.begin(), m_vecMapCode.end(), info.strMapCode);
         if (listed != m_vecMapCode.end()) {
             m_vecMapName[static_cast<std::size_t>(listed - m_vecMapCode.begin())] = info.strMapName;
@@ -36,6 +68,16 @@ void CMapInfoMgr::AddMaps(const std::vector<WsMapInfo>& maps)
         m_vecMapCode.push_back(info.strMapCode);
         m_vecMapName.push_back(info.strMapName);
     }
+    lock.unlock();
+}
+
+std::int64_t CMapInfoMgr::GridCellsHeld() const
+{
+    std::shared_lock<std::shared_mutex> lock(m_lock);
+    std::int64_t cells = 0;
+    for (const auto& entry : m_mapData)
+        cells += entry.second->GridCells();
+    return cells;
 }
 
 void CMapInfoMgr::SetPoints(const PointsByMap& points, void (CMapData::*set)(const std::vector<WsMapPoint>&))

@@ -2,9 +2,9 @@
 // Every map the user may see, keyed by map code, and the code of the map shown now.
 //
 // Filled by the base-data loader; the current map code is set on the GUI thread and read
-// from message and task threads, so all state sits behind one reader-writer lock. Map
-// records are never freed: a map replaced by a later load stays alive, because its grid
-// pointers may already have been handed to the map library.
+// from message and task threads, so all state sits behind one reader-writer lock. Each
+// load replaces every map of the one before (another user may have logged in); a
+// replaced map is freed, its grids once the last copy of its MapConfigInfo is gone.
 
 #include "ElementManage/MapData.h"
 
@@ -17,14 +17,24 @@
 class CMapInfoMgr
 {
 public:
+    // Grid cells one load may hold in all its maps by default (8 of the largest maps).
+    static constexpr std::int64_t kMaxLoadCells = 8 * CMapData::kMaxCells;
+
     static CMapInfoMgr& Instance();
 
-    CMapInfoMgr() = default;
+    // maxLoadCells: grid cells all maps may hold together.
+    explicit CMapInfoMgr(std::int64_t maxLoadCells = kMaxLoadCells) : m_maxLoadCells(maxLoadCells) {}
     CMapInfoMgr(const CMapInfoMgr&) = delete;
     CMapInfoMgr& operator=(const CMapInfoMgr&) = delete;
 
-    // Filling (base-data loader). A map larger than the grids take is refused and logged.
+    // Filling. AddMaps adds maps, replacing a map of the same code; ReplaceMaps takes the
+    // maps of one base-data load, which replace every map held so far. A map larger than
+    // the grids take, or one that would take the grids of all maps past the bound, is
+    // refused and logged; a code given twice keeps its last record.
     void AddMaps(const std::vector<WsMapInfo>& maps);
+    void ReplaceMaps(const std::vector<WsMapInfo>& maps);
+    // Grid cells held by all maps (each map has two grids of that many cells).
+    std::int64_t GridCellsHeld() const;
     void SetMapTopoPoints(const std::map<std::string, std::vector<WsMapPoint>>& points);
     void SetMapCrossInfo(const std::map<std::string, std::vector<WsMapPoint>>& points);
     void SetMapPointInfo(const std::map<std::string, std::vector<WsMapPoint>>& points);
@@ -46,6 +56,7 @@ public:
     std::vector<std::string> GetMapCodeList() const;
     std::vector<std::string> GetMapNameList() const;
     void GetMapCodeNameMap(std::map<std::string, std::string>& codeToName) const;
+    // Valid until the next load.
     CMapData* GetMapData(const std::string& code) const;
     std::string GetMapNameByCode(const std::string& code) const;
     std::string GetMapNameByGroundCode(const std::string& groundTypeCode) const;
@@ -65,12 +76,13 @@ public:
 
 private:
     using PointsByMap = std::map<std::string, std::vector<WsMapPoint>>;
+    void Store(const std::vector<WsMapInfo>& maps, bool replaceAll);
     void SetPoints(const PointsByMap& points, void (CMapData::*set)(const std::vector<WsMapPoint>&));
     const CMapData* CurrentMap() const;   // caller holds m_lock
 
+    const std::int64_t m_maxLoadCells;
     mutable std::shared_mutex m_lock;
     std::map<std::string, std::unique_ptr<CMapData>> m_mapData;
-    std::vector<std::unique_ptr<CMapData>> m_retiredMaps;
     std::vector<std::string> m_vecMapCode;
     std::vector<std::string> m_vecMapName;
     std::string m_strCurMapCode;

@@ -32,7 +32,8 @@ public:
     // opened, deciphered or parsed; what was read before the failure stays.
     bool ParseFormFile(const std::string& fileName);
     // False when nothing was written: the document is too large, the cipher has no key,
-    // or the file cannot be written.
+    // or the file cannot be written. A file there that does not decipher and parse is
+    // first renamed aside (FileReplace::KeepAside), never overwritten.
     bool WriteToFile();
 
     bool AddCSHistory(int type, const std::string& address, int port);

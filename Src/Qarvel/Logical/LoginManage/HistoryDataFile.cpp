@@ -82,22 +82,27 @@ void ReadCenterServers(CMarkupSTL& xml, CHistoryData& history)
     }
 }
 
-} // namespace
-
-bool CHistoryData::ParseFormFile(const std::string& fileName)
+// Deciphers and parses the file up to its root element.
+bool LoadDocument(const std::string& fileName, const std::string& passphrase, CMarkupSTL& xml)
 {
-    m_strFileName = fileName;
     std::ifstream file(fileName, std::ios::binary);
     if (!file) {
         QLOG_ERROR("Qarvel", "Open File Fail.");
         return false;
     }
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!CHistoryCipher(m_strPassphrase).Decrypt(text))
+    if (!CHistoryCipher(passphrase).Decrypt(text))
         return false;
+    return xml.SetDoc(text.c_str()) && xml.FindElem("LarkmoorData");
+}
 
+} // namespace
+
+bool CHistoryData::ParseFormFile(const std::string& fileName)
+{
+    m_strFileName = fileName;
     CMarkupSTL xml;
-    if (!xml.SetDoc(text.c_str()) || !xml.FindElem("LarkmoorData"))
+    if (!LoadDocument(fileName, m_strPassphrase, xml))
         return false;
     xml.IntoElem();
     if (!xml.FindElem("Database"))
@@ -222,6 +227,12 @@ bool CHistoryData::WriteToFile()
         QLOG_ERROR("Qarvel", "History not enciphered, not written");
         return false;
     }
+    // A history this client cannot decipher or parse (another key, damage) is kept for
+    // whoever can read it, never overwritten.
+    CMarkupSTL existing;
+    if (FileReplace::HoldsBytes(m_strFileName) && !LoadDocument(m_strFileName, m_strPassphrase, existing) &&
+        FileReplace::KeepAside(m_strFileName, "login history not readable").empty())
+        return false;
     if (!FileReplace::WriteWhole(m_strFileName, bytes, true)) {
         QLOG_ERROR("Qarvel", "write file fail");
         return false;

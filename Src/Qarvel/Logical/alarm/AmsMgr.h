@@ -24,6 +24,7 @@ public:
     static CAmsMgr& Instance();
 
     CAmsMgr();
+    ~CAmsMgr() { RevokeNotifications(); }   // before any member goes
 
     void SetSources(Sources sources) { m_sources = std::move(sources); }
     // Where a robot's map code comes from; by default the element manager's robot attributes.

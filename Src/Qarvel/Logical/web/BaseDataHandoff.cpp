@@ -13,7 +13,18 @@ void CBaseDataHandoff::SetMapAuthCodes(const std::string& rights)
 
 void CBaseDataHandoff::AddMaps(const std::vector<WsMapInfo>& maps)
 {
-    CMapInfoMgr::Instance().AddMaps(maps);
+    // A load replaces everything of the one before (perhaps another user's): its maps,
+    // the shelf points of its maps and of the new ones (loaded again later in the load),
+    // and, on a reload, the lift links, which start-up loads once the maps are in.
+    const std::vector<std::string> previous = CMapInfoMgr::Instance().GetMapCodeList();
+    CMapInfoMgr::Instance().ReplaceMaps(maps);
+    Qarvel::CElementManage& elements = Qarvel::CElementManage::Instance();
+    for (const std::string& code : previous)
+        elements.ClearShelfList(code);
+    for (const WsMapInfo& map : maps)
+        elements.ClearShelfList(map.strMapCode);
+    if (!previous.empty())
+        elements.LoadLiftLinkPoints();
 }
 
 void CBaseDataHandoff::SetMapTopoPoints(const PointTable& points)

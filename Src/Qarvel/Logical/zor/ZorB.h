@@ -8,6 +8,7 @@ namespace Qarvel {
 class CZorB : public CZorObject
 {
 public:
+    ~CZorB() override { RevokeNotifications(); }   // before anything of the object goes
     int StopRobot(int robotId) override;
     int StopAllRobot() override;
     int ResumeRobot(int robotId) override;

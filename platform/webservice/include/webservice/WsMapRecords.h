@@ -1,6 +1,8 @@
 #pragma once
 // Map records as the web-service layer delivers them. The grid pointers point into
 // storage of the calling thread that stays valid until that thread's next WS_GetAllMap.
+// A grid holds the values that arrived (iCellValueCount, iCellDirectionCount), which may
+// be fewer than the map's declared iCellCount; nothing is padded.
 
 #include <cstdint>
 #include <string>
@@ -27,6 +29,10 @@ struct WsMapInfo
     std::int32_t iCellCount = 0;
     const std::int32_t* pCellValues = nullptr;
     const std::int32_t* pCellDirections = nullptr;
+    // Values behind each pointer; -1 (records made by hand) means iCellCount when the
+    // pointer is set.
+    std::int32_t iCellValueCount = -1;
+    std::int32_t iCellDirectionCount = -1;
     std::int32_t iLeftBottomX = 0;
     std::int32_t iLeftBottomY = 0;
 };

@@ -1,0 +1,220 @@
+// Answers no honest server gives: tokens that would break a header, a server trickling
+// its answer, map lists declaring huge grids, numbers beyond float's range.
+#include "SimGrid.h"
+
+#include "ElementManage/MapInfoMgr.h"
+#include "webservice/WebServer.h"
+#include "webservice/WsSettings.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cfloat>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// An HTTP server on a free loopback port answering each /ws/<name> with a fixed body.
+class CannedServer
+{
+public:
+    explicit CannedServer(std::map<std::string, std::string> answers) : m_answers(std::move(answers))
+    {
+        m_server.Post(R"(/ws/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
+            const std::string name = req.matches[1];
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_sessions.push_back(req.get_header_value("X-Qarvel-Session"));
+            }
+            auto found = m_answers.find(name);
+            if (found == m_answers.end()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(found->second, "application/json");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::yield();
+    }
+    ~CannedServer()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
+    // The session header of each request, in order (the server's thread writes them).
+    std::vector<std::string> Sessions() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_sessions;
+    }
+
+private:
+    std::map<std::string, std::string> m_answers;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_sessions;
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+std::string LoginAnswer(const std::string& tokenJson)
+{
+    return R"({"code":0,"msg":"","data":{"token":)" + tokenJson + "}}";
+}
+
+class WsHostile : public ::testing::Test
+{
+protected:
+    void SetUp() override { WS_Init(1); }
+    void TearDown() override { WS_Fini(); }
+};
+
+TEST_F(WsHostile, ATokenThatIsNotHeaderSafeRefusesTheLogin)
+{
+    struct Row
+    {
+        const char* name;
+        std::string tokenJson;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"plain", R"("abc.DEF-123_~+/=")", true},
+        {"empty", R"("")", true},
+        {"line break and a header", R"("abc\r\nX-Admin: 1")", false},
+        {"blank", R"("abc def")", false},
+        {"tab", R"("abc\tdef")", false},
+        {"nul", R"("abc\u0000def")", false},
+        {"beyond ASCII", R"("abc\u00e9")", false},
+        {"over 4096 bytes", "\"" + std::string(4097, 'a') + "\"", false},
+        {"4096 bytes", "\"" + std::string(4096, 'a') + "\"", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CannedServer server({{"Login_Wms", LoginAnswer(row.tokenJson)},
+                             {"FindDisplayBizEleTyp", R"({"code":0,"msg":"","data":{"types":"1"}})"}});
+        std::string error = "untouched";
+        EXPECT_EQ(row.accepted ? 0 : -1, WS_Login_Wms("op", "x", server.Address(), &error));
+        std::string types;
+        const int next = WS_FindDisplayBizEleTyp(types);
+        if (row.accepted) {
+            EXPECT_EQ(0, next);
+        } else {
+            EXPECT_EQ("untouched", error);
+            EXPECT_EQ(-1000, next) << "a refused login leaves no server to call";
+            EXPECT_EQ(1u, server.Sessions().size());
+        }
+    }
+}
+
+// A server that sends its answer a byte every 100 ms never trips the per-read time-out;
+// the whole call still ends at its deadline.
+TEST_F(WsHostile, AServerTricklingItsAnswerCannotHoldTheCallPastItsDeadline)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(0, ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+    ASSERT_EQ(0, ::listen(listener, 4));
+    ASSERT_EQ(0, ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len));
+    std::atomic<bool> stop{false};
+    std::thread trickler([&] {
+        const int peer = ::accept(listener, nullptr, nullptr);
+        if (peer < 0)
+            return;
+        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, ' ');
+        for (char c : answer) {
+            if (stop || ::send(peer, &c, 1, MSG_NOSIGNAL) != 1)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ::close(peer);
+    });
+
+    const WsTimeouts saved = WS_GetTimeouts();
+    WsTimeouts t;
+    t.iReadMs = 1000;
+    t.iTotalMs = 1500;
+    WS_SetTimeouts(t);
+    EXPECT_EQ(1500, WS_GetTimeouts().iTotalMs);
+    const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    EXPECT_EQ(-1000, WS_Login_Wms("op", "x", "127.0.0.1:" + std::to_string(ntohs(addr.sin_port)), &error));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(30)) << "the trickle would have taken hours";
+    stop = true;
+    ::shutdown(listener, SHUT_RDWR);
+    ::close(listener);
+    trickler.join();
+    WS_SetTimeouts(saved);
+}
+
+// Twenty maps in about 1.5 KB, each declaring the largest grid and bringing one cell.
+TEST_F(WsHostile, MapsDeclaringHugeGridsHoldOnlyWhatArrived)
+{
+    std::string maps;
+    const std::string oneCell = SimGrid::Encode({5});
+    for (int i = 0; i < 20; ++i) {
+        if (i)
+            maps += ",";
+        maps += R"({"code":"M)" + std::to_string(i) + R"(","cellCount":2048000,"cellValues":")" + oneCell +
+                R"(","cellDirections":")" + oneCell + "\"}";
+    }
+    const std::string answer = R"({"code":0,"msg":"","data":{"maps":[)" + maps + "]}}";
+    EXPECT_LT(answer.size(), 2000u);
+    CannedServer server({{"Login_Wms", LoginAnswer(R"("t")")}, {"GetAllMap", answer}});
+    std::string error;
+    ASSERT_EQ(0, WS_Login_Wms("op", "x", server.Address(), &error));
+
+    std::vector<WsMapInfo> records;
+    WsMapPointTable topology, cross, pointInfo, workbench;
+    ASSERT_EQ(0, WS_GetAllMap(records, topology, cross, pointInfo, workbench));
+    ASSERT_EQ(20u, records.size());
+    for (const WsMapInfo& m : records) {
+        EXPECT_EQ(2048000, m.iCellCount);
+        EXPECT_EQ(1, m.iCellValueCount);
+        EXPECT_EQ(1, m.iCellDirectionCount);
+        ASSERT_NE(nullptr, m.pCellValues);
+        EXPECT_EQ(5, m.pCellValues[0]);
+    }
+    CMapInfoMgr held;
+    held.ReplaceMaps(records);
+    EXPECT_EQ(20u, held.GetMapCodeList().size());
+    EXPECT_EQ(20, held.GridCellsHeld());
+}
+
+TEST_F(WsHostile, NumbersBeyondFloatRangeAreClampedInTheRecords)
+{
+    CannedServer server(
+        {{"Login_Wms", LoginAnswer(R"("t")")},
+         {"GetAllRobots", R"({"code":0,"msg":"","data":{"robots":[)"
+                          R"({"id":1,"size1":1e300,"size2":-1e300},{"id":2,"size1":3.5,"size2":-2.25}]}})"},
+         {"GetSpectacularsInfo", R"({"code":0,"msg":"","data":{"value":1.7976931348623157e308}})"}});
+    std::string error;
+    ASSERT_EQ(0, WS_Login_Wms("op", "x", server.Address(), &error));
+    std::map<int, _ROBOT_INFO_DEF> robots;
+    ASSERT_EQ(0, WS_GetAllRobots(robots));
+    ASSERT_EQ(2u, robots.size());
+    EXPECT_EQ(FLT_MAX, robots[1].fSize1);
+    EXPECT_EQ(-FLT_MAX, robots[1].fSize2);
+    EXPECT_EQ(3.5f, robots[2].fSize1);
+    EXPECT_EQ(-2.25f, robots[2].fSize2);
+    _SPECTACULARS_INFO_DEF info;
+    WS_GetSpectacularsInfo("A1", info);
+    EXPECT_EQ(FLT_MAX, info.fValue);
+}
+
+} // namespace
