@@ -1,14 +1,25 @@
 // Generation B ROBOT_STATUS documents parsed into the robot store on one thread, as a
 // connection's worker thread does it. The rate counter is documents per second.
+//
+// The live path is the dispatcher's parse handed to the status parser (BM_DispatchRobotStatus).
+// Its baseline is a plain pugixml parse of the same documents that reads the same fields into
+// a plain record (BM_PugixmlBaseline). After the benchmarks the program runs both again,
+// interleaved in short blocks so that both see the same machine state, and prints
+// project / baseline.
 
 #include "ElementManage/MapInfoMgr.h"
 #include "base/Log.h"
+#include "mq/MsgDispatcher.h"
 #include "robot/robot_hash/RobotHash.h"
 #include "zor/ZorB.h"
 
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +44,81 @@ std::vector<std::string> StatusDocuments()
     return docs;
 }
 
+// ---- the live path --------------------------------------------------------------------
+
+struct Project
+{
+    Project()
+    {
+        CMapInfoMgr::Instance().SetCurMapCode("B1");
+        CRobotHash::Instance().Init();
+        dispatcher.SetDocHandler(Qarvel::EMsgRoute::RobotStatus,
+                                 [this](const Qarvel::CReceivedMsg& msg, void*) { zor.ProcRobotStatusMsg(msg); });
+    }
+    void Run(const std::string& doc) { dispatcher.Dispatch(doc.c_str(), static_cast<int>(doc.size()), nullptr); }
+
+    Qarvel::CMsgDispatcher dispatcher;
+    Qarvel::CZorB zor;
+};
+
+// ---- the baseline: plain pugixml, the same fields ---------------------------------------
+
+struct PlainStatus
+{
+    std::string type, mapCode, ip, version, podId;
+    int id = 0, x = 0, y = 0, lift = 0, direction = 0, weight = 0, battery = 0, status = 0, alarmMain = 0,
+        alarmSub = 0, stop = 0, stay = 0, hasCar = 0, remove = 0, change = 0, roller = 0, podDirection = 0, bind = 0,
+        boxCount = 0;
+    std::map<int, std::string> boxes;
+};
+
+int IntOf(const pugi::xml_node& node)
+{
+    return std::atoi(node.child_value());
+}
+
+bool PlainParse(const std::string& text, PlainStatus& out)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size()))
+        return false;
+    const pugi::xml_node message = doc.child("Message");
+    out.type = message.child_value("Type");
+    out.mapCode = message.child_value("MapCode");
+    const pugi::xml_node robot = message.child("Robot");
+    out.id = IntOf(robot.child("Id"));
+    out.ip = robot.child_value("IP");
+    const pugi::xml_node pos = robot.child("Pos");
+    out.x = std::atoi(pos.attribute("x").value());
+    out.y = std::atoi(pos.attribute("y").value());
+    out.lift = IntOf(robot.child("LiftHeight"));
+    out.direction = IntOf(robot.child("Direction"));
+    out.weight = IntOf(robot.child("Weight"));
+    out.battery = IntOf(robot.child("Battery"));
+    out.status = IntOf(robot.child("Status"));
+    out.alarmMain = IntOf(robot.child("AlarmMain"));
+    out.alarmSub = IntOf(robot.child("AlarmSub"));
+    out.stop = IntOf(robot.child("Stop"));
+    out.stay = IntOf(robot.child("Stay"));
+    out.hasCar = IntOf(robot.child("HasCar"));
+    out.remove = IntOf(robot.child("Remove"));
+    out.change = IntOf(robot.child("Change"));
+    out.version = robot.child_value("Version");
+    out.roller = IntOf(robot.child("RollerStatus"));
+    const pugi::xml_node pod = message.child("Pod");
+    out.podId = pod.child_value("Id");
+    out.podDirection = IntOf(pod.child("Direction"));
+    out.bind = IntOf(pod.child("Bind"));
+    const pugi::xml_node box = message.child("Box");
+    out.boxCount = std::atoi(box.attribute("num").value());
+    out.boxes.clear();
+    for (pugi::xml_node b = box.child("BoxId"); b; b = b.next_sibling("BoxId"))
+        out.boxes[std::atoi(b.attribute("id").value())] = b.child_value();
+    return true;
+}
+
+// ---- benchmarks -------------------------------------------------------------------------
+
 void BM_ParseRobotStatus(benchmark::State& state)
 {
     CMapInfoMgr::Instance().SetCurMapCode("B1");
@@ -49,6 +135,102 @@ void BM_ParseRobotStatus(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ParseRobotStatus);
+
+void BM_DispatchRobotStatus(benchmark::State& state)
+{
+    Project project;
+    const std::vector<std::string> docs = StatusDocuments();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        project.Run(docs[next]);
+        next = next + 1 == docs.size() ? 0 : next + 1;
+    }
+    state.counters["docs_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DispatchRobotStatus);
+
+// The dispatcher's share: parse and route to a handler that reads nothing.
+void BM_DispatchOnly(benchmark::State& state)
+{
+    Qarvel::CMsgDispatcher dispatcher;
+    int calls = 0;
+    dispatcher.SetDocHandler(Qarvel::EMsgRoute::RobotStatus, [&calls](const Qarvel::CReceivedMsg&, void*) { ++calls; });
+    const std::vector<std::string> docs = StatusDocuments();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::string& doc = docs[next];
+        dispatcher.Dispatch(doc.c_str(), static_cast<int>(doc.size()), nullptr);
+        next = next + 1 == docs.size() ? 0 : next + 1;
+    }
+    benchmark::DoNotOptimize(calls);
+    state.counters["docs_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DispatchOnly);
+
+// Parse only, as the baseline parses.
+void BM_PugixmlParseOnly(benchmark::State& state)
+{
+    const std::vector<std::string> docs = StatusDocuments();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        benchmark::DoNotOptimize(doc.load_buffer(docs[next].data(), docs[next].size()));
+        next = next + 1 == docs.size() ? 0 : next + 1;
+    }
+    state.counters["docs_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PugixmlParseOnly);
+
+void BM_PugixmlBaseline(benchmark::State& state)
+{
+    const std::vector<std::string> docs = StatusDocuments();
+    PlainStatus out;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PlainParse(docs[next], out));
+        next = next + 1 == docs.size() ? 0 : next + 1;
+    }
+    state.counters["docs_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PugixmlBaseline);
+
+// Both paths in alternating blocks of one pass over the documents; prints the rates and
+// project / baseline.
+void CompareInterleaved()
+{
+    using Clock = std::chrono::steady_clock;
+    const std::vector<std::string> docs = StatusDocuments();
+    Project project;
+    PlainStatus out;
+    Clock::duration projectTime{}, baselineTime{};
+    long long projectDocs = 0, baselineDocs = 0;
+    int sink = 0;
+    for (int round = 0; round < 400; ++round) {
+        const Clock::time_point a = Clock::now();
+        for (const std::string& doc : docs)
+            project.Run(doc);
+        const Clock::time_point b = Clock::now();
+        for (const std::string& doc : docs)
+            sink += PlainParse(doc, out) ? out.id : 0;
+        const Clock::time_point c = Clock::now();
+        if (round < 20)
+            continue;   // warm-up
+        projectTime += b - a;
+        baselineTime += c - b;
+        projectDocs += static_cast<long long>(docs.size());
+        baselineDocs += static_cast<long long>(docs.size());
+    }
+    benchmark::DoNotOptimize(sink);
+    const double projectRate = projectDocs / std::chrono::duration<double>(projectTime).count();
+    const double baselineRate = baselineDocs / std::chrono::duration<double>(baselineTime).count();
+    std::printf("status parse, interleaved: project %.0f docs/s, plain pugixml baseline %.0f docs/s, "
+                "project / baseline = %.2f\n",
+                projectRate, baselineRate, projectRate / baselineRate);
+}
 
 // Each status is logged at Info; a site runs with the parsers' records switched off.
 void QuietLogging()
@@ -74,5 +256,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    CompareInterleaved();
     return 0;
 }

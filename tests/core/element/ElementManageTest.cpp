@@ -280,8 +280,13 @@ TEST_F(ElementManage, RobotQueries)
     EXPECT_EQ(online, 6);
 }
 
+// The concurrency cases of the same fixture, under the threads label.
+class ElementManageThreads : public ElementManage
+{
+};
+
 // The recorder's thread copies the lists while the GUI thread reloads them.
-TEST_F(ElementManage, ThreadRecorderReadsWhileLoadersWrite)
+TEST_F(ElementManageThreads, RecorderReadsWhileLoadersWrite)
 {
     CElementWebCalls calls;
     calls.getAllHole = Answer({{"EM1", {Record(1, 2, "H1", "EM1"), Record(3, 4, "H2", "EM1")}}});

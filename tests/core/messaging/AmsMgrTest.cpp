@@ -179,3 +179,25 @@ TEST(AmsMgr, RobotMapComesFromTheElementManagerByDefault)
     CRobotHash::Instance().DelRobot(onMap);
     CMapInfoMgr::Instance().SetCurMapCode(savedMap);
 }
+
+// Type numbers from the web service whose key does not fit an int are left out; the others
+// keep their keys.
+TEST(AmsMgr, TypeKeysOutOfIntRangeAreLeftOut)
+{
+    CAmsMgr amsMgr;
+    CAmsMgr::Sources sources;
+    sources.findAlarmTypList = [](AlarmMainTypeList* mainTypes, AlarmSubTypeList* subTypes) {
+        (*mainTypes)[1][5] = "motor";
+        (*mainTypes)[2147483647][1] = "huge module";
+        (*subTypes)[1][5][16].strName = "left motor";
+        (*subTypes)[300000][0][0].strName = "huge sub";
+        (*subTypes)[1][2147483647][0].strName = "huge main";
+    };
+    amsMgr.SetSources(sources);
+    amsMgr.LoadAlarmTypes();
+    std::map<int, std::string> mainNames;
+    std::map<int, std::string> subNames;
+    amsMgr.GetAlarmTypeMaps(mainNames, subNames);
+    EXPECT_EQ(mainNames, (std::map<int, std::string>{{105, "motor"}}));
+    EXPECT_EQ(subNames, (std::map<int, std::string>{{10516, "left motor"}}));
+}

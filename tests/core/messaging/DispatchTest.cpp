@@ -160,3 +160,66 @@ TEST(Dispatch, ManagerRoutesStatusIntoTheWatchdogAndUnpluggedRoutesDrop)
     manager.CheckMsgTimeout();
     EXPECT_EQ(offlineRuns, 1);
 }
+
+// A document handler gets the received bytes with the dispatcher's own parse of them: the
+// Message element and its Type, ready to read on.
+TEST(Dispatch, DocumentHandlerGetsTheParsedDocument)
+{
+    const struct
+    {
+        const char* what;
+        std::string doc;
+        bool gbk;
+    } rows[] = {
+        {"ascii", "<?xml version=\"1.0\"?>\r\n<Message><Type>ROBOT_STATUS</Type><MapCode>M1</MapCode></Message>", false},
+        {"utf-8 under a GBK code page",
+         "<Message><Type>ROBOT_STATUS</Type><MapCode>\xE6\x9C\xBA</MapCode></Message>", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.gbk)
+            Base::SetLocalCodec(QTextCodec::codecForName("GBK"));
+        CMsgDispatcher dispatcher;
+        int calls = 0;
+        int user = 0;
+        std::string mapCode;
+        dispatcher.SetDocHandler(EMsgRoute::RobotStatus, [&](const Qarvel::CReceivedMsg& msg, void* u) {
+            ++calls;
+            EXPECT_EQ(u, &user);
+            EXPECT_EQ(std::string(msg.text, msg.length), row.doc);
+            ASSERT_NE(msg.doc, nullptr);
+            EXPECT_STREQ(msg.message.name(), "Message");
+            EXPECT_STREQ(msg.type.child_value(), "ROBOT_STATUS");
+            mapCode = msg.type.next_sibling("MapCode").child_value();
+        });
+        dispatcher.Dispatch(row.doc.c_str(), static_cast<int>(row.doc.size()), &user);
+        Base::SetLocalCodec(nullptr);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(mapCode, row.gbk ? "\xE6\x9C\xBA" : "M1");   // the received UTF-8
+    }
+}
+
+// Text and document handlers live side by side; setting a route again replaces its handler
+// whatever its kind, and an empty one of either kind unplugs it.
+TEST(Dispatch, TextAndDocumentHandlersShareTheRoutes)
+{
+    CMsgDispatcher dispatcher;
+    std::vector<std::string> seen;
+    dispatcher.SetHandler(EMsgRoute::RobotPath, [&](const char*, int, void*) { seen.push_back("path text"); });
+    dispatcher.SetDocHandler(EMsgRoute::RobotStatus, [&](const Qarvel::CReceivedMsg&, void*) { seen.push_back("status doc"); });
+    dispatcher.SetDocHandler(EMsgRoute::TaskPriorityRsp, [&](const Qarvel::CReceivedMsg& msg, void*) {
+        seen.push_back(msg.doc ? "priority doc" : "priority text");
+    });
+    auto send = [&](const std::string& doc) { dispatcher.Dispatch(doc.c_str(), static_cast<int>(doc.size()), nullptr); };
+    send(MessageOfType("ROBOT_PATH"));
+    send(MessageOfType("ROBOT_STATUS"));
+    send("{\"SET_TASK_PRIORITY_RSP\":1}");
+    EXPECT_EQ(seen, (std::vector<std::string>{"path text", "status doc", "priority text"}));
+
+    seen.clear();
+    dispatcher.SetHandler(EMsgRoute::RobotStatus, [&](const char*, int, void*) { seen.push_back("status text"); });
+    dispatcher.SetDocHandler(EMsgRoute::RobotPath, nullptr);
+    send(MessageOfType("ROBOT_PATH"));
+    send(MessageOfType("ROBOT_STATUS"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"status text"}));
+}

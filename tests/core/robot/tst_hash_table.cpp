@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -139,9 +141,14 @@ TEST(HashTableCreate, HintAboveLargestSizeLeavesTableUnusable)
     EXPECT_EQ(0, table.GetCount());
 }
 
+// The concurrency cases run the same fixture under the threads label.
+class HashTableThreads : public HashTableTest
+{
+};
+
 // Writers on every stripe cross the grow and shrink thresholds together, with keys far above
 // the bucket count, while walkers run; afterwards every key is where it should be.
-TEST_F(HashTableTest, ConcurrentWritersAndWalkersAcrossThresholds)
+TEST_F(HashTableThreads, ConcurrentWritersAndWalkersAcrossThresholds)
 {
     constexpr int kWriters = 6;
     constexpr int kWalkers = 2;
@@ -203,3 +210,39 @@ TEST_F(HashTableTest, ConcurrentWritersAndWalkersAcrossThresholds)
 }
 
 } // namespace
+
+// A walk that overlaps resizes sees one table: every stored entry exactly once. The visitor
+// is slow, so resizes land between its stripes.
+TEST_F(HashTableThreads, WalkDuringResizesSeesEveryEntryOnce)
+{
+    constexpr unsigned int kEntries = 600;
+    for (unsigned int id = 1; id <= kEntries; ++id)
+        Insert(id * 7919u);
+
+    std::atomic<bool> done{false};
+    std::thread resizer([&] {
+        while (!done.load()) {
+            table.Resize(true);
+            std::this_thread::yield();
+            table.Resize(false);
+            std::this_thread::yield();
+        }
+    });
+    int badWalks = 0;
+    for (int walk = 0; walk < 20; ++walk) {
+        std::vector<unsigned int> ids;
+        table.Walk([](hash_entry* e, void* out) {
+            static_cast<std::vector<unsigned int>*>(out)->push_back(static_cast<test_entry*>(e)->id);
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            return 0;
+        }, &ids);
+        std::sort(ids.begin(), ids.end());
+        const bool once = ids.size() == kEntries && std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+        if (!once)
+            ++badWalks;
+    }
+    done = true;
+    resizer.join();
+    EXPECT_EQ(0, badWalks);
+    EXPECT_EQ(static_cast<int>(kEntries), table.GetCount());
+}

@@ -33,6 +33,13 @@ protected:
     {
         CRobotHash::Instance().Init();
         UseMap("ZM1");
+        // Messages other than a status reach only robots the base data lists.
+        std::map<int, _ROBOT_INFO_DEF> robots;
+        for (int id : {5, 21, 22, 31, 41, 42, 43, 51}) {
+            robots[id].iRobotId = id;
+            robots[id].strMapCode = "ZM1";
+        }
+        CElementManage::Instance().SetAllRobots(robots);
         CElementManage::Instance().ClearTaskRobotMap();
         CElementManage::Instance().SetAreaBlocks({});
     }
@@ -154,7 +161,7 @@ TEST_F(ZorBMessages, ChargeInfoThroughTheElementManager)
     CElementManage::ChargePileMap piles;
     CElementManage::Instance().GetChargePiles(piles, "ZM1", 0);
     ASSERT_EQ(piles.size(), 2u);
-    const ChargingPileElement& first = piles["ZM1125"];
+    const ChargingPileElement& first = piles[ChargePileKey("ZM1", 12, 5)];
     EXPECT_EQ(first.iVoltage, 26);
     EXPECT_EQ(first.iCurrent, -4);
     EXPECT_EQ(first.iState, 1);
@@ -162,8 +169,8 @@ TEST_F(ZorBMessages, ChargeInfoThroughTheElementManager)
     EXPECT_EQ(first.strUuid, "U");
     EXPECT_EQ(first.iIndex, 1);
     // The second report of one position wins.
-    EXPECT_EQ(piles["ZM1305"].iState, 2);
-    EXPECT_EQ(piles["ZM1305"].iEnable, 1);
+    EXPECT_EQ(piles[ChargePileKey("ZM1", 30, 5)].iState, 2);
+    EXPECT_EQ(piles[ChargePileKey("ZM1", 30, 5)].iEnable, 1);
 
     const std::string abnormal = "<Message><Type>CHARGE_INFO</Type><MapCode>ZM1</MapCode><Charges>"
                                  "<Charge X=\"12\" Y=\"5\" Robot=\"3\" Status=\"0\"/></Charges></Message>";

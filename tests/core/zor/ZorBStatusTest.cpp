@@ -3,9 +3,12 @@
 #include "ZorTestSupport.h"
 
 #include "robot/robot_hash/RobotVisitors.h"
+#include "mq/MsgDispatcher.h"
 #include "zor/ZorB.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -120,6 +123,37 @@ TEST_P(ZorBStatusTable, StoresTheExpectedRecord)
     EXPECT_EQ(data.iWorkState, c.workState);
     EXPECT_EQ(data.iErrorCode, c.errorCode);
     EXPECT_EQ(data.iBattery, c.battery);
+}
+
+// The live path: the dispatcher parses once and hands its document to the parser; every
+// case must store exactly what the text path stores.
+TEST_P(ZorBStatusTable, TheDispatchersParseStoresTheSame)
+{
+    const StatusCase& c = GetParam();
+    const std::string doc = StatusDoc(c);
+    CZorB zor;
+    auto storedAfter = [&](auto&& parse) {
+        CRobotHash::Instance().Init();
+        _BOX_DATA old;
+        old.iCount = 1;
+        old.mapBoxId = kOldBoxes;
+        CRobotHash::Instance().do_something_to_one(c.robotId, WriteBox(old));
+        parse();
+        _ROBOT_DATA data;
+        _BOX_DATA box;
+        CRobotHash::Instance().do_something_to_one(c.robotId, ReadRobotDataWithAction(data));
+        CRobotHash::Instance().do_something_to_one(c.robotId, ReadBox(box));
+        return std::make_tuple(data.iRobotId, data.strMapCode, data.strIp, data.iXpos, data.iYpos, data.iOnline,
+                               data.strPodId, data.iFlags, data.iDeviceStatus, data.iWorkState, data.iErrorCode,
+                               data.iBattery, data.iStatus, data.strVersion, box.iCount, box.mapBoxId);
+    };
+    const auto byText = storedAfter([&] { zor.ProcRobotStatus(doc.c_str(), static_cast<int>(doc.size())); });
+    Qarvel::CMsgDispatcher dispatcher;
+    dispatcher.SetDocHandler(Qarvel::EMsgRoute::RobotStatus,
+                             [&](const Qarvel::CReceivedMsg& msg, void*) { zor.ProcRobotStatusMsg(msg); });
+    const auto byDispatch =
+        storedAfter([&] { dispatcher.Dispatch(doc.c_str(), static_cast<int>(doc.size()), nullptr); });
+    EXPECT_EQ(byText, byDispatch);
 }
 
 INSTANTIATE_TEST_SUITE_P(RobotStatus, ZorBStatusTable, ::testing::ValuesIn(kCases),

@@ -58,7 +58,7 @@ TEST(ZorFactory, AbnormalStatusCodes)
 
 // A parser on a message thread keeps the adapter it started with while the GUI thread
 // replaces it; the sanitizers see a use after free otherwise.
-TEST(ZorFactoryThread, ReplacingTheAdapterWhileAParserRuns)
+TEST(ZorFactoryThreads, ReplacingTheAdapterWhileAParserRuns)
 {
     ScopedPlatform platform(2);
     CRobotHash::Instance().Init();

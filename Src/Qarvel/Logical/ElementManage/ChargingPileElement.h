@@ -1,6 +1,6 @@
 #pragma once
-// One charging pile as the robot control server reports it, keyed by strName: the map code
-// followed by the decimal x and y without separator.
+// One charging pile as the robot control server reports it, keyed by strName (see
+// ChargePileKey).
 
 #include <cstdint>
 #include <string>
@@ -23,3 +23,11 @@ struct ChargingPileElement
     int iChargerStatus = -1;
     int iSuperStatus = 0;
 };
+
+// The key of the pile at (x, y) on a map: the map code, then x and y in decimal, each after
+// a comma, so that no two positions share a key ((1, 23) and (12, 3) stay apart). The comma
+// sorts before every digit and the minus sign, so a map's piles keep their order by x.
+inline std::string ChargePileKey(const std::string& mapCode, int x, int y)
+{
+    return mapCode + "," + std::to_string(x) + "," + std::to_string(y);
+}

@@ -26,6 +26,7 @@
 namespace Qarvel {
 
 class CMsgDispatcher;
+struct CReceivedMsg;
 
 class CElementManage
 {
@@ -144,6 +145,8 @@ public:
 
     // ---- server-message handlers (text as received, valid during the call) ----------
     void ProcRobotStatus(const char* text, int length);
+    // The status as the dispatcher parsed it (the route's handler: parsed once).
+    void ProcRobotStatusMsg(const CReceivedMsg& msg);
     void ProcRobotPath(const char* text, int length);
     void ProcZorTask(const char* text, int length);
     void ProcRobotOffLine(const char* text, int length);

@@ -35,8 +35,10 @@ void ReadReplyStatus(const char* text, const char* group)
 void CElementManage::RegisterMsgHandlers(CMsgDispatcher& dispatcher)
 {
     using Handler = void (CElementManage::*)(const char*, int);
+    // The status, by far the most frequent message, is read from the dispatcher's parse.
+    dispatcher.SetDocHandler(EMsgRoute::RobotStatus,
+                             [this](const CReceivedMsg& msg, void*) { ProcRobotStatusMsg(msg); });
     const std::pair<EMsgRoute, Handler> routes[] = {
-        {EMsgRoute::RobotStatus, &CElementManage::ProcRobotStatus},
         {EMsgRoute::RobotPath, &CElementManage::ProcRobotPath},
         {EMsgRoute::ZorTask, &CElementManage::ProcZorTask},
         {EMsgRoute::RobotOffLine, &CElementManage::ProcRobotOffLine},
@@ -65,6 +67,12 @@ void CElementManage::ProcRobotStatus(const char* text, int length)
 {
     if (auto zor = GetZorObject())
         zor->ProcRobotStatus(text, length);
+}
+
+void CElementManage::ProcRobotStatusMsg(const CReceivedMsg& msg)
+{
+    if (auto zor = GetZorObject())
+        zor->ProcRobotStatusMsg(msg);
 }
 
 void CElementManage::ProcRobotPath(const char* text, int length)

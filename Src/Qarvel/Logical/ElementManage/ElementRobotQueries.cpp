@@ -79,11 +79,11 @@ void CElementManage::GetRobotIdListAll(std::vector<int>& ids)
 
 void CElementManage::GetAverageBattery(int& average)
 {
-    int sum = 0;
+    long long sum = 0;
     int count = 0;
     Store().do_something_to_all(SumBattery(sum, count));
     if (count > 0)
-        average = sum / count;
+        average = static_cast<int>(sum / count);   // an average of ints fits an int
 }
 
 void CElementManage::GetRecordedTaskList(std::vector<_ROBOT_TASK>& out)

@@ -7,8 +7,10 @@
 #include "mq/ZmqMgr.h"
 #include "robot/robot_hash/RobotHash.h"
 #include "robot/robot_hash/RobotVisitors.h"
+#include "base/Log.h"
 #include "webservice/WebServer.h"
 
+#include <climits>
 #include <sstream>
 
 namespace {
@@ -65,14 +67,30 @@ void CAmsMgr::LoadAlarmTypes()
         m_sources.findAlarmTypList(&mainTypes, &subTypes);
     m_mapMainTypeName.clear();
     m_mapSubTypeName.clear();
-    // emplace keeps the first of two triples that give the same key.
+    // emplace keeps the first of two triples that give the same key. Keys are worked out in
+    // 64 bits; a type whose key does not fit an int is left out and logged.
+    int skipped = 0;
+    auto fits = [&skipped](long long key) {
+        if (key >= INT_MIN && key <= INT_MAX)
+            return true;
+        ++skipped;
+        return false;
+    };
     for (const auto& module : mainTypes)
-        for (const auto& main : module.second)
-            m_mapMainTypeName.emplace(module.first * 100 + main.first, main.second);
+        for (const auto& main : module.second) {
+            const long long key = 100LL * module.first + main.first;
+            if (fits(key))
+                m_mapMainTypeName.emplace(static_cast<int>(key), main.second);
+        }
     for (const auto& module : subTypes)
         for (const auto& main : module.second)
-            for (const auto& sub : main.second)
-                m_mapSubTypeName.emplace(module.first * 10000 + main.first * 100 + sub.first, sub.second.strName);
+            for (const auto& sub : main.second) {
+                const long long key = 10000LL * module.first + 100LL * main.first + sub.first;
+                if (fits(key))
+                    m_mapSubTypeName.emplace(static_cast<int>(key), sub.second.strName);
+            }
+    if (skipped > 0)
+        QLOG_WARN("Qarvel", "LoadAlarmTypes: %d alarm type(s) with numbers out of range left out", skipped);
 }
 
 bool CAmsMgr::ParseAlarm(const char* text, _ALARM_DATA& alarm)
@@ -115,7 +133,9 @@ bool CAmsMgr::AlarmMayReplace(const _ALARM_DATA& stored, const _ALARM_DATA& inco
 void CAmsMgr::StoreAlarm(int robotId, const _ALARM_DATA& alarm)
 {
     const bool device = alarm.iAlarmModule == 1;
-    CRobotHash::Instance().do_something_to_one(robotId, [&](robot_unit& unit) {
+    // Only a robot the base data puts on a map gets a record.
+    const auto admit = [&alarm] { return !alarm.strMapCode.empty(); };
+    CRobotHash::Instance().do_something_if_admitted(robotId, admit, [&](robot_unit& unit) {
         if (!unit.robot)
             return -1;
         _ALARM_DATA& slot = device ? unit.robot->stDeviceAlarm : unit.robot->stServerAlarm;

@@ -27,6 +27,7 @@ public:
     int CancelTask(int robotId, std::string taskId) override;
 
     void ProcRobotStatus(const char* data, int length) override;
+    void ProcRobotStatusMsg(const CReceivedMsg& msg) override;
     void ProcRobotPath(const char* data, int length) override;
     void ProcRobotValidNum(const char* data, int length) override;
     void ProcRobotOffLine(const char* data, int length) override;

@@ -5,6 +5,7 @@
 #include "ElementManage/MapInfoMgr.h"
 #include "base/Log.h"
 #include "robot/robot_hash/RobotVisitors.h"
+#include "zor/ZorRobotAdmit.h"
 #include "zor/ZorXmlRead.h"
 
 #include <algorithm>
@@ -52,15 +53,16 @@ int SplitPointData(const std::string& text, int* raw, int capacity)
 void ComputeLaserPoints(_SLAM_LASER_DATA& laser, int reportedPoints)
 {
     for (int j = 0; j < laser.iPointNum; ++j) {
-        int angle = 0;
-        const int step = static_cast<int>((static_cast<long long>(j) * 180) / reportedPoints);
+        // In 64 bits: the reported angle may be any int.
+        long long angle = 0;
+        const long long step = (static_cast<long long>(j) * 180) / reportedPoints;
         if (laser.iSeqType == 0)
             angle = step - laser.iAngle;
         else if (laser.iSeqType == 1)
-            angle = 180 - laser.iAngle - step;
+            angle = 180 - static_cast<long long>(laser.iAngle) - step;
         else
             return;
-        const float theta = static_cast<float>(angle * 3.1415926 / 180);
+        const float theta = static_cast<float>(static_cast<double>(angle) * 3.1415926 / 180);
         const float s = static_cast<float>(std::sin(static_cast<double>(theta)));
         const float c = static_cast<float>(std::cos(static_cast<double>(theta)));
         const float distance = static_cast<float>(static_cast<long long>(laser.aRaw[j]) * 100);
@@ -115,7 +117,11 @@ void CZorB::ProBlockCell(const char* data, int)
     xml.OutOfElem();
     if (cells.iRobotId > 0) {
         QLOG_INFO("Qarvel", "%s", data);
-        CRobotHash::Instance().do_something_to_one(cells.iRobotId, WriteBlockPath(cells));
+        CRobotDrops drops("BLOCK_CELL");
+        if (cells.iRobotId == kMapBlockRobotId)
+            CRobotHash::Instance().do_something_to_one(cells.iRobotId, WriteBlockPath(cells));
+        else
+            VisitKnownRobot(cells.iRobotId, WriteBlockPath(cells), drops);
     }
 }
 
@@ -140,7 +146,7 @@ void CZorB::ProcChargeInfo(std::string data, ChargePileMap* piles)
         pile.strUuid = xml.GetAttrib("Uuid");
         pile.strFull = xml.GetAttrib("Full");
         pile.iState = status == 0 ? 3 : (pile.iRobotId > 0 ? 1 : 2);
-        pile.strName = pile.strMapCode + std::to_string(pile.iXpos) + std::to_string(pile.iYpos);
+        pile.strName = ChargePileKey(pile.strMapCode, pile.iXpos, pile.iYpos);
         (*piles)[pile.strName] = pile;
     }
 }
@@ -166,8 +172,8 @@ void CZorB::ProcSlamLaserInfo(const char* data, int)
         SplitPointData(xml.GetData(), laser.aRaw, laser.iPointNum);
     if (laser.iPointNum > 0)
         ComputeLaserPoints(laser, reportedPoints);
-    if (laser.iRobotId > 0)
-        CRobotHash::Instance().do_something_to_one(laser.iRobotId, WriteLaser(laser));
+    CRobotDrops drops("SLAM_LASER_INFO");
+    VisitKnownRobot(laser.iRobotId, WriteLaser(laser), drops);
 }
 
 } // namespace Qarvel

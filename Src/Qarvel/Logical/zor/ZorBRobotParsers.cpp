@@ -4,8 +4,14 @@
 #include "ElementManage/ElementManage.h"
 #include "base/Log.h"
 #include "krt/krt.h"
+#include "mq/MsgDispatcher.h"
 #include "robot/robot_hash/RobotVisitors.h"
+#include "zor/ZorRobotAdmit.h"
 #include "zor/ZorXmlRead.h"
+
+#include <log4cxx/logger.h>
+
+#include <climits>
 
 namespace Qarvel {
 
@@ -25,7 +31,8 @@ void SetFlag(_ROBOT_DATA& data, int flag, bool on)
 }
 
 // The Robot element's children, in the order the server writes them.
-bool ReadRobotElement(Base::CMarkupSTL& xml, _ROBOT_DATA& data)
+template <class Reader>
+bool ReadRobotElement(Reader& xml, _ROBOT_DATA& data)
 {
     if (!FindInt(xml, "Id", data.iRobotId) || !FindText(xml, "IP", data.strIp) || !xml.FindElem("Pos"))
         return false;
@@ -39,8 +46,12 @@ bool ReadRobotElement(Base::CMarkupSTL& xml, _ROBOT_DATA& data)
     int alarmMain = 0;
     FindInt(xml, "AlarmMain", alarmMain);
     int alarmSub = 0;
-    if (FindInt(xml, "AlarmSub", alarmSub))
-        data.iErrorCode = 10000 + 100 * alarmMain + alarmSub;
+    if (FindInt(xml, "AlarmSub", alarmSub)) {
+        // A code that does not fit the record (hostile or garbled numbers) is not stored.
+        const long long code = 10000LL + 100LL * alarmMain + alarmSub;
+        if (code >= INT_MIN && code <= INT_MAX)
+            data.iErrorCode = static_cast<int>(code);
+    }
     int value = 0;
     if (FindInt(xml, "Stop", value))
         SetFlag(data, kStoppedFlag, value == 1);
@@ -58,7 +69,8 @@ bool ReadRobotElement(Base::CMarkupSTL& xml, _ROBOT_DATA& data)
     return true;
 }
 
-void ReadStatusPod(Base::CMarkupSTL& xml, _ROBOT_DATA& data)
+template <class Reader>
+void ReadStatusPod(Reader& xml, _ROBOT_DATA& data)
 {
     std::string text;
     if (FindText(xml, "Id", text)) {
@@ -79,7 +91,8 @@ void ReadStatusPod(Base::CMarkupSTL& xml, _ROBOT_DATA& data)
     FindInt(xml, "Bind", data.iBind);
 }
 
-void ReadBox(Base::CMarkupSTL& xml, _BOX_DATA& box)
+template <class Reader>
+void ReadBox(Reader& xml, _BOX_DATA& box)
 {
     box.iCount = AttribInt(xml, "num");
     xml.IntoElem();
@@ -88,23 +101,24 @@ void ReadBox(Base::CMarkupSTL& xml, _BOX_DATA& box)
     xml.OutOfElem();
 }
 
-} // namespace
-
-void CZorB::ProcRobotStatus(const char* data, int)
+// Every status is logged whole at Info. Looking the logger up by name for each of them
+// costs as much as reading the status, so the level is checked on a logger kept here; the
+// record itself is written as every other record is.
+bool StatusLoggedAtInfo()
 {
-    if (!data) {
-        QLOG_ERROR("Qarvel", "ProcRobotStatus chMsg is null!");
-        return;
-    }
-    QLOG_INFO("Qarvel", "%s", data);
+    static const log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Qarvel");
+    return logger->isInfoEnabled();
+}
+
+// Reads the status from the reader standing on Message/Type and stores it.
+template <class Reader>
+void StoreRobotStatus(Reader& xml)
+{
     _ROBOT_DATA robot;
     robot.iDeviceStatus = DeviceOnline;
     robot.iOnline = 1;
     robot.iFlags = 0;
 
-    Base::CMarkupSTL xml;
-    if (!OpenMessage(xml, data))
-        return;
     FindText(xml, "MapCode", robot.strMapCode);
     if (!xml.FindElem("Robot"))
         return;
@@ -120,18 +134,74 @@ void CZorB::ProcRobotStatus(const char* data, int)
     _BOX_DATA box;
     if (xml.FindElem("Box"))
         ReadBox(xml, box);
+    if (robot.iRobotId <= 0)
+        return;
 
-    // The box goes first: a reader may see the new boxes beside the old status, never
-    // a status that claims boxes not yet stored.
-    if (robot.iRobotId > 0)
-        CRobotHash::Instance().do_something_to_one(robot.iRobotId, WriteBox(box));
     const bool charging = robot.iStatus == 7 || robot.iStatus == 9;
     robot.iWorkState = charging ? 3 : 1;
     SetFlag(robot, kChargingFlag, charging);
-    if (IsAbnormalStatus(robot.iStatus) && robot.iDeviceStatus == DeviceOnline)
+    if (CZorObject::IsAbnormalStatus(robot.iStatus) && robot.iDeviceStatus == DeviceOnline)
         robot.iDeviceStatus = DeviceAbnormal;
-    if (robot.iRobotId > 0)
-        CRobotHash::Instance().do_something_to_one(robot.iRobotId, MergeRobotData(robot));
+
+    // A status introduces a robot only on the map shown (or one the base data lists).
+    const int id = robot.iRobotId;
+    auto admit = [&robot] { return IsCurrentMap(robot.strMapCode) || IsBaseDataRobot(robot.iRobotId); };
+    // Boxes and status are written in one visit: a reader sees both or neither, never a
+    // status that claims boxes not yet stored.
+    auto store = [&robot, &box](robot_unit& unit) {
+        unit.robot->stBox = std::move(box);
+        MergeRobotStatus(unit.robot->stData, robot);
+        return 0;
+    };
+    if (!CRobotHash::Instance().do_something_if_admitted(id, admit, store)) {
+        CRobotDrops drops("ROBOT_STATUS");
+        drops.Note(id);
+    }
+}
+
+} // namespace
+
+void CZorB::ProcRobotStatus(const char* data, int length)
+{
+    if (!data) {
+        QLOG_ERROR("Qarvel", "ProcRobotStatus chMsg is null!");
+        return;
+    }
+    pugi::xml_document doc;
+    if (!CMsgDispatcher::ParseDocument(doc, data, std::strlen(data))) {
+        QLOG_INFO("Qarvel", "%s", data);
+        return;
+    }
+    CReceivedMsg msg;
+    msg.text = data;
+    msg.length = length;
+    msg.doc = &doc;
+    for (pugi::xml_node n = doc.first_child(); n && !msg.message; n = n.next_sibling())
+        if (n.type() == pugi::node_element && std::strcmp(n.name(), "Message") == 0)
+            msg.message = n;
+    for (pugi::xml_node n = msg.message.first_child(); n && !msg.type; n = n.next_sibling())
+        if (n.type() == pugi::node_element && std::strcmp(n.name(), "Type") == 0)
+            msg.type = n;
+    ProcRobotStatusMsg(msg);
+}
+
+void CZorB::ProcRobotStatusMsg(const CReceivedMsg& msg)
+{
+    if (!msg.text) {
+        QLOG_ERROR("Qarvel", "ProcRobotStatus chMsg is null!");
+        return;
+    }
+    if (!msg.doc) {
+        // Not parsed for us (its routing copy differed and the received text is not XML).
+        ProcRobotStatus(msg.text, msg.length);
+        return;
+    }
+    if (StatusLoggedAtInfo())
+        QLOG_INFO("Qarvel", "%s", msg.text);
+    if (!msg.message || !msg.type)
+        return;
+    CDocReader xml(*msg.doc, msg.message, msg.type);
+    StoreRobotStatus(xml);
 }
 
 void CZorB::ProcRobotPath(const char* data, int)
@@ -149,8 +219,8 @@ void CZorB::ProcRobotPath(const char* data, int)
         path.aY[path.iCount] = AttribInt(xml, "y");
         ++path.iCount;
     }
-    if (path.iRobotId > 0)
-        CRobotHash::Instance().do_something_to_one(path.iRobotId, WritePath(path));
+    CRobotDrops drops("ROBOT_PATH");
+    VisitKnownRobot(path.iRobotId, WritePath(path), drops);
 }
 
 void CZorB::ProcRobotValidNum(const char* data, int)
@@ -174,6 +244,7 @@ void CZorB::ProcRobotOffLine(const char* data, int)
     if (!OpenMessage(xml, data) || !FindText(xml, "MapCode", mapCode) || !xml.FindElem("Robots"))
         return;
     xml.IntoElem();
+    CRobotDrops drops("ROBOT_OFFLINE");
     while (xml.FindElem("Robot")) {
         _ROBOT_DATA robot;
         robot.strMapCode = mapCode;
@@ -181,7 +252,7 @@ void CZorB::ProcRobotOffLine(const char* data, int)
         FindInt(xml, "Id", robot.iRobotId);
         int status = 0;
         if (FindInt(xml, "Status", status))
-            robot.iOnline = -status;   // the offline reason, kept negative
+            robot.iOnline = status == INT_MIN ? INT_MAX : -status;   // the offline reason, kept negative
         if (xml.FindElem("Pos")) {
             robot.iXpos = AttribInt(xml, "x");
             robot.iYpos = AttribInt(xml, "y");
@@ -197,8 +268,7 @@ void CZorB::ProcRobotOffLine(const char* data, int)
         }
         xml.OutOfElem();
         robot.iDeviceStatus = DeviceOffline;
-        if (robot.iRobotId > 0)
-            CRobotHash::Instance().do_something_to_one(robot.iRobotId, MergeRobotData(robot));
+        VisitKnownRobot(robot.iRobotId, MergeRobotData(robot), drops);
     }
 }
 
@@ -247,8 +317,8 @@ void CZorB::ProcZorTask(const char* data, int)
         task.iTaskStatus = 1;
     }
     CElementManage::Instance().SetTaskRobot(task.strTaskId, ended ? 0 : task.iRobotId);
-    if (task.iRobotId > 0)
-        CRobotHash::Instance().do_something_to_one(task.iRobotId, MergeTask(task));
+    CRobotDrops drops("TASK_INFO_REQ");
+    VisitKnownRobot(task.iRobotId, MergeTask(task), drops);
 }
 
 } // namespace Qarvel

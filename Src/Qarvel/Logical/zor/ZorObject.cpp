@@ -1,5 +1,7 @@
 #include "zor/ZorObject.h"
 
+#include "mq/MsgDispatcher.h"
+
 #include "ElementManage/MapInfoMgr.h"
 #include "zor/ZorSendPath.h"
 #include "zor/ZorXmlRead.h"
@@ -7,6 +9,11 @@
 namespace Qarvel {
 
 CZorObject::~CZorObject() = default;
+
+void CZorObject::ProcRobotStatusMsg(const CReceivedMsg& msg)
+{
+    ProcRobotStatus(msg.text, msg.length);
+}
 
 int CZorObject::SendMsg(std::string doc)
 {

@@ -16,6 +16,8 @@
 
 namespace Qarvel {
 
+struct CReceivedMsg;
+
 class CZorObject : public CObserverableWrap<CZorObject, CZorManagerObserver>
 {
 public:
@@ -42,6 +44,8 @@ public:
     virtual int CancelTask(int robotId, std::string taskId) = 0;
     virtual void ProcParams(const char* data, int length);
     virtual void ProcRobotStatus(const char* data, int length) = 0;
+    // The same status as the dispatcher parsed it; by default read again from the text.
+    virtual void ProcRobotStatusMsg(const CReceivedMsg& msg);
     virtual void ProcRobotPath(const char* data, int length) = 0;
     virtual void ProcRobotValidNum(const char* data, int length) = 0;
     virtual void ProcRobotOffLine(const char* data, int length);

@@ -4,6 +4,7 @@
 #include "ElementManage/MapInfoMgr.h"
 #include "krt/krt.h"
 #include "robot/robot_hash/RobotVisitors.h"
+#include "zor/ZorRobotAdmit.h"
 #include "zor/ZorXmlRead.h"
 
 namespace Qarvel {
@@ -57,7 +58,8 @@ void CZorObject::ProcTrpBlockCell(const char* data, int)
     block.iX = ZorXml::AttribInt(xml, "x");
     block.iY = ZorXml::AttribInt(xml, "y");
     block.iTh = ZorXml::AttribInt(xml, "th");
-    CRobotHash::Instance().do_something_to_one(robotId, WriteTrpBlock(block));
+    CRobotDrops drops("TRP_BLOCK_CELL");
+    VisitKnownRobot(robotId, WriteTrpBlock(block), drops);
 }
 
 } // namespace Qarvel

@@ -112,7 +112,7 @@ void CNetCom::WaitRecv()
             return;
         }
         m_recvFill += static_cast<std::size_t>(received);
-        if (m_recvFill <= TpsFrame::kHeaderSize) {
+        if (m_recvFill < TpsFrame::kHeaderSize) {
             Pause(1000);
             continue;
         }
@@ -120,9 +120,12 @@ void CNetCom::WaitRecv()
         std::size_t end = 0;
         switch (TpsFrame::Scan(buffer, m_recvFill, kRecvBufferSize, start, end)) {
         case TpsFrame::ScanResult::NoMagic:
+            // A full buffer without a frame goes, but for a marker cut off at its end.
             if (m_recvFill >= kRecvBufferSize) {
-                std::memset(buffer, 0, kRecvBufferSize);
-                m_recvFill = 0;
+                const std::size_t keep = m_recvFill - start;
+                std::memmove(buffer, buffer + start, keep);
+                std::memset(buffer + keep, 0, kRecvBufferSize - keep);
+                m_recvFill = keep;
             }
             Pause(5);
             continue;

@@ -1,5 +1,6 @@
 #include "Net/TpsFrame.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace TpsFrame {
@@ -29,10 +30,20 @@ ScanResult Scan(const char* data, std::size_t size, std::size_t capacity, std::s
     for (; at + sizeof kMagic <= size; ++at)
         if (std::memcmp(data + at, kMagic, sizeof kMagic) == 0)
             break;
-    if (at + sizeof kMagic > size)
+    if (at + sizeof kMagic > size) {
+        // The longest tail that is a beginning of the marker.
+        start = size;
+        for (std::size_t keep = std::min(size, sizeof kMagic - 1); keep > 0; --keep) {
+            if (std::memcmp(data + size - keep, kMagic, keep) == 0) {
+                start = size - keep;
+                break;
+            }
+        }
         return ScanResult::NoMagic;
+    }
     start = at;
-    if (size - at <= kHeaderSize)
+    // A whole header with a length of 0 is a complete (empty) frame.
+    if (size - at < kHeaderSize)
         return ScanResult::NeedMore;
     const auto* p = reinterpret_cast<const unsigned char*>(data + at + 4);
     const std::uint64_t length = std::uint64_t(p[0]) << 24 | std::uint64_t(p[1]) << 16 | std::uint64_t(p[2]) << 8 | p[3];

@@ -39,6 +39,10 @@ public:
     // The visitor's result, or -1 when the id has no record.
     template <class Visitor>
     int do_something_if_exist(int id, Visitor&& visitor);
+    // Visits the record of id; an id without a record gets one only when admit() answers
+    // true. False when the id has no record and none was made (the visitor did not run).
+    template <class Admit, class Visitor>
+    bool do_something_if_admitted(int id, Admit&& admit, Visitor&& visitor);
     // Visits every record, one stripe at a time.
     template <class Visitor>
     void do_something_to_all(Visitor visitor);
@@ -85,6 +89,23 @@ int CRobotHash::do_something_if_exist(int id, Visitor&& visitor)
     int result = -1;
     VisitExisting(id, &CallVisitor<V>, AsContext(visitor), &result);
     return result;
+}
+
+template <class Admit, class Visitor>
+bool CRobotHash::do_something_if_admitted(int id, Admit&& admit, Visitor&& visitor)
+{
+    if (id < 1)
+        return false;
+    using V = std::remove_reference_t<Visitor>;
+    int result = -1;
+    if (VisitExisting(id, &CallVisitor<V>, AsContext(visitor), &result))
+        return true;
+    if (!admit())
+        return false;
+    auto robot = std::make_shared<CXovRobot>();
+    robot->iRobotId = id;
+    AddRobot(robot);
+    return VisitExisting(id, &CallVisitor<V>, AsContext(visitor), &result);
 }
 
 template <class Visitor>

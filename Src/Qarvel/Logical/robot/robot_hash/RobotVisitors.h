@@ -87,11 +87,12 @@ struct CollectServerAlarm : CurrentMapVisitor
     std::map<int, _ALARM_DATA>& m_out;
 };
 
+// The sum is 64-bit: robots may report any int as their battery.
 struct SumBattery : CurrentMapVisitor
 {
-    SumBattery(int& sum, int& count) : m_sum(sum), m_count(count) {}
+    SumBattery(long long& sum, int& count) : m_sum(sum), m_count(count) {}
     int operator()(robot_unit& unit) const;
-    int& m_sum;
+    long long& m_sum;
     int& m_count;
 };
 

@@ -72,6 +72,12 @@ public:
     explicit ExclusiveSection(hash_table& table) : m_table(table), m_one(table.m_exclusiveMutex)
     {
         {
+            // No walk may see the table change under it.
+            std::unique_lock<std::mutex> walks(table.m_walkMutex);
+            table.m_walkChange.wait(walks, [&table] { return table.m_walkers == 0; });
+            table.m_exclusive = true;
+        }
+        {
             std::lock_guard<std::mutex> gate(table.m_gateMutex);
             table.m_gateUp.store(true, std::memory_order_seq_cst);
         }
@@ -88,6 +94,11 @@ public:
             m_table.m_gateUp.store(false, std::memory_order_release);
         }
         m_table.m_gateDown.notify_all();
+        {
+            std::lock_guard<std::mutex> walks(m_table.m_walkMutex);
+            m_table.m_exclusive = false;
+        }
+        m_table.m_walkChange.notify_all();
     }
     ExclusiveSection(const ExclusiveSection&) = delete;
     ExclusiveSection& operator=(const ExclusiveSection&) = delete;
@@ -222,6 +233,24 @@ const hash_entry* hash_table::Remove(const hash_entry* probe)
 
 void hash_table::Walk(hash_visit_fn visit, void* context)
 {
+    // Counted as a walk for the whole pass: no resize starts until it ends.
+    {
+        std::unique_lock<std::mutex> walks(m_walkMutex);
+        m_walkChange.wait(walks, [this] { return !m_exclusive; });
+        ++m_walkers;
+    }
+    struct WalkEnd
+    {
+        hash_table& table;
+        ~WalkEnd()
+        {
+            {
+                std::lock_guard<std::mutex> walks(table.m_walkMutex);
+                --table.m_walkers;
+            }
+            table.m_walkChange.notify_all();
+        }
+    } end{*this};
     for (int i = 0; i < kStripeCount; ++i) {
         StripeLock lock(*this, StripeLock::ByNumber{i});
         const unsigned int count = m_bucketCount.load(std::memory_order_relaxed);

@@ -11,6 +11,9 @@
 // So no thread ever holds more than one stripe. A writer that crosses a threshold resizes
 // after it has released its own stripe, and the resize checks the threshold again inside
 // the section, so two writers crossing at once resize once and never wait on each other.
+// A walk holds resizes off from its first stripe to its last, so it sees one table: every
+// entry once. Walks do not wait for a pending resize (a walk may run inside another), and
+// a resize waits until no walk runs.
 
 #include <atomic>
 #include <condition_variable>
@@ -118,4 +121,9 @@ private:
     mutable std::mutex m_gateMutex;
     mutable std::condition_variable m_gateDown;
     std::mutex m_exclusiveMutex;   // one exclusive section at a time
+    // Walks running now; an exclusive section starts once it is 0 and keeps new walks out.
+    std::mutex m_walkMutex;
+    std::condition_variable m_walkChange;
+    int m_walkers = 0;
+    bool m_exclusive = false;
 };
