@@ -1,15 +1,23 @@
 // Published ROBOT_STATUS documents from a PUB on loopback through one unit connection:
 // receive thread, queue, worker, dispatcher. Prints documents per second and how many
 // of a burst below the high-water mark were lost.
+//
+// Before the benchmarks it runs the same bursts, interleaved, through a plain cppzmq SUB
+// loop (the baseline), through a unit connection alone and through the manager and its
+// dispatcher, and prints each as a ratio of the baseline.
 
 #include "mq/ZmqMgr.h"
+#include "zmq/ZmqSub.h"
 
 #include "UnitFrame.h"
 
 #include <benchmark/benchmark.h>
 #include <zmq.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <functional>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -111,9 +119,165 @@ void BM_PublishedRobotStatusToDispatcher(benchmark::State& state)
     state.counters["lost"] = static_cast<double>(lost);
 }
 
+// The baseline: a plain SUB loop that reads each document's header and counts it.
+struct PlainSubLoop
+{
+    PlainSubLoop() : pub(context, zmq::socket_type::pub), sub(context, zmq::socket_type::sub)
+    {
+        pub.set(zmq::sockopt::linger, 0);
+        pub.set(zmq::sockopt::sndhwm, 0);
+        sub.set(zmq::sockopt::linger, 0);
+        sub.set(zmq::sockopt::subscribe, "");
+        sub.set(zmq::sockopt::rcvtimeo, 100);
+        pub.bind("tcp://127.0.0.1:*");
+        sub.connect(pub.get(zmq::sockopt::last_endpoint));
+        thread = std::thread([this] {
+            while (!stop.load()) {
+                zmq::message_t body;
+                if (!sub.recv(body))
+                    continue;
+                const UnitFrame::Header header = UnitFrame::ReadHeader(body.data(), body.size());
+                if (header.type == UnitFrame::TypePublished)
+                    delivered.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+    }
+    ~PlainSubLoop()
+    {
+        stop = true;
+        thread.join();
+    }
+    zmq::context_t context{1};
+    zmq::socket_t pub;
+    zmq::socket_t sub;
+    std::atomic<bool> stop{false};
+    std::atomic<std::uint64_t> delivered{0};
+    std::thread thread;
+};
+
+// One unit connection alone, its callback counting.
+struct ConnectionOnly
+{
+    ConnectionOnly() : pub(context, zmq::socket_type::pub), router(context, zmq::socket_type::router)
+    {
+        pub.set(zmq::sockopt::linger, 0);
+        pub.set(zmq::sockopt::sndhwm, 0);
+        router.set(zmq::sockopt::linger, 0);
+        pub.bind("tcp://127.0.0.1:*");
+        router.bind("tcp://127.0.0.1:*");
+        sub.SetContext(&context);
+        sub.SetSubAddr("tcp://127.0.0.1:" + std::to_string(Loopback::PortOf(pub)));
+        sub.SetCtrlAddr("tcp://127.0.0.1:" + std::to_string(Loopback::PortOf(router)));
+        sub.SetIdentity("127.0.0.1");
+        sub.SetMode(CZmqSub::ModeClient);
+        sub.SetCallback([this](const char*, int, void*) { delivered.fetch_add(1, std::memory_order_relaxed); });
+        sub.Init();
+    }
+    ~ConnectionOnly() { sub.Fini(); }
+    zmq::context_t context{1};
+    zmq::socket_t pub;
+    zmq::socket_t router;
+    CZmqSub sub;
+    std::atomic<std::uint64_t> delivered{0};
+};
+
+// Sends `burst` documents and waits for all of them: seconds taken, or -1 when some
+// were lost.
+double TimeBurst(zmq::socket_t& pub, std::atomic<std::uint64_t>& delivered,
+                 const std::vector<std::vector<std::uint8_t>>& bodies, int burst)
+{
+    const std::uint64_t start = delivered.load();
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < burst; ++i) {
+        const auto& body = bodies[static_cast<std::size_t>(i) % bodies.size()];
+        pub.send(zmq::buffer(body.data(), body.size()));
+    }
+    const auto deadline = begin + std::chrono::seconds(10);
+    while (delivered.load() - start < static_cast<std::uint64_t>(burst)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return -1;
+        std::this_thread::yield();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// Waits until a consumer gets documents at all (the SUB joins late).
+void WaitJoined(zmq::socket_t& pub, std::atomic<std::uint64_t>& delivered)
+{
+    const std::vector<std::uint8_t> probe = Loopback::Body(0);
+    for (int i = 0; i < 500 && delivered.load() == 0; ++i) {
+        pub.send(zmq::buffer(probe.data(), probe.size()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::uint64_t last = delivered.load();
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (delivered.load() == last)
+            return;
+        last = delivered.load();
+    }
+}
+
+void PrintIngestRatios()
+{
+    constexpr int kRounds = 150;
+    constexpr int kBurst = 900;   // below the default receive high-water mark
+    std::vector<std::vector<std::uint8_t>> bodies;
+    for (int i = 0; i < 64; ++i)
+        bodies.push_back(Loopback::Body(i + 1));
+
+    PlainSubLoop plain;
+    ConnectionOnly connection;
+    Loopback manager;
+    WaitJoined(plain.pub, plain.delivered);
+    WaitJoined(connection.pub, connection.delivered);
+
+    struct Subject
+    {
+        const char* name;
+        zmq::socket_t* pub;
+        std::atomic<std::uint64_t>* delivered;
+        double seconds = 0;
+        int lost = 0;
+    } subjects[] = {
+        {"plain SUB loop (baseline)", &plain.pub, &plain.delivered},
+        {"unit connection, counting callback", &connection.pub, &connection.delivered},
+        {"manager + dispatcher, counting handler", &manager.pub, &manager.delivered},
+    };
+    // Interleaved: every round runs each subject once, so load changes hit all alike.
+    for (int round = 0; round < kRounds; ++round) {
+        for (Subject& subject : subjects) {
+            const double seconds = TimeBurst(*subject.pub, *subject.delivered, bodies, kBurst);
+            if (seconds < 0) {
+                ++subject.lost;
+                manager.WaitQuiet();
+            } else {
+                subject.seconds += seconds;
+            }
+        }
+    }
+    std::printf("Ingest of framed ROBOT_STATUS documents, %d bursts of %d, interleaved:\n", kRounds, kBurst);
+    const double baseline = (kRounds - subjects[0].lost) * double(kBurst) / subjects[0].seconds;
+    for (const Subject& subject : subjects) {
+        const double rate = (kRounds - subject.lost) * double(kBurst) / subject.seconds;
+        std::printf("  %-40s %10.0f docs/s  ratio %.2f  (bursts with losses: %d)\n", subject.name, rate,
+                    rate / baseline, subject.lost);
+    }
+    std::fflush(stdout);
+}
+
 } // namespace
 
 // Bursts below the default high-water mark of 1000 messages.
 BENCHMARK(BM_PublishedRobotStatusToDispatcher)->Arg(500)->Arg(900)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    PrintIngestRatios();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,6 @@
 #include "ZmqMsg.h"
 
-#include "base/Log.h"
+#include "UnitConnection.h"
 
 #include <cstring>
 #include <new>
@@ -78,10 +78,8 @@ int CZmqMsg::Recv(zmq::socket_t& socket)
         identityArrived = ReceiveFrame(socket, m_identityFrame);
         if (!identityArrived)
             return 0;
-        if (!MoreFramesFollow(socket)) {
-            QLOG_WARN("Qarvel", "unit message without a body dropped");
-            return 0;
-        }
+        if (!MoreFramesFollow(socket))
+            return 0; // a unit message without a body
     }
     bodyArrived = ReceiveFrame(socket, m_bodyFrame);
     if (!bodyArrived)
@@ -99,10 +97,8 @@ bool CZmqMsg::Parse(bool identityArrived, bool bodyArrived)
 {
     if (m_routed && identityArrived) {
         const std::size_t size = m_identityFrame.size();
-        if (!UnitFrame::IdentityFits(size)) {
-            QLOG_WARN("Qarvel", "unit message dropped: identity of %zu bytes", size);
+        if (!UnitFrame::IdentityFits(size))
             return false;
-        }
         std::memcpy(m_identity, m_identityFrame.data(), size);
         m_identityLength = static_cast<int>(size);
     }
@@ -111,12 +107,8 @@ bool CZmqMsg::Parse(bool identityArrived, bool bodyArrived)
     UnitFrame::DecodedBody decoded;
     const UnitFrame::DecodeStatus status = UnitFrame::DecodeBody(
         m_bodyFrame.data(), m_bodyFrame.size(), decoded, static_cast<std::size_t>(m_capacity));
-    if (status != UnitFrame::DecodeStatus::Ok) {
-        QLOG_WARN("Qarvel", "unit message of type %d dropped: %s (body %zu bytes, payload length %u)",
-                  decoded.header.type, UnitFrame::DecodeStatusText(status), m_bodyFrame.size(),
-                  decoded.header.payloadLength);
+    if (status != UnitFrame::DecodeStatus::Ok)
         return false;
-    }
     const std::size_t used = UnitFrame::kHeaderSize + decoded.payloadLength;
     const std::size_t copied = m_bodyFrame.size() < used ? m_bodyFrame.size() : used;
     std::memcpy(m_buffer.get(), m_bodyFrame.data(), copied);
@@ -131,22 +123,12 @@ bool CZmqMsg::Parse(bool identityArrived, bool bodyArrived)
 
 int CZmqMsg::Send(zmq::socket_t& socket)
 {
-    try {
-        if (m_routed) {
-            zmq::message_t identity(m_identity, static_cast<std::size_t>(m_identityLength));
-            if (!socket.send(identity, zmq::send_flags::sndmore | zmq::send_flags::dontwait))
-                return -1;
-        }
-        if (!m_buffer)
-            return -1;
-        zmq::message_t body(m_buffer.get(), static_cast<std::size_t>(m_totalLength));
-        if (!socket.send(body, zmq::send_flags::dontwait))
-            return -1;
-        return 0;
-    } catch (const zmq::error_t& e) {
-        QLOG_WARN("Qarvel", "unit message send error[%d]: %s", e.num(), e.what());
+    if (!m_buffer)
         return -1;
-    }
+    // Identity and body go out together or not at all, also when a signal interrupts.
+    return UnitCore::SendUnitMessage(socket.handle(), m_routed != 0, m_identity,
+                                     static_cast<std::size_t>(m_identityLength), m_buffer.get(),
+                                     static_cast<std::size_t>(m_totalLength));
 }
 
 void CZmqMsg::SetType(std::uint8_t type)

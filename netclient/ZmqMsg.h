@@ -13,7 +13,7 @@ namespace ZorNet {
 // One unit-protocol message while it is received or sent: an optional
 // identity frame (ROUTER side only) and the body frame. Received frames that
 // do not fit (identity over 36 bytes, body over the capacity, payload length
-// beyond the body) are dropped with a log line and read as type 0.
+// beyond the body) are dropped silently and read as type 0.
 class CZmqMsg
 {
 public:

@@ -16,6 +16,8 @@ CZorNetHandle::~CZorNetHandle() = default;
 
 int CZorNetHandle::Restart()
 {
+    // Stop waits for the threads, which end only on the request.
+    RequestStop();
     Stop();
     return Start();
 }

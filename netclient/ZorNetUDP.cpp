@@ -2,7 +2,6 @@
 
 #include "ResultCodes.h"
 
-#include "base/Log.h"
 #include "krt/krt.h"
 
 #include <chrono>
@@ -174,23 +173,24 @@ unsigned int CZorNetUDP::HeartbeatThread(void* arg)
 unsigned int CZorNetUDP::ReceiveThread(void* arg)
 {
     auto* self = static_cast<CZorNetUDP*>(arg);
+    // One byte more than a message holds: a longer datagram shows as longer and is
+    // dropped instead of being delivered cut.
+    char datagram[CNetMsg::kPayloadCapacity + 1];
     while (!self->StopRequested()) {
+        // A waiting receiver holds its message, as the pool's figures show.
         NetMsgPool::MsgPtr msg;
         self->m_recvPool.AllocMsg(msg);
         KRT_SOCKADDR sender = {};
-        const int received = KRT_RecvFrom(self->m_socket, msg->GetData(), CNetMsg::kPayloadCapacity, &sender);
+        const int received = KRT_RecvFrom(self->m_socket, datagram, sizeof datagram, &sender);
         if (received < 0) {
             KRT_Sleep(10);
             continue; // the empty message is queued and skipped
         }
-        if (!self->IsFromServer(sender)) {
-            char text[64] = {};
-            KRT_GetAddrString(&sender, text, sizeof text);
-            QLOG_DEBUG("Qarvel", "datagram of %d bytes from %s:%d dropped: not the server", received, text,
-                       KRT_GetAddrPort(&sender));
+        if (received > CNetMsg::kPayloadCapacity || !self->IsFromServer(sender))
             continue;
-        }
         msg->SetLength(received);
+        if (received > 0)
+            msg->SetData(datagram);
         msg->SetPeer(sender);
     }
     return 0;

@@ -2,7 +2,6 @@
 
 #include "ResultCodes.h"
 
-#include "base/Log.h"
 #include "krt/krt.h"
 
 namespace ZorNet {
@@ -86,11 +85,9 @@ void CZorNetZMQ::CoreCallback(const char* data, int length, void* handle)
     auto* self = static_cast<CZorNetZMQ*>(handle);
     if (!self || !self->m_callback || length <= 0)
         return;
-    if (length > CNetMsg::kPayloadCapacity) {
-        QLOG_WARN("Qarvel", "payload of %d bytes dropped: a message holds at most %d", length,
-                  CNetMsg::kPayloadCapacity);
+    // A message holds at most 2048 bytes: a longer payload is dropped, never cut.
+    if (length > CNetMsg::kPayloadCapacity)
         return;
-    }
     NetMsgPool::MsgPtr msg;
     self->m_recvPool.AllocMsg(msg);
     msg->SetLength(length);

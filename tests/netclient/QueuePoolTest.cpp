@@ -201,13 +201,13 @@ static void RunProducersAndConsumers(NetMsgPool& pool, bool expectNoLoss)
     EXPECT_GE(info.count, 1024);
 }
 
-TEST(QueuePoolStress, ProducersAndConsumersAtFullSpeed)
+TEST(QueuePoolStressThreads, ProducersAndConsumersAtFullSpeed)
 {
     NetMsgPool pool(1024, 1);
     RunProducersAndConsumers(pool, true);
 }
 
-TEST(QueuePoolStress, ProducersAndConsumersAtTheCap)
+TEST(QueuePoolStressThreads, ProducersAndConsumersAtTheCap)
 {
     NetMsgPool pool(1024, 1);
     pool.SetMemLimit(3);

@@ -9,6 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -82,7 +86,7 @@ bool WaitForCount(CZmqSub& core, const std::string& peer, int count)
 
 } // namespace
 
-TEST(ZmqSubServer, AnswersAndCountsItsPeers)
+TEST(ZmqSubServerThreads, AnswersAndCountsItsPeers)
 {
     zmq::context_t context(1);
     const std::string endpoint = "tcp://127.0.0.1:" + std::to_string(FreePort());
@@ -137,4 +141,95 @@ TEST(ZmqSubServer, AnswersAndCountsItsPeers)
     core.Fini();
     EXPECT_EQ(ReceiveBody(peer), ZmqTestServer::Body(3, ""));
     Requests::requestsUnderTest = nullptr;
+}
+
+namespace {
+
+void IgnoreSignal(int) {}
+
+std::atomic<bool> g_haveReceiveThread{false};
+pthread_t g_receiveThread{};
+
+void RecordThread(const char*, int, void*)
+{
+    if (!g_haveReceiveThread.load()) {
+        g_receiveThread = pthread_self();
+        g_haveReceiveThread = true;
+    }
+}
+
+} // namespace
+
+// Answers sent by the receive thread while signalsSent keep interrupting it (handler without
+// SA_RESTART): every peer gets only its own answers, each one whole.
+TEST(ZmqSubServerThreads, SignalStormNeverMixesOnePeersAnswerIntoAnothers)
+{
+    zmq::context_t context(1);
+    const std::string endpoint = "tcp://127.0.0.1:" + std::to_string(FreePort());
+    CZmqSub core;
+    core.SetContext(&context);
+    core.SetCtrlEndpoint(endpoint);
+    core.SetPubEndpoint("tcp://127.0.0.1:1");
+    core.SetCallback(&RecordThread, nullptr);
+    core.SetMode(CZmqSub::ModeServer);
+    ASSERT_EQ(core.Init(), 0);
+
+    constexpr int kPeers = 6;
+    constexpr int kEach = 400;
+    std::vector<zmq::socket_t> peers;
+    for (int p = 0; p < kPeers; ++p) {
+        peers.push_back(Peer(context, "answer-peer-" + std::to_string(p), endpoint));
+        SendBody(peers.back(), 1, "<UnitStart/>");
+        ASSERT_FALSE(ReceiveBody(peers.back()).empty());
+    }
+    SendBody(peers[0], 8, "first");
+    SendBody(peers[0], 9, "");
+    ASSERT_EQ(ReceiveBody(peers[0]), ZmqTestServer::Body(9, ""));
+    ASSERT_TRUE(g_haveReceiveThread.load());
+
+    struct sigaction action = {};
+    struct sigaction previous = {};
+    action.sa_handler = &IgnoreSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGUSR1, &action, &previous);
+    std::atomic<bool> stop{false};
+    std::atomic<long> signalsSent{0};
+    std::thread storm([&] {
+        while (!stop.load()) {
+            pthread_kill(g_receiveThread, SIGUSR1);
+            ++signalsSent;
+        }
+    });
+
+    std::atomic<int> wrong{0};
+    std::atomic<int> missing{0};
+    std::vector<std::thread> threads;
+    for (int p = 0; p < kPeers; ++p)
+        threads.emplace_back([&, p] {
+            zmq::socket_t& peer = peers[static_cast<std::size_t>(p)];
+            for (int i = 0; i < kEach; ++i) {
+                const int type = i % 2 == 0 ? 4 : 9;
+                SendBody(peer, static_cast<std::uint8_t>(type), "HB");
+                zmq::message_t frame;
+                if (!peer.recv(frame)) {
+                    ++missing;
+                    continue;
+                }
+                const std::string body = frame.to_string();
+                if (peer.get(zmq::sockopt::rcvmore) || body != ZmqTestServer::Body(static_cast<std::uint8_t>(type), ""))
+                    ++wrong;
+                while (peer.get(zmq::sockopt::rcvmore))
+                    peer.recv(frame);
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    stop = true;
+    storm.join();
+    sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_GT(signalsSent.load(), 1000);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(missing.load(), 0);
+    core.Fini();
 }

@@ -155,4 +155,22 @@ TEST(ZorNetExports, ExactlyTheFiveFunctions)
     EXPECT_EQ(names, (std::set<std::string>{"ZOR_NET_Fini", "ZOR_NET_GetMsgInfo", "ZOR_NET_Init",
                                             "ZOR_NET_ReInit", "ZOR_NET_Send_Msg"}));
 }
+
+// The library has no logger to write into its host's output with.
+TEST(ZorNetExports, NoLoggerLinked)
+{
+    const std::string command = std::string("nm -D --undefined-only '") + ZOR_NET_CLIENT_SO + "'; objdump -p '" +
+                                ZOR_NET_CLIENT_SO + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char line[1024];
+    while (std::fgets(line, sizeof line, pipe))
+        output += line;
+    ASSERT_EQ(::pclose(pipe), 0);
+    EXPECT_NE(output.find("NEEDED"), std::string::npos);
+    EXPECT_EQ(output.find("libBase"), std::string::npos) << output;
+    EXPECT_EQ(output.find("log4cxx"), std::string::npos) << output;
+    EXPECT_EQ(output.find("CLog"), std::string::npos) << output;
+}
 #endif

@@ -181,3 +181,21 @@ TEST(ZorNetUdp, ReInitRestartsOnTheNewServer)
     }
     EXPECT_EQ(identity, "udp-reinit-2");
 }
+
+TEST(ZorNetUdp, DatagramLongerThanAMessageIsDroppedNotCut)
+{
+    TestUdpSocket server;
+    DeliveryCollector collector;
+    UdpHandle client(server, "udp-long", collector);
+    ASSERT_EQ(client.result, 0);
+    std::string datagram;
+    Clock::time_point at;
+    sockaddr_in clientAddr = {};
+    ASSERT_TRUE(NextHeartbeat(server, datagram, at, &clientAddr));
+
+    server.SendTo(std::string(2049, 'L'), clientAddr);
+    server.SendTo(std::string(2048, 'F'), clientAddr);
+    server.SendTo("marker", clientAddr);
+    ASSERT_TRUE(collector.WaitForItem("marker"));
+    EXPECT_EQ(collector.Items(), (std::vector<std::string>{std::string(2048, 'F'), "marker"}));
+}

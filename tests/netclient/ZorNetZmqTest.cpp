@@ -1,6 +1,13 @@
 // The ZeroMQ transport in client mode against a real ROUTER/PUB server on 127.0.0.1.
 #include "NetTestSupport.h"
 #include "ZmqTestServer.h"
+#include "ZorNetHandle.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -122,4 +129,84 @@ TEST(ZorNetZmq, HostileFramesAreDroppedWithoutHarm)
     const std::vector<std::string> items = collector.Items();
     EXPECT_EQ(std::set<std::string>(items.begin(), items.end()),
               (std::set<std::string>{"ctrl-after", "multi", "pub-after", "ready"}));
+}
+
+TEST(ZorNetZmq, RestartOfARunningHandleReturnsAndRegistersAgain)
+{
+    ZmqTestServer server;
+    DeliveryCollector collector;
+    ZmqHandle client(server, "unit-restart", collector, 2);
+    ASSERT_EQ(client.result, 0);
+    ASSERT_FALSE(server.ReceiveBodyOfType(1).empty());
+
+    auto* handle = static_cast<ZorNet::CZorNetHandle*>(client.handle);
+    std::future<int> restarted = std::async(std::launch::async, [handle] { return handle->Restart(); });
+    ASSERT_EQ(restarted.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(restarted.get(), 0);
+    std::string identity;
+    EXPECT_FALSE(server.ReceiveBodyOfType(1, &identity).empty());
+    EXPECT_EQ(identity, "unit-restart");
+    EXPECT_TRUE(PublishUntilDelivered(server, collector, "after-restart"));
+}
+
+// The library writes nothing to its host's output: not for hostile frames, an offline
+// notice, nor a server that is not there.
+TEST(ZorNetZmq, WritesNothingToTheHostsOutput)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    char path[] = "/tmp/zor-net-output-XXXXXX";
+    const int capture = ::mkstemp(path);
+    ASSERT_GE(capture, 0);
+    ::unlink(path);
+    const int savedOut = ::dup(1);
+    const int savedErr = ::dup(2);
+    ::dup2(capture, 1);
+    ::dup2(capture, 2);
+    {
+        ZmqTestServer server;
+        DeliveryCollector collector;
+        ZmqHandle client(server, "unit-quiet", collector, 1);
+        if (client.result == 0 && !server.ReceiveBodyOfType(1).empty() &&
+            PublishUntilDelivered(server, collector, "ready")) {
+            std::string lengthBeyondBody = ZmqTestServer::Body(6, "0123456789");
+            lengthBeyondBody[5] = 0x10;
+            server.Publish(lengthBeyondBody);
+            server.Publish(ZmqTestServer::Body(6, std::string(4000, 'l')));
+            server.Publish(std::string("\x06", 1));
+            server.Publish(ZmqTestServer::Body(77, "unknown type"));
+            server.SendControl("unit-quiet", ZmqTestServer::Body(55, "unknown control"));
+            server.SendControl("unit-quiet", std::string(10, '\x02'));
+            server.SendControl("unit-quiet", ZmqTestServer::Body(3, ""));
+            collector.WaitForItem(Offline(server.ctrlPort));
+            server.ReceiveBodyOfType(1);
+        }
+        DeliveryCollector nobody;
+        ZmqTestServer gone;
+        const unsigned goneCtrl = gone.ctrlPort;
+        const unsigned gonePub = gone.pubPort;
+        gone.router.close();
+        gone.pub.close();
+        ZOR_NET_PARAM param = MakeParam(1, "unit-alone", &nobody);
+        param.nPort = gonePub;
+        param.nParam1 = goneCtrl;
+        param.nParam2 = 1;
+        ZOR_NET_HANDLE alone = nullptr;
+        if (ZOR_NET_Init(&param, &alone) == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ZOR_NET_Fini(&alone);
+        }
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(savedOut, 1);
+    ::dup2(savedErr, 2);
+    ::close(savedOut);
+    ::close(savedErr);
+    const off_t written = ::lseek(capture, 0, SEEK_END);
+    std::string text(static_cast<std::size_t>(written > 0 ? written : 0), '\0');
+    if (written > 0)
+        ::pread(capture, &text[0], text.size(), 0);
+    ::close(capture);
+    EXPECT_EQ(written, 0) << text;
 }

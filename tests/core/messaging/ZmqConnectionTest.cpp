@@ -4,12 +4,16 @@
 #include "TestWait.h"
 #include "UnitTestServer.h"
 
+#include "mq/ZmqMgr.h"
 #include "zmq/ZmqSub.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -151,7 +155,7 @@ TEST(ZmqConnection, SendToServerThatIsNotThereFailsWithoutBlocking)
     sub.Fini();
 }
 
-TEST(ZmqConnectionThread, ControlReplyOnReceiveThreadPublishedOnWorker)
+TEST(ZmqConnectionThreads, ControlReplyOnReceiveThreadPublishedOnWorker)
 {
     UnitTestServer server;
     UnitConnection unit(server);
@@ -180,7 +184,7 @@ TEST(ZmqConnectionThread, ControlReplyOnReceiveThreadPublishedOnWorker)
     EXPECT_EQ(unit.deliveries.Count("NOT_DELIVERED"), 0);
 }
 
-TEST(ZmqConnectionConcurrency, SendsFromManyThreadsArriveInEachSendersOrder)
+TEST(ZmqConnectionThreads, SendsFromManyThreadsArriveInEachSendersOrder)
 {
     UnitTestServer server;
     UnitConnection unit(server);
@@ -274,4 +278,122 @@ TEST(ZmqConnection, BusyServerThatMissedTheReRegistrationGetsItAgain)
     while (!gotAfter && server.ReceiveType(UnitFrame::TypeRequest, req, 5000))
         gotAfter = req.frames[1].substr(72) == "after";
     EXPECT_TRUE(gotAfter);
+}
+
+// A worker that falls behind never lets published data pile up without bound: the
+// oldest goes first, the newest arrives, and the drop is logged with its count.
+TEST(ZmqConnectionThreads, PublishedQueueIsBoundedAndDropsTheOldest)
+{
+    ZmqSubTimings timings;
+    timings.queueLimitBytes = 16 * 1024;
+    UnitTestServer server;
+    zmq::context_t context(1);
+    CZmqSub sub;
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    DeliveryLog deliveries;
+    sub.SetContext(&context);
+    sub.SetCtrlAddr(Endpoint(server.ctrlPort));
+    sub.SetSubAddr(Endpoint(server.pubPort));
+    sub.SetIdentity(kIdentity);
+    sub.SetMode(CZmqSub::ModeClient);
+    sub.SetTimings(timings);
+    sub.SetCallback([&](const char* text, int length, void* user) {
+        if (std::strstr(text, "hold")) {
+            std::unique_lock<std::mutex> lock(mutex);
+            released.wait(lock, [&] { return release; });
+        }
+        deliveries.Add(text, length, user);
+    });
+    LogCapture log;
+    ASSERT_EQ(sub.Init(), 0);
+    Delivery first;
+    bool joined = false;
+    for (int i = 0; i < 100 && !joined; ++i) {
+        server.Publish(UnitFrame::TypePublished, "joined");
+        joined = deliveries.WaitFor("joined", first, 50);
+    }
+    ASSERT_TRUE(joined);
+
+    // The worker is held; 600 documents of 100 bytes (60 KB) arrive meanwhile.
+    server.Publish(UnitFrame::TypePublished, "hold");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    constexpr int kDocs = 600;
+    for (int i = 0; i < kDocs; ++i) {
+        std::string doc = "doc-" + std::to_string(i) + "-";
+        doc.resize(100, 'x');
+        server.Publish(UnitFrame::TypePublished, doc);
+        if (i % 100 == 99)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(log.WaitFor("oldest messages dropped", 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    Delivery last;
+    EXPECT_TRUE(deliveries.WaitFor("doc-" + std::to_string(kDocs - 1) + "-", last));
+    const int delivered = deliveries.Count("doc-");
+    EXPECT_LT(delivered, kDocs / 2);
+    EXPECT_EQ(deliveries.Count("doc-0-"), 0);
+    sub.Fini();
+}
+
+namespace {
+
+// A manager whose receive path can be held, to keep a send waiting.
+class HeldManager : public Qarvel::CZmqMgr
+{
+public:
+    void OnRecvMsg(const char* text, int, void*) override
+    {
+        if (!std::strstr(text, "HOLD"))
+            return;
+        std::unique_lock<std::mutex> lock(mutex);
+        holding = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false;
+    bool release = false;
+};
+
+} // namespace
+
+// A request waiting for its connection never holds the connection list: other callers
+// (here the connection count) go on meanwhile.
+TEST(ZmqMgrThreads, WaitingSendLeavesTheConnectionListFree)
+{
+    UnitTestServer server;
+    HeldManager manager;
+    manager.SetIdentity(kIdentity);
+    manager.StartMq("127.0.0.1", server.pubPort, server.ctrlPort, nullptr);
+    UnitTestServer::Received reg;
+    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, 5000));
+    server.Reply(reg.frames[0], UnitFrame::TypeControl, "<Message>HOLD</Message>");
+    {
+        std::unique_lock<std::mutex> lock(manager.mutex);
+        ASSERT_TRUE(manager.changed.wait_for(lock, std::chrono::seconds(5), [&] { return manager.holding; }));
+    }
+    // The receive thread is held: this send waits up to its bound.
+    std::thread sender([&] {
+        std::string text = "<Message>request</Message>";
+        manager.SendControMsg(text, "127.0.0.1", server.ctrlPort);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(manager.ConnectionCount(), 1u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    {
+        std::lock_guard<std::mutex> lock(manager.mutex);
+        manager.release = true;
+    }
+    manager.changed.notify_all();
+    sender.join();
+    manager.StopMq();
 }

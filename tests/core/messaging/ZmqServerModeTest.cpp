@@ -13,7 +13,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -128,7 +134,7 @@ std::string Register(TestUnit& unit, const std::string& identity)
 
 } // namespace
 
-TEST(ZmqServerMode, RegistrationIsAnsweredWithTheControlEndpointAndLogged)
+TEST(ZmqServerModeThreads, RegistrationIsAnsweredWithTheControlEndpointAndLogged)
 {
     UnitTestServer publisher;
     ServerConnection server(publisher);
@@ -145,7 +151,7 @@ TEST(ZmqServerMode, RegistrationIsAnsweredWithTheControlEndpointAndLogged)
     EXPECT_TRUE(log.WaitFor("Unit: unit-A ready, Identity:" + server.ctrlEndpoint + "!", 5000));
 }
 
-TEST(ZmqServerMode, KeepAliveAndAckAreAnsweredEmptyAndUnknownTypesLogged)
+TEST(ZmqServerModeThreads, KeepAliveAndAckAreAnsweredEmptyAndUnknownTypesLogged)
 {
     UnitTestServer publisher;
     ServerConnection server(publisher);
@@ -181,7 +187,7 @@ TEST(ZmqServerMode, KeepAliveAndAckAreAnsweredEmptyAndUnknownTypesLogged)
     }
 }
 
-TEST(ZmqServerMode, RequestReachesTheCallbackWithTheSendersIdentity)
+TEST(ZmqServerModeThreads, RequestReachesTheCallbackWithTheSendersIdentity)
 {
     UnitTestServer publisher;
     ServerConnection server(publisher);
@@ -206,7 +212,7 @@ TEST(ZmqServerMode, RequestReachesTheCallbackWithTheSendersIdentity)
     EXPECT_EQ(Payload(pushed), "pushed");
 }
 
-TEST(ZmqServerMode, PeerCountsDecideWhoHearsTheStop)
+TEST(ZmqServerModeThreads, PeerCountsDecideWhoHearsTheStop)
 {
     UnitTestServer publisher;
     auto server = std::make_unique<ServerConnection>(publisher);
@@ -235,7 +241,7 @@ TEST(ZmqServerMode, PeerCountsDecideWhoHearsTheStop)
     EXPECT_TRUE(once.Receive(300).empty());
 }
 
-TEST(ZmqServerMode, PublishedDataGoesToTheWorkerAndOtherTypesAreLogged)
+TEST(ZmqServerModeThreads, PublishedDataGoesToTheWorkerAndOtherTypesAreLogged)
 {
     UnitTestServer publisher;
     ServerConnection server(publisher);
@@ -266,4 +272,102 @@ TEST(ZmqServerMode, PublishedDataGoesToTheWorkerAndOtherTypesAreLogged)
     EXPECT_TRUE(log.WaitFor("consumer sub recv unknown sub message:2, Identity:server-under-test!", 5000));
     EXPECT_FALSE(log.Contains("unknown sub message:4"));
     EXPECT_EQ(server.deliveries.Count("ctl"), 0);
+}
+
+namespace {
+
+void IgnoreSignal(int) {}
+
+// Sends SIGUSR1 to one thread as fast as it can until stopped; the handler is installed
+// without SA_RESTART, so the thread's system calls fail with EINTR.
+class SignalStorm
+{
+public:
+    explicit SignalStorm(pthread_t target) : m_target(target)
+    {
+        struct sigaction action = {};
+        action.sa_handler = &IgnoreSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        sigaction(SIGUSR1, &action, &m_previous);
+        m_thread = std::thread([this] {
+            while (!m_stop.load()) {
+                pthread_kill(m_target, SIGUSR1);
+                ++signalsSent;
+            }
+        });
+    }
+    ~SignalStorm()
+    {
+        m_stop = true;
+        m_thread.join();
+        sigaction(SIGUSR1, &m_previous, nullptr);
+    }
+    std::atomic<long> signalsSent{0};
+
+private:
+    pthread_t m_target;
+    struct sigaction m_previous = {};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+// Replies sent by the receive thread while signalsSent keep interrupting it: every unit gets
+// its own replies, whole, and no other unit's identity as a message.
+TEST(ZmqServerModeThreads, SignalStormNeverMixesOnePeersMessageIntoAnothers)
+{
+    UnitTestServer publisher;
+    ServerConnection server(publisher);
+    std::atomic<bool> haveThread{false};
+    pthread_t receiveThread{};
+    server.sub.SetCallback([&](const char* text, int length, void* user) {
+        if (!haveThread.load()) {
+            receiveThread = pthread_self();
+            haveThread = true;
+        }
+        const std::string sender = user ? static_cast<const char*>(user) : "";
+        server.sub.SendCtrlMsg(text, UnitFrame::TypeControl, &sender);
+    });
+    ASSERT_EQ(server.sub.Init(), 0);
+
+    constexpr int kPeers = 6;
+    constexpr int kEach = 400;
+    std::vector<std::unique_ptr<TestUnit>> units;
+    for (int p = 0; p < kPeers; ++p) {
+        const std::string identity = "storm-peer-" + std::to_string(p);
+        units.push_back(std::make_unique<TestUnit>(identity, server.ctrlEndpoint));
+        ASSERT_FALSE(Register(*units.back(), identity).empty());
+    }
+    units[0]->Send(UnitFrame::TypeRequest, "first");
+    ASSERT_EQ(Payload(units[0]->Receive(5000)), "first");
+    ASSERT_TRUE(haveThread.load());
+
+    std::atomic<int> wrong{0};
+    std::atomic<int> missing{0};
+    {
+        SignalStorm storm(receiveThread);
+        std::vector<std::thread> peers;
+        for (int p = 0; p < kPeers; ++p)
+            peers.emplace_back([&, p] {
+                TestUnit& unit = *units[static_cast<std::size_t>(p)];
+                for (int i = 0; i < kEach; ++i) {
+                    const std::string text = "storm-peer-" + std::to_string(p) + ":" + std::to_string(i);
+                    unit.Send(UnitFrame::TypeRequest, text);
+                    const std::string reply = unit.Receive(5000);
+                    if (reply.empty()) {
+                        ++missing;
+                        continue;
+                    }
+                    if (reply.size() != UnitFrame::kHeaderSize + text.size() || Payload(reply) != text)
+                        ++wrong;
+                }
+            });
+        for (auto& peer : peers)
+            peer.join();
+        EXPECT_GT(storm.signalsSent.load(), 1000);
+    }
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(missing.load(), 0);
 }

@@ -83,7 +83,7 @@ int CZmqMgr::StartMq(std::string address, int pubPort, int ctrlPort, void* user)
         }
     }
     if (m_context) {
-        auto connection = std::make_unique<CZmqSub>();
+        auto connection = std::make_shared<CZmqSub>();
         connection->SetContext(m_context.get());
         connection->SetCtrlAddr(ctrlEndpoint);
         connection->SetIdentity(m_identity.empty() ? Base::g_GetLocalHostIP() : m_identity);
@@ -104,7 +104,7 @@ int CZmqMgr::StartMq(std::string address, int pubPort, int ctrlPort, void* user)
 void CZmqMgr::CloseMq(std::string address, int pubPort)
 {
     const std::string pubEndpoint = Endpoint(address, pubPort);
-    std::unique_ptr<CZmqSub> closing;
+    std::shared_ptr<CZmqSub> closing;
     {
         std::lock_guard<std::mutex> lock(m_listLock);
         for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
@@ -122,7 +122,7 @@ void CZmqMgr::CloseMq(std::string address, int pubPort)
 
 void CZmqMgr::StopMq()
 {
-    std::vector<std::unique_ptr<CZmqSub>> closing;
+    std::vector<std::shared_ptr<CZmqSub>> closing;
     std::unique_ptr<zmq::context_t> context;
     {
         std::lock_guard<std::mutex> lock(m_listLock);
@@ -139,15 +139,21 @@ void CZmqMgr::StopMq()
 int CZmqMgr::SendControMsg(std::string& text, std::string address, int ctrlPort)
 {
     const std::string ctrlEndpoint = Endpoint(address, ctrlPort);
-    int result = -1;
-    std::lock_guard<std::mutex> lock(m_listLock);
-    for (auto& connection : m_connections) {
-        if (connection->GetCtrlAddr() != ctrlEndpoint)
-            continue;
-        result = connection->SendCtrlMsg(text.c_str(), UnitFrame::TypeRequest, nullptr);
-        QLOG_INFO("Qarvel", "send to zor %s : %s", ctrlEndpoint.c_str(), text.c_str());
-        break;
+    std::shared_ptr<CZmqSub> connection;
+    {
+        std::lock_guard<std::mutex> lock(m_listLock);
+        for (auto& candidate : m_connections) {
+            if (candidate->GetCtrlAddr() == ctrlEndpoint) {
+                connection = candidate;
+                break;
+            }
+        }
     }
+    if (!connection)
+        return -1;
+    // The send may wait for the receive thread: never with the list locked.
+    const int result = connection->SendCtrlMsg(text.c_str(), UnitFrame::TypeRequest, nullptr);
+    QLOG_INFO("Qarvel", "send to zor %s : %s", ctrlEndpoint.c_str(), text.c_str());
     return result;
 }
 

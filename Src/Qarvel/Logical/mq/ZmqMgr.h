@@ -49,7 +49,8 @@ private:
     static int OnWatchdogTimer(int timerId, void* context);
 
     mutable std::mutex m_listLock;   // connections, context, timer id, settings
-    std::vector<std::unique_ptr<CZmqSub>> m_connections;
+    // Shared: a sender keeps its connection alive while it waits, outside the lock.
+    std::vector<std::shared_ptr<CZmqSub>> m_connections;
     std::unique_ptr<zmq::context_t> m_context;
     int m_timerId = -1;
     std::string m_identity;   // empty: the local host's address

@@ -1,5 +1,6 @@
 #include "zmq/ZmqMsg.h"
 
+#include "UnitConnection.h"
 #include "UnitFrame.h"
 #include "base/Log.h"
 
@@ -214,23 +215,11 @@ bool CZmqMsg::Decode(bool identityArrived, bool bodyArrived)
 
 int CZmqMsg::Send(zmq::socket_t& socket)
 {
-    int result = -1;
-    try {
-        if (m_identityFlag) {
-            zmq::message_t part(m_identity, std::size_t(m_identityLen));
-            if (!socket.send(part, zmq::send_flags::sndmore | zmq::send_flags::dontwait))
-                return -1;
-        }
-        if (m_buffer) {
-            zmq::message_t part(m_buffer.get(), std::size_t(m_totalLen));
-            if (socket.send(part, zmq::send_flags::dontwait))
-                result = 0;
-        }
-    } catch (const zmq::error_t& e) {
-        QLOG_ERROR("Qarvel", "message getsockopt error[%d]: %s", e.num(), e.what());
+    if (!m_buffer)
         return -1;
-    }
-    return result;
+    // Identity and body go out together or not at all, also when a signal interrupts.
+    return UnitCore::SendUnitMessage(socket.handle(), m_identityFlag != 0, m_identity, std::size_t(m_identityLen),
+                                     m_buffer.get(), std::size_t(m_totalLen));
 }
 
 void CZmqMsg::FreeBuffer()

@@ -1,0 +1,947 @@
+#include "UnitConnection.h"
+
+#include "UnitFrame.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+namespace UnitCore {
+
+namespace {
+
+// One batch of published data is at most this much; the next poll follows at once.
+constexpr std::size_t kBatchMessages = 2048;
+constexpr std::size_t kBatchBytes = std::size_t(4) << 20;
+// Control messages handled per poll, so published data is never starved.
+constexpr int kCtrlPerPoll = 256;
+// How long a server that speaks again may leave a registration unanswered.
+constexpr std::uint64_t kLostRegistrationMs = 2000;
+// How often the dropping of published data is logged at most.
+constexpr std::uint64_t kDropLogMs = 1000;
+
+std::uint64_t Tick()
+{
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
+// One frame, whole; a signal before the frame was taken leaves it to be sent again.
+// 0, or the error number.
+int SendFrame(void* socket, const void* data, std::size_t size, int flags)
+{
+    for (;;) {
+        zmq_msg_t frame;
+        if (zmq_msg_init_size(&frame, size) != 0)
+            return ENOMEM;
+        if (size > 0)
+            std::memcpy(zmq_msg_data(&frame), data, size);
+        const int rc = zmq_msg_send(&frame, socket, flags | ZMQ_DONTWAIT);
+        if (rc >= 0)
+            return 0;
+        const int error = zmq_errno();
+        zmq_msg_close(&frame);
+        if (error != EINTR)
+            return error;
+    }
+}
+
+// The next frame of a message, retried when a signal interrupts it.
+int RecvFrame(void* socket, zmq::message_t& frame)
+{
+    for (;;) {
+        const int rc = zmq_msg_recv(frame.handle(), socket, ZMQ_DONTWAIT);
+        if (rc >= 0)
+            return rc;
+        if (zmq_errno() != EINTR)
+            return -1;
+    }
+}
+
+bool MoreFrames(void* socket)
+{
+    int more = 0;
+    std::size_t size = sizeof more;
+    for (;;) {
+        if (zmq_getsockopt(socket, ZMQ_RCVMORE, &more, &size) == 0)
+            return more != 0;
+        if (zmq_errno() != EINTR)
+            return false;
+    }
+}
+
+} // namespace
+
+int SendUnitMessage(void* socket, bool routed, const void* identity, std::size_t identityLength, const void* body,
+                    std::size_t bodyLength)
+{
+    if (!socket)
+        return -1;
+    if (routed) {
+        if (SendFrame(socket, identity, identityLength, ZMQ_SNDMORE) != 0)
+            return -1;
+        // The identity is taken: the body must follow it, or the next message would be
+        // sent to this peer behind it. (A ROUTER decides on the identity frame whether
+        // the message fits; the body is not refused for room.)
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            const int error = SendFrame(socket, body, bodyLength, 0);
+            if (error == 0)
+                return 0;
+            if (error != EAGAIN)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return -1;
+    }
+    return SendFrame(socket, body, bodyLength, 0) == 0 ? 0 : -1;
+}
+
+struct CUnitConnection::PendingSend
+{
+    enum State { Waiting, Done, Abandoned };
+
+    std::string body;
+    std::string identity;
+    bool routed = false;
+    std::mutex mutex;
+    std::condition_variable done;
+    State state = Waiting;
+    int result = -1;
+};
+
+CUnitConnection::CUnitConnection() = default;
+
+CUnitConnection::~CUnitConnection()
+{
+    Fini();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+void CUnitConnection::Log(LogLevel level, const char* format, ...) const
+{
+    if (!m_handlers.log)
+        return;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    m_handlers.log(level, text);
+}
+
+int CUnitConnection::Init()
+{
+    if (m_loopRunning.load())
+        return -1;
+    if (!m_context || (m_mode != ModeClient && m_mode != ModeServer)) {
+        Log(LogLevel::Error, "CZmqPub parameters not set, Identity:%s!", m_identity.c_str());
+        return -1;
+    }
+    m_stop = 0;
+    if (m_wakeFd < 0) {
+        m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (m_wakeFd < 0) {
+            Log(LogLevel::Error, "Wake descriptor create failed, Identity:%s!", m_identity.c_str());
+            return -1;
+        }
+    }
+    if (InitCtrlSocket() != 0) {
+        CloseAll();
+        return -1;
+    }
+    InitMsgSocket();
+    {
+        std::lock_guard<std::mutex> lock(m_sendLock);
+        m_loopRunning = true;
+    }
+    try {
+        m_recvThread = std::thread([this] { RecvLoop(); });
+    } catch (const std::exception&) {
+        m_loopRunning = false;
+        Log(LogLevel::Error, "Create loop recv ctrl message thread failed, Identity:%s!", m_identity.c_str());
+        CloseAll();
+        return -1;
+    }
+    try {
+        m_workerThread = std::thread([this] { WorkerLoop(); });
+    } catch (const std::exception&) {
+        Log(LogLevel::Error, "Create proc msg work thread failed, Identity:%s!", m_identity.c_str());
+        // A connection that failed to start runs no thread at all.
+        Fini();
+        return -1;
+    }
+    return 0;
+}
+
+void CUnitConnection::Fini()
+{
+    m_stop = 1;
+    WakeReceiveThread();
+    if (m_recvThread.joinable())
+        m_recvThread.join();
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        m_queueChanged.notify_all();
+    }
+    if (m_workerThread.joinable())
+        m_workerThread.join();
+    {
+        std::lock_guard<std::mutex> lock(m_sendLock);
+        m_loopRunning = false;
+    }
+    CompleteHandedSends(false);
+    CloseAll();
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    m_queue.clear();
+    m_queueBytes = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Sockets
+
+int CUnitConnection::InitCtrlSocket()
+{
+    m_online = 0;
+    m_registrationSent = false;
+    m_connectionLost = false;
+    m_registrationTick = Tick();
+    if (m_mode == ModeClient) {
+        if (m_identity.empty())
+            return -1;
+        try {
+            m_ctrl = std::make_unique<zmq::socket_t>(*m_context, zmq::socket_type::dealer);
+            m_ctrl->set(zmq::sockopt::routing_id, zmq::buffer(m_identity));
+            // Requests are never queued for a server that is not connected: such a send
+            // fails at once instead of reaching the server late, or blocking.
+            m_ctrl->set(zmq::sockopt::immediate, 1);
+            m_ctrl->set(zmq::sockopt::linger, 0);
+        } catch (const zmq::error_t& e) {
+            Log(LogLevel::Error, "Subscriber ctrl socket setsockopt exception, error[%d]: %s, Identity:%s!", e.num(),
+                e.what(), m_identity.c_str());
+            m_ctrl.reset();
+            return -1;
+        }
+        StartMonitor();
+        try {
+            m_ctrl->connect(m_ctrlEndpoint);
+        } catch (const zmq::error_t& e) {
+            if (!m_ctrlEndpoint.empty())
+                Log(LogLevel::Error, "Subscriber ctrl socket connect exception, error[%d]: %s, Identity:%s!",
+                    e.num(), e.what(), m_identity.c_str());
+        }
+        // The registration goes out from the receive loop once the connection is up.
+        return 0;
+    }
+    try {
+        m_ctrl = std::make_unique<zmq::socket_t>(*m_context, zmq::socket_type::router);
+        m_ctrl->set(zmq::sockopt::linger, 0);
+    } catch (const zmq::error_t& e) {
+        Log(LogLevel::Error, "Subscriber ctrl socket setsockopt exception, error[%d]: %s, Identity:%s!", e.num(),
+            e.what(), m_identity.c_str());
+        m_ctrl.reset();
+        return -1;
+    }
+    try {
+        m_ctrl->bind(m_ctrlEndpoint);
+    } catch (const zmq::error_t& e) {
+        if (!m_ctrlEndpoint.empty())
+            Log(LogLevel::Error, "Subscriber ctrl socket bind exception, error[%d]: %s, Identity:%s!", e.num(),
+                e.what(), m_identity.c_str());
+    }
+    return 0;
+}
+
+void CUnitConnection::InitMsgSocket()
+{
+    try {
+        m_sub = std::make_unique<zmq::socket_t>(*m_context, zmq::socket_type::sub);
+        m_sub->set(zmq::sockopt::subscribe, "");
+        m_sub->set(zmq::sockopt::linger, 0);
+    } catch (const zmq::error_t& e) {
+        Log(LogLevel::Error, "Subscriber msg socket setsockopt exception, error[%d]: %s, Identity:%s!", e.num(),
+            e.what(), m_identity.c_str());
+        m_sub.reset();
+        return;
+    }
+    try {
+        m_sub->connect(m_pubEndpoint);
+    } catch (const zmq::error_t& e) {
+        if (!m_pubEndpoint.empty())
+            Log(LogLevel::Error, "Subscriber msg socket connect exception, error[%d]: %s, Identity:%s!", e.num(),
+                e.what(), m_identity.c_str());
+    }
+}
+
+// Watches the control connection: ZeroMQ reconnects by itself when the server comes
+// back, and the new server must hear the registration again.
+void CUnitConnection::StartMonitor()
+{
+    static std::atomic<unsigned> sequence{0};
+    char endpoint[96];
+    std::snprintf(endpoint, sizeof endpoint, "inproc://unit-monitor-%p-%u", static_cast<void*>(this),
+                  sequence.fetch_add(1));
+    if (zmq_socket_monitor(m_ctrl->handle(), endpoint, ZMQ_EVENT_CONNECTED | ZMQ_EVENT_DISCONNECTED) != 0)
+        return;
+    try {
+        auto monitor = std::make_unique<zmq::socket_t>(*m_context, zmq::socket_type::pair);
+        monitor->set(zmq::sockopt::linger, 0);
+        monitor->connect(endpoint);
+        m_monitor = std::move(monitor);
+        m_monitorEndpoint = endpoint;
+    } catch (const zmq::error_t&) {
+        zmq_socket_monitor(m_ctrl->handle(), nullptr, 0);
+    }
+}
+
+void CUnitConnection::StopMonitor()
+{
+    if (!m_monitor)
+        return;
+    if (m_ctrl)
+        zmq_socket_monitor(m_ctrl->handle(), nullptr, 0);
+    try {
+        m_monitor->close();
+    } catch (const zmq::error_t&) {
+    }
+    m_monitor.reset();
+    m_monitorEndpoint.clear();
+}
+
+void CUnitConnection::CloseCtrlSocket()
+{
+    StopMonitor();
+    if (!m_ctrl)
+        return;
+    try {
+        m_ctrl->close();
+    } catch (const zmq::error_t& e) {
+        Log(LogLevel::Error, "Subscriber m_psocketCtrl close exception, error[%d]: %s, Identity:%s!", e.num(),
+            e.what(), m_identity.c_str());
+    }
+    m_ctrl.reset();
+}
+
+void CUnitConnection::CloseSubSocket()
+{
+    if (!m_sub)
+        return;
+    try {
+        m_sub->close();
+    } catch (const zmq::error_t& e) {
+        Log(LogLevel::Error, "Subscriber m_psocketSub close exception, error[%d]: %s, Identity:%s!", e.num(),
+            e.what(), m_identity.c_str());
+    }
+    m_sub.reset();
+}
+
+void CUnitConnection::CloseAll()
+{
+    CloseCtrlSocket();
+    CloseSubSocket();
+}
+
+// ---------------------------------------------------------------------------------------
+// Receive thread
+
+void CUnitConnection::RecvLoop()
+{
+    m_recvThreadId = std::this_thread::get_id();
+    if (m_mode == ModeServer)
+        LoopServer();
+    else
+        LoopClient();
+    {
+        std::lock_guard<std::mutex> lock(m_sendLock);
+        m_loopRunning = false;
+    }
+    CompleteHandedSends(false);
+    m_recvThreadId = std::thread::id();
+}
+
+int CUnitConnection::Poll(unsigned timeoutMs)
+{
+    zmq_pollitem_t items[4] = {};
+    items[0].socket = m_sub ? m_sub->handle() : nullptr;
+    items[0].fd = -1;
+    items[0].events = m_sub ? ZMQ_POLLIN : 0;
+    items[1].socket = m_ctrl ? m_ctrl->handle() : nullptr;
+    items[1].fd = -1;
+    items[1].events = m_ctrl ? ZMQ_POLLIN : 0;
+    items[2].socket = m_monitor ? m_monitor->handle() : nullptr;
+    items[2].fd = -1;
+    items[2].events = m_monitor ? ZMQ_POLLIN : 0;
+    items[3].socket = nullptr;
+    items[3].fd = m_wakeFd;
+    items[3].events = ZMQ_POLLIN;
+    const int rc = zmq_poll(items, 4, static_cast<long>(timeoutMs));
+    int ready = 0;
+    if (rc < 0) {
+        if (zmq_errno() != EINTR)
+            Log(LogLevel::Error, "Subscriber poll exception, error[%d]: %s, Identity:%s!", zmq_errno(),
+                zmq_strerror(zmq_errno()), m_identity.c_str());
+    } else {
+        if (items[3].revents & ZMQ_POLLIN)
+            DrainWake();
+        if (items[0].revents & ZMQ_POLLIN)
+            ready |= 1;
+        if (items[1].revents & ZMQ_POLLIN)
+            ready |= 2;
+        if (items[2].revents & ZMQ_POLLIN)
+            ready |= 4;
+    }
+    CompleteHandedSends(true);
+    return ready;
+}
+
+CUnitConnection::RecvResult CUnitConnection::RecvUnit(zmq::socket_t& socket, bool routed, zmq::message_t& identity,
+                                                      zmq::message_t& body, Received& out)
+{
+    void* handle = socket.handle();
+    if (routed) {
+        if (RecvFrame(handle, identity) < 0)
+            return RecvResult::Nothing;
+        if (!MoreFrames(handle)) {
+            Log(LogLevel::Error, "message recv error, incomplete message");
+            return RecvResult::Dropped;
+        }
+        if (RecvFrame(handle, body) < 0)
+            return RecvResult::Dropped;
+    } else if (RecvFrame(handle, body) < 0) {
+        return RecvResult::Nothing;
+    }
+    if (MoreFrames(handle)) {
+        Log(LogLevel::Error, "message recv error, redundant message");
+        zmq::message_t extra;
+        while (RecvFrame(handle, extra) >= 0 && MoreFrames(handle)) {
+        }
+    }
+    if (routed) {
+        if (!UnitFrame::IdentityFits(identity.size())) {
+            Log(LogLevel::Error, "message recv error, identity of %zu bytes dropped", identity.size());
+            return RecvResult::Dropped;
+        }
+        out.identity.assign(static_cast<const char*>(identity.data()), identity.size());
+    }
+    const std::size_t size = body.size();
+    if (size < UnitFrame::kHeaderSize) {
+        Log(LogLevel::Error, "message recv error, body of %zu bytes is shorter than its header", size);
+        return RecvResult::Dropped;
+    }
+    UnitFrame::DecodedBody decoded;
+    const UnitFrame::DecodeStatus status = UnitFrame::DecodeBody(body.data(), size, decoded);
+    if (status != UnitFrame::DecodeStatus::Ok) {
+        Log(LogLevel::Error, "message recv error, %s: body %zu bytes, payload length %u dropped",
+            UnitFrame::DecodeStatusText(status), size, decoded.header.payloadLength);
+        return RecvResult::Dropped;
+    }
+    out.type = decoded.header.type;
+    out.payload = reinterpret_cast<const char*>(decoded.payload);
+    out.length = decoded.payloadLength;
+    return RecvResult::Message;
+}
+
+bool CUnitConnection::DrainSub()
+{
+    bool heard = false;
+    Batch batch;
+    zmq::message_t unusedIdentity;
+    zmq::message_t body;
+    while (m_sub && batch.items.size() < kBatchMessages && batch.bytes.size() < kBatchBytes) {
+        Received msg;
+        const RecvResult result = RecvUnit(*m_sub, false, unusedIdentity, body, msg);
+        if (result == RecvResult::Nothing)
+            break;
+        if (result == RecvResult::Dropped)
+            continue;
+        switch (msg.type) {
+        case UnitFrame::TypeControl:
+            heard = true;
+            if (m_mode == ModeClient) {
+                m_online = 1;
+                m_noticeOwed = true;
+            } else {
+                Log(LogLevel::Error, "consumer sub recv unknown sub message:%d, Identity:%s!", msg.type,
+                    m_identity.c_str());
+            }
+            break;
+        case UnitFrame::TypeKeepAlive:
+            heard = true;
+            break;
+        case UnitFrame::TypePublished:
+            heard = true;
+            batch.items.emplace_back(batch.bytes.size(), msg.length);
+            batch.bytes.append(msg.payload ? msg.payload : "", msg.length);
+            batch.bytes.push_back('\0');
+            break;
+        default:
+            Log(LogLevel::Error, "consumer sub recv unknown sub message:%d, Identity:%s!", msg.type,
+                m_identity.c_str());
+            break;
+        }
+    }
+    if (!batch.items.empty())
+        PushBatch(std::move(batch));
+    return heard;
+}
+
+void CUnitConnection::PushBatch(Batch&& batch)
+{
+    std::uint64_t dropped = 0;
+    bool logNow = false;
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        const std::size_t size = batch.bytes.size() + batch.items.size() * sizeof(batch.items[0]);
+        // The oldest data goes first when the worker falls too far behind.
+        while (!m_queue.empty() && m_queueBytes + size > m_timings.queueLimitBytes) {
+            const Batch& oldest = m_queue.front();
+            m_queueBytes -= oldest.bytes.size() + oldest.items.size() * sizeof(oldest.items[0]);
+            m_dropped += oldest.items.size();
+            m_queue.pop_front();
+        }
+        m_queueBytes += size;
+        m_queue.push_back(std::move(batch));
+        const std::uint64_t now = Tick();
+        if (m_dropped > 0 && (m_dropLogTick == 0 || now - m_dropLogTick >= kDropLogMs)) {
+            dropped = m_dropped;
+            m_dropped = 0;
+            m_dropLogTick = now;
+            logNow = true;
+        }
+    }
+    m_queueChanged.notify_one();
+    if (logNow)
+        Log(LogLevel::Error, "published message queue full, %llu oldest messages dropped, Identity:%s!",
+            static_cast<unsigned long long>(dropped), m_identity.c_str());
+}
+
+void CUnitConnection::DrainMonitor()
+{
+    while (m_monitor) {
+        zmq::message_t event;
+        if (RecvFrame(m_monitor->handle(), event) < 0)
+            return;
+        bool more = MoreFrames(m_monitor->handle());
+        while (more) {
+            zmq::message_t rest;
+            if (RecvFrame(m_monitor->handle(), rest) < 0)
+                break;
+            more = MoreFrames(m_monitor->handle());
+        }
+        if (event.size() < 2)
+            continue;
+        std::uint16_t id = 0;
+        std::memcpy(&id, event.data(), sizeof id);
+        if (id == ZMQ_EVENT_DISCONNECTED) {
+            m_connectionLost = true;
+        } else if (id == ZMQ_EVENT_CONNECTED && m_connectionLost) {
+            // The server came back under the same socket: it does not know this unit.
+            m_connectionLost = false;
+            m_online = 0;
+            m_registrationSent = false;
+            m_registrationTick = Tick();
+        }
+    }
+}
+
+void CUnitConnection::Deliver(const char* text, std::size_t length, void* third)
+{
+    if (!m_handlers.control)
+        return;
+    try {
+        m_handlers.control(text, length, third);
+    } catch (const std::exception& e) {
+        Log(LogLevel::Error, "receive callback exception: %s, Identity:%s!", e.what(), m_identity.c_str());
+    } catch (...) {
+        Log(LogLevel::Error, "receive callback exception, Identity:%s!", m_identity.c_str());
+    }
+}
+
+bool CUnitConnection::SleepUnlessStopped(unsigned ms)
+{
+    const std::uint64_t end = Tick() + ms;
+    while (!m_stop.load()) {
+        const std::uint64_t now = Tick();
+        if (now >= end)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint64_t>(end - now, 20)));
+    }
+    return false;
+}
+
+void CUnitConnection::ServeRegistration()
+{
+    const std::uint64_t now = Tick();
+    if (!m_sub && now - m_registrationTick >= m_timings.registerRetryMs)
+        InitMsgSocket();
+    if (!m_ctrl) {
+        // The socket could not be built: try again now and then.
+        if (now - m_registrationTick >= m_timings.registerRetryMs)
+            InitCtrlSocket();
+        return;
+    }
+    if (m_online.load())
+        return;
+    if (!m_registrationSent) {
+        const std::string doc = UnitFrame::FormatUnitStart(m_identity);
+        if (SendOnOwnThread(doc.data(), doc.size(), UnitFrame::TypeRegister, nullptr) == 0) {
+            m_registrationSent = true;
+            m_registrationTick = now;
+            m_heardSinceRegistration = 0;
+        }
+        return;
+    }
+    // A server that speaks again but leaves the registration unanswered lost it (it
+    // came to a connection it had not yet let go): no need to wait the whole interval.
+    const bool lost = m_heardSinceRegistration != 0 && now - m_heardSinceRegistration > kLostRegistrationMs;
+    if (!lost && now - m_registrationTick <= m_timings.registerRetryMs)
+        return;
+    // A server that still holds our previous connection ignores a new one with the same
+    // identity; a fresh connection after a pause gets through once the old one is gone.
+    Log(LogLevel::Info, "Module %s did not answer the registration, register again, Identity:%s!",
+        m_ctrlEndpoint.c_str(), m_identity.c_str());
+    CloseCtrlSocket();
+    if (SleepUnlessStopped(m_timings.reconnectDelayMs))
+        InitCtrlSocket();
+}
+
+void CUnitConnection::LoopClient()
+{
+    zmq::message_t unusedIdentity;
+    zmq::message_t body;
+    m_liveness = m_timings.livenessCount;
+    m_reference = Tick();
+    std::uint64_t nextKeepAlive = Tick() + 1000;
+
+    while (!m_stop.load()) {
+        ServeRegistration();
+        if (m_stop.load())
+            break;
+        // Until the registration is out, look again soon: it goes once the connection is up.
+        unsigned timeout = m_timings.pollMs;
+        if (m_ctrl && !m_registrationSent && !m_online.load())
+            timeout = std::min(timeout, 20u);
+        const int ready = Poll(timeout);
+
+        bool heard = false;
+        if (ready & 1)
+            heard = DrainSub() || heard;
+        if ((ready & 2) && m_ctrl) {
+            for (int i = 0; i < kCtrlPerPoll && m_ctrl; ++i) {
+                Received msg;
+                const RecvResult result = RecvUnit(*m_ctrl, false, unusedIdentity, body, msg);
+                if (result == RecvResult::Nothing)
+                    break;
+                if (result == RecvResult::Dropped)
+                    continue;
+                bool offline = false;
+                switch (msg.type) {
+                case UnitFrame::TypeControl:
+                    heard = true;
+                    m_online = 1;
+                    m_noticeOwed = true;
+                    m_ctrlText.assign(msg.payload ? msg.payload : "", msg.length);
+                    Deliver(m_ctrlText.c_str(), m_ctrlText.size(), m_userData);
+                    break;
+                case UnitFrame::TypeOffline:
+                    offline = true;
+                    break;
+                case UnitFrame::TypeKeepAlive:
+                    heard = true;
+                    break;
+                case UnitFrame::TypeAck:
+                    heard = true;
+                    m_online = 1;
+                    m_noticeOwed = true;
+                    break;
+                default:
+                    Log(LogLevel::Error, "consumer sub recv unknown ctrl message:%d, Identity:%s!", msg.type,
+                        m_identity.c_str());
+                    break;
+                }
+                if (offline) {
+                    ProcOffline();
+                    heard = true;
+                    break;
+                }
+            }
+        }
+        if (ready & 4)
+            DrainMonitor();
+
+        const std::uint64_t now = Tick();
+        if (heard) {
+            m_liveness = m_timings.livenessCount;
+            m_reference = now;
+            if (m_registrationSent && !m_online.load() && m_heardSinceRegistration == 0)
+                m_heardSinceRegistration = now;
+        } else if (now - m_reference > m_timings.pollMs) {
+            m_reference = now;
+            if (--m_liveness <= 0) {
+                // Only a server that answered is declared offline; an unanswered
+                // registration is retried on its own.
+                if (m_noticeOwed)
+                    ProcOffline();
+                m_liveness = m_timings.livenessCount;
+            }
+        }
+        if (m_handlers.keepAlive && now > nextKeepAlive) {
+            nextKeepAlive = now + 1000;
+            SendOnOwnThread("HB", 2, UnitFrame::TypeKeepAlive, nullptr);
+        }
+    }
+}
+
+void CUnitConnection::ProcOffline()
+{
+    Log(LogLevel::Info, "Module %s offline, Identity:%s!", m_ctrlEndpoint.c_str(), m_identity.c_str());
+    const std::string notice = UnitFrame::FormatUnitOffline(m_ctrlEndpoint);
+    CloseAll();
+    m_online = 0;
+    m_noticeOwed = false;
+    Deliver(notice.c_str(), notice.size(), m_userData);
+    // Reconnecting at once can reach a server that still holds the old connection and
+    // would ignore the new one.
+    if (SleepUnlessStopped(m_timings.reconnectDelayMs)) {
+        InitCtrlSocket();
+        InitMsgSocket();
+    }
+    m_liveness = m_timings.livenessCount;
+    m_reference = Tick();
+}
+
+void CUnitConnection::LoopServer()
+{
+    zmq::message_t identity;
+    zmq::message_t body;
+    while (!m_stop.load()) {
+        const int ready = Poll(m_timings.pollMs);
+        if (ready & 1)
+            DrainSub();
+        if (!(ready & 2) || !m_ctrl)
+            continue;
+        for (int i = 0; i < kCtrlPerPoll && m_ctrl; ++i) {
+            Received msg;
+            const RecvResult result = RecvUnit(*m_ctrl, true, identity, body, msg);
+            if (result == RecvResult::Nothing)
+                break;
+            if (result == RecvResult::Dropped)
+                continue;
+            const std::string& sender = msg.identity;
+            switch (msg.type) {
+            case UnitFrame::TypeRegister: {
+                Log(LogLevel::Info, "Unit: %s ready, Identity:%s!", sender.c_str(), m_ctrlEndpoint.c_str());
+                const std::string doc = UnitFrame::FormatUnitStart(m_ctrlEndpoint);
+                SendOnOwnThread(doc.data(), doc.size(), UnitFrame::TypeControl, &sender);
+                AddPeer(sender);
+                break;
+            }
+            case UnitFrame::TypeOffline:
+                RemovePeer(sender);
+                break;
+            case UnitFrame::TypeKeepAlive:
+                SendOnOwnThread("", 0, UnitFrame::TypeKeepAlive, &sender);
+                break;
+            case UnitFrame::TypeRequest: {
+                char identityText[128] = {};
+                std::memcpy(identityText, sender.data(), std::min(sender.size(), sizeof identityText - 1));
+                m_ctrlText.assign(msg.payload ? msg.payload : "", msg.length);
+                Deliver(m_ctrlText.c_str(), m_ctrlText.size(), identityText);
+                break;
+            }
+            case UnitFrame::TypeAck:
+                SendOnOwnThread("", 0, UnitFrame::TypeAck, &sender);
+                break;
+            default:
+                Log(LogLevel::Error, "consumer sub recv unknown ctrl message:%d, Identity:%s!", msg.type,
+                    m_identity.c_str());
+                break;
+            }
+        }
+    }
+    NotifyPeersOffline();
+}
+
+// ---------------------------------------------------------------------------------------
+// Worker thread
+
+void CUnitConnection::WorkerLoop()
+{
+    std::deque<Batch> batches;
+    while (!m_stop.load()) {
+        {
+            std::unique_lock<std::mutex> lock(m_queueLock);
+            m_queueChanged.wait_for(lock, std::chrono::milliseconds(m_timings.pollMs),
+                                    [this] { return m_stop.load() != 0 || !m_queue.empty(); });
+            if (m_stop.load())
+                break;
+            batches.swap(m_queue);
+            m_queueBytes = 0;
+        }
+        for (const Batch& batch : batches) {
+            for (const auto& item : batch.items) {
+                if (m_stop.load())
+                    break;
+                if (!m_handlers.published)
+                    continue;
+                try {
+                    m_handlers.published(batch.bytes.data() + item.first, item.second, m_userData);
+                } catch (const std::exception& e) {
+                    Log(LogLevel::Error, "receive callback exception: %s, Identity:%s!", e.what(), m_identity.c_str());
+                } catch (...) {
+                    Log(LogLevel::Error, "receive callback exception, Identity:%s!", m_identity.c_str());
+                }
+            }
+        }
+        batches.clear();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Peers (server mode)
+
+void CUnitConnection::AddPeer(const std::string& identity)
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    ++m_peers[identity];
+}
+
+void CUnitConnection::RemovePeer(const std::string& identity)
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    auto it = m_peers.find(identity);
+    if (it != m_peers.end() && --it->second <= 0)
+        m_peers.erase(it);
+}
+
+int CUnitConnection::GetPeerCount(const std::string& identity)
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    auto it = m_peers.find(identity);
+    return it == m_peers.end() ? 0 : it->second;
+}
+
+void CUnitConnection::NotifyPeersOffline()
+{
+    std::vector<std::string> peers;
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        for (const auto& peer : m_peers)
+            peers.push_back(peer.first);
+    }
+    for (const std::string& peer : peers)
+        SendOnOwnThread("", 0, UnitFrame::TypeOffline, &peer);
+    // The socket is closed right after this with no linger: give the I/O thread a moment
+    // to pass the notices on. (A linger instead can keep the context from ever ending
+    // when a unit has already gone.)
+    if (!peers.empty() && m_ctrl)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+// ---------------------------------------------------------------------------------------
+// Sends
+
+bool CUnitConnection::BuildBody(std::string& body, const char* text, std::size_t length, unsigned type)
+{
+    if (length > UnitFrame::kMaxPayload) {
+        Log(LogLevel::Error, "message is too long to deliver");
+        return false;
+    }
+    body.resize(UnitFrame::kHeaderSize + length);
+    UnitFrame::EncodeBody(static_cast<std::uint8_t>(type & 0xFF), text, length, &body[0], body.size());
+    return true;
+}
+
+int CUnitConnection::SendOnOwnThread(const char* text, std::size_t length, unsigned type,
+                                     const std::string* identity)
+{
+    if (!m_ctrl)
+        return -1;
+    std::string body;
+    if (!BuildBody(body, text, length, type))
+        return -1;
+    const bool routed = m_mode == ModeServer;
+    const std::string empty;
+    const std::string& peer = identity ? *identity : empty;
+    return SendUnitMessage(m_ctrl->handle(), routed, peer.data(), std::min(peer.size(), UnitFrame::kIdentityCapacity),
+                           body.data(), body.size());
+}
+
+int CUnitConnection::SendCtrlMsg(const char* text, std::size_t length, unsigned type, const std::string* identity)
+{
+    if (m_stop.load() || !text)
+        return -1;
+    if (std::this_thread::get_id() == m_recvThreadId.load())
+        return SendOnOwnThread(text, length, type, identity);
+    auto pending = std::make_shared<PendingSend>();
+    if (!BuildBody(pending->body, text, length, type))
+        return -1;
+    pending->routed = m_mode == ModeServer;
+    if (identity)
+        pending->identity = identity->substr(0, UnitFrame::kIdentityCapacity);
+    {
+        std::lock_guard<std::mutex> lock(m_sendLock);
+        // No receive thread owns the sockets: nothing can send it.
+        if (!m_loopRunning.load())
+            return -1;
+        m_handedSends.push_back(pending);
+    }
+    WakeReceiveThread();
+    std::unique_lock<std::mutex> lock(pending->mutex);
+    const bool served = pending->done.wait_for(lock, std::chrono::milliseconds(m_timings.sendWaitMs),
+                                               [&] { return pending->state != PendingSend::Waiting; });
+    if (!served) {
+        // Too late is never sent: the caller already got its failure.
+        pending->state = PendingSend::Abandoned;
+        return -1;
+    }
+    return pending->result;
+}
+
+// Sends (or, once the sockets are gone, fails) every request other threads handed over
+// that its caller is still waiting for.
+void CUnitConnection::CompleteHandedSends(bool send)
+{
+    std::deque<std::shared_ptr<PendingSend>> sends;
+    {
+        std::lock_guard<std::mutex> lock(m_sendLock);
+        sends.swap(m_handedSends);
+    }
+    for (auto& pending : sends) {
+        std::lock_guard<std::mutex> lock(pending->mutex);
+        if (pending->state != PendingSend::Waiting)
+            continue;
+        int result = -1;
+        if (send && m_ctrl)
+            result = SendUnitMessage(m_ctrl->handle(), pending->routed, pending->identity.data(),
+                                     pending->identity.size(), pending->body.data(), pending->body.size());
+        pending->result = result;
+        pending->state = PendingSend::Done;
+        pending->done.notify_all();
+    }
+}
+
+void CUnitConnection::WakeReceiveThread()
+{
+    if (m_wakeFd < 0)
+        return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+}
+
+void CUnitConnection::DrainWake()
+{
+    std::uint64_t count = 0;
+    while (::read(m_wakeFd, &count, sizeof count) > 0) {
+    }
+}
+
+} // namespace UnitCore

@@ -1,0 +1,507 @@
+#pragma once
+// Restart trials for unit connections: a robot control server played by the test
+// (ROUTER and PUB on 127.0.0.1, a plain ROUTER as real servers use it, run by its own
+// thread) is stopped and started again in the ways servers restart in the field, and the
+// unit must end up registered once with the new server, with messages passing.
+// Shared by the client's tests and the message library's tests.
+
+#include "UnitFrame.h"
+
+#include <zmq.hpp>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace RestartTrial {
+
+using Clock = std::chrono::steady_clock;
+
+inline bool PortBindable(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<unsigned short>(port));
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Ports free right now below the kernel's range for outgoing connections (so a unit's
+// own reconnects never take them while the server is down), each handed out once per
+// process. Each test program uses its own part of the range.
+inline std::pair<int, int> PickPorts(int first, int last)
+{
+    static std::mutex mutex;
+    static std::set<int> taken;
+    static std::mt19937 random(static_cast<unsigned>(::getpid()) ^
+                               static_cast<unsigned>(Clock::now().time_since_epoch().count()));
+    std::lock_guard<std::mutex> lock(mutex);
+    std::uniform_int_distribution<int> pick(first, last);
+    int ports[2] = {0, 0};
+    for (int& port : ports) {
+        for (int attempt = 0; attempt < 10000 && port == 0; ++attempt) {
+            const int candidate = pick(random);
+            if (taken.count(candidate) == 0 && PortBindable(candidate)) {
+                taken.insert(candidate);
+                port = candidate;
+            }
+        }
+    }
+    return {ports[0], ports[1]};
+}
+
+class TrialServer
+{
+public:
+    TrialServer(int ctrlPort, int pubPort, unsigned silentMs = 0)
+        : m_ctrlPort(ctrlPort), m_pubPort(pubPort), m_silentMs(silentMs)
+    {
+    }
+    ~TrialServer() { Crash(); }
+
+    static std::string Endpoint(int port) { return "tcp://127.0.0.1:" + std::to_string(port); }
+
+    // Binds both ports (a port of a server just stopped may take a moment) and starts
+    // the thread; it answers once the silent time is over.
+    bool Start()
+    {
+        m_router = std::make_unique<zmq::socket_t>(m_context, zmq::socket_type::router);
+        m_pub = std::make_unique<zmq::socket_t>(m_context, zmq::socket_type::pub);
+        m_router->set(zmq::sockopt::linger, 0);
+        m_pub->set(zmq::sockopt::linger, 0);
+        bool bound = false;
+        for (int attempt = 0; attempt < 100 && !bound; ++attempt) {
+            try {
+                m_router->bind(Endpoint(m_ctrlPort));
+                bound = true;
+            } catch (const zmq::error_t&) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        bool pubBound = false;
+        for (int attempt = 0; attempt < 100 && bound && !pubBound; ++attempt) {
+            try {
+                m_pub->bind(Endpoint(m_pubPort));
+                pubBound = true;
+            } catch (const zmq::error_t&) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        if (!bound || !pubBound) {
+            m_router.reset();
+            m_pub.reset();
+            return false;
+        }
+        m_readyAt = Clock::now() + std::chrono::milliseconds(m_silentMs);
+        m_thread = std::thread([this] { Run(); });
+        return true;
+    }
+
+    // Tells every registered unit it stops (type 3), then closes.
+    void StopGraceful() { Stop(true); }
+    // Sockets closed with no notice.
+    void Crash() { Stop(false); }
+
+    // Stops reading and answering for ms, sockets left open: a stopped process.
+    void Freeze(unsigned ms)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_freezeMs = ms;
+    }
+
+    Clock::time_point ReadyAt() const { return m_readyAt; }
+
+    std::set<std::string> Registered()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_registered;
+    }
+    int RegistrationsReceived()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_registrations;
+    }
+
+    // A control message (type 2) to a unit, sent by the server thread.
+    void SendControl(const std::string& identity, const std::string& payload)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_outbox.emplace_back(identity, payload);
+    }
+
+    bool WaitRequest(const std::string& identity, const std::string& payload, int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+            return std::find(m_requests.begin(), m_requests.end(), std::make_pair(identity, payload)) !=
+                   m_requests.end();
+        });
+    }
+
+private:
+    void Stop(bool graceful)
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = graceful ? 2 : 1;
+        }
+        m_thread.join();
+    }
+
+    void Send(const std::string& identity, std::uint8_t type, const std::string& payload)
+    {
+        const std::vector<std::uint8_t> body = UnitFrame::EncodeBody(type, payload.data(), payload.size());
+        m_router->send(zmq::buffer(identity), zmq::send_flags::sndmore);
+        m_router->send(zmq::buffer(body.data(), body.size()), zmq::send_flags::dontwait);
+    }
+
+    void Run()
+    {
+        std::this_thread::sleep_until(m_readyAt.load());
+        auto nextPublish = Clock::now();
+        int stop = 0;
+        while (stop == 0) {
+            unsigned freezeMs = 0;
+            std::vector<std::pair<std::string, std::string>> outbox;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                stop = m_stop;
+                freezeMs = m_freezeMs;
+                m_freezeMs = 0;
+                outbox.swap(m_outbox);
+            }
+            if (stop != 0)
+                break;
+            if (freezeMs > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(freezeMs));
+                m_readyAt = Clock::now();
+                continue;
+            }
+            for (const auto& message : outbox)
+                Send(message.first, UnitFrame::TypeControl, message.second);
+            if (Clock::now() >= nextPublish) {
+                nextPublish = Clock::now() + std::chrono::milliseconds(200);
+                const std::string status = "<Message><Type>ROBOT_STATUS</Type></Message>";
+                const std::vector<std::uint8_t> body =
+                    UnitFrame::EncodeBody(UnitFrame::TypePublished, status.data(), status.size());
+                m_pub->send(zmq::buffer(body.data(), body.size()), zmq::send_flags::dontwait);
+            }
+            zmq::pollitem_t item{m_router->handle(), 0, ZMQ_POLLIN, 0};
+            zmq::poll(&item, 1, std::chrono::milliseconds(20));
+            for (int i = 0; i < 100; ++i) {
+                std::vector<std::string> frames;
+                bool more = true;
+                while (more) {
+                    zmq::message_t part;
+                    if (!m_router->recv(part, zmq::recv_flags::dontwait))
+                        break;
+                    frames.push_back(part.to_string());
+                    more = m_router->get(zmq::sockopt::rcvmore) != 0;
+                }
+                if (frames.empty())
+                    break;
+                if (frames.size() != 2 || frames[1].size() < UnitFrame::kHeaderSize)
+                    continue;
+                Handle(frames[0], static_cast<std::uint8_t>(frames[1][0]), frames[1].substr(UnitFrame::kHeaderSize));
+            }
+        }
+        if (stop == 2) {
+            for (const std::string& identity : Registered())
+                Send(identity, UnitFrame::TypeOffline, "");
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        m_router->close();
+        m_pub->close();
+    }
+
+    void Handle(const std::string& identity, std::uint8_t type, const std::string& payload)
+    {
+        switch (type) {
+        case UnitFrame::TypeRegister:
+            Send(identity, UnitFrame::TypeControl, UnitFrame::FormatUnitStart(Endpoint(m_ctrlPort)));
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_registered.insert(identity);
+                ++m_registrations;
+            }
+            break;
+        case UnitFrame::TypeOffline: {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_registered.erase(identity);
+            break;
+        }
+        case UnitFrame::TypeKeepAlive:
+            Send(identity, UnitFrame::TypeKeepAlive, "");
+            break;
+        case UnitFrame::TypeAck:
+            Send(identity, UnitFrame::TypeAck, "");
+            break;
+        case UnitFrame::TypeRequest: {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_requests.emplace_back(identity, payload);
+            m_changed.notify_all();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    int m_ctrlPort;
+    int m_pubPort;
+    unsigned m_silentMs;
+    zmq::context_t m_context{1};
+    std::unique_ptr<zmq::socket_t> m_router;
+    std::unique_ptr<zmq::socket_t> m_pub;
+    std::thread m_thread;
+    std::atomic<Clock::time_point> m_readyAt{Clock::now()};
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_stop = 0;
+    unsigned m_freezeMs = 0;
+    std::vector<std::pair<std::string, std::string>> m_outbox;
+    std::set<std::string> m_registered;
+    int m_registrations = 0;
+    std::vector<std::pair<std::string, std::string>> m_requests;
+};
+
+// The unit under trial, whichever face it is.
+class Unit
+{
+public:
+    virtual ~Unit() = default;
+    virtual bool Start(int ctrlPort, int pubPort, const std::string& identity) = 0;
+    // Whether a control message with this text reached the unit's callback.
+    virtual bool WaitDelivered(const std::string& text, int timeoutMs) = 0;
+    // Sends a request (type 8) to the server; false when the face sends none.
+    virtual bool CanRequest() const = 0;
+    virtual bool SendRequest(const std::string& text) = 0;
+};
+
+// Collects texts handed to a callback.
+class Texts
+{
+public:
+    void Add(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_texts.insert(text);
+        m_changed.notify_all();
+    }
+    bool WaitFor(const std::string& text, int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_texts.count(text) > 0; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::set<std::string> m_texts;
+};
+
+enum class Kind { Graceful, Crash, After15s, Frozen7s, Silent12s };
+
+inline const char* KindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Graceful: return "graceful stop, restart within 200 ms";
+    case Kind::Crash: return "crash, restart within 1.5 s";
+    case Kind::After15s: return "restart after 15 s";
+    case Kind::Frozen7s: return "server frozen for 7 s";
+    case Kind::Silent12s: return "new server silent for 12 s";
+    }
+    return "?";
+}
+
+struct Result
+{
+    bool ok = false;
+    std::string failure;
+    double secondsAfterReady = -1;   // until the server held the registration and a message passed
+    int registrations = 0;           // registrations the last server received
+};
+
+constexpr int kBoundAfterReadyMs = 7000;
+
+// Registered with the server and a control message from it delivered, by the deadline.
+inline bool RegisteredAndReached(TrialServer& server, Unit& unit, const std::string& identity, int& pings,
+                                 Clock::time_point deadline, std::string& failure)
+{
+    while (Clock::now() < deadline) {
+        const std::set<std::string> registered = server.Registered();
+        if (registered.count(identity) == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
+        if (registered.size() != 1) {
+            failure = "the server holds " + std::to_string(registered.size()) + " registrations";
+            return false;
+        }
+        const std::string ping = "ping-" + std::to_string(++pings);
+        server.SendControl(identity, ping);
+        if (unit.WaitDelivered(ping, 300))
+            return true;
+    }
+    failure = "no live registration by the deadline";
+    return false;
+}
+
+inline Result Run(Kind kind, int index, int portFirst, int portLast, const std::function<std::unique_ptr<Unit>()>& make)
+{
+    Result result;
+    const std::pair<int, int> ports = PickPorts(portFirst, portLast);
+    if (ports.first == 0 || ports.second == 0) {
+        result.failure = "no free ports";
+        return result;
+    }
+    const std::string identity = "unit-" + std::to_string(static_cast<int>(kind)) + "-" + std::to_string(index);
+    auto server = std::make_unique<TrialServer>(ports.first, ports.second);
+    if (!server->Start()) {
+        result.failure = "first server did not bind";
+        return result;
+    }
+    std::unique_ptr<Unit> unit = make();
+    if (!unit->Start(ports.first, ports.second, identity)) {
+        result.failure = "unit did not start";
+        return result;
+    }
+    int pings = 0;
+    if (!RegisteredAndReached(*server, *unit, identity, pings, Clock::now() + std::chrono::seconds(10),
+                              result.failure)) {
+        result.failure = "before the restart: " + result.failure;
+        return result;
+    }
+
+    std::mt19937 random(static_cast<unsigned>(index * 7919 + static_cast<int>(kind)));
+    auto pause = [&](int lowMs, int highMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(lowMs, highMs)(random)));
+    };
+    auto restart = [&](unsigned silentMs) {
+        server = std::make_unique<TrialServer>(ports.first, ports.second, silentMs);
+        return server->Start();
+    };
+    bool started = true;
+    switch (kind) {
+    case Kind::Graceful:
+        server->StopGraceful();
+        pause(0, 200);
+        started = restart(0);
+        break;
+    case Kind::Crash:
+        server->Crash();
+        pause(1000, 1500);
+        started = restart(0);
+        break;
+    case Kind::After15s:
+        if (index % 2 == 0)
+            server->StopGraceful();
+        else
+            server->Crash();
+        std::this_thread::sleep_for(std::chrono::seconds(15));
+        started = restart(0);
+        break;
+    case Kind::Frozen7s:
+        server->Freeze(7000);
+        // The thread takes the freeze within one pass.
+        std::this_thread::sleep_for(std::chrono::milliseconds(7100));
+        break;
+    case Kind::Silent12s:
+        server->Crash();
+        started = restart(12000);
+        break;
+    }
+    if (!started) {
+        result.failure = "the new server did not bind";
+        return result;
+    }
+    // Wait until the server answers again.
+    Clock::time_point ready = server->ReadyAt();
+    while (Clock::now() < ready || ready != server->ReadyAt()) {
+        ready = server->ReadyAt();
+        std::this_thread::sleep_until(ready + std::chrono::milliseconds(5));
+    }
+    ready = server->ReadyAt();
+    const Clock::time_point deadline = ready + std::chrono::milliseconds(kBoundAfterReadyMs);
+    if (!RegisteredAndReached(*server, *unit, identity, pings, deadline, result.failure)) {
+        result.registrations = server->RegistrationsReceived();
+        return result;
+    }
+    result.secondsAfterReady = std::chrono::duration<double>(Clock::now() - ready).count();
+    if (unit->CanRequest()) {
+        const std::string request = "request-" + identity;
+        if (!unit->SendRequest(request) || !server->WaitRequest(identity, request, 3000)) {
+            result.failure = "the request after the restart did not reach the server";
+            return result;
+        }
+    }
+    result.registrations = server->RegistrationsReceived();
+    if (server->Registered().size() != 1) {
+        result.failure = "the server holds other registrations";
+        return result;
+    }
+    result.ok = true;
+    unit.reset();
+    server.reset();
+    return result;
+}
+
+// Runs `count` trials of one kind side by side; returns a line for the table and
+// whether all passed.
+inline bool RunTable(const char* face, Kind kind, int count, int portFirst, int portLast,
+                     const std::function<std::unique_ptr<Unit>()>& make, std::string& report)
+{
+    std::vector<Result> results(static_cast<std::size_t>(count));
+    std::vector<std::thread> trials;
+    for (int i = 0; i < count; ++i)
+        trials.emplace_back([&, i] { results[static_cast<std::size_t>(i)] = Run(kind, i, portFirst, portLast, make); });
+    for (auto& trial : trials)
+        trial.join();
+    int passed = 0;
+    double worst = 0;
+    int mostRegistrations = 0;
+    std::ostringstream failures;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const Result& r = results[i];
+        if (r.ok) {
+            ++passed;
+            worst = std::max(worst, r.secondsAfterReady);
+        } else {
+            failures << "\n  trial " << i << ": " << r.failure;
+        }
+        mostRegistrations = std::max(mostRegistrations, r.registrations);
+    }
+    char line[256];
+    std::snprintf(line, sizeof line, "%s | %-38s | %2d/%d | slowest %.2f s after ready | at most %d registrations",
+                  face, KindName(kind), passed, count, worst, mostRegistrations);
+    report = line + failures.str();
+    return passed == count;
+}
+
+} // namespace RestartTrial
