@@ -179,7 +179,11 @@ void CDrawD2D::DrawLayer(const QImage& layer, const QRect& part)
         return;
     m_pPainter->save();
     m_pPainter->resetTransform();
-    m_pPainter->drawImage(part.topLeft(), layer, part);
+    const qreal ratio = layer.devicePixelRatioF();
+    if (ratio == 1.0)
+        m_pPainter->drawImage(part.topLeft(), layer, part);
+    else
+        m_pPainter->drawImage(QRectF(QPointF(part.topLeft()) / ratio, QSizeF(part.size()) / ratio), layer, part);
     m_pPainter->restore();
 }
 

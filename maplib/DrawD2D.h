@@ -115,7 +115,8 @@ public:
 
     // Layers: while a layer is open everything paints into it (same hints and transform);
     // closing it returns to the frame's target. A layer image is put back at device (0, 0),
-    // unrecorded, only the part given.
+    // unrecorded, only the part given (in the layer's pixels; a layer has the target's pixel
+    // ratio).
     bool BeginLayer(QImage* layer);
     void EndLayer();
     void DrawLayer(const QImage& layer, const QRect& part);
