@@ -109,6 +109,8 @@ public:
     // transform; recorded as the picture stretched into the target under the transform.
     void DrawDeviceImage(const QImage& image, const QPoint& deviceTopLeft, const QRectF& target,
                          const QString& name);
+    // Device pixels per logical pixel of what is painted on (1 while not drawing).
+    qreal DevicePixelRatio() const;
     // False only when a device rectangle lies wholly outside the target.
     bool DeviceRectVisible(const QRect& rect) const;
     void DrawSvg(class QSvgRenderer& renderer, const QRectF& target, const QString& name);

@@ -2,6 +2,8 @@
 // pixel ratio of 2 the cells still come from the kept layer.
 #include "MapTestSupport.h"
 
+#include "maplib/EMapElement.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -134,4 +136,44 @@ TEST(Repaint, KeptCellLayerUsedAtPixelRatioTwo)
     f.image = ScaledImage(QSize(400, 300), 1.0);
     f.Frame();
     EXPECT_LE(MaxDifference(single, f.image), 2);
+}
+
+namespace {
+// Mean difference of all channels over a rectangle of two images of one size.
+double MeanDifference(const QImage& a, const QImage& b, const QRect& area)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
+            sum += qAbs(qRed(pa) - qRed(pb)) + qAbs(qGreen(pa) - qGreen(pb)) + qAbs(qBlue(pa) - qBlue(pb));
+            n += 3;
+        }
+    }
+    return n == 0 ? 0 : sum / n;
+}
+} // namespace
+
+TEST(Repaint, TurnedElementsAtPixelRatioTwoLieWhereTheyDoAtOne)
+{
+    MapFixture f(400, 300);
+    f.LoadGrid(12, 8, std::vector<int>(12 * 8, 0));
+    for (int heading : {0, 45, 90, 135}) {
+        SCOPED_TRACE(heading);
+        f.map->DeleteAllElements();
+        ASSERT_TRUE(f.map->AddMapEle(1, L"", L"", L"zord_online", 1, 5, 4, static_cast<float>(heading), 0, 1, 1));
+        QImage single = ScaledImage(QSize(400, 300), 1.0);
+        QImage twice = ScaledImage(QSize(400, 300), 2.0);
+        for (int i = 0; i < 2; ++i) {
+            f.map->RenderTo(single);
+            f.map->RenderTo(twice);
+        }
+        const CMapRect r = f.map->m_mapElements.at(1)->GetScreenRect();
+        const QRect area = QRect(r.left, r.top, r.Width(), r.Height()).adjusted(-4, -4, 4, 4) & single.rect();
+        ASSERT_FALSE(area.isEmpty());
+        twice.setDevicePixelRatio(1.0);
+        const QImage down = twice.scaled(single.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(MeanDifference(single, down, area), 12.0);
+    }
 }
