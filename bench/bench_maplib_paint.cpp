@@ -1,6 +1,7 @@
 // Milliseconds per frame (the Time column) of the map: a 200 x 200 grid with 2,000 robots and 6,000 shelves drawn
 // into a 1920 x 1080 image, the whole site and zoomed in. The ...CellChanges cases change one cell before
 // every frame, so the kept cell layer is brought up to date each time (the cost of a frame after a change).
+// The ...Ratio2 cases draw into an image of twice the pixels at device pixel ratio 2, as on a scaled screen.
 #include "maplib/EMapCtrl30.h"
 
 #include <QApplication>
@@ -38,23 +39,30 @@ std::unique_ptr<CEMapCtrl30> MakeSite(float zoom)
     return map;
 }
 
-void Frame(benchmark::State& state, float zoom)
+QImage Target(qreal ratio)
+{
+    QImage image(QSize(1920, 1080) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+void Frame(benchmark::State& state, float zoom, qreal ratio = 1.0)
 {
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
     auto map = MakeSite(zoom);
-    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    QImage image = Target(ratio);
     map->RenderTo(image);  // pictures rasterised once
     for (auto _ : state)
         map->RenderTo(image);
 }
 
-void FrameWithCellChange(benchmark::State& state, float zoom)
+void FrameWithCellChange(benchmark::State& state, float zoom, qreal ratio = 1.0)
 {
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
     auto map = MakeSite(zoom);
-    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    QImage image = Target(ratio);
     map->RenderTo(image);
     int value = 16;
     for (auto _ : state) {
@@ -68,6 +76,9 @@ void WholeSite(benchmark::State& state) { Frame(state, 0.1f); }
 void ZoomedIn(benchmark::State& state) { Frame(state, 2.0f); }
 void WholeSiteCellChanges(benchmark::State& state) { FrameWithCellChange(state, 0.1f); }
 void ZoomedInCellChanges(benchmark::State& state) { FrameWithCellChange(state, 2.0f); }
+void WholeSiteRatio2(benchmark::State& state) { Frame(state, 0.1f, 2.0); }
+void ZoomedInRatio2(benchmark::State& state) { Frame(state, 2.0f, 2.0); }
+void WholeSiteCellChangesRatio2(benchmark::State& state) { FrameWithCellChange(state, 0.1f, 2.0); }
 
 } // namespace
 
@@ -75,6 +86,9 @@ BENCHMARK(WholeSite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZoomedIn)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeSiteCellChanges)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZoomedInCellChanges)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeSiteRatio2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZoomedInRatio2)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeSiteCellChangesRatio2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -24,10 +24,10 @@ public:
     virtual int ChangeMapEle(int elementId, const std::wstring& text1, const std::wstring& text2,
                              const std::wstring& picture) = 0;
     virtual int DelMapEle(int elementId) = 0;
-    virtual int DelAllMapEle() = 0;
-    virtual int SetMapStyleCode(int code) = 0;
-    virtual void RedrawBackground() = 0;
-    virtual int SetMaxValue(int rows, int columns, int angle) = 0;
+    virtual int ClearMapEle() = 0;
+    virtual int SetMapKind(int kind) = 0;
+    virtual void PrintMapBk() = 0;
+    virtual int SetMaxValue(int columns, int rows, int angle) = 0;
     virtual int AddMap(const std::wstring& name, const std::wstring& picturePath) = 0;
     virtual int ChangeMap(int mapId) = 0;
     virtual int DeleteMap(int mapId) = 0;

@@ -116,12 +116,14 @@ long CDrawBitmap::Draw(CDrawD2D& draw, const QRectF& target, const QString& name
         return 0;
     }
     // Rasterise at the device size the picture covers (the transform may scale it).
+    // A device of another pixel ratio has that many more pixels per logical one.
     const QTransform t = draw.Transform();
-    const double sx = std::hypot(t.m11(), t.m12());
-    const double sy = std::hypot(t.m21(), t.m22());
+    const double ratio = draw.DevicePixelRatio();
+    const double sx = std::hypot(t.m11(), t.m12()) * ratio;
+    const double sy = std::hypot(t.m21(), t.m22()) * ratio;
     const int w = qBound(1, static_cast<int>(std::ceil(target.width() * sx)), 4096);
     const int h = qBound(1, static_cast<int>(std::ceil(target.height() * sy)), 4096);
-    if (!DrawTurned(draw, t, target, QSize(w, h), name))
+    if (!DrawTurned(draw, t, ratio, target, QSize(w, h), name))
         draw.DrawImage(RasterFor(QSize(w, h)), target, name);
     return 0;
 }
@@ -162,8 +164,8 @@ const QImage& CDrawBitmap::TurnedFor(const TurnKey& key, int side) const
     return m_turned.emplace(key, std::move(turned)).first->second;
 }
 
-bool CDrawBitmap::DrawTurned(CDrawD2D& draw, const QTransform& t, const QRectF& target, const QSize& size,
-                             const QString& name) const
+bool CDrawBitmap::DrawTurned(CDrawD2D& draw, const QTransform& t, double ratio, const QRectF& target,
+                             const QSize& size, const QString& name) const
 {
     // Only a pure rotation (no scale or shear) that leaves the target's centre on a whole pixel.
     if (t.type() == QTransform::TxProject || t.m12() == 0)
@@ -171,17 +173,19 @@ bool CDrawBitmap::DrawTurned(CDrawD2D& draw, const QTransform& t, const QRectF& 
     if (std::fabs(t.m11() - t.m22()) > 1e-9 || std::fabs(t.m12() + t.m21()) > 1e-9
         || std::fabs(t.m11() * t.m11() + t.m12() * t.m12() - 1) > 1e-9)
         return false;
-    const QPointF centre = t.map(target.center());
+    // In device pixels from here on.
+    const QPointF centre = t.map(target.center()) * ratio;
     if (!NearWhole(centre.x()) || !NearWhole(centre.y()))
         return false;
-    const int side = 2 * static_cast<int>(std::ceil(std::hypot(target.width(), target.height()) / 2 + 2));
+    const double targetW = target.width() * ratio, targetH = target.height() * ratio;
+    const int side = 2 * static_cast<int>(std::ceil(std::hypot(targetW, targetH) / 2 + 2));
     const QPoint topLeft(static_cast<int>(std::lround(centre.x())) - side / 2,
                          static_cast<int>(std::lround(centre.y())) - side / 2);
     if (!draw.DeviceRectVisible(QRect(topLeft, QSize(side, side)))) {
         draw.DrawDeviceImage(QImage(), topLeft, target, name);  // recorded, nothing to paint
         return true;
     }
-    const TurnKey key{size.width(), size.height(), target.width(), target.height(), t.m11(), t.m12()};
+    const TurnKey key{size.width(), size.height(), targetW, targetH, t.m11(), t.m12()};
     draw.DrawDeviceImage(TurnedFor(key, side), topLeft, target, name);
     return true;
 }

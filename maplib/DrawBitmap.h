@@ -57,7 +57,7 @@ private:
 
     const QImage& RasterFor(const QSize& size) const;
     const QImage& TurnedFor(const TurnKey& key, int side) const;
-    bool DrawTurned(CDrawD2D& draw, const QTransform& t, const QRectF& target, const QSize& size,
+    bool DrawTurned(CDrawD2D& draw, const QTransform& t, double ratio, const QRectF& target, const QSize& size,
                     const QString& name) const;
 
     bool m_bValid = false;

@@ -5,6 +5,7 @@
 #include <QSvgRenderer>
 #include <QTextLayout>
 #include <QWidget>
+#include <QtMath>
 #include <cmath>
 
 namespace {
@@ -179,7 +180,11 @@ void CDrawD2D::DrawLayer(const QImage& layer, const QRect& part)
         return;
     m_pPainter->save();
     m_pPainter->resetTransform();
-    m_pPainter->drawImage(part.topLeft(), layer, part);
+    const qreal ratio = layer.devicePixelRatioF();
+    if (ratio == 1.0)
+        m_pPainter->drawImage(part.topLeft(), layer, part);
+    else
+        m_pPainter->drawImage(QRectF(QPointF(part.topLeft()) / ratio, QSizeF(part.size()) / ratio), layer, part);
     m_pPainter->restore();
 }
 
@@ -507,7 +512,11 @@ void CDrawD2D::DrawDeviceImage(const QImage& image, const QPoint& deviceTopLeft,
             m_pPainter->resetTransform();
             m_bTransformDirty = true;
         }
-        m_pPainter->drawImage(deviceTopLeft, image);
+        const qreal ratio = DevicePixelRatio();
+        if (ratio == 1.0)
+            m_pPainter->drawImage(deviceTopLeft, image);
+        else  // logical coordinates that land on those device pixels
+            m_pPainter->drawImage(QRectF(QPointF(deviceTopLeft) / ratio, QSizeF(image.size()) / ratio), image);
     }
     CDrawCall call;
     call.op = QStringLiteral("DrawBitmap");
@@ -523,7 +532,15 @@ bool CDrawD2D::DeviceRectVisible(const QRect& rect) const
     if (m_pPainter->hasClipping())
         return true;  // the painter's clip decides
     const QPaintDevice* device = m_pPainter->device();
-    return QRect(0, 0, device->width(), device->height()).intersects(rect);
+    QSize pixels(device->width(), device->height());
+    if (device->devType() != QInternal::Image)
+        pixels = QSize(qCeil(pixels.width() * DevicePixelRatio()), qCeil(pixels.height() * DevicePixelRatio()));
+    return QRect(QPoint(0, 0), pixels).intersects(rect);
+}
+
+qreal CDrawD2D::DevicePixelRatio() const
+{
+    return m_pPainter ? m_pPainter->device()->devicePixelRatioF() : 1.0;
 }
 
 void CDrawD2D::DrawSvg(QSvgRenderer& renderer, const QRectF& target, const QString& name)

@@ -109,13 +109,16 @@ public:
     // transform; recorded as the picture stretched into the target under the transform.
     void DrawDeviceImage(const QImage& image, const QPoint& deviceTopLeft, const QRectF& target,
                          const QString& name);
+    // Device pixels per logical pixel of what is painted on (1 while not drawing).
+    qreal DevicePixelRatio() const;
     // False only when a device rectangle lies wholly outside the target.
     bool DeviceRectVisible(const QRect& rect) const;
     void DrawSvg(class QSvgRenderer& renderer, const QRectF& target, const QString& name);
 
     // Layers: while a layer is open everything paints into it (same hints and transform);
     // closing it returns to the frame's target. A layer image is put back at device (0, 0),
-    // unrecorded, only the part given.
+    // unrecorded, only the part given (in the layer's pixels; a layer has the target's pixel
+    // ratio).
     bool BeginLayer(QImage* layer);
     void EndLayer();
     void DrawLayer(const QImage& layer, const QRect& part);

@@ -47,7 +47,10 @@ CEMapCtrl30::CEMapCtrl30(QWidget* parent)
     m_tracker.SetDraw(m_pDraw.get());
 
     m_timer.setInterval(kRepaintMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] { update(); });
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (m_bChanged)
+            update();
+    });
     m_timer.start();
 }
 
@@ -74,6 +77,7 @@ void CEMapCtrl30::FillCellTypeNames()
 
 void CEMapCtrl30::RefreshCellTypeNames(const std::map<int, std::string>& businessTypes)
 {
+    MarkChanged();
     FillCellTypeNames();
     m_mapCellTypeName[29] = EMapCellTypeName{29, EMapTr("Hole")};
     if (m_nPlatformType == 3)
@@ -85,6 +89,7 @@ void CEMapCtrl30::RefreshCellTypeNames(const std::map<int, std::string>& busines
 bool CEMapCtrl30::event(QEvent* e)
 {
     if (CWinMsgEvent* msg = CWinMsgEvent::From(e)) {
+        MarkChanged();
         if (msg->msg.message == WM_EMAPCTRL_NAVIGATE)
             msg->result = OnNavigate(msg->msg.wParam, msg->msg.lParam);
         return true;
@@ -94,6 +99,7 @@ bool CEMapCtrl30::event(QEvent* e)
 
 void CEMapCtrl30::resizeEvent(QResizeEvent* e)
 {
+    MarkChanged();
     QWidget::resizeEvent(e);
     m_rcWindow = CMapRect{0, 0, width(), height()};
     if (m_pEmapImage && m_bAutoFit && m_bFitted)
@@ -104,6 +110,7 @@ void CEMapCtrl30::resizeEvent(QResizeEvent* e)
 
 void CEMapCtrl30::Reset()
 {
+    MarkChanged();
     m_timer.stop();
     m_bMapLoaded = false;
     std::memset(static_cast<void*>(m_pCells.get()), 0, sizeof(EMapCell) * kCellCount);
@@ -121,6 +128,7 @@ void CEMapCtrl30::Reset()
 
 void CEMapCtrl30::ClearContent()
 {
+    MarkChanged();
     for (auto* list : {&m_vecObjects, &m_vecLines, &m_vecObjects4, &m_vecObjects9}) {
         for (CDrawObject* object : *list)
             delete object;
@@ -143,6 +151,7 @@ void CEMapCtrl30::ClearContent()
 
 void CEMapCtrl30::DeleteAllElements()
 {
+    MarkChanged();
     for (auto& entry : m_mapElements) {
         entry.second->MarkRemoved();
         delete entry.second;
@@ -153,6 +162,7 @@ void CEMapCtrl30::DeleteAllElements()
 
 void CEMapCtrl30::SetMapMode(int mode)
 {
+    MarkChanged();
     if ((mode == 0 || mode == 1) && m_pImageCache)
         m_pImageCache->m_bSimple = (mode == 1);
     for (auto& entry : m_mapAreaBlocks)
@@ -178,6 +188,7 @@ void CEMapCtrl30::SetMapMode(int mode)
 
 void CEMapCtrl30::SetMapOperMode(int mode)
 {
+    MarkChanged();
     m_ptDragStart = m_ptDragEnd = QPoint();
     m_nOperMode = mode;
     m_areaDrawing.points.clear();
@@ -201,6 +212,7 @@ float CEMapCtrl30::Scale() const
 
 void CEMapCtrl30::NotifyViewChanged(bool toHost)
 {
+    MarkChanged();
     if (m_pEmapImage)
         m_rcMap = m_pEmapImage->DrawRect();
     PostMessage(m_pEagleWnd, WM_EMAP_OVERVIEW_REFRESH, 0, 0);
@@ -210,6 +222,7 @@ void CEMapCtrl30::NotifyViewChanged(bool toHost)
 
 bool CEMapCtrl30::SetZoom(float zoom)
 {
+    MarkChanged();
     if (!m_bMapLoaded || !m_pEmapImage || zoom < 0.1f || zoom > 20.0f)
         return false;
     m_pEmapImage->SetZoomChecked(zoom);
@@ -220,6 +233,7 @@ bool CEMapCtrl30::SetZoom(float zoom)
 
 void CEMapCtrl30::ResetZoom()
 {
+    MarkChanged();
     if (!m_pEmapImage)
         return;
     m_pEmapImage->SetZoomClamped(1.0f);
@@ -229,6 +243,7 @@ void CEMapCtrl30::ResetZoom()
 
 void CEMapCtrl30::Rotate90()
 {
+    MarkChanged();
     m_nAngle += 90;
     if (m_nAngle > 360)
         m_nAngle = 0;
@@ -245,12 +260,14 @@ void CEMapCtrl30::Rotate90()
 
 void CEMapCtrl30::Pan(int dx, int dy)
 {
+    MarkChanged();
     if (m_pEmapImage && m_pEmapImage->MoveBy(-dx, -dy))
         NotifyViewChanged(true);
 }
 
 void CEMapCtrl30::CenterOn(int x, int y)
 {
+    MarkChanged();
     if (!m_pEmapImage)
         return;
     const CMapRect draw = m_pEmapImage->DrawRect();
@@ -264,6 +281,7 @@ void CEMapCtrl30::CenterOn(int x, int y)
 
 void CEMapCtrl30::FitToWindow(bool fit)
 {
+    MarkChanged();
     m_bAutoFit = m_bFitted = fit;
     // A hidden widget gets its resize event only when shown; take the size now.
     m_rcWindow = CMapRect{0, 0, width(), height()};

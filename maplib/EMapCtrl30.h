@@ -1,7 +1,8 @@
 #pragma once
 // The window that shows one warehouse map: the grid of a grid map or the objects of a
 // topology map, the host's elements on it, the overlays, and the view state. It
-// repaints from its own 50 ms timer; data calls never paint.
+// repaints from its own 50 ms timer, on a tick after something changed; data calls
+// never paint.
 
 #include "maplib/D2DRectTracker.h"
 #include "maplib/EMapRecords.h"
@@ -42,6 +43,12 @@ public:
     // the overview window (1125).
     void SetMessageTargets(QObject* dialog, QObject* host, QObject* overview);
     bool IsRepaintTimerActive() const { return m_timer.isActive(); }
+    // Something the frame shows has changed: the next tick repaints. Every operation of the
+    // control notes its own changes; code that writes the model's members directly calls it.
+    void MarkChanged() { m_bChanged = true; }
+    bool HasPendingChange() const { return m_bChanged; }
+    // Frames painted into the window so far.
+    quint64 PaintCount() const { return m_nPaints; }
 
     // Grid and cells.
     int SetMaxValue(int columns, int rows, int angle);
@@ -87,6 +94,18 @@ public:
     bool LoadBackground(int mapId, const std::wstring& mapName, const std::wstring& path);
     void FitToWindow(bool fit);
 
+    // View restore: zoom (ignored unless 0 < zoom < 20) and centre fractions (a zero centre
+    // keeps the current one). GetView is false before a map is loaded, writing nothing.
+    void SetView(float zoom, float cx, float cy);
+    bool GetView(float& zoom, float& cx, float& cy) const;
+    // Picks by map position (grid: column and row; topology: map units). 0 found, -1 not.
+    int SetSelPod(float x, float y);
+    int SetSelPos(float x, float y, bool centre);
+    // Empties the selected hosts outside map mode 4; 1.
+    int SetSelectedHostsEmpty();
+    // The attributes become current and go to the text (kind 0) or area (kind 1) named; 1.
+    int SetBackObjectAttr(const EMapBackObjAttr& attr);
+
     // View and modes shared with the rest of the library.
     void Reset();
     void ClearContent();
@@ -113,6 +132,11 @@ public:
     long RenderTo(QImage& image);
     void DiscardDeviceResources();
     CDrawD2D* Draw() const { return m_pDraw.get(); }
+    // How the frames so far took their cells: the kept layer drawn whole, brought up to date
+    // in part, or used as it was.
+    quint64 CellLayerRebuilds() const { return m_cellLayer.rebuilds; }
+    quint64 CellLayerUpdates() const { return m_cellLayer.updates; }
+    quint64 CellLayerReuses() const { return m_cellLayer.reuses; }
     CDrawImage* ImageCache() const { return m_pImageCache.get(); }
     CEmapImage* ViewFrame() const { return m_pEmapImage.get(); }
 
@@ -192,6 +216,7 @@ protected:
 
 private:
     void FillCellTypeNames();
+    void ClearPointSelections();
     int CellsInUse() const { return m_nRows * m_nCols; }
     CDrawPoint* FindPoint(int id) const;
     void ComputeGridWorld();
@@ -242,8 +267,10 @@ private:
     {
         QImage image;
         QImage spare;  // where changed cells are painted before going into the image
-        QRect part;    // where it has anything
+        QRect part;    // where it has anything, in the image's pixels
+        QRect logical; // the image's area in logical pixels
         bool valid = false;
+        quint64 rebuilds = 0, updates = 0, reuses = 0;  // frames: drawn whole, in part, as kept
         CMapRect map, client;
         int rows = 0, cols = 0, mapMode = 0, platform = 0, clicked = -1;
         bool simple = false, showDir = false;
@@ -258,6 +285,8 @@ private:
     };
     CCellLayer m_cellLayer;
     QTimer m_timer;
+    bool m_bChanged = true;
+    quint64 m_nPaints = 0;
     QPointer<QObject> m_pDialogWnd;
     QPointer<QObject> m_pHostWnd;
     QPointer<QObject> m_pEagleWnd;

@@ -9,6 +9,7 @@
 
 int CEMapCtrl30::SetMaxValue(int columns, int rows, int angle)
 {
+    MarkChanged();
     if (columns < 1 || rows < 1 || columns > kMaxGrid || rows > kMaxGrid)
         return -1;
     m_nCols = columns;
@@ -27,6 +28,7 @@ int CEMapCtrl30::SetMaxValue(int columns, int rows, int angle)
 
 int CEMapCtrl30::SetMapNegPos(int x, int y)
 {
+    MarkChanged();
     if (x < -500 || x > 500 || y < -500 || y > 500)
         return -1;
     m_ptNegOffset = QPoint(x, y);
@@ -54,6 +56,7 @@ void CEMapCtrl30::ApplyGridToView()
 
 int CEMapCtrl30::SetMapValue(const int* values, int count, int cellWidth, int cellHeight, int platformType)
 {
+    MarkChanged();
     m_timer.stop();
     if (count > CellsInUse() || count < 0 || (count > 0 && values == nullptr)) {
         // A rejected map must not freeze the view: repainting goes on.
@@ -82,6 +85,7 @@ int CEMapCtrl30::SetMapValue(const int* values, int count, int cellWidth, int ce
 
 int CEMapCtrl30::SetMapPosValue(int position, int value)
 {
+    MarkChanged();
     if (m_nMapType == 2) {
         CDrawPoint* point = FindPoint(position);
         if (point == nullptr)
@@ -119,6 +123,7 @@ int CEMapCtrl30::GetMapValue(int* destination, int count) const
 
 int CEMapCtrl30::SetMapPosContent(int position, const std::string& text)
 {
+    MarkChanged();
     if (m_nMapType == 2) {
         CDrawPoint* point = FindPoint(position);
         if (point == nullptr)
@@ -155,6 +160,7 @@ int CEMapCtrl30::GetMapPosContent(int position, std::string& out) const
 
 int CEMapCtrl30::SetMapPosType(int position, int kind, const std::string& picture, const std::string& text, bool set)
 {
+    MarkChanged();
     if (m_nMapType == 2) {
         CDrawPoint* point = FindPoint(position);
         if (point == nullptr)
@@ -181,6 +187,7 @@ int CEMapCtrl30::SetMapPosType(int position, int kind, const std::string& pictur
 
 int CEMapCtrl30::SetMapDir(const int* directions, int count)
 {
+    MarkChanged();
     if (count > CellsInUse() || count < 0 || (count > 0 && directions == nullptr))
         return -1;
     for (int i = 0; i < count; ++i)
@@ -200,6 +207,7 @@ int CEMapCtrl30::GetMapDir(int* destination, int count) const
 int CEMapCtrl30::SetPosDetails(int position, const std::string& t1, const std::string& t2, const std::string& t3,
                                const std::string& t4)
 {
+    MarkChanged();
     if (position < 0)
         return -1;
     if (m_nMapType == 2) {
@@ -220,6 +228,7 @@ int CEMapCtrl30::SetPosDetails(int position, const std::string& t1, const std::s
 
 void CEMapCtrl30::ShowMapDir(bool on)
 {
+    MarkChanged();
     m_bShowMapDir = on;
     for (CDrawObject* object : m_vecObjects)
         object->SetShowPath(on);
@@ -227,6 +236,7 @@ void CEMapCtrl30::ShowMapDir(bool on)
 
 void CEMapCtrl30::ShowPosDetails(bool on)
 {
+    MarkChanged();
     for (int i = 0; i < CellsInUse(); ++i)
         m_pCells[i].bShowDetails = on;
     m_bShowPosDetails = on;
@@ -240,6 +250,7 @@ void CEMapCtrl30::ShowPosDetails(bool on)
 
 void CEMapCtrl30::ShowPosNameDetails(bool on)
 {
+    MarkChanged();
     for (int i = 0; i < CellsInUse(); ++i)
         m_pCells[i].bShowName = on;
     m_bShowPosName = on;
@@ -253,6 +264,7 @@ void CEMapCtrl30::ShowPosNameDetails(bool on)
 
 int CEMapCtrl30::SetMapBlock(int element, const int* xs, const int* ys, int count, int kind)
 {
+    MarkChanged();
     Q_UNUSED(element);
     if (xs == nullptr || ys == nullptr || count <= 0) {
         if (kind == 2)
@@ -279,6 +291,7 @@ int CEMapCtrl30::SetMapBlock(int element, const int* xs, const int* ys, int coun
 
 int CEMapCtrl30::ClearMapBlckCoor(int kind)
 {
+    MarkChanged();
     if (kind == 0) {
         if (m_nMapType == 1) {
             for (int i = 0; i < CellsInUse(); ++i)
@@ -332,6 +345,7 @@ int CEMapCtrl30::GetMapBlckCoor(QPoint*& points, int& count, std::vector<std::st
 
 int CEMapCtrl30::OnNavigate(quintptr command, qintptr zoomTimesTen)
 {
+    MarkChanged();
     auto centreOnMap = [this] {
         if (m_rcMap.Width() > 0 && m_rcMap.Height() > 0)
             CenterOn(m_rcMap.Centre().x(), m_rcMap.Centre().y());

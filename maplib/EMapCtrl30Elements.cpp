@@ -17,6 +17,7 @@ bool CEMapCtrl30::AddMapEle(int hostId, const std::wstring& text1, const std::ws
                             const std::wstring& picture, int elementId, float x, float y, float heading, int extra,
                             float scaleX, float scaleY)
 {
+    MarkChanged();
     Q_UNUSED(extra);
     const int key = elementId & 0xFFFF;
     if (m_mapElements.count(key) != 0)
@@ -54,6 +55,7 @@ bool CEMapCtrl30::AddMapEle(int hostId, const std::wstring& text1, const std::ws
 
 int CEMapCtrl30::MoveMapEle(int elementId, float x, float y, float heading)
 {
+    MarkChanged();
     if (m_nMapMode == 2 || m_nMapMode == 3 || !m_pEmapImage || m_pEmapImage->DrawRect().IsEmpty())
         return 0;
     auto found = m_mapElements.find(elementId & 0xFFFF);
@@ -86,6 +88,7 @@ int CEMapCtrl30::MoveMapEle(int elementId, float x, float y, float heading)
 
 bool CEMapCtrl30::ChangeMapEle(int elementId, const std::wstring& text1, const std::wstring& picture)
 {
+    MarkChanged();
     if (!m_pEmapImage || m_pEmapImage->DrawRect().IsEmpty())
         return false;
     auto found = m_mapElements.find(elementId & 0xFFFF);
@@ -97,6 +100,7 @@ bool CEMapCtrl30::ChangeMapEle(int elementId, const std::wstring& text1, const s
 bool CEMapCtrl30::ChangeMapEleByStatus(int elementId, const std::wstring& picture, float heading, int value1,
                                        int value2)
 {
+    MarkChanged();
     auto found = m_mapElements.find(elementId & 0xFFFF);
     if (found == m_mapElements.end())
         return false;
@@ -105,6 +109,7 @@ bool CEMapCtrl30::ChangeMapEleByStatus(int elementId, const std::wstring& pictur
 
 int CEMapCtrl30::DelMapEle(int elementId)
 {
+    MarkChanged();
     if (!m_pEmapImage || m_pEmapImage->DrawRect().IsEmpty())
         return 0;
     auto found = m_mapElements.find(elementId & 0xFFFF);
@@ -121,6 +126,7 @@ int CEMapCtrl30::DelMapEle(int elementId)
 
 int CEMapCtrl30::SelectMapEle(int elementId, int unused, bool centre)
 {
+    MarkChanged();
     Q_UNUSED(unused);
     for (auto& entry : m_mapElements)
         entry.second->SetSelected(false);
@@ -141,6 +147,7 @@ int CEMapCtrl30::SelectMapEle(int elementId, int unused, bool centre)
 
 int CEMapCtrl30::SelectMapEleEx(int* ids, int count, int unused, bool flag)
 {
+    MarkChanged();
     Q_UNUSED(unused);
     for (auto& entry : m_mapElements) {
         entry.second->SetSelected(false);
@@ -174,6 +181,7 @@ int CEMapCtrl30::GetSelectMapEle() const
 
 int CEMapCtrl30::UnSelectMapEle(bool flag)
 {
+    MarkChanged();
     for (auto& entry : m_mapElements) {
         entry.second->SetSelected(flag);
         entry.second->SetHighlighted(flag);
@@ -183,6 +191,7 @@ int CEMapCtrl30::UnSelectMapEle(bool flag)
 
 int CEMapCtrl30::SetMapEleTrack(int elementId, const int* xs, const int* ys, int count, bool show)
 {
+    MarkChanged();
     for (auto& entry : m_mapElements)
         entry.second->SetShowTrack(false);
     auto found = m_mapElements.find(elementId & 0xFFFF);
@@ -194,6 +203,7 @@ int CEMapCtrl30::SetMapEleTrack(int elementId, const int* xs, const int* ys, int
 int CEMapCtrl30::SetEleDetails(int elementId, const std::string& t1, const std::string& t2, const std::string& t3,
                                const std::string& t4)
 {
+    MarkChanged();
     auto found = m_mapElements.find(elementId & 0xFFFF);
     if (found != m_mapElements.end())
         found->second->SetDetails(Base::AnsiToUnicode(t1), Base::AnsiToUnicode(t2), Base::AnsiToUnicode(t3),
@@ -203,6 +213,7 @@ int CEMapCtrl30::SetEleDetails(int elementId, const std::string& t1, const std::
 
 int CEMapCtrl30::SetBoxDetails(int elementId, int count, const std::map<int, std::string>& lines)
 {
+    MarkChanged();
     auto found = m_mapElements.find(elementId & 0xFFFF);
     if (found == m_mapElements.end())
         return 0;
@@ -218,6 +229,7 @@ int CEMapCtrl30::SetBoxDetails(int elementId, int count, const std::map<int, std
 
 void CEMapCtrl30::ShowEleDetails(bool on)
 {
+    MarkChanged();
     m_bShowEleDetails = on;
     for (auto& entry : m_mapElements)
         entry.second->SetShowDetails(on);
@@ -225,6 +237,7 @@ void CEMapCtrl30::ShowEleDetails(bool on)
 
 int CEMapCtrl30::SetMapAreaBlock(std::map<std::string, EMapAreaBlockDef> areas)
 {
+    MarkChanged();
     for (auto it = m_mapAreaBlocks.begin(); it != m_mapAreaBlocks.end();) {
         if (areas.count(it->first) == 0)
             it = m_mapAreaBlocks.erase(it);
@@ -252,12 +265,14 @@ int CEMapCtrl30::SetMapAreaBlock(std::map<std::string, EMapAreaBlockDef> areas)
 
 int CEMapCtrl30::SetTrpAreaBlock(EMapTrpAreaBlock record)
 {
+    MarkChanged();
     m_trpAreaBlock = std::move(record);
     return 0;
 }
 
 bool CEMapCtrl30::LoadBackground(int mapId, const std::wstring& mapName, const std::wstring& path)
 {
+    MarkChanged();
     Q_UNUSED(mapId);
     if (!m_pEmapImage)
         m_pEmapImage = std::make_unique<CEmapImage>();

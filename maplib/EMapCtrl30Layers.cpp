@@ -7,6 +7,7 @@
 #include "maplib/EMapElement.h"
 
 #include <QPainter>
+#include <QtMath>
 #include <QRegion>
 #include <QVector>
 #include <algorithm>
@@ -145,17 +146,44 @@ void FillArea(QImage& image, const QRegion& area, const QImage* from)
 
 } // namespace
 
+namespace {
+
+// The size in device pixels of what a painter paints on (a widget at a device pixel ratio
+// other than 1 has more pixels than its logical size).
+QSize DevicePixels(const QPaintDevice* device)
+{
+    if (device->devType() == QInternal::Image)
+        return static_cast<const QImage*>(device)->size();
+    const qreal ratio = device->devicePixelRatioF();
+    return QSize(qCeil(device->width() * ratio), qCeil(device->height() * ratio));
+}
+
+// A logical area in the device pixels it covers.
+QRegion ToDevice(const QRegion& area, qreal ratio)
+{
+    if (ratio == 1.0)
+        return area;
+    QRegion device;
+    for (const QRect& r : area)
+        device += QRect(QPoint(qFloor(r.left() * ratio), qFloor(r.top() * ratio)),
+                        QPoint(qCeil((r.right() + 1) * ratio) - 1, qCeil((r.bottom() + 1) * ratio) - 1));
+    return device;
+}
+
+} // namespace
+
 void CEMapCtrl30::DrawCells()
 {
-    // While recording every call is wanted; other targets than plain pixels (a transform,
-    // a scaled screen) are drawn as they come.
+    // While recording every call is wanted; a transform is drawn as it comes.
     QPainter* painter = m_pDraw->Painter();
-    if (painter == nullptr || m_pDraw->Recorder() != nullptr || !m_pDraw->Transform().isIdentity()
-        || painter->device()->devicePixelRatioF() != 1.0) {
+    if (painter == nullptr || m_pDraw->Recorder() != nullptr || !m_pDraw->Transform().isIdentity()) {
         DrawCellsDirect();
         return;
     }
+    // The layer is kept in device pixels, at the device's pixel ratio, so that it goes onto the
+    // target pixel for pixel; areas below are logical unless named device areas.
     CCellLayer& layer = m_cellLayer;
+    const qreal ratio = painter->device()->devicePixelRatioF();
     std::vector<int> changed;
     const bool viewKept = CellLayerViewCurrent();
     if (viewKept)
@@ -167,18 +195,20 @@ void CEMapCtrl30::DrawCells()
         const QRect box = area.boundingRect();
         whole = changed.size() > kMostChangedCells
                 || static_cast<qint64>(box.width()) * box.height() * kMostChangedAreaShare
-                       > static_cast<qint64>(layer.image.width()) * layer.image.height();
+                       > static_cast<qint64>(layer.logical.width()) * layer.logical.height();
     }
     if (whole) {
-        const QSize size(painter->device()->width(), painter->device()->height());
+        const QSize size = DevicePixels(painter->device());
         if (layer.image.size() != size)
             layer.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        layer.image.setDevicePixelRatio(ratio);
         layer.image.fill(Qt::transparent);
         layer.valid = false;
         if (!m_pDraw->BeginLayer(&layer.image)) {
             DrawCellsDirect();
             return;
         }
+        ++layer.rebuilds;
         layer.colours.assign(static_cast<size_t>(CellsInUse()), QColor());
         layer.gridColour = QColor();
         DrawCellsDirect(nullptr, &layer);
@@ -190,25 +220,30 @@ void CEMapCtrl30::DrawCells()
         // Only the changed cells: every cell reaching their old or new area is painted again in
         // index order, and the area is copied into the layer. They are painted unclipped on a
         // spare image of the layer's size, since a clip changes the antialiasing of lines.
+        const QRegion deviceArea = ToDevice(area, ratio) & layer.image.rect();
         if (layer.spare.size() != layer.image.size())
             layer.spare = QImage(layer.image.size(), QImage::Format_ARGB32_Premultiplied);
-        FillArea(layer.spare, area, nullptr);
+        layer.spare.setDevicePixelRatio(ratio);
+        FillArea(layer.spare, deviceArea, nullptr);
         if (!m_pDraw->BeginLayer(&layer.spare)) {
             layer.valid = false;
             DrawCellsDirect();
             return;
         }
+        ++layer.updates;
         const quint64 colours = m_pDraw->ColorChanges();
         const QColor before = m_pDraw->Color();
         DrawCellsDirect(&area, &layer);
         m_pDraw->EndLayer();
-        FillArea(layer.image, area, &layer.spare);
+        FillArea(layer.image, deviceArea, &layer.spare);
         // The colour drawing all cells would leave (applied below when the layer sets one).
         if (m_pDraw->ColorChanges() != colours)
             m_pDraw->SetColor(before);
-        layer.part = layer.part.united(area.boundingRect());
+        layer.part = layer.part.united(deviceArea.boundingRect());
         KeepCellLayerColour();
         KeepCellLayerState();
+    } else {
+        ++layer.reuses;
     }
     if (layer.setsColour)
         m_pDraw->SetColor(layer.colourAfter);  // as drawing the cells would leave it
@@ -219,7 +254,8 @@ bool CEMapCtrl30::CellLayerViewCurrent() const
 {
     const CCellLayer& layer = m_cellLayer;
     const QPaintDevice* device = m_pDraw->Painter()->device();
-    return layer.valid && layer.image.width() == device->width() && layer.image.height() == device->height()
+    return layer.valid && layer.image.size() == DevicePixels(device)
+           && layer.image.devicePixelRatioF() == device->devicePixelRatioF()
            && layer.map == m_rcMap && layer.client == m_rcClient && layer.rows == m_nRows && layer.cols == m_nCols
            && layer.mapMode == m_nMapMode && layer.platform == m_nPlatformType
            && layer.simple == m_pImageCache->m_bSimple && layer.showDir == m_bShowMapDir && layer.scale == Scale()
@@ -273,7 +309,7 @@ void CEMapCtrl30::ChangedCells(std::vector<int>& changed) const
 // Where the changed cells were drawn and will be drawn, within the layer.
 QRegion CEMapCtrl30::ChangedArea(const std::vector<int>& changed) const
 {
-    const QRect bounds = m_cellLayer.image.rect();
+    const QRect bounds = m_cellLayer.logical;
     QRegion area;
     for (int i : changed) {
         area += CellReach(CellRectOf(m_cellLayer.cells[i])) & bounds;
@@ -310,6 +346,7 @@ void CEMapCtrl30::KeepCellLayerState()
     CCellLayer& layer = m_cellLayer;
     layer.map = m_rcMap;
     layer.client = m_rcClient;
+    layer.logical = QRect(QPoint(0, 0), layer.image.size() / layer.image.devicePixelRatioF());
     layer.rows = m_nRows;
     layer.cols = m_nCols;
     layer.mapMode = m_nMapMode;

@@ -21,6 +21,9 @@ void CEMapCtrl30::paintEvent(QPaintEvent* e)
 {
     Q_UNUSED(e);
     m_rcClient = CMapRect{0, 0, width(), height()};
+    // Cleared first: a change made while painting (a picture loaded) shows on the next tick.
+    m_bChanged = false;
+    ++m_nPaints;
     DrawFrame();
 }
 
@@ -44,6 +47,7 @@ long CEMapCtrl30::PrepareTarget()
 
 void CEMapCtrl30::DiscardDeviceResources()
 {
+    MarkChanged();
     if (m_pImageCache)
         m_pImageCache->ReleasePictures();
     for (auto& entry : m_mapElements)

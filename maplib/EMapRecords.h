@@ -57,10 +57,17 @@ struct EMapTrpAreaBlock
     int nValues[7] = {0, 0, 0, 0, 0, 0, 0};
 };
 
+// A background object's look: kind 0 a text (index is its id), kind 1 an area polygon
+// (index is its position in the list).
 struct EMapBackObjAttr
 {
-    int nValues[6] = {0, 0, 0, 0, 0, 0};
-    std::string strText;
+    int nRed = 0;
+    int nGreen = 0;
+    int nBlue = 0;
+    int nIndex = 0;
+    int nKind = 0;
+    float fFontSize = 0;
+    std::wstring strFontName;
 };
 
 // Posted with message 2030 for a picked cross point.
