@@ -43,9 +43,16 @@ TEST(Label, EnabledLabelReportsThePointer)
     QTest::mousePress(&label, Qt::RightButton);
     QTest::mouseRelease(&label, Qt::RightButton);
     EXPECT_EQ(clicked.count(), 1);
-    QTest::mouseDClick(&label, Qt::LeftButton);
+    // A double click as the window system delivers it: press, release, double click, release.
+    const QEvent::Type sequence[] = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                     QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease};
+    for (QEvent::Type type : sequence) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(5, 5), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&label, &event);
+    }
+    EXPECT_EQ(clicked.count(), 2);
     EXPECT_EQ(doubled.count(), 1);
-    EXPECT_GE(clicked.count(), 1);
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(&label, &enter);
     QEvent leave(QEvent::Leave);

@@ -29,7 +29,7 @@ bool Shows(const QAbstractButton& button, const QIcon& icon)
 
 TEST(ToolButton, ClickGuardDropsClicksWithinTheInterval)
 {
-    // Times in ms after the first click; the guard holds for 300 ms after an accepted click.
+    // Times in ms after the first click; the guard holds for 1000 ms after an accepted click.
     const struct
     {
         const char* name;
@@ -37,14 +37,14 @@ TEST(ToolButton, ClickGuardDropsClicksWithinTheInterval)
         QList<int> clicksAt;
         int delivered;
     } rows[] = {
-        {"guard on, quick second click", true, {0, 100}, 1},
-        {"guard on, after the interval", true, {0, 100, 450}, 2},
+        {"guard on, quick second click", true, {0, 300}, 1},
+        {"guard on, after the interval", true, {0, 300, 1400}, 2},
         {"guard off", false, {0, 50, 100}, 3},
     };
     for (const auto& row : rows) {
         CToolButton button;
         button.resize(40, 30);
-        button.SetClickInterval(300);
+        button.SetClickInterval(1000);
         button.SetClickIntervalEnable(row.guard);
         QSignalSpy clicked(&button, &QToolButton::clicked);
         QSignalSpy pressed(&button, &QToolButton::pressed);
