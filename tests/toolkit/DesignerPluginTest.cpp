@@ -32,6 +32,9 @@ TEST(DesignerPlugin, ListsTheWidgetsInOrder)
     QPluginLoader loader(QStringLiteral(QARVEL_DESIGNER_PLUGIN_PATH));
     QDesignerCustomWidgetCollectionInterface* collection = Collection(loader);
     ASSERT_NE(collection, nullptr) << loader.errorString().toStdString();
+    // Designer picks the modules that declare its collection interface.
+    EXPECT_EQ(loader.metaData().value(QStringLiteral("IID")).toString(),
+              QStringLiteral("org.qt-project.Qt.QDesignerCustomWidgetCollectionInterface"));
     EXPECT_EQ(loader.metaData().value(QStringLiteral("className")).toString(), QStringLiteral("QarvelGuiPlugin"));
     // The same collection on every call.
     EXPECT_EQ(Collection(loader), collection);
