@@ -57,6 +57,11 @@ struct Received
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return connections >= count; });
     }
+    int Connections()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return connections;
+    }
     std::vector<std::string> Bodies()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -151,7 +156,7 @@ TEST_F(RabbitmqMgrThreads, LaterLoginMovesToItsAccountAndThePasswordIsNeverLogge
     // First login: an account the broker refuses.
     consumer->SetMqInfo(Account(broker.host, broker.port, exchange, secret));
     ASSERT_TRUE(log.WaitFor("Rabbitmq Connect err:Loging in", 15000));
-    EXPECT_EQ(received.connections, 0);
+    EXPECT_EQ(received.Connections(), 0);
     const std::string firstQueue = consumer->QueueName();
     // Second login: the broker's account. The consumer must use it.
     consumer->SetMqInfo(Account(broker.host, broker.port, exchange));
@@ -239,7 +244,7 @@ TEST_F(RabbitmqMgrThreads, PortWithoutDigitsNeverConnects)
     ASSERT_TRUE(log.WaitFor("Rabbitmq Connect err:无法连接目标主机", 10000));
     ASSERT_TRUE(log.WaitFor("rabbitmq info: 127.0.0.1,  0,", 1000));
     consumer.reset();
-    EXPECT_EQ(received.connections, 0);
+    EXPECT_EQ(received.Connections(), 0);
 }
 
 } // namespace
