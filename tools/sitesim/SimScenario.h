@@ -63,6 +63,8 @@ struct SimRates
     int iChargeEvery = 4;
     int iBlockEvery = 10;
     int iAlarmEvery = 20;
+    int iTaskEvery = 4;       // TASK_INFO_PUB of the task platform server
+    int iEcsEvery = 4;        // ECS task rows to the broker, when one is given
     int iKeepAliveMs = 1000;
 };
 

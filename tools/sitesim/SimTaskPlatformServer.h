@@ -1,14 +1,21 @@
 #pragma once
 // The task platform server: requests arrive on TCP in frames of "QVRM", a big-endian
 // 32-bit payload length and the payload, one connection per request; each is logged and
-// answered with a frame. Its unit connection (PUB and ROUTER) takes registrations.
+// answered with a frame. Its unit connection (PUB and ROUTER) takes registrations and
+// publishes the replies (TASK_CANCLE_RSP, TASK_CANCEL_CROSS_MAP_RSP, TASK_RE_EXCUTE,
+// INSTANT_EXC_RSP, SET_TASK_PRIORITY_RSP) and TASK_INFO_PUB documents of the scenario's
+// sub tasks; a cancelled sub task is published once more as cancelled, then no longer.
 
 #include "SimScenario.h"
+#include "SimTicker.h"
 #include "SimUnitServer.h"
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 class CSimTaskPlatformServer
 {
@@ -24,14 +31,31 @@ public:
 
     // Largest payload taken; a longer frame closes the connection.
     static constexpr std::uint32_t kMaxPayload = 163840 - 8;
+    // A priority above this is answered with an error.
+    static constexpr int kMaxPriority = 10;
+
+    // Publishes one document on the unit connection.
+    void Publish(const std::string& document) { m_unit.Publish(document); }
+    // One TASK_INFO_PUB document.
+    static std::string TaskInfoDoc(const std::string& mapCode, const std::string& taskIndex,
+                                   const std::string& podCode, const std::string& subTaskId, int subTaskType,
+                                   int subTaskStatus, int startX, int startY, int stopX, int stopY);
+    // The TASK_INFO_PUB documents of the next tick (the ticker publishes exactly these).
+    std::vector<std::string> Tick();
+    // What the server publishes in answer to one request payload.
+    std::vector<std::string> Answer(const std::string& payload);
 
 private:
     void Serve(int client);
 
+    const SimScenario& m_scenario;
     CSimRequestLog& m_log;
     CSimUnitServer m_unit;
     int m_listen = -1;
     int m_tcpPort = 0;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
+    CSimTicker m_ticker;
+    std::mutex m_lock;                 // guards the cancelled set
+    std::set<std::string> m_cancelled;
 };

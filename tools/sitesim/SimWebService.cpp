@@ -179,11 +179,20 @@ Json::Value CSimWebService::Login(const Json::Value& args, bool ecs, int& code, 
     data["token"] = token;
     if (ecs) {
         const Json::Value& d = m_scenario.data;
-        data["broker"] = DataOr(d, "brokerInLogin", Json::Value(Json::objectValue));
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            data["broker"] = m_broker.isNull() ? DataOr(d, "brokerInLogin", Json::Value(Json::objectValue)) : m_broker;
+        }
         data["brokerKey"] = DataOr(d, "brokerKey", "");
         data["note"] = "";
     }
     return data;
+}
+
+void CSimWebService::SetBroker(const Json::Value& broker)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_broker = broker;
 }
 
 Json::Value CSimWebService::Maps() const
@@ -231,7 +240,10 @@ void CSimWebService::AddHandlers()
         return o;
     };
 
-    m_handlers["GetRabbitMqInfo"] = [&d, field](const Json::Value&, const SimUser&, int&, std::string&) {
+    m_handlers["GetRabbitMqInfo"] = [this, &d, field](const Json::Value&, const SimUser&, int&, std::string&) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_broker.isNull())
+            return field("broker", m_broker);
         return field("broker", DataOr(d, "broker", Json::Value(Json::objectValue)));
     };
     m_handlers["GetAuthCodesInfo"] = [field](const Json::Value&, const SimUser& u, int&, std::string&) {

@@ -33,6 +33,10 @@ public:
     // From now on, the answers of this function carry this code and text instead of data;
     // lets tests see the client's handling of server errors.
     void SetFailure(const std::string& function, int code, const std::string& msg);
+    // The broker account that ECS logins and GetRabbitMqInfo answer from now on, in its
+    // wire form ({"user", "exchange", "host", "port", "password"}); null keeps the
+    // scenario's records.
+    void SetBroker(const Json::Value& broker);
 
     // The answer to one call, without HTTP (the HTTP handler uses it too).
     Json::Value Answer(const std::string& function, const Json::Value& args, const std::string& token);
@@ -53,6 +57,7 @@ private:
     SimPorts m_ports;
     std::map<std::string, std::string> m_sessions;   // token -> user name
     std::map<std::string, std::pair<int, std::string>> m_failures;
+    Json::Value m_broker;
 
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;

@@ -12,6 +12,7 @@ CSiteSimulator::CSiteSimulator(const SimScenario& scenario) : m_scenario(scenari
     m_robots = std::make_unique<CSimRobotServer>(m_scenario, m_log);
     m_alarms = std::make_unique<CSimAlarmServer>(m_scenario, m_log);
     m_tps = std::make_unique<CSimTaskPlatformServer>(m_scenario, m_log);
+    m_broker = std::make_unique<CSimBrokerPublisher>(m_scenario, m_log);
 }
 
 CSiteSimulator::~CSiteSimulator()
@@ -44,8 +45,23 @@ bool CSiteSimulator::Start(const SimPorts& wanted)
     return true;
 }
 
+bool CSiteSimulator::StartBroker(const SimBrokerAccount& account)
+{
+    if (!m_broker->Start(account, m_scenario.rates.iTickMs * m_scenario.rates.iEcsEvery))
+        return false;
+    Json::Value broker(Json::objectValue);
+    broker["user"] = account.strUser;
+    broker["exchange"] = account.strExchange;
+    broker["host"] = account.strHost;
+    broker["port"] = std::to_string(account.iPort);
+    broker["password"] = account.strPassword;
+    m_web->SetBroker(broker);
+    return true;
+}
+
 void CSiteSimulator::Stop()
 {
+    m_broker->Stop();
     m_web->Stop();
     m_robots->Stop();
     m_alarms->Stop();

@@ -1,7 +1,9 @@
 #pragma once
 // The whole site: web service, robot control server, alarm server and task platform
-// server, all on 127.0.0.1, played from one scenario.
+// server, all on 127.0.0.1, played from one scenario; with a broker given, also the ECS
+// platform's task rows on that broker.
 
+#include "SimBrokerPublisher.h"
 #include "SimPorts.h"
 #include "SimRequestLog.h"
 #include "SimScenario.h"
@@ -24,12 +26,17 @@ public:
     // when one cannot listen.
     bool Start(const SimPorts& wanted);
     void Stop();
+    // Publishes ECS task rows to this broker account from now on, and hands the account
+    // to ECS logins. False when the broker cannot be reached.
+    bool StartBroker(const SimBrokerAccount& account);
 
     SimPorts Ports() const { return m_ports; }
     const SimScenario& Scenario() const { return m_scenario; }
     CSimRequestLog& RequestLog() { return m_log; }
     CSimWebService& Web() { return *m_web; }
     CSimRobotServer& Robots() { return *m_robots; }
+    CSimTaskPlatformServer& TaskPlatform() { return *m_tps; }
+    CSimBrokerPublisher& Broker() { return *m_broker; }
 
 private:
     SimScenario m_scenario;
@@ -39,4 +46,5 @@ private:
     std::unique_ptr<CSimRobotServer> m_robots;
     std::unique_ptr<CSimAlarmServer> m_alarms;
     std::unique_ptr<CSimTaskPlatformServer> m_tps;
+    std::unique_ptr<CSimBrokerPublisher> m_broker;
 };

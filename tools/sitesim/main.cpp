@@ -24,7 +24,10 @@ void Usage()
     std::printf("usage: sitesim [--scenario FILE] [--seed N] [--web-port P] [--zor-pub P] [--zor-ctrl P]\n"
                 "               [--alarm-pub P] [--alarm-ctrl P] [--tps-port P] [--tps-pub P] [--tps-ctrl P]\n"
                 "               [--log FILE] [--ports-file FILE]\n"
-                "Ports of 0 (the default but for --web-port 8090) take free ones.\n");
+                "               [--broker-host H] [--broker-port P] [--broker-user U] [--broker-exchange E]\n"
+                "Ports of 0 (the default but for --web-port 8090) take free ones. With --broker-port the\n"
+                "ECS task rows go to that AMQP broker; its password comes from QARVEL_SIM_BROKER_PASSWORD\n"
+                "(default \"guest\").\n");
 }
 
 std::string ProgramFolder()
@@ -45,6 +48,9 @@ int main(int argc, char** argv)
     unsigned int seed = 0;
     SimPorts wanted;
     wanted.iWeb = 8090;
+    SimBrokerAccount broker;
+    broker.iPort = 0;
+    broker.strPassword = std::getenv("QARVEL_SIM_BROKER_PASSWORD") ? std::getenv("QARVEL_SIM_BROKER_PASSWORD") : "guest";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -64,6 +70,14 @@ int main(int argc, char** argv)
             logFile = value;
         else if (arg == "--ports-file")
             portsFile = value;
+        else if (arg == "--broker-host")
+            broker.strHost = value;
+        else if (arg == "--broker-user")
+            broker.strUser = value;
+        else if (arg == "--broker-exchange")
+            broker.strExchange = value;
+        else if (arg == "--broker-port")
+            broker.iPort = static_cast<int>(std::strtol(value, nullptr, 10));
         else {
             int* port = arg == "--web-port" ? &wanted.iWeb : arg == "--zor-pub" ? &wanted.iZorPub
                       : arg == "--zor-ctrl" ? &wanted.iZorCtrl : arg == "--alarm-pub" ? &wanted.iAlarmPub
@@ -94,6 +108,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sitesim: a port is taken or cannot be opened\n");
         return 1;
     }
+    if (broker.iPort > 0 && !sim.StartBroker(broker)) {
+        std::fprintf(stderr, "sitesim: the broker at %s:%d cannot be used\n", broker.strHost.c_str(), broker.iPort);
+        return 1;
+    }
     const SimPorts p = sim.Ports();
     if (!portsFile.empty()) {
         std::ofstream out(portsFile);
@@ -107,6 +125,9 @@ int main(int argc, char** argv)
     std::printf("  robot control  pub %d, ctrl %d\n", p.iZorPub, p.iZorCtrl);
     std::printf("  alarms         pub %d, ctrl %d\n", p.iAlarmPub, p.iAlarmCtrl);
     std::printf("  task platform  tcp %d, pub %d, ctrl %d\n", p.iTps, p.iTpsPub, p.iTpsCtrl);
+    if (broker.iPort > 0)
+        std::printf("  ECS task rows  amqp %s:%d, exchange %s\n", broker.strHost.c_str(), broker.iPort,
+                    broker.strExchange.c_str());
     for (const SimUser& u : sim.Scenario().vecUsers)
         std::printf("Log in with server 127.0.0.1, port %d, user \"%s\" (password in %s)\n", p.iWeb, u.strName.c_str(),
                     scenarioFile.c_str());

@@ -137,6 +137,8 @@ void CXmlParamOperate::ReadParamSetup()
     }
     if (xml.FindElem("HistoryPassphrase", true))
         m_strHistoryPassphrase = xml.GetData();
+    if (xml.FindElem("BrokerPassword", true))
+        m_strBrokerPassword = xml.GetData();
 }
 
 void CXmlParamOperate::GetParamSetup(ParamSetupInfo& out) const
@@ -161,6 +163,12 @@ std::string CXmlParamOperate::GetHistoryPassphrase() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_strHistoryPassphrase;
+}
+
+std::string CXmlParamOperate::GetBrokerPassword() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_strBrokerPassword;
 }
 
 void CXmlParamOperate::AddParamSetupElem(CMarkupSTL& xml, const ParamSetupInfo& info,

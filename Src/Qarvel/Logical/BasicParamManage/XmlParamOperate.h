@@ -46,6 +46,9 @@ public:
     // HistoryPassphrase in ParamSetup, read, never written); empty when it names none, and
     // the login history then keeps its built-in text.
     std::string GetHistoryPassphrase() const;
+    // Password of the default broker account (element BrokerPassword in ParamSetup, read,
+    // never written); empty when it names none. A secret: never logged.
+    std::string GetBrokerPassword() const;
 
     // Drives: on Linux the system drive is "/" and Qt lists "/" as the only drive.
     std::string GetSystemDrive() const;
@@ -81,6 +84,7 @@ private:
     CameraTable m_cameraTable;
     PointTable m_knockOffTable;
     std::string m_strHistoryPassphrase;
+    std::string m_strBrokerPassword;
     std::string m_strSystemDrive;
     std::map<int, std::string> m_drives;   // code of the first character -> root path
 };

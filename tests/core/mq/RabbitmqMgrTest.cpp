@@ -1,0 +1,250 @@
+// The AMQP consumer manager against the real broker: connection, hand-over to the task
+// manager, account changes at login, and recovery after the broker went away.
+
+#include "BrokerSupport.h"
+
+#include "mq/RabbitMqMgr.h"
+#include "task/TaskMgr.h"
+
+#include "ElementManage/MapInfoMgr.h"
+#include "LoginManage/LoginManage.h"
+#include "messaging/LogCapture.h"
+#include "webservice/WsMapRecords.h"
+
+#include "base/CodePage.h"
+
+#include <QTextCodec>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using Qarvel::CRabbitmqMgr;
+using Qarvel::CTaskMgr;
+
+namespace {
+
+// What the consumer handed over.
+struct Received
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> bodies;
+    int connections = 0;
+
+    void Body(std::string body)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        bodies.push_back(std::move(body));
+        changed.notify_all();
+    }
+    void Connected()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++connections;
+        changed.notify_all();
+    }
+    bool WaitBodies(std::size_t count, int timeoutMs = 15000)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return bodies.size() >= count; });
+    }
+    bool WaitConnections(int count, int timeoutMs = 20000)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return connections >= count; });
+    }
+    int Connections()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return connections;
+    }
+    std::vector<std::string> Bodies()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return bodies;
+    }
+};
+
+RabbitmqInfoDef Account(const std::string& host, int port, const std::string& exchange,
+                        const std::string& password = "guest")
+{
+    RabbitmqInfoDef info;
+    info.strUser = "guest";
+    info.strExchange = exchange;
+    info.strHost = host;
+    info.strPort = std::to_string(port);
+    info.strPassword = password;
+    return info;
+}
+
+std::string Row(const std::string& id, const std::string& map, const std::string& pod)
+{
+    return "<rows><row><subTaskId>" + id + "</subTaskId><mapCode>" + map + "</mapCode><podCode>" + pod +
+           "</podCode><taskStatus>2</taskStatus></row></rows>";
+}
+
+class RabbitmqMgrThreads : public ::testing::Test
+{
+protected:
+    void TearDown() override { Base::SetLocalCodec(nullptr); }
+
+    std::unique_ptr<CRabbitmqMgr> MakeConsumer(Received& received)
+    {
+        return std::make_unique<CRabbitmqMgr>([&received] { received.Connected(); },
+                                              [&received](std::string body) { received.Body(std::move(body)); });
+    }
+};
+
+TEST_F(RabbitmqMgrThreads, Utf8BodiesReachTheTaskManagerInTheLocalCodePage)
+{
+    REQUIRE_BROKER(broker);
+    Base::SetLocalCodec(QTextCodec::codecForName("GBK"));
+    CLoginManage::Instance().SetPlatformType(2);
+    WsMapInfo map;
+    map.strMapCode = "AMQ1";
+    map.iTypeCode = 1;
+    CMapInfoMgr::Instance().AddMaps({map});
+    CMapInfoMgr::Instance().SetCurMapCode("AMQ1");
+
+    CTaskMgr tasks;
+    Received received;
+    CRabbitmqMgr consumer([&received] { received.Connected(); },
+                          [&](std::string body) {
+                              tasks.ProcEcsTask(body);
+                              received.Body(std::move(body));
+                          });
+    const std::string exchange = UniqueName("qtest-ecs");
+    consumer.SetMqInfo(Account(broker.host, broker.port, exchange));
+    ASSERT_TRUE(received.WaitConnections(1));
+
+    TestPublisher publisher(broker, exchange);
+    ASSERT_TRUE(publisher.Ok()) << publisher.Error();
+    ASSERT_EQ(publisher.Publish(""), 0);                                   // skipped
+    ASSERT_EQ(publisher.Publish("<rows><row>\xff\xfe</row></rows>"), 0);  // not UTF-8: dropped
+    ASSERT_EQ(publisher.Publish(Row("Q1", "AMQ1", "货架一")), 0);
+    ASSERT_EQ(publisher.Publish(Row("Q2", "AMQ1", "P2")), 0);
+    ASSERT_TRUE(received.WaitBodies(2));
+    EXPECT_TRUE(consumer.IsConnected());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto bodies = received.Bodies();
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0], Base::u82mb(Row("Q1", "AMQ1", "货架一")));
+    EXPECT_NE(bodies[0], Row("Q1", "AMQ1", "货架一"));   // GBK bytes, not the UTF-8 ones
+
+    Qarvel::PlatTask task;
+    tasks.GetTaskBySubTaskId(task, "Q1");
+    EXPECT_EQ(task.strPodCode, Base::u82mb("货架一"));
+    CTaskMgr::TaskTable table;
+    tasks.GetTaskMap(table, 0);
+    EXPECT_EQ(table.size(), 2u);
+    consumer.StopMq();
+    EXPECT_FALSE(consumer.IsConnected());
+}
+
+TEST_F(RabbitmqMgrThreads, LaterLoginMovesToItsAccountAndThePasswordIsNeverLogged)
+{
+    REQUIRE_BROKER(broker);
+    LogCapture log;
+    Received received;
+    auto consumer = MakeConsumer(received);
+    const std::string secret = "pw-" + Base::UuidUtil::CreateUuid();
+    const std::string exchange = UniqueName("qtest-login");
+    // First login: an account the broker refuses.
+    consumer->SetMqInfo(Account(broker.host, broker.port, exchange, secret));
+    ASSERT_TRUE(log.WaitFor("Rabbitmq Connect err:Loging in", 15000));
+    EXPECT_EQ(received.Connections(), 0);
+    const std::string firstQueue = consumer->QueueName();
+    // Second login: the broker's account. The consumer must use it.
+    consumer->SetMqInfo(Account(broker.host, broker.port, exchange));
+    ASSERT_TRUE(received.WaitConnections(1));
+    EXPECT_NE(consumer->QueueName(), firstQueue);
+    TestPublisher publisher(broker, exchange);
+    ASSERT_TRUE(publisher.Ok()) << publisher.Error();
+    ASSERT_EQ(publisher.Publish("after login"), 0);
+    ASSERT_TRUE(received.WaitBodies(1));
+    consumer.reset();
+    for (const std::string& line : log.Lines())
+        EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    EXPECT_TRUE(log.Contains("rabbitmq info: " + broker.host));
+}
+
+TEST_F(RabbitmqMgrThreads, ReconnectsAfterTheBrokerWentAwayAndCameBack)
+{
+    REQUIRE_BROKER(broker);
+    LogCapture log;
+    TcpProxy proxy(broker.port);
+    ASSERT_TRUE(proxy.Start());
+    Received received;
+    auto consumer = MakeConsumer(received);
+    const std::string exchange = UniqueName("qtest-restart");
+    consumer->SetMqInfo(Account("127.0.0.1", proxy.Port(), exchange));
+    ASSERT_TRUE(received.WaitConnections(1));
+    TestPublisher publisher(broker, exchange);
+    ASSERT_TRUE(publisher.Ok()) << publisher.Error();
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(publisher.Publish("before " + std::to_string(i)), 0);
+    ASSERT_TRUE(received.WaitBodies(50));
+
+    proxy.Stop();   // the broker is gone for the consumer
+    ASSERT_TRUE(log.WaitFor("Rabbitmq consumer err", 30000));
+    ASSERT_TRUE(log.WaitFor("Rabbitmq Connect err", 15000));   // the reconnect finds no broker yet
+    EXPECT_FALSE(received.WaitConnections(2, 500));
+    ASSERT_TRUE(proxy.Start());   // back on the same port
+    ASSERT_TRUE(received.WaitConnections(2, 30000));
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(publisher.Publish("after " + std::to_string(i)), 0);
+    ASSERT_TRUE(received.WaitBodies(100));
+    const auto bodies = received.Bodies();
+    EXPECT_EQ(bodies.front(), "before 0");
+    EXPECT_EQ(bodies[50], "after 0");
+    EXPECT_EQ(bodies.back(), "after 49");
+    EXPECT_EQ(bodies.size(), 100u);   // nothing lost, nothing twice
+}
+
+TEST_F(RabbitmqMgrThreads, StopReturnsWhileAReconnectIsPendingOrNothingRuns)
+{
+    REQUIRE_BROKER(broker);
+    {
+        Received received;
+        CRabbitmqMgr idle([] {}, [](std::string) {});
+        const auto start = std::chrono::steady_clock::now();
+        idle.StopMq();   // no client, no thread
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
+    LogCapture log;
+    TcpProxy proxy(broker.port);
+    ASSERT_TRUE(proxy.Start());
+    Received received;
+    auto consumer = MakeConsumer(received);
+    consumer->SetMqInfo(Account("127.0.0.1", proxy.Port(), UniqueName("qtest-stop")));
+    ASSERT_TRUE(received.WaitConnections(1));
+    proxy.Stop();
+    ASSERT_TRUE(log.WaitFor("Rabbitmq consumer err", 30000));
+    // The receive thread has ended and the reconnect timer is armed.
+    const auto start = std::chrono::steady_clock::now();
+    consumer->StopMq();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(consumer->IsConnected());
+    std::this_thread::sleep_for(std::chrono::milliseconds(CRabbitmqMgr::kReconnectMs + 500));
+    EXPECT_EQ(log.Count("Rabbitmq Connect start"), 1);   // no reconnect after the stop
+}
+
+TEST_F(RabbitmqMgrThreads, PortWithoutDigitsNeverConnects)
+{
+    LogCapture log;
+    Received received;
+    auto consumer = MakeConsumer(received);
+    RabbitmqInfoDef info = Account("127.0.0.1", 0, "qtest-none");
+    info.strPort = "amqp";
+    consumer->SetMqInfo(info);
+    ASSERT_TRUE(log.WaitFor("Rabbitmq Connect err:无法连接目标主机", 10000));
+    ASSERT_TRUE(log.WaitFor("rabbitmq info: 127.0.0.1,  0,", 1000));
+    consumer.reset();
+    EXPECT_EQ(received.Connections(), 0);
+}
+
+} // namespace
