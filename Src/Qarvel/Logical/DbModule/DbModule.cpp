@@ -1,0 +1,510 @@
+#include "DbModule/DbModule.h"
+
+#include "DbModule/RcdFormat.h"
+#include "Sqlite3/sqlite3_db_helper.h"
+
+#include "BasicParamManage/MapFileName.h"
+#include "BasicParamManage/XmlParamOperate.h"
+#include "ElementManage/ElementManage.h"
+#include "ElementManage/MapInfoMgr.h"
+#include "LoginManage/LoginManage.h"
+
+#include "base/CodePage.h"
+#include "base/Log.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <unordered_map>
+
+namespace Qarvel {
+
+namespace {
+
+const char* kLogger = "Qarvel";
+
+bool Exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+} // namespace
+
+CDbModule& CDbModule::Instance()
+{
+    static CDbModule recorder;
+    return recorder;
+}
+
+CDbModule::CDbModule() : CDbModule(CDbModuleSources()) {}
+
+CDbModule::CDbModule(CDbModuleSources sources) : m_sources(std::move(sources))
+{
+    Init();
+}
+
+CDbModule::~CDbModule()
+{
+    Fini();
+}
+
+int CDbModule::Init()
+{
+    m_bFini = false;
+    return CQueuePool<CLetter*>::Init();
+}
+
+int CDbModule::Fini()
+{
+    if (m_bFini)
+        return 0;
+    m_bFini = true;
+    if (m_iTimerId != -1) {
+        KRT_KillTimer(m_iTimerId);
+        m_iTimerId = -1;
+    }
+    Stop();
+    return CQueuePool<CLetter*>::Fini();
+}
+
+// ---- GUI thread ----------------------------------------------------------------------------
+
+void CDbModule::StartOrStopVedio(bool start)
+{
+    if (m_iTimerId != -1) {
+        KRT_KillTimer(m_iTimerId);   // returns after a running snapshot has ended
+        m_iTimerId = -1;
+    }
+    Stop();
+    if (!start)
+        return;
+    SetInterval(500);
+    Start();
+    int timerId = -1;
+    if (KRT_SetTimer(&CDbModule::OnTimer, this, static_cast<unsigned int>(m_iInterval.load()), &timerId) != 0) {
+        QLOG_ERROR(kLogger, "save robot msg to db  fail.");
+        m_iTimerId = -1;
+        return;
+    }
+    m_iTimerId = timerId;
+}
+
+int CDbModule::Start()
+{
+    m_bStop.store(false);
+    m_bStarting.store(true);
+    m_bRecording.store(true);
+    m_bInsertThread.store(true);
+    m_hThread = KRT_Thread_Create(&CDbModule::InsertToDb, this);
+    if (!m_hThread) {
+        m_bInsertThread.store(false);
+        QLOG_ERROR(kLogger, "create insert DB thread fail.");
+    }
+    return 0;
+}
+
+int CDbModule::Stop()
+{
+    m_bStop.store(true);
+    m_bStarting.store(false);
+    m_bRecording.store(false);
+    if (m_hThread) {
+        Wake();
+        KRT_Thread_Wait(m_hThread);
+        m_hThread = nullptr;
+        m_bInsertThread.store(false);
+    }
+    DropQueuedLetters();
+    CloseFile();
+    return 0;
+}
+
+void CDbModule::DropQueuedLetters()
+{
+    CLetter* letter = nullptr;
+    while (PopLetter(letter))
+        delete letter;
+}
+
+// ---- timer thread --------------------------------------------------------------------------
+
+int CDbModule::OnTimer(void* context)
+{
+    static_cast<CDbModule*>(context)->TakeSnapshot();
+    return 0;
+}
+
+void CDbModule::TakeSnapshot()
+{
+    if (!m_bInsertThread.load())
+        return;
+    PostLetter(BuildLetter());
+}
+
+CLetter* CDbModule::BuildLetter()
+{
+    CElementManage& elements = Elements();
+
+    std::vector<_ROBOT_DATA> robots;
+    elements.GetRobotDataList(robots);
+    std::vector<_ROBOT_TASK> recordedTasks;
+    elements.GetRecordedTaskList(recordedTasks);
+
+    std::vector<std::pair<int, std::string>> sizes;
+    sizes.reserve(robots.size());
+    for (const _ROBOT_DATA& robot : robots) {
+        float size1 = 0.0f;
+        float size2 = 0.0f;
+        elements.GetRobotSize(robot.iRobotId, size1, size2);
+        sizes.emplace_back(robot.iRobotId, RcdFormat::SizeText(size1, size2));
+    }
+
+    std::vector<_ROBOT_PATH> paths;
+    std::vector<_ROBOT_PATH> blockPaths;
+    std::map<int, _BOX_DATA> boxes;
+    // The flag is set by the insert thread when it opens a file: test and clear as one step.
+    if (m_bFirstSnapshot.exchange(false)) {
+        elements.GetPathList(paths);
+        elements.GetBlockPathList(blockPaths);
+        for (const _ROBOT_DATA& robot : robots) {
+            _BOX_DATA box;
+            elements.GetRobotBoxData(robot.iRobotId, box);
+            if (box.iCount > 0)
+                boxes[robot.iRobotId] = std::move(box);
+        }
+    } else {
+        elements.GetChangedPathList(paths);
+        elements.GetChangedBlockPathList(blockPaths);
+        for (const _ROBOT_DATA& robot : robots) {
+            _BOX_DATA box;
+            elements.GetChangedBoxData(robot.iRobotId, box);
+            if (box.iCount > 0)
+                boxes[robot.iRobotId] = std::move(box);
+        }
+    }
+
+    for (const _ROBOT_DATA& robot : robots)
+        elements.SetRecordedRobotData(robot.iRobotId, robot);
+
+    std::vector<_ROBOT_TASK> tasks;
+    elements.GetRobotTaskList(tasks);
+    // The first last-recorded task of each robot decides whether its task changed.
+    std::unordered_map<int, const std::string*> recordedTaskIds;
+    for (const _ROBOT_TASK& task : recordedTasks)
+        recordedTaskIds.emplace(task.iRobotId, &task.strTaskId);
+    std::vector<_ROBOT_TASK> changedTasks;
+    for (const _ROBOT_TASK& task : tasks) {
+        const auto found = recordedTaskIds.find(task.iRobotId);
+        if (found != recordedTaskIds.end() && *found->second != task.strTaskId)
+            changedTasks.push_back(task);
+    }
+
+    for (const _ROBOT_TASK& task : tasks)
+        elements.SetRecordedTask(task.iRobotId, task);
+    for (const _ROBOT_PATH& path : paths)
+        elements.SetRecordedPath(path.iRobotId, path);
+    for (const _ROBOT_PATH& path : blockPaths)
+        elements.SetRecordedBlockPath(path.iRobotId, path);
+    for (const auto& [robotId, box] : boxes)
+        elements.SetRecordedBoxData(robotId, box);
+    for (const auto& [robotId, text] : sizes)
+        elements.SetRecordedText(robotId, text);
+
+    auto* letter = new CLetter;
+    letter->SetRobots(std::move(robots));
+    letter->SetPaths(std::move(paths));
+    letter->SetBlockPaths(std::move(blockPaths));
+    letter->SetBoxes(std::move(boxes));
+    letter->SetTasks(std::move(changedTasks));
+    return letter;
+}
+
+// ---- insert thread -------------------------------------------------------------------------
+
+unsigned int CDbModule::InsertToDb(void* arg)
+{
+    auto* self = static_cast<CDbModule*>(arg);
+    while (!self->m_bStop.load()) {
+        CLetter* letter = nullptr;
+        if (!self->WaitLetter(letter))
+            continue;
+        self->InsertLetter(letter);
+    }
+    return 0;
+}
+
+void CDbModule::InsertLetter(CLetter* letter)
+{
+    std::unique_ptr<CLetter> owned(letter);
+    QLOG_INFO(kLogger, "ContextList size is %d", GetQueueSize());
+
+    const KRT_TIME_EXP_S stamp = RcdFormat::Stamp(Now());
+    const std::string playTime = RcdFormat::PlayTimeText(stamp);
+
+    CreateRobotPlayerPath();
+    bool ready = CreateRcdFile(stamp, playTime, 0);
+    if (ready && IsDbFull())
+        ready = CreateRcdFile(stamp, playTime, 1);
+    if (!ready || !m_pDb)
+        return;
+    WriteTick(*owned, playTime);
+}
+
+std::string CDbModule::CurrentFilePath() const
+{
+    return m_pDb ? m_pDb->Path() : std::string();
+}
+
+bool CDbModule::CreateRcdFile(const KRT_TIME_EXP_S& stamp, const std::string& /*playTime*/, int mode)
+{
+    const std::string mapName = CMapInfoMgr::Instance().GetCurMapName();
+    if (!MapFileName::IsSafeMapCode(mapName)) {
+        QLOG_ERROR(kLogger, "Recording refused: map name \"%s\" cannot name a file.", mapName.c_str());
+        return false;
+    }
+    const std::string folder = FolderUtf8() + "/";
+    const std::string mapNameUtf8 = Base::mb2u8(mapName);
+    const int minute = mode == 0 ? stamp.tm_min / 10 * 10 : stamp.tm_min;
+    std::string path = folder + RcdFormat::FileName(mapNameUtf8, stamp, minute);
+    if (m_bStarting.load()) {
+        if (Exists(path))
+            path = folder + RcdFormat::FileName(mapNameUtf8, stamp, stamp.tm_min);
+        m_bStarting.store(false);
+    }
+
+    // A file whose creation failed is not kept open: the next snapshot tries again.
+    if (Exists(path) && m_pDb)
+        return true;
+
+    CloseFile();
+    auto db = std::make_unique<CDBHelper>();
+    if (db->CreatDB(path.c_str()) != 0) {
+        QLOG_ERROR(kLogger, "CreatDB fail.");
+        return false;
+    }
+    QLOG_INFO(kLogger, "CreatDB sucess.");
+    m_pDb = std::move(db);
+    WriteOpeningRows();
+    CountRows();
+    m_bFirstSnapshot.store(true);
+    return true;
+}
+
+bool CDbModule::IsDbFull() const
+{
+    if (!m_pDb)
+        return false;
+    return m_robotRows > m_sources.fullRobotRows || m_pathRows > m_sources.fullPathRows
+        || m_blockPathRows > m_sources.fullPathRows;
+}
+
+// The rows a file already holds, read once when it is opened; each committed tick adds its
+// own, so the fullness test needs no table walk per tick.
+void CDbModule::CountRows()
+{
+    const auto count = [this](const char* sql) -> std::int64_t {
+        std::string value;
+        if (m_pDb->Query(sql) != 0 || m_pDb->GetValue("count(*)", value) != 0)
+            return 0;
+        return std::strtoll(value.c_str(), nullptr, 10);
+    };
+    m_robotRows = count("select count(*) from robot");
+    m_pathRows = count("select count(*) from path");
+    m_blockPathRows = count("select count(*) from blockpath");
+    m_pDb->FreeTable();
+}
+
+bool CDbModule::CreateRobotPlayerPath()
+{
+    const std::string folder = FolderUtf8() + "/";
+    if (!Exists(folder)) {
+        QLOG_ERROR(kLogger, "指定路径\"%s\"不存在，需创建.", folder.c_str());
+        MakeDirs(folder);
+    }
+    return true;
+}
+
+int CDbModule::MakeDirs(const std::string& path)
+{
+    if (path.size() >= 260)
+        return -1;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        if (path[i] != '/')
+            continue;
+        const std::string prefix = path.substr(0, i + 1);
+        if (!Exists(prefix) && mkdir(prefix.c_str(), 0777) != 0)
+            return -1;
+    }
+    return 0;
+}
+
+void CDbModule::WriteOpeningRows()
+{
+    CDBHelper& db = *m_pDb;
+    CElementManage& elements = Elements();
+    CMapInfoMgr& maps = CMapInfoMgr::Instance();
+    const std::string mapCode = maps.GetCurMapCode();
+
+    // One transaction for the opening rows: a new file holds all of them or none, and a
+    // large fleet does not pay one journal per row.
+    db.BeginTransaction();
+    db.Exec("insert into config(name,value) values ('interval', ?)", {std::to_string(m_iInterval.load())});
+
+    std::string zorIP, groundTypeCode, mapName, content;
+    int unitHeight = 0, unitWidth = 0, typeCode = 0, orgType = 0, sysType = 0, leftBottomX = 0, leftBottomY = 0;
+    maps.GetCurMapRecordInfo(zorIP, groundTypeCode, unitHeight, unitWidth, typeCode, orgType, sysType, leftBottomX,
+                             leftBottomY, mapName, content);
+    const auto text = [](int value) { return CSqlArg(std::to_string(value)); };
+    db.Exec("insert into mapconfig(mapindex,zorIP,groundtypecode,SysType,unit_height,unit_width,typeCode,orgType,"
+            "leftbottomposx,leftbottomposy,mapname,content) values (?,?,?,?,?,?,?,?,?,?,?,?)",
+            {mapCode, zorIP, groundTypeCode, text(CLoginManage::Instance().GetPlatformType()), text(unitHeight),
+             text(unitWidth), text(typeCode), text(orgType), text(leftBottomX), text(leftBottomY),
+             Base::mb2u8(mapName), Base::mb2u8(content)});
+
+    std::vector<_ELEMENT_DATA> list;
+    elements.GetMapPointList(mapCode, list);
+    db.Exec("insert into MapPoint(MapPoint) values(?)", {RcdFormat::PointItems(list)});
+    list.clear();
+    elements.GetShelfList(mapCode, list);
+    db.Exec("insert into Shelf(shelf) values(?)", {RcdFormat::ShelfItems(list)});
+    CElementManage::ElementLists byMap;
+    elements.GetLiftLinkPointMap(byMap);
+    if (auto found = byMap.find(mapCode); found != byMap.end())
+        db.Exec("insert into Lift(lift) values(?)", {RcdFormat::PointItems(found->second)});
+    std::map<std::string, _ELEMENT_DATA> lights;
+    elements.GetSignalLightMap(lights);
+    db.Exec("insert into Signallight(signallight) values(?)", {RcdFormat::SignalLightItems(lights)});
+    list.clear();
+    elements.GetSpaceList(mapCode, list);
+    db.Exec("insert into Space(space) values(?)", {RcdFormat::PointItems(list)});
+    list.clear();
+    elements.GetHoleList(mapCode, list);
+    db.Exec("insert into Hole(hole) values(?)", {RcdFormat::PointItems(list)});
+    byMap.clear();
+    elements.GetChargingPointMap(byMap);
+    if (auto found = byMap.find(mapCode); found != byMap.end())
+        db.Exec("insert into Charging(charging) values(?)", {RcdFormat::PointItems(found->second)});
+    db.Exec("insert into DisplayBizEleTyp(displaybizeletyp) values(?)", {maps.GetDisplayBizEleTyp()});
+
+    std::vector<int> ids;
+    elements.GetCurMapRobotIds(ids);
+    std::map<int, std::string> sizes;
+    for (int robotId : ids) {
+        float size1 = 0.0f;
+        float size2 = 0.0f;
+        elements.GetRobotSize(robotId, size1, size2);
+        sizes[robotId] = RcdFormat::SizeText(size1, size2);
+    }
+    db.InsertRobotData(sizes);
+
+    std::vector<_ROBOT_TASK> tasks;
+    elements.GetRobotTaskList(tasks);
+    db.InsertTask(tasks, 1);
+    if (db.CommitTransaction() != 0)
+        db.RollbackTransaction();
+}
+
+void CDbModule::WriteTick(CLetter& letter, const std::string& playTime)
+{
+    CDBHelper& db = *m_pDb;
+    const std::vector<_ROBOT_DATA> robots = letter.TakeRobots();
+    const std::vector<_ROBOT_PATH> paths = letter.TakePaths();
+    const std::vector<_ROBOT_PATH> blockPaths = letter.TakeBlockPaths();
+    const std::map<int, _BOX_DATA> boxes = letter.TakeBoxes();
+    const std::vector<_ROBOT_TASK> tasks = letter.TakeTasks();
+
+    if (db.BeginTransaction() != 0)
+        return;
+    std::string seqText;
+    if (db.Exec("update config set value = value+1 where name='seq' ") != 0
+        || db.Query("select value from config where name='seq'") != 0 || db.GetValue("value", seqText) != 0) {
+        // Without a sequence number nothing of this tick is written, and no transaction
+        // stays open for a later stop to lose.
+        db.FreeTable();
+        db.RollbackTransaction();
+        return;
+    }
+    db.FreeTable();
+    const int seq = std::atoi(seqText.c_str());
+
+    int result = db.Exec("insert into PalyTime(seq, PalyTime) values (?, ?)", {seq, playTime});
+    if (result != 0)
+        QLOG_ERROR(kLogger, "Sqlite Insert Err: %d", result);
+
+    const int robotRows = db.InsertRobot(robots, seq);
+    db.InsertTask(tasks, seq);
+
+    if (!boxes.empty()) {
+        std::unique_ptr<CDBStatement> insert = db.Prepare("insert into box(robotid, count, box, seq) values(?, ?, ?, ?)");
+        for (const auto& [robotId, box] : boxes) {
+            if (!insert)
+                break;
+            insert->BindInt(1, robotId);
+            insert->BindInt(2, box.iCount);
+            insert->BindText(3, RcdFormat::BoxText(box));
+            insert->BindInt(4, seq);
+            result = insert->StepAndReset();
+            if (result != SQLITE_DONE)
+                QLOG_ERROR(kLogger, "Sqlite Insert Err: %d", result);
+        }
+    }
+
+    const auto insertPaths = [&db, seq](const char* sql, const std::vector<_ROBOT_PATH>& list) {
+        int inserted = 0;
+        if (list.empty())
+            return inserted;
+        std::unique_ptr<CDBStatement> insert = db.Prepare(sql);
+        if (!insert)
+            return inserted;
+        for (const _ROBOT_PATH& path : list) {
+            insert->BindInt(1, path.iRobotId);
+            insert->BindText(2, RcdFormat::PathText(path));
+            insert->BindInt(3, seq);
+            const int rc = insert->StepAndReset();
+            if (rc != SQLITE_DONE)
+                QLOG_ERROR(kLogger, "Sqlite Insert Err: %d", rc);
+            else
+                ++inserted;
+        }
+        return inserted;
+    };
+    const int pathRows = insertPaths("insert into path(robotid, path, seq) values(?, ?, ?)", paths);
+    const int blockPathRows = insertPaths("insert into blockpath(robotid, path, seq) values(?, ?, ?)", blockPaths);
+
+    if (db.CommitTransaction() != 0) {
+        db.RollbackTransaction();
+        return;
+    }
+    m_robotRows += robotRows;
+    m_pathRows += pathRows;
+    m_blockPathRows += blockPathRows;
+}
+
+void CDbModule::CloseFile()
+{
+    if (!m_pDb)
+        return;
+    m_pDb->Close();
+    m_pDb.reset();
+}
+
+KRT_TIME CDbModule::Now() const
+{
+    return m_sources.clock ? m_sources.clock() : KRT_TimeNow();
+}
+
+std::string CDbModule::FolderUtf8() const
+{
+    const std::string folder =
+        m_sources.recordingFolder ? m_sources.recordingFolder() : CXmlParamOperate::Instance().GetVedioSavePath();
+    return Base::mb2u8(folder);
+}
+
+CElementManage& CDbModule::Elements() const
+{
+    return m_sources.elements ? *m_sources.elements : CElementManage::Instance();
+}
+
+} // namespace Qarvel

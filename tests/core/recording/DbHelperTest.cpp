@@ -1,0 +1,226 @@
+// The SQLite helper over real files: the schema file's tables, re-opening, refusals, the
+// result table, bound values and the locked-file retry.
+
+#include "RecordingSupport.h"
+#include "messaging/LogCapture.h"
+
+#include "Sqlite3/sqlite3_db_helper.h"
+#include "robot/robot_hash/XovRobot.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <thread>
+
+using RecordingTest::RcdReader;
+
+namespace {
+
+class DbHelper : public ::testing::Test
+{
+protected:
+    std::string File(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+
+    QTemporaryDir dir;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST_F(DbHelper, NewFileHasEveryTableWithTheColumnNamesTheReaderLooksUp)
+{
+    const std::string path = File("new.rcd");
+    CDBHelper db;
+    ASSERT_EQ(0, db.CreatDB(path.c_str()));
+    db.Close();
+
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"config", {"name", "value"}},
+        {"mapconfig", {"mapindex", "zorIP", "groundtypecode", "SysType", "unit_height", "unit_width", "typeCode",
+                       "orgType", "leftbottomposx", "leftbottomposy", "mapname", "content"}},
+        {"MapPoint", {"MapPoint"}},
+        {"Shelf", {"shelf"}},
+        {"Lift", {"Lift"}},
+        {"Signallight", {"signallight"}},
+        {"Space", {"Space"}},
+        {"Hole", {"Hole"}},
+        {"Charging", {"Charging"}},
+        {"DisplayBizEleTyp", {"displaybizeletyp"}},
+        {"PalyTime", {"seq", "PalyTime"}},
+        {"box", {"robotid", "count", "box", "seq"}},
+        {"path", {"robotid", "path", "seq"}},
+        {"blockpath", {"robotid", "path", "seq"}},
+    };
+    RcdReader reader(path);
+    for (const auto& [table, columns] : expected)
+        EXPECT_EQ(columns, reader.Columns(table)) << table;
+    EXPECT_EQ(2u, reader.Columns("RobotData").size());
+    EXPECT_EQ(4u, reader.Columns("Task").size());
+    EXPECT_EQ(17u, reader.Columns("robot").size());
+    EXPECT_EQ(1, reader.Count("config", "name='seq'"));
+    EXPECT_EQ("0", reader.Value("select value from config where name='seq'"));
+    // Every tick commits into the file itself: no write-ahead log beside it.
+    EXPECT_EQ("delete", reader.Value("PRAGMA journal_mode"));
+}
+
+TEST_F(DbHelper, ReopeningAFileKeepsItsRowsSilentlyAndOneSequenceRow)
+{
+    const std::string path = File("again.rcd");
+    {
+        CDBHelper db;
+        ASSERT_EQ(0, db.CreatDB(path.c_str()));
+        ASSERT_EQ(0, db.Exec("update config set value = value+1 where name='seq' "));
+        ASSERT_EQ(0, db.Exec("insert into PalyTime(seq, PalyTime) values (?, ?)", {1, "t"}));
+        db.Close();
+    }
+    LogCapture log;
+    CDBHelper db;
+    ASSERT_EQ(0, db.CreatDB(path.c_str()));
+    EXPECT_FALSE(log.Contains("fail")) << "the schema's 'already exists' failures are silent";
+    ASSERT_EQ(0, db.Query("select value from config where name='seq'"));
+    EXPECT_EQ(1, db.RowCount());
+    std::string value;
+    ASSERT_EQ(0, db.GetValue("value", value));
+    EXPECT_EQ("1", value);
+    db.Close();
+    EXPECT_EQ(1, RcdReader(path).Count("PalyTime"));
+}
+
+TEST_F(DbHelper, MissingSchemaFileFailsAndLeavesNoHandle)
+{
+    CDBHelper db;
+    db.SetSchemaFile(File("no_such_schema.xml"));
+    EXPECT_EQ(-1, db.CreatDB(File("x.rcd").c_str()));
+    EXPECT_FALSE(db.IsOpen());
+    LogCapture log;
+    EXPECT_EQ(-1, db.Exec("select 1"));
+    EXPECT_TRUE(log.Contains("m_pHDb == NULL"));
+}
+
+TEST_F(DbHelper, AFileThatIsNotADatabaseIsRefusedAndLeftAsItWas)
+{
+    const std::string path = File("broken.rcd");
+    const std::string text(3000, 'x');
+    std::ofstream(path, std::ios::binary) << text;
+    CDBHelper db;
+    EXPECT_EQ(-1, db.CreatDB(path.c_str()));
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(text, ReadAll(path));
+}
+
+TEST_F(DbHelper, QueryWithoutRowsAndValuesOfTheResultTable)
+{
+    CDBHelper db;
+    ASSERT_EQ(0, db.CreatDB(File("q.rcd").c_str()));
+    {
+        LogCapture log;
+        EXPECT_EQ(-1, db.Query("select value from config where name='nothing'"));
+        std::string value = "kept";
+        EXPECT_EQ(-1, db.GetValue("value", value));
+        EXPECT_TRUE(log.Contains("m_iCurRow(1) > m_iRow(0)"));
+        EXPECT_EQ("kept", value);
+    }
+    ASSERT_EQ(0, db.Exec("insert into config(name,value) values ('n', NULL)"));
+    ASSERT_EQ(0, db.Query("select name, value from config where name='seq'"));
+    std::string value = "kept";
+    EXPECT_EQ(-1, db.GetValue("Value", value)) << "names are compared exactly";
+    EXPECT_EQ(-1, db.GetValue("other", value));
+    EXPECT_EQ("kept", value);
+    EXPECT_EQ(0, db.GetValue("value", value));
+    EXPECT_EQ("0", value);
+
+    LogCapture log;
+    ASSERT_EQ(0, db.Query("select name, value from config where name='n'"));
+    EXPECT_EQ(0, db.GetValue("value", value));
+    EXPECT_EQ("", value);
+    EXPECT_TRUE(log.Contains("db name value is NULL"));
+    db.Close();
+}
+
+TEST_F(DbHelper, ValuesWithApostrophesAreBoundAndReadBack)
+{
+    const std::string path = File("quote.rcd");
+    CDBHelper db;
+    ASSERT_EQ(0, db.CreatDB(path.c_str()));
+    _ROBOT_DATA robot;
+    robot.iRobotId = 7;
+    robot.iDeviceStatus = 3;
+    robot.iFlags = 2 | 8;
+    robot.iStatus = 41;
+    robot.iOnline = 1;
+    robot.iXpos = 1200;
+    robot.iYpos = -300;
+    robot.iDirection = 90;
+    robot.iAuxValue1 = 5;
+    robot.iAuxValue2 = 6;
+    robot.strPodId = "P'1'); drop table robot; --";
+    robot.iPodDirection = 180;
+    robot.iHasCar = 1;
+    robot.iBattery = 77;
+    robot.strIp = "10.0.0.7";
+    robot.iAction = kNoAction;
+    _ROBOT_TASK task;
+    task.strTaskId = "T'9";
+    task.iRobotId = 7;
+    task.iActionType = 4;
+    EXPECT_EQ(1, db.InsertRobot({robot}, 12));
+    EXPECT_EQ(1, db.InsertTask({task}, 12));
+    EXPECT_EQ(2, db.InsertRobotData({{9, "1,2"}, {3, "0,0"}}));
+    EXPECT_EQ(0, db.Exec("insert into Shelf(shelf) values(?)", {"P'1,4,5,car,it's;"}));
+    db.Close();
+
+    RcdReader reader(path);
+    const std::vector<RecordingTest::Row> rows = reader.Rows("select * from robot");
+    ASSERT_EQ(1u, rows.size());
+    EXPECT_EQ((RecordingTest::Row{"7", "3", "10", "41", "1", "1200", "-300", "90", "5", "6",
+                                  "P'1'); drop table robot; --", "180", "1", "77", "10.0.0.7", "12", "199"}),
+              rows[0]);
+    EXPECT_EQ((std::vector<RecordingTest::Row>{{"T'9", "7", "4", "12"}}), reader.Rows("select * from Task"));
+    EXPECT_EQ((std::vector<RecordingTest::Row>{{"3", "0,0"}, {"9", "1,2"}}), reader.Rows("select * from RobotData"));
+    EXPECT_EQ("P'1,4,5,car,it's;", reader.Value("select shelf from Shelf"));
+}
+
+TEST_F(DbHelper, ABatchEndsAtTheFirstFailingRowAndKeepsTheRowsBefore)
+{
+    const std::string path = File("batch.rcd");
+    CDBHelper db;
+    ASSERT_EQ(0, db.CreatDB(path.c_str()));
+    ASSERT_EQ(0, db.Exec("create trigger stop_at_3 before insert on Task when new.robotid = 3 "
+                         "begin select raise(abort, 'no'); end"));
+    std::vector<_ROBOT_TASK> tasks(5);
+    for (int i = 0; i < 5; ++i)
+        tasks[static_cast<std::size_t>(i)].iRobotId = i + 1;
+    EXPECT_EQ(2, db.InsertTask(tasks, 1));
+    db.Close();
+    EXPECT_EQ(2, RcdReader(path).Count("Task"));
+}
+
+TEST(DbHelperThreads, AFileLockedByAnotherConnectionIsWaitedFor)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("locked.rcd").toStdString();
+    CDBHelper db;
+    ASSERT_EQ(0, db.CreatDB(path.c_str()));
+
+    RcdReader other(path);
+    ASSERT_EQ(SQLITE_OK, other.Exec("begin exclusive"));
+    std::thread release([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.Exec("commit");
+    });
+    EXPECT_EQ(0, db.Exec("update config set value = value+1 where name='seq' "));
+    release.join();
+    ASSERT_EQ(0, db.Query("select value from config where name='seq'"));
+    std::string value;
+    db.GetValue("value", value);
+    EXPECT_EQ("1", value);
+    db.Close();
+}
