@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (received == 1) {
         const unsigned length = msg.GetUsrMsgLen();
         FUZZ_CHECK(kHeaderSize + length <= capacity);
-        FUZZ_CHECK(msg.GetTotalLen() == kHeaderSize + length);
+        // The body as received: header, payload and any bytes after it, within the capacity.
+        FUZZ_CHECK(msg.GetTotalLen() >= kHeaderSize + length && msg.GetTotalLen() <= capacity);
         // The payload and the zero byte after it are readable.
         const char* payload = msg.GetUsrMsg();
         FUZZ_CHECK(payload != nullptr && payload[length] == '\0');

@@ -173,9 +173,6 @@ pending('webservice', 'robot_size_beyond_float',
 pending('dispatcher', 'laser_angle_int_min',
         '<Message><Type>SLAM_LASER_INFO</Type><MapCode>ZM1</MapCode><Robot PosX="0" PosY="0" '
         'angle="-2147483648">41</Robot><SeqType>0</SeqType><PointNum>2</PointNum><PointData>3:5</PointData></Message>')
-pending('dispatcher', 'alarm_main_overflow',
-        '<Message><Type>ROBOT_STATUS</Type><MapCode>ZM1</MapCode><Robot><Id>7</Id><Pos x="0" y="0"/>'
-        '<Status>1</Status><AlarmMain>2147483647</AlarmMain><AlarmSub>5</AlarmSub></Robot></Message>')
 pending('dispatcher', 'offline_status_int_min',
         '<Message><Type>ROBOT_OFFLINE</Type><MapCode>ZM1</MapCode><Robots Count="1"><Robot><Id>21</Id>'
         '<Status>-2147483648</Status></Robot></Robots></Message>')

@@ -8,6 +8,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -28,7 +29,8 @@ public:
         m_port = m_server.bind_to_any_port("127.0.0.1");
         FUZZ_CHECK(m_port > 0);
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        m_server.wait_until_ready();
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~AnswerServer()
     {
