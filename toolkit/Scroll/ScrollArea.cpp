@@ -93,7 +93,7 @@ void CScrollArea::InertiaSliding(int dx, int dy, int time)
         return; // no deceleration would slide without end
 
     const auto slide = [a](double speed, int* distance) {
-        const int t = static_cast<int>(speed / std::fabs(a));
+        const int t = static_cast<int>(qMin<double>(speed / std::fabs(a), INT_MAX));
         const double s = t * speed + t * a * t / 2.0;
         *distance = static_cast<int>(qBound<double>(INT_MIN, s, INT_MAX));
         return t;
