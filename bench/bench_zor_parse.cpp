@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -198,11 +199,25 @@ void BM_PugixmlBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_PugixmlBaseline);
 
-// Both paths in alternating blocks of one pass over the documents; prints the rates and
-// project / baseline.
+// The calling thread's CPU time: the rates are per core, and other load on the machine does
+// not count against either side.
+struct ThreadCpuClock
+{
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<ThreadCpuClock, duration>;
+    static time_point now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(duration(static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec));
+    }
+};
+
+// Both paths in alternating blocks of one pass over the documents; prints the rates (per
+// second of CPU time of the one thread) and project / baseline.
 void CompareInterleaved()
 {
-    using Clock = std::chrono::steady_clock;
+    using Clock = ThreadCpuClock;
     const std::vector<std::string> docs = StatusDocuments();
     Project project;
     PlainStatus out;
@@ -227,7 +242,7 @@ void CompareInterleaved()
     benchmark::DoNotOptimize(sink);
     const double projectRate = projectDocs / std::chrono::duration<double>(projectTime).count();
     const double baselineRate = baselineDocs / std::chrono::duration<double>(baselineTime).count();
-    std::printf("status parse, interleaved: project %.0f docs/s, plain pugixml baseline %.0f docs/s, "
+    std::printf("status parse, interleaved, one core: project %.0f docs/s, plain pugixml baseline %.0f docs/s, "
                 "project / baseline = %.2f\n",
                 projectRate, baselineRate, projectRate / baselineRate);
 }
