@@ -175,7 +175,7 @@ TEST(ZmqSubServerThreads, SignalStormNeverMixesOnePeersAnswerIntoAnothers)
     ASSERT_EQ(core.Init(), 0);
 
     constexpr int kPeers = 6;
-    constexpr int kEach = 400;
+    constexpr int kEach = 1000;
     std::vector<zmq::socket_t> peers;
     for (int p = 0; p < kPeers; ++p) {
         peers.push_back(Peer(context, "answer-peer-" + std::to_string(p), endpoint));

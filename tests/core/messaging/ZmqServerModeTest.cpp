@@ -333,7 +333,7 @@ TEST(ZmqServerModeThreads, SignalStormNeverMixesOnePeersMessageIntoAnothers)
     ASSERT_EQ(server.sub.Init(), 0);
 
     constexpr int kPeers = 6;
-    constexpr int kEach = 400;
+    constexpr int kEach = 1000;
     std::vector<std::unique_ptr<TestUnit>> units;
     for (int p = 0; p < kPeers; ++p) {
         const std::string identity = "storm-peer-" + std::to_string(p);
