@@ -121,7 +121,7 @@ void BM_RecorderTick(benchmark::State& state)
         ++g_recorder.ticks;
     }
     state.counters["rows_per_second"] =
-        benchmark::Counter(static_cast<double>(kRowsPerTick * state.iterations()), benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(static_cast<double>(kRowsPerTick), benchmark::Counter::kIsIterationInvariantRate);
     recorder.Stop();
 }
 BENCHMARK(BM_RecorderTick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
@@ -207,7 +207,7 @@ void BM_RawPreparedInserts(benchmark::State& state)
         ++g_raw.ticks;
     }
     state.counters["rows_per_second"] =
-        benchmark::Counter(static_cast<double>(kRowsPerTick * state.iterations()), benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(static_cast<double>(kRowsPerTick), benchmark::Counter::kIsIterationInvariantRate);
     for (sqlite3_stmt* stmt : {robot, pathInsert, box, time})
         sqlite3_finalize(stmt);
     sqlite3_close(db);

@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <fstream>
 
 using RecordingTest::RcdFiles;
@@ -251,4 +252,26 @@ TEST_F(Recorder, OnlyChangedTasksPathsAndBoxesFollowTheFirstSnapshots)
     EXPECT_EQ(0, rcd.Count("path", "seq = 3"));
     EXPECT_EQ(0, rcd.Count("path", "seq = 4"));
     EXPECT_EQ((std::vector<Row>{{"2", "2", "B2-1,other,", "4"}}), rcd.Rows("select * from box where seq > 2"));
+}
+
+TEST_F(Recorder, TextsLongerThanAStatementBufferAreStored)
+{
+    RecordingTest::PutRobot(1, kMap, 123456, 654321, 35, 0, std::string(300, 'p'));
+    CRobotHash::Instance().do_something_to_one(1, [](robot_unit& unit) {
+        unit.robot->stBox.iCount = 40;
+        for (int slot = 1; slot <= 40; ++slot)
+            unit.robot->stBox.mapBoxId[slot] = "BOX-" + std::to_string(10000000 + slot);   // 12 characters
+        return 0;
+    });
+    auto recorder = NewRecorder();
+    Tick(*recorder, 12, 0, 0);
+    recorder->Stop();
+    RcdReader rcd(FilePath("1200"));
+    const std::string box = rcd.Value("select box from box");
+    EXPECT_EQ(39u * 13u, box.size()) << "whole slots up to what the player reads";
+    EXPECT_EQ("40", rcd.Value("select count from box"));
+    const std::string path = rcd.Value("select path from path");
+    EXPECT_EQ(20, std::count(path.begin(), path.end(), ';'));
+    EXPECT_EQ("123456,654321;123457,654321;", path.substr(0, 28));
+    EXPECT_EQ(std::string(300, 'p'), rcd.Value("select podcode from robot"));
 }

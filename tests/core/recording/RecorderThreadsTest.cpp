@@ -135,7 +135,7 @@ TEST(RecorderKillThreads, AKilledRecorderLosesAtMostTheTickItWasWriting)
             continue;
         file = folder + "/" + files.back();
         RcdReader rcd(file);
-        const std::string value = rcd.Value("select value from config where name='seq'");
+        const std::string value = rcd.Value("select value from config where name='seq'", true);   // perhaps not made yet
         if (value != "<none>")
             seen = std::stoll(value);
     }

@@ -40,12 +40,15 @@ public:
 
     bool IsOpen() const { return m_db != nullptr; }
 
-    std::vector<Row> Rows(const std::string& sql) const
+    // `quiet`: a statement that cannot run gives no rows without failing the test.
+    std::vector<Row> Rows(const std::string& sql, bool quiet = false) const
     {
         std::vector<Row> rows;
         sqlite3_stmt* stmt = nullptr;
         if (!m_db || sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << sql << ": " << (m_db ? sqlite3_errmsg(m_db) : "no file");
+            if (!quiet)
+                ADD_FAILURE() << sql << ": " << (m_db ? sqlite3_errmsg(m_db) : "no file");
+            sqlite3_finalize(stmt);
             return rows;
         }
         while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -60,9 +63,9 @@ public:
         return rows;
     }
 
-    std::string Value(const std::string& sql) const
+    std::string Value(const std::string& sql, bool quiet = false) const
     {
-        const std::vector<Row> rows = Rows(sql);
+        const std::vector<Row> rows = Rows(sql, quiet);
         return rows.empty() || rows[0].empty() ? std::string("<none>") : rows[0][0];
     }
 

@@ -97,7 +97,8 @@ int CDbModule::Start()
     m_bStarting.store(true);
     m_bRecording.store(true);
     m_bInsertThread.store(true);
-    m_hThread = KRT_Thread_Create(&CDbModule::InsertToDb, this);
+    // Without its semaphore the thread could not wait for letters: it is not started.
+    m_hThread = HasSemaphore() ? KRT_Thread_Create(&CDbModule::InsertToDb, this) : nullptr;
     if (!m_hThread) {
         m_bInsertThread.store(false);
         QLOG_ERROR(kLogger, "create insert DB thread fail.");

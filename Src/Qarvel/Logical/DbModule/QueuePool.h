@@ -65,6 +65,8 @@ public:
         return true;
     }
 
+    bool HasSemaphore() const { return m_hSem != nullptr; }
+
     // A post without an item, so that a waiting consumer looks at its stop flag.
     void Wake() { KRT_SemPost(m_hSem); }
 
