@@ -146,10 +146,9 @@ write('login_history', 'two_users',
 # (the order of the table in webservice.cpp).
 
 
-# ---- reproducers of faults whose mends are not in yet (pending/<target>/) ---------------
-# Each moves to regressions/<target>/ with its mend, and then runs every time.
-def pending(target, name, data):
-    folder = os.path.join(HERE, 'pending', target)
+# ---- reproducers of mended faults (regressions/<target>/): they run every time ------------
+def regression(target, name, data):
+    folder = os.path.join(HERE, 'regressions', target)
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(data if isinstance(data, bytes) else data.encode('utf-8'))
@@ -157,22 +156,22 @@ def pending(target, name, data):
 
 # A settings file nested 80,000 levels deep, rewritten because VedioSavePath is empty.
 depth = 80000
-pending('settings', 'deep_nesting_rewritten',
+regression('settings', 'deep_nesting_rewritten',
         bytes([0]) + (DECL + '<BasicParam><ParamSetup><VedioSavePath></VedioSavePath></ParamSetup>'
                       + '<a>' * depth + '</a>' * depth + '</BasicParam>').encode('utf-8'))
 # 200 maps announcing the most cells each, with four bytes of grid: every grid padded.
 maps = [{'code': 'M%d' % i, 'rows': 1, 'columns': 1, 'cellCount': 2048000, 'cellValues': 'AAAAAA==',
          'cellDirections': 'AAAAAA=='} for i in range(200)]
-pending('webservice', 'all_map_padded_grids',
+regression('webservice', 'all_map_padded_grids',
         bytes([8]) + json.dumps({'code': 0, 'msg': '', 'data': {'maps': maps}}, separators=(',', ':')).encode())
 # A robot size beyond float range.
-pending('webservice', 'robot_size_beyond_float',
+regression('webservice', 'robot_size_beyond_float',
         bytes([9]) + b'{"code":0,"msg":"","data":{"robots":[{"id":7,"name":"R7","mapCode":"ZM1","size1":1e300,'
                      b'"size2":-1e300}]}}')
 # Signed overflows in the generation B parsers.
-pending('dispatcher', 'laser_angle_int_min',
+regression('dispatcher', 'laser_angle_int_min',
         '<Message><Type>SLAM_LASER_INFO</Type><MapCode>ZM1</MapCode><Robot PosX="0" PosY="0" '
         'angle="-2147483648">41</Robot><SeqType>0</SeqType><PointNum>2</PointNum><PointData>3:5</PointData></Message>')
-pending('dispatcher', 'offline_status_int_min',
+regression('dispatcher', 'offline_status_int_min',
         '<Message><Type>ROBOT_OFFLINE</Type><MapCode>ZM1</MapCode><Robots Count="1"><Robot><Id>21</Id>'
         '<Status>-2147483648</Status></Robot></Robots></Message>')
