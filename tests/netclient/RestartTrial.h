@@ -477,10 +477,17 @@ inline Result Run(Kind kind, int index, int portFirst, int portLast, const std::
 inline bool RunTable(const char* face, Kind kind, int count, int portFirst, int portLast,
                      const std::function<std::unique_ptr<Unit>()>& make, std::string& report)
 {
+    // CTest runs the kinds as separate processes side by side: each kind keeps to its own
+    // slice of the range, so a port left free by a crashed server is never handed to
+    // another kind's trial before its own server comes back.
+    const int kinds = static_cast<int>(Kind::Silent12s) + 1;
+    const int slice = (portLast - portFirst + 1) / kinds;
+    const int first = portFirst + static_cast<int>(kind) * slice;
+    const int last = first + slice - 1;
     std::vector<Result> results(static_cast<std::size_t>(count));
     std::vector<std::thread> trials;
     for (int i = 0; i < count; ++i)
-        trials.emplace_back([&, i] { results[static_cast<std::size_t>(i)] = Run(kind, i, portFirst, portLast, make); });
+        trials.emplace_back([&, i] { results[static_cast<std::size_t>(i)] = Run(kind, i, first, last, make); });
     for (auto& trial : trials)
         trial.join();
     int passed = 0;
