@@ -319,28 +319,25 @@ void CUnitConnection::StopMonitor()
 void CUnitConnection::CloseCtrlSocket()
 {
     StopMonitor();
-    if (!m_ctrl)
-        return;
-    try {
-        m_ctrl->close();
-    } catch (const zmq::error_t& e) {
-        Log(LogLevel::Error, "Subscriber m_psocketCtrl close exception, error[%d]: %s, Identity:%s!", e.num(),
-            e.what(), m_identity.c_str());
-    }
-    m_ctrl.reset();
+    CloseSocket(m_ctrl, "m_psocketCtrl");
 }
 
 void CUnitConnection::CloseSubSocket()
 {
-    if (!m_sub)
+    CloseSocket(m_sub, "m_psocketSub");
+}
+
+void CUnitConnection::CloseSocket(std::unique_ptr<zmq::socket_t>& socket, const char* name)
+{
+    if (!socket)
         return;
     try {
-        m_sub->close();
+        socket->close();
     } catch (const zmq::error_t& e) {
-        Log(LogLevel::Error, "Subscriber m_psocketSub close exception, error[%d]: %s, Identity:%s!", e.num(),
-            e.what(), m_identity.c_str());
+        Log(LogLevel::Error, "Subscriber %s close exception, error[%d]: %s, Identity:%s!", name, e.num(), e.what(),
+            m_identity.c_str());
     }
-    m_sub.reset();
+    socket.reset();
 }
 
 void CUnitConnection::CloseAll()

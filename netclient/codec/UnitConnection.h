@@ -139,6 +139,7 @@ private:
     void InitMsgSocket();
     void CloseCtrlSocket();
     void CloseSubSocket();
+    void CloseSocket(std::unique_ptr<zmq::socket_t>& socket, const char* name);
     void CloseAll();
     void StartMonitor();
     void StopMonitor();

@@ -1,5 +1,7 @@
 #include "Label.h"
 
+#include "../Window/PointerSignals.h"
+
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
@@ -50,26 +52,8 @@ QString CLabel::GetPunctuation() const
 
 bool CLabel::event(QEvent* event)
 {
-    if (isEnabled()) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            emit SignalMouseClicked();
-            break;
-        case QEvent::MouseButtonDblClick:
-            emit SignalDoubleClicked();
-            break;
-        case QEvent::Enter:
-            emit SignalMouseEnter();
-            break;
-        case QEvent::Leave:
-            emit SignalMouseLeave();
-            break;
-        case QEvent::ToolTip:
-            return true;
-        default:
-            break;
-        }
-    }
+    if (isEnabled() && EmitPointerSignals(this, event))
+        return true;
     return QLabel::event(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "DesktopWidget.h"
 #include "FrameHitTest.h"
+#include "PointerSignals.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -49,27 +50,8 @@ bool CWidget::event(QEvent* event)
         break;
     }
 
-    if (!isEnabled())
-        return QWidget::event(event);
-
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        emit SignalMouseClicked();
-        break;
-    case QEvent::MouseButtonDblClick:
-        emit SignalDoubleClicked();
-        break;
-    case QEvent::Enter:
-        emit SignalMouseEnter();
-        break;
-    case QEvent::Leave:
-        emit SignalMouseLeave();
-        break;
-    case QEvent::ToolTip:
+    if (isEnabled() && EmitPointerSignals(this, event))
         return true;
-    default:
-        break;
-    }
     return QWidget::event(event);
 }
 
