@@ -149,6 +149,8 @@ private:
             }
             if (::poll(fds.data(), fds.size(), 50) <= 0)
                 continue;
+            // Pairs accepted below were not polled this round: only the first ones have fds.
+            const std::size_t polled = pairs.size();
             if (fds[0].revents & POLLIN) {
                 const int client = ::accept(m_listen, nullptr, nullptr);
                 if (client >= 0) {
@@ -166,7 +168,9 @@ private:
                 }
             }
             std::vector<std::pair<int, int>> alive;
-            for (std::size_t i = 0; i < pairs.size(); ++i) {
+            for (std::size_t i = polled; i < pairs.size(); ++i)
+                alive.push_back(pairs[i]);
+            for (std::size_t i = 0; i < polled; ++i) {
                 bool open = true;
                 const pollfd& a = fds[1 + 2 * i];
                 const pollfd& b = fds[2 + 2 * i];
