@@ -327,18 +327,32 @@ int CRabbitMQ::Disconnect(std::string& err)
     return 0;
 }
 
-int CRabbitMQ::exchange_declare(const CExchange& exchange, std::string& err, struct timeval*)
+namespace {
+
+// A declaration or binding: opened on the channel, answered by one reply, channel closed.
+template <class Call>
+int RunOnChannel(CRabbitMQImpl& d, const char* what, std::string& err, Call call)
 {
-    CRabbitMQImpl& d = *m_impl;
     if (!d.m_conn) {
         err = kNoConnection;
         return -1;
     }
     amqp_channel_open(d.m_conn, d.Channel());
-    amqp_exchange_declare(d.m_conn, d.Channel(), Bytes(exchange.m_name), Bytes(exchange.m_type),
-                          exchange.m_passive, exchange.m_durable, 0, 0, amqp_empty_table);
-    const int result = CheckReply(amqp_get_rpc_reply(d.m_conn), "exchange_declare", err);
+    call();
+    const int result = CheckReply(amqp_get_rpc_reply(d.m_conn), what, err);
     d.CloseChannel();
+    return result;
+}
+
+} // namespace
+
+int CRabbitMQ::exchange_declare(const CExchange& exchange, std::string& err, struct timeval*)
+{
+    CRabbitMQImpl& d = *m_impl;
+    const int result = RunOnChannel(d, "exchange_declare", err, [&] {
+        amqp_exchange_declare(d.m_conn, d.Channel(), Bytes(exchange.m_name), Bytes(exchange.m_type),
+                              exchange.m_passive, exchange.m_durable, 0, 0, amqp_empty_table);
+    });
     if (result == 0)
         d.m_exchange = exchange;
     return result;
@@ -347,15 +361,10 @@ int CRabbitMQ::exchange_declare(const CExchange& exchange, std::string& err, str
 int CRabbitMQ::queue_declare(const CQueue& queue, std::string& err, struct timeval*)
 {
     CRabbitMQImpl& d = *m_impl;
-    if (!d.m_conn) {
-        err = kNoConnection;
-        return -1;
-    }
-    amqp_channel_open(d.m_conn, d.Channel());
-    amqp_queue_declare(d.m_conn, d.Channel(), Bytes(queue.m_name), queue.m_passive, queue.m_durable,
-                       queue.m_exclusive, queue.m_autoDelete, amqp_empty_table);
-    const int result = CheckReply(amqp_get_rpc_reply(d.m_conn), "queue_declare", err);
-    d.CloseChannel();
+    const int result = RunOnChannel(d, "queue_declare", err, [&] {
+        amqp_queue_declare(d.m_conn, d.Channel(), Bytes(queue.m_name), queue.m_passive, queue.m_durable,
+                           queue.m_exclusive, queue.m_autoDelete, amqp_empty_table);
+    });
     if (result == 0)
         d.m_queue = queue;
     return result;
@@ -365,32 +374,20 @@ int CRabbitMQ::queue_bind(const CQueue& queue, const CExchange& exchange, const 
                           std::string& err, struct timeval*)
 {
     CRabbitMQImpl& d = *m_impl;
-    if (!d.m_conn) {
-        err = kNoConnection;
-        return -1;
-    }
-    amqp_channel_open(d.m_conn, d.Channel());
-    amqp_queue_bind(d.m_conn, d.Channel(), Bytes(queue.m_name), Bytes(exchange.m_name), Bytes(routeKey),
-                    amqp_empty_table);
-    const int result = CheckReply(amqp_get_rpc_reply(d.m_conn), "queue_bind", err);
-    d.CloseChannel();
-    return result;
+    return RunOnChannel(d, "queue_bind", err, [&] {
+        amqp_queue_bind(d.m_conn, d.Channel(), Bytes(queue.m_name), Bytes(exchange.m_name), Bytes(routeKey),
+                        amqp_empty_table);
+    });
 }
 
 int CRabbitMQ::queue_unbind(const CQueue& queue, const CExchange& exchange, const std::string& routeKey,
                             std::string& err)
 {
     CRabbitMQImpl& d = *m_impl;
-    if (!d.m_conn) {
-        err = kNoConnection;
-        return -1;
-    }
-    amqp_channel_open(d.m_conn, d.Channel());
-    amqp_queue_unbind(d.m_conn, d.Channel(), Bytes(queue.m_name), Bytes(exchange.m_name), Bytes(routeKey),
-                      amqp_empty_table);
-    const int result = CheckReply(amqp_get_rpc_reply(d.m_conn), "queue_unbind", err);
-    d.CloseChannel();
-    return result;
+    return RunOnChannel(d, "queue_unbind", err, [&] {
+        amqp_queue_unbind(d.m_conn, d.Channel(), Bytes(queue.m_name), Bytes(exchange.m_name), Bytes(routeKey),
+                          amqp_empty_table);
+    });
 }
 
 int CRabbitMQ::queue_delete(const std::string& queueName, int ifUnused, std::string& err)
