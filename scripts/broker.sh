@@ -65,7 +65,8 @@ qarvel_broker_start() {
 qarvel_broker_wait() {
   local i
   for i in $(seq 1 90); do
-    if qarvel_broker_ping; then
+    # The node answers a ping before its AMQP listener is open: wait for both.
+    if qarvel_broker_ping && (exec 3<>"/dev/tcp/127.0.0.1/$qarvel_broker_port") 2>/dev/null; then
       qarvel_broker_export
       return 0
     fi
