@@ -4,12 +4,19 @@
 //
 // Before the benchmarks it runs the same bursts, interleaved, through a plain cppzmq SUB
 // loop (the baseline), through a unit connection alone and through the manager and its
-// dispatcher, and prints each as a ratio of the baseline.
+// dispatcher (a counting handler, and the generation B handler writing into the robot
+// store), and prints each as a ratio of the baseline.
 
+#include "ElementManage/ElementManage.h"
+#include "ElementManage/MapInfoMgr.h"
+#include "LoginManage/LoginManage.h"
 #include "mq/ZmqMgr.h"
+#include "robot/robot_hash/RobotHash.h"
 #include "zmq/ZmqSub.h"
 
 #include "UnitFrame.h"
+
+#include "BenchLogging.h"
 
 #include <benchmark/benchmark.h>
 #include <zmq.hpp>
@@ -34,23 +41,74 @@ std::string RobotStatusDoc(int id)
            "</Id><State>2</State></Task><Box><Count>0</Count></Box></Robot></Message>";
 }
 
+// The server's control side: answers every registration, as a live server does. Without
+// the answer a unit registers again every few seconds and pauses its receive thread to do
+// so, which would be measured as ingest time.
+struct Registrar
+{
+    explicit Registrar(zmq::context_t& context) : router(context, zmq::socket_type::router)
+    {
+        router.set(zmq::sockopt::linger, 0);
+        router.set(zmq::sockopt::rcvtimeo, 50);
+        router.bind("tcp://127.0.0.1:*");
+    }
+    ~Registrar() { Stop(); }
+    void Start()
+    {
+        thread = std::thread([this] {
+            while (!stop.load()) {
+                zmq::message_t identity;
+                zmq::message_t body;
+                if (!router.recv(identity) || !identity.more() || !router.recv(body))
+                    continue;
+                const UnitFrame::Header header = UnitFrame::ReadHeader(body.data(), body.size());
+                if (header.type != UnitFrame::TypeRegister && header.type != UnitFrame::TypeKeepAlive)
+                    continue;
+                const std::vector<std::uint8_t> ack = UnitFrame::EncodeBody(
+                    header.type == UnitFrame::TypeRegister ? UnitFrame::TypeAck : UnitFrame::TypeKeepAlive, "", 0);
+                router.send(identity, zmq::send_flags::sndmore);
+                router.send(zmq::buffer(ack.data(), ack.size()));
+            }
+        });
+    }
+    void Stop()
+    {
+        stop = true;
+        if (thread.joinable())
+            thread.join();
+    }
+    zmq::socket_t router;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
 struct Loopback
 {
-    Loopback() : pub(context, zmq::socket_type::pub), router(context, zmq::socket_type::router)
+    // intoStore: the element manager's generation B handler writes every document into the
+    // robot store, as on a live site; otherwise the handler only counts.
+    explicit Loopback(bool intoStore = false) : pub(context, zmq::socket_type::pub), registrar(context)
     {
         pub.set(zmq::sockopt::linger, 0);
         // The publisher stands in for the server: only the unit's own receive high-water
         // mark (libzmq's default 1000) should bound what is measured.
         pub.set(zmq::sockopt::sndhwm, 0);
-        router.set(zmq::sockopt::linger, 0);
         pub.bind("tcp://127.0.0.1:*");
-        router.bind("tcp://127.0.0.1:*");
+        registrar.Start();
         manager.SetIdentity("127.0.0.1");
-        manager.Dispatcher().SetHandler(Qarvel::EMsgRoute::RobotStatus,
-                                        [this](const char*, int, void*) { delivered.fetch_add(1); });
+        if (intoStore) {
+            UseGenerationBOnOneMap();
+            manager.Dispatcher().SetDocHandler(Qarvel::EMsgRoute::RobotStatus,
+                                               [this](const Qarvel::CReceivedMsg& msg, void*) {
+                                                   Qarvel::CElementManage::Instance().ProcRobotStatusMsg(msg);
+                                                   delivered.fetch_add(1);
+                                               });
+        } else {
+            manager.Dispatcher().SetHandler(Qarvel::EMsgRoute::RobotStatus,
+                                            [this](const char*, int, void*) { delivered.fetch_add(1); });
+        }
         // The watchdog has no robots to mark here.
         manager.Watchdog().SetOfflineAction([] {});
-        manager.StartMq("127.0.0.1", PortOf(pub), PortOf(router), nullptr);
+        manager.StartMq("127.0.0.1", PortOf(pub), PortOf(registrar.router), nullptr);
         // Wait for the subscription to be in place before measuring.
         const std::vector<std::uint8_t> probe = Body(0);
         for (int i = 0; i < 500 && delivered.load() == 0; ++i) {
@@ -59,8 +117,24 @@ struct Loopback
         }
         WaitQuiet();
     }
-    ~Loopback() { manager.StopMq(); }
+    ~Loopback()
+    {
+        manager.StopMq();
+        registrar.Stop();
+    }
 
+    // The current map M1 of the documents, served by generation B.
+    static void UseGenerationBOnOneMap()
+    {
+        WsMapInfo map;
+        map.strMapCode = "M1";
+        map.strMapName = "Map M1";
+        map.strZorIp = "127.0.0.1";
+        CMapInfoMgr::Instance().AddMaps({map});
+        CMapInfoMgr::Instance().SetCurMapCode("M1");
+        CLoginManage::Instance().SetPlatformType(3);
+        CRobotHash::Instance().Init();
+    }
     static int PortOf(zmq::socket_t& socket)
     {
         const std::string endpoint = socket.get(zmq::sockopt::last_endpoint);
@@ -85,7 +159,7 @@ struct Loopback
 
     zmq::context_t context{1};
     zmq::socket_t pub;
-    zmq::socket_t router;
+    Registrar registrar;
     Qarvel::CZmqMgr manager;
     std::atomic<std::uint64_t> delivered{0};
 };
@@ -158,25 +232,28 @@ struct PlainSubLoop
 // One unit connection alone, its callback counting.
 struct ConnectionOnly
 {
-    ConnectionOnly() : pub(context, zmq::socket_type::pub), router(context, zmq::socket_type::router)
+    ConnectionOnly() : pub(context, zmq::socket_type::pub), registrar(context)
     {
         pub.set(zmq::sockopt::linger, 0);
         pub.set(zmq::sockopt::sndhwm, 0);
-        router.set(zmq::sockopt::linger, 0);
         pub.bind("tcp://127.0.0.1:*");
-        router.bind("tcp://127.0.0.1:*");
+        registrar.Start();
         sub.SetContext(&context);
         sub.SetSubAddr("tcp://127.0.0.1:" + std::to_string(Loopback::PortOf(pub)));
-        sub.SetCtrlAddr("tcp://127.0.0.1:" + std::to_string(Loopback::PortOf(router)));
+        sub.SetCtrlAddr("tcp://127.0.0.1:" + std::to_string(Loopback::PortOf(registrar.router)));
         sub.SetIdentity("127.0.0.1");
         sub.SetMode(CZmqSub::ModeClient);
         sub.SetCallback([this](const char*, int, void*) { delivered.fetch_add(1, std::memory_order_relaxed); });
         sub.Init();
     }
-    ~ConnectionOnly() { sub.Fini(); }
+    ~ConnectionOnly()
+    {
+        sub.Fini();
+        registrar.Stop();
+    }
     zmq::context_t context{1};
     zmq::socket_t pub;
-    zmq::socket_t router;
+    Registrar registrar;
     CZmqSub sub;
     std::atomic<std::uint64_t> delivered{0};
 };
@@ -196,7 +273,9 @@ double TimeBurst(zmq::socket_t& pub, std::atomic<std::uint64_t>& delivered,
     while (delivered.load() - start < static_cast<std::uint64_t>(burst)) {
         if (std::chrono::steady_clock::now() > deadline)
             return -1;
-        std::this_thread::yield();
+        // Sleep, not yield: a spinning waiter takes a core from the threads it measures,
+        // and ours has more of them than the baseline.
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
@@ -229,6 +308,7 @@ void PrintIngestRatios()
     PlainSubLoop plain;
     ConnectionOnly connection;
     Loopback manager;
+    Loopback store(true);
     WaitJoined(plain.pub, plain.delivered);
     WaitJoined(connection.pub, connection.delivered);
 
@@ -243,6 +323,7 @@ void PrintIngestRatios()
         {"plain SUB loop (baseline)", &plain.pub, &plain.delivered},
         {"unit connection, counting callback", &connection.pub, &connection.delivered},
         {"manager + dispatcher, counting handler", &manager.pub, &manager.delivered},
+        {"manager + dispatcher + parse into store", &store.pub, &store.delivered},
     };
     // Interleaved: every round runs each subject once, so load changes hit all alike.
     for (int round = 0; round < kRounds; ++round) {
@@ -273,6 +354,7 @@ BENCHMARK(BM_PublishedRobotStatusToDispatcher)->Arg(500)->Arg(900)->UseRealTime(
 
 int main(int argc, char** argv)
 {
+    Bench::QuietLogging();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

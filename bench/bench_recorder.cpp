@@ -11,6 +11,8 @@
 
 #include "base/Log.h"
 
+#include "BenchLogging.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -214,27 +216,12 @@ void BM_RawPreparedInserts(benchmark::State& state)
 }
 BENCHMARK(BM_RawPreparedInserts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// The insert thread logs each letter at Info; measure without a console full of them.
-void QuietLogging()
-{
-    const char* path = "/tmp/bench_recorder.log4cxx.properties";
-    if (FILE* file = std::fopen(path, "w")) {
-        std::fputs("log4j.rootLogger=WARN, stderr\n"
-                   "log4j.appender.stderr=org.apache.log4j.ConsoleAppender\n"
-                   "log4j.appender.stderr.Target=System.err\n"
-                   "log4j.appender.stderr.layout=org.apache.log4j.PatternLayout\n"
-                   "log4j.appender.stderr.layout.ConversionPattern=%m%n\n",
-                   file);
-        std::fclose(file);
-        Base::CSingleton<Base::CLog>::Instance().Configure(path);
-    }
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QuietLogging();
+    Bench::QuietLogging();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

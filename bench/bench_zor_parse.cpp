@@ -13,6 +13,8 @@
 #include "robot/robot_hash/RobotHash.h"
 #include "zor/ZorB.h"
 
+#include "BenchLogging.h"
+
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
@@ -247,27 +249,12 @@ void CompareInterleaved()
                 projectRate, baselineRate, projectRate / baselineRate);
 }
 
-// Each status is logged at Info; a site runs with the parsers' records switched off.
-void QuietLogging()
-{
-    const char* path = "/tmp/bench_zor_parse.log4cxx.properties";
-    if (FILE* file = std::fopen(path, "w")) {
-        std::fputs("log4j.rootLogger=WARN, stderr\n"
-                   "log4j.appender.stderr=org.apache.log4j.ConsoleAppender\n"
-                   "log4j.appender.stderr.Target=System.err\n"
-                   "log4j.appender.stderr.layout=org.apache.log4j.PatternLayout\n"
-                   "log4j.appender.stderr.layout.ConversionPattern=%m%n\n",
-                   file);
-        std::fclose(file);
-        Base::CSingleton<Base::CLog>::Instance().Configure(path);
-    }
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QuietLogging();
+    Bench::QuietLogging();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
