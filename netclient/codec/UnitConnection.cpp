@@ -20,6 +20,9 @@ namespace {
 // One batch of published data is at most this much; the next poll follows at once.
 constexpr std::size_t kBatchMessages = 2048;
 constexpr std::size_t kBatchBytes = std::size_t(4) << 20;
+// Emptied batches kept for reuse, and the largest one kept.
+constexpr std::size_t kSpareBatches = 4;
+constexpr std::size_t kSpareBatchBytes = std::size_t(1) << 20;
 // Control messages handled per poll, so published data is never starved.
 constexpr int kCtrlPerPoll = 256;
 // How long a server that speaks again may leave a registration unanswered.
@@ -449,7 +452,7 @@ CUnitConnection::RecvResult CUnitConnection::RecvUnit(zmq::socket_t& socket, boo
 bool CUnitConnection::DrainSub()
 {
     bool heard = false;
-    Batch batch;
+    Batch batch = TakeSpareBatch();
     zmq::message_t unusedIdentity;
     zmq::message_t body;
     while (m_sub && batch.items.size() < kBatchMessages && batch.bytes.size() < kBatchBytes) {
@@ -488,6 +491,32 @@ bool CUnitConnection::DrainSub()
     if (!batch.items.empty())
         PushBatch(std::move(batch));
     return heard;
+}
+
+CUnitConnection::Batch CUnitConnection::TakeSpareBatch()
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    if (m_spare.empty())
+        return Batch();
+    Batch batch = std::move(m_spare.back());
+    m_spare.pop_back();
+    return batch;
+}
+
+void CUnitConnection::ReturnSpareBatches(std::deque<Batch>& handled)
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    for (Batch& batch : handled) {
+        if (m_spare.size() >= kSpareBatches)
+            break;
+        // Only ordinary sizes are kept: one huge burst should not pin its memory.
+        if (batch.bytes.capacity() > kSpareBatchBytes)
+            continue;
+        batch.bytes.clear();
+        batch.items.clear();
+        m_spare.push_back(std::move(batch));
+    }
+    handled.clear();
 }
 
 void CUnitConnection::PushBatch(Batch&& batch)
@@ -798,7 +827,7 @@ void CUnitConnection::WorkerLoop()
                 }
             }
         }
-        batches.clear();
+        ReturnSpareBatches(batches);
     }
 }
 

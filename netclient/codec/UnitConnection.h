@@ -152,6 +152,8 @@ private:
     // Everything ready on the SUB socket, up to one batch. Returns whether the server spoke.
     bool DrainSub();
     void PushBatch(Batch&& batch);
+    Batch TakeSpareBatch();
+    void ReturnSpareBatches(std::deque<Batch>& handled);
     void DrainMonitor();
     void ProcOffline();
     void ServeRegistration();
@@ -207,6 +209,9 @@ private:
     std::mutex m_queueLock;
     std::condition_variable m_queueChanged;
     std::deque<Batch> m_queue;
+    // Handled batches come back emptied but with their memory, so a burst does not map
+    // and fault in fresh pages for every batch.
+    std::vector<Batch> m_spare;
     std::size_t m_queueBytes = 0;
     std::uint64_t m_dropped = 0;       // not yet logged
     std::uint64_t m_dropLogTick = 0;

@@ -2,6 +2,8 @@
 #include "ZmqSub.h"
 #include "ZmqTestServer.h"
 
+#include "SignalStorm.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -145,8 +147,6 @@ TEST(ZmqSubServerThreads, AnswersAndCountsItsPeers)
 
 namespace {
 
-void IgnoreSignal(int) {}
-
 std::atomic<bool> g_haveReceiveThread{false};
 pthread_t g_receiveThread{};
 
@@ -187,48 +187,35 @@ TEST(ZmqSubServerThreads, SignalStormNeverMixesOnePeersAnswerIntoAnothers)
     ASSERT_EQ(ReceiveBody(peers[0]), ZmqTestServer::Body(9, ""));
     ASSERT_TRUE(g_haveReceiveThread.load());
 
-    struct sigaction action = {};
-    struct sigaction previous = {};
-    action.sa_handler = &IgnoreSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    sigaction(SIGUSR1, &action, &previous);
-    std::atomic<bool> stop{false};
-    std::atomic<long> signalsSent{0};
-    std::thread storm([&] {
-        while (!stop.load()) {
-            pthread_kill(g_receiveThread, SIGUSR1);
-            ++signalsSent;
-        }
-    });
-
     std::atomic<int> wrong{0};
     std::atomic<int> missing{0};
-    std::vector<std::thread> threads;
-    for (int p = 0; p < kPeers; ++p)
-        threads.emplace_back([&, p] {
-            zmq::socket_t& peer = peers[static_cast<std::size_t>(p)];
-            for (int i = 0; i < kEach; ++i) {
-                const int type = i % 2 == 0 ? 4 : 9;
-                SendBody(peer, static_cast<std::uint8_t>(type), "HB");
-                zmq::message_t frame;
-                if (!peer.recv(frame)) {
-                    ++missing;
-                    continue;
+    long signalsSent = 0;
+    {
+        TestSupport::SignalStorm storm(g_receiveThread);
+        std::vector<std::thread> threads;
+        for (int p = 0; p < kPeers; ++p)
+            threads.emplace_back([&, p] {
+                zmq::socket_t& peer = peers[static_cast<std::size_t>(p)];
+                for (int i = 0; i < kEach; ++i) {
+                    const int type = i % 2 == 0 ? 4 : 9;
+                    SendBody(peer, static_cast<std::uint8_t>(type), "HB");
+                    zmq::message_t frame;
+                    if (!peer.recv(frame)) {
+                        ++missing;
+                        continue;
+                    }
+                    const std::string body = frame.to_string();
+                    if (peer.get(zmq::sockopt::rcvmore) || body != ZmqTestServer::Body(static_cast<std::uint8_t>(type), ""))
+                        ++wrong;
+                    while (peer.get(zmq::sockopt::rcvmore))
+                        peer.recv(frame);
                 }
-                const std::string body = frame.to_string();
-                if (peer.get(zmq::sockopt::rcvmore) || body != ZmqTestServer::Body(static_cast<std::uint8_t>(type), ""))
-                    ++wrong;
-                while (peer.get(zmq::sockopt::rcvmore))
-                    peer.recv(frame);
-            }
-        });
-    for (auto& thread : threads)
-        thread.join();
-    stop = true;
-    storm.join();
-    sigaction(SIGUSR1, &previous, nullptr);
-    EXPECT_GT(signalsSent.load(), 1000);
+            });
+        for (auto& thread : threads)
+            thread.join();
+        signalsSent = storm.signalsSent.load();
+    }
+    EXPECT_GT(signalsSent, 1000);
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(missing.load(), 0);
     core.Fini();

@@ -1,5 +1,6 @@
 #include "IconButtons.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 

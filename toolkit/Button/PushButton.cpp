@@ -1,5 +1,6 @@
 #include "PushButton.h"
 
+#include <QEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 

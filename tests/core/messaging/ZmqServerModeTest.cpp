@@ -7,6 +7,8 @@
 
 #include "zmq/ZmqSub.h"
 
+#include "SignalStorm.h"
+
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -276,42 +278,6 @@ TEST(ZmqServerModeThreads, PublishedDataGoesToTheWorkerAndOtherTypesAreLogged)
 
 namespace {
 
-void IgnoreSignal(int) {}
-
-// Sends SIGUSR1 to one thread as fast as it can until stopped; the handler is installed
-// without SA_RESTART, so the thread's system calls fail with EINTR.
-class SignalStorm
-{
-public:
-    explicit SignalStorm(pthread_t target) : m_target(target)
-    {
-        struct sigaction action = {};
-        action.sa_handler = &IgnoreSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = 0;
-        sigaction(SIGUSR1, &action, &m_previous);
-        m_thread = std::thread([this] {
-            while (!m_stop.load()) {
-                pthread_kill(m_target, SIGUSR1);
-                ++signalsSent;
-            }
-        });
-    }
-    ~SignalStorm()
-    {
-        m_stop = true;
-        m_thread.join();
-        sigaction(SIGUSR1, &m_previous, nullptr);
-    }
-    std::atomic<long> signalsSent{0};
-
-private:
-    pthread_t m_target;
-    struct sigaction m_previous = {};
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
 } // namespace
 
 // Replies sent by the receive thread while signalsSent keep interrupting it: every unit gets
@@ -347,7 +313,7 @@ TEST(ZmqServerModeThreads, SignalStormNeverMixesOnePeersMessageIntoAnothers)
     std::atomic<int> wrong{0};
     std::atomic<int> missing{0};
     {
-        SignalStorm storm(receiveThread);
+        TestSupport::SignalStorm storm(receiveThread);
         std::vector<std::thread> peers;
         for (int p = 0; p < kPeers; ++p)
             peers.emplace_back([&, p] {
