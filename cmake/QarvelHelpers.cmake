@@ -7,6 +7,12 @@ function(qarvel_optional_subdirectory dir)
   endif()
 endfunction()
 
+# Precompiled headers are off by default: measured with g++ 12 on this tree, a file compiled
+# against the whole-module Qt header set takes longer than without it (the 165 MB header is
+# mapped and searched for every file), and a precompiled header is never identical twice, so
+# ccache misses every file that uses one. QARVEL_PCH=ON brings them back.
+option(QARVEL_PCH "Precompiled Qt headers" OFF)
+
 # Precompiled headers: one per set of headers and kind of code (library code is compiled
 # position-independent, programs as position-independent executables, and a precompiled
 # header only serves code compiled the same way). A small target owns each one; every
@@ -18,7 +24,7 @@ set(QARVEL_PCH_CORE <QtCore/QtCore> <string> <vector> <map> <memory> <mutex>)
 set(QARVEL_PCH_GUI <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
 
 function(_qarvel_pch_reuse target set)
-  if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+  if(NOT QARVEL_PCH OR CMAKE_DISABLE_PRECOMPILE_HEADERS)
     return()
   endif()
   get_target_property(type ${target} TYPE)
@@ -100,6 +106,9 @@ function(qarvel_add_test_area name)
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/common)
   qarvel_core_pch(${exe})
+  # The code under test keeps the build's optimisation; the tests themselves need line
+  # tables for a failure's stack, not -O2 and full debug information (half the build time).
+  target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
 
   _qarvel_has_threads_suites(has_threads ${sources})
   if(has_threads)
