@@ -106,9 +106,9 @@ function(qarvel_add_test_area name)
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/common)
   qarvel_core_pch(${exe})
-  # The code under test keeps the build's optimisation; the tests themselves need line
-  # tables for a failure's stack, not -O2 and full debug information (half the build time).
-  target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+  # The code under test keeps the build's optimisation; the tests themselves compile
+  # faster at -O1.
+  target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
 
   _qarvel_has_threads_suites(has_threads ${sources})
   if(has_threads)
