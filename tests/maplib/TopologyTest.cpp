@@ -303,3 +303,25 @@ TEST(TopologyMap, LoadedMapIsLaidOutAndDrawn)
         greys += c.color == QColor(125, 125, 125) ? 1 : 0;
     EXPECT_EQ(greys, 2);
 }
+
+TEST(TopologyMap, PodsStandOnMapType5Points)
+{
+    MapFixture f(400, 300);
+    f.map->LoadBackground(1, L"points", L"missing.jpg");
+    ASSERT_EQ(f.map->SetMapCfg("<MapCfg><MapType>5</MapType><PointInfo><id>1</id><xpos>2</xpos><ypos>2</ypos>"
+                               "<width>2.000</width><height>1.000</height><value>15</value></PointInfo></MapCfg>",
+                               1000, 1000),
+              0);
+    ASSERT_EQ(f.map->SetMapPosType(1, 4, "/robot/zord_shelf.png", "S", true), 0);
+    const auto shelves = [&f] {
+        int n = 0;
+        for (const CDrawCall& c : f.CallsOf(QStringLiteral("DrawBitmap")))
+            n += c.text == QLatin1String("zord_shelf") ? 1 : 0;
+        return n;
+    };
+    f.Frame();
+    EXPECT_EQ(shelves(), 1);
+    ASSERT_EQ(f.map->SetMapPosType(1, 4, "/robot/zord_shelf.png", "S", false), 0);
+    f.Frame();
+    EXPECT_EQ(shelves(), 0);
+}
