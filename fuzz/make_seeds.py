@@ -108,6 +108,37 @@ write('markup', 'attributes_entities',
       '<?xml version="1.0"?><!-- c --><Root a="1" b=\'2\'><Item id="x&amp;y">t&lt;1&gt;</Item>'
       '<![CDATA[raw <text>]]><Empty/><Deep><A><B><C>v</C></B></A></Deep></Root>')
 
+# ---- the map documents (first byte: which reader) ----------------------------------------
+map_docs = {
+    'topology': (0, DECL + '<MapCfg><MapName>Hall</MapName><MapType>5</MapType><MapQRCode>Q0</MapQRCode>'
+                    '<Row>3</Row><Col>4</Col><PointInfo><id>5</id><xpos>1.000</xpos><ypos>2.000</ypos>'
+                    '<width>1.200</width><height>1.000</height><value areaCode="4">19</value><narrow>1</narrow>'
+                    '<RoadProperty>0</RoadProperty><Rot>0</Rot><alldirRot>0</alldirRot><Dir>1</Dir><allDir>9</allDir>'
+                    '<TranZoneType ParkType="2">1</TranZoneType><NeighbInfo><id>7</id><distance>2.500</distance>'
+                    '<Rever>0</Rever><Speed>1.5</Speed><Ultrasonic>3</Ultrasonic><PodDir>-1</PodDir><id>9</id>'
+                    '<Rever>1</Rever><Speed>0.0</Speed><PodDir>90</PodDir></NeighbInfo></PointInfo>'
+                    '<PointInfo><id>7</id><xpos>3.500</xpos><ypos>2.000</ypos><value>26</value><qrcode>QR7</qrcode>'
+                    '<xposnew>3.000</xposnew><yposnew>2.000</yposnew><nCoor>12a</nCoor><TranZoneType ParkType="-1">0'
+                    '</TranZoneType><NeighbInfo><id>5</id></NeighbInfo></PointInfo>'
+                    '<PointInfo><id>9</id><xpos>1.000</xpos><value>28</value><SelfType>3</SelfType></PointInfo>'
+                    '</MapCfg>'),
+    'background': (1, DECL + '<MapRetCfg><MapRet><Point xpos="10" ypos="20"/><Point xpos="30" ypos="40"/>'
+                      '<Area color_a="255" color_r="218" color_g="220" color_b="223"/></MapRet>'
+                      '<RetName start_x="1" start_y="2" end_x="3" end_y="4" size="16.000000" font="Arial" '
+                      'font_color_a="1" font_color_r="0.501961" font_color_g="0.000000" '
+                      'font_color_b="1.000000">Dock</RetName></MapRetCfg>'),
+    'spin': (2, DECL + '<MapSpinInfo><Point><Switch>1</Switch><Type>0</Type><Xpos>3</Xpos><Ypos>2</Ypos></Point>'
+                '<Point><Switch>0</Switch><Type>9</Type><Xpos>4</Xpos></Point></MapSpinInfo>'),
+    'qrcodes': (3, DECL + '<MapQRCodes Main="M"><QRCode>a</QRCode><QRCode>b&amp;c</QRCode></MapQRCodes>'),
+    'point_info': (4, DECL + '<MapPointInfo/><PointInfo><x>3</x><y>2</y><fxpos>0.500</fxpos><fypos>0.000</fypos>'
+                      '<bTP>1</bTP><fspeed>1.5</fspeed><roadType>2</roadType><SelfType>1</SelfType>'
+                      '<PodDir>90</PodDir><Rot>0</Rot><alldirRot>0</alldirRot></PointInfo>'),
+    'crosses': (5, DECL + '<MapCorss/><CrossInfo><x>2</x><y>1</y><fxpos>-1.000</fxpos><fypos>0.250</fypos>'
+                   '<qrcode>Q1</qrcode><nCoor>12a</nCoor></CrossInfo>'),
+}
+for name, (kind, doc) in map_docs.items():
+    write('map_xml', name, bytes([kind]) + doc.encode('utf-8'))
+
 # ---- settings and side files (first byte: which file) -----------------------------------
 settings = {
     'param_setup': (0, DECL + '<BasicParam><ParamSetup><ScreenAutoLock Switch="1" WaitTime="10"/>'
@@ -175,3 +206,11 @@ regression('dispatcher', 'laser_angle_int_min',
 regression('dispatcher', 'offline_status_int_min',
         '<Message><Type>ROBOT_OFFLINE</Type><MapCode>ZM1</MapCode><Robots Count="1"><Robot><Id>21</Id>'
         '<Status>-2147483648</Status></Robot></Robots></Message>')
+# A topology map whose first neighbour entry has no Ultrasonic: both roads read back, and
+# numbers beyond int and float range are clamped.
+regression('map_xml', 'neighbour_entries_and_huge_numbers',
+        bytes([0]) + (DECL + '<MapCfg><PointInfo><id>1</id><xpos>1e300</xpos><ypos>-1e300</ypos>'
+                      '<RoadProperty>1e30</RoadProperty><Dir>nan</Dir><NeighbInfo><id>2</id><Rever>0</Rever>'
+                      '<PodDir>-1</PodDir><id>3</id><Ultrasonic>99999999999</Ultrasonic><PodDir>5</PodDir>'
+                      '</NeighbInfo></PointInfo><PointInfo><id>2</id><xpos>2</xpos><ypos>2</ypos></PointInfo>'
+                      '<PointInfo><id>3</id><xpos>3</xpos><ypos>3</ypos></PointInfo></MapCfg>').encode('utf-8'))

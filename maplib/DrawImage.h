@@ -28,6 +28,8 @@ public:
 
     bool m_bSimple = false;
     bool m_bLoaded = false;
+    // The view's picture scale, set by the control before each frame (text boxes follow it).
+    float m_fPictureScale = 1.0f;
     // Grows whenever a picture is loaded or released (drawings made from pictures compare it).
     quint64 Generation() const { return m_nGeneration; }
     std::map<std::string, std::unique_ptr<CDrawBitmap>> m_mapImages;

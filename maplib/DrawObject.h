@@ -22,6 +22,21 @@ public:
     // Whether the object's details are on (the frame draws it again on top then).
     virtual bool GetShowDetails() const { return false; }
 
+    // Topology points and lines: a click at a client point in the drawing rectangle, with the
+    // view turned by 0, 90, -90 or 180 degrees.
+    virtual bool HitTest(const QPoint& click, const CMapRect& drawRect, int rotation) { return false; }
+    virtual bool DragTo(QPoint& from, const QPoint& to, CMapRect& repaint, CMapRect& bounds) { return false; }
+    virtual bool IsNearX(int& value, const CMapRect& drawRect) { return false; }
+    virtual bool IsNearY(int& value, const CMapRect& drawRect) { return false; }
+    virtual bool GetScreenPoint(QPoint& out, const CMapRect& drawRect) { return false; }
+    virtual void MoveAlong(int mode, const QPoint& point, const CMapRect& bounds) {}
+
+    // Where the screen position was last computed (empty: not laid out yet).
+    void SetViewRect(const CMapRect& rect) { m_rcView = rect; }
+    const CMapRect& GetViewRect() const { return m_rcView; }
+    void SetMapType(int mapType, int operMode) { m_nMapType = mapType; m_nOperMode = operMode; }
+    int GetMapType() const { return m_nMapType; }
+
     void SetBoundRect(const CMapRect& rect) { m_rcBound = rect; }
     const CMapRect& GetBoundRect() const { return m_rcBound; }
     void SetShowPath(bool show) { m_bShowPath = show; }
@@ -49,4 +64,7 @@ protected:
     CMapRect m_rcClient;
     bool m_bSelected = false;
     bool m_bHover = false;
+    CMapRect m_rcView;
+    int m_nMapType = 0;
+    int m_nOperMode = 0;
 };

@@ -1,77 +1,117 @@
 #pragma once
-// A point of a topology map: its id, place in metres, cell kind and the marks and
-// texts the host attaches to it.
+// A point of a topology map: the fields of its MapCfg entry, where the layout put it on the
+// screen, the marks and texts the host attaches to it, and the symbol of its cell type.
 
 #include "maplib/DrawObject.h"
+#include "maplib/xml/MapXml.h"
 
 #include <QPointF>
+#include <map>
 #include <string>
 
 class CDrawD2D;
 class CDrawImage;
-
-struct CWorldFrame
-{
-    float left = 0;
-    float bottom = 0;
-    float width = 100;
-    float height = 100;
-};
 
 class ZANDOR_EXPORT CDrawPoint : public CDrawObject
 {
 public:
     CDrawPoint(CDrawD2D* draw, CDrawImage* pictures);
 
-    void DrawObject(const CMapRect& mapRect) override;
-    bool HitTestObject(const QPoint& point) override;
+    // Drawing-object operations.
+    void DrawObject(const CMapRect& mapRect) override { Draw(mapRect); }
+    bool HitTestObject(const QPoint& point) override { return HitTest(point, m_rcView, 0); }
     bool IsPoint() const override { return true; }
     bool GetShowDetails() const override { return m_bShowDetails; }
+    bool HitTest(const QPoint& click, const CMapRect& drawRect, int rotation) override;
+    bool DragTo(QPoint& from, const QPoint& to, CMapRect& repaint, CMapRect& bounds) override;
+    bool IsNearX(int& value, const CMapRect& drawRect) override;
+    bool IsNearY(int& value, const CMapRect& drawRect) override;
+    bool GetScreenPoint(QPoint& out, const CMapRect& drawRect) override;
+    void MoveAlong(int mode, const QPoint& point, const CMapRect& bounds) override;
 
-    void SetWorldFrame(const CWorldFrame& frame) { m_world = frame; }
-    // Screen rectangle of the point's footprint inside the map rectangle.
-    CMapRect ScreenRect(const CMapRect& mapRect) const;
+    void Draw(const CMapRect& drawRect);
+    // The carried shelf or car of a map type 5 point, turned by -angle.
+    void DrawPod(const CMapRect& drawRect, float fx, float fy, int angle);
+    // The point's rectangle in the drawing rectangle; empty before the layout.
+    CMapRect GetScreenRect(const CMapRect& drawRect) const;
 
-    void SetPointPos(float x, float y) { m_pos = QPointF(x, y); }
-    QPointF GetPointPos() const { return m_pos; }
-    void SetPointSize(float w, float h) { m_fWidth = w; m_fHeight = h; }
-    void SetPointId(int id) { m_nId = id; }
-    int GetPointId() const { return m_nId; }
-    void SetPointValue(int value) { m_nValue = value; }
-    int GetPointValue() const { return m_nValue; }
-    void SetName(const std::wstring& name) { m_strName = name; }
-    std::wstring GetPointName() const { return m_strName; }
-    void SetLabel(const std::wstring& label) { m_strLabel = label; }
-    std::wstring GetLabel() const { return m_strLabel; }
-    void SetPointText(const std::wstring& text) { m_strText = text; }
-    std::wstring GetPointText() const { return m_strText; }
-    void SetPictureName(const std::wstring& name) { m_strPicture = name; }
-    void SetDetails(const std::wstring& d1, const std::wstring& d2, const std::wstring& d3, const std::wstring& d4);
-    const std::wstring& GetDetail(int i) const { return m_details[i & 3]; }
+    // The MapCfg fields.
+    MapXml::TopoPoint& Record() { return m_rec; }
+    const MapXml::TopoPoint& Record() const { return m_rec; }
+
+    // Layout.
+    void SetSizeFractions(float fx, float fy) { m_fSizeX = fx; m_fSizeY = fy; }
+    QPointF GetSizeFractions() const { return QPointF(m_fSizeX, m_fSizeY); }
+    void SetScreenPos(const QPoint& p) { m_ptScreen = p; }
+    QPoint GetScreenPos() const { return m_ptScreen; }
+    void SetGrid(int columns, int rows) { m_nCols = columns; m_nRows = rows; }
+
+    // Texts: label 0 the name, 1 and 2 the first two details texts, 3 the type text.
+    void SetLabels(const std::string& t1, const std::string& t2, const std::string& t3, const std::string& t4);
+    void SetName(const std::string& name);
+    void SetPodPicture(const std::string& image);
+    const std::string& GetPodPicture() const { return m_strPodPicture; }
+    std::wstring GetLabelText(int key) const;
+    void SetLabelText(int key, const std::wstring& text) { m_labels[key] = text; }
+
+    void SetDisplayFlags(int flags) { m_nFlags = flags; }
+    int GetDisplayFlags() const { return m_nFlags; }
+    void SetPicked(bool picked) { m_bPicked = picked; }
+    bool IsPicked() const { return m_bPicked; }
+    void SetPodMark(bool mark) { m_bPodMark = mark; }
+    bool GetPodMark() const { return m_bPodMark; }
+    void SetBlocked(bool blocked) { m_bBlocked = blocked; }
+    bool IsBlocked() const { return m_bBlocked; }
+    void SetHasPod(bool has) { m_bHasPod = has; }
+    bool HasPod() const { return m_bHasPod; }
     void SetShowDetails(bool show) { m_bShowDetails = show; }
     void SetShowName(bool show) { m_bShowName = show; }
     bool GetShowName() const { return m_bShowName; }
-    void SetMarkType(bool typed) { m_bMarkType = typed; }
-    bool GetMarkType() const { return m_bMarkType; }
-    void SetPointFlags(quint32 flags) { m_dwFlags = flags; }
-    quint32 GetPointFlags() const { return m_dwFlags; }
-    void SetBlockMark(int mark) { m_nBlockMark = mark; }
-    int GetBlockMark() const { return m_nBlockMark; }
+
+    // Older names the control uses.
+    void SetPointPos(float x, float y) { m_rec.x = x; m_rec.y = y; }
+    QPointF GetPointPos() const { return QPointF(m_rec.x, m_rec.y); }
+    void SetPointSize(float w, float h) { m_rec.width = w; m_rec.height = h; }
+    void SetPointId(int id) { m_rec.id = id; }
+    int GetPointId() const { return m_rec.id; }
+    void SetPointValue(int value) { m_rec.value = value; }
+    int GetPointValue() const { return m_rec.value; }
+    void SetName(const std::wstring& name) { m_labels[0] = name; }
+    std::wstring GetPointName() const { return GetLabelText(0); }
+    void SetPointText(const std::wstring& text) { m_labels[3] = text; }
+    std::wstring GetPointText() const { return GetLabelText(3); }
+    void SetPictureName(const std::wstring& name);
+    void SetDetails(const std::wstring& d1, const std::wstring& d2, const std::wstring& d3, const std::wstring& d4);
+    std::wstring GetDetail(int i) const { return GetLabelText(1 + (i & 1)); }
+    void SetMarkType(bool typed) { m_bHasPod = typed; }
+    bool GetMarkType() const { return m_bHasPod; }
+    void SetPointFlags(quint32 flags) { m_nFlags = static_cast<int>(flags); }
+    quint32 GetPointFlags() const { return static_cast<quint32>(m_nFlags); }
+    void SetBlockMark(int mark) { m_bBlocked = mark != 0; }
+    int GetBlockMark() const { return m_bBlocked ? 1 : 0; }
+    CMapRect ScreenRect(const CMapRect& mapRect) const { return GetScreenRect(mapRect); }
+    // The shelf label the control writes along a shelf (the point draws its name itself).
+    std::wstring GetLabel() const { return std::wstring(); }
 
 private:
+    // The screen position in the drawing rectangle (rescaled from the view rectangle).
+    QPoint Rescaled(const CMapRect& d) const;
+    bool DrawSymbol(const CMapRect& f, const CMapRect& sq);
+    void DrawLabels(const CMapRect& f);
+
     CDrawD2D* m_pDraw = nullptr;
     CDrawImage* m_pPictures = nullptr;
-    CWorldFrame m_world;
-    QPointF m_pos;
-    float m_fWidth = 1.0f;
-    float m_fHeight = 1.0f;
-    int m_nId = 0;
-    int m_nValue = 0;
-    std::wstring m_strName, m_strLabel, m_strText, m_strPicture;
-    std::wstring m_details[4];
+    MapXml::TopoPoint m_rec;
+    float m_fSizeX = 0.0f, m_fSizeY = 0.0f;
     bool m_bShowDetails = false;
     bool m_bShowName = false;
-    bool m_bMarkType = false;
-    quint32 m_dwFlags = 0;
-    int m_nBlockMark = 0;
+    bool m_bPicked = false;
+    bool m_bPodMark = false;
+    int m_nFlags = 0;
+    QPoint m_ptScreen;
+    int m_nCols = 0, m_nRows = 0;
+    bool m_bBlocked = false;
+    std::map<int, std::wstring> m_labels;
+    bool m_bHasPod = false;
+    std::string m_strPodPicture;
 };

@@ -106,6 +106,25 @@ public:
     // The attributes become current and go to the text (kind 0) or area (kind 1) named; 1.
     int SetBackObjectAttr(const EMapBackObjAttr& attr);
 
+    // Map documents. The getters' text lives in the control's output document and stays valid
+    // until the next getter call. Setters: 0, or -1 when refused.
+    int SetMapCfg(const char* text, int unitWidth, int unitHeight);
+    const char* GetMapCfg();
+    void ClearDrawObjects();
+    int SetMapRetCfg(const char* text);
+    const char* GetMapRetCfg();
+    int SetMapSpinInfo(const char* text);
+    int SetMapQRCodes(const char* text);
+    int SetMapPointInfo(const char* text);
+    const char* GetMapPointInfo();
+    int SetMapCorss(const char* text);
+    const char* GetMapCorss();
+    // Lays the topology points out in the drawn map rectangle (extents with a margin of 5 map
+    // units); -1 without objects or without a background picture.
+    int LayoutTopology();
+    // The process-wide id counter of background texts (a text's key is its id).
+    static int NextTextId();
+
     // View and modes shared with the rest of the library.
     void Reset();
     void ClearContent();
@@ -208,6 +227,7 @@ public:
     EMapBackObjAttr m_backObjAttr;
     bool m_bBackObjSelected = false;
     std::vector<int> m_vecSelRobots;
+    std::string m_strOutputDoc;
 
 protected:
     bool event(QEvent* event) override;

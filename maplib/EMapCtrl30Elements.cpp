@@ -297,7 +297,7 @@ bool CEMapCtrl30::LoadBackground(int mapId, const std::wstring& mapName, const s
     bool loaded = false;
     if (!safeName) {
         QLOG_WARN("Qarvel", "map name refused as a file name: %s", copy.toLocal8Bit().constData());
-    } else if (!picture.save(copy)) {
+    } else if (!SaveImageFile(picture, copy)) {
         // The map still loads from the given picture, unresampled.
         QLOG_WARN("Qarvel", "background copy not saved: %s", copy.toLocal8Bit().constData());
     } else if (ResizeImageFile(copy.toLocal8Bit().toStdString(), m_nCols * pixelsPerCell, m_nRows * pixelsPerCell)) {

@@ -82,9 +82,12 @@ void CEMapCtrl30::DrawTextObjects()
             continue;
         m_pDraw->SetParagraphAlignment(D2DParagraphAlign::Center);
         m_pDraw->SetTextAlignment(D2DTextAlign::Center);
+        // Red, green and blue run from 0 to 1; alpha is 255 for a new text, 1 once the host set
+        // the colour: both opaque.
         float r, g, b, a;
         word->GetColor(r, g, b, a);
-        m_pDraw->SetColorArgb(static_cast<int>(a), static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
+        const auto level = [](float v) { return static_cast<int>(qBound(0.0f, v, 1.0f) * 255.0f + 0.5f); };
+        m_pDraw->SetColor(level(r), level(g), level(b), qBound(0.0f, a, 1.0f));
         m_pDraw->DrawTextLayout(s1);
         const CTextMetrics metrics = m_pDraw->GetTextMetrics();
         const float limit = qMax(10.0f, scale * word->GetFontSize());

@@ -77,6 +77,7 @@ long CEMapCtrl30::DrawFrame()
     if (m_bMapLoaded)
         m_rcMap = m_pEmapImage->DrawRect();
 
+    m_pImageCache->m_fPictureScale = Scale();
     DrawBands();
     DrawBackAreas();
     DrawTextObjects();
@@ -156,34 +157,15 @@ void CEMapCtrl30::DrawShelfLabels()
 {
     if (m_nMapType != 2 || m_nPlatformType != 5 || m_nMapMode == 2 || m_nMapMode == 5)
         return;
+    // The shelves and cars standing on points, along the point's long side.
     for (CDrawObject* object : m_vecObjects) {
-        auto* point = object->IsPoint() ? dynamic_cast<CDrawPoint*>(object) : nullptr;
-        if (point == nullptr || point->GetLabel().empty())
+        auto* point = object->IsPoint() ? static_cast<CDrawPoint*>(object) : nullptr;
+        if (point == nullptr || point->GetPodPicture().empty())
             continue;
-        const CMapRect r = point->ScreenRect(m_rcMap);
+        const CMapRect r = point->GetScreenRect(m_rcMap);
         if (r.Width() == r.Height())
             continue;
-        // Label text along the shelf's long side.
-        const bool upright = r.Height() > r.Width();
-        const float size = qMax(1, qMin(r.Width(), r.Height()) / 2);
-        DrawText(point->GetLabel(), size, upright ? r.Height() : r.Width(), upright ? r.Width() : r.Height(),
-                 kYaHei);
-        if (!m_pDraw->HasTextLayout())
-            continue;
-        m_pDraw->SetParagraphAlignment(D2DParagraphAlign::Center);
-        m_pDraw->SetTextAlignment(D2DTextAlign::Center);
-        m_pDraw->SetColor(255, 255, 255);
-        const QTransform saved = m_pDraw->Transform();
-        if (upright) {
-            QTransform turn = saved;
-            turn.translate(r.left, r.bottom);
-            turn.rotate(-90);
-            m_pDraw->SetTransform(turn);
-            m_pDraw->DrawTextLayout(QPointF(0, 0));
-            m_pDraw->SetTransform(saved);
-        } else {
-            m_pDraw->DrawTextLayout(QPointF(r.left, r.top));
-        }
+        point->DrawPod(m_rcMap, 5.4f / m_fWorldWidth, 2.2f / m_fWorldHeight, r.Width() > r.Height() ? 0 : 90);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// A thing the host places on the map: a robot, a pod, a camera. It keeps its world
-// position, its place on screen, its picture and its overlays (track, details).
+// A thing the host places on the map, in practice a robot: its picture turned by its
+// heading, an overlay picture (a carried shelf or car, a post), a status icon, its rollers,
+// a red mark, the selection halo, a marking dot, a track, details texts and a box of lines.
+// The map control owns the elements, places them on the screen and draws them every frame.
 
 #include "maplib/MapMath.h"
 #include "maplib/ZandorExport.h"
@@ -19,87 +21,141 @@ class ZANDOR_EXPORT CEMapElement
 {
 public:
     static constexpr int kMaxTrackPoints = 499;
+    static constexpr int kMaxBoxLines = 20;
 
     CEMapElement() = default;
-    virtual ~CEMapElement() = default;
+    virtual ~CEMapElement();
+    CEMapElement(const CEMapElement&) = delete;
+    CEMapElement& operator=(const CEMapElement&) = delete;
 
-    void SetImageCache(CDrawImage* cache) { m_pImageCache = cache; }
-    bool Init(const std::wstring& text1, const std::wstring& text2, const std::wstring& picture,
-              CDrawD2D* draw, int id);
+    // Picture kinds by extension: 0 bmp, 1 png, 2 ico, 3 gif (a changed picture only), 10 other.
+    static int PictureKindOf(const std::string& name, bool gifKnown);
 
-    int GetId() const { return m_nId; }
+    void SetPictureCache(CDrawImage* cache) { m_pCache = cache; }
+    // False only without a picture cache.
+    bool SetImage(const std::wstring& text1, const std::wstring& text2, const std::wstring& picture, CDrawD2D* draw,
+                  int index);
+    // False when the picture name is the current one.
+    bool ChangeImage(const std::wstring& picture);
+    // True when the position or the heading changed; the heading is stored negated.
+    bool MoveTo(float x, float y, int heading);
+    bool ChangeStatus(const std::string& overlay, int overlayHeading, int flags, int rollerCode);
+    // 1..499 points: copied, true; 0: emptied, true; other counts: kept, false. The shown flag
+    // is taken in every case.
+    bool SetTrack(const int* xs, const int* ys, int count, bool show);
+    void SetDetails(const std::string& d1, const std::string& d2, const std::string& d3, const std::string& d4);
+    void SetDetails(const std::wstring& d1, const std::wstring& d2, const std::wstring& d3, const std::wstring& d4);
+    void SetBoxDetails(std::map<int, std::wstring> lines) { m_boxLines = std::move(lines); }
+    const std::map<int, std::wstring>& GetBoxDetails() const { return m_boxLines; }
+    void ClearPictures();
+    void EnsurePicturesLoaded();
+    void Draw(const CMapRect& drawRect);
+
+    int GetIndex() const { return m_nIndex; }
+    int GetId() const { return m_nIndex; }
     void SetHostId(int id) { m_nHostId = id; }
     int GetHostId() const { return m_nHostId; }
-    void SetPlatformType(int type) { m_nPlatformType = type; }
-    void SetSize(float sx, float sy) { m_fSizeX = sx; m_fSizeY = sy; }
-    QPointF GetSize() const { return QPointF(m_fSizeX, m_fSizeY); }
-    void SetFootprint(float fx, float fy) { m_fFootX = fx; m_fFootY = fy; m_nFootprintKind = 0; m_bHasFootprint = true; }
-    QPointF GetFootprint() const { return QPointF(m_fFootX, m_fFootY); }
-    int GetFootprintKind() const { return m_nFootprintKind; }
-    void SetFootprintKind(int kind) { m_nFootprintKind = kind; }
-    void SetRadius(int radius) { m_nRadius = radius; }
-    int GetRadius() const { return m_nRadius; }
-    void SetShowDetails(bool show) { m_bShowDetails = show; }
-    bool GetShowDetails() const { return m_bShowDetails; }
     void SetSelected(bool selected) { m_bSelected = selected; }
     bool IsSelected() const { return m_bSelected; }
-    void SetHighlighted(bool highlighted) { m_bHighlighted = highlighted; }
-    bool IsHighlighted() const { return m_bHighlighted; }
-    void ToggleAlternate() { m_bAlternate = !m_bAlternate; }
-    bool GetAlternate() const { return m_bAlternate; }
+    void SetMarked(bool marked) { m_bMarked = marked; }
+    bool IsMarked() const { return m_bMarked; }
+    void SetShowDetails(bool show) { m_bShowDetails = show; }
+    bool GetShowDetails() const { return m_bShowDetails; }
+    void SetSizeFractions(float fx, float fy) { m_fSizeX = fx; m_fSizeY = fy; }
+    QPointF GetSize() const { return QPointF(m_fSizeX, m_fSizeY); }
+    void SetOverlaySizeFractions(float fx, float fy) { m_fOverX = fx; m_fOverY = fy; }
+    void SetMapType(int type) { m_nMapType = type; }
+    int GetMapType() const { return m_nMapType; }
+    void SetScreenPoint(const QPoint& p) { m_ptScreen = p; }
+    QPoint GetScreenPoint() const { return m_ptScreen; }
+    void SetViewRect(const CMapRect& rect) { m_rcView = rect; }
+    const CMapRect& GetViewRect() const { return m_rcView; }
+    const CMapRect& GetHitRect() const { return m_rcHit; }
+    bool HitTest(const QPoint& p) const { return m_rcHit.Contains(p); }
+    void SetTrackWidthBase(float width) { m_fTrackWidth = width; }
+    float GetTrackWidthBase() const { return m_fTrackWidth; }
+    int GetStatusFlags() const { return m_nFlags; }
+    int GetRollerCode() const { return m_nRollers; }
+    int GetPictureKind() const { return m_nKind; }
+    const std::string& GetPicture() const { return m_strPicture; }
+    const std::string& GetOverlay() const { return m_strOverlay; }
+    // The heading as the host gave it (with the view's rotation); stored negated.
+    float GetHeading() const { return static_cast<float>(-m_nHeading); }
+    int GetStoredHeading() const { return m_nHeading; }
+    bool IsDeleted() const { return m_bDeleted; }
+    void MarkRemoved() { m_bDeleted = true; }
+    QPointF GetWorldPos() const { return QPointF(m_fX, m_fY); }
     void SetShowTrack(bool show) { m_bShowTrack = show; }
     bool GetShowTrack() const { return m_bShowTrack; }
     const std::vector<QPoint>& GetTrack() const { return m_track; }
-    void SetMapRect(const CMapRect& rect) { m_rcMap = rect; }
-    const CMapRect& GetMapRect() const { return m_rcMap; }
-    void SetScreenPoint(const QPoint& p) { m_ptScreen = p; }
-    QPoint GetScreenPoint() const { return m_ptScreen; }
-    QPointF GetWorldPos() const { return m_ptWorld; }
-    float GetHeading() const { return m_fHeading; }
+    // Names the control and the frame use.
+    void SetImageCache(CDrawImage* cache) { SetPictureCache(cache); }
+    bool Init(const std::wstring& text1, const std::wstring& text2, const std::wstring& picture, CDrawD2D* draw,
+              int id)
+    {
+        return draw != nullptr && SetImage(text1, text2, picture, draw, id);
+    }
+    bool Change(const std::wstring&, const std::wstring& picture) { return ChangeImage(picture); }
+    bool ChangeByStatus(const std::wstring& overlay, float heading, int flags, int rollerCode);
+    void MoveTo(float x, float y, float heading, const CMapRect&) { MoveTo(x, y, static_cast<int>(heading)); }
+    void SetPlatformType(int type) { SetMapType(type); }
+    void SetSize(float sx, float sy) { SetSizeFractions(sx, sy); }
+    void SetFootprint(float fx, float fy) { SetOverlaySizeFractions(fx, fy); }
+    QPointF GetFootprint() const { return QPointF(m_fOverX, m_fOverY); }
+    int GetFootprintKind() const { return 0; }
+    void SetRadius(int radius) { m_nRadius = radius; SetTrackWidthBase(static_cast<float>(radius)); }
+    int GetRadius() const { return m_nRadius; }
+    void SetMapRect(const CMapRect& rect) { SetViewRect(rect); }
+    const CMapRect& GetMapRect() const { return m_rcView; }
     CMapRect GetScreenRect() const;
-    const std::wstring& GetPictureName() const { return m_strPicture; }
-    const std::wstring& GetText1() const { return m_strText1; }
-    void MarkRemoved() { m_bRemoved = true; }
-
-    void MoveTo(float x, float y, float heading, const CMapRect& clientRect);
-    bool Change(const std::wstring& text1, const std::wstring& picture);
-    bool ChangeByStatus(const std::wstring& picture, float heading, int value1, int value2);
-    // 1..499 points: copied, true; 0: cleared, true; any other count: kept, false.
-    bool SetTrack(const int* xs, const int* ys, int count, bool show);
-    void SetDetails(const std::wstring& d1, const std::wstring& d2, const std::wstring& d3, const std::wstring& d4);
-    void SetBoxDetails(const std::map<int, std::wstring>& lines) { m_boxDetails = lines; }
-    const std::map<int, std::wstring>& GetBoxDetails() const { return m_boxDetails; }
-
-    void Draw(const CMapRect& mapRect);
-    void DiscardDeviceResources() { m_pBitmap = nullptr; }
+    void SetHighlighted(bool marked) { SetMarked(marked); }
+    bool IsHighlighted() const { return m_bMarked; }
+    void ToggleAlternate() {}
+    void DiscardDeviceResources() { ClearPictures(); }
 
 private:
-    std::string PictureKey();
+    void SelectBasePicture();
+    void SelectOverlayPicture();
+    CDrawBitmap* StatusPicture(int flag);
+    const char* StatusName(int flag) const;
+    void DrawPicture(CDrawBitmap* picture, const QRectF& target, int heading, const char* name);
+    void DrawRollers(const QRectF& picture);
+    void DrawLines(const std::vector<std::wstring>& lines, const CMapRect& square, bool box);
 
-    CDrawImage* m_pImageCache = nullptr;
-    CDrawD2D* m_pDraw = nullptr;
-    CDrawBitmap* m_pBitmap = nullptr;  // the table's holder, refreshed after a release
-    int m_nId = 0;
-    int m_nHostId = 0;
-    int m_nPlatformType = 0;
-    float m_fSizeX = 0, m_fSizeY = 0;
-    float m_fFootX = 0, m_fFootY = 0;
-    bool m_bHasFootprint = false;
-    int m_nFootprintKind = 0;
-    int m_nRadius = 0;
+    int m_bDeleted = 0;
+    int m_nKind = 0;
+    std::string m_strPicture;
+    std::string m_strOverlay;
+    float m_fX = -999999.0f, m_fY = -999999.0f;
+    CMapRect m_rcHit;
+    QPoint m_ptScreen;
+    int m_nHeading = 0;
+    int m_nOverHeading = 0;
+    int m_nFlags = 0;
+    int m_nRollers = 0;
+    std::vector<QPoint> m_track;
+    bool m_bShowTrack = false;
     bool m_bShowDetails = false;
     bool m_bSelected = false;
-    bool m_bHighlighted = false;
-    bool m_bAlternate = false;
-    bool m_bShowTrack = false;
-    bool m_bRemoved = false;
-    std::vector<QPoint> m_track;
-    CMapRect m_rcMap;
-    QPoint m_ptScreen;
-    QPointF m_ptWorld;
-    float m_fHeading = 0;
-    std::wstring m_strText1, m_strText2, m_strPicture;
-    std::wstring m_details[4];
-    std::map<int, std::wstring> m_boxDetails;
-    bool m_bFileTried = false;
+    bool m_bMarked = false;
+    float m_fTrackWidth = 0.1f;
+    float m_fSizeX = 0.0f, m_fSizeY = 0.0f;
+    float m_fOverX = 0.0f, m_fOverY = 0.0f;
+    int m_nIndex = 0;
+    int m_nHostId = 0;
+    CDrawImage* m_pCache = nullptr;
+    CDrawBitmap* m_pBase = nullptr;
+    CDrawBitmap* m_pOverlay = nullptr;
+    CDrawBitmap* m_pCharging = nullptr;
+    CDrawBitmap* m_pExcluded = nullptr;
+    CDrawBitmap* m_pStopped = nullptr;
+    const char* m_szBaseName = nullptr;     // the table name of the base picture, if any
+    const char* m_szOverlayName = nullptr;
+    bool m_bFileTried = false;              // the picture file was asked for once
+    CMapRect m_rcView;
+    int m_nMapType = 0;
+    std::map<int, std::wstring> m_details;
+    std::map<int, std::wstring> m_boxLines;
+    CDrawD2D* m_pDraw = nullptr;
+    int m_nRadius = 0;
 };

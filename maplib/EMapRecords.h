@@ -48,6 +48,11 @@ struct MapCrossPoint
     float fx = -1.0f;
     float fy = -1.0f;
     std::string qrcode;
+    // Cross points: the coordinate count text. Point information: the fields after the offsets.
+    std::string nCoor = "0";
+    bool bTP = false, bMerge = false, bWorkLine = false;
+    float fspeed = 0.0f;
+    int roadType = 0, selfType = -1, podDir = -1, rot = 0, alldirRot = 0;
 };
 
 // Traffic block of the selected robot: values are (robot id, -, hy, hx, x, y, -).

@@ -25,13 +25,6 @@ QPointer<CStaticMapWnd>& Dialog()
 
 int g_nDialogSerial = 0;
 
-// The texts the XML getters hand out: valid until the next getter call.
-std::string& OutputDocument()
-{
-    static std::string text;
-    return text;
-}
-
 // A dialog the host left alive is destroyed when the library is unloaded.
 struct CLibraryUnload
 {
@@ -185,14 +178,9 @@ int Emap_TPSetMapValue(const char* mapCfgUtf8, int cellWidth, int cellHeight)
     return Dialog()->TPSetMapValue(Text(mapCfgUtf8), cellWidth, cellHeight) < 0 ? EMAP_ERR_OPERATE : EMAP_OK;
 }
 
-// The map texts are read and written by readers the map window does not have yet: the setters
-// refuse every text, the getters hand out an empty document.
 const char* Emap_TPGetMapValue()
 {
-    if (!Dialog())
-        return nullptr;
-    OutputDocument().clear();
-    return OutputDocument().c_str();
+    return Dialog() ? Ctrl()->GetMapCfg() : nullptr;
 }
 
 int Emap_SetDisplayBizEleTyp(const char* mapEleTyps)
@@ -204,44 +192,53 @@ int Emap_SetDisplayBizEleTyp(const char* mapEleTyps)
 
 int Emap_SetMapBk(const char* mapRetCfg)
 {
-    Q_UNUSED(mapRetCfg);
-    return Dialog() ? EMAP_ERR_OPERATE : EMAP_ERR_NOT_INIT;
+    if (!Dialog())
+        return EMAP_ERR_NOT_INIT;
+    return Ctrl()->SetMapRetCfg(mapRetCfg) < 0 ? EMAP_ERR_OPERATE : EMAP_OK;
 }
 
 const char* Emap_GetMapBk()
 {
-    return Emap_TPGetMapValue();
+    return Dialog() ? Ctrl()->GetMapRetCfg() : nullptr;
 }
 
 int Emap_SetAllQRCodes(const char* xml)
 {
-    return Emap_SetMapBk(xml);
+    if (!Dialog())
+        return EMAP_ERR_NOT_INIT;
+    return Ctrl()->SetMapQRCodes(xml) < 0 ? EMAP_ERR_OPERATE : EMAP_OK;
 }
 
 int Emap_SetSpinDisvable(const char* xml)
 {
-    return Emap_SetMapBk(xml);
+    if (!Dialog())
+        return EMAP_ERR_NOT_INIT;
+    return Ctrl()->SetMapSpinInfo(xml) < 0 ? EMAP_ERR_OPERATE : EMAP_OK;
 }
 
 int Emap_SetMapCross(const char* xml)
 {
-    return Emap_SetMapBk(xml);
+    if (!Dialog())
+        return EMAP_ERR_NOT_INIT;
+    return Ctrl()->SetMapCorss(xml) < 0 ? EMAP_ERR_OPERATE : EMAP_OK;
 }
 
 const char* Emap_GetMapCross()
 {
-    return Emap_TPGetMapValue();
+    return Dialog() ? Ctrl()->GetMapCorss() : nullptr;
 }
 
 int Emap_SetMapPoint(const char* xml, int reserved)
 {
     Q_UNUSED(reserved);
-    return Emap_SetMapBk(xml);
+    if (!Dialog())
+        return EMAP_ERR_NOT_INIT;
+    return Ctrl()->SetMapPointInfo(xml) < 0 ? EMAP_ERR_OPERATE : EMAP_OK;
 }
 
 const char* Emap_GetMapPoint()
 {
-    return Emap_TPGetMapValue();
+    return Dialog() ? Ctrl()->GetMapPointInfo() : nullptr;
 }
 
 int Emap_SetMapPosValue(int cell, int valueCode)

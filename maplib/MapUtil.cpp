@@ -3,7 +3,10 @@
 #include "base/Log.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
 
 std::string GetModulePath()
 {
@@ -20,9 +23,22 @@ bool ResizeImageFile(const std::string& path, int width, int height)
                          .convertToFormat(QImage::Format_RGB888);
     if (resized.isNull())
         return false;
-    if (!resized.save(file)) {
+    if (!SaveImageFile(resized, file)) {
         QLOG_ERROR("Qarvel", "resized picture not saved: %s", path.c_str());
         return false;
     }
     return true;
+}
+
+bool SaveImageFile(const QImage& image, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, QFileInfo(path).suffix().toLower().toLatin1());
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }

@@ -294,14 +294,13 @@ int CStaticMapWnd::SetMapValue(const int* values, int count, int cellWidth, int 
 
 int CStaticMapWnd::TPSetMapValue(const std::string& utf8Text, int cellWidth, int cellHeight)
 {
-    Q_UNUSED(cellWidth); Q_UNUSED(cellHeight);
+    const std::string text = Base::u82mb(utf8Text);
     Base::CMarkupSTL xml;
-    if (xml.SetDoc(Base::u82mb(utf8Text)) && xml.FindElem("MapCfg") && xml.FindChildElem("MapType"))
+    if (xml.SetDoc(text) && xml.FindElem("MapCfg") && xml.FindChildElem("MapType"))
         m_nPlatformType = std::atoi(xml.GetChildData().c_str());
     FillElementTypes(m_nPlatformType, true);
     HandTypesToControl();
-    // The topology map reader is not part of the map window yet: the text is refused.
-    return -1;
+    return m_pMapCtrl->SetMapCfg(text.c_str(), cellWidth, cellHeight);
 }
 
 int CStaticMapWnd::SetDisplayBizEleTyp(const std::string& text)

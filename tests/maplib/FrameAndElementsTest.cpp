@@ -80,7 +80,7 @@ TEST(PaintFrame, TextBoxFitsItsText)
 TEST(PointMap, PointsTextsBlocksAndTrafficBlock)
 {
     MapFixture f(400, 300);
-    f.LoadPoints({{{7, 2, 2, 11}}, {{8, 5, 4, 40}}});
+    f.LoadPoints({{{7, 2, 2, 11}}, {{8, 5, 4, 15}}});
     // 10 x 8 m at zoom 1: 250 x 200 px centred: (75,50)-(325,250); 25 px per metre.
     ASSERT_EQ(f.map->m_rcMap, (CMapRect{75, 50, 325, 250}));
     auto* text = new CDrawWordObject(f.map->Draw());
@@ -98,10 +98,10 @@ TEST(PointMap, PointsTextsBlocksAndTrafficBlock)
                 return true;
         return false;
     };
-    // Battery point at (2, 2) m, 1 m square: centre (125, 200).
-    EXPECT_TRUE(has(QColor(83, 140, 105), QRectF(QPointF(113, 188), QPointF(137, 212))));
-    // Grey point (value 40) at (5, 4) m: centre (200, 150).
-    EXPECT_TRUE(has(QColor(125, 125, 125), QRectF(QPointF(188, 138), QPointF(212, 162))));
+    // Battery point at (2, 2) m, 1 m square: centre (125, 200); its symbol square (113, 188, 135, 210).
+    EXPECT_TRUE(has(QColor(83, 140, 105), QRectF(QPointF(113, 188), QPointF(135, 210))));
+    // Grey point (value 15) at (5, 4) m: centre (200, 150).
+    EXPECT_TRUE(has(QColor(125, 125, 125), QRectF(QPointF(188, 138), QPointF(210, 160))));
     // Blocked position: a square of the scale (1) around (200, 150), drawn after the points.
     EXPECT_TRUE(has(QColor(255, 0, 0), QRectF(QPointF(199, 149), QPointF(201, 151))));
     const auto texts = f.CallsOf(QStringLiteral("DrawText"));
@@ -234,9 +234,9 @@ TEST(RenderedImages, GridAndPointMaps)
             values.push_back(kinds[i % 30]);
         f.LoadGrid(14, 10, values);
         f.map->m_mapCross[values.size() - 1] = MapCrossPoint{};
-        f.map->AddMapEle(1, L"R1", L"", L"zord_online", 1, 2, 3, 0, 0, 1, 1);
-        f.map->AddMapEle(2, L"R2", L"", L"zord_alarm", 2, 7, 5, 90, 0, 1, 1);
-        f.map->AddMapEle(3, L"R3", L"", L"zord_charging", 3, 11, 8, 180, 0, 1, 1);
+        f.map->AddMapEle(1, L"R1", L"", L"/robot/zord_online.png", 1, 2, 3, 0, 0, 1, 1);
+        f.map->AddMapEle(2, L"R2", L"", L"/robot/zord_alarm.png", 2, 7, 5, 90, 0, 1, 1);
+        f.map->AddMapEle(3, L"R3", L"", L"/robot/zord_charging.png", 3, 11, 8, 180, 0, 1, 1);
         const int xs[] = {2, 3, 4, 5, 6}, ys[] = {3, 3, 3, 4, 5};
         f.map->SetMapEleTrack(2, xs, ys, 5, true);
         f.map->SelectMapEle(1, 0, false);
@@ -249,7 +249,7 @@ TEST(RenderedImages, GridAndPointMaps)
         MapFixture f(640, 420);
         f.LoadPoints({{{1, 1, 1, 11}}, {{2, 3, 1, 16}}, {{3, 5, 1, 2}}, {{4, 7, 1, 22}}, {{5, 9, 1, 40}},
                       {{6, 1, 4, 10}}, {{7, 5, 4, 1}}, {{8, 9, 7, 20}}});
-        f.map->AddMapEle(1, L"R1", L"", L"online", 1, 3, 4, 45, 0, 1, 1);
+        f.map->AddMapEle(1, L"R1", L"", L"/robot/online.png", 1, 3, 4, 45, 0, 1, 1);
         f.Frame();
         EXPECT_TRUE(f.image.save(out + "/maplib_point_map.png"));
     }

@@ -60,12 +60,17 @@ void MapFixture::LoadPoints(const std::vector<std::array<float, 4>>& points)
     map->ViewFrame()->Refresh();
     map->m_bMapLoaded = true;
     map->SetZoom(1.0f);
+    // Laid out in the fixed 10 x 8 m frame: 1 m points.
+    const CMapRect d = map->m_rcMap;
     for (const auto& p : points) {
         auto* point = new CDrawPoint(map->Draw(), map->ImageCache());
-        point->SetWorldFrame(CWorldFrame{0, 0, 10, 8});
         point->SetPointId(static_cast<int>(p[0]));
         point->SetPointPos(p[1], p[2]);
         point->SetPointValue(static_cast<int>(p[3]));
+        point->SetSizeFractions(1.0f / 10, 1.0f / 8);
+        point->SetViewRect(d);
+        point->SetScreenPos(QPoint(static_cast<int>(d.left + p[1] * d.Width() / 10),
+                                   static_cast<int>(d.bottom - p[2] * d.Height() / 8)));
         map->m_vecObjects.push_back(point);
     }
 }

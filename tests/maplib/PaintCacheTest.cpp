@@ -181,7 +181,7 @@ TEST(PaintCache, ElementsLieOverTheKeptLayer)
     MapFixture f(400, 300);
     f.LoadGrid(12, 8, MixedGrid());
     for (int id = 1; id <= 12; ++id)
-        f.map->AddMapEle(id, L"", L"", id % 2 ? L"zord_online" : L"zord_alarm", id, id % 12, id % 8, id * 31.0f,
+        f.map->AddMapEle(id, L"", L"", id % 2 ? L"/robot/zord_online.png" : L"/robot/zord_alarm.png", id, id % 12, id % 8, id * 31.0f,
                          0, 1, 1);
     Settle(f);
     const QImage kept = Plain(f);

@@ -162,7 +162,7 @@ TEST(Repaint, TurnedElementsAtPixelRatioTwoLieWhereTheyDoAtOne)
     for (int heading : {0, 45, 90, 135}) {
         SCOPED_TRACE(heading);
         f.map->DeleteAllElements();
-        ASSERT_TRUE(f.map->AddMapEle(1, L"", L"", L"zord_online", 1, 5, 4, static_cast<float>(heading), 0, 1, 1));
+        ASSERT_TRUE(f.map->AddMapEle(1, L"", L"", L"/robot/zord_online.png", 1, 5, 4, static_cast<float>(heading), 0, 1, 1));
         QImage single = ScaledImage(QSize(400, 300), 1.0);
         QImage twice = ScaledImage(QSize(400, 300), 2.0);
         for (int i = 0; i < 2; ++i) {

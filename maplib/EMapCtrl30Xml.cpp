@@ -1,0 +1,413 @@
+// The map documents of the control: the topology map, the background objects, the spin
+// points, the QR codes, the point information and the cross points.
+#include "maplib/EMapCtrl30.h"
+
+#include "maplib/DrawD2D.h"
+#include "maplib/DrawImage.h"
+#include "maplib/DrawLine.h"
+#include "maplib/DrawPoint.h"
+#include "maplib/DrawWordObject.h"
+#include "maplib/EmapImage.h"
+#include "maplib/xml/MapXml.h"
+
+#include "base/CodePage.h"
+#include "base/Log.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cfloat>
+#include <unordered_map>
+
+namespace {
+
+std::atomic<int> g_nTextCounter{0};
+
+MapXml::GridPointInfo ToInfo(const MapCrossPoint& m)
+{
+    MapXml::GridPointInfo e;
+    e.x = m.x;
+    e.y = m.y;
+    e.fx = m.fx;
+    e.fy = m.fy;
+    e.bTP = m.bTP;
+    e.bMerge = m.bMerge;
+    e.bWorkLine = m.bWorkLine;
+    e.fspeed = m.fspeed;
+    e.roadType = m.roadType;
+    e.selfType = m.selfType;
+    e.podDir = m.podDir;
+    e.rot = m.rot;
+    e.alldirRot = m.alldirRot;
+    return e;
+}
+
+MapCrossPoint FromInfo(const MapXml::GridPointInfo& e)
+{
+    MapCrossPoint m;
+    m.x = e.x;
+    m.y = e.y;
+    m.fx = e.fx;
+    m.fy = e.fy;
+    m.bTP = e.bTP;
+    m.bMerge = e.bMerge;
+    m.bWorkLine = e.bWorkLine;
+    m.fspeed = e.fspeed;
+    m.roadType = e.roadType;
+    m.selfType = e.selfType;
+    m.podDir = e.podDir;
+    m.rot = e.rot;
+    m.alldirRot = e.alldirRot;
+    return m;
+}
+
+} // namespace
+
+int CEMapCtrl30::NextTextId()
+{
+    return g_nTextCounter++;
+}
+
+void CEMapCtrl30::ClearDrawObjects()
+{
+    ClearContent();
+}
+
+int CEMapCtrl30::SetMapCfg(const char* text, int unitWidth, int unitHeight)
+{
+    MarkChanged();
+    // Read whole before anything changes: a text that is refused leaves the map as it was.
+    MapXml::MapCfgDoc doc;
+    std::string reason;
+    if (MapXml::ReadMapCfg(text, doc, &reason) != 0) {
+        QLOG_WARN("Qarvel", "topology map not loaded: %s", reason.c_str());
+        return -1;
+    }
+    m_timer.stop();
+    m_nMapType = 2;
+    m_rcMap = CMapRect();
+    m_nCellWidth = unitWidth;
+    m_nCellHeight = unitHeight;
+    if (doc.hasMapType)
+        m_nPlatformType = doc.mapType;
+    if (doc.hasQRCode)
+        m_strMainQRCode = doc.qrCode;
+    if (doc.hasWidth)
+        m_nCellWidth = doc.width;
+    if (doc.hasHeight)
+        m_nCellHeight = doc.height;
+    m_fCellAspect = m_nCellWidth == m_nCellHeight ? 1.0f : (m_nCellWidth > m_nCellHeight ? 1.5f : 0.667f);
+    if (m_pEmapImage)
+        m_pEmapImage->SetMapGrid(m_fWorldWidth, m_fWorldHeight, m_fCellAspect, 5);
+    ClearDrawObjects();
+
+    std::vector<CDrawPoint*> points;
+    points.reserve(doc.points.size());
+    m_vecObjects.reserve(doc.points.size() + doc.lines.size());
+    for (MapXml::TopoPoint& rec : doc.points) {
+        auto* point = new CDrawPoint(m_pDraw.get(), m_pImageCache.get());
+        point->Record() = std::move(rec);
+        point->SetMapType(m_nPlatformType, m_nOperMode);
+        point->SetShowDetails(m_bShowPosDetails);
+        point->SetShowName(m_bShowPosName);
+        point->SetGrid(m_nCols, m_nRows);
+        point->SetLabelText(1, std::wstring());
+        point->SetLabelText(2, std::wstring());
+        points.push_back(point);
+        m_vecObjects.push_back(point);
+    }
+    for (const MapXml::TopoLine& rec : doc.lines) {
+        auto* line = new CDrawLine(m_pDraw.get());
+        line->SetPoints(points[rec.start], points[rec.end]);
+        line->Attrs() = rec.attrs;
+        line->SetMapType(m_nPlatformType, m_nOperMode);
+        m_vecObjects.push_back(line);
+    }
+    LayoutTopology();
+    m_rcClient = CMapRect{0, 0, width(), height()};
+    m_timer.start(kRepaintMs);
+    return 0;
+}
+
+int CEMapCtrl30::LayoutTopology()
+{
+    MarkChanged();
+    if (m_vecObjects.empty())
+        return -1;
+    bool any = false;
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (CDrawObject* object : m_vecObjects) {
+        object->SetMapType(m_nPlatformType, m_nOperMode);
+        auto* point = object->IsPoint() ? static_cast<CDrawPoint*>(object) : nullptr;
+        if (point == nullptr)
+            continue;
+        const float x = point->Record().x, y = point->Record().y;
+        if (x < 0 || y < 0)
+            continue;
+        if (!any) {
+            minX = maxX = x;
+            minY = maxY = y;
+            any = true;
+        }
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    minX -= 5;
+    maxX += 5;
+    minY -= 5;
+    maxY += 5;
+    m_fWorldLeft = minX;
+    m_fWorldRight = maxX;
+    m_fWorldBottom = minY;
+    m_fWorldTop = maxY;
+    m_fWorldWidth = maxX - minX;
+    m_fWorldHeight = maxY - minY;
+    if (m_pBackImage == nullptr || !m_pEmapImage)
+        return -1;
+    m_bMapLoaded = true;
+    m_pEmapImage->SetMapGrid(m_fWorldWidth, m_fWorldHeight, m_fCellAspect, 5);
+    FitToWindow(false);
+    const CMapRect d = m_pEmapImage->DrawRect();
+    m_rcMap = d;
+    const float sx = m_fWorldWidth != 0 ? d.Width() / m_fWorldWidth : 0.0f;
+    const float sy = m_fWorldHeight != 0 ? d.Height() / m_fWorldHeight : 0.0f;
+    for (CDrawObject* object : m_vecObjects) {
+        if (!object->IsPoint())
+            continue;
+        auto* point = static_cast<CDrawPoint*>(object);
+        const MapXml::TopoPoint& rec = point->Record();
+        if (rec.x < 0 || rec.y < 0)
+            continue;  // keeps its previous place
+        point->SetSizeFractions(m_fWorldWidth != 0 ? rec.width / m_fWorldWidth : 0.0f,
+                                m_fWorldHeight != 0 ? rec.height / m_fWorldHeight : 0.0f);
+        point->SetViewRect(d);
+        point->SetScreenPos(QPoint(MapXml::TruncToInt(d.left + (rec.x - minX) * sx),
+                                   MapXml::TruncToInt(d.bottom - (rec.y - minY) * sy)));
+    }
+    return 0;
+}
+
+const char* CEMapCtrl30::GetMapCfg()
+{
+    std::unordered_map<const CDrawObject*, int> position;
+    for (size_t i = 0; i < m_vecObjects.size(); ++i)
+        position[m_vecObjects[i]] = static_cast<int>(i);
+    std::vector<MapXml::MapCfgObject> objects(m_vecObjects.size());
+    for (size_t i = 0; i < m_vecObjects.size(); ++i) {
+        MapXml::MapCfgObject& o = objects[i];
+        if (m_vecObjects[i]->IsPoint()) {
+            o.point = static_cast<CDrawPoint*>(m_vecObjects[i])->Record();
+            continue;
+        }
+        o.isPoint = false;
+        const auto* line = static_cast<const CDrawLine*>(m_vecObjects[i]);
+        auto start = position.find(line->GetStart());
+        auto end = position.find(line->GetEnd());
+        o.start = start == position.end() ? -1 : start->second;
+        o.end = end == position.end() ? -1 : end->second;
+        o.attrs = line->Attrs();
+    }
+    MapXml::MapCfgHeader header;
+    header.mapName = m_strMapName;
+    header.mapType = m_nPlatformType;
+    header.qrCode = m_strMainQRCode;
+    header.rows = m_nRows;
+    header.cols = m_nCols;
+    m_strOutputDoc = MapXml::WriteMapCfg(header, objects);
+    // The points keep the transfer-zone values the writer settled.
+    for (size_t i = 0; i < m_vecObjects.size(); ++i) {
+        if (!objects[i].isPoint)
+            continue;
+        MapXml::TopoPoint& rec = static_cast<CDrawPoint*>(m_vecObjects[i])->Record();
+        rec.tranZoneType = objects[i].point.tranZoneType;
+        rec.parkType = objects[i].point.parkType;
+    }
+    return m_strOutputDoc.c_str();
+}
+
+int CEMapCtrl30::SetMapRetCfg(const char* text)
+{
+    MarkChanged();
+    std::vector<MapXml::BackArea> areas;
+    std::vector<MapXml::BackText> texts;
+    std::string reason;
+    const MapXml::ReadResult read = MapXml::ReadMapRetCfg(text, areas, texts, &reason);
+    if (read == MapXml::ReadResult::Malformed) {
+        QLOG_WARN("Qarvel", "background objects not loaded: %s", reason.c_str());
+        return -1;
+    }
+    m_vecBackAreas.clear();
+    for (auto& entry : m_mapTextObjects)
+        delete entry.second;
+    m_mapTextObjects.clear();
+    m_pEditWord = nullptr;
+    if (read != MapXml::ReadResult::Ok)
+        return -1;
+    for (const MapXml::BackArea& a : areas) {
+        EMapArea area;
+        area.r = a.r;
+        area.g = a.g;
+        area.b = a.b;
+        area.a = a.a;
+        for (const auto& p : a.points)
+            area.points.emplace_back(p.first, p.second);
+        m_vecBackAreas.push_back(std::move(area));
+    }
+    for (const MapXml::BackText& t : texts) {
+        auto* word = new CDrawWordObject(m_pDraw.get());
+        word->SetFontName(Base::AnsiToUnicode(t.font));
+        word->SetColor(t.r, t.g, t.b, t.a);
+        word->SetFontSize(t.size);
+        word->SetText(Base::AnsiToUnicode(t.text));
+        word->SetCorners(t.startX, t.startY, t.endX, t.endY);
+        const int id = NextTextId();
+        word->SetIndex(id);
+        delete m_mapTextObjects[id];
+        m_mapTextObjects[id] = word;
+    }
+    return 0;
+}
+
+const char* CEMapCtrl30::GetMapRetCfg()
+{
+    std::vector<MapXml::BackArea> areas;
+    for (const EMapArea& area : m_vecBackAreas) {
+        MapXml::BackArea a;
+        a.r = area.r;
+        a.g = area.g;
+        a.b = area.b;
+        a.a = area.a;
+        for (const QPoint& p : area.points)
+            a.points.emplace_back(p.x(), p.y());
+        areas.push_back(std::move(a));
+    }
+    std::vector<MapXml::BackText> texts;
+    for (const auto& entry : m_mapTextObjects) {
+        const CDrawWordObject* word = entry.second;
+        if (word == nullptr)
+            continue;
+        MapXml::BackText t;
+        t.text = Base::UnicodeToAnsi(word->GetText());
+        t.font = Base::UnicodeToAnsi(word->GetFontName());
+        t.startX = word->GetStart().x();
+        t.startY = word->GetStart().y();
+        t.endX = word->GetEnd().x();
+        t.endY = word->GetEnd().y();
+        t.size = word->GetFontSize();
+        word->GetColor(t.r, t.g, t.b, t.a);
+        texts.push_back(std::move(t));
+    }
+    m_strOutputDoc = MapXml::WriteMapRetCfg(areas, texts);
+    return m_strOutputDoc.c_str();
+}
+
+int CEMapCtrl30::SetMapSpinInfo(const char* text)
+{
+    MarkChanged();
+    std::vector<MapXml::SpinPoint> points;
+    bool complete = false;
+    std::string reason;
+    if (MapXml::ReadMapSpinInfo(text, points, complete, &reason) != MapXml::ReadResult::Ok) {
+        QLOG_WARN("Qarvel", "spin points not set: %s", reason.c_str());
+        return -1;
+    }
+    const long long cells = CellsInUse();
+    for (const MapXml::SpinPoint& p : points) {
+        const int code = MapXml::SpinCellCode(p);
+        const long long index = static_cast<long long>(p.y) * m_nCols + p.x;
+        if (code != -1000 && index >= 0 && index < cells)
+            m_pCells[static_cast<size_t>(index)].nValue = code;
+    }
+    if (!complete) {
+        QLOG_WARN("Qarvel", "spin points stopped: %s", reason.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+int CEMapCtrl30::SetMapQRCodes(const char* text)
+{
+    std::string mainCode;
+    std::vector<std::string> codes;
+    std::string reason;
+    if (MapXml::ReadMapQRCodes(text, mainCode, codes, &reason) != MapXml::ReadResult::Ok) {
+        QLOG_WARN("Qarvel", "QR codes not set: %s", reason.c_str());
+        return -1;
+    }
+    m_strMainQRCode = std::move(mainCode);
+    m_vecQRCodes = std::move(codes);
+    return 0;
+}
+
+int CEMapCtrl30::SetMapPointInfo(const char* text)
+{
+    MarkChanged();
+    std::vector<MapXml::GridPointInfo> entries;
+    std::string reason;
+    if (MapXml::ReadMapPointInfo(text, entries, &reason) != MapXml::ReadResult::Ok) {
+        QLOG_WARN("Qarvel", "point information not set: %s", reason.c_str());
+        return -1;
+    }
+    m_mapPointInfo.clear();
+    const long long cells = CellsInUse();
+    for (const MapXml::GridPointInfo& e : entries) {
+        const long long index = static_cast<long long>(e.y) * m_nCols + e.x;
+        if (index >= 0 && index < cells)
+            m_mapPointInfo[static_cast<int>(index)] = FromInfo(e);
+    }
+    return entries.empty() ? -1 : 0;
+}
+
+const char* CEMapCtrl30::GetMapPointInfo()
+{
+    std::map<int, MapXml::GridPointInfo> table;
+    for (const auto& entry : m_mapPointInfo)
+        table[entry.first] = ToInfo(entry.second);
+    m_strOutputDoc = MapXml::WriteMapPointInfo(table);
+    return m_strOutputDoc.c_str();
+}
+
+int CEMapCtrl30::SetMapCorss(const char* text)
+{
+    MarkChanged();
+    std::vector<MapXml::GridCrossInfo> entries;
+    std::string reason;
+    if (MapXml::ReadMapCorss(text, entries, &reason) != MapXml::ReadResult::Ok) {
+        QLOG_WARN("Qarvel", "cross points not set: %s", reason.c_str());
+        return -1;
+    }
+    m_mapCross.clear();
+    const long long cells = CellsInUse();
+    for (MapXml::GridCrossInfo& e : entries) {
+        const long long index = static_cast<long long>(e.y) * m_nCols + e.x;
+        if (index < 0 || index >= cells || m_pCells[static_cast<size_t>(index)].nValue != 26)
+            continue;
+        MapCrossPoint m;
+        m.x = e.x;
+        m.y = e.y;
+        m.fx = e.fx;
+        m.fy = e.fy;
+        m.qrcode = std::move(e.qrcode);
+        m.nCoor = std::move(e.nCoor);
+        m_mapCross[static_cast<int>(index)] = std::move(m);
+    }
+    return entries.empty() ? -1 : 0;
+}
+
+const char* CEMapCtrl30::GetMapCorss()
+{
+    std::map<int, MapXml::GridCrossInfo> table;
+    for (const auto& entry : m_mapCross) {
+        MapXml::GridCrossInfo e;
+        e.x = entry.second.x;
+        e.y = entry.second.y;
+        e.fx = entry.second.fx;
+        e.fy = entry.second.fy;
+        e.qrcode = entry.second.qrcode;
+        e.nCoor = entry.second.nCoor;
+        table[entry.first] = std::move(e);
+    }
+    m_strOutputDoc = MapXml::WriteMapCorss(table);
+    return m_strOutputDoc.c_str();
+}
