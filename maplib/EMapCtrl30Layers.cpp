@@ -216,7 +216,12 @@ void CEMapCtrl30::DrawCells()
         DrawCellsDirect(nullptr, &layer);
         m_cellTiles.active = false;
         m_pDraw->EndLayer();
-        layer.part = PaintedPart(layer.image);
+        // Everything the cells draw lies within the drawn map and a cell's reach around it
+        // (transparent pixels in the part put back nothing).
+        const CMapRect& d = m_rcMap;
+        const int m = 4 + static_cast<int>(std::ceil(Scale()));
+        const QRect reach(QPoint(d.left - m, d.top - m), QPoint(d.right + m, d.bottom + m));
+        layer.part = ToDevice(QRegion(reach), ratio).boundingRect() & layer.image.rect();
         KeepCellLayerColour();
         KeepCellLayerState();
     } else if (!area.isEmpty()) {
