@@ -38,6 +38,7 @@ CEMapCtrl30::CEMapCtrl30(QWidget* parent)
     setWindowTitle(QStringLiteral("EMapCtrl30"));
     setAttribute(Qt::WA_OpaquePaintEvent);  // every frame paints the whole area
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);  // the coordinate tool tip follows the pointer without a button held
     FillCellTypeNames();
 
     m_hPanCursor = QCursor(QPixmap(QStringLiteral(":/maplib/pictures/246.svg")));

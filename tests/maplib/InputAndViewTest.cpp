@@ -497,6 +497,10 @@ TEST(MapToolTip, Texts)
         f.map->m_mapCellContent[1][3] = L"R7";
         EXPECT_EQ(f.map->ToolTipText(CellMiddle(*f.map, 1)), "Coordinate(-4,-3)  (A1 )\r\nRack No:R7");
 
+        // The pointer moving over the map, no button held, updates the tip.
+        EXPECT_TRUE(f.map->hasMouseTracking());
+        Move(f.map.get(), CellMiddle(*f.map, 1), false);
+        EXPECT_EQ(f.map->ToolTipShown(), QStringLiteral("Coordinate(-4,-3)  (A1 )\nRack No:R7"));
         // Leaving the drawn map empties the tip; coming back to the same text leaves it empty.
         f.map->UpdateToolTip(CellMiddle(*f.map, 2));
         EXPECT_EQ(f.map->ToolTipShown(), QStringLiteral("Coordinate(-3,-3) "));
