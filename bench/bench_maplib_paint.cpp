@@ -4,6 +4,10 @@
 // The ...Ratio2 cases draw into an image of twice the pixels at device pixel ratio 2, as on a scaled screen.
 // The PointMap... cases draw a topology map of 3,000 points and 6,000 roads with direction arrows and 1,000
 // robots into 1920 x 1080, the whole map and zoomed in.
+// The Live... cases hold a live site (5,000 robots, 6,000 shelves, 200 x 200 grid, 1920 x 1080): every robot
+// moved before each frame, a pan by 50 px per frame or a zoom step per frame, the whole site and zoomed in;
+// each beside a Plain... baseline drawn with QPainter alone (the kept cells blitted plus 5,000 sprites turned
+// beforehand, or every shown cell filled again plus the sprites).
 #include "maplib/EMapCtrl30.h"
 
 #include <string>
@@ -11,8 +15,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <array>
 #include <random>
 
 namespace {
@@ -137,6 +143,194 @@ void WholeSiteRatio2(benchmark::State& state) { Frame(state, 0.1f, 2.0); }
 void ZoomedInRatio2(benchmark::State& state) { Frame(state, 2.0f, 2.0); }
 void WholeSiteCellChangesRatio2(benchmark::State& state) { FrameWithCellChange(state, 0.1f, 2.0); }
 
+// A live site: 5,000 robots on the grid, their map positions kept for moving them.
+struct LiveSite
+{
+    std::unique_ptr<CEMapCtrl30> map;
+    std::vector<int> values;
+    std::vector<std::array<float, 3>> robots;  // x, y, heading
+};
+
+LiveSite MakeLiveSite(float zoom)
+{
+    LiveSite site;
+    site.map = std::make_unique<CEMapCtrl30>();
+    CEMapCtrl30& map = *site.map;
+    map.resize(1920, 1080);
+    map.LoadBackground(1, L"bench", L"missing.jpg");
+    map.SetMaxValue(200, 200, 0);
+    site.values.assign(200 * 200, 16);
+    std::mt19937 random(11);
+    for (int shelves = 0; shelves < 6000;) {
+        const int cell = static_cast<int>(random() % site.values.size());
+        if (site.values[cell] == 16) {
+            site.values[cell] = 2;
+            ++shelves;
+        }
+    }
+    for (int i = 0; i < 40000; i += 997)
+        site.values[i] = 11;
+    map.SetMapValue(site.values.data(), static_cast<int>(site.values.size()), 1000, 1000, 0);
+    map.SetZoom(zoom);
+    const wchar_t* pictures[] = {L"zord_online", L"zord_offline", L"zord_charging", L"zord_alarm"};
+    for (int id = 1; id <= 5000; ++id) {
+        const std::array<float, 3> r{static_cast<float>(random() % 200), static_cast<float>(random() % 200),
+                                     static_cast<float>(random() % 360)};
+        site.robots.push_back(r);
+        map.AddMapEle(id, L"", L"", pictures[id % 4], id, r[0], r[1], r[2], 0, 1, 1);
+    }
+    return site;
+}
+
+void LiveRobotsMoving(benchmark::State& state, float zoom)
+{
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
+    LiveSite site = MakeLiveSite(zoom);
+    QImage image = Target(1.0);
+    site.map->RenderTo(image);
+    float step = 0.25f;
+    for (auto _ : state) {
+        step = -step;
+        for (size_t i = 0; i < site.robots.size(); ++i) {
+            const auto& r = site.robots[i];
+            site.map->MoveMapEle(static_cast<int>(i + 1), r[0] + step, r[1], r[2] + step * 20);
+        }
+        site.map->RenderTo(image);
+    }
+}
+
+void LivePan(benchmark::State& state, float zoom)
+{
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
+    LiveSite site = MakeLiveSite(zoom);
+    QImage image = Target(1.0);
+    site.map->RenderTo(image);
+    int delta = 50;
+    for (auto _ : state) {
+        delta = -delta;  // back and forth, so the view never reaches an edge
+        site.map->Pan(delta, delta);
+        site.map->RenderTo(image);
+    }
+}
+
+void LiveZoomStep(benchmark::State& state, float zoom)
+{
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
+    LiveSite site = MakeLiveSite(zoom);
+    QImage image = Target(1.0);
+    site.map->RenderTo(image);
+    bool in = false;
+    for (auto _ : state) {
+        in = !in;
+        site.map->SetZoom(in ? zoom + 0.2f : zoom);
+        site.map->RenderTo(image);
+    }
+}
+
+// The plain QPainter frames: sprites turned beforehand (four pictures, every 10 degrees).
+struct PlainSite
+{
+    QImage cells;                 // the kept cells of the first frame
+    std::vector<QImage> sprites;  // picture x 36 + angle / 10
+    std::vector<QPoint> places;
+    std::vector<int> kinds;
+    int cellSize = 0;
+};
+
+PlainSite MakePlainSite(float zoom)
+{
+    PlainSite plain;
+    LiveSite site = MakeLiveSite(zoom);
+    plain.cells = Target(1.0);
+    site.map->RenderTo(plain.cells);
+    CMapRect drawn;
+    site.map->GetMapRect(drawn);
+    plain.cellSize = drawn.Width() / 200;
+    const int side = qMax(2, plain.cellSize);
+    const QColor colours[4] = {QColor(30, 185, 224), QColor(150, 150, 150), QColor(60, 200, 90), QColor(220, 60, 60)};
+    for (const QColor& colour : colours) {
+        for (int a = 0; a < 36; ++a) {
+            QImage sprite(side, side, QImage::Format_ARGB32_Premultiplied);
+            sprite.fill(Qt::transparent);
+            QPainter p(&sprite);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(side / 2.0, side / 2.0);
+            p.rotate(a * 10);
+            p.setBrush(colour);
+            p.setPen(Qt::NoPen);
+            p.drawRect(QRectF(-side / 3.0, -side / 2.5, side / 1.5, side / 1.25));
+            plain.sprites.push_back(sprite);
+        }
+    }
+    for (size_t i = 0; i < site.robots.size(); ++i) {
+        const auto& r = site.robots[i];
+        plain.places.emplace_back(drawn.left + static_cast<int>(r[0] * drawn.Width() / 200) - side / 2,
+                                  drawn.bottom - static_cast<int>(r[1] * drawn.Height() / 200) - side / 2);
+        plain.kinds.push_back(static_cast<int>((i % 4) * 36 + static_cast<int>(r[2]) / 10 % 36));
+    }
+    return plain;
+}
+
+void DrawSprites(QPainter& painter, const PlainSite& plain, int dx = 0)
+{
+    for (size_t i = 0; i < plain.places.size(); ++i)
+        painter.drawImage(plain.places[i] + QPoint(dx, 0), plain.sprites[static_cast<size_t>(plain.kinds[i])]);
+}
+
+void PlainKeptCells(benchmark::State& state, float zoom)
+{
+    PlainSite plain = MakePlainSite(zoom);
+    QImage image = Target(1.0);
+    int dx = 1;
+    for (auto _ : state) {
+        dx = -dx;
+        QPainter painter(&image);
+        painter.drawImage(0, 0, plain.cells);
+        DrawSprites(painter, plain, dx);
+    }
+}
+
+// Every shown cell filled again (shelves darker), then the sprites.
+void PlainCellRedraw(benchmark::State& state, float zoom)
+{
+    PlainSite plain = MakePlainSite(zoom);
+    QImage image = Target(1.0);
+    const int cell = qMax(1, plain.cellSize);
+    int shift = 0;
+    for (auto _ : state) {
+        shift = shift == 0 ? 25 : 0;
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), Qt::white);
+        for (int row = 0; row < 200; ++row) {
+            const int y = row * cell - shift;
+            if (y + cell < 0 || y > 1080)
+                continue;
+            for (int column = 0; column < 200; ++column) {
+                const int x = column * cell - shift;
+                if (x + cell < 0 || x > 1920)
+                    continue;
+                painter.fillRect(x + 1, y + 1, cell - 2, cell - 2,
+                                 (row * 200 + column) % 7 == 0 ? QColor(75, 102, 144) : QColor(200, 210, 229));
+            }
+        }
+        DrawSprites(painter, plain, shift);
+    }
+}
+
+void LiveRobotsMovingWholeSite(benchmark::State& state) { LiveRobotsMoving(state, 0.1f); }
+void LiveRobotsMovingZoomedIn(benchmark::State& state) { LiveRobotsMoving(state, 2.0f); }
+void LivePanWholeSite(benchmark::State& state) { LivePan(state, 0.1f); }
+void LivePanZoomedIn(benchmark::State& state) { LivePan(state, 2.0f); }
+void LiveZoomStepWholeSite(benchmark::State& state) { LiveZoomStep(state, 0.1f); }
+void LiveZoomStepZoomedIn(benchmark::State& state) { LiveZoomStep(state, 2.0f); }
+void PlainKeptCellsWholeSite(benchmark::State& state) { PlainKeptCells(state, 0.1f); }
+void PlainKeptCellsZoomedIn(benchmark::State& state) { PlainKeptCells(state, 2.0f); }
+void PlainCellRedrawWholeSite(benchmark::State& state) { PlainCellRedraw(state, 0.1f); }
+void PlainCellRedrawZoomedIn(benchmark::State& state) { PlainCellRedraw(state, 2.0f); }
+
 } // namespace
 
 BENCHMARK(WholeSite)->Unit(benchmark::kMillisecond);
@@ -148,6 +342,16 @@ BENCHMARK(ZoomedInRatio2)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeSiteCellChangesRatio2)->Unit(benchmark::kMillisecond);
 BENCHMARK(PointMapWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PointMapZoomedIn)->Unit(benchmark::kMillisecond);
+BENCHMARK(LiveRobotsMovingWholeSite)->Unit(benchmark::kMillisecond);
+BENCHMARK(LiveRobotsMovingZoomedIn)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainKeptCellsWholeSite)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainKeptCellsZoomedIn)->Unit(benchmark::kMillisecond);
+BENCHMARK(LivePanWholeSite)->Unit(benchmark::kMillisecond);
+BENCHMARK(LivePanZoomedIn)->Unit(benchmark::kMillisecond);
+BENCHMARK(LiveZoomStepWholeSite)->Unit(benchmark::kMillisecond);
+BENCHMARK(LiveZoomStepZoomedIn)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainCellRedrawWholeSite)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainCellRedrawZoomedIn)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -7,6 +7,8 @@
 #include "maplib/DrawWordObject.h"
 #include "maplib/EMapElement.h"
 #include "maplib/EmapImage.h"
+#include "maplib/EmapNivagationWnd.h"
+#include "maplib/EmapZoomInOutWnd.h"
 #include "maplib/MapTranslation.h"
 #include "maplib/WinMsg.h"
 
@@ -36,6 +38,7 @@ CEMapCtrl30::CEMapCtrl30(QWidget* parent)
     setWindowTitle(QStringLiteral("EMapCtrl30"));
     setAttribute(Qt::WA_OpaquePaintEvent);  // every frame paints the whole area
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);  // the coordinate tool tip follows the pointer without a button held
     FillCellTypeNames();
 
     m_hPanCursor = QCursor(QPixmap(QStringLiteral(":/maplib/pictures/246.svg")));
@@ -106,6 +109,10 @@ void CEMapCtrl30::resizeEvent(QResizeEvent* e)
         FitToWindow(true);
     else if (m_pEmapImage)
         m_pEmapImage->SetViewRect(&m_rcWindow, 2);
+    if (m_pEmapImage && m_bMapLoaded) {
+        m_rcMap = m_pEmapImage->DrawRect();
+        InformViews(false, false);
+    }
 }
 
 void CEMapCtrl30::Reset()
@@ -215,30 +222,28 @@ void CEMapCtrl30::NotifyViewChanged(bool toHost)
     MarkChanged();
     if (m_pEmapImage)
         m_rcMap = m_pEmapImage->DrawRect();
-    PostMessage(m_pEagleWnd, WM_EMAP_OVERVIEW_REFRESH, 0, 0);
+    InformViews(false, false);
     if (toHost)
         PostMessage(m_pHostWnd, WM_EMAP_VIEW_CHANGED, 0, 0);
 }
 
+// Applied only with a loaded map and a zoom the picture takes unclamped; the rotate window
+// is not told.
 bool CEMapCtrl30::SetZoom(float zoom)
 {
-    MarkChanged();
     if (!m_bMapLoaded || !m_pEmapImage || zoom < 0.1f || zoom > 20.0f)
         return false;
+    MarkChanged();
     m_pEmapImage->SetZoomChecked(zoom);
+    m_rcMap = m_pEmapImage->DrawRect();
     m_bFitted = false;
-    NotifyViewChanged(false);
+    InformViews(true, false);
     return true;
 }
 
 void CEMapCtrl30::ResetZoom()
 {
-    MarkChanged();
-    if (!m_pEmapImage)
-        return;
-    m_pEmapImage->SetZoomClamped(1.0f);
-    m_bFitted = false;
-    NotifyViewChanged(false);
+    ZoomTo(1.0f);
 }
 
 void CEMapCtrl30::Rotate90()
@@ -255,28 +260,26 @@ void CEMapCtrl30::Rotate90()
         else
             m_pEmapImage->SetMapGrid(static_cast<float>(m_nCols), static_cast<float>(m_nRows), m_fCellAspect, 5);
     }
+    if (m_pRotateWnd)
+        m_pRotateWnd->ShowAngle(m_nAngle);
     PostMessage(m_pDialogWnd, WM_EMAP_CROSS_OR_ROTATE, static_cast<quintptr>(m_nAngle), 0);
 }
 
+// The view moves by (dx, dy); the host hears of it only when an overview window exists.
 void CEMapCtrl30::Pan(int dx, int dy)
 {
-    MarkChanged();
-    if (m_pEmapImage && m_pEmapImage->MoveBy(-dx, -dy))
-        NotifyViewChanged(true);
+    if (m_pEmapImage && m_pEmapImage->MoveBy(-dx, -dy)) {
+        MarkChanged();
+        m_rcMap = m_pEmapImage->DrawRect();
+        InformViews(false, false);
+        if (m_pEagleWnd)
+            PostMessage(m_pHostWnd, WM_EMAP_VIEW_CHANGED, 0, 0);
+    }
 }
 
 void CEMapCtrl30::CenterOn(int x, int y)
 {
-    MarkChanged();
-    if (!m_pEmapImage)
-        return;
-    const CMapRect draw = m_pEmapImage->DrawRect();
-    if (draw.IsEmpty())
-        return;
-    const float fx = qBound(0.0f, static_cast<float>(x - draw.left) / draw.Width(), 1.0f);
-    const float fy = qBound(0.0f, static_cast<float>(y - draw.top) / draw.Height(), 1.0f);
-    m_pEmapImage->SetCentre(fx, fy);
-    NotifyViewChanged(true);
+    CentreAt(static_cast<float>(x), static_cast<float>(y));
 }
 
 void CEMapCtrl30::FitToWindow(bool fit)
@@ -288,6 +291,8 @@ void CEMapCtrl30::FitToWindow(bool fit)
     if (m_pEmapImage) {
         m_pEmapImage->SetViewRect(&m_rcWindow, fit ? 3 : 2);
         m_rcMap = m_pEmapImage->DrawRect();
+        if (m_pNavWnd)
+            m_pNavWnd->ShowZoom(m_pEmapImage->GetZoom());
     }
     PostMessage(m_pEagleWnd, WM_EMAP_OVERVIEW_REFRESH, 0, 1);
 }

@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ class CDrawPoint;
 class CDrawWordObject;
 class CEMapElement;
 class CEmapImage;
+class CEmapNivagationWnd;
+class CEmapZoomInOutWnd;
 
 class ZANDOR_EXPORT CEMapCtrl30 : public QWidget
 {
@@ -145,6 +148,42 @@ public:
     QPointF WorldToScreen(float x, float y) const;
     float Scale() const;
 
+    // Input, view steps and the coordinate tool tip.
+    // The navigation panel and the zoom-in, zoom-out and rotate windows, told of view changes
+    // (any may be null).
+    void SetViewWindows(CEmapNivagationWnd* navigation, CEmapZoomInOutWnd* zoomIn, CEmapZoomInOutWnd* zoomOut,
+                        CEmapZoomInOutWnd* rotate);
+    // One zoom step: a map much smaller (larger) than the window doubles (halves), else +-0.2.
+    void ZoomIn();
+    void ZoomOut();
+    // The zoom clamped into 0.1..20 about the same centre; every view window is told.
+    void ZoomTo(float zoom);
+    // Centres the view on the map point under a client position.
+    void CentreAt(float x, float y);
+    // The grid cell under a client point; false outside the grid.
+    bool CellAt(const QPoint& p, int& column, int& row) const;
+    // The tool tip's text for a client point (local code page) and the text the tip shows.
+    std::string ToolTipText(const QPoint& p);
+    void UpdateToolTip(const QPoint& p);
+    QString ToolTipShown() const { return m_strTipShown; }
+    void ClearSelections();
+    // The first point under p, else the first object (points before lines), else null.
+    CDrawObject* HitTestObjects(const QPoint& p) const;
+    // Every element put where the current drawn rectangle shows its map position.
+    void PlaceElements();
+    // The element's hit area: its screen rectangle shrunk by an eighth on each side.
+    static CMapRect ElementHitRect(const CEMapElement& element);
+    // What the text tool keeps between presses.
+    bool TextToolArmed() const { return m_bTextToolArmed; }
+    CDrawWordObject* TextInPlacement() const { return m_pEditWord; }
+    // The next id of a placed background text, shared by every control of the process.
+    static int& TextCounter();
+    const EMapCrossInfo* CrossBuffer() const { return m_pCrossInfo.get(); }
+    int SetTextInfo(const std::string& text) { m_strTextInfo = text; return 0; }
+    const std::vector<int>& SelectedHosts() const { return m_vecSelRobots; }
+    const EMapBackObjAttr& BackObjectAttr() const { return m_backObjAttr; }
+    bool BackObjectSelected() const { return m_bBackObjSelected; }
+
     // Painting.
     long DrawFrame();
     // Draws one frame into an image of the widget's size (tests, screenshots, benchmarks).
@@ -233,6 +272,14 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void FillCellTypeNames();
@@ -242,6 +289,16 @@ private:
     void ComputeGridWorld();
     void ApplyGridToView();
     void NotifyViewChanged(bool toHost);
+    // Tells the navigation panel, the overview and, as asked, the zoom and rotate windows.
+    void InformViews(bool zoomWindows, bool rotateWindow);
+    // Pans the picture by a mouse or key delta (the content follows); true when it moved.
+    bool PanByDelta(int dx, int dy);
+    void PlaceElement(CEMapElement& element, float x, float y);
+    void OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers);
+    void OnLeftRelease(const QPoint& p);
+    void OnTextToolPress(const QPoint& p);
+    bool AreaContains(const std::vector<QPoint>& vertices, const QPoint& p);
+    QPoint LockToAxis(const QPoint& vertex, const QPoint& to) const;
 
     // Paint frame and layers.
     long PrepareTarget();
@@ -260,6 +317,14 @@ private:
     // keeps only what lands in it). With `kept`, notes the colour each drawn cell leaves set.
     void DrawCellsDirect(const QRegion* only = nullptr, CCellLayer* kept = nullptr);
     void DrawCell(int index, const EMapCell& cell, const CMapRect& r);
+    // The square a cell's symbol is drawn into, and the symbol alone (false: too small for
+    // anything, marks included).
+    static CMapRect CellSquare(const CMapRect& r);
+    bool DrawCellBody(const EMapCell& cell, const CMapRect& s);
+    // The kept layer takes cells that carry no marks from a tile per look, drawn once per
+    // view scale; false when the cell must be drawn shape by shape.
+    bool CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CCellLayer& layer);
+    quint64 CellTilesDrawn() const { return m_cellTiles.drawn; }
     bool CellLayerViewCurrent() const;
     void ChangedCells(std::vector<int>& changed) const;
     QRegion ChangedArea(const std::vector<int>& changed) const;
@@ -304,10 +369,36 @@ private:
         std::vector<std::pair<int, QPointF>> pointInfo;  // cell, (fx, fy)
     };
     CCellLayer m_cellLayer;
+    struct CCellTile
+    {
+        QImage image;
+        QRect part;  // the painted part, in the tile's pixels
+        bool setsColour = false;
+        QColor colour;  // as the cell's drawing leaves the brush
+    };
+    struct CCellTiles
+    {
+        bool active = false;  // while the kept layer is drawn
+        QImage* target = nullptr;  // the image being drawn
+        int side = -1, margin = 0, mapMode = 0, platform = 0;
+        bool simple = false;
+        float scale = 0;
+        qreal ratio = 0;
+        quint64 pictures = 0;
+        std::map<quint64, CCellTile> tiles;  // by value and shelf bits
+        quint64 drawn = 0;
+    };
+    CCellTiles m_cellTiles;
     QTimer m_timer;
     bool m_bChanged = true;
     quint64 m_nPaints = 0;
     QPointer<QObject> m_pDialogWnd;
     QPointer<QObject> m_pHostWnd;
     QPointer<QObject> m_pEagleWnd;
+    QPointer<CEmapNivagationWnd> m_pNavWnd;
+    QPointer<CEmapZoomInOutWnd> m_pZoomInWnd, m_pZoomOutWnd, m_pRotateWnd;
+    std::set<int> m_arrowKeys;  // arrow keys held now, from key presses and releases
+    std::string m_strLastTip;
+    QString m_strTipShown;
+    bool m_bTextToolArmed = false;
 };

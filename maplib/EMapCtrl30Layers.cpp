@@ -214,9 +214,17 @@ void CEMapCtrl30::DrawCells()
         ++layer.rebuilds;
         layer.colours.assign(static_cast<size_t>(CellsInUse()), QColor());
         layer.gridColour = QColor();
+        m_cellTiles.active = true;
+        m_cellTiles.target = &layer.image;
         DrawCellsDirect(nullptr, &layer);
+        m_cellTiles.active = false;
         m_pDraw->EndLayer();
-        layer.part = PaintedPart(layer.image);
+        // Everything the cells draw lies within the drawn map and a cell's reach around it
+        // (transparent pixels in the part put back nothing).
+        const CMapRect& d = m_rcMap;
+        const int m = 4 + static_cast<int>(std::ceil(Scale()));
+        const QRect reach(QPoint(d.left - m, d.top - m), QPoint(d.right + m, d.bottom + m));
+        layer.part = ToDevice(QRegion(reach), ratio).boundingRect() & layer.image.rect();
         KeepCellLayerColour();
         KeepCellLayerState();
     } else if (!area.isEmpty()) {
@@ -236,7 +244,11 @@ void CEMapCtrl30::DrawCells()
         ++layer.updates;
         const quint64 colours = m_pDraw->ColorChanges();
         const QColor before = m_pDraw->Color();
+        // The same tiles as a whole redraw, so that the two agree pixel for pixel.
+        m_cellTiles.active = true;
+        m_cellTiles.target = &layer.spare;
         DrawCellsDirect(&area, &layer);
+        m_cellTiles.active = false;
         m_pDraw->EndLayer();
         FillArea(layer.image, deviceArea, &layer.spare);
         // The colour drawing all cells would leave (applied below when the layer sets one).
@@ -419,21 +431,26 @@ void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CCellLayer* kept)
             DrawCell(i, cell, r);
             continue;
         }
+        if (m_cellTiles.active && CellFromTile(i, cell, r, *kept))
+            continue;
         const quint64 colours = m_pDraw->ColorChanges();
         DrawCell(i, cell, r);
         kept->colours[i] = m_pDraw->ColorChanges() != colours ? m_pDraw->Color() : QColor();
     }
 }
 
-void CEMapCtrl30::DrawCell(int index, const EMapCell& cell, const CMapRect& r)
+CMapRect CEMapCtrl30::CellSquare(const CMapRect& r)
 {
     const int side = qMin(r.Width(), r.Height());
     const int half = side / 2;
     const QPoint c((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     CMapRect s{c.x() - half, c.y() - half, c.x() + half, c.y() + half};
     const int inset = s.Width() / 15;
-    s = CMapRect{s.left + inset, s.top + inset, s.right - inset, s.bottom - inset};
+    return CMapRect{s.left + inset, s.top + inset, s.right - inset, s.bottom - inset};
+}
 
+bool CEMapCtrl30::DrawCellBody(const EMapCell& cell, const CMapRect& s)
+{
     const int v = cell.nValue;
     const bool grey = !(cell.dwFlags & kCellShelfMask) && v >= 1 && v <= 99 && v != 1 && v != 2 && v != 3 && v != 4
                       && v != 10 && v != 11 && v != 12 && v != 13 && v != 14 && v != 16 && v != 17 && v != 19
@@ -443,7 +460,7 @@ void CEMapCtrl30::DrawCell(int index, const EMapCell& cell, const CMapRect& r)
         if (m_nMapMode == 2 || m_nMapMode == 3 || m_pImageCache->m_bSimple)
             ;  // no grey square in these modes; marks still follow
         else if (s.Width() <= 6 && s.Height() <= 6)
-            return;  // too small for the square and its marks
+            return false;  // too small for the square and its marks
         else {
             const int g = (v * 100) % 125 + 125;
             m_pDraw->SetColorArgb(255, g, g, g);
@@ -454,7 +471,124 @@ void CEMapCtrl30::DrawCell(int index, const EMapCell& cell, const CMapRect& r)
     } else {
         DrawCellPainter(cell, s);
     }
-    DrawCellMarks(index, cell, r, s);
+    return true;
+}
+
+void CEMapCtrl30::DrawCell(int index, const EMapCell& cell, const CMapRect& r)
+{
+    const CMapRect s = CellSquare(r);
+    if (DrawCellBody(cell, s))
+        DrawCellMarks(index, cell, r, s);
+}
+
+namespace {
+
+// Source over, premultiplied, as the raster engine blends.
+inline quint32 ByteMul(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+// The painted part of a tile laid over an image at a device position, clipped to the image.
+void BlendTile(QImage& target, const QImage& tile, const QRect& part, const QPoint& at)
+{
+    const QRect onTarget = QRect(at + part.topLeft(), part.size()) & target.rect();
+    if (onTarget.isEmpty())
+        return;
+    const QPoint from = onTarget.topLeft() - at;
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    for (int y = 0; y < onTarget.height(); ++y) {
+        auto* d = reinterpret_cast<quint32*>(bits + (onTarget.top() + y) * stride) + onTarget.left();
+        const auto* src = reinterpret_cast<const quint32*>(tile.constScanLine(from.y() + y)) + from.x();
+        for (int x = 0; x < onTarget.width(); ++x) {
+            const quint32 p = src[x];
+            const quint32 a = p >> 24;
+            if (a == 255)
+                d[x] = p;
+            else if (p != 0)
+                d[x] = p + ByteMul(d[x], 255 - a);
+        }
+    }
+}
+
+} // namespace
+
+bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CCellLayer& layer)
+{
+    // Marks differ from cell to cell: such cells are drawn as they are.
+    if (m_bShowMapDir || index == m_nClickedCell || (cell.dwFlags & kCellSelected))
+        return false;
+    const bool blockModes = m_nMapMode == 0 || m_nMapMode == 1 || m_nMapMode == 5;
+    if (blockModes && (cell.dwFlags & (kCellBlocked0 | kCellBlocked1)))
+        return false;
+    if (!m_mapPointInfo.empty() && !m_pImageCache->m_bSimple && m_mapPointInfo.count(index) != 0)
+        return false;
+    const CMapRect s = CellSquare(r);
+    if (s.Width() != s.Height())
+        return false;
+    CCellTiles& t = m_cellTiles;
+    QImage& target = *t.target;
+    const qreal ratio = target.devicePixelRatioF();
+    const float scale = Scale();
+    if (t.side != s.Width() || t.mapMode != m_nMapMode || t.platform != m_nPlatformType
+        || t.simple != m_pImageCache->m_bSimple || t.scale != scale || t.ratio != ratio
+        || t.pictures != m_pImageCache->Generation()) {
+        t.tiles.clear();
+        t.side = s.Width();
+        t.margin = 4 + static_cast<int>(std::ceil(scale));
+        t.mapMode = m_nMapMode;
+        t.platform = m_nPlatformType;
+        t.simple = m_pImageCache->m_bSimple;
+        t.scale = scale;
+        t.ratio = ratio;
+        t.pictures = m_pImageCache->Generation();
+    }
+    const quint64 key = (static_cast<quint64>(static_cast<quint32>(cell.nValue)) << 32) | (cell.dwFlags & kCellShelfMask);
+    auto found = t.tiles.find(key);
+    if (found == t.tiles.end()) {
+        // Drawn once with the cell painters on a tile of its own, then kept for this scale.
+        CCellTile tile;
+        const int side = t.side + 2 * t.margin;
+        tile.image = QImage(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+        tile.image.setDevicePixelRatio(ratio);
+        tile.image.fill(Qt::transparent);
+        m_pDraw->EndLayer();
+        const quint64 colours = m_pDraw->ColorChanges();
+        bool drawn = false;
+        if (m_pDraw->BeginLayer(&tile.image)) {
+            DrawCellBody(cell, CMapRect{t.margin, t.margin, t.margin + t.side, t.margin + t.side});
+            m_pDraw->EndLayer();
+            drawn = true;
+        }
+        tile.setsColour = m_pDraw->ColorChanges() != colours;
+        tile.colour = m_pDraw->Color();
+        const bool back = m_pDraw->BeginLayer(&target);
+        if (!drawn || !back || t.pictures != m_pImageCache->Generation()) {
+            // Pictures loaded meanwhile: the next frame draws the tiles again.
+            t.tiles.clear();
+            t.pictures = ~0ull;
+            return false;
+        }
+        tile.part = PaintedPart(tile.image);
+        ++t.drawn;
+        found = t.tiles.emplace(key, std::move(tile)).first;
+    }
+    const CCellTile& tile = found->second;
+    layer.colours[static_cast<size_t>(index)] = tile.setsColour ? tile.colour : QColor();
+    if (tile.setsColour)
+        m_pDraw->SetColor(tile.colour);
+    if (!tile.part.isEmpty()) {
+        const QPoint at(qRound((s.left - t.margin) * ratio), qRound((s.top - t.margin) * ratio));
+        BlendTile(target, tile.image, tile.part, at);
+    }
+    return true;
 }
 
 void CEMapCtrl30::DrawCellPainter(const EMapCell& cell, const CMapRect& s)
@@ -676,6 +810,7 @@ void CEMapCtrl30::DrawAreaBlocks()
 
 void CEMapCtrl30::DrawElements()
 {
+    PlaceElements();  // a pan or zoom since the last move shows them where they are
     const float scale = Scale();
     for (auto& entry : m_mapElements) {
         CEMapElement* element = entry.second;
@@ -702,6 +837,17 @@ void CEMapCtrl30::DrawElements()
         m_pDraw->FillGeometry(m_pDraw->BuildPolygon(diamond, 4));
         break;  // one track per frame
     }
-    for (auto& entry : m_mapElements)
-        entry.second->Draw(m_rcMap);
+    // Only elements whose drawing can reach the window: the halo and a turned picture stay
+    // within three radii; details and boxes can go further, so those are always drawn.
+    const CMapRect& c = m_rcClient;
+    for (auto& entry : m_mapElements) {
+        CEMapElement* element = entry.second;
+        const QPoint p = element->GetScreenPoint();
+        const int reach = 3 * element->GetRadius() + 2;
+        const bool outside = p.x() + reach < c.left || p.x() - reach > c.right || p.y() + reach < c.top
+                             || p.y() - reach > c.bottom;
+        if (outside && !element->GetShowDetails() && element->GetBoxDetails().empty())
+            continue;
+        element->Draw(m_rcMap);
+    }
 }

@@ -3,6 +3,9 @@
 #include "maplib/EMapCtrl30.h"
 #include "maplib/EmapFullScreenWnd.h"
 #include "maplib/EmapImage.h"
+#include "maplib/EmapNivagationWnd.h"
+#include "maplib/EmapToolBarWnd.h"
+#include "maplib/EmapZoomInOutWnd.h"
 #include "maplib/MapTranslation.h"
 #include "maplib/StaticMapEagle.h"
 #include "maplib/WinMsg.h"
@@ -44,6 +47,22 @@ CStaticMapWnd::CStaticMapWnd(QWidget* host) : CBaseMapWnd(host)
 {
     setObjectName(QStringLiteral("StaticMapWnd"));
     setAttribute(Qt::WA_OpaquePaintEvent);  // the map window covers the dialog
+    auto* navigation = new CEmapNivagationWnd(this);
+    navigation->SetZoomRange(0.1f, 20.0f);
+    navigation->hide();
+    m_pNavigation = navigation;
+    auto* legend = new CEmapToolBarElementWnd(this);
+    legend->hide();
+    m_pLegend = legend;
+    m_pToolBar = new CEmapToolBarWnd(this);
+    CEmapZoomInOutWnd* zoom[4];
+    for (int kind = 0; kind < 4; ++kind) {
+        zoom[kind] = new CEmapZoomInOutWnd(kind, this);
+        if (kind < 3)
+            zoom[kind]->SetZoomRange(0.1f, 20.0f);
+        m_pZoom[kind] = zoom[kind];
+    }
+    zoom[CEmapZoomInOutWnd::KindRotate]->hide();
     m_pFullScreen = new CEmapFullScreenWnd(this);
     m_pFullScreen->resize(32, 28);
     m_pEagle = new CStaticMapEagle(this);
@@ -52,6 +71,8 @@ CStaticMapWnd::CStaticMapWnd(QWidget* host) : CBaseMapWnd(host)
     m_pMapCtrl->resize(10, 10);
     m_pEagle->SetMapCtrl(m_pMapCtrl);
     m_pMapCtrl->SetMessageTargets(this, host, m_pEagle);
+    m_pMapCtrl->SetViewWindows(navigation, zoom[CEmapZoomInOutWnd::KindZoomIn], zoom[CEmapZoomInOutWnd::KindZoomOut],
+                               zoom[CEmapZoomInOutWnd::KindRotate]);
     // The overlays lie over the map window.
     m_pMapCtrl->lower();
     qApp->installEventFilter(this);
@@ -82,15 +103,13 @@ const CStaticMapWnd::MapRecord* CStaticMapWnd::CurrentMap() const
 
 int CStaticMapWnd::ZoomIn()
 {
-    const float zoom = m_pMapCtrl->ViewFrame() ? m_pMapCtrl->ViewFrame()->GetZoom() : 0.1f;
-    m_pMapCtrl->SetZoom(qMin(20.0f, zoom * 2));
+    m_pMapCtrl->ZoomIn();
     return 0;
 }
 
 int CStaticMapWnd::ZoomOut()
 {
-    const float zoom = m_pMapCtrl->ViewFrame() ? m_pMapCtrl->ViewFrame()->GetZoom() : 0.1f;
-    m_pMapCtrl->SetZoom(qMax(0.1f, zoom / 2));
+    m_pMapCtrl->ZoomOut();
     return 0;
 }
 
@@ -273,6 +292,18 @@ void CStaticMapWnd::FillElementTypes(int platformType, bool topology)
         fill(kTypesOther, sizeof(kTypesOther) / sizeof(TypeEntry));
 }
 
+void CStaticMapWnd::HandTypesToLegend()
+{
+    auto* legend = qobject_cast<CEmapToolBarElementWnd*>(m_pLegend.data());
+    if (legend == nullptr)
+        return;
+    std::map<int, std::pair<int, std::string>> types;
+    for (const auto& entry : m_mapElementTypes)
+        types[entry.first] = std::make_pair(entry.second.code, entry.second.name);
+    legend->SetPlatformType(m_nPlatformType);
+    legend->SetTypeList(types);
+}
+
 void CStaticMapWnd::HandTypesToControl()
 {
     std::map<int, std::string> names;
@@ -287,6 +318,8 @@ int CStaticMapWnd::SetMapValue(const int* values, int count, int cellWidth, int 
     m_nPlatformType = platformType;
     FillElementTypes(platformType, false);
     HandTypesToControl();
+    HandTypesToLegend();
+    // The layout sizes the legend by the element types, however many rows it has gathered.
     m_nLegendItems = static_cast<int>(m_mapElementTypes.size());
     DoLayout();
     return result;
@@ -327,6 +360,8 @@ int CStaticMapWnd::SetDisplayBizEleTyp(const std::string& text)
         xml.OutOfElem();
     }
     HandTypesToControl();
+    HandTypesToLegend();
+    // The layout sizes the legend by the element types, however many rows it has gathered.
     m_nLegendItems = static_cast<int>(m_mapElementTypes.size());
     DoLayout();
     return result;
@@ -335,6 +370,8 @@ int CStaticMapWnd::SetDisplayBizEleTyp(const std::string& text)
 int CStaticMapWnd::SetMapMode(int mode)
 {
     m_pMapCtrl->SetMapMode(mode);
+    if (auto* legend = qobject_cast<CEmapToolBarElementWnd*>(m_pLegend.data()))
+        legend->SetMode(mode, 1);
     return 0;
 }
 
@@ -347,9 +384,10 @@ int CStaticMapWnd::SetMapOperMode(int mode)
 int CStaticMapWnd::SetToolBarMapMsg(const std::string& t1, const std::string& t2, const std::string& t3,
                                     const std::string& t4)
 {
-    Q_UNUSED(t1); Q_UNUSED(t2); Q_UNUSED(t3); Q_UNUSED(t4);
-    if (m_pLegend)
-        m_pLegend->update();
+    if (auto* legend = qobject_cast<CEmapToolBarElementWnd*>(m_pLegend.data())) {
+        legend->SetCaptions(t1.c_str(), t2.c_str(), t3.c_str(), t4.c_str());
+        legend->update();
+    }
     return 1;
 }
 
@@ -410,6 +448,10 @@ void CStaticMapWnd::DoLayout()
         if (m_pZoom[kind])
             m_pZoom[kind]->setGeometry(*zoomPlaces[kind]);
     }
+    for (int kind : {CEmapZoomInOutWnd::KindZoomOut, CEmapZoomInOutWnd::KindZoomIn}) {
+        if (auto* window = qobject_cast<CEmapZoomInOutWnd*>(m_pZoom[kind].data()))
+            window->ShowZoomValue(m_fZoom, 0);
+    }
     if (m_pToolBar)
         m_pToolBar->setGeometry(m_layout.toolbar);
     if (m_pZoom[3])
@@ -461,7 +503,9 @@ bool CStaticMapWnd::event(QEvent* e)
         DoLayout();
         break;
     case WM_EMAP_LEGEND_MODE:
-        SetMapMode(static_cast<int>(m.wParam));
+        m_pMapCtrl->SetMapMode(static_cast<int>(m.wParam));
+        if (auto* legend = qobject_cast<CEmapToolBarElementWnd*>(m_pLegend.data()))
+            legend->SetMode(static_cast<int>(m.wParam), m.lParam != 0);
         break;
     case WM_EMAP_OVERVIEW_SIZE:
         m_nEagleWidth = static_cast<int>(m.wParam);

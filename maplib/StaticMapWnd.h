@@ -107,6 +107,7 @@ private:
     void DoLayout();
     void FillElementTypes(int platformType, bool topology);
     void HandTypesToControl();
+    void HandTypesToLegend();
     const MapRecord* CurrentMap() const;
 
     int m_nCurMapId = -1;

@@ -1,0 +1,621 @@
+// Mouse and keyboard of the map control: what a click hits, which drag or drawing tool a
+// press starts, what a release changes, and the messages each action posts.
+#include "maplib/EMapCtrl30.h"
+
+#include "maplib/DrawD2D.h"
+#include "maplib/DrawImage.h"
+#include "maplib/DrawObject.h"
+#include "maplib/DrawPoint.h"
+#include "maplib/DrawWordObject.h"
+#include "maplib/EMapElement.h"
+#include "maplib/EmapImage.h"
+#include "maplib/WinMsg.h"
+
+#include "base/CodePage.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool ShiftOrCtrl(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & (Qt::ShiftModifier | Qt::ControlModifier)) != 0;
+}
+
+CMapRect Normalised(const QPoint& a, const QPoint& b)
+{
+    return CMapRect{qMin(a.x(), b.x()), qMin(a.y(), b.y()), qMax(a.x(), b.x()), qMax(a.y(), b.y())};
+}
+
+// Inside a normalised rectangle, edges included (a zero-size rectangle holds its corner).
+bool InBand(const CMapRect& r, const QPoint& p)
+{
+    return p.x() >= r.left && p.x() <= r.right && p.y() >= r.top && p.y() <= r.bottom;
+}
+
+} // namespace
+
+int& CEMapCtrl30::TextCounter()
+{
+    static int counter = 0;
+    return counter;
+}
+
+CMapRect CEMapCtrl30::ElementHitRect(const CEMapElement& element)
+{
+    const CMapRect r = element.GetScreenRect();
+    const int dx = r.Width() / 8, dy = r.Height() / 8;
+    return CMapRect{r.left + dx, r.top + dy, r.right - dx, r.bottom - dy};
+}
+
+void CEMapCtrl30::ClearSelections()
+{
+    MarkChanged();
+    for (CDrawObject* object : m_vecObjects) {
+        object->SetObjSelected(false);
+        if (object->IsPoint()) {
+            auto* point = static_cast<CDrawPoint*>(object);
+            point->SetPointFlags(point->GetPointFlags() & ~kCellMarked);
+        }
+    }
+    for (auto& entry : m_mapTextObjects) {
+        if (entry.second != nullptr)
+            entry.second->SetSelected(false);
+    }
+    for (EMapArea& area : m_vecBackAreas)
+        area.bSelected = false;
+    m_vecSelObjects.clear();
+    m_pDragObject = nullptr;
+}
+
+CDrawObject* CEMapCtrl30::HitTestObjects(const QPoint& p) const
+{
+    for (CDrawObject* object : m_vecObjects) {
+        if (object->IsPoint() && object->HitTestObject(p))
+            return object;
+    }
+    for (CDrawObject* object : m_vecObjects) {
+        if (object->HitTestObject(p))
+            return object;
+    }
+    return nullptr;
+}
+
+bool CEMapCtrl30::CellAt(const QPoint& p, int& column, int& row) const
+{
+    const int cw = RoundToInt(static_cast<double>(m_rcMap.Width()) / m_nCols);
+    const int ch = RoundToInt(static_cast<double>(m_rcMap.Height()) / m_nRows);
+    if (cw <= 0 || ch <= 0)
+        return false;
+    column = (p.x() - m_rcMap.left) / cw;
+    row = (m_rcMap.bottom - p.y()) / ch;
+    return column >= 0 && column < m_nCols && row >= 0 && row < m_nRows;
+}
+
+bool CEMapCtrl30::AreaContains(const std::vector<QPoint>& vertices, const QPoint& p)
+{
+    if (vertices.empty() || vertices.size() > 1000 || !m_pDraw)
+        return false;
+    QVector<QPointF> points;
+    points.reserve(static_cast<int>(vertices.size()));
+    for (const QPoint& v : vertices)
+        points << MmToScreenF(v);
+    const QPainterPath& path = m_pDraw->BuildPolygon(points.constData(), points.size());
+    return m_pDraw->GeometryContainsPoint(path, QTransform(), QPointF(p));
+}
+
+// The new vertex keeps the earlier one's y when it moved more across than up or down, else its x.
+QPoint CEMapCtrl30::LockToAxis(const QPoint& vertex, const QPoint& to) const
+{
+    if (std::abs(to.y() - vertex.y()) < std::abs(to.x() - vertex.x()))
+        return QPoint(to.x(), vertex.y());
+    return QPoint(vertex.x(), to.y());
+}
+
+bool CEMapCtrl30::PanByDelta(int dx, int dy)
+{
+    if (!m_bMapLoaded || !m_pEmapImage)
+        return false;
+    if (!m_pEmapImage->MoveBy(dx, dy))
+        return false;
+    MarkChanged();
+    m_rcMap = m_pEmapImage->DrawRect();
+    InformViews(false, false);
+    if (m_pEagleWnd)
+        PostMessage(m_pHostWnd, WM_EMAP_VIEW_CHANGED, 0, 0);
+    return true;
+}
+
+void CEMapCtrl30::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) {
+        OnLeftPress(e->pos(), e->modifiers());
+        return;
+    }
+    if (e->button() == Qt::RightButton && m_bMapLoaded && m_pEmapImage) {
+        const QPoint s = mapToGlobal(e->pos());
+        PostMessage(m_pHostWnd, WM_EMAP_RBUTTON, static_cast<quintptr>(s.x()), s.y());
+    }
+    QWidget::mousePressEvent(e);
+}
+
+void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
+{
+    MarkChanged();
+    setFocus(Qt::MouseFocusReason);
+    PlaceElements();
+    m_bLButtonDown = true;
+    m_bBackObjSelected = false;
+    m_ptDragStart = m_ptDragEnd = p;
+    m_nClickedCell = -1;
+    const bool keep = ShiftOrCtrl(modifiers);
+    const bool free = m_nOperMode == -10;
+
+    if (free) {
+        for (auto& entry : m_mapElements) {
+            CEMapElement* element = entry.second;
+            if (!ElementHitRect(*element).Contains(p))
+                continue;
+            element->SetSelected(true);
+            PostMessage(m_pDialogWnd, WM_EMAP_ELEMENT_PICKED, static_cast<quintptr>(entry.first),
+                        element->GetHostId());
+            if (!keep)
+                ClearSelections();
+            m_pDragObject = nullptr;
+            return;
+        }
+    }
+
+    if (m_nMapMode == 6) {
+        if (m_nOperMode == 4) {
+            QPoint mm = ScreenToMm(p.x(), p.y());
+            if (keep && !m_areaDrawing.points.empty())
+                mm = LockToAxis(m_areaDrawing.points.back(), mm);
+            m_areaDrawing.points.push_back(mm);
+        } else if (m_nOperMode == 5) {
+            m_bRubberBand = true;
+        } else if (m_nOperMode == 6) {
+            OnTextToolPress(p);
+        }
+    }
+    if (!free && m_nMapType == 1 && m_nMapMode >= 2 && m_nMapMode <= 5)
+        m_bRubberBand = true;
+    if (!free && m_nMapType == 2 && m_nMapMode >= 2 && m_nMapMode <= 5) {
+        if (!keep)
+            ClearSelections();
+        m_bRubberBand = true;
+        if (m_nMapMode == 2) {
+            if (CDrawObject* object = HitTestObjects(p)) {
+                m_vecSelObjects.push_back(object);
+                m_pDragObject = object;
+            }
+        }
+    }
+    if (!free)
+        return;
+
+    if (m_bMapLoaded && m_pEmapImage
+        && (m_rcMap.Width() > m_rcClient.Width() || m_rcMap.Height() > m_rcClient.Height())) {
+        m_ptPanLast = p;
+        m_bPanning = true;
+        grabMouse();
+    }
+    if (m_bMapLoaded && m_pEmapImage) {
+        if (m_nMapType == 2) {
+            if (!keep)
+                ClearSelections();
+            CDrawObject* object = HitTestObjects(p);
+            if (object != nullptr && object->IsPoint()) {
+                auto* point = static_cast<CDrawPoint*>(object);
+                m_pDragObject = point;
+                point->SetPointFlags(point->GetPointFlags() | kCellMarked);
+                const QPointF pos = point->GetPointPos();
+                PostMessage(m_pDialogWnd, WM_EMAP_CELL_PICKED, static_cast<quintptr>(RoundToInt(pos.x() * 1000.0)),
+                            RoundToInt(pos.y() * 1000.0));
+            }
+        } else {
+            // The cell whose rectangle holds P (on a row boundary the upper one: rectangles
+            // take their top edge, not their bottom).
+            const int cw = RoundToInt(static_cast<double>(m_rcMap.Width()) / m_nCols);
+            const int ch = RoundToInt(static_cast<double>(m_rcMap.Height()) / m_nRows);
+            const int column = cw > 0 && p.x() >= m_rcMap.left ? (p.x() - m_rcMap.left) / cw : -1;
+            const int up = m_rcMap.bottom - p.y();
+            const int row = ch > 0 && up > 0 ? (up + ch - 1) / ch - 1 : -1;
+            if (column >= 0 && column < m_nCols && row >= 0 && row < m_nRows
+                && CellRect(column + row * m_nCols).Contains(p)) {
+                m_nClickedCell = column + row * m_nCols;
+                PostMessage(m_pDialogWnd, WM_EMAP_CELL_PICKED, static_cast<quintptr>(column + m_ptNegOffset.x()),
+                            row + m_ptNegOffset.y());
+            }
+        }
+    }
+    if (m_nMapMode == 6) {
+        ClearSelections();
+        bool hit = false;
+        for (auto& entry : m_mapTextObjects) {
+            CDrawWordObject* word = entry.second;
+            if (word == nullptr || !word->HitTest(p))
+                continue;
+            float r, g, b, a;
+            word->GetColor(r, g, b, a);
+            m_backObjAttr.nKind = 0;
+            m_backObjAttr.nIndex = entry.first;
+            m_backObjAttr.fFontSize = word->GetFontSize();
+            m_backObjAttr.strFontName = word->GetFontName();
+            m_backObjAttr.nRed = static_cast<int>(r * 255);
+            m_backObjAttr.nGreen = static_cast<int>(g * 255);
+            m_backObjAttr.nBlue = static_cast<int>(b * 255);
+            m_bBackObjSelected = hit = true;
+            break;
+        }
+        for (size_t i = 0; !hit && i < m_vecBackAreas.size(); ++i) {
+            EMapArea& area = m_vecBackAreas[i];
+            if (!AreaContains(area.points, p))
+                continue;
+            area.bSelected = !area.bSelected;
+            m_backObjAttr.nKind = 1;
+            m_backObjAttr.nIndex = static_cast<int>(i);
+            m_backObjAttr.nRed = static_cast<int>(area.r);
+            m_backObjAttr.nGreen = static_cast<int>(area.g);
+            m_backObjAttr.nBlue = static_cast<int>(area.b);
+            m_bBackObjSelected = hit = true;
+        }
+    }
+    if (m_nMapMode == 5) {
+        for (auto& entry : m_mapAreaBlocks) {
+            if (AreaContains(entry.second.points, p))
+                entry.second.bSelected = !entry.second.bSelected;
+        }
+    }
+}
+
+void CEMapCtrl30::OnTextToolPress(const QPoint& p)
+{
+    ClearSelections();
+    const float scale = m_pEmapImage ? Scale() : 1.0f;
+    const int boxHeight = static_cast<int>(qMax(20.0f, 16.0f * scale));
+    const CMapRect box{p.x(), p.y(), p.x() + 100, p.y() + boxHeight};
+    const CMapRect& tracked = m_tracker.m_rect;
+    const bool onTracker = !tracked.IsEmpty()
+                           && QRect(tracked.left - m_tracker.m_nHandleSize / 2, tracked.top - m_tracker.m_nHandleSize / 2,
+                                    tracked.Width() + m_tracker.m_nHandleSize, tracked.Height() + m_tracker.m_nHandleSize)
+                                  .contains(p);
+    if (onTracker) {
+        // Moving or sizing the box happens with the drag that follows; the box stays as it is.
+        return;
+    }
+    if (m_pEditWord == nullptr) {
+        m_pEditWord = new CDrawWordObject(m_pDraw.get());
+        m_pEditWord->SetDrawnRect(box.left, box.top, box.right, box.bottom);
+        const QPoint a = ScreenToMm(box.left, box.top), b = ScreenToMm(box.right, box.bottom);
+        m_pEditWord->SetCorners(a.x(), a.y(), b.x(), b.y());
+        m_pEditWord->SetFontSize(16);
+    }
+    if (!m_bTextToolArmed) {
+        m_tracker.m_rect = box;
+        m_bTrackerShown = true;
+    } else {
+        const std::wstring text = Base::AnsiToUnicode(m_strTextInfo);
+        if (!m_strTextInfo.empty()) {
+            if (!text.empty() && (tracked.left != 0 || tracked.top != 0)) {
+                const QPoint a = ScreenToMm(tracked.left, tracked.top);
+                const QPoint b = ScreenToMm(tracked.right, tracked.bottom);
+                m_pEditWord->SetCorners(a.x(), a.y(), b.x(), b.y());
+                m_pEditWord->SetText(text);
+                const int id = TextCounter()++;
+                m_pEditWord->SetIndex(id);
+                if (scale > 0.0001f)
+                    m_pEditWord->SetFontSize(0.8f * qMin(tracked.Width(), tracked.Height()) / scale);
+                delete m_mapTextObjects[id];
+                m_mapTextObjects[id] = m_pEditWord;
+                m_pEditWord = nullptr;
+            }
+            m_strTextInfo.clear();
+            m_tracker.m_rect = CMapRect();
+            m_bTrackerShown = false;
+        } else if (m_pEditWord != nullptr) {
+            delete m_pEditWord;
+            m_pEditWord = nullptr;
+        }
+    }
+    m_bTextToolArmed = !m_bTextToolArmed;
+}
+
+void CEMapCtrl30::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPoint p = e->pos();
+    const bool shift = ShiftOrCtrl(e->modifiers() & Qt::ShiftModifier);
+    if (m_bLButtonDown) {
+        if (m_nMapMode == 6 && m_nOperMode == 5) {
+            m_ptDragEnd = p;
+            MarkChanged();
+        } else if (m_nMapMode == 6 && m_nOperMode == 4 && !m_areaDrawing.points.empty()) {
+            QPoint mm = ScreenToMm(p.x(), p.y());
+            std::vector<QPoint>& v = m_areaDrawing.points;
+            if (v.size() == 1) {
+                if (shift)
+                    mm = LockToAxis(v[0], mm);
+                v.push_back(mm);
+            } else {
+                if (shift)
+                    mm = LockToAxis(v[v.size() - 2], mm);
+                v.back() = mm;
+            }
+            MarkChanged();
+        } else if (m_nMapType == 1 && ((m_nMapMode >= 2 && m_nMapMode <= 4) || (m_nMapMode == 5 && m_bRubberBand))) {
+            m_ptDragEnd = p;
+            MarkChanged();
+        } else if (m_nMapType == 2 && m_bRubberBand && m_nOperMode != -10
+                   && ((m_nMapMode >= 3 && m_nMapMode <= 5) || (m_nMapMode == 2 && m_nOperMode == 2))) {
+            m_ptDragEnd = p;
+            MarkChanged();
+        }
+    }
+    if (m_nOperMode == -10 && m_bPanning) {
+        setCursor(m_hPanCursor);
+        const QPoint delta = p - m_ptPanLast;
+        if (delta.isNull())
+            return;
+        PanByDelta(delta.x(), delta.y());
+        m_ptPanLast = p;
+    }
+    UpdateToolTip(p);
+    QWidget::mouseMoveEvent(e);
+}
+
+void CEMapCtrl30::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) {
+        OnLeftRelease(e->pos());
+        return;
+    }
+    QWidget::mouseReleaseEvent(e);
+}
+
+void CEMapCtrl30::OnLeftRelease(const QPoint& p)
+{
+    MarkChanged();
+    if (m_bPanning || QWidget::mouseGrabber() == this) {
+        releaseMouse();
+        m_bPanning = false;
+        m_ptPanLast = QPoint();
+        unsetCursor();
+    }
+    m_bLButtonDown = false;
+
+    if (m_nMapMode == 6) {
+        if (m_nOperMode == 5 && m_bRubberBand) {
+            m_bRubberBand = false;
+            if (std::abs(m_ptDragStart.x() - p.x()) < 10 && std::abs(m_ptDragStart.y() - p.y()) < 10)
+                return;
+            EMapArea area;
+            const QPoint corners[4] = {m_ptDragStart, QPoint(p.x(), m_ptDragStart.y()), p,
+                                       QPoint(m_ptDragStart.x(), p.y())};
+            for (const QPoint& c : corners)
+                area.points.push_back(ScreenToMm(c.x(), c.y()));
+            m_vecBackAreas.push_back(area);
+            m_vecAreaUndo.push_back(area);
+        } else if (m_nOperMode == 4) {
+            const QPoint mm = ScreenToMm(p.x(), p.y());
+            std::vector<QPoint>& v = m_areaDrawing.points;
+            if (v.size() > 1 && std::abs(mm.x() - v[0].x()) < 500 && std::abs(mm.y() - v[0].y()) < 500) {
+                if (v.size() > 2) {
+                    v.pop_back();
+                    EMapArea area;
+                    area.points = v;
+                    m_vecBackAreas.push_back(area);
+                    m_vecAreaUndo.push_back(area);
+                }
+                v.clear();
+            }
+        }
+    }
+
+    const CMapRect band = Normalised(m_ptDragStart, p);
+    const bool empty = band.Width() == 0 && band.Height() == 0;
+    if (m_nMapType == 1 && m_bRubberBand) {
+        m_bRubberBand = false;
+        const int mode = m_nMapMode, oper = m_nOperMode;
+        const bool rule3 = mode == 3 && oper == 1;
+        const bool all = (mode == 4 && oper == 2) || (mode == 5 && oper != -10);
+        const bool rule2 = mode == 2 && oper != -10;
+        if (rule3 || all || rule2) {
+            for (int i = 0; i < CellsInUse(); ++i) {
+                EMapCell& cell = m_pCells[i];
+                const bool caught = empty ? CellRect(i).Contains(p) : InBand(band, CellCenter(cell.nX, cell.nY));
+                if (!caught)
+                    continue;
+                const int v = cell.nValue;
+                if (rule3 && v != 10 && v != 21)
+                    continue;
+                if (rule2 && (v == -1 || v == 11 || v == 1011 || v == 2011))
+                    continue;
+                cell.dwFlags ^= kCellSelected;
+            }
+        }
+    } else if (m_nMapType == 2) {
+        const bool dragged = m_bRubberBand;
+        m_bRubberBand = false;
+        const int mode = m_nMapMode, oper = m_nOperMode;
+        const auto togglePoints = [&](bool (*accepts)(int)) {
+            if (empty && m_pDragObject != nullptr) {
+                if (m_pDragObject->IsPoint()) {
+                    auto* point = static_cast<CDrawPoint*>(m_pDragObject);
+                    point->SetPointFlags(point->GetPointFlags() ^ kCellSelected);
+                }
+                return;
+            }
+            for (CDrawObject* object : m_vecObjects) {
+                if (!object->IsPoint())
+                    continue;
+                auto* point = static_cast<CDrawPoint*>(object);
+                const CMapRect r = point->ScreenRect(m_rcMap);
+                if (!InBand(band, r.Centre()) || !accepts(point->GetPointValue()))
+                    continue;
+                point->SetPointFlags(point->GetPointFlags() ^ kCellSelected);
+                m_vecSelObjects.push_back(point);
+            }
+        };
+        if (mode == 3 && dragged && oper == 1) {
+            togglePoints([](int v) { return v == 40 || v == 42; });
+        } else if (mode == 2 && oper != -10) {
+            togglePoints([](int v) { return v != 11 && v != 1011 && v != 2011; });
+        } else if (mode == 5 && oper != -10) {
+            const QPoint corners[4] = {{band.left, band.top}, {band.right, band.top}, {band.right, band.bottom},
+                                       {band.left, band.bottom}};
+            for (int i = 0; i < 4; ++i)
+                m_ptSelArea[i] = ScreenToMm(corners[i].x(), corners[i].y());
+        } else if (mode == 4 && oper != -10) {
+            if (!(empty && m_pDragObject != nullptr)) {
+                PlaceElements();
+                for (auto& entry : m_mapElements) {
+                    CEMapElement* element = entry.second;
+                    if (InBand(band, element->GetScreenPoint()))
+                        element->SetSelected(!element->IsSelected());
+                }
+            }
+            m_vecSelRobots.clear();
+            for (auto& entry : m_mapElements) {
+                if (entry.second->IsSelected())
+                    m_vecSelRobots.push_back(entry.second->GetHostId());
+            }
+            return;
+        }
+    }
+    m_ptDragStart = m_ptDragEnd = QPoint();
+    PostMessage(m_pHostWnd, WM_EMAP_LBUTTON_UP, 0, 0);
+}
+
+void CEMapCtrl30::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(e);
+        return;
+    }
+    const QPoint p = e->pos();
+    m_ptDragStart = m_ptDragEnd = p;
+    const bool simple = m_pImageCache && m_pImageCache->m_bSimple;
+    if (m_nMapMode != 0 && !simple)
+        return;
+    if (m_bMapLoaded)
+        PostMessage(m_pHostWnd, WM_EMAP_HOST_DBLCLICK, static_cast<quintptr>(p.x()), p.y());
+    else if (m_pEmapImage)
+        PostMessage(m_pHostWnd, WM_EMAP_HOST_DBLCLICK_NOMAP, 0, 0);
+    const QPoint s = mapToGlobal(p);
+    PlaceElements();
+    for (auto& entry : m_mapElements) {
+        if (ElementHitRect(*entry.second).Contains(p)) {
+            PostMessage(m_pHostWnd, WM_EMAP_ELEMENT_DBLCLICKED, static_cast<quintptr>(s.x()), s.y());
+            return;
+        }
+    }
+    if (m_nOperMode == 4) {
+        m_areaDrawing.points.clear();
+        MarkChanged();
+    }
+    if (!m_pCrossInfo)
+        m_pCrossInfo = std::make_unique<EMapCrossInfo>();
+    const auto fillCross = [this](int id, const std::string& name) {
+        m_pCrossInfo->nId = id;
+        std::memset(m_pCrossInfo->szName, 0, sizeof(m_pCrossInfo->szName));
+        std::strncpy(m_pCrossInfo->szName, name.c_str(), sizeof(m_pCrossInfo->szName) - 1);
+        PostMessage(m_pDialogWnd, WM_EMAP_CROSS_OR_ROTATE, 0, reinterpret_cast<qintptr>(m_pCrossInfo.get()));
+    };
+    if (m_nMapType == 2) {
+        CDrawObject* object = HitTestObjects(p);
+        if (object != nullptr && object->IsPoint() && static_cast<CDrawPoint*>(object)->GetPointValue() == 26) {
+            auto* point = static_cast<CDrawPoint*>(object);
+            fillCross(point->GetPointId(), Base::UnicodeToAnsi(point->GetPointText()));
+            return;
+        }
+    } else {
+        for (int i = 0; i < CellsInUse(); ++i) {
+            if (m_pCells[i].nValue != 26 || !CellRect(i).Contains(p))
+                continue;
+            auto cross = m_mapCross.find(i);
+            if (cross == m_mapCross.end())
+                continue;
+            fillCross(i, cross->second.qrcode);
+            return;
+        }
+    }
+    PostMessage(m_pHostWnd, WM_EMAP_AREA_CLICKED, static_cast<quintptr>(s.x()), s.y());
+}
+
+void CEMapCtrl30::wheelEvent(QWheelEvent* e)
+{
+    if (m_bMapLoaded && m_pEmapImage) {
+        const int delta = e->angleDelta().y();
+        if (delta > 0)
+            ZoomIn();
+        else if (delta < 0)
+            ZoomOut();
+    }
+    QWidget::wheelEvent(e);
+}
+
+void CEMapCtrl30::keyPressEvent(QKeyEvent* e)
+{
+    MarkChanged();
+    const int key = e->key();
+    if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)
+        m_arrowKeys.insert(key);
+    if ((e->modifiers() & Qt::ControlModifier) && key == Qt::Key_Z && m_nMapMode == 6) {
+        if (!m_areaDrawing.points.empty()) {
+            m_areaDrawing.points.pop_back();
+        } else if (!m_vecBackAreas.empty() && !m_vecAreaUndo.empty()) {
+            m_vecBackAreas.pop_back();
+            m_vecAreaUndo.pop_back();
+        }
+    }
+    // Later arrows in this order replace earlier ones.
+    QPoint delta;
+    if (m_arrowKeys.count(Qt::Key_Left))
+        delta = QPoint(50, 0);
+    if (m_arrowKeys.count(Qt::Key_Right))
+        delta = QPoint(-50, 0);
+    if (m_arrowKeys.count(Qt::Key_Up))
+        delta = QPoint(0, 50);
+    if (m_arrowKeys.count(Qt::Key_Down))
+        delta = QPoint(0, -50);
+    if (m_bMapLoaded && m_pEmapImage && m_pEmapImage->MoveBy(delta.x(), delta.y())) {
+        m_rcMap = m_pEmapImage->DrawRect();
+        InformViews(false, false);
+        PostMessage(m_pHostWnd, WM_EMAP_VIEW_CHANGED, 0, 0);
+    }
+    if (key == Qt::Key_Delete) {
+        for (auto it = m_mapTextObjects.begin(); it != m_mapTextObjects.end(); ++it) {
+            if (it->second != nullptr && it->second->IsSelected()) {
+                delete it->second;
+                m_mapTextObjects.erase(it);
+                break;
+            }
+        }
+        for (auto it = m_vecBackAreas.begin(); it != m_vecBackAreas.end(); ++it) {
+            if (it->bSelected) {
+                m_vecBackAreas.erase(it);
+                break;
+            }
+        }
+    }
+}
+
+void CEMapCtrl30::keyReleaseEvent(QKeyEvent* e)
+{
+    if (!e->isAutoRepeat())
+        m_arrowKeys.erase(e->key());
+    QWidget::keyReleaseEvent(e);
+}
+
+void CEMapCtrl30::leaveEvent(QEvent* e)
+{
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
+    m_strTipShown.clear();
+    setToolTip(QString());
+    QWidget::leaveEvent(e);
+}
