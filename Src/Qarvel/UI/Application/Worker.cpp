@@ -1,0 +1,45 @@
+#include "Application/Worker.h"
+
+#include "ElementManage/ElementManage.h"
+#include "alarm/AmsMgr.h"
+#include "robot/robot_hash/RobotHash.h"
+#include "task/TaskMgr.h"
+#include "web/WebMgr.h"
+
+#include "base/Log.h"
+
+namespace Qarvel {
+
+Worker::Worker(LoadSteps steps) : QObject(nullptr), m_steps(std::move(steps))
+{
+    if (!m_steps)
+        m_steps = &Worker::LoadBaseData;
+}
+
+int Worker::LoadBaseData()
+{
+    CRobotHash::Instance().Init();
+    // Only the map list decides whether the start-up may go on.
+    const int result = CWebMgr::Instance()->Init() ? 1 : 0;
+    CAmsMgr::Instance().Init();
+    CElementManage::Instance().Init();
+    CTaskMgr::Instance().Init();
+    return result;
+}
+
+void Worker::FunLoadData(quint64 uLoadId)
+{
+    int result = 1;
+    try {
+        result = m_steps();
+    } catch (const std::exception& e) {
+        QLOG_ERROR("Qarvel", "base-data load failed: %s", e.what());
+        result = 1;
+    } catch (...) {
+        QLOG_ERROR("Qarvel", "base-data load failed");
+        result = 1;
+    }
+    emit SignalLoadResult(result, uLoadId);
+}
+
+} // namespace Qarvel
