@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <QEventLoop>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,19 @@ void Tick(CVideoRecordWidget& widget, int times)
 {
     for (int i = 0; i < times; ++i)
         QMetaObject::invokeMethod(&widget, "TimeSlot", Qt::DirectConnection);
+}
+
+// Runs the queued calls; true when one of them asked the application to quit. The quit
+// request is then cleared, so later event loops of the test program run normally.
+bool QuitWasRequested()
+{
+    QCoreApplication::processEvents();
+    QEventLoop probe;
+    QTimer::singleShot(0, &probe, [&probe] { probe.exit(7); });
+    const bool requested = probe.exec() != 7;   // a pending quit ends every new loop at once
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();   // starts and ends with the request cleared
+    return requested;
 }
 
 class MainWindowTest : public ::testing::Test
@@ -184,6 +199,7 @@ TEST_F(MainWindowTest, WindowManagerCloseAsksFirst)
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.DiskCheckRunning());
     EXPECT_EQ(2, asked.size());
+    EXPECT_TRUE(QuitWasRequested());
 }
 
 TEST_F(MainWindowTest, LowDiskStopsTheRecordingOnTheGuiThread)

@@ -1,6 +1,9 @@
 #include "Application/Worker.h"
 
+#include "DisplayBoardControl.h"
 #include "ElementManage/ElementManage.h"
+#include "MapLibBinding/EmapSignalMapLib.h"
+#include "SignalControlMrg.h"
 #include "alarm/AmsMgr.h"
 #include "robot/robot_hash/RobotHash.h"
 #include "task/TaskMgr.h"
@@ -12,6 +15,9 @@ namespace Qarvel {
 
 Worker::Worker(LoadSteps steps) : QObject(nullptr), m_steps(std::move(steps))
 {
+    // The windows connect to the signal relay on the GUI thread.
+    if (!QarvelGUIToolKit::CObjectSingleton<CSignalControlMrg>::Instance())
+        QarvelGUIToolKit::CObjectSingleton<CSignalControlMrg>::CreateInstance(nullptr)->SetMapLib(EmapSignalMapLib());
     if (!m_steps)
         m_steps = &Worker::LoadBaseData;
 }
@@ -24,6 +30,8 @@ int Worker::LoadBaseData()
     CAmsMgr::Instance().Init();
     CElementManage::Instance().Init();
     CTaskMgr::Instance().Init();
+    // Created here, so the dashboard controller lives on the loader thread.
+    QarvelGUIToolKit::CUiSingleton<CDisplayBoardControl>::Instance().Init();
     return result;
 }
 

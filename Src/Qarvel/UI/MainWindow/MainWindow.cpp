@@ -6,6 +6,8 @@
 #include "MainWindow/MainTitleBar.h"
 #include "MainWindow/VideoRecordWidget.h"
 
+#include "SignalControlMrg.h"
+
 #include "BasicParamManage/XmlParamOperate.h"
 #include "DbModule/DbModule.h"
 #include "LoginManage/LoginManage.h"
@@ -81,6 +83,10 @@ CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
         connect(filter, &CApplicationNativeEventFilter::SignalF1KeyDown, this, &CMainWindow::OnOpenUserManual);
         connect(filter, &CApplicationNativeEventFilter::SignalESCAPEKeyDown, m_pMapWidget,
                 &CLiveMapHost::OnExitMapFull);
+    }
+    if (CSignalControlMrg* relay = QarvelGUIToolKit::CObjectSingleton<CSignalControlMrg>::Instance()) {
+        connect(relay, &CSignalControlMrg::SignalStartRecord, this, &CMainWindow::OnStartStopRecord);
+        connect(relay, &CSignalControlMrg::SignalShowEditWidget, this, &CMainWindow::OnShowEditWidget);
     }
     connect(m_pTitleWindow, &CMainTitleBar::SignalCloseRequested, this, &CMainWindow::OnRequestClose);
     connect(m_pMapWidget, &CLiveMapHost::SignalMapEvent, this, &CMainWindow::OnMapEvent);
