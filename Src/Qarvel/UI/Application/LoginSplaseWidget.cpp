@@ -77,10 +77,11 @@ CLoginSplaseWidget::CLoginSplaseWidget(QWidget* parent)
     connect(&m_loadingTimer, &QTimer::timeout, this, &CLoginSplaseWidget::OnLoadingIconTimerOut);
     m_loadingTimer.start();
 
-    m_shadow.setOffset(0, 0);
-    m_shadow.setBlurRadius(20);
-    m_shadow.setColor(QColor(40, 40, 43, 255));
-    m_pWidgetCentral->setGraphicsEffect(&m_shadow);
+    m_pShadow = new QGraphicsDropShadowEffect(m_pWidgetCentral);
+    m_pShadow->setOffset(0, 0);
+    m_pShadow->setBlurRadius(20);
+    m_pShadow->setColor(QColor(40, 40, 43, 255));
+    m_pWidgetCentral->setGraphicsEffect(m_pShadow);
 
     setWindowModality(Qt::NonModal);
     setAttribute(Qt::WA_ShowModal);
@@ -91,8 +92,6 @@ CLoginSplaseWidget::CLoginSplaseWidget(QWidget* parent)
 CLoginSplaseWidget::~CLoginSplaseWidget()
 {
     m_loadingTimer.stop();
-    // The effect is a member: take it from the widget before the widget would delete it.
-    m_pWidgetCentral->setGraphicsEffect(nullptr);
 }
 
 void CLoginSplaseWidget::OnLoadingIconTimerOut()

@@ -42,7 +42,7 @@ private:
     QPoint m_dragAnchor{0, 0};
     QTimer m_loadingTimer;
     QPixmap m_loadingPixmap;
-    QGraphicsDropShadowEffect m_shadow;
+    QGraphicsDropShadowEffect* m_pShadow = nullptr;   // owned by m_pWidgetCentral
 };
 
 } // namespace Qarvel

@@ -85,6 +85,7 @@ bool CLiveMapHost::ShowMap(const std::string& mapCode)
                              config.unitWidth > 0 ? config.unitWidth : 1000,
                              config.unitHeight > 0 ? config.unitHeight : 1000,
                              CLoginManage::Instance().GetPlatformType());
+            Emap_SetCenter(1.0f, 0.5f, 0.5f);
         }
         Emap_MoveWindow(0, 0, width(), height());
     }
@@ -110,8 +111,12 @@ void CLiveMapHost::RefreshRobots()
         if (robot.iRobotId <= 0 || robot.strMapCode != m_strMapCode)
             continue;
         seen.insert(robot.iRobotId);
-        const float x = static_cast<float>(robot.iXpos - m_nLeftBottomX);
-        const float y = static_cast<float>(robot.iYpos - m_nLeftBottomY);
+        // Positions come in map units; the map library places a grid map's elements by cell.
+        float x = 0.0f;
+        float y = 0.0f;
+        CMapInfoMgr::Instance().ConvertPosToCell(robot.iXpos, robot.iYpos, x, y);
+        x -= static_cast<float>(m_nLeftBottomX);
+        y -= static_cast<float>(m_nLeftBottomY);
         auto found = m_elements.find(robot.iRobotId);
         if (found == m_elements.end()) {
             const int index =
