@@ -131,6 +131,19 @@ int DistinctColours(const QImage& image, const QRect& area)
     return colours.size();
 }
 
+// Pixels of the robots' green (the map itself is grey-blue).
+int RobotPixels(const QImage& image, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c(image.pixel(x, y));
+            if (c.green() > c.red() + 40 && c.green() > c.blue() + 20)
+                ++count;
+        }
+    return count;
+}
+
 int ChangedPixels(const QImage& a, const QImage& b, const QRect& area)
 {
     int changed = 0;
@@ -187,6 +200,7 @@ TEST_F(ProgramOnXvfb, LogsInAndShowsTheSimulatorsRobotsMoving)
     ASSERT_GE(first.width(), 1280);
     const QRect area = MapArea(first);
     EXPECT_GE(DistinctColours(first, area), 8) << "the map area is blank: " << shots.at(1).toStdString();
+    EXPECT_GE(RobotPixels(first, area), 100) << "no robot on the map: " << shots.at(1).toStdString();
     EXPECT_GE(ChangedPixels(first, later, area), 50)
         << "no robot moved between " << shots.at(1).toStdString() << " and " << shots.at(4).toStdString();
     EXPECT_EQ(QProcess::Running, client.state());
