@@ -100,6 +100,7 @@ protected:
             env.insert(QStringLiteral("QARVEL_PASSWORD"), password);
         client.setProcessEnvironment(env);
         client.setProcessChannelMode(QProcess::SeparateChannels);
+        client.setWorkingDirectory(QFileInfo(QStringLiteral(QARVEL_PROGRAM_PATH)).absolutePath());
         client.start(QStringLiteral(QARVEL_PROGRAM_PATH), arguments);
         ASSERT_TRUE(client.waitForStarted(10000));
     }
