@@ -249,7 +249,8 @@ TEST_F(MainWindowTest, EscapeNeverReachesADialogAndF1AsksForTheManual)
         Qarvel::CApplicationNativeEventFilter::CreateInstance(QCoreApplication::instance());
     qApp->installEventFilter(filter);
     int escapes = 0;
-    QObject::connect(filter, &Qarvel::CApplicationNativeEventFilter::SignalESCAPEKeyDown, [&] { ++escapes; });
+    QObject scope;   // the counting connection ends with the test
+    QObject::connect(filter, &Qarvel::CApplicationNativeEventFilter::SignalESCAPEKeyDown, &scope, [&] { ++escapes; });
 
     QDialog dialog;
     dialog.show();
