@@ -47,7 +47,7 @@ TEST_F(CallThreadTest, ResultsComeBackToTheRequestersThread)
     EXPECT_EQ(12, info.iTotalBin);
     EXPECT_EQ(14, info.iAbnormityOrder);
     EXPECT_EQ(15, info.iTotalOrder);
-    EXPECT_EQ(0, info.iTaskNum);
+    EXPECT_EQ(16, info.iTaskNum);   // the dashboard's task number: the record's last figure
     EXPECT_EQ("wheel", repair.at(0).at(0).value<FindAgvRepaireMap>()[3].strDescription);
 }
 

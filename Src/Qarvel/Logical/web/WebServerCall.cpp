@@ -75,7 +75,9 @@ void CWebServerCall::OnGetSpectaculars(QString qsMapCode)
     info.iTotalBin = web.iTotalBin;
     info.iAbnormityOrder = web.iAbnormityOrder;
     info.iTotalOrder = web.iTotalOrder;
-    // The fifth figure has no source in the web record: it stays 0.
+    // The task number the dashboard shows is the web record's last figure (the figures
+    // keep their order; the record's third one has no place on the board).
+    info.iTaskNum = web.iValue6;
     emit SignalReturnGetSpectaculars(info);
 }
 

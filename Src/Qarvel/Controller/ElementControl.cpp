@@ -1,0 +1,414 @@
+#include "ElementControl.h"
+
+#include "SignalControlMrg.h"
+
+#include "ElementManage/ElementManage.h"
+#include "ElementManage/MapInfoMgr.h"
+#include "alarm/AmsMgr.h"
+#include "robot/robot_hash/RobotVisitors.h"
+
+#include "base/CodePage.h"
+
+#include <QTimer>
+
+namespace {
+
+Qarvel::CElementManage& Elements()
+{
+    return Qarvel::CElementManage::Instance();
+}
+
+// Reads a robot the store holds; an unknown id gets no record. False when there is none.
+bool ReadExistingRobot(int robotId, _ROBOT_DATA& data)
+{
+    if (robotId < 1)
+        return false;
+    return CRobotHash::Instance().do_something_if_exist(robotId, ReadRobotData(data)) != -1;
+}
+
+QString FromStd(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+struct FaultBit
+{
+    int bit;
+    const char* text;
+};
+
+const FaultBit kFaultBits[] = {
+    {0x2, QT_TRANSLATE_NOOP("CElementControl", "main control")},
+    {0x4, QT_TRANSLATE_NOOP("CElementControl", "motion control")},
+    {0x8, QT_TRANSLATE_NOOP("CElementControl", "energy")},
+    {0x10, QT_TRANSLATE_NOOP("CElementControl", "navagation senser")},
+    {0x20, QT_TRANSLATE_NOOP("CElementControl", "navigation lib")},
+    {0x40, QT_TRANSLATE_NOOP("CElementControl", "sucure senser")},
+    {0x80, QT_TRANSLATE_NOOP("CElementControl", "tray err")},
+    {0x100, QT_TRANSLATE_NOOP("CElementControl", "maintenance")},
+    {0x200, QT_TRANSLATE_NOOP("CElementControl", "energy maintenance")},
+    {0x400, QT_TRANSLATE_NOOP("CElementControl", "charge no allow")},
+    {0x800, QT_TRANSLATE_NOOP("CElementControl", "cago exist")},
+    {0x1000, QT_TRANSLATE_NOOP("CElementControl", "tray board not online")},
+    {0x2000, QT_TRANSLATE_NOOP("CElementControl", "cargo sensor err")},
+    {0x4000, QT_TRANSLATE_NOOP("CElementControl", "cargo board not online")},
+    {0x8000, QT_TRANSLATE_NOOP("CElementControl", "line laser calib err")},
+};
+
+} // namespace
+
+CElementControl::CElementControl()
+{
+    qRegisterMetaType<std::vector<RobotInfo>>("vector<RobotInfo>");
+    InitStatusTable();
+    InitActionTable();
+    if (CSignalControlMrg* relay = CSignalControlMrg::Instance())
+        connect(relay, &CSignalControlMrg::SignalCurrentSelected, this, &CElementControl::OnChangeMap);
+    QTimer::singleShot(kTickMs, this, &CElementControl::OnTimer);
+    QTimer::singleShot(kClearInfoMs, this, &CElementControl::OnClearInfoTimer);
+}
+
+CElementControl::~CElementControl() = default;
+
+void CElementControl::InitStatusTable()
+{
+    QMap<int, QString>& t = m_mapStatusText;
+    t[0] = tr("not report");
+    t[1] = tr("task finished");
+    t[2] = tr("task execute");
+    t[3] = tr("task unusal");
+    t[4] = tr("task idle");
+    t[5] = tr("robot stop");
+    t[6] = tr("up and down pod");
+    t[7] = tr("Charging");
+    t[8] = tr("arc go");
+    t[9] = tr("full charing");
+    t[10] = tr("Abnormal");
+    t[11] = tr("pod identified");
+    t[12] = tr("pod offset large");
+    t[13] = tr("motion err");
+    t[14] = tr("pod identified");
+    t[15] = tr("pod mismatch");
+    t[16] = tr("lift err");
+    t[17] = tr("charge status err");
+    t[18] = tr("charge err");
+    t[19] = tr("charging comm err");
+    t[20] = tr("charging direction err");
+    t[21] = tr("zor cmd err");
+    t[22] = tr("lift pod err");
+    t[23] = tr("pod lost");
+    t[24] = tr("lift pod offset large");
+    t[25] = tr("lift pod not in lock area");
+    t[26] = tr("lift pod not allow improve");
+    t[27] = tr("pod offset beyond improve");
+    t[28] = tr("lift battery low");
+    t[29] = tr("retreat charge err");
+    t[30] = tr("monition err lift");
+    t[31] = tr("lock area fail");
+    t[32] = tr("charge connect err");
+    t[33] = tr("rotate lock temp fail");
+    t[34] = tr("switch code err");
+    t[35] = tr("Abnormal Yaw");
+    t[36] = tr("Display Operating");
+    t[37] = tr("Rotate Lock Always Fail");
+    t[38] = tr("Pod Clogged Rotate");
+    t[39] = tr("Excessive Discharge Current");
+    t[40] = tr("tray running");
+    t[41] = tr("Abnormal") + "(" + tr("can move and refuse task") + ")";
+    t[42] = tr("tray num 0");
+    t[43] = tr("tray num dismatch");
+    t[44] = tr("tray up timeout");
+    t[45] = tr("tray down timeout");
+    t[46] = tr("Abnormal");
+    t[56] = tr("roll running");
+    t[57] = tr("Docking Rolling Failure");
+    t[58] = tr("Drive Instruction Error");
+    t[59] = tr("Transmission Timeout");
+    t[60] = tr("Bins Not Match");
+    t[61] = tr("Docking Fine Tuning");
+    t[62] = tr("Docking Adjustment Failed");
+    t[63] = tr("AGV Working");
+    t[64] = tr("Wait Reset Active");
+    t[65] = tr("Work Action Fail");
+    t[80] = tr("Obstacle start");
+    for (int code = 81; code <= 84; ++code)
+        t[code] = tr("Obstacle");
+    t[85] = tr("invalid Path");
+    t[89] = tr("Obstacle end");
+    t[91] = tr("lift up move");
+    t[92] = tr("not axial move");
+    t[93] = tr("not autochihonous lift");
+    t[94] = tr("diagonal get pod");
+    t[95] = tr("cruve num err");
+    t[96] = tr("cannot rotate under pod");
+    t[97] = tr("no rotate");
+    t[98] = tr("Task Angle Anomaly");
+    t[99] = tr("Sensor Checking");
+    t[100] = tr("Pod Info Lost");
+    t[101] = tr("Fork Z Position Error");
+    t[102] = tr("Fork XY Locate Error");
+    t[103] = tr("Fork Cell State Error");
+    t[104] = tr("Fork Act Cmd Error");
+    t[105] = tr("Fork Get Fail");
+    t[106] = tr("Fork Action Fail");
+    t[107] = tr("Fork Cell Box Lost");
+    t[110] = tr("self checking");
+    t[111] = tr("self check failed");
+    t[112] = tr("Zero Detection Failed");
+    t[113] = tr("SDKMap Switching");
+    t[114] = tr("Slam Loacte Failed");
+    t[115] = tr("Slam Map Not Ready");
+    t[245] = tr("Power Status Start");
+    t[246] = tr("standby move");
+    t[247] = tr("low power move");
+    t[248] = tr("nomal sleep move");
+    t[249] = tr("exception sleep move");
+    t[250] = tr("battery level too low");
+}
+
+void CElementControl::InitActionTable()
+{
+    QMap<int, QString>& t = m_mapActionText;
+    t[kNoAction] = QString();
+    t[0] = tr("robot move");
+    t[1] = tr("strat charge");
+    t[2] = tr("stop charge");
+    t[3] = tr("retreat");
+    t[4] = tr("lift up");
+    t[5] = tr("rotate pod");
+    t[6] = tr("put down");
+    t[7] = tr("ele lift up");
+    t[8] = tr("ele put down");
+    t[9] = tr("standing wait");
+    t[32] = tr("lift up");
+    t[33] = tr("put down");
+    t[34] = tr("roll");
+    t[35] = tr("IO control");
+    t[36] = tr("detect pod");
+    t[37] = tr("slef check");
+    t[42] = tr("waybill task");
+    t[43] = tr("task unusal");
+    t[48] = tr("push box");
+    t[49] = tr("pop box");
+    t[50] = tr("box move");
+    t[65] = tr("req passport");
+    t[66] = tr("req passport");
+    t[67] = tr("lock area");
+}
+
+QString CElementControl::UnknownText(int code) const
+{
+    return tr("Unkown") + "(" + QString::number(code) + ")";
+}
+
+// ---- timers -----------------------------------------------------------------------------
+
+void CElementControl::OnTimer()
+{
+    if (m_iTick >= kListEveryTicks - 1) {
+        m_iTick = 0;
+        emit SignalRobotInfo();
+        emit SignalChargingPileInfo();
+    } else {
+        ++m_iTick;
+    }
+    emit SignalRobotInMapInfo();
+    QTimer::singleShot(kTickMs, this, &CElementControl::OnTimer);
+}
+
+void CElementControl::OnClearInfoTimer()
+{
+    Elements().ResetChargePileState();
+    QTimer::singleShot(kClearInfoMs, this, &CElementControl::OnClearInfoTimer);
+}
+
+void CElementControl::OnChangeMap(const std::string& strMapCode)
+{
+    Q_UNUSED(strMapCode)
+    Elements().OnChangeMap();
+}
+
+// ---- robots -----------------------------------------------------------------------------
+
+void CElementControl::ConvertRobotInfo(RobotInfo& out, const _ROBOT_DATA& data) const
+{
+    out.iOnline = data.iOnline;
+    out.strMapCode = Base::LocalToQString(data.strMapCode);
+    out.strVersion = Base::LocalToQString(data.strVersion);
+    out.strIp = FromStd(data.strIp);
+    out.strFaultModule = FaultModuleConvert(data.iFaultModule);
+    out.iDeviceStatus = data.iDeviceStatus;
+    out.iMapEleId = data.iMapEleId;
+    out.iRobotId = data.iRobotId;
+    out.iXpos = data.iXpos;
+    out.iYpos = data.iYpos;
+    out.iLiftHeight = data.iLiftHeight;
+    out.iAuxValue1 = data.iAuxValue1;
+    out.iAuxValue2 = data.iAuxValue2;
+    out.iDirection = data.iDirection;
+    out.iBattery = data.iBattery;
+    out.fBatteryTemp = data.fBatteryTemp;
+    out.strPodId = data.strPodId;
+    out.iPodDirection = data.iPodDirection;
+    out.iHasCar = data.iHasCar;
+    out.iRollerStatus = data.iRollerStatus;
+    out.strAction = RobotActionConvert(data.iAction);
+    out.iAction = data.iAction;
+    out.strStatus = RobotStatusConvert(data.iErrorCode, data.iStatus);
+    out.strRobotName = Base::LocalToQString(Elements().GetRobotName(data.iRobotId));
+    out.iStatus = data.iStatus;
+    out.iFlags = data.iFlags;
+}
+
+void CElementControl::ConvertRobotList(std::vector<RobotInfo>& out, const std::vector<_ROBOT_DATA>& records) const
+{
+    const std::string curMap = CMapInfoMgr::Instance().GetCurMapCode();
+    out.reserve(records.size());
+    for (const _ROBOT_DATA& data : records) {
+        if (data.strMapCode != curMap)
+            continue;
+        out.emplace_back();
+        ConvertRobotInfo(out.back(), data);
+    }
+}
+
+void CElementControl::GetRobotInfoList(std::vector<RobotInfo>& out, int deviceState)
+{
+    out.clear();
+    std::vector<_ROBOT_DATA> records;
+    Elements().GetRobotDataListByStatus(records, deviceState);
+    ConvertRobotList(out, records);
+}
+
+void CElementControl::GetRobotInfoListAtPoint(std::vector<RobotInfo>& out, int x, int y)
+{
+    out.clear();
+    std::vector<_ROBOT_DATA> records;
+    Elements().GetRobotDataListAtPos(records, x, y);
+    ConvertRobotList(out, records);
+}
+
+void CElementControl::GetRobotInfo(RobotInfo& out, int robotId)
+{
+    _ROBOT_DATA data;
+    if (!ReadExistingRobot(robotId, data))
+        return;
+    if (data.strMapCode != CMapInfoMgr::Instance().GetCurMapCode())
+        return;
+    ConvertRobotInfo(out, data);
+}
+
+int CElementControl::GetAverageBattery()
+{
+    int average = 0;
+    Elements().GetAverageBattery(average);
+    return average;
+}
+
+bool CElementControl::IsRobotExcluded(int robotId)
+{
+    _ROBOT_DATA data;
+    return ReadExistingRobot(robotId, data) && data.iDeviceStatus == DeviceExclude;
+}
+
+// ---- charging piles ------------------------------------------------------------------------
+
+void CElementControl::GetChargingPileList(std::vector<ChargingPileInfo>& out, int state)
+{
+    out.clear();
+    Qarvel::CElementManage::ChargePileMap piles;
+    Elements().GetChargePiles(piles, CMapInfoMgr::Instance().GetCurMapCode(), state);
+    out.reserve(piles.size());
+    for (const auto& entry : piles) {
+        const ChargingPileElement& pile = entry.second;
+        ChargingPileInfo info;
+        info.iIndex = pile.iIndex;
+        info.strName = Base::LocalToQString(entry.first);
+        info.iXpos = pile.iXpos;
+        info.iYpos = pile.iYpos;
+        info.iState = pile.iState;
+        info.iEnable = pile.iEnable;
+        info.iRobotId = pile.iRobotId == -1 ? 0 : pile.iRobotId;
+        _ROBOT_DATA robot;
+        if (ReadExistingRobot(info.iRobotId, robot))
+            info.iRobotBattery = robot.iBattery;
+        out.push_back(info);
+    }
+}
+
+bool CElementControl::FindChargingPileByName(ChargingPileInfo& out, QString name)
+{
+    std::vector<ChargingPileInfo> piles;
+    GetChargingPileList(piles, 0);
+    for (const ChargingPileInfo& pile : piles)
+        if (pile.strName == name) {
+            out = pile;
+            return true;
+        }
+    return false;
+}
+
+bool CElementControl::FindChargingPileByPos(ChargingPileInfo& out, int x, int y)
+{
+    std::vector<ChargingPileInfo> piles;
+    GetChargingPileList(piles, 0);
+    for (const ChargingPileInfo& pile : piles)
+        if (pile.iXpos == x && pile.iYpos == y) {
+            out = pile;
+            return true;
+        }
+    return false;
+}
+
+// ---- text tables ---------------------------------------------------------------------------
+
+QString CElementControl::DeviceStatusConvert(int state) const
+{
+    switch (state) {
+    case DeviceOnline: return tr("Online");
+    case DeviceOffline: return tr("Offline");
+    case DeviceAbnormal: return tr("Abnormal");
+    case DeviceExclude: return tr("Exclude");
+    case DeviceMaintain: return tr("Maintain");
+    default: return QString();
+    }
+}
+
+QString CElementControl::ChargingPileStatusConvert(int state) const
+{
+    switch (state) {
+    case 1: return tr("Charging");
+    case 2: return tr("Leisure");
+    case 3: return tr("Abnormal");
+    default: return QString();
+    }
+}
+
+QString CElementControl::RobotStatusConvert(int errorCode, int status) const
+{
+    const std::string alarmName = CAmsMgr::Instance().GetSubTypeName(errorCode);
+    if (!alarmName.empty()) {
+        const QString text = Base::LocalToQString(alarmName);
+        if (!text.isEmpty())
+            return text;
+    }
+    auto found = m_mapStatusText.constFind(status);
+    return found != m_mapStatusText.constEnd() ? found.value() : UnknownText(status);
+}
+
+QString CElementControl::RobotActionConvert(int action) const
+{
+    auto found = m_mapActionText.constFind(action);
+    return found != m_mapActionText.constEnd() ? found.value() : UnknownText(action);
+}
+
+QString CElementControl::FaultModuleConvert(int faultModule) const
+{
+    if (faultModule == 1)
+        return tr("nomarl");
+    QString text;
+    for (const FaultBit& bit : kFaultBits)
+        if (faultModule & bit.bit)
+            text += tr(bit.text) + " ";
+    return text;
+}

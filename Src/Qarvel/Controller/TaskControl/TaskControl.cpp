@@ -1,0 +1,314 @@
+#include "TaskControl/TaskControl.h"
+
+#include "SignalControlMrg.h"
+
+#include "ElementManage/ElementManage.h"
+#include "ElementManage/MapInfoMgr.h"
+#include "LoginManage/LoginManage.h"
+#include "robot/robot_hash/RobotVisitors.h"
+#include "task/TaskMgr.h"
+
+#include "base/CodePage.h"
+#include "base/Log.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <iterator>
+
+using Qarvel::PlatTask;
+
+namespace {
+
+const char* const kContext = "CTaskControl";
+
+// Status texts by status code; null where a table has no entry.
+constexpr int kStatusCodes = 26;
+
+const char* const kLongPodStatus[kStatusCodes] = {
+    QT_TRANSLATE_NOOP("CTaskControl", "task init"),
+    QT_TRANSLATE_NOOP("CTaskControl", "procing"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Notify in light up"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Status sended"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Executing"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Executing"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Executing"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Move away notified"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Pause"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Assign Success"),
+    QT_TRANSLATE_NOOP("CTaskControl", "task continue"),
+    QT_TRANSLATE_NOOP("CTaskControl", "task continue"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Arrived"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Picking"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Out notify close sow bit"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Out notify close sow bit"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Pick Success"),
+    QT_TRANSLATE_NOOP("CTaskControl", "finish"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Cancel"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Cancel sended"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Cancel procing"),
+    QT_TRANSLATE_NOOP("CTaskControl", "cancel finish"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Force cancel pre"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Force cancel"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Force cancel procing"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Force cancel fini"),
+};
+
+const char* const kGridStatus[kStatusCodes] = {
+    QT_TRANSLATE_NOOP("CTaskControl", "task init"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Wait Issue"),
+    QT_TRANSLATE_NOOP("CTaskControl", "procing"),
+    QT_TRANSLATE_NOOP("CTaskControl", "finish"),
+    QT_TRANSLATE_NOOP("CTaskControl", "waiting sended"),
+    QT_TRANSLATE_NOOP("CTaskControl", "cancel pre"),
+    QT_TRANSLATE_NOOP("CTaskControl", "cancel pre"),
+    QT_TRANSLATE_NOOP("CTaskControl", "cancel pre"),
+    QT_TRANSLATE_NOOP("CTaskControl", "cancel finish"),
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    QT_TRANSLATE_NOOP("CTaskControl", "pause to apply"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Apply to Lift Suceessed"),
+    QT_TRANSLATE_NOOP("CTaskControl", "task continue"),
+    QT_TRANSLATE_NOOP("CTaskControl", "arrive to lift"),
+    QT_TRANSLATE_NOOP("CTaskControl", "lift procing"),
+    QT_TRANSLATE_NOOP("CTaskControl", "finish"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Resume Sended"),
+    QT_TRANSLATE_NOOP("CTaskControl", "force cancl procing"),
+    QT_TRANSLATE_NOOP("CTaskControl", "force cancl procing"),
+    QT_TRANSLATE_NOOP("CTaskControl", "force cancl procing"),
+    QT_TRANSLATE_NOOP("CTaskControl", "finish"),
+    QT_TRANSLATE_NOOP("CTaskControl", "temp cancel fini"),
+};
+
+const char* const kPointStatus[kStatusCodes] = {
+    QT_TRANSLATE_NOOP("CTaskControl", "task init"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Wait Issue"),
+    QT_TRANSLATE_NOOP("CTaskControl", "procing"),
+    QT_TRANSLATE_NOOP("CTaskControl", "finish"),
+    QT_TRANSLATE_NOOP("CTaskControl", "waiting sended"),
+    QT_TRANSLATE_NOOP("CTaskControl", "finish"),
+    QT_TRANSLATE_NOOP("CTaskControl", "cancel pre"),
+    QT_TRANSLATE_NOOP("CTaskControl", "cancel pre"),
+    QT_TRANSLATE_NOOP("CTaskControl", "cancel pre"),
+    QT_TRANSLATE_NOOP("CTaskControl", "cancel finish"),
+    nullptr,
+    nullptr,
+    nullptr,
+    QT_TRANSLATE_NOOP("CTaskControl", "pause to apply"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Apply to Lift Suceessed"),
+    QT_TRANSLATE_NOOP("CTaskControl", "task continue"),
+    QT_TRANSLATE_NOOP("CTaskControl", "arrive to lift"),
+    QT_TRANSLATE_NOOP("CTaskControl", "lift procing"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Resume Sended"),
+    QT_TRANSLATE_NOOP("CTaskControl", "temp cancel fini"),
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+const char* const kLongPodType[] = {
+    nullptr,   // 0: "Unkown" without a number
+    QT_TRANSLATE_NOOP("CTaskControl", "In task"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Out task"),
+    QT_TRANSLATE_NOOP("CTaskControl", "Adjust task"),
+};
+
+struct TypeText
+{
+    int type;
+    const char* text;   // null: "Unkown" without a number
+};
+
+const TypeText kShortPodType[] = {
+    {0, QT_TRANSLATE_NOOP("CTaskControl", "go workbench")},
+    {1, QT_TRANSLATE_NOOP("CTaskControl", "ExecuteTask")},
+    {2, QT_TRANSLATE_NOOP("CTaskControl", "turn task")},
+    {3, QT_TRANSLATE_NOOP("CTaskControl", "back task")},
+    {4, QT_TRANSLATE_NOOP("CTaskControl", "tempback task")},
+    {5, QT_TRANSLATE_NOOP("CTaskControl", "init to storage")},
+    {6, QT_TRANSLATE_NOOP("CTaskControl", "retry back task")},
+    {10, QT_TRANSLATE_NOOP("CTaskControl", "go workbench")},
+    {11, QT_TRANSLATE_NOOP("CTaskControl", "pick single")},
+    {13, QT_TRANSLATE_NOOP("CTaskControl", "back task")},
+    {20, QT_TRANSLATE_NOOP("CTaskControl", "ori adjust")},
+    {21, nullptr},
+    {23, QT_TRANSLATE_NOOP("CTaskControl", "back task")},
+    {52, QT_TRANSLATE_NOOP("CTaskControl", "move robot")},
+    {53, QT_TRANSLATE_NOOP("CTaskControl", "move pod")},
+    {54, QT_TRANSLATE_NOOP("CTaskControl", "lift transport pod")},
+    {55, QT_TRANSLATE_NOOP("CTaskControl", "drop pod")},
+    {56, QT_TRANSLATE_NOOP("CTaskControl", "move pod")},
+    {57, QT_TRANSLATE_NOOP("CTaskControl", "drop pod")},
+    {58, QT_TRANSLATE_NOOP("CTaskControl", "move pod")},
+    {59, QT_TRANSLATE_NOOP("CTaskControl", "move out pod")},
+    {100, nullptr},
+    {101, QT_TRANSLATE_NOOP("CTaskControl", "convey task")},
+    {102, QT_TRANSLATE_NOOP("CTaskControl", "lift task")},
+    {103, QT_TRANSLATE_NOOP("CTaskControl", "convey task")},
+    {104, QT_TRANSLATE_NOOP("CTaskControl", "convey task")},
+};
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate(kContext, text);
+}
+
+bool IsLongPodCode(const std::string& podCode)
+{
+    return podCode.size() >= CTaskControl::kLongPodCode;
+}
+
+bool HasPlatformTasks(int platformType)
+{
+    return platformType == PlatformType_TamselA || platformType == PlatformType_ZorB ||
+           platformType == PlatformType_ZorD || platformType == PlatformType_Seven;
+}
+
+int CurMapTypeCode()
+{
+    return CMapInfoMgr::Instance().GetCurMapConfig().typeCode;
+}
+
+} // namespace
+
+CTaskControl::CTaskControl()
+{
+    qRegisterMetaType<std::vector<TaskInfo>>("vector<TaskInfo>");
+    if (CSignalControlMrg* relay = CSignalControlMrg::Instance())
+        connect(relay, &CSignalControlMrg::SignalCurrentSelected, this, &CTaskControl::OnChangeMap);
+    QTimer::singleShot(kTickMs, this, &CTaskControl::OnTimer);
+}
+
+CTaskControl::~CTaskControl() = default;
+
+void CTaskControl::OnTimer()
+{
+    emit SignalTaskInfo();
+    QTimer::singleShot(kTickMs, this, &CTaskControl::OnTimer);
+}
+
+void CTaskControl::OnChangeMap(const std::string& strMapCode)
+{
+    Q_UNUSED(strMapCode)
+    Qarvel::CTaskMgr::Instance().ClearTpsTasks();
+}
+
+void CTaskControl::GetTaskInfoList(std::vector<TaskInfo>& out, std::int32_t state, bool& longPodCode)
+{
+    Qarvel::CTaskMgr::TaskTable tasks;
+    longPodCode = Qarvel::CTaskMgr::Instance().GetTaskMap(tasks, state);
+    ConvertTaskInfoList(out, tasks);
+}
+
+void CTaskControl::GetTaskInfoListByPos(std::vector<TaskInfo>& out, std::int32_t x, std::int32_t y, bool& longPodCode)
+{
+    Qarvel::CTaskMgr::TaskTable tasks;
+    longPodCode = Qarvel::CTaskMgr::Instance().GetTaskMapByPos(tasks, x, y);
+    ConvertTaskInfoList(out, tasks);
+}
+
+void CTaskControl::GetTaskInfo(TaskInfo& out, std::string subTaskId)
+{
+    PlatTask task;
+    Qarvel::CTaskMgr::Instance().GetTaskBySubTaskId(task, std::move(subTaskId));
+    ConvertTaskInfo(out, task, CLoginManage::Instance().GetPlatformType(), CurMapTypeCode());
+}
+
+void CTaskControl::ConvertTaskInfo(TaskInfo& out, const PlatTask& task, int platformType, int mapTypeCode) const
+{
+    if (!HasPlatformTasks(platformType))
+        return;
+    out.strSubTaskId = QString::fromStdString(task.strSubTaskId);
+    out.iTaskState = task.iTaskState;
+    out.iStartX = task.iStartX;
+    out.iStartY = task.iStartY;
+    out.iStartDir = task.iStartDir;
+    out.iStopX = task.iStopX;
+    out.iStopY = task.iStopY;
+    out.iStopDir = task.iStopDir;
+    out.strPodCode = task.strPodCode;
+    out.strPodWeight = QString::fromStdString(task.strPodWeight);
+    int robotId = 0;
+    Qarvel::CElementManage::Instance().GetTaskRobotId(task.strSubTaskId, robotId);
+    out.iRobotId = robotId;
+    if (platformType == PlatformType_TamselA) {
+        out.strStatusText = StatusText(task.iSubTaskStatus, task.strPodCode, mapTypeCode);
+        out.strTypeText = TaskTypeConvert(task.iSubTaskType, task.strPodCode);
+    } else {
+        out.strStatusText = Base::LocalToQString(task.strStatusText);
+        out.strTypeText = Base::LocalToQString(task.strTypeText);
+    }
+}
+
+void CTaskControl::ConvertTaskInfoList(std::vector<TaskInfo>& out, const std::map<std::string, PlatTask>& tasks) const
+{
+    out.clear();
+    out.reserve(tasks.size());
+    CRobotHash& store = CRobotHash::Instance();
+    store.do_something_to_all(ClearPlatTaskText());
+
+    const int platformType = CLoginManage::Instance().GetPlatformType();
+    const int mapTypeCode = CurMapTypeCode();
+    const QString prefix = Tr("plat task") + Tr(":");
+    for (const auto& entry : tasks) {
+        const PlatTask& task = entry.second;
+        out.emplace_back();
+        TaskInfo& row = out.back();
+        ConvertTaskInfo(row, task, platformType, mapTypeCode);
+        if (row.iRobotId <= 0)
+            continue;
+        const QString label = prefix + Base::LocalToQString(task.strTypeText) + "(" +
+                              Base::LocalToQString(task.strPodCode) + ")";
+        // The store keeps its texts in the local code page, as the map bar reads them.
+        const std::string text = Base::QStringToLocal(label);
+        store.do_something_to_one(row.iRobotId, WritePlatTaskText(text));
+    }
+}
+
+QString CTaskControl::UnknownText(int code) const
+{
+    return Tr("Unkown") + "(" + QString::number(code) + ")";
+}
+
+QString CTaskControl::TaskStatusExConvert(int status, std::string podCode) const
+{
+    return StatusText(status, podCode, IsLongPodCode(podCode) ? 0 : CurMapTypeCode());
+}
+
+QString CTaskControl::StatusText(int status, const std::string& podCode, int mapTypeCode) const
+{
+    const char* const* table = nullptr;
+    if (IsLongPodCode(podCode))
+        table = kLongPodStatus;
+    else if (mapTypeCode == MapTypeGrid)
+        table = kGridStatus;
+    else if (mapTypeCode == MapTypePoint)
+        table = kPointStatus;
+    else
+        return UnknownText(status);   // another map kind has no table
+
+    if (status >= 0 && status < kStatusCodes && table[status])
+        return Tr(table[status]);
+    QLOG_ERROR("Qarvel", "unkown tps task status %d", status);
+    return UnknownText(status);
+}
+
+QString CTaskControl::TaskTypeConvert(int type, std::string podCode) const
+{
+    if (IsLongPodCode(podCode)) {
+        if (type >= 0 && type < static_cast<int>(std::size(kLongPodType)))
+            return kLongPodType[type] ? Tr(kLongPodType[type]) : Tr("Unkown");
+    } else {
+        for (const TypeText& entry : kShortPodType)
+            if (entry.type == type)
+                return entry.text ? Tr(entry.text) : Tr("Unkown");
+    }
+    QLOG_ERROR("Qarvel", "unkown tps task type %d", type);
+    return UnknownText(type);
+}

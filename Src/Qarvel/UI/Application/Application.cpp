@@ -1,0 +1,414 @@
+#include "Application/Application.h"
+
+#include "Application/ApplicationNativeEventFilter.h"
+#include "Application/DirectLogin.h"
+#include "Application/ISkinPlugin.h"
+#include "Application/InitGuiObject.h"
+#include "MainWindow/MainWindow.h"
+
+#include "BasicParamManage/XmlParamOperate.h"
+#include "web/WebServerCall.h"
+
+#include "base/DumpUtil.h"
+#include "base/FileUtil.h"
+#include "base/Log.h"
+#include "base/MessageLoop.h"
+#include "base/Singleton.h"
+#include "toolkit/Core/File.h"
+#include "toolkit/Core/PathUtil.h"
+#include "toolkit/Core/TextCodec.h"
+#include "toolkit/Dialog/WaitWatcher.h"
+#include "toolkit/Dialog/WarnDialog.h"
+
+#include <QDesktopWidget>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QPluginLoader>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextCodec>
+#include <QThread>
+#include <QToolTip>
+#include <QTranslator>
+#include <QVariant>
+
+#include <cstdio>
+
+namespace Qarvel {
+
+namespace {
+
+const char kContext[] = "Qarvel::CApplication";
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate(kContext, text);
+}
+
+// The Windows fonts the looks name, mapped onto the fonts the system installs.
+void RegisterFontSubstitutions()
+{
+    const QString cjk = QStringLiteral("Noto Sans CJK SC");
+    const QString sans = QStringLiteral("Liberation Sans");
+    for (const QString& name : {QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"), QStringLiteral("宋体"),
+                                QStringLiteral("KhmerUI")})
+        QFont::insertSubstitution(name, cjk);
+    for (const QString& name : {QStringLiteral("Arial"), QStringLiteral("Helvetica"), QStringLiteral("Tahoma")})
+        QFont::insertSubstitution(name, sans);
+    QFont::insertSubstitution(QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"));
+}
+
+} // namespace
+
+CApplication::CApplication(int& argc, char** argv) : QarvelGUIToolKit::CSingleApplication(argc, argv)
+{
+    setEffectEnabled(Qt::UI_AnimateMenu, false);
+    setQuitOnLastWindowClosed(false);
+    setApplicationDisplayName(Tr("Qarvel Client"));
+    addLibraryPath(QStringLiteral("%1/plugins").arg(applicationDirPath()));
+    RegisterFontSubstitutions();
+    QFont font(QString::fromUtf8("Microsoft YaHei"));
+    font.setPointSizeF(10.0);
+    font.setKerning(false);
+    font.setStyleHint(QFont::SansSerif, QFont::PreferAntialias);
+    QApplication::setFont(font);
+    connect(this, &QCoreApplication::aboutToQuit, this, &CApplication::OnAboutToQuit);
+}
+
+CApplication::~CApplication()
+{
+    StopThreads();
+}
+
+CApplication* CApplication::Instance()
+{
+    return qobject_cast<CApplication*>(QCoreApplication::instance());
+}
+
+void CApplication::SetStartupHooks(CStartupHooks hooks)
+{
+    m_hooks = std::move(hooks);
+    m_bHooksSet = true;
+}
+
+CStartupHooks CApplication::DefaultHooks()
+{
+    CStartupHooks hooks;
+    hooks.login = [this](bool firstPass) {
+        // Without the login window the login given at start is the only one: a later pass
+        // (after a failed load) has nobody to ask.
+        if (!firstPass)
+            return false;
+        CDirectLoginRequest request;
+        QString error;
+        // Until the login window comes, the answers go to the log and the terminal.
+        if (!ParseDirectLogin(arguments(), qgetenv("QARVEL_PASSWORD"), request, error)) {
+            QLOG_ERROR("Qarvel", "%s", error.toUtf8().constData());
+            std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+            return false;
+        }
+        std::string information;
+        const int result = LogInDirect(request, information);
+        if (result != 0) {
+            const QString text = QStringLiteral("Login failed (%1): %2")
+                                     .arg(result)
+                                     .arg(QString::fromStdString(information));
+            QLOG_ERROR("Qarvel", "login of \"%s\" at %s:%d failed: %d", request.user.toUtf8().constData(),
+                       request.address.toUtf8().constData(), request.port, result);
+            std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+            return false;
+        }
+        QLOG_INFO("Qarvel", "logged in as \"%s\" at %s:%d", request.user.toUtf8().constData(),
+                  request.address.toUtf8().constData(), request.port);
+        return true;
+    };
+    hooks.update = [] {
+        const QString folder = QCoreApplication::applicationDirPath();
+        RefreshUpdater(folder, [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); });
+        if (!QFileInfo::exists(folder + QStringLiteral("/Update")))
+            QLOG_ERROR("Qarvel", "Update.exe is not exist!");
+        // The self-update window comes with its own window; until then start-up goes on.
+        return true;
+    };
+    return hooks;
+}
+
+bool CApplication::Init()
+{
+    Base::DumpUtil::RunCrashHandler();
+    Base::DumpUtil::SetDumpNumber(true, 2);
+    Base::DumpUtil::SetDumpParam(false);
+    Base::DumpUtil::SetDumpPath(Base::FileUtil::GetCurExeDir() + "client_dump/");
+
+    // The configuration names its files relative to the program folder.
+    qputenv("QARVEL_PROGRAM_DIR", QByteArray::fromStdString(Base::FileUtil::GetCurExeDir()));
+    const std::string logConfig = Base::FileUtil::GetCurExeDir() + "qarvel.log4cxx.properties";
+    Base::CSingleton<Base::CLog>::Instance().InitLog(logConfig.c_str());
+
+    LoadSkin();
+    LoadStyle();
+    InstallTranslator();
+    setApplicationDisplayName(Tr("Qarvel Client"));
+    QarvelGUIToolKit::InitGuiTextCodec(QTextCodec::codecForLocale());
+
+    if (!CheckScreenResolution(1366, 768)) {
+        const QString question =
+            Tr("Display resolution less than %1,are you sure to start the program?").arg(QStringLiteral("1366*768"));
+        if (QarvelGUIToolKit::CWarnDialog::ShowInquiryInfo(question, QString(), nullptr) != 1)
+            return false;
+    }
+
+    Base::CSingleton<Base::CMessageLoopForNotify>::Instance().Start();
+    QarvelGUIToolKit::CObjectSingleton<QarvelGUIToolKit::CWaitWatcher>::CreateInstance(this);
+    InitGui();
+    CApplicationNativeEventFilter* filter = CApplicationNativeEventFilter::CreateInstance(this);
+    installNativeEventFilter(filter);
+    installEventFilter(filter);
+    QGuiApplication::restoreOverrideCursor();
+
+    m_pStartup = std::make_unique<CStartup>(m_bHooksSet ? m_hooks : DefaultHooks());
+    return m_pStartup->Run();
+}
+
+void CApplication::UnInit()
+{
+    if (m_bUnInitDone)
+        return;
+    m_bUnInitDone = true;
+    Base::CSingleton<Base::CMessageLoopForNotify>::Instance().Stop();
+    if (CApplicationNativeEventFilter* filter = CApplicationNativeEventFilter::Instance()) {
+        removeNativeEventFilter(filter);
+        removeEventFilter(filter);
+    }
+    CWebServerCall::Instance()->UnInit();
+    CWebServerCall::DeleteInstance();
+    UninitGui();
+    QLOG_INFO("Qarvel", "UnInit.");
+    Base::CSingleton<Base::CLog>::Instance().UninitLog();
+}
+
+void CApplication::StopThreads()
+{
+    if (m_pStartup)
+        m_pStartup->StopLoader();
+    if (QarvelGUIToolKit::CWaitWatcher* watcher = QarvelGUIToolKit::CWaitWatcher::Instance())
+        watcher->WaitForPendingWork();
+}
+
+void CApplication::OnAboutToQuit()
+{
+    QLOG_INFO("Qarvel", "CApplication::OnAboutToQuit.");
+    UnInit();
+}
+
+QWidget* CApplication::GetMainWindow() const
+{
+    return m_pMainWindow;
+}
+
+void CApplication::SetMainWindow(CMainWindow* window)
+{
+    m_pMainWindow = window;
+}
+
+bool CApplication::CheckScreenResolution(int width, int height)
+{
+    bool widthMet = false;
+    bool heightMet = false;
+    QDesktopWidget* desktop = QApplication::desktop();
+    for (int i = 0; i < desktop->screenCount(); ++i) {
+        const QRect geometry = desktop->screenGeometry(i);
+        if (geometry.x() + geometry.width() >= width)
+            widthMet = true;
+        if (geometry.y() + geometry.height() >= height)
+            heightMet = true;
+    }
+    return widthMet && heightMet;
+}
+
+ISkinPlugin* CApplication::LoadSkinPlugin(const QString& key, const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        QPluginLoader* loader = new QPluginLoader(QDir::cleanPath(folder + QLatin1Char('/') + name));
+        const bool wasLoaded = loader->isLoaded();
+        if (wasLoaded || loader->load()) {
+            QObject* instance = loader->instance();
+            ISkinPlugin* skin =
+                instance ? static_cast<ISkinPlugin*>(instance->qt_metacast(ISkinPlugin_iid)) : nullptr;
+            if (skin && skin->keys().contains(key))
+                return skin;   // stays loaded for the life of the process
+            if (!wasLoaded)
+                loader->unload();
+        }
+        delete loader;
+    }
+    return nullptr;
+}
+
+void CApplication::LoadSkin()
+{
+    const QString key = QStringLiteral("Lavendra");
+    ISkinPlugin* skin = LoadSkinPlugin(key, QarvelGUIToolKit::GetTargetPath() + QStringLiteral("/plugins/skins/"));
+    if (skin)
+        qWarning("------ LoadSkin = %s Success", qUtf8Printable(key));
+    else
+        qWarning("------ LoadSkin = %s failed", qUtf8Printable(key));
+}
+
+void CApplication::LoadStyle()
+{
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("QarvelStyle"))) {
+        QApplication::setStyle(style);
+        qWarning("------ LoadStyle = %s Success", "QarvelStyle");
+    } else {
+        qDebug("[CApplication::LoadStyle]The QarvelStyle does not exist.");
+    }
+    const QString toolkitFolder = QStringLiteral(":/QarvelGUIToolKit/Qss/Qss/QarvelGUIToolKit/");
+    const QString clientFolder = QStringLiteral(":/Qarvel/Qss/Qss/Qarvel/");
+    const QString toolkitText =
+        QarvelGUIToolKit::CFile::ReadAll(QDir(toolkitFolder).entryList(QDir::Files), toolkitFolder);
+    const QString clientText = QarvelGUIToolKit::CFile::ReadAll(QDir(clientFolder).entryList(QDir::Files), clientFolder);
+    setStyleSheet(toolkitText + clientText);
+}
+
+bool CApplication::InstallTranslator()
+{
+    CXmlParamOperate::Instance().ReadParamSetup();
+    ParamSetupInfo setup;
+    CXmlParamOperate::Instance().GetParamSetup(setup);
+    QDir dir(applicationDirPath());
+    dir.cd(QStringLiteral("translations"));
+    switch (setup.iLanguage) {
+    case 0: dir.cd(QStringLiteral("zh_cn")); break;
+    case 1: dir.cd(QStringLiteral("zh_tw")); break;
+    case 2: dir.cd(QStringLiteral("en")); break;
+    default: QLOG_ERROR("Qarvel", "not find language setup param!"); break;
+    }
+    QStringList names = dir.entryList(QStringList() << QStringLiteral("*.qm"));
+    const QRegularExpression player(QStringLiteral("\\ATovrel_.*qm\\z"));
+    for (int i = names.size() - 1; i >= 0; --i)
+        if (player.match(names.at(i)).hasMatch())
+            names.removeAt(i);
+    if (names.isEmpty())
+        return false;
+    for (const QString& name : names) {
+        QTranslator* translator = new QTranslator(this);
+        translator->load(name, dir.absolutePath(), QString(), QString());
+        QCoreApplication::installTranslator(translator);
+    }
+    return true;
+}
+
+bool CApplication::InitGui()
+{
+    if (m_pInitGuiObject.isNull())
+        m_pInitGuiObject = new CInitGuiObject(this);
+    return m_pInitGuiObject->InitGui();
+}
+
+bool CApplication::UninitGui()
+{
+    if (!m_pInitGuiObject.isNull())
+        return m_pInitGuiObject->UninitGui();
+    return true;
+}
+
+void CApplication::WrapText(QString& text, const QFont& font, int maxWidth)
+{
+    if (text.isEmpty())
+        return;
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(text) <= maxWidth)
+        return;
+    QStringList lines;
+    int start = 0;
+    const int count = text.size();
+    for (int i = 1; i <= count; ++i) {
+        const QString part = text.mid(start, i - start);
+        if (metrics.horizontalAdvance(part) >= maxWidth) {
+            lines << part;
+            start = i;
+        } else if (i == count && start != i) {
+            lines << part;
+        }
+    }
+    text = lines.join(QLatin1Char('\n'));
+}
+
+bool CApplication::EmptyFolder(const QString& path)
+{
+    QDir dir(path);
+    if (!dir.exists())
+        return true;
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            EmptyFolder(path + QLatin1Char('/') + entry.fileName());
+            dir.rmdir(entry.fileName());
+        } else {
+            dir.remove(entry.fileName());
+        }
+    }
+    return true;
+}
+
+bool CApplication::RefreshUpdater(const QString& programFolder, const std::function<void(int)>& pauseMs)
+{
+    const QString tempFolder = programFolder + QStringLiteral("/Temp");
+    const QString waiting = tempFolder + QStringLiteral("/Update");
+    if (!QFileInfo::exists(waiting))
+        return false;
+    const QString installed = programFolder + QStringLiteral("/Update");
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (QFileInfo::exists(installed))
+            QFile::remove(installed);
+        if (QFile::copy(waiting, installed)) {
+            QFile::setPermissions(installed, QFile(waiting).permissions());
+            EmptyFolder(QDir(tempFolder).absolutePath());
+            return true;
+        }
+        if (pauseMs)
+            pauseMs(1000);
+    }
+    return false;
+}
+
+bool CApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        if (event->type() == QEvent::ApplicationFontChange)
+            return true;
+        if (event->type() == QEvent::ToolTip) {
+            const QPoint at = static_cast<QHelpEvent*>(event)->globalPos();
+            const QVariant toolTip = receiver->property("toolTip");
+            if (!toolTip.isNull()) {
+                QString text = toolTip.toString();
+                WrapText(text, QToolTip::font(), 540);
+                QToolTip::showText(at, text);
+            } else if (!receiver->inherits("QLineEdit")) {
+                const QVariant textValue = receiver->property("text");
+                const QVariant current = receiver->property("currentText");
+                if (!textValue.isNull() || !current.isNull()) {
+                    QString text = (!textValue.isNull() ? textValue : current).toString();
+                    WrapText(text, QToolTip::font(), 540);
+                    QToolTip::showText(at, text);
+                    return true;
+                }
+            }
+        }
+        if (receiver->isWidgetType()) {
+            for (QWidget* widget = static_cast<QWidget*>(receiver); widget; widget = widget->parentWidget())
+                if (!widget->testAttribute(Qt::WA_Mapped))
+                    widget->setAttribute(Qt::WA_Mapped);
+        }
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace Qarvel

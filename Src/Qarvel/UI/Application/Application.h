@@ -1,0 +1,79 @@
+#pragma once
+// The client's application object: its start-up sequence (crash reports, logging, skin,
+// style, translators, text codec, screen check, notification loop, wait watcher, key filter,
+// then the login and base-data loop), the application-wide services (tool-tip hook, folder
+// emptying) and the program's tear-down. Exit status: -1 when start-up fails, 0 otherwise.
+
+#include "Application/Startup.h"
+
+#include "toolkit/Application/SingleApplication.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace Qarvel {
+
+class CInitGuiObject;
+class CMainWindow;
+class ISkinPlugin;
+
+class CApplication : public QarvelGUIToolKit::CSingleApplication
+{
+    Q_OBJECT
+public:
+    CApplication(int& argc, char** argv);
+    ~CApplication() override;
+
+    static CApplication* Instance();
+
+    // The start-up: true when the base data are loaded and the main window may be built.
+    bool Init();
+    // The tear-down; runs once (after a failed start-up, or when the event loop ends).
+    void UnInit();
+    // Ends the program's own threads in order, before the process ends.
+    void StopThreads();
+
+    QWidget* GetMainWindow() const;
+    void SetMainWindow(CMainWindow* window);
+
+    // Some screen reaches the width and some screen the height.
+    static bool CheckScreenResolution(int width, int height);
+
+    void LoadSkin();
+    static ISkinPlugin* LoadSkinPlugin(const QString& key, const QString& folder);
+    void LoadStyle();
+    bool InstallTranslator();
+
+    bool InitGui();
+    bool UninitGui();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+    static void WrapText(QString& text, const QFont& font, int maxWidth);
+    static bool EmptyFolder(const QString& path);
+
+    // Puts an updater waiting in "Temp" in place of the program folder's one: at most five
+    // copies, `pauseMs` apart; the first success empties "Temp". True when it was replaced.
+    static bool RefreshUpdater(const QString& programFolder, const std::function<void(int)>& pauseMs);
+
+    // Replaces the hooks of the login loop (tests, and the command-line login).
+    void SetStartupHooks(CStartupHooks hooks);
+    CStartup* Startup() const { return m_pStartup.get(); }
+
+private slots:
+    void OnAboutToQuit();
+
+private:
+    CStartupHooks DefaultHooks();
+
+    QPointer<CInitGuiObject> m_pInitGuiObject;
+    QPointer<QObject> m_pReserved;
+    CMainWindow* m_pMainWindow = nullptr;
+    CStartupHooks m_hooks;
+    bool m_bHooksSet = false;
+    std::unique_ptr<CStartup> m_pStartup;
+    bool m_bUnInitDone = false;
+};
+
+} // namespace Qarvel

@@ -1,0 +1,385 @@
+#include "MainWindow/MainWindow.h"
+
+#include "Application/Application.h"
+#include "Application/ApplicationNativeEventFilter.h"
+#include "MainWindow/LiveMapHost.h"
+#include "MainWindow/MainTitleBar.h"
+#include "MainWindow/VideoRecordWidget.h"
+
+#include "SignalControlMrg.h"
+
+#include "BasicParamManage/XmlParamOperate.h"
+#include "DbModule/DbModule.h"
+#include "LoginManage/LoginManage.h"
+#include "mq/ZmqMgr.h"
+
+#include "base/Log.h"
+#include "krt/krt_timer.h"
+#include "maplib/Emap.h"
+#include "toolkit/Core/PathUtil.h"
+#include "toolkit/Core/ScreenUtil.h"
+#include "toolkit/Dialog/HoverDialog.h"
+#include "toolkit/Dialog/WarnDialog.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace Qarvel {
+
+namespace {
+
+std::atomic<bool> g_processEndsWithWindow{true};
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("Qarvel::CMainWindow", text);
+}
+
+QWidget* NamedWidget(const char* name, QWidget* parent)
+{
+    QWidget* widget = new QWidget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setAttribute(Qt::WA_StyledBackground);
+    return widget;
+}
+
+} // namespace
+
+void CMainWindow::SetProcessEndsWithWindow(bool ends)
+{
+    g_processEndsWithWindow.store(ends);
+}
+
+CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
+    : QarvelGUIToolKit::CWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                                            Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
+      m_diskSources(std::move(diskSources))
+{
+    BuildForm();
+    setWindowTitle(QCoreApplication::translate("Qarvel::CApplication", "Qarvel Client"));
+    m_pTitleWindow->SetTitle(windowTitle());
+    setAcceptDrops(true);
+    setResizable(true);
+    if (CApplication::CheckScreenResolution(1366, 768)) {
+        setMinimumSize(1366, 768);
+        ShowNormal(this, QSize(1366, 768));
+    } else {
+        setMinimumSize(1280, 720);
+        ShowNormal(this, QSize(1280, 720));
+    }
+
+    if (CApplicationNativeEventFilter* filter = CApplicationNativeEventFilter::Instance()) {
+        connect(filter, &CApplicationNativeEventFilter::SignalF1KeyDown, this, &CMainWindow::OnOpenUserManual);
+        connect(filter, &CApplicationNativeEventFilter::SignalESCAPEKeyDown, m_pMapWidget,
+                &CLiveMapHost::OnExitMapFull);
+    }
+    if (CSignalControlMrg* relay = QarvelGUIToolKit::CObjectSingleton<CSignalControlMrg>::Instance()) {
+        connect(relay, &CSignalControlMrg::SignalStartRecord, this, &CMainWindow::OnStartStopRecord);
+        connect(relay, &CSignalControlMrg::SignalShowEditWidget, this, &CMainWindow::OnShowEditWidget);
+    }
+    connect(m_pTitleWindow, &CMainTitleBar::SignalCloseRequested, this, &CMainWindow::OnRequestClose);
+    connect(m_pMapWidget, &CLiveMapHost::SignalMapEvent, this, &CMainWindow::OnMapEvent);
+
+    RestoreState();
+    InitMapOption();
+    CreateOnTimeThread();
+}
+
+CMainWindow::~CMainWindow()
+{
+    StopEverything();
+    if (g_processEndsWithWindow.load()) {
+        // Every thread of the program has ended; static objects are not torn down again.
+        std::fflush(nullptr);
+        std::quick_exit(0);
+    }
+}
+
+void CMainWindow::StopEverything()
+{
+    KillOnTimeThread();
+    if (CDbModule::Instance().IsRecording())
+        CDbModule::Instance().StartOrStopVedio(false);
+    delete m_pMapWidget;   // its refresh timer, its messaging connection and the map library
+    m_pMapWidget = nullptr;
+    if (!g_processEndsWithWindow.load())
+        return;
+    CZmqMgr::Instance().StopMq();
+    if (CApplication* app = CApplication::Instance())
+        app->StopThreads();
+}
+
+void CMainWindow::BuildForm()
+{
+    setObjectName(QStringLiteral("CMainWindow"));
+    QGridLayout* gridLayout4 = new QGridLayout(this);
+    gridLayout4->setObjectName(QStringLiteral("gridLayout_4"));
+    gridLayout4->setSpacing(0);
+    gridLayout4->setContentsMargins(0, 0, 0, 0);
+    m_pTitleWindow = new CMainTitleBar(this);
+    gridLayout4->addWidget(m_pTitleWindow, 0, 0);
+    m_pMainWidget = NamedWidget("m_pMainWidget", this);
+    gridLayout4->addWidget(m_pMainWidget, 1, 0);
+    gridLayout4->setRowStretch(1, 1);
+
+    QGridLayout* gridLayout3 = new QGridLayout(m_pMainWidget);
+    gridLayout3->setObjectName(QStringLiteral("gridLayout_3"));
+    gridLayout3->setSpacing(0);
+    gridLayout3->setContentsMargins(0, 0, 0, 0);
+    m_pFrame = NamedWidget("m_pFrame", m_pMainWidget);
+    gridLayout3->addWidget(m_pFrame, 0, 0);
+
+    QGridLayout* gridLayout2 = new QGridLayout(m_pFrame);
+    gridLayout2->setObjectName(QStringLiteral("gridLayout_2"));
+    gridLayout2->setSpacing(0);
+    gridLayout2->setContentsMargins(10, 16, 0, 13);
+    m_pStackedWidget = new QStackedWidget(m_pFrame);
+    m_pStackedWidget->setObjectName(QStringLiteral("m_pStackedWidget"));
+    m_pStackedWidget->setMinimumWidth(kPanelOpenWidth);
+    m_pStackedWidget->setMaximumWidth(kPanelOpenWidth);
+    gridLayout2->addWidget(m_pStackedWidget, 0, 0);
+    m_pWidgetMap = NamedWidget("m_pWidgetMap", m_pFrame);
+    gridLayout2->addWidget(m_pWidgetMap, 0, 1);
+    gridLayout2->setColumnStretch(1, 1);
+
+    // The tab pages and the search results come with their own windows; until then the
+    // panel holds their places.
+    m_pTabWidget = NamedWidget("m_pTabWidget", m_pStackedWidget);
+    QVBoxLayout* tabLayout = new QVBoxLayout(m_pTabWidget);
+    for (const char* name : {"Monitor", "Control", "Dashboard"}) {
+        QLabel* label = new QLabel(Tr(name), m_pTabWidget);
+        label->setObjectName(QStringLiteral("m_pLabelTab%1").arg(QString::fromLatin1(name)));
+        tabLayout->addWidget(label);
+    }
+    tabLayout->addStretch(1);
+    m_pSearchResultWidget = NamedWidget("m_pSearchResultWidget", m_pStackedWidget);
+    m_pStackedWidget->addWidget(m_pTabWidget);
+    m_pStackedWidget->addWidget(m_pSearchResultWidget);
+
+    QGridLayout* gridLayout = new QGridLayout(m_pWidgetMap);
+    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    gridLayout->setSpacing(0);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    m_pMapWidget = new CLiveMapHost(m_pWidgetMap);
+    gridLayout->addWidget(m_pMapWidget, 0, 0);
+    m_pWidgetAlarmInfo = NamedWidget("m_pWidgetAlarmInfo", m_pWidgetMap);
+    m_pWidgetAlarmInfo->setMinimumHeight(40);
+    gridLayout->addWidget(m_pWidgetAlarmInfo, 1, 0);
+    gridLayout->setRowStretch(0, 1);
+}
+
+void CMainWindow::RestoreState()
+{
+    CLoginManage& login = CLoginManage::Instance();
+    std::string mapCode = login.GetStartMapCode();
+    ParamSetupInfo setup;
+    CXmlParamOperate& settings = CXmlParamOperate::Instance();
+    settings.GetParamSetup(setup);
+    settings.ReadKnockOffInfo();
+    settings.ReadMapOption();
+    if (setup.curMap.strIP == login.GetServerIP() && setup.curMap.iPort == login.GetServerPort())
+        mapCode = setup.curMap.strMapCode;
+    if (!m_pMapWidget->ShowMap(mapCode))
+        QLOG_ERROR("Qarvel", "no map to show");
+}
+
+void CMainWindow::InitMapOption()
+{
+    CXmlParamOperate& settings = CXmlParamOperate::Instance();
+    Emap_ClearMapBlckCoor(0);
+    Emap_ShowMapDir(settings.GetMapOption(MapOption_ShowMapPath));
+    Emap_ShowEleDetails(settings.GetMapOption(MapOption_ShowDeviceInfo));
+    Emap_ShowPosDetails(settings.GetMapOption(MapOption_ShowTaskInfo));
+    Emap_ShowPosNameDetails(settings.GetMapOption(6));
+    Emap_SetMapMode(settings.GetMapOption(5) ? 1 : 0);
+}
+
+void CMainWindow::ShowMain()
+{
+    show();
+    QarvelGUIToolKit::MoveToScreenCenter(this);
+    ShowMaximized(this);
+}
+
+int CMainWindow::OnTimeCallback(void* user)
+{
+    // The check and the stop it may ask for belong to the GUI thread.
+    QMetaObject::invokeMethod(static_cast<CMainWindow*>(user), "OnDiskCheckTick", Qt::QueuedConnection);
+    return 0;
+}
+
+bool CMainWindow::CreateOnTimeThread()
+{
+    m_nOnTimeId = -1;
+    if (KRT_SetTimer(&CMainWindow::OnTimeCallback, this, 1000, &m_nOnTimeId, 0) != 0) {
+        QLOG_ERROR("Qarvel", "Create OnTime Check Thread fail.");
+        m_nOnTimeId = -1;
+        return false;
+    }
+    return true;
+}
+
+void CMainWindow::KillOnTimeThread()
+{
+    if (m_nOnTimeId != -1) {
+        KRT_KillTimer(m_nOnTimeId);
+        m_nOnTimeId = -1;
+    }
+}
+
+void CMainWindow::OnDiskCheckTick()
+{
+    if (m_diskSources.isRecording && DiskCheckWantsStop(m_diskSources)) {
+        QLOG_WARN("Qarvel", "the recording folder is nearly full: the recording stops");
+        OnStopRecord(false);
+    }
+}
+
+void CMainWindow::OnOpenUserManual()
+{
+    const QString path = QarvelGUIToolKit::GetTargetPathFile(Tr("User Manual of Qarvel Client.doc"));
+    if (!QFileInfo::exists(path)) {
+        QarvelGUIToolKit::CHoverDialog::ShowInfoFail(Tr("Cannot find the user manual"), this);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        QarvelGUIToolKit::CHoverDialog::ShowInfoFail(Tr("Open failed"), this);
+}
+
+void CMainWindow::OnStartStopRecord(bool bRecord)
+{
+    if (!m_pVideoRecordWidget)
+        m_pVideoRecordWidget = new CVideoRecordWidget(m_pWidgetMap);
+    if (bRecord) {
+        CDbModule::Instance().StartOrStopVedio(true);
+        m_pVideoRecordWidget->ResetTime();
+        m_pVideoRecordWidget->StartTime();
+        m_pVideoRecordWidget->show();
+    } else {
+        CDbModule::Instance().StartOrStopVedio(false);
+        m_pVideoRecordWidget->ResetTime();
+        m_pVideoRecordWidget->hide();
+        QarvelGUIToolKit::CHoverDialog::ShowInfo(Tr("Stop Record Video success"), true, this);
+    }
+}
+
+void CMainWindow::OnStopRecord(bool bRecover)
+{
+    CDbModule::Instance().StartOrStopVedio(false);
+    CDbModule::Instance().SetRecording(bRecover);
+    if (m_pVideoRecordWidget)
+        m_pVideoRecordWidget->ResetTime();
+}
+
+void CMainWindow::OnShowEditWidget(int nType)
+{
+    // The map edit toolbar comes with the map panel.
+    Q_UNUSED(nType)
+}
+
+void CMainWindow::OnTabCurrentChanged(int nType)
+{
+    ParamSetupInfo setup;
+    CXmlParamOperate::Instance().GetParamSetup(setup);
+    setup.curMap.iTab = nType;
+    CXmlParamOperate::Instance().SetParamSetup(setup);
+}
+
+void CMainWindow::SetPanelWidth(int width)
+{
+    m_pStackedWidget->setFixedWidth(width);
+}
+
+int CMainWindow::SidePanelWidth() const
+{
+    return m_pStackedWidget->maximumWidth();
+}
+
+int CMainWindow::SidePanelPage() const
+{
+    return m_pStackedWidget->currentIndex();
+}
+
+void CMainWindow::OnSearchParam(int nType, const QString& text)
+{
+    Q_UNUSED(nType)
+    Q_UNUSED(text)
+    SetPanelWidth(kPanelOpenWidth);
+    m_pStackedWidget->setCurrentWidget(m_pSearchResultWidget);
+}
+
+void CMainWindow::OnCloseSearchResult()
+{
+    m_pStackedWidget->setCurrentWidget(m_pTabWidget);
+    SetPanelWidth(m_bTabPagesFolded && m_pStackedWidget->isVisible() ? kPanelFoldedWidth : kPanelOpenWidth);
+}
+
+void CMainWindow::OnHide(bool bHide)
+{
+    m_bTabPagesFolded = bHide;
+    SetPanelWidth(bHide ? kPanelFoldedWidth : kPanelOpenWidth);
+}
+
+void CMainWindow::OnMapEvent(const unsigned int uType, const unsigned int wParam, const long lParam)
+{
+    Q_UNUSED(wParam)
+    Q_UNUSED(lParam)
+    if (uType != WM_EMAP_FULLSCREEN)
+        return;
+    delete m_pVideoRecordWidget;
+    m_pVideoRecordWidget = nullptr;
+    CDbModule::Instance().StartOrStopVedio(false);
+}
+
+void CMainWindow::OnCloseWindowImmediately()
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "quit", Qt::QueuedConnection);
+}
+
+bool CMainWindow::CloseWindow()
+{
+    CXmlParamOperate::Instance().SaveParamSetup();
+    KillOnTimeThread();
+    OnCloseWindowImmediately();
+    return true;
+}
+
+void CMainWindow::OnRequestClose()
+{
+    if (QarvelGUIToolKit::CWarnDialog::ShowInquiryInfo(Tr("Are you sure close the client?"), QString(), this) != 1)
+        return;
+    m_bCloseConfirmed = true;
+    close();
+}
+
+void CMainWindow::closeEvent(QCloseEvent* event)
+{
+    // The window manager's close asks as the close button does.
+    if (!m_bCloseConfirmed &&
+        QarvelGUIToolKit::CWarnDialog::ShowInquiryInfo(Tr("Are you sure close the client?"), QString(), this) != 1) {
+        event->ignore();
+        return;
+    }
+    m_bCloseConfirmed = false;
+    if (CloseWindow())
+        event->accept();
+}
+
+void CMainWindow::showEvent(QShowEvent* event)
+{
+    setAttribute(Qt::WA_Mapped);
+    QarvelGUIToolKit::CWidget::showEvent(event);
+}
+
+} // namespace Qarvel

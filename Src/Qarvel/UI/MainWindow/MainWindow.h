@@ -1,0 +1,98 @@
+#pragma once
+// The client's main window after start-up: the title bar, the side panel (tab pages or
+// search results) at the left of the map area, and the map area (the map above the alarm
+// strip). It restores the stored map, follows the F1 and Escape keys, shows the recording
+// indicator, checks the recording folder's free space every second and stops a recording
+// that runs out of room. Closing it, after the operator confirmed, saves the settings and
+// quits; its destruction stops the program's threads in order and ends the process.
+
+#include "MainWindow/DiskCheck.h"
+
+#include "toolkit/Window/Widget.h"
+#include "toolkit/Window/WidgetSizeFactory.h"
+
+class QCloseEvent;
+class QShowEvent;
+class QStackedWidget;
+
+namespace Qarvel {
+
+class CLiveMapHost;
+class CMainTitleBar;
+class CVideoRecordWidget;
+
+class CMainWindow : public QarvelGUIToolKit::CWidget, public QarvelGUIToolKit::CWidgetSizeFactory
+{
+    Q_OBJECT
+public:
+    static constexpr int kPanelOpenWidth = 384;
+    static constexpr int kPanelFoldedWidth = 53;
+
+    explicit CMainWindow(QWidget* parent = nullptr, CDiskCheckSources diskSources = DefaultDiskCheckSources());
+    ~CMainWindow() override;
+
+    // Tests keep their process: the window's destruction then only stops what it started.
+    static void SetProcessEndsWithWindow(bool ends);
+
+    void ShowMain();
+    bool CloseWindow();
+    bool CreateOnTimeThread();
+    void KillOnTimeThread();
+    void InitMapOption();
+
+    int SidePanelWidth() const;
+    int SidePanelPage() const;
+    CVideoRecordWidget* RecordWidget() const { return m_pVideoRecordWidget; }
+    CLiveMapHost* MapHost() const { return m_pMapWidget; }
+    bool DiskCheckRunning() const { return m_nOnTimeId != -1; }
+
+signals:
+    void SignalMsgType(int);
+
+public slots:
+    void OnCloseWindowImmediately();
+    void OnHide(bool bHide);
+    void OnMapEvent(const unsigned int uType, const unsigned int wParam, const long lParam);
+    // The close button and the window manager: asks, then closes.
+    void OnRequestClose();
+    // One disk check, on the GUI thread.
+    void OnDiskCheckTick();
+
+private slots:
+    void OnOpenUserManual();
+    void OnStartStopRecord(bool bRecord = true);
+    void OnStopRecord(bool bRecover = true);
+    void OnShowEditWidget(int nType);
+    void OnTabCurrentChanged(int nType);
+    void OnCloseSearchResult();
+    void OnSearchParam(int nType, const QString& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildForm();
+    void RestoreState();
+    void SetPanelWidth(int width);
+    static int OnTimeCallback(void* user);
+    void StopEverything();
+
+    CMainTitleBar* m_pTitleWindow = nullptr;
+    QWidget* m_pMainWidget = nullptr;
+    QWidget* m_pFrame = nullptr;
+    QStackedWidget* m_pStackedWidget = nullptr;
+    QWidget* m_pTabWidget = nullptr;
+    QWidget* m_pSearchResultWidget = nullptr;
+    QWidget* m_pWidgetMap = nullptr;
+    CLiveMapHost* m_pMapWidget = nullptr;
+    QWidget* m_pWidgetAlarmInfo = nullptr;
+
+    CVideoRecordWidget* m_pVideoRecordWidget = nullptr;
+    int m_nOnTimeId = -1;
+    CDiskCheckSources m_diskSources;
+    bool m_bTabPagesFolded = false;
+    bool m_bCloseConfirmed = false;
+};
+
+} // namespace Qarvel

@@ -1,0 +1,1 @@
+qarvel_add_bench(element_control QarvelCore)

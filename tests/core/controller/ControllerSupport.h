@@ -1,0 +1,71 @@
+#pragma once
+// Shared set-up of the controller tests: a small current map, robots in the store, and a
+// scoped local code page.
+
+#include "ElementManage/MapInfoMgr.h"
+#include "robot/robot_hash/RobotVisitors.h"
+#include "webservice/WsMapRecords.h"
+
+#include "base/CodePage.h"
+
+#include <QTextCodec>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Adds (or replaces) a small map and makes it the current one.
+inline void UseControllerMap(const std::string& code, int typeCode = MapTypeGrid)
+{
+    WsMapInfo info;
+    info.strMapCode = code;
+    info.strMapName = "Map " + code;
+    info.iTypeCode = typeCode;
+    info.iColumns = 4;
+    info.iRows = 4;
+    info.iCellCount = 16;
+    static const std::vector<std::int32_t> cells(16, 1111);
+    info.pCellValues = cells.data();
+    info.pCellDirections = cells.data();
+    info.iUnitWidth = 1000;
+    info.iUnitHeight = 1000;
+    CMapInfoMgr::Instance().AddMaps({info});
+    CMapInfoMgr::Instance().SetCurMapCode(code);
+}
+
+// Stores the status record of a robot (replacing what the store held).
+inline void PutRobot(const _ROBOT_DATA& data)
+{
+    CRobotHash::Instance().do_something_to_one(data.iRobotId, MergeRobotData(data));
+}
+
+inline _ROBOT_DATA RobotOn(const std::string& mapCode, int robotId)
+{
+    _ROBOT_DATA data;
+    data.iRobotId = robotId;
+    data.strMapCode = mapCode;
+    return data;
+}
+
+inline bool RobotStored(int robotId)
+{
+    int unused = 0;
+    return CRobotHash::Instance().do_something_if_exist(robotId, ReadMapEleId(unused)) != -1;
+}
+
+inline std::string PlatTaskLabel(int robotId)
+{
+    std::string text;
+    CRobotHash::Instance().do_something_if_exist(robotId, ReadPlatTaskText(text));
+    return text;
+}
+
+// The local code page for the life of the object (GBK shows missing or doubled conversions).
+class ScopedCodePage
+{
+public:
+    explicit ScopedCodePage(const char* name) { Base::SetLocalCodec(QTextCodec::codecForName(name)); }
+    ~ScopedCodePage() { Base::SetLocalCodec(nullptr); }
+    ScopedCodePage(const ScopedCodePage&) = delete;
+    ScopedCodePage& operator=(const ScopedCodePage&) = delete;
+};

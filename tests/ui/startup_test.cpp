@@ -1,0 +1,201 @@
+// The start-up loop against the simulator: a login and a load end in the main window's
+// go-ahead; a cancelled platform choice, a refused login, a failed load and an overdue load
+// end or go back to the login as they should, and a late answer of an overdue load is never
+// taken for the answer of the next one.
+#include "UiSite.h"
+
+#include "Application/DirectLogin.h"
+#include "Application/Startup.h"
+
+#include "ElementManage/MapInfoMgr.h"
+
+#include "toolkit/Dialog/WarnDialog.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <ctime>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+
+using Qarvel::CStartup;
+using Qarvel::CStartupHooks;
+using QarvelGUIToolKit::CWarnDialog;
+
+namespace {
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+class StartupAtSite : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(site.started);
+        CWarnDialog::SetAnswerHook([this](CWarnDialog* box) {
+            prompts.push_back(box->GetTitle());
+            box->accept();
+        });
+    }
+    void TearDown() override { CWarnDialog::SetAnswerHook(CWarnDialog::AnswerHook()); }
+
+    int LogIn(const QString& password)
+    {
+        Qarvel::CDirectLoginRequest request;
+        request.platformType = 2;
+        request.address = QStringLiteral("127.0.0.1");
+        request.port = site.WebPort();
+        request.user = QStringLiteral("op");
+        request.password = password;
+        std::string information;
+        return Qarvel::LogInDirect(request, information);
+    }
+
+    UiSite site;
+    QStringList prompts;
+};
+
+} // namespace
+
+TEST_F(StartupAtSite, LoginAndLoadLetTheMainWindowCome)
+{
+    int logins = 0;
+    CStartupHooks hooks;
+    hooks.login = [&](bool firstPass) {
+        EXPECT_TRUE(firstPass);
+        ++logins;
+        return LogIn(QStringLiteral("secret")) == 0;
+    };
+    CStartup startup(hooks);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(startup.Run());
+    EXPECT_EQ(1, logins);
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(CStartup::LoadDone, startup.LoadStateValue());
+    std::map<std::string, std::string> maps;
+    CMapInfoMgr::Instance().GetMapCodeNameMap(maps);
+    EXPECT_EQ(1u, maps.count("A1"));
+    EXPECT_EQ(1u, maps.count("B2"));
+    EXPECT_LT(timer.elapsed(), 60000);
+}
+
+TEST_F(StartupAtSite, CancelledPlatformChoiceOrRefusedLoginEndsTheStart)
+{
+    {
+        bool loginAsked = false;
+        CStartupHooks hooks;
+        hooks.selectPlatformType = [] { return false; };
+        hooks.login = [&](bool) { return loginAsked = true; };
+        CStartup startup(hooks);
+        EXPECT_FALSE(startup.Run());
+        EXPECT_FALSE(loginAsked);
+    }
+    {
+        int result = 0;
+        CStartupHooks hooks;
+        hooks.login = [&](bool) {
+            result = LogIn(QStringLiteral("wrong"));
+            return result == 0;
+        };
+        bool loaded = false;
+        hooks.loadSteps = [&] { return loaded = true, 0; };
+        CStartup startup(hooks);
+        EXPECT_FALSE(startup.Run());
+        EXPECT_NE(0, result);
+        EXPECT_FALSE(loaded);
+    }
+    EXPECT_TRUE(prompts.isEmpty());
+}
+
+TEST_F(StartupAtSite, FailedMapListSendsTheUserBackToTheLogin)
+{
+    site.sim->Web().SetFailure("GetAllMap", 5, "maps are locked");
+    std::vector<bool> passes;
+    CStartupHooks hooks;
+    hooks.login = [&](bool firstPass) {
+        passes.push_back(firstPass);
+        if (passes.size() == 2)
+            return false;   // the user closes the login window
+        return LogIn(QStringLiteral("secret")) == 0;
+    };
+    CStartup startup(hooks);
+    EXPECT_FALSE(startup.Run());
+    EXPECT_EQ((std::vector<bool>{true, false}), passes);
+    EXPECT_EQ(QStringList{QStringLiteral("Loading Base Msg failed.")}, prompts);
+}
+
+TEST_F(StartupAtSite, OverdueLoadTimesOutAndItsLateAnswerIsIgnored)
+{
+    // The first load hangs until the second login; it would answer "loaded". The second
+    // load fails. The wait of the second pass must end with the second load's failure.
+    std::mutex lock;
+    std::condition_variable wake;
+    bool release = false;
+    std::atomic<int> loads{0};
+    std::atomic<bool> warp{true};
+    qint64 now = 0;
+
+    CStartupHooks hooks;
+    hooks.loadTimeoutMs = 180000;
+    hooks.wakeMs = 10;
+    hooks.clockMs = [&] {
+        if (warp)
+            now += 45000;   // four reads after the start: overdue
+        return now;
+    };
+    hooks.loadSteps = [&]() -> int {
+        const int number = ++loads;
+        if (number == 1) {
+            std::unique_lock<std::mutex> guard(lock);
+            wake.wait(guard, [&] { return release; });
+            return 0;
+        }
+        return 1;
+    };
+    int logins = 0;
+    hooks.login = [&](bool) {
+        ++logins;
+        if (logins == 2) {
+            warp = false;
+            std::lock_guard<std::mutex> guard(lock);
+            release = true;
+            wake.notify_all();
+        }
+        return logins <= 2;
+    };
+    CStartup startup(hooks);
+    EXPECT_FALSE(startup.Run());
+    EXPECT_EQ(3, logins);
+    EXPECT_EQ(2, loads.load());
+    EXPECT_EQ((QStringList{QStringLiteral("Loading Base Msg Overtime."), QStringLiteral("Loading Base Msg failed.")}),
+              prompts);
+    EXPECT_EQ(1, startup.IgnoredLateResults());
+}
+
+TEST_F(StartupAtSite, WaitingForTheLoadDoesNotSpinACore)
+{
+    std::mutex lock;
+    std::condition_variable wake;
+    bool release = false;
+    CStartupHooks hooks;
+    hooks.loadSteps = [&]() -> int {
+        std::unique_lock<std::mutex> guard(lock);
+        wake.wait_for(guard, std::chrono::milliseconds(1500), [&] { return release; });
+        return 0;
+    };
+    hooks.login = [](bool firstPass) { return firstPass; };
+    CStartup startup(hooks);
+    const double cpuBefore = ThreadCpuSeconds();
+    EXPECT_TRUE(startup.Run());
+    const double cpuSeconds = ThreadCpuSeconds() - cpuBefore;
+    // 1.5 s of waiting; a spinning wait would burn about as much processor time.
+    EXPECT_LT(cpuSeconds, 0.75);
+}
