@@ -131,14 +131,9 @@ int CZorB::ChargeRemove(int flag, _CLIENT_POINT pile)
 
 int CZorB::ChargeRemoveAll(int flag)
 {
-    CElementManage::ChargePileMap piles;
-    CElementManage::Instance().GetChargePiles(piles, CurMapCode(), 0);
-    int result = -1;
-    for (const auto& entry : piles) {
-        const ChargingPileElement& pile = entry.second;
-        result = SendMsg(ChargeExcludeDocument(pile.strMapCode, flag, pile.iXpos, pile.iYpos));
-    }
-    return result;
+    return SendPerChargePile([this, flag](const ChargingPileElement& pile) {
+        return ChargeExcludeDocument(pile.strMapCode, flag, pile.iXpos, pile.iYpos);
+    });
 }
 
 int CZorB::AddDynamicBlockPath(std::vector<_CLIENT_POINT> cells)
@@ -243,13 +238,7 @@ int CZorB::RemoveRobot(int robotId, int flag)
 int CZorB::CancelTask(int robotId, std::string taskId)
 {
     const std::string mapCode = CurMapCode();
-    if (robotId > 0) {
-        // The path leaves the map at once, whatever the server answers.
-        _ROBOT_PATH empty;
-        empty.strMapCode = mapCode;
-        empty.iRobotId = robotId;
-        CRobotHash::Instance().do_something_to_one(robotId, WritePath(empty));
-    }
+    ClearRobotPath(robotId, mapCode);
     CZorRequestDoc doc("CANCEL_TASK_REQ", mapCode);
     doc.AddElem("Tasks", std::string());
     doc.AddAttrib("Count", 1);
