@@ -12,23 +12,9 @@ namespace Qarvel {
 
 namespace {
 
-bool HasHeading(int th)
-{
-    return th >= -360 && th <= 360;
-}
-
 std::string CurMapCode()
 {
     return CMapInfoMgr::Instance().GetCurMapCode();
-}
-
-void AddBlockCells(CZorRequestDoc& doc, const std::vector<_CLIENT_POINT>& cells)
-{
-    for (const _CLIENT_POINT& cell : cells) {
-        doc.AddElem("Element", std::string());
-        doc.AddAttrib("x", cell.x);
-        doc.AddAttrib("y", cell.y);
-    }
 }
 
 } // namespace
@@ -151,7 +137,7 @@ int CZorB::AddDynamicBlockPath(std::vector<_CLIENT_POINT> cells)
         doc.AddAttrib("Index", Base::UuidUtil::CreateUuid());
     }
     doc.Into();
-    AddBlockCells(doc, cells);
+    doc.AddCells(cells, 0, cells.size());
     return SendMsg(doc.Text());
 }
 
@@ -165,7 +151,7 @@ int CZorB::DelDynamicBlockPath(std::vector<_CLIENT_POINT> cells, std::vector<std
         doc.Into();
         if (cells.empty())
             cells.push_back(_CLIENT_POINT{-1, -1, -1000});
-        AddBlockCells(doc, cells);
+        doc.AddCells(cells, 0, cells.size());
         return SendMsg(doc.Text());
     }
     int result = -1;

@@ -11,15 +11,6 @@
 namespace Qarvel {
 namespace ZorTaskForm {
 
-namespace {
-
-bool HasHeading(int th)
-{
-    return th >= -360 && th <= 360;
-}
-
-} // namespace
-
 int SendRobotCommand(CZorObject& zor, const char* type, int robotId, bool allRobots)
 {
     CZorRequestDoc doc(type, CMapInfoMgr::Instance().GetCurMapCode());
@@ -112,11 +103,7 @@ std::string BlockPathDocument(const std::string& mapCode, int method, int count,
     doc.AddElem("Path", std::string());
     doc.AddAttrib("Count", count);
     doc.Into();
-    for (std::size_t i = first; i < end && i < cells.size(); ++i) {
-        doc.AddElem("Element", std::string());
-        doc.AddAttrib("x", cells[i].x);
-        doc.AddAttrib("y", cells[i].y);
-    }
+    doc.AddCells(cells, first, end);
     return doc.Text();
 }
 
