@@ -2,13 +2,15 @@
 // log in, load the base data, see the current map's robots in the robot store through the
 // generation's adapter, and move one.
 //
-// Generation C reports in binary records, which the XML dispatcher does not route; the test
-// receives them on a unit connection of its own and hands each to the adapter's parser by
-// the record's kind, as a binary route would.
+// Generation C reports in binary records, which neither the client's connection (it hands on
+// published data as text) nor the XML dispatcher carries; the test receives them whole on a
+// unit connection core of its own and hands each to the adapter's parser by the record's
+// kind, as a binary route would.
 #include "SimFixture.h"
 
 #include "SimGenerations.h"
 #include "SimRobotServer.h"
+#include "UnitConnection.h"
 
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
@@ -16,7 +18,6 @@
 #include "mq/ZmqMgr.h"
 #include "robot/robot_hash/RobotVisitors.h"
 #include "web/WebMgr.h"
-#include "zmq/ZmqSub.h"
 #include "zor/ZorA.h"
 #include "zor/ZorC.h"
 #include "zor/ZorFactory.h"
@@ -205,14 +206,18 @@ TEST_F(GenerationEndToEnd, GenerationCRobotsArriveAndOneMoves)
     ASSERT_NE(nullptr, dynamic_cast<Qarvel::CZorC*>(route.zor.get()));
 
     zmq::context_t context(1);
-    CZmqSub records;
+    UnitCore::CUnitConnection records;
     records.SetContext(&context);
-    records.SetCtrlAddr("tcp://127.0.0.1:" + std::to_string(map.ctrlPort));
-    records.SetSubAddr("tcp://127.0.0.1:" + std::to_string(map.pubPort));
+    records.SetCtrlEndpoint("tcp://127.0.0.1:" + std::to_string(map.ctrlPort));
+    records.SetPubEndpoint("tcp://127.0.0.1:" + std::to_string(map.pubPort));
     records.SetIdentity("generation-c-records");
-    records.SetCallback(&RecordRoute::Deliver);
     records.SetUserData(&route);
-    records.SetMode(CZmqSub::ModeClient);
+    records.SetMode(1);   // client
+    UnitCore::UnitHandlers handlers;
+    handlers.published = [](const char* data, std::size_t length, void* user) {
+        RecordRoute::Deliver(data, static_cast<int>(length), user);
+    };
+    records.SetHandlers(std::move(handlers));
     ASSERT_EQ(0, records.Init());
 
     ExpectRobotsArrive();
