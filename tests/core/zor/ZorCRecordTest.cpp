@@ -8,6 +8,9 @@
 #include "robot/robot_hash/RobotVisitors.h"
 #include "zor/ZorC.h"
 #include "zor/ZorCRecords.h"
+#include "base/CodePage.h"
+
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
@@ -298,6 +301,21 @@ TEST_F(ZorCRecords, GoodsMovingBodyByteForByte)
     EXPECT_EQ(task.iRunTime, 500);
     EXPECT_EQ(task.iWeight, 70);
     EXPECT_EQ(task.iActionType, 1);
+}
+
+// The two names come in UTF-8 and are kept in the local code page; ids stay as received.
+TEST_F(ZorCRecords, GoodsMovingNamesInTheLocalCodePage)
+{
+    CRecordBytes body = WayBillBody(8, 2);
+    body.Text(164, "\xE7\xAB\x99\xE7\x82\xB9").I8(170, 0).Text(196, "\xE7\x9B\xAE\xE6\xA0\x87").I8(202, 0);   // 站点, 目标
+    body.Text(68, "\xE7\xAB\x99-1").I8(73, 0);
+    Base::SetLocalCodec(QTextCodec::codecForName("GBK"));
+    Task(zor, TaskRecord(2, body));
+    Base::SetLocalCodec(nullptr);
+    const _ROBOT_TASK task = Read<_ROBOT_TASK, ReadTask>(8);
+    EXPECT_EQ(task.strStationName, "\xD5\xBE\xB5\xE3");
+    EXPECT_EQ(task.strTargetName, "\xC4\xBF\xB1\xEA");
+    EXPECT_EQ(task.strTaskId, "\xE7\xAB\x99-1");
 }
 
 TEST_F(ZorCRecords, RobotMovingBodyByteForByte)
