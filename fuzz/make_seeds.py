@@ -214,3 +214,43 @@ regression('map_xml', 'neighbour_entries_and_huge_numbers',
                       '<PodDir>-1</PodDir><id>3</id><Ultrasonic>99999999999</Ultrasonic><PodDir>5</PodDir>'
                       '</NeighbInfo></PointInfo><PointInfo><id>2</id><xpos>2</xpos><ypos>2</ypos></PointInfo>'
                       '<PointInfo><id>3</id><xpos>3</xpos><ypos>3</ypos></PointInfo></MapCfg>').encode('utf-8'))
+
+
+# ---- generation C binary records (first byte: which reader) -----------------------------
+def le(fmt, *values):
+    return struct.pack('<' + fmt, *values)
+
+
+def text(value, size):
+    raw = value.encode('utf-8')[:size]
+    return raw + b'\0' * (size - len(raw))
+
+
+c_status = (le('i', 1) + text('ZC1', 32) + le('iiiiiiiiii', 7, 0, 3000, 4000, 0, 0, 0, 100100, 87, 2550)
+            + le('hH', 2, 0x5000) + bytes([127, 0, 0, 1]) + bytes(20) + le('hh', 90, 0) + bytes([0, 2]) + bytes(10))
+c_status_v6 = c_status[:76] + le('hH', 23, 0x5000) + bytes(4) + bytes([0xfe, 0x80] + [0] * 13 + [1]) + bytes(4) + c_status[104:]
+c_path = le('i', 2) + text('ZC1', 32) + le('iii', 7, 3, 0) + b''.join(le('hhh', x, 4, 0) for x in (2, 3, 4))
+c_block = le('i', 3) + text('ZC1', 32) + le('iii', 7, 2, 0) + le('iiii', 2, 4, 3, 4)
+c_valid = le('i', 4) + text('ZC1', 32) + le('ii', 3, 0)
+waybill = (le('i', 0) + text('ZC1', 32) + text('WB-1', 32) + text('T-1', 64) + text('RQ', 32) + text('站点', 32)
+           + text('目标', 32) + text('S1', 32) + text('G1', 32) + le('iiiiiiiii', 2, 1, 2, 3, 4, 7, 10, 20, 0))
+move = le('i', 0) + text('ZC1', 32) + text('MOVE-1', 64) + le('iiiiii', 2, 5, 6, 7, 30, 0)
+charge = le('i', 0) + text('ZC1', 32) + text('CH-1', 64) + le('iiiii', 6, 7, 12, 7, 99) + le('hb', -5, -3) + bytes(5)
+task_records = {'task_waybill': (2, waybill), 'task_move': (3, move), 'task_charge': (4, charge)}
+write('zor_records', 'status', bytes([0]) + c_status)
+write('zor_records', 'status_ipv6', bytes([0]) + c_status_v6)
+write('zor_records', 'path', bytes([1]) + c_path)
+write('zor_records', 'block_cell', bytes([2]) + c_block)
+write('zor_records', 'valid_robots', bytes([3]) + c_valid)
+for name, (kind, body_bytes) in task_records.items():
+    write('zor_records', name, bytes([4]) + le('iii', 5, len(body_bytes), kind) + body_bytes)
+write('zor_records', 'body_waybill', bytes([5]) + waybill)
+write('zor_records', 'body_move', bytes([6]) + move)
+write('zor_records', 'body_charge', bytes([7]) + charge)
+# Sizes from the wire that once went unchecked: a short status, points past the data, a
+# task body longer than the message and longer than the largest body.
+regression('zor_records', 'status_one_byte_short', bytes([0]) + c_status[:119])
+regression('zor_records', 'path_count_past_data', bytes([1]) + c_path[:-6])
+regression('zor_records', 'task_body_past_message', bytes([4]) + le('iii', 5, 328, 2) + waybill[:200])
+regression('zor_records', 'task_body_above_buffer', bytes([4]) + le('iii', 5, 1000, 2) + waybill + bytes(672))
+regression('zor_records', 'map_code_without_terminator', bytes([0]) + c_status[:4] + b'M' * 32 + c_status[36:])

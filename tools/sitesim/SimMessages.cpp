@@ -35,6 +35,12 @@ std::string Text(const pugi::xml_document& doc)
 
 namespace SimMessages {
 
+void WirePosition(const SimRobot& robot, const SimMap& map, long long& x, long long& y)
+{
+    x = map.IsGrid() ? static_cast<long long>(robot.cell.x) * map.iUnitWidth : robot.cell.x;
+    y = map.IsGrid() ? static_cast<long long>(robot.cell.y) * map.iUnitHeight : robot.cell.y;
+}
+
 std::string RobotStatus(const SimRobot& robot, const SimMap& map)
 {
     pugi::xml_document doc;
@@ -45,8 +51,9 @@ std::string RobotStatus(const SimRobot& robot, const SimMap& map)
     Add(r, "Id", robot.iId);
     Add(r, "IP", "127.0.0.1");
     pugi::xml_node pos = r.append_child("Pos");
-    const long long x = map.IsGrid() ? static_cast<long long>(robot.cell.x) * map.iUnitWidth : robot.cell.x;
-    const long long y = map.IsGrid() ? static_cast<long long>(robot.cell.y) * map.iUnitHeight : robot.cell.y;
+    long long x = 0;
+    long long y = 0;
+    WirePosition(robot, map, x, y);
     pos.append_attribute("x") = x;
     pos.append_attribute("y") = y;
     Add(r, "LiftHeight", 0);

@@ -12,6 +12,8 @@ namespace SimMessages {
 // Positions on the wire are map units: cell times the unit size (grid maps), the point's
 // own coordinates (point maps).
 std::string RobotStatus(const SimRobot& robot, const SimMap& map);
+// The robot's position as the wire carries it.
+void WirePosition(const SimRobot& robot, const SimMap& map, long long& x, long long& y);
 std::string RobotPath(const SimRobot& robot);
 std::string ChargeInfo(const SimMap& map, const std::vector<SimRobot>& robots);
 // The robot's next cell as its blocked cell.

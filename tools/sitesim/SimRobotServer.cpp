@@ -1,5 +1,6 @@
 #include "SimRobotServer.h"
 
+#include "SimGenerations.h"
 #include "SimMessages.h"
 
 #include <pugixml.hpp>
@@ -39,11 +40,14 @@ std::vector<std::string> CSimRobotServer::Tick()
     const long long step = m_fleet.Steps();
     const std::vector<SimRobot> robots = m_fleet.Robots();
     const SimRates& rates = m_scenario.rates;
+    const std::string& generation = m_scenario.strZorGeneration;
+    if (generation == "C")
+        return TickC(step, robots);
     std::vector<std::string> out;
     for (const SimRobot& robot : robots) {
         const SimMap* map = m_scenario.FindMap(robot.strMapCode);
         if (map)
-            out.push_back(SimMessages::RobotStatus(robot, *map));
+            out.push_back(generation == "A" ? SimGenA::RobotStatus(robot, *map) : SimMessages::RobotStatus(robot, *map));
     }
     if (step % rates.iPathEvery == 0)
         for (const SimRobot& robot : robots)
@@ -51,10 +55,37 @@ std::vector<std::string> CSimRobotServer::Tick()
     if (step % rates.iChargeEvery == 0)
         for (const SimMap& map : m_scenario.vecMaps)
             if (!map.vecChargers.empty())
-                out.push_back(SimMessages::ChargeInfo(map, robots));
+                out.push_back(generation == "A" ? SimGenA::ChargeInfo(map, robots) : SimMessages::ChargeInfo(map, robots));
     if (step % rates.iBlockEvery == 0)
         for (const SimRobot& robot : robots)
             out.push_back(SimMessages::BlockCell(robot));
+    return out;
+}
+
+std::vector<std::string> CSimRobotServer::TickC(long long step, const std::vector<SimRobot>& robots)
+{
+    const SimRates& rates = m_scenario.rates;
+    std::vector<std::string> out;
+    for (const SimRobot& robot : robots) {
+        const SimMap* map = m_scenario.FindMap(robot.strMapCode);
+        if (map)
+            out.push_back(SimGenC::StatusRecord(robot, *map));
+        if (robot.bHasTarget)
+            out.push_back(SimGenC::MoveTaskRecord(robot));
+    }
+    if (step % rates.iPathEvery == 0)
+        for (const SimRobot& robot : robots)
+            out.push_back(SimGenC::PathRecord(robot));
+    if (step % rates.iChargeEvery == 0) {
+        for (const SimMap& map : m_scenario.vecMaps) {
+            if (!map.vecChargers.empty())
+                out.push_back(SimGenC::ChargeInfo(map, robots));
+            out.push_back(SimGenC::ValidRobotsRecord(map, map.iRobotCount));
+        }
+    }
+    if (step % rates.iBlockEvery == 0)
+        for (const SimRobot& robot : robots)
+            out.push_back(SimGenC::BlockCellRecord(robot));
     return out;
 }
 
@@ -63,7 +94,12 @@ std::string CSimRobotServer::OnRequest(const std::string& document)
     pugi::xml_document doc;
     if (doc.load_buffer(document.data(), document.size())) {
         const pugi::xml_node m = doc.child("Message");
-        if (std::string(m.child_value("Type")) == "EXECUTE_REQ") {
+        int robotId = 0;
+        int x = 0;
+        int y = 0;
+        if (SimGenerations::MoveTarget(document, robotId, x, y))
+            m_fleet.SetTarget(robotId, x, y);
+        else if (std::string(m.child_value("Type")) == "EXECUTE_REQ") {
             const pugi::xml_node target = m.child("Task").child("SubTask").child("Target");
             m_fleet.SetTarget(std::atoi(m.child_value("RobotId")), target.attribute("x").as_int(),
                               target.attribute("y").as_int());

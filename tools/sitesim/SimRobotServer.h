@@ -24,6 +24,8 @@ public:
 
 private:
     std::string OnRequest(const std::string& document);
+    // One tick of a generation C server: binary records, the pile report as XML.
+    std::vector<std::string> TickC(long long step, const std::vector<SimRobot>& robots);
 
     const SimScenario& m_scenario;
     CSimFleet m_fleet;

@@ -59,6 +59,11 @@ bool SimScenario::Load(const std::string& text, std::string& error)
         return false;
     }
     uSeed = static_cast<unsigned int>(IntOr(root, "seed", 1));
+    strZorGeneration = TextOr(root, "zorGeneration", "B");
+    if (strZorGeneration != "A" && strZorGeneration != "B" && strZorGeneration != "C") {
+        error = "zorGeneration must be A, B or C";
+        return false;
+    }
     const Json::Value& rates = root["rates"];
     this->rates.iTickMs = std::max(10, IntOr(rates, "tickMs", this->rates.iTickMs));
     this->rates.iPathEvery = std::max(1, IntOr(rates, "pathEvery", this->rates.iPathEvery));

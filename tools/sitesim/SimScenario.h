@@ -72,6 +72,7 @@ struct SimScenario
 {
     unsigned int uSeed = 1;
     SimRates rates;
+    std::string strZorGeneration = "B";   // the robot control server's dialect: "A", "B" or "C"
     std::vector<SimUser> vecUsers;
     std::vector<SimMap> vecMaps;
     std::vector<SimRobotStart> vecRobots;

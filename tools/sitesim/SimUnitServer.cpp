@@ -42,9 +42,13 @@ void DescribeRequest(const std::string& document, std::string& type, std::string
     const char* robot = message.child_value("RobotId");
     if (!*robot)
         robot = message.child("Robot").child_value("Id");
+    if (!*robot)
+        robot = message.child("Task").child_value("RobotId");   // generations A and C
     if (*robot)
         detail = std::string("robot=") + robot;
-    const pugi::xml_node target = message.child("Task").child("SubTask").child("Target");
+    pugi::xml_node target = message.child("Task").child("SubTask").child("Target");
+    if (!target)
+        target = message.child("Task").child("Target");   // generations A and C
     if (target)
         detail += std::string(" x=") + target.attribute("x").value() + " y=" + target.attribute("y").value();
 }

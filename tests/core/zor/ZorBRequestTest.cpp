@@ -185,9 +185,20 @@ TEST_F(ZorBRequests, BookCloseRobotSendsBatchesOfTen)
 
 TEST_F(ZorBRequests, SetConfigParaSendsEveryEntryInOrder)
 {
-    SentDocs sent({-1, 0, 0});
-    EXPECT_EQ(zor.SetConfigPara({{3, 30}, {1, 10}, {2, 20}}), 0);
-    EXPECT_EQ(Values(sent.Docs(), "Message/Para="), (Lines{"1", "2", "3"}));
+    // Every entry is sent, and the first failure is the result: a save that lost a value
+    // never reports success because a later send went through.
+    {
+        SentDocs sent({-1, 0, 0});
+        EXPECT_EQ(zor.SetConfigPara({{3, 30}, {1, 10}, {2, 20}}), -1);
+        EXPECT_EQ(Values(sent.Docs(), "Message/Para="), (Lines{"1", "2", "3"}));
+    }
+    {
+        SentDocs sent({0, -2, -3});
+        EXPECT_EQ(zor.SetConfigPara({{1, 10}, {2, 20}, {3, 30}}), -2);
+        EXPECT_EQ(sent.Docs().size(), 3u);
+    }
+    SentDocs sent;
+    EXPECT_EQ(zor.SetConfigPara({{1, 10}, {2, 20}}), 0);
     EXPECT_EQ(zor.SetConfigPara({}), -1);
 }
 

@@ -5,7 +5,9 @@
 
 #include "ElementManage/ElementManage.h"
 #include "robot/robot_hash/RobotVisitors.h"
+#include "zor/ZorA.h"
 #include "zor/ZorB.h"
+#include "zor/ZorC.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,26 @@ TEST(ZorFactory, OneAdapterUntilDestroyed)
     auto second = Qarvel::GetZorObject();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
+}
+
+TEST(ZorFactory, EveryGenerationHasItsAdapter)
+{
+    {
+        ScopedPlatform platform(1);
+        CLoginManage::Instance().SetZorMode(false);
+        EXPECT_NE(dynamic_cast<Qarvel::CZorA*>(Qarvel::GetZorObject().get()), nullptr);
+        // Setting the server mode replaces the adapter at once.
+        CLoginManage::Instance().SetZorMode(true);
+        EXPECT_NE(dynamic_cast<Qarvel::CZorB*>(Qarvel::GetZorObject().get()), nullptr);
+        CLoginManage::Instance().SetZorMode(false);
+        EXPECT_NE(dynamic_cast<Qarvel::CZorA*>(Qarvel::GetZorObject().get()), nullptr);
+    }
+    // No platform type chooses generation C; its adapter is made apart from the process's one.
+    ScopedPlatform platform(3);
+    EXPECT_NE(dynamic_cast<Qarvel::CZorB*>(Qarvel::GetZorObject().get()), nullptr);
+    auto c = Qarvel::MakeZorObject(EZorGeneration::C);
+    EXPECT_NE(dynamic_cast<Qarvel::CZorC*>(c.get()), nullptr);
+    EXPECT_NE(Qarvel::GetZorObject(), c);
 }
 
 TEST(ZorFactory, AbnormalStatusCodes)

@@ -12,23 +12,9 @@ namespace Qarvel {
 
 namespace {
 
-bool HasHeading(int th)
-{
-    return th >= -360 && th <= 360;
-}
-
 std::string CurMapCode()
 {
     return CMapInfoMgr::Instance().GetCurMapCode();
-}
-
-void AddBlockCells(CZorRequestDoc& doc, const std::vector<_CLIENT_POINT>& cells)
-{
-    for (const _CLIENT_POINT& cell : cells) {
-        doc.AddElem("Element", std::string());
-        doc.AddAttrib("x", cell.x);
-        doc.AddAttrib("y", cell.y);
-    }
 }
 
 } // namespace
@@ -131,14 +117,9 @@ int CZorB::ChargeRemove(int flag, _CLIENT_POINT pile)
 
 int CZorB::ChargeRemoveAll(int flag)
 {
-    CElementManage::ChargePileMap piles;
-    CElementManage::Instance().GetChargePiles(piles, CurMapCode(), 0);
-    int result = -1;
-    for (const auto& entry : piles) {
-        const ChargingPileElement& pile = entry.second;
-        result = SendMsg(ChargeExcludeDocument(pile.strMapCode, flag, pile.iXpos, pile.iYpos));
-    }
-    return result;
+    return SendPerChargePile([this, flag](const ChargingPileElement& pile) {
+        return ChargeExcludeDocument(pile.strMapCode, flag, pile.iXpos, pile.iYpos);
+    });
 }
 
 int CZorB::AddDynamicBlockPath(std::vector<_CLIENT_POINT> cells)
@@ -156,7 +137,7 @@ int CZorB::AddDynamicBlockPath(std::vector<_CLIENT_POINT> cells)
         doc.AddAttrib("Index", Base::UuidUtil::CreateUuid());
     }
     doc.Into();
-    AddBlockCells(doc, cells);
+    doc.AddCells(cells, 0, cells.size());
     return SendMsg(doc.Text());
 }
 
@@ -170,7 +151,7 @@ int CZorB::DelDynamicBlockPath(std::vector<_CLIENT_POINT> cells, std::vector<std
         doc.Into();
         if (cells.empty())
             cells.push_back(_CLIENT_POINT{-1, -1, -1000});
-        AddBlockCells(doc, cells);
+        doc.AddCells(cells, 0, cells.size());
         return SendMsg(doc.Text());
     }
     int result = -1;
@@ -243,13 +224,7 @@ int CZorB::RemoveRobot(int robotId, int flag)
 int CZorB::CancelTask(int robotId, std::string taskId)
 {
     const std::string mapCode = CurMapCode();
-    if (robotId > 0) {
-        // The path leaves the map at once, whatever the server answers.
-        _ROBOT_PATH empty;
-        empty.strMapCode = mapCode;
-        empty.iRobotId = robotId;
-        CRobotHash::Instance().do_something_to_one(robotId, WritePath(empty));
-    }
+    ClearRobotPath(robotId, mapCode);
     CZorRequestDoc doc("CANCEL_TASK_REQ", mapCode);
     doc.AddElem("Tasks", std::string());
     doc.AddAttrib("Count", 1);

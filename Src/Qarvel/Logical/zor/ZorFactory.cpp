@@ -2,7 +2,9 @@
 
 #include "LoginManage/LoginManage.h"
 #include "base/Log.h"
+#include "zor/ZorA.h"
 #include "zor/ZorB.h"
+#include "zor/ZorC.h"
 
 #include <mutex>
 
@@ -16,11 +18,12 @@ std::shared_ptr<CZorObject> g_zor;
 std::shared_ptr<CZorObject> CreateZorObject(EZorGeneration generation)
 {
     switch (generation) {
+    case EZorGeneration::A:
+        return std::make_shared<CZorA>();
     case EZorGeneration::B:
         return std::make_shared<CZorB>();
-    case EZorGeneration::A:
     case EZorGeneration::C:
-        break;
+        return std::make_shared<CZorC>();
     }
     QLOG_ERROR("Qarvel", "no adapter for server generation %d", static_cast<int>(generation));
     return nullptr;
@@ -33,6 +36,11 @@ EZorGeneration ChooseZorGeneration(int platformType, bool serverMode)
     if (platformType == 1 && !serverMode)
         return EZorGeneration::A;
     return EZorGeneration::B;
+}
+
+std::shared_ptr<CZorObject> MakeZorObject(EZorGeneration generation)
+{
+    return CreateZorObject(generation);
 }
 
 std::shared_ptr<CZorObject> GetZorObject()

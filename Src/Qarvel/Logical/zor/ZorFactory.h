@@ -16,7 +16,11 @@ enum class EZorGeneration { A, B, C };
 // Type 3 is served like type 2; type 1 speaks generation A unless the server mode is set.
 EZorGeneration ChooseZorGeneration(int platformType, bool serverMode);
 
-// Creates the adapter on first use; null only when the chosen generation is not built.
+// A new adapter of that generation, apart from the process's one (no platform type
+// chooses generation C; its adapter is made this way).
+std::shared_ptr<CZorObject> MakeZorObject(EZorGeneration generation);
+
+// Creates the adapter on first use.
 std::shared_ptr<CZorObject> GetZorObject();
 void DestroyZorObject();
 

@@ -71,9 +71,16 @@ int CZorObject::QueryConfigPara()
 int CZorObject::SetConfigPara(std::map<int, int> params)
 {
     const std::string mapCode = CMapInfoMgr::Instance().GetCurMapCode();
+    // Every entry is sent; the result is the first failure, so a save that lost a value
+    // never reports success.
     int result = -1;
-    for (const auto& entry : params)
-        result = SendMsg(ConfigParaDoc(mapCode, entry.first, entry.second));
+    bool failed = false;
+    for (const auto& entry : params) {
+        const int sent = SendMsg(ConfigParaDoc(mapCode, entry.first, entry.second));
+        if (!failed)
+            result = sent;
+        failed = failed || sent != 0;
+    }
     return result;
 }
 

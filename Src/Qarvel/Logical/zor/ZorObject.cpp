@@ -2,7 +2,9 @@
 
 #include "mq/MsgDispatcher.h"
 
+#include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
+#include "robot/robot_hash/RobotVisitors.h"
 #include "zor/ZorSendPath.h"
 #include "zor/ZorXmlRead.h"
 
@@ -73,6 +75,26 @@ int CZorObject::SendTakeOffline(const std::string& uuid, int robotId, std::strin
         std::lock_guard<std::mutex> lock(m_offlineMutex);
         m_mapOfflineReq.erase(uuid);
     }
+    return result;
+}
+
+void CZorObject::ClearRobotPath(int robotId, const std::string& mapCode)
+{
+    if (robotId <= 0)
+        return;
+    _ROBOT_PATH empty;
+    empty.strMapCode = mapCode;
+    empty.iRobotId = robotId;
+    CRobotHash::Instance().do_something_to_one(robotId, WritePath(empty));
+}
+
+int CZorObject::SendPerChargePile(const std::function<std::string(const ChargingPileElement& pile)>& document)
+{
+    CElementManage::ChargePileMap piles;
+    CElementManage::Instance().GetChargePiles(piles, CMapInfoMgr::Instance().GetCurMapCode(), 0);
+    int result = -1;
+    for (const auto& entry : piles)
+        result = SendMsg(document(entry.second));
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "task/ObserverableWrap.h"
 #include "zor/ZorManagerObserver.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -77,6 +78,12 @@ public:
 protected:
     // Sends a take-offline request and keeps it pending only when the send succeeded.
     int SendTakeOffline(const std::string& uuid, int robotId, std::string doc);
+    // Empties the planned path of a robot (ids above 0) in the store, so that it leaves the
+    // map at once whatever the server answers; creates the robot's record when new.
+    static void ClearRobotPath(int robotId, const std::string& mapCode);
+    // Sends one document per charging pile of the current map, in name order, whatever the
+    // earlier results: the last result, -1 when the map has no pile.
+    int SendPerChargePile(const std::function<std::string(const ChargingPileElement& pile)>& document);
 
 private:
     mutable std::mutex m_offlineMutex;   // GUI thread records, the receive thread completes

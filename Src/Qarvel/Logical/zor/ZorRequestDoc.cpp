@@ -13,6 +13,15 @@ CZorRequestDoc::CZorRequestDoc(const char* type, const std::string& mapCode, con
     m_xml.AddElem("MapCode", mapCode);
 }
 
+void CZorRequestDoc::AddCells(const std::vector<_CLIENT_POINT>& cells, std::size_t first, std::size_t end)
+{
+    for (std::size_t i = first; i < end && i < cells.size(); ++i) {
+        m_xml.AddElem("Element", std::string());
+        m_xml.AddAttrib("x", cells[i].x);
+        m_xml.AddAttrib("y", cells[i].y);
+    }
+}
+
 std::string CZorRequestDoc::Text()
 {
     while (m_depth > 0)

@@ -3,11 +3,19 @@
 // root Message (with ReqCode when given), Type and MapCode; the body follows at Message
 // level. Text() leaves every entered element and gives the document.
 
+#include "BasicParamManage/ClientPoint.h"
 #include "base/MarkupSTL.h"
 
 #include <string>
+#include <vector>
 
 namespace Qarvel {
+
+// A request carries a heading only within -360..360 degrees; other values mean none given.
+inline bool HasHeading(int th)
+{
+    return th >= -360 && th <= 360;
+}
 
 class CZorRequestDoc
 {
@@ -21,6 +29,8 @@ public:
     void AddAttrib(const char* name, int value) { m_xml.AddAttrib(name, value); }
     void Into() { m_xml.IntoElem(); ++m_depth; }
     void Out() { m_xml.OutOfElem(); --m_depth; }
+    // One empty Element (x, y) per cell of [first, end) at the current level.
+    void AddCells(const std::vector<_CLIENT_POINT>& cells, std::size_t first, std::size_t end);
 
     std::string Text();
 

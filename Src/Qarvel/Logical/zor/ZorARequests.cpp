@@ -1,0 +1,125 @@
+// Generation A request builders.
+#include "zor/ZorA.h"
+
+#include "ElementManage/MapInfoMgr.h"
+#include "base/UuidUtil.h"
+#include "zor/ZorRequestDoc.h"
+#include "zor/ZorTaskRequests.h"
+
+namespace Qarvel {
+
+namespace {
+
+std::string CurMapCode()
+{
+    return CMapInfoMgr::Instance().GetCurMapCode();
+}
+
+} // namespace
+
+int CZorA::StopRobot(int robotId)
+{
+    return ZorTaskForm::SendRobotCommand(*this, "STOP_ROBOT_REQ", robotId, false);
+}
+
+int CZorA::StopAllRobot()
+{
+    return ZorTaskForm::SendRobotCommand(*this, "STOP_ROBOT_REQ", 0, true);
+}
+
+int CZorA::ResumeRobot(int robotId)
+{
+    return ZorTaskForm::SendRobotCommand(*this, "RESUME_ROBOT_REQ", robotId, false);
+}
+
+int CZorA::ResumeAllRobot()
+{
+    return ZorTaskForm::SendRobotCommand(*this, "RESUME_ROBOT_REQ", 0, true);
+}
+
+int CZorA::MoveRobot(int robotId, _CLIENT_POINT target)
+{
+    return SendMsg(ZorTaskForm::MoveDocument(CurMapCode(), robotId, target, false));
+}
+
+int CZorA::MoveAllRobot(std::vector<_CLIENT_POINT> targets)
+{
+    return ZorTaskForm::MoveAllRobot(*this, "CZorA", targets);
+}
+
+int CZorA::ChargeRemove(int flag, _CLIENT_POINT pile)
+{
+    return SendMsg(ZorTaskForm::ChargeRemoveDocument(CurMapCode(), flag, pile.x, pile.y));
+}
+
+int CZorA::ChargeRemoveAll(int flag)
+{
+    return SendPerChargePile([flag](const ChargingPileElement& pile) {
+        return ZorTaskForm::ChargeRemoveDocument(pile.strMapCode, flag, pile.iXpos, pile.iYpos);
+    });
+}
+
+int CZorA::AddDynamicBlockPath(std::vector<_CLIENT_POINT> cells)
+{
+    return SendMsg(ZorTaskForm::BlockPathDocument(CurMapCode(), -1, static_cast<int>(cells.size()), cells, 0,
+                                                  cells.size()));
+}
+
+int CZorA::DelDynamicBlockPath(std::vector<_CLIENT_POINT> cells, std::vector<std::string>)
+{
+    if (cells.empty())
+        cells.push_back(_CLIENT_POINT{-1, -1, -1000});   // every blocked path
+    return SendMsg(ZorTaskForm::BlockPathDocument(CurMapCode(), -1, -1, cells, 0, cells.size()));
+}
+
+int CZorA::StopChargeRobot(int robotId)
+{
+    return ZorTaskForm::SendChargeTask(*this, "CHARGE_TASK_REQ", robotId, 0);
+}
+
+int CZorA::ChargeRobot(int robotId)
+{
+    return ZorTaskForm::SendChargeTask(*this, "CHARGE_TASK_REQ", robotId, 1);
+}
+
+int CZorA::TakeOffline(int robotId)
+{
+    const std::string uuid = Base::UuidUtil::CreateClsUuid();
+    CZorRequestDoc doc("TAKE_OFFLINE", CurMapCode());
+    doc.AddElem("Uuid", uuid);
+    doc.AddElem("Robots", std::string());
+    doc.AddAttrib("Count", 1);
+    doc.Into();
+    doc.AddElem("Id", robotId);
+    return SendTakeOffline(uuid, robotId, doc.Text());
+}
+
+int CZorA::MoveRobotDirect(int robotId, int operation)
+{
+    CZorRequestDoc doc("MOVE_ROBOT_DIRECT_REQ", CurMapCode());
+    doc.AddElem("Task", std::string());
+    doc.Into();
+    doc.AddElem("Id", Base::UuidUtil::CreateClsUuid());
+    doc.AddElem("RobotId", robotId);
+    doc.AddElem("PodOperate", operation);
+    return SendMsg(doc.Text());
+}
+
+int CZorA::RemoveRobot(int robotId, int flag)
+{
+    return ZorTaskForm::SendRemoveRobot(*this, robotId, flag);
+}
+
+int CZorA::CancelTask(int robotId, std::string taskId)
+{
+    const std::string mapCode = CurMapCode();
+    ClearRobotPath(robotId, mapCode);
+    CZorRequestDoc doc("CANCEL_TASK_REQ", mapCode);
+    doc.AddElem("Tasks", std::string());
+    doc.AddAttrib("Count", 1);
+    doc.Into();
+    doc.AddElem("Id", taskId);
+    return SendMsg(doc.Text());
+}
+
+} // namespace Qarvel

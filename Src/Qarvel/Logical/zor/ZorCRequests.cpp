@@ -1,0 +1,140 @@
+// Generation C request builders: generation A's forms but for piles, block paths, charge
+// requests, take-offline, pod operations and task cancels.
+#include "zor/ZorC.h"
+
+#include "ElementManage/MapInfoMgr.h"
+#include "base/Log.h"
+#include "base/UuidUtil.h"
+#include "zor/ZorRequestDoc.h"
+#include "zor/ZorTaskRequests.h"
+
+#include <algorithm>
+
+namespace Qarvel {
+
+namespace {
+
+constexpr std::size_t kBlockCellsPerDocument = 10;
+
+std::string CurMapCode()
+{
+    return CMapInfoMgr::Instance().GetCurMapCode();
+}
+
+// Documents of at most ten cells each, every one sent whatever the earlier results; the
+// last result, -1 for no cell.
+int SendBlockPath(CZorObject& zor, int method, const std::vector<_CLIENT_POINT>& cells)
+{
+    const std::string mapCode = CurMapCode();
+    int result = -1;
+    for (std::size_t first = 0; first < cells.size(); first += kBlockCellsPerDocument) {
+        const std::size_t end = std::min(first + kBlockCellsPerDocument, cells.size());
+        result = zor.SendMsg(
+            ZorTaskForm::BlockPathDocument(mapCode, method, static_cast<int>(end - first), cells, first, end));
+    }
+    return result;
+}
+
+} // namespace
+
+int CZorC::StopRobot(int robotId)
+{
+    return ZorTaskForm::SendRobotCommand(*this, "STOP_ROBOT_REQ", robotId, false);
+}
+
+int CZorC::StopAllRobot()
+{
+    return ZorTaskForm::SendRobotCommand(*this, "STOP_ROBOT_REQ", 0, true);
+}
+
+int CZorC::ResumeRobot(int robotId)
+{
+    return ZorTaskForm::SendRobotCommand(*this, "RESUME_ROBOT_REQ", robotId, false);
+}
+
+int CZorC::ResumeAllRobot()
+{
+    return ZorTaskForm::SendRobotCommand(*this, "RESUME_ROBOT_REQ", 0, true);
+}
+
+int CZorC::MoveRobot(int robotId, _CLIENT_POINT target)
+{
+    return SendMsg(ZorTaskForm::MoveDocument(CurMapCode(), robotId, target, false));
+}
+
+int CZorC::MoveAllRobot(std::vector<_CLIENT_POINT> targets)
+{
+    return ZorTaskForm::MoveAllRobot(*this, "CZorC", targets);
+}
+
+int CZorC::ChargeRemove(int flag, _CLIENT_POINT pile)
+{
+    return SendMsg(ZorTaskForm::ChargeRemoveDocument(CurMapCode(), flag, pile.x, pile.y));
+}
+
+int CZorC::ChargeRemoveAll(int flag)
+{
+    // One document for all piles at once.
+    return SendMsg(ZorTaskForm::ChargeRemoveDocument(CurMapCode(), flag, -1, -1));
+}
+
+int CZorC::AddDynamicBlockPath(std::vector<_CLIENT_POINT> cells)
+{
+    return SendBlockPath(*this, 0, cells);
+}
+
+int CZorC::DelDynamicBlockPath(std::vector<_CLIENT_POINT> cells, std::vector<std::string>)
+{
+    return SendBlockPath(*this, 1, cells);
+}
+
+int CZorC::StopChargeRobot(int robotId)
+{
+    return ZorTaskForm::SendChargeTask(*this, "CHARGE_TASK_REQ", robotId, 0);
+}
+
+int CZorC::ChargeRobot(int robotId)
+{
+    return ZorTaskForm::SendChargeTask(*this, "CHARGE_REQ", robotId, 1);
+}
+
+int CZorC::TakeOffline(int robotId)
+{
+    // This generation's reply is not matched to pending requests: nothing is recorded.
+    CZorRequestDoc doc("TAKE_OFFLINE", CurMapCode());
+    doc.AddElem("Uuid", Base::UuidUtil::CreateClsUuid());
+    doc.AddElem("Robot", std::string());
+    doc.AddAttrib("Count", 1);
+    doc.Into();
+    doc.AddElem("Id", robotId);
+    return SendMsg(doc.Text());
+}
+
+int CZorC::MoveRobotDirect(int robotId, int operation)
+{
+    const char* type = operation == 1 ? "UP_DOWN_TRAY" : operation == 2 ? "RESET_PACK_DETECT" : nullptr;
+    if (!type) {
+        // No request of this generation carries another operation.
+        QLOG_ERROR("Qarvel", "no pod operation %d for robot %d: nothing sent", operation, robotId);
+        return -1;
+    }
+    CZorRequestDoc doc(type, CurMapCode());
+    doc.AddElem("RobotId", robotId);
+    return SendMsg(doc.Text());
+}
+
+int CZorC::RemoveRobot(int robotId, int flag)
+{
+    return ZorTaskForm::SendRemoveRobot(*this, robotId, flag);
+}
+
+int CZorC::CancelTask(int robotId, std::string taskId)
+{
+    // The robot's path is left alone: the server reports the new one.
+    CZorRequestDoc doc("CANCEL_TASK_REQ", CurMapCode());
+    doc.AddElem("taskUUID", taskId);
+    doc.AddElem("RobotId", robotId);
+    return SendMsg(doc.Text());
+}
+
+} // namespace Qarvel
