@@ -58,7 +58,7 @@ Json::Value DataOr(const Json::Value& data, const char* key, const Json::Value& 
 } // namespace
 
 CSimWebService::CSimWebService(const SimScenario& scenario, CSimRequestLog& log)
-    : m_scenario(scenario), m_log(log)
+    : m_scenario(scenario), m_log(log), m_files(std::make_unique<CSimFileService>(scenario, log))
 {
     AddHandlers();
 }
@@ -84,6 +84,7 @@ int CSimWebService::Start(int port)
         const Json::Value answer = Answer(req.matches[1], args, req.get_header_value(kSessionHeader));
         res.set_content(Write(answer), "application/json; charset=utf-8");
     });
+    m_files->AddRoutes(*m_server);
     const int bound = port == 0 ? m_server->bind_to_any_port(kHost) : (m_server->bind_to_port(kHost, port) ? port : -1);
     if (bound <= 0) {
         m_server.reset();
@@ -99,6 +100,7 @@ int CSimWebService::Start(int port)
 
 void CSimWebService::Stop()
 {
+    m_files->Release();
     if (m_server)
         m_server->stop();
     if (m_thread.joinable())

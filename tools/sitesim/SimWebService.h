@@ -3,6 +3,7 @@
 // scenario. Logins are checked against the scenario's users; later calls need the
 // session token of a login.
 
+#include "SimFileService.h"
 #include "SimPorts.h"
 #include "SimRequestLog.h"
 #include "SimScenario.h"
@@ -38,6 +39,9 @@ public:
     // scenario's records.
     void SetBroker(const Json::Value& broker);
 
+    // The update folder and the upload service, served on the same address and port.
+    CSimFileService& Files() { return *m_files; }
+
     // The answer to one call, without HTTP (the HTTP handler uses it too).
     Json::Value Answer(const std::string& function, const Json::Value& args, const std::string& token);
 
@@ -59,6 +63,7 @@ private:
     std::map<std::string, std::pair<int, std::string>> m_failures;
     Json::Value m_broker;
 
+    std::unique_ptr<CSimFileService> m_files;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
 };

@@ -24,4 +24,10 @@ std::shared_ptr<CZorObject> MakeZorObject(EZorGeneration generation);
 std::shared_ptr<CZorObject> GetZorObject();
 void DestroyZorObject();
 
+// Observers that stay with the adapter across rebuilds (a change of server mode): each is
+// added to the current adapter, if there is one, and to every adapter built later.
+class CZorManagerObserver;
+void AddLastingZorObserver(CZorManagerObserver* observer);
+void RemoveLastingZorObserver(CZorManagerObserver* observer);
+
 } // namespace Qarvel

@@ -1,0 +1,229 @@
+#include "update/UpdateManager.h"
+
+#include "base/FileUtil.h"
+#include "base/Log.h"
+#include "base/MarkupSTL.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTextCodec>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cctype>
+
+namespace Qarvel {
+
+namespace {
+
+const char* const kServerListName = "filelistTemp.update";
+const char* const kLocalListName = "filelist.update";
+const char* const kFetchedListName = "filelistdown.update";
+// File name of the client of an earlier generation: its lists cannot update this one.
+const char* const kOldClientName = "Qarvel_Client.exe";
+const char* const kServerFolder = "/update/monitor/bin/";
+
+bool SameDigest(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+} // namespace
+
+const char* const CUpdateManager::kAlreadyFetched = "DownLoad";
+
+CUpdateManager& CUpdateManager::Instance()
+{
+    static CUpdateManager instance(Base::FileUtil::GetCurExeDir(), kFetchedListName);
+    return instance;
+}
+
+CUpdateManager::CUpdateManager(std::string programFolder, std::string fetchedListPath)
+    : m_strProgramFolder(std::move(programFolder)), m_strFetchedListPath(std::move(fetchedListPath))
+{
+}
+
+bool CUpdateManager::IsSafeFileName(const std::string& name)
+{
+    if (name.empty() || name.front() == '/')
+        return false;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7f || c == '\\' || c == ':')
+            return false;
+    }
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        const std::string part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool CUpdateManager::ReadList(const std::string& path, FileTable& table, bool checkOldClient, bool& oldClient)
+{
+    oldClient = false;
+    Base::CMarkupSTL xml;
+    if (!xml.Load(path) || !xml.FindElem("FileList"))
+        return false;
+    xml.IntoElem();
+    while (xml.FindElem("FileName")) {
+        const std::string name = xml.GetData();
+        if (checkOldClient && name.find(kOldClientName) != std::string::npos) {
+            oldClient = true;
+            return true;
+        }
+        if (!IsSafeFileName(name)) {
+            QLOG_ERROR("Qarvel", "File name refused in %s: %s", path.c_str(), name.c_str());
+            continue;
+        }
+        table[name] = xml.GetAttrib("md5");
+    }
+    return true;
+}
+
+void CUpdateManager::StartCheck()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    // Each check starts from nothing: entries of an earlier check would count files
+    // that are current by now.
+    m_nUpdateCount = 0;
+    m_localList.clear();
+    m_serverList.clear();
+    m_fetchedList.clear();
+    m_downloadList.clear();
+
+    bool oldClient = false;
+    ReadList(m_strProgramFolder + kServerListName, m_serverList, true, oldClient);
+    if (oldClient) {
+        QLOG_ERROR("Qarvel", "Update is Old Client");
+        m_serverList.clear();
+        return;
+    }
+    ReadList(m_strProgramFolder + kLocalListName, m_localList, false, oldClient);
+    ReadList(m_strFetchedListPath, m_fetchedList, false, oldClient);
+
+    for (const auto& entry : m_serverList) {
+        const std::string& name = entry.first;
+        const std::string& md5 = entry.second;
+        const auto local = m_localList.find(name);
+        if (local != m_localList.end() && local->second == md5)
+            continue;
+        const auto fetched = m_fetchedList.find(name);
+        // A file fetched earlier counts only while the fetched copy is still that file.
+        if (fetched != m_fetchedList.end() && fetched->second == md5
+            && SameDigest(FileMd5(TempFilePath(name)), md5)) {
+            m_downloadList[name] = kAlreadyFetched;
+            continue;
+        }
+        m_downloadList[name] = md5;
+        ++m_nUpdateCount;
+    }
+
+    qWarning("\n%s:", "update file");
+    for (const auto& entry : m_downloadList)
+        qWarning("%s %s", entry.first.c_str(), entry.second.c_str());
+    qWarning("\n");
+}
+
+bool CUpdateManager::CheckUpdate()
+{
+    StartCheck();
+    return true;
+}
+
+bool CUpdateManager::IsNeedUpdate() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_nUpdateCount > 0;
+}
+
+int CUpdateManager::GetUpdateFileCount() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_nUpdateCount;
+}
+
+CUpdateManager::FileTable CUpdateManager::GetUpdateFileList() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_downloadList;
+}
+
+CUpdateManager::FileTable CUpdateManager::GetServerFileList() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_serverList;
+}
+
+bool CUpdateManager::VerifyFetchedFile(const std::string& name, const std::string& filePath) const
+{
+    std::string listed;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const auto it = m_serverList.find(name);
+        if (it == m_serverList.end()) {
+            QLOG_ERROR("Qarvel", "Fetched file %s is not in the server list", name.c_str());
+            return false;
+        }
+        listed = it->second;
+    }
+    const std::string actual = FileMd5(filePath);
+    if (actual.empty() || !SameDigest(actual, listed)) {
+        QLOG_ERROR("Qarvel", "Fetched file %s refused: MD5 %s, the server lists %s", name.c_str(),
+                   actual.empty() ? "(unreadable)" : actual.c_str(), listed.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string CUpdateManager::ServerPath(const std::string& name)
+{
+    return kServerFolder + name;
+}
+
+std::string CUpdateManager::TempFilePath(const std::string& name) const
+{
+    return m_strProgramFolder + "Temp/" + name;
+}
+
+std::string CUpdateManager::FileMd5(const std::string& path)
+{
+    QFile file(QFile::decodeName(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::string();
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!hash.addData(&file))
+        return std::string();
+    return hash.result().toHex().toStdString();
+}
+
+bool CUpdateManager::ReadUpdateInfo(const std::string& path, QStringList& notes)
+{
+    notes.clear();
+    QFile file(QFile::decodeName(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QTextCodec* gbk = QTextCodec::codecForName("GBK");
+    while (!file.atEnd()) {
+        QByteArray line = file.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        if (line.contains("HTTP Status 404")) {
+            notes.clear();
+            QLOG_ERROR("Qarvel", "DownLoad UpdateInfo.txt Err, Sever has not UpdateInfo.txt");
+            return false;
+        }
+        notes.append(gbk ? gbk->toUnicode(line) : QString::fromLatin1(line));
+    }
+    return true;
+}
+
+} // namespace Qarvel

@@ -1,0 +1,249 @@
+// File transfer with the server of the login, against the simulator's HTTP server:
+// downloads (bytes, the 404 page, silence, slow but steady transfers), the multipart
+// upload as the server receives it, and the paths that are refused.
+
+#include "ServerFilesFixture.h"
+#include "CapturedLog.h"
+
+#include <QTimer>
+
+namespace {
+
+using HttpTransfer = ServerFilesFixture;
+
+TEST_F(HttpTransfer, DownloadWritesTheServerFileByteForByteIntoNewFolders)
+{
+    const std::string expected("\x00\x01\x02\xfd\xfe\xff\r\n\r\n\x00", 11);
+    CapturedLog log;
+    QString error;
+    const QString target = Local("deep/er/data.bin");
+    ASSERT_TRUE(Net().StartDownloadFiles("/update/monitor/bin/bin/data.bin", target, error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(ReadAll(target), expected);
+    EXPECT_EQ(QDir(Local("deep/er")).entryList(QDir::Files), QStringList{"data.bin"}) << "no temporary left";
+    EXPECT_EQ(FileRequests(), std::vector<std::string>{"GET bin/data.bin"});
+    EXPECT_EQ(log.Count("start download"), 1);
+    EXPECT_EQ(log.Count("download succ"), 1);
+}
+
+TEST_F(HttpTransfer, DownloadReplacesAnExistingCopy)
+{
+    const QString target = Local("MapBK/Background_A1.xml");
+    WriteAll(target, "an old background that is much longer than the new one");
+    QString error;
+    ASSERT_TRUE(Net().StartDownloadFiles("/update/monitor/bin/MapBK/Background_A1.xml", target, error));
+    EXPECT_EQ(ReadAll(target), "<Background code=\"A1\"/>");
+}
+
+// The server answers a missing file with its 404 page: the operator reads why, and the
+// copy on disk is the one that worked before.
+TEST_F(HttpTransfer, MissingFileGivesTheNotFoundTextAndKeepsTheOldCopy)
+{
+    const QString target = Local("MapBK/Background_B7.xml");
+    WriteAll(target, "<Background code=\"B7\" good=\"1\"/>");
+    CapturedLog log;
+    QString error;
+    EXPECT_FALSE(Net().StartDownloadFiles("/update/monitor/bin/MapBK/Background_B7.xml", target, error));
+    EXPECT_EQ(error, "Server does not find file");
+    EXPECT_EQ(ReadAll(target), "<Background code=\"B7\" good=\"1\"/>");
+    EXPECT_EQ(QDir(Local("MapBK")).entryList(QDir::Files), QStringList{"Background_B7.xml"});
+    EXPECT_EQ(log.Count("Request failed!, errorString is:[203]"), 1);
+    EXPECT_EQ(log.Count("download succ"), 0) << "no success after a failure";
+}
+
+TEST_F(HttpTransfer, MissingFileWithoutAnOldCopyLeavesNothing)
+{
+    QString error;
+    EXPECT_FALSE(Net().StartDownloadFiles("/update/monitor/bin/nothing.dll", Local("nothing.dll"), error));
+    EXPECT_EQ(error, "Server does not find file");
+    EXPECT_FALSE(QFile::exists(Local("nothing.dll")));
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+// A server that takes the request and never answers: the transfer ends after the idle
+// limit of 5000 ms, fails without a text for the operator, and keeps the old copy.
+TEST_F(HttpTransfer, SilentServerEndsTheDownloadAfterTheIdleLimit)
+{
+    Files().SetSilent("Qarvel", true);
+    const QString target = Local("Qarvel");
+    WriteAll(target, "client build 1");
+    CapturedLog log;
+    QString error;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(Net().StartDownloadFiles("/update/monitor/bin/Qarvel", target, error));
+    const qint64 waited = clock.elapsed();
+    EXPECT_GE(waited, 4500);
+    EXPECT_LT(waited, 30000);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(ReadAll(target), "client build 1");
+    EXPECT_EQ(log.Count("Request failed!"), 1);
+}
+
+// The limit is on silence, not on the whole transfer: a file that arrives in pieces keeps
+// the transfer alive although it takes longer than the limit.
+TEST_F(HttpTransfer, SlowButSteadyDownloadIsNotCutOff)
+{
+    std::string bytes(64 * 1024, 'x');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>('a' + i % 26);
+    Files().PutFile("big.dat", bytes);
+    Files().SetDribble("big.dat", 6, 400);
+    Net().SetIdleLimit(1000);
+    QString error;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(Net().StartDownloadFiles("/update/monitor/bin/big.dat", Local("big.dat"), error));
+    EXPECT_GT(clock.elapsed(), 1000) << "the whole transfer took longer than the limit";
+    EXPECT_EQ(ReadAll(Local("big.dat")), bytes);
+}
+
+TEST_F(HttpTransfer, PauseLongerThanTheLimitEndsTheDownload)
+{
+    Files().PutFile("stalls.dat", std::string(4096, 's'));
+    Files().SetDribble("stalls.dat", 2, 4000);
+    Net().SetIdleLimit(1000);
+    QString error;
+    EXPECT_FALSE(Net().StartDownloadFiles("/update/monitor/bin/stalls.dat", Local("stalls.dat"), error));
+    EXPECT_FALSE(QFile::exists(Local("stalls.dat")));
+}
+
+// While a transfer waits in its local event loop, another caller asks for the same local
+// file: refused at once, and the first transfer still ends as its own.
+TEST_F(HttpTransfer, SecondTransferOfTheSameLocalFileIsRefused)
+{
+    Files().SetSilent("Qarvel", true);
+    Net().SetIdleLimit(1500);
+    const QString target = Local("Qarvel");
+    int nested = -1;
+    int other = -1;
+    QTimer::singleShot(200, [&] {
+        QString error;
+        nested = Net().StartDownloadFiles("/update/monitor/bin/Qarvel", target, error) ? 1 : 0;
+        QString otherError;
+        other = Net().StartDownloadFiles("/update/monitor/bin/bin/data.bin", Local("other.bin"), otherError) ? 1 : 0;
+    });
+    QString error;
+    EXPECT_FALSE(Net().StartDownloadFiles("/update/monitor/bin/Qarvel", target, error));
+    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(other, 1) << "another file goes through inside the first transfer";
+    QString again;
+    Files().SetSilent("Qarvel", false);
+    EXPECT_TRUE(Net().StartDownloadFiles("/update/monitor/bin/Qarvel", target, again)) << "free again afterwards";
+}
+
+// The peer's wire form: saveLocation is the Windows folder between double quotes, the file
+// part carries the peer's own header texts, the file's bytes follow unchanged.
+TEST_F(HttpTransfer, UploadBodyIsWhatTheServerExpects)
+{
+    const std::string content("<CameraInfo>\r\n  <Camera Name=\"gate\"/>\r\n</CameraInfo>\r\n\x00\xff", 57);
+    WriteAll(Local("camera_info_M1.xml"), content);
+    QString error;
+    ASSERT_TRUE(Net().StartUploadFiles("/update/monitor/bin/camera_info_M1.xml", Local("camera_info_M1.xml"), error))
+        << error.toStdString();
+    const std::vector<SimUpload> uploads = Files().Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    const SimUpload& up = uploads[0];
+    EXPECT_EQ(up.strContentType.rfind("multipart/form-data; boundary=", 0), 0u) << up.strContentType;
+    ASSERT_EQ(up.parts.size(), 2u) << up.strBody;
+    EXPECT_EQ(up.parts[0].strHeaders, "Content-Disposition: form-data; name=\"saveLocation\"");
+    EXPECT_EQ(up.parts[0].strBody, "\"\\update\\monitor\\bin\"");
+    EXPECT_EQ(up.parts[1].strHeaders,
+              "Content-Type: Content-Type: text/plain;charset=UTF-8\r\n"
+              "Content-Disposition: multipart/form-data; name=\"targetFile\"; filename=\"camera_info_M1.xml\"");
+    EXPECT_EQ(up.parts[1].strBody, content);
+    EXPECT_EQ(up.strStoredAs, "camera_info_M1.xml");
+
+    // Another client fetches what this one sent.
+    ASSERT_TRUE(Net().StartDownloadFiles("/update/monitor/bin/camera_info_M1.xml", Local("back/camera_info_M1.xml"), error));
+    EXPECT_EQ(ReadAll(Local("back/camera_info_M1.xml")), content);
+}
+
+TEST_F(HttpTransfer, UploadIntoASubfolderNamesItWithBackslashes)
+{
+    WriteAll(Local("Background_M1.xml"), "<Background/>");
+    QString error;
+    ASSERT_TRUE(Net().StartUploadFiles("/update/monitor/bin/MapBK/Background_M1.xml", Local("Background_M1.xml"), error));
+    const std::vector<SimUpload> uploads = Files().Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    ASSERT_EQ(uploads[0].parts.size(), 2u);
+    EXPECT_EQ(uploads[0].parts[0].strBody, "\"\\update\\monitor\\bin\\MapBK\"");
+    EXPECT_EQ(uploads[0].strStoredAs, "MapBK/Background_M1.xml");
+}
+
+TEST_F(HttpTransfer, ServerWithoutTheUploadServiceSaysSo)
+{
+    Files().SetUploadEnabled(false);
+    WriteAll(Local("camera_info_M1.xml"), "<CameraInfo/>");
+    CapturedLog log;
+    QString error;
+    EXPECT_FALSE(Net().StartUploadFiles("/update/monitor/bin/camera_info_M1.xml", Local("camera_info_M1.xml"), error));
+    EXPECT_EQ(error, "Server does not support uploading");
+    EXPECT_EQ(log.Count("server replied: Not Found"), 1);
+}
+
+TEST_F(HttpTransfer, UploadOfAMissingLocalFileSendsNothing)
+{
+    QString error;
+    EXPECT_FALSE(Net().StartUploadFiles("/update/monitor/bin/camera_info_M1.xml", Local("absent.xml"), error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(FileRequests().empty());
+}
+
+TEST_F(HttpTransfer, SilentUploadEndsAfterTheIdleLimit)
+{
+    Files().SetSilent(CSimFileService::kUploadPath, true);
+    WriteAll(Local("camera_info_M1.xml"), "<CameraInfo/>");
+    Net().SetIdleLimit(1000);
+    QString error;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(Net().StartUploadFiles("/update/monitor/bin/camera_info_M1.xml", Local("camera_info_M1.xml"), error));
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_TRUE(error.isEmpty());
+}
+
+TEST_F(HttpTransfer, ServerThatIsGoneFailsAtOnce)
+{
+    WriteAll(Local("camera_info_M1.xml"), "<CameraInfo/>");
+    sim->Stop();
+    QString error;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(Net().StartUploadFiles("/update/monitor/bin/camera_info_M1.xml", Local("camera_info_M1.xml"), error));
+    EXPECT_FALSE(Net().StartDownloadFiles("/update/monitor/bin/Qarvel", Local("Qarvel"), error));
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_TRUE(error.isEmpty());
+}
+
+// Server paths and local files built from outside text stay where they belong.
+TEST_F(HttpTransfer, PathsThatLeaveTheirFolderAreRefused)
+{
+    struct Case
+    {
+        const char* serverPath;
+        const char* localName;
+    };
+    const Case downloads[] = {
+        {"/update/monitor/bin/../../../etc/passwd", "passwd"},
+        {"/update/monitor/bin/..", "up"},
+        {"/update/monitor/bin/a\\..\\b", "b"},
+        {"/update/monitor/bin/Qarvel", "sub/../../escaped"},
+        {"update/monitor/bin/Qarvel", "relative"},
+        {"/update/monitor/bin/a\"b", "quote"},
+        {"/update/monitor/bin/a\r\nX-Injected: 1", "crlf"},
+    };
+    for (const Case& c : downloads) {
+        QString error;
+        EXPECT_FALSE(Net().StartDownloadFiles(QString::fromLatin1(c.serverPath), Local(c.localName), error)) << c.serverPath;
+    }
+    WriteAll(Local("camera.xml"), "<CameraInfo/>");
+    for (const char* remote : {"/update/monitor/bin/../camera.xml", "/update/monitor/bin/x\".xml", "camera.xml"}) {
+        QString error;
+        EXPECT_FALSE(Net().StartUploadFiles(QString::fromLatin1(remote), Local("camera.xml"), error)) << remote;
+    }
+    EXPECT_TRUE(FileRequests().empty());
+    EXPECT_FALSE(QFile::exists(Local("escaped")));
+}
+
+} // namespace

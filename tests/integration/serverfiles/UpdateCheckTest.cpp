@@ -1,0 +1,204 @@
+// The update check over lists fetched from the simulator's update folder: the comparison
+// table, refused names, fetched files checked against the listed MD5, the release notes.
+
+#include "ServerFilesFixture.h"
+#include "CapturedLog.h"
+
+#include "update/UpdateManager.h"
+
+namespace {
+
+using Qarvel::CUpdateManager;
+
+class UpdateCheck : public ServerFilesFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServerFilesFixture::SetUp();
+        programFolder = folder.path().toStdString() + "/";
+        fetchedList = programFolder + "filelistdown.update";
+    }
+
+    CUpdateManager Checker() const { return CUpdateManager(programFolder, fetchedList); }
+
+    // The update window's first step: the server's list as "filelistTemp.update".
+    void FetchServerList()
+    {
+        QString error;
+        ASSERT_TRUE(Net().StartDownloadFiles("/update/monitor/bin/filelist.update",
+                                             QString::fromStdString(programFolder + "filelistTemp.update"), error));
+    }
+
+    static std::string List(const std::vector<std::pair<std::string, std::string>>& entries)
+    {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FileList>\n";
+        for (const auto& e : entries)
+            text += "<FileName md5=\"" + e.second + "\">" + e.first + "</FileName>\n";
+        return text + "</FileList>\n";
+    }
+
+    void WriteList(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries)
+    {
+        WriteAll(QString::fromStdString(path), List(entries));
+    }
+
+    std::string programFolder;
+    std::string fetchedList;
+};
+
+std::string Md5(const std::string& bytes)
+{
+    return CSimFileService::Md5Hex(bytes);
+}
+
+// One server list against the installed list and the list of files already fetched:
+//  - same MD5 as installed: nothing to do;
+//  - fetched before with the listed MD5 and the fetched copy is that file: "DownLoad";
+//  - fetched before, but the copy in Temp is not that file: fetched again (counted);
+//  - unknown locally: fetched (counted);
+//  - a name that leaves the program folder: refused, in no list.
+TEST_F(UpdateCheck, ComparisonTable)
+{
+    const std::string same = Md5("same");
+    Files().PutFile("same.dll", "same");
+    Files().SetListed("same.dll");
+    Files().PutFile("fetched.dll", "fetched v2");
+    Files().SetListed("fetched.dll");
+    Files().PutFile("stale.dll", "stale v2");
+    Files().SetListed("stale.dll");
+    Files().SetListed("../outside.so", Md5("x"));
+    Files().SetListed("/etc/cron.d/job", Md5("x"));
+    Files().SetListed("plugins/../../up.so", Md5("x"));
+    FetchServerList();
+
+    WriteList(programFolder + "filelist.update", {{"same.dll", same},
+                                                  {"fetched.dll", Md5("fetched v1")},
+                                                  {"stale.dll", Md5("stale v1")},
+                                                  {"Qarvel", Md5("client build 1")}});
+    WriteList(fetchedList, {{"fetched.dll", Md5("fetched v2")}, {"stale.dll", Md5("stale v2")}});
+    WriteAll(QString::fromStdString(programFolder + "Temp/fetched.dll"), "fetched v2");
+    WriteAll(QString::fromStdString(programFolder + "Temp/stale.dll"), "stale v2, cut sho");
+
+    CapturedLog log;
+    CUpdateManager checker = Checker();
+    ASSERT_TRUE(checker.CheckUpdate());
+    const CUpdateManager::FileTable expected = {
+        {"Qarvel", Md5("client build 2")},
+        {"fetched.dll", "DownLoad"},
+        {"libZandor.so", "00000000000000000000000000000000"},
+        {"stale.dll", Md5("stale v2")},
+        {"translations/qarvel_zh.qm", Md5("zh texts 2")},
+    };
+    EXPECT_EQ(checker.GetUpdateFileList(), expected);
+    EXPECT_EQ(checker.GetUpdateFileCount(), 4);
+    EXPECT_TRUE(checker.IsNeedUpdate());
+    EXPECT_EQ(log.Count("File name refused"), 3);
+    const CUpdateManager::FileTable server = checker.GetServerFileList();
+    EXPECT_EQ(server.count("../outside.so"), 0u);
+    EXPECT_EQ(server.count("same.dll"), 1u);
+}
+
+TEST_F(UpdateCheck, ServerListEqualToTheInstalledOneNeedsNothing)
+{
+    FetchServerList();
+    QFile::copy(QString::fromStdString(programFolder + "filelistTemp.update"),
+                QString::fromStdString(programFolder + "filelist.update"));
+    CUpdateManager checker = Checker();
+    checker.StartCheck();
+    EXPECT_EQ(checker.GetUpdateFileCount(), 0);
+    EXPECT_FALSE(checker.IsNeedUpdate());
+    EXPECT_TRUE(checker.GetUpdateFileList().empty());
+}
+
+TEST_F(UpdateCheck, FreshInstallationFetchesEveryListedFile)
+{
+    FetchServerList();
+    CUpdateManager checker = Checker();
+    checker.StartCheck();
+    EXPECT_EQ(checker.GetUpdateFileCount(), 3);
+}
+
+TEST_F(UpdateCheck, ListOfTheOldClientGenerationUpdatesNothing)
+{
+    Files().SetListed("bin/Qarvel_Client.exe.bak", Md5("old"));
+    FetchServerList();
+    CapturedLog log;
+    CUpdateManager checker = Checker();
+    checker.StartCheck();
+    EXPECT_FALSE(checker.IsNeedUpdate());
+    EXPECT_TRUE(checker.GetUpdateFileList().empty());
+    EXPECT_EQ(log.Count("Update is Old Client"), 1);
+}
+
+// A second check in the same process starts afresh: what the first one found and what was
+// installed since does not linger.
+TEST_F(UpdateCheck, SecondCheckForgetsTheFirst)
+{
+    FetchServerList();
+    CUpdateManager checker = Checker();
+    checker.StartCheck();
+    ASSERT_EQ(checker.GetUpdateFileCount(), 3);
+
+    QFile::rename(QString::fromStdString(programFolder + "filelistTemp.update"),
+                  QString::fromStdString(programFolder + "filelist.update"));
+    Files().PutFile("Qarvel", "client build 3");
+    FetchServerList();
+    checker.StartCheck();
+    EXPECT_EQ(checker.GetUpdateFileList(), (CUpdateManager::FileTable{{"Qarvel", Md5("client build 3")}}));
+    EXPECT_EQ(checker.GetUpdateFileCount(), 1);
+}
+
+// Every fetched file is checked against the list before it counts: a file whose bytes do
+// not give the listed MD5 is refused.
+TEST_F(UpdateCheck, FetchedFilesCountOnlyWithTheListedMd5)
+{
+    FetchServerList();
+    CUpdateManager checker = Checker();
+    checker.StartCheck();
+    CapturedLog log;
+    for (const auto& entry : checker.GetUpdateFileList()) {
+        QString error;
+        const std::string local = checker.TempFilePath(entry.first);
+        ASSERT_TRUE(Net().StartDownloadFiles(QString::fromStdString(CUpdateManager::ServerPath(entry.first)),
+                                             QString::fromStdString(local), error))
+            << entry.first;
+        EXPECT_EQ(checker.VerifyFetchedFile(entry.first, local), entry.first != "libZandor.so") << entry.first;
+    }
+    EXPECT_EQ(log.Count("Fetched file libZandor.so refused"), 1);
+    EXPECT_FALSE(checker.VerifyFetchedFile("not-listed", checker.TempFilePath("Qarvel")));
+    EXPECT_FALSE(checker.VerifyFetchedFile("Qarvel", checker.TempFilePath("absent")));
+}
+
+TEST_F(UpdateCheck, NamesTheListsMayUse)
+{
+    for (const char* name : {"Qarvel", "translations/qarvel_zh.qm", "a.b/c..d", "..hidden"})
+        EXPECT_TRUE(CUpdateManager::IsSafeFileName(name)) << name;
+    for (const char* name : {"", "/abs", "../up", "a/../../b", "a/..", "./x", "a//b", "a\\b", "C:evil", "a\nb", "dir/"})
+        EXPECT_FALSE(CUpdateManager::IsSafeFileName(name)) << name;
+}
+
+TEST_F(UpdateCheck, ReleaseNotesAreReadAsGbk)
+{
+    const QString path = QString::fromStdString(programFolder + "UpdateInfo.txt");
+    QString error;
+    ASSERT_TRUE(Net().StartDownloadFiles("/update/monitor/bin/UpdateInfo.txt", path, error));
+    const std::string raw = ReadAll(path);
+    EXPECT_NE(raw.find("\xd0\xde\xb8\xb4"), std::string::npos) << "GBK bytes of 修复 on the wire";
+    QStringList notes;
+    ASSERT_TRUE(CUpdateManager::ReadUpdateInfo(path.toStdString(), notes));
+    EXPECT_EQ(notes, (QStringList{QString::fromUtf8("1. 修复了地图刷新"), "2. Faster lists"}));
+}
+
+TEST_F(UpdateCheck, ReleaseNotesThatAreTheServers404PageAreNone)
+{
+    const QString path = QString::fromStdString(programFolder + "UpdateInfo.txt");
+    WriteAll(path, "first note\r\n<h1>HTTP Status 404 - Not Found</h1>\r\nlast\r\n");
+    CapturedLog log;
+    QStringList notes{"stale"};
+    EXPECT_FALSE(CUpdateManager::ReadUpdateInfo(path.toStdString(), notes));
+    EXPECT_TRUE(notes.isEmpty());
+    EXPECT_EQ(log.Count("DownLoad UpdateInfo.txt Err, Sever has not UpdateInfo.txt"), 1);
+}
+
+} // namespace
