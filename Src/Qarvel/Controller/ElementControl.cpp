@@ -9,9 +9,14 @@
 
 #include "base/CodePage.h"
 
+#include <QTextCodec>
 #include <QTimer>
 
+#include <unordered_map>
+
 namespace {
+
+constexpr int kUtf8Mib = 106;
 
 Qarvel::CElementManage& Elements()
 {
@@ -26,9 +31,16 @@ bool ReadExistingRobot(int robotId, _ROBOT_DATA& data)
     return CRobotHash::Instance().do_something_if_exist(robotId, ReadRobotData(data)) != -1;
 }
 
-QString FromStd(const std::string& text)
+// Local code page text to QString without an intermediate byte array.
+QString FromLocal(const std::string& text)
 {
-    return QString::fromStdString(text);
+    if (text.empty())
+        return QString();
+    QTextCodec* codec = Base::LocalCodec();
+    const int size = static_cast<int>(text.size());
+    if (codec->mibEnum() == kUtf8Mib)
+        return QString::fromUtf8(text.data(), size);
+    return codec->toUnicode(text.data(), size);
 }
 
 struct FaultBit
@@ -57,11 +69,44 @@ const FaultBit kFaultBits[] = {
 
 } // namespace
 
+// Converts texts that repeat from one robot to the next (map code, version) once.
+class CElementControl::RepeatedText
+{
+public:
+    const QString& operator()(const std::string& text)
+    {
+        if (!m_valid || text != m_last) {
+            m_last = text;
+            m_text = FromLocal(text);
+            m_valid = true;
+        }
+        return m_text;
+    }
+
+private:
+    bool m_valid = false;
+    std::string m_last;
+    QString m_text;
+};
+
+// What one conversion run shares (the caller holds m_textMutex).
+struct CElementControl::ListTexts
+{
+    explicit ListTexts(std::unordered_map<int, RobotTexts>& cache) : robots(cache) {}
+    std::unordered_map<int, RobotTexts>& robots;
+    RepeatedText mapCode;
+    RepeatedText version;
+};
+
 CElementControl::CElementControl()
 {
     qRegisterMetaType<std::vector<RobotInfo>>("vector<RobotInfo>");
     InitStatusTable();
     InitActionTable();
+    m_strUnknown = tr("Unkown");
+    m_strNormal = tr("nomarl");
+    for (const FaultBit& bit : kFaultBits)
+        m_faultTexts.push_back(tr(bit.text) + " ");
     if (CSignalControlMrg* relay = CSignalControlMrg::Instance())
         connect(relay, &CSignalControlMrg::SignalCurrentSelected, this, &CElementControl::OnChangeMap);
     QTimer::singleShot(kTickMs, this, &CElementControl::OnTimer);
@@ -198,7 +243,7 @@ void CElementControl::InitActionTable()
 
 QString CElementControl::UnknownText(int code) const
 {
-    return tr("Unkown") + "(" + QString::number(code) + ")";
+    return m_strUnknown + "(" + QString::number(code) + ")";
 }
 
 // ---- timers -----------------------------------------------------------------------------
@@ -230,13 +275,22 @@ void CElementControl::OnChangeMap(const std::string& strMapCode)
 
 // ---- robots -----------------------------------------------------------------------------
 
-void CElementControl::ConvertRobotInfo(RobotInfo& out, const _ROBOT_DATA& data) const
+void CElementControl::ConvertRobotInfo(RobotInfo& out, const _ROBOT_DATA& data, ListTexts& texts) const
 {
+    RobotTexts& robot = texts.robots[data.iRobotId];
     out.iOnline = data.iOnline;
-    out.strMapCode = Base::LocalToQString(data.strMapCode);
-    out.strVersion = Base::LocalToQString(data.strVersion);
-    out.strIp = FromStd(data.strIp);
-    out.strFaultModule = FaultModuleConvert(data.iFaultModule);
+    out.strMapCode = texts.mapCode(data.strMapCode);
+    out.strVersion = texts.version(data.strVersion);
+    if (!robot.valid || robot.ip != data.strIp) {
+        robot.ip = data.strIp;
+        robot.ipText = FromLocal(data.strIp);
+    }
+    out.strIp = robot.ipText;
+    if (!robot.valid || robot.faultModule != data.iFaultModule) {
+        robot.faultModule = data.iFaultModule;
+        robot.faultText = FaultModuleConvert(data.iFaultModule);
+    }
+    out.strFaultModule = robot.faultText;
     out.iDeviceStatus = data.iDeviceStatus;
     out.iMapEleId = data.iMapEleId;
     out.iRobotId = data.iRobotId;
@@ -255,20 +309,28 @@ void CElementControl::ConvertRobotInfo(RobotInfo& out, const _ROBOT_DATA& data) 
     out.strAction = RobotActionConvert(data.iAction);
     out.iAction = data.iAction;
     out.strStatus = RobotStatusConvert(data.iErrorCode, data.iStatus);
-    out.strRobotName = Base::LocalToQString(Elements().GetRobotName(data.iRobotId));
+    std::string name = Elements().GetRobotName(data.iRobotId);
+    if (!robot.valid || robot.name != name) {
+        robot.nameText = FromLocal(name);
+        robot.name = std::move(name);
+    }
+    out.strRobotName = robot.nameText;
     out.iStatus = data.iStatus;
     out.iFlags = data.iFlags;
+    robot.valid = true;
 }
 
-void CElementControl::ConvertRobotList(std::vector<RobotInfo>& out, const std::vector<_ROBOT_DATA>& records) const
+void CElementControl::ConvertRobotList(std::vector<RobotInfo>& out, const std::vector<_ROBOT_DATA>& records)
 {
     const std::string curMap = CMapInfoMgr::Instance().GetCurMapCode();
+    std::lock_guard<std::mutex> lock(m_textMutex);
+    ListTexts texts(m_robotTexts);
     out.reserve(records.size());
     for (const _ROBOT_DATA& data : records) {
         if (data.strMapCode != curMap)
             continue;
         out.emplace_back();
-        ConvertRobotInfo(out.back(), data);
+        ConvertRobotInfo(out.back(), data, texts);
     }
 }
 
@@ -276,7 +338,9 @@ void CElementControl::GetRobotInfoList(std::vector<RobotInfo>& out, int deviceSt
 {
     out.clear();
     std::vector<_ROBOT_DATA> records;
+    records.reserve(m_listSizeHint.load(std::memory_order_relaxed));
     Elements().GetRobotDataListByStatus(records, deviceState);
+    m_listSizeHint.store(records.size(), std::memory_order_relaxed);
     ConvertRobotList(out, records);
 }
 
@@ -295,7 +359,9 @@ void CElementControl::GetRobotInfo(RobotInfo& out, int robotId)
         return;
     if (data.strMapCode != CMapInfoMgr::Instance().GetCurMapCode())
         return;
-    ConvertRobotInfo(out, data);
+    std::lock_guard<std::mutex> lock(m_textMutex);
+    ListTexts texts(m_robotTexts);
+    ConvertRobotInfo(out, data, texts);
 }
 
 int CElementControl::GetAverageBattery()
@@ -323,7 +389,7 @@ void CElementControl::GetChargingPileList(std::vector<ChargingPileInfo>& out, in
         const ChargingPileElement& pile = entry.second;
         ChargingPileInfo info;
         info.iIndex = pile.iIndex;
-        info.strName = Base::LocalToQString(entry.first);
+        info.strName = FromLocal(entry.first);
         info.iXpos = pile.iXpos;
         info.iYpos = pile.iYpos;
         info.iState = pile.iState;
@@ -388,7 +454,7 @@ QString CElementControl::RobotStatusConvert(int errorCode, int status) const
 {
     const std::string alarmName = CAmsMgr::Instance().GetSubTypeName(errorCode);
     if (!alarmName.empty()) {
-        const QString text = Base::LocalToQString(alarmName);
+        const QString text = FromLocal(alarmName);
         if (!text.isEmpty())
             return text;
     }
@@ -405,10 +471,10 @@ QString CElementControl::RobotActionConvert(int action) const
 QString CElementControl::FaultModuleConvert(int faultModule) const
 {
     if (faultModule == 1)
-        return tr("nomarl");
+        return m_strNormal;
     QString text;
-    for (const FaultBit& bit : kFaultBits)
-        if (faultModule & bit.bit)
-            text += tr(bit.text) + " ";
+    for (std::size_t i = 0; i < m_faultTexts.size(); ++i)
+        if (faultModule & kFaultBits[i].bit)
+            text += m_faultTexts[i];
     return text;
 }

@@ -21,6 +21,9 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -126,10 +129,31 @@ private:
     void InitStatusTable();
     void InitActionTable();
     QString UnknownText(int code) const;
-    void ConvertRobotInfo(RobotInfo& out, const _ROBOT_DATA& data) const;
-    void ConvertRobotList(std::vector<RobotInfo>& out, const std::vector<_ROBOT_DATA>& records) const;
+    // A robot's texts as an earlier list converted them: taken again while its values stay.
+    struct RobotTexts
+    {
+        bool valid = false;
+        std::string ip;
+        QString ipText;
+        int faultModule = 0;
+        QString faultText;
+        std::string name;
+        QString nameText;
+    };
+    class RepeatedText;
+    struct ListTexts;
+    void ConvertRobotInfo(RobotInfo& out, const _ROBOT_DATA& data, ListTexts& texts) const;
+    void ConvertRobotList(std::vector<RobotInfo>& out, const std::vector<_ROBOT_DATA>& records);
 
     QMap<int, QString> m_mapStatusText;
     QMap<int, QString> m_mapActionText;
+    QString m_strUnknown;
+    QString m_strNormal;
+    std::vector<QString> m_faultTexts;    // one per fault bit, in bit order
+    std::atomic<std::size_t> m_listSizeHint{0};   // robots in the last list, to reserve for
+    // Texts converted for each robot, reused while its values stay (the lists are built
+    // every second for thousands of robots).
+    std::mutex m_textMutex;
+    std::unordered_map<int, RobotTexts> m_robotTexts;
     int m_iTick = 0;   // touched only by OnTimer
 };

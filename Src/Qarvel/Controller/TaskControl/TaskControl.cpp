@@ -177,7 +177,32 @@ int CurMapTypeCode()
 
 } // namespace
 
-CTaskControl::CTaskControl()
+// The translated tables, made once: the rows are built twice a second.
+struct CTaskControl::Texts
+{
+    Texts()
+    {
+        const char* const* tables[] = {kLongPodStatus, kGridStatus, kPointStatus};
+        for (int t = 0; t < 3; ++t)
+            for (int s = 0; s < kStatusCodes; ++s)
+                if (tables[t][s])
+                    status[t][s] = Tr(tables[t][s]);
+        for (std::size_t y = 0; y < std::size(kLongPodType); ++y)
+            longType[y] = kLongPodType[y] ? Tr(kLongPodType[y]) : Tr("Unkown");
+        for (const TypeText& entry : kShortPodType)
+            shortType[entry.type] = entry.text ? Tr(entry.text) : Tr("Unkown");
+        unknown = Tr("Unkown");
+        labelPrefix = Tr("plat task") + Tr(":");
+    }
+
+    QString status[3][kStatusCodes];   // long pod code, grid map, point map; empty: none
+    QString longType[std::size(kLongPodType)];
+    std::map<int, QString> shortType;
+    QString unknown;
+    QString labelPrefix;
+};
+
+CTaskControl::CTaskControl() : m_texts(std::make_unique<Texts>())
 {
     qRegisterMetaType<std::vector<TaskInfo>>("vector<TaskInfo>");
     if (CSignalControlMrg* relay = CSignalControlMrg::Instance())
@@ -255,7 +280,7 @@ void CTaskControl::ConvertTaskInfoList(std::vector<TaskInfo>& out, const std::ma
 
     const int platformType = CLoginManage::Instance().GetPlatformType();
     const int mapTypeCode = CurMapTypeCode();
-    const QString prefix = Tr("plat task") + Tr(":");
+    const QString& prefix = m_texts->labelPrefix;
     for (const auto& entry : tasks) {
         const PlatTask& task = entry.second;
         out.emplace_back();
@@ -273,7 +298,7 @@ void CTaskControl::ConvertTaskInfoList(std::vector<TaskInfo>& out, const std::ma
 
 QString CTaskControl::UnknownText(int code) const
 {
-    return Tr("Unkown") + "(" + QString::number(code) + ")";
+    return m_texts->unknown + "(" + QString::number(code) + ")";
 }
 
 QString CTaskControl::TaskStatusExConvert(int status, std::string podCode) const
@@ -283,18 +308,18 @@ QString CTaskControl::TaskStatusExConvert(int status, std::string podCode) const
 
 QString CTaskControl::StatusText(int status, const std::string& podCode, int mapTypeCode) const
 {
-    const char* const* table = nullptr;
+    int table = 0;
     if (IsLongPodCode(podCode))
-        table = kLongPodStatus;
+        table = 0;
     else if (mapTypeCode == MapTypeGrid)
-        table = kGridStatus;
+        table = 1;
     else if (mapTypeCode == MapTypePoint)
-        table = kPointStatus;
+        table = 2;
     else
         return UnknownText(status);   // another map kind has no table
 
-    if (status >= 0 && status < kStatusCodes && table[status])
-        return Tr(table[status]);
+    if (status >= 0 && status < kStatusCodes && !m_texts->status[table][status].isNull())
+        return m_texts->status[table][status];
     QLOG_ERROR("Qarvel", "unkown tps task status %d", status);
     return UnknownText(status);
 }
@@ -302,12 +327,12 @@ QString CTaskControl::StatusText(int status, const std::string& podCode, int map
 QString CTaskControl::TaskTypeConvert(int type, std::string podCode) const
 {
     if (IsLongPodCode(podCode)) {
-        if (type >= 0 && type < static_cast<int>(std::size(kLongPodType)))
-            return kLongPodType[type] ? Tr(kLongPodType[type]) : Tr("Unkown");
+        if (type >= 0 && type < static_cast<int>(std::size(m_texts->longType)))
+            return m_texts->longType[type];
     } else {
-        for (const TypeText& entry : kShortPodType)
-            if (entry.type == type)
-                return entry.text ? Tr(entry.text) : Tr("Unkown");
+        auto found = m_texts->shortType.find(type);
+        if (found != m_texts->shortType.end())
+            return found->second;
     }
     QLOG_ERROR("Qarvel", "unkown tps task type %d", type);
     return UnknownText(type);

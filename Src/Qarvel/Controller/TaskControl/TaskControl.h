@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,4 +83,7 @@ private:
     void ConvertTaskInfoList(std::vector<TaskInfo>& out, const std::map<std::string, Qarvel::PlatTask>& tasks) const;
     QString StatusText(int status, const std::string& podCode, int mapTypeCode) const;
     QString UnknownText(int code) const;
+
+    struct Texts;
+    std::unique_ptr<const Texts> m_texts;   // translated once, read only
 };
