@@ -178,7 +178,7 @@ TEST(MapInput, ClickOnOverlappingElementsPostsOneElementMessage)
     MapFixture f;
     f.LoadGrid(10, 8, std::vector<int>(80, 16));
     f.map->show();
-    ASSERT_TRUE(f.map->AddMapEle(501, L"", L"", L"zord_online", 7, 3, 2, 0, 0, 1, 1));
+    ASSERT_TRUE(f.map->AddMapEle(501, L"", L"", L"/robot/zord_online.png", 7, 3, 2, 0, 0, 1, 1));
     ASSERT_TRUE(f.map->AddMapEle(502, L"", L"", L"zord_online", 9, 3, 2, 0, 0, 1, 1));
     Click(f.map.get(), CellMiddle(*f.map, 3 + 2 * 10));
     Deliver();
@@ -388,7 +388,7 @@ TEST(MapInput, DoubleClicksReportedOnlyInModesZeroAndSimplified)
     MapFixture f;
     f.LoadGrid(10, 8, std::vector<int>(80, 16));
     f.map->show();
-    ASSERT_TRUE(f.map->AddMapEle(501, L"", L"", L"zord_online", 7, 3, 2, 0, 0, 1, 1));
+    ASSERT_TRUE(f.map->AddMapEle(501, L"", L"", L"/robot/zord_online.png", 7, 3, 2, 0, 0, 1, 1));
     const QPoint empty = CellMiddle(*f.map, 0);
     DoubleClick(f.map.get(), empty);
     DoubleClick(f.map.get(), CellMiddle(*f.map, 23));
@@ -439,7 +439,7 @@ TEST(MapView, ElementsFollowAViewChangeInTheSameFrame)
     MapFixture f;
     f.LoadGrid(40, 30, std::vector<int>(1200, 16));
     f.map->show();
-    ASSERT_TRUE(f.map->AddMapEle(501, L"", L"", L"zord_online", 1, 5, 25, 0, 0, 1, 1));
+    ASSERT_TRUE(f.map->AddMapEle(501, L"", L"", L"/robot/zord_online.png", 1, 5, 25, 0, 0, 1, 1));
     f.Frame();
     const auto expected = [&f] {
         CMapRect d;

@@ -21,14 +21,14 @@ namespace {
 const char* RobotPicture(const _ROBOT_DATA& robot)
 {
     if (robot.iDeviceStatus == DeviceOffline)
-        return "zord_offline";
+        return "\\robot\\zord_offline.png";
     if (robot.iDeviceStatus == DeviceAbnormal)
-        return "zord_alarm";
+        return "\\robot\\zord_alarm.png";
     if (robot.iDeviceStatus == DeviceExclude)
-        return "zord_exclude";
+        return "\\robot\\zord_exclude.png";
     if (robot.iFlags & 0x02)
-        return "zord_charging";
-    return "zord_online";
+        return "\\robot\\zord_charging.png";
+    return "\\robot\\zord_online.png";
 }
 
 } // namespace
