@@ -1,4 +1,5 @@
 #include "maplib/DrawD2D.h"
+#include "maplib/ImageBlend.h"
 
 #include <QImage>
 #include <QPainter>
@@ -503,43 +504,6 @@ void CDrawD2D::DrawImage(const QImage& image, const QRectF& target, const QStrin
     Record(call);
 }
 
-namespace {
-
-// Source over, premultiplied, as the raster engine blends an untransformed image.
-inline quint32 ByteMul(quint32 x, quint32 a)
-{
-    quint32 t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
-    x &= 0xff00ff00;
-    return x | t;
-}
-
-void BlendOnto(QImage& target, const QImage& image, const QPoint& at)
-{
-    const QRect onTarget = QRect(at, image.size()) & target.rect();
-    if (onTarget.isEmpty())
-        return;
-    const QPoint from = onTarget.topLeft() - at;
-    uchar* bits = target.bits();
-    const qsizetype stride = target.bytesPerLine();
-    for (int y = 0; y < onTarget.height(); ++y) {
-        auto* d = reinterpret_cast<quint32*>(bits + (onTarget.top() + y) * stride) + onTarget.left();
-        const auto* src = reinterpret_cast<const quint32*>(image.constScanLine(from.y() + y)) + from.x();
-        for (int x = 0; x < onTarget.width(); ++x) {
-            const quint32 p = src[x];
-            if (p >= 0xff000000u)
-                d[x] = p;
-            else if (p != 0)
-                d[x] = p + ByteMul(d[x], 255 - (p >> 24));
-        }
-    }
-}
-
-} // namespace
-
 void CDrawD2D::DrawDeviceImage(const QImage& image, const QPoint& deviceTopLeft, const QRectF& target,
                                const QString& name)
 {
@@ -555,7 +519,7 @@ void CDrawD2D::DrawDeviceImage(const QImage& image, const QPoint& deviceTopLeft,
             && m_pPainter->opacity() == 1.0 && m_pPainter->compositionMode() == QPainter::CompositionMode_SourceOver
             && image.format() == QImage::Format_ARGB32_Premultiplied
             && static_cast<QImage*>(device)->format() == QImage::Format_ARGB32_Premultiplied)
-            BlendOnto(*static_cast<QImage*>(device), image, deviceTopLeft);  // what drawImage does, without its set-up
+            MapBlend::BlendOnto(*static_cast<QImage*>(device), image, image.rect(), deviceTopLeft);  // what drawImage does, without its set-up
         else if (ratio == 1.0)
             m_pPainter->drawImage(deviceTopLeft, image);
         else  // logical coordinates that land on those device pixels

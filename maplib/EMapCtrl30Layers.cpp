@@ -5,6 +5,7 @@
 #include "maplib/DrawImage.h"
 #include "maplib/DrawWordObject.h"
 #include "maplib/EMapElement.h"
+#include "maplib/ImageBlend.h"
 
 #include <QPainter>
 #include <QtMath>
@@ -481,45 +482,6 @@ void CEMapCtrl30::DrawCell(int index, const EMapCell& cell, const CMapRect& r)
         DrawCellMarks(index, cell, r, s);
 }
 
-namespace {
-
-// Source over, premultiplied, as the raster engine blends.
-inline quint32 ByteMul(quint32 x, quint32 a)
-{
-    quint32 t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
-    x &= 0xff00ff00;
-    return x | t;
-}
-
-// The painted part of a tile laid over an image at a device position, clipped to the image.
-void BlendTile(QImage& target, const QImage& tile, const QRect& part, const QPoint& at)
-{
-    const QRect onTarget = QRect(at + part.topLeft(), part.size()) & target.rect();
-    if (onTarget.isEmpty())
-        return;
-    const QPoint from = onTarget.topLeft() - at;
-    uchar* bits = target.bits();
-    const qsizetype stride = target.bytesPerLine();
-    for (int y = 0; y < onTarget.height(); ++y) {
-        auto* d = reinterpret_cast<quint32*>(bits + (onTarget.top() + y) * stride) + onTarget.left();
-        const auto* src = reinterpret_cast<const quint32*>(tile.constScanLine(from.y() + y)) + from.x();
-        for (int x = 0; x < onTarget.width(); ++x) {
-            const quint32 p = src[x];
-            const quint32 a = p >> 24;
-            if (a == 255)
-                d[x] = p;
-            else if (p != 0)
-                d[x] = p + ByteMul(d[x], 255 - a);
-        }
-    }
-}
-
-} // namespace
-
 bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CCellLayer& layer)
 {
     // Marks differ from cell to cell: such cells are drawn as they are.
@@ -586,7 +548,7 @@ bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& 
         m_pDraw->SetColor(tile.colour);
     if (!tile.part.isEmpty()) {
         const QPoint at(qRound((s.left - t.margin) * ratio), qRound((s.top - t.margin) * ratio));
-        BlendTile(target, tile.image, tile.part, at);
+        MapBlend::BlendOnto(target, tile.image, tile.part, at);
     }
     return true;
 }

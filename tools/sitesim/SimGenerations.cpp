@@ -1,6 +1,7 @@
 #include "SimGenerations.h"
 
 #include "SimMessages.h"
+#include "SimXml.h"
 
 #include <pugixml.hpp>
 
@@ -12,30 +13,9 @@
 
 namespace {
 
-pugi::xml_node Begin(pugi::xml_document& doc)
-{
-    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
-    decl.append_attribute("version") = "1.0";
-    decl.append_attribute("encoding") = "UTF-8";
-    return doc.append_child("Message");
-}
-
-void Add(pugi::xml_node parent, const char* name, const std::string& text)
-{
-    parent.append_child(name).text().set(text.c_str());
-}
-
-void Add(pugi::xml_node parent, const char* name, long long value)
-{
-    Add(parent, name, std::to_string(value));
-}
-
-std::string Text(const pugi::xml_document& doc)
-{
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw);
-    return out.str();
-}
+using SimXml::Add;
+using SimXml::Begin;
+using SimXml::Text;
 
 int RobotAtPile(const SimMap& map, const SimCell& pile, const std::vector<SimRobot>& robots)
 {

@@ -7,7 +7,7 @@
 #include "TaskControl/TaskControl.h"
 #include "TaskControl/TaskMgrControl.h"
 
-#include "../messaging/LogCapture.h"
+#include "LogCapture.h"
 
 #include "ElementManage/ElementManage.h"
 #include "LoginManage/LoginManage.h"

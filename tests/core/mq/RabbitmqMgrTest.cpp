@@ -8,7 +8,7 @@
 
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"
-#include "messaging/LogCapture.h"
+#include "LogCapture.h"
 #include "webservice/WsMapRecords.h"
 
 #include "base/CodePage.h"

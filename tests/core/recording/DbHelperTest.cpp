@@ -2,7 +2,7 @@
 // result table, bound values and the locked-file retry.
 
 #include "RecordingSupport.h"
-#include "messaging/LogCapture.h"
+#include "LogCapture.h"
 
 #include "Sqlite3/sqlite3_db_helper.h"
 #include "robot/robot_hash/XovRobot.h"

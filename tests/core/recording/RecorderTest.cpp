@@ -3,7 +3,7 @@
 // retries, refusals and the sequence row.
 
 #include "RecorderFixture.h"
-#include "messaging/LogCapture.h"
+#include "LogCapture.h"
 
 #include <QFile>
 

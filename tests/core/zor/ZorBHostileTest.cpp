@@ -3,7 +3,7 @@
 
 #include "ZorTestSupport.h"
 
-#include "../messaging/LogCapture.h"
+#include "LogCapture.h"
 
 #include "ElementManage/ElementManage.h"
 #include "robot/robot_hash/RobotVisitors.h"

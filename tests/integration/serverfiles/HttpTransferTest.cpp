@@ -3,7 +3,7 @@
 // upload as the server receives it, and the paths that are refused.
 
 #include "ServerFilesFixture.h"
-#include "CapturedLog.h"
+#include "LogCapture.h"
 
 #include <QTimer>
 
@@ -14,7 +14,7 @@ using HttpTransfer = ServerFilesFixture;
 TEST_F(HttpTransfer, DownloadWritesTheServerFileByteForByteIntoNewFolders)
 {
     const std::string expected("\x00\x01\x02\xfd\xfe\xff\r\n\r\n\x00", 11);
-    CapturedLog log;
+    LogCapture log;
     QString error;
     const QString target = Local("deep/er/data.bin");
     ASSERT_TRUE(Net().StartDownloadFiles("/update/monitor/bin/bin/data.bin", target, error));
@@ -41,7 +41,7 @@ TEST_F(HttpTransfer, MissingFileGivesTheNotFoundTextAndKeepsTheOldCopy)
 {
     const QString target = Local("MapBK/Background_B7.xml");
     WriteAll(target, "<Background code=\"B7\" good=\"1\"/>");
-    CapturedLog log;
+    LogCapture log;
     QString error;
     EXPECT_FALSE(Net().StartDownloadFiles("/update/monitor/bin/MapBK/Background_B7.xml", target, error));
     EXPECT_EQ(error, "Server does not find file");
@@ -67,7 +67,7 @@ TEST_F(HttpTransfer, SilentServerEndsTheDownloadAfterTheIdleLimit)
     Files().SetSilent("Qarvel", true);
     const QString target = Local("Qarvel");
     WriteAll(target, "client build 1");
-    CapturedLog log;
+    LogCapture log;
     QString error;
     QElapsedTimer clock;
     clock.start();
@@ -175,7 +175,7 @@ TEST_F(HttpTransfer, ServerWithoutTheUploadServiceSaysSo)
 {
     Files().SetUploadEnabled(false);
     WriteAll(Local("camera_info_M1.xml"), "<CameraInfo/>");
-    CapturedLog log;
+    LogCapture log;
     QString error;
     EXPECT_FALSE(Net().StartUploadFiles("/update/monitor/bin/camera_info_M1.xml", Local("camera_info_M1.xml"), error));
     EXPECT_EQ(error, "Server does not support uploading");

@@ -3,7 +3,7 @@
 // web-service call thread, map changes, and the operator's requests.
 
 #include "ServerFilesFixture.h"
-#include "CapturedLog.h"
+#include "LogCapture.h"
 
 #include "BasicParamManage/XmlParamOperate.h"
 #include "ElementManage/MapInfoMgr.h"
@@ -239,7 +239,7 @@ TEST_F(MaintainControl, RequestsReportTheServersAnswer)
     sim->Web().SetFailure("CreateReOrder", 7, "工单已存在");
     sim->Web().SetFailure("UpdateDeviceState", 8, "state refused");
     sim->Web().SetFailure("InsertClientOperLog", 9, "");
-    CapturedLog log;
+    LogCapture log;
     EXPECT_EQ(control->CreateReOrder(record, error), 7);
     EXPECT_EQ(error, QString::fromUtf8("工单已存在"));
     EXPECT_EQ(control->UpdateDeviceState(record, error), 8);

@@ -3,7 +3,7 @@
 // of every map's background from the simulator.
 
 #include "ServerFilesFixture.h"
-#include "CapturedLog.h"
+#include "LogCapture.h"
 
 #include "ElementManage/MapInfoMgr.h"
 #include "SetupControl/SetupControl.h"
@@ -192,7 +192,7 @@ TEST_F(SetupControlBackgrounds, EveryMapIsFetchedAndAFailureStopsNoOther)
     WriteAll(Background("SETUP_B7"), "<Background id=\"b7 as it was\"/>");
     CMapInfoMgr::Instance().ReplaceMaps(
         {MapRecord("SETUP_A1"), MapRecord("SETUP_B7"), MapRecord("../SETUP"), MapRecord("SETUP_C3")});
-    CapturedLog log;
+    LogCapture log;
     CSetupControl control;
     control.UpdateMapBackGround();
 

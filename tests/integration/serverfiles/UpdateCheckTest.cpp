@@ -2,7 +2,7 @@
 // table, refused names, fetched files checked against the listed MD5, the release notes.
 
 #include "ServerFilesFixture.h"
-#include "CapturedLog.h"
+#include "LogCapture.h"
 
 #include "update/UpdateManager.h"
 
@@ -80,7 +80,7 @@ TEST_F(UpdateCheck, ComparisonTable)
     WriteAll(QString::fromStdString(programFolder + "Temp/fetched.dll"), "fetched v2");
     WriteAll(QString::fromStdString(programFolder + "Temp/stale.dll"), "stale v2, cut sho");
 
-    CapturedLog log;
+    LogCapture log;
     CUpdateManager checker = Checker();
     ASSERT_TRUE(checker.CheckUpdate());
     const CUpdateManager::FileTable expected = {
@@ -123,7 +123,7 @@ TEST_F(UpdateCheck, ListOfTheOldClientGenerationUpdatesNothing)
 {
     Files().SetListed("bin/Qarvel_Client.exe.bak", Md5("old"));
     FetchServerList();
-    CapturedLog log;
+    LogCapture log;
     CUpdateManager checker = Checker();
     checker.StartCheck();
     EXPECT_FALSE(checker.IsNeedUpdate());
@@ -156,7 +156,7 @@ TEST_F(UpdateCheck, FetchedFilesCountOnlyWithTheListedMd5)
     FetchServerList();
     CUpdateManager checker = Checker();
     checker.StartCheck();
-    CapturedLog log;
+    LogCapture log;
     for (const auto& entry : checker.GetUpdateFileList()) {
         QString error;
         const std::string local = checker.TempFilePath(entry.first);
@@ -194,7 +194,7 @@ TEST_F(UpdateCheck, ReleaseNotesThatAreTheServers404PageAreNone)
 {
     const QString path = QString::fromStdString(programFolder + "UpdateInfo.txt");
     WriteAll(path, "first note\r\n<h1>HTTP Status 404 - Not Found</h1>\r\nlast\r\n");
-    CapturedLog log;
+    LogCapture log;
     QStringList notes{"stale"};
     EXPECT_FALSE(CUpdateManager::ReadUpdateInfo(path.toStdString(), notes));
     EXPECT_TRUE(notes.isEmpty());
