@@ -2,6 +2,7 @@
 // Shared set-up of the controller tests: a small current map, robots in the store, and a
 // scoped local code page.
 
+#include "SmallMap.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "robot/robot_hash/RobotVisitors.h"
 #include "webservice/WsMapRecords.h"
@@ -18,19 +19,7 @@
 inline void UseControllerMap(const std::string& code, int typeCode = MapTypeGrid)
 {
     WsMapInfo info;
-    info.strMapCode = code;
-    info.strMapName = "Map " + code;
-    info.iTypeCode = typeCode;
-    info.iColumns = 4;
-    info.iRows = 4;
-    info.iCellCount = 16;
-    static const std::vector<std::int32_t> cells(16, 1111);
-    info.pCellValues = cells.data();
-    info.pCellDirections = cells.data();
-    info.iUnitWidth = 1000;
-    info.iUnitHeight = 1000;
-    CMapInfoMgr::Instance().AddMaps({info});
-    CMapInfoMgr::Instance().SetCurMapCode(code);
+    UseSmallMap(info, code, typeCode);
 }
 
 // Stores the status record of a robot (replacing what the store held).

@@ -6,6 +6,7 @@
 #include "task/TaskMgr.h"
 
 #include "ElementManage/ElementManage.h"
+#include "SmallMap.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"
 #include "webservice/WsMapRecords.h"
@@ -30,20 +31,8 @@
 inline void UseTaskMap(const std::string& code, int typeCode = MapTypeGrid, const std::string& tpsMapCode = "")
 {
     WsMapInfo info;
-    info.strMapCode = code;
-    info.strMapName = "Map " + code;
     info.strTpsMapCode = tpsMapCode;
-    info.iTypeCode = typeCode;
-    info.iColumns = 4;
-    info.iRows = 4;
-    info.iCellCount = 16;
-    static const std::vector<std::int32_t> cells(16, 1111);
-    info.pCellValues = cells.data();
-    info.pCellDirections = cells.data();
-    info.iUnitWidth = 1000;
-    info.iUnitHeight = 1000;
-    CMapInfoMgr::Instance().AddMaps({info});
-    CMapInfoMgr::Instance().SetCurMapCode(code);
+    UseSmallMap(info, code, typeCode);
 }
 
 // One TASK_INFO_PUB document.

@@ -2,6 +2,7 @@
 // Shared set-up of the adapter tests: a current map in the map information, a clean robot
 // store, the platform type, and a recorder in place of the control connection.
 
+#include "SmallMap.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"
 #include "robot/robot_hash/RobotHash.h"
@@ -22,22 +23,10 @@ inline void UseMap(const std::string& code, int typeCode = MapTypeGrid, const st
                    int ctrlPort = 0, int pubPort = 0)
 {
     WsMapInfo info;
-    info.strMapCode = code;
-    info.strMapName = "Map " + code;
     info.strZorIp = zorIp;
     info.iCtrlPort = ctrlPort;
     info.iPubPort = pubPort;
-    info.iTypeCode = typeCode;
-    info.iColumns = 4;
-    info.iRows = 4;
-    info.iCellCount = 16;
-    static const std::vector<std::int32_t> cells(16, 1111);
-    info.pCellValues = cells.data();
-    info.pCellDirections = cells.data();
-    info.iUnitWidth = 1000;
-    info.iUnitHeight = 1000;
-    CMapInfoMgr::Instance().AddMaps({info});
-    CMapInfoMgr::Instance().SetCurMapCode(code);
+    UseSmallMap(info, code, typeCode);
 }
 
 // Records every request document instead of sending it; results are taken in turn
