@@ -84,14 +84,7 @@ int CZorA::ChargeRobot(int robotId)
 
 int CZorA::TakeOffline(int robotId)
 {
-    const std::string uuid = Base::UuidUtil::CreateClsUuid();
-    CZorRequestDoc doc("TAKE_OFFLINE", CurMapCode());
-    doc.AddElem("Uuid", uuid);
-    doc.AddElem("Robots", std::string());
-    doc.AddAttrib("Count", 1);
-    doc.Into();
-    doc.AddElem("Id", robotId);
-    return SendTakeOffline(uuid, robotId, doc.Text());
+    return SendTakeOfflineXml(robotId, CurMapCode());
 }
 
 int CZorA::MoveRobotDirect(int robotId, int operation)

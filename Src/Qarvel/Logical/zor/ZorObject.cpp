@@ -4,7 +4,9 @@
 
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
+#include "base/UuidUtil.h"
 #include "robot/robot_hash/RobotVisitors.h"
+#include "zor/ZorRequestDoc.h"
 #include "zor/ZorSendPath.h"
 #include "zor/ZorXmlRead.h"
 
@@ -76,6 +78,18 @@ int CZorObject::SendTakeOffline(const std::string& uuid, int robotId, std::strin
         m_mapOfflineReq.erase(uuid);
     }
     return result;
+}
+
+int CZorObject::SendTakeOfflineXml(int robotId, const std::string& mapCode)
+{
+    const std::string uuid = Base::UuidUtil::CreateClsUuid();
+    CZorRequestDoc doc("TAKE_OFFLINE", mapCode);
+    doc.AddElem("Uuid", uuid);
+    doc.AddElem("Robots", std::string());
+    doc.AddAttrib("Count", 1);
+    doc.Into();
+    doc.AddElem("Id", robotId);
+    return SendTakeOffline(uuid, robotId, doc.Text());
 }
 
 void CZorObject::ClearRobotPath(int robotId, const std::string& mapCode)

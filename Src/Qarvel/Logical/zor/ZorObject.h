@@ -78,6 +78,8 @@ public:
 protected:
     // Sends a take-offline request and keeps it pending only when the send succeeded.
     int SendTakeOffline(const std::string& uuid, int robotId, std::string doc);
+    // The XML take-offline request of one robot: TAKE_OFFLINE { Uuid; Robots (Count = 1) { Id } }.
+    int SendTakeOfflineXml(int robotId, const std::string& mapCode);
     // Empties the planned path of a robot (ids above 0) in the store, so that it leaves the
     // map at once whatever the server answers; creates the robot's record when new.
     static void ClearRobotPath(int robotId, const std::string& mapCode);
