@@ -88,7 +88,9 @@ endfunction()
 #
 # Labels: the tests of suites whose name ends in "Threads" get the label `threads` (the
 # ThreadSanitizer job runs that label; the executables holding such suites are collected
-# in the `threads_tests` target). Every other test gets no label.
+# in the `threads_tests` target). Suites ending in "Timing" (tables of timed trials, whose
+# deadlines hold for a plain build) get the label `timing`, which sanitizer runs leave
+# out. Every other test gets no label.
 function(qarvel_add_test_area name)
   cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -117,12 +119,17 @@ function(qarvel_add_test_area name)
 
   include(GoogleTest)
   set(threads_filter "*Threads.*:*Threads/*")
+  set(timing_filter "*Timing.*:*Timing/*")
   gtest_discover_tests(${exe}
-    TEST_FILTER "-${threads_filter}"
+    TEST_FILTER "-${threads_filter}:${timing_filter}"
     DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
   gtest_discover_tests(${exe}
     TEST_FILTER "${threads_filter}"
     DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS threads)
+  gtest_discover_tests(${exe}
+    TEST_FILTER "${timing_filter}"
+    DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS timing)
 endfunction()

@@ -60,8 +60,8 @@ void RunKind(Kind kind)
 
 } // namespace
 
-TEST(ZorNetRestart, GracefulStopAndRestartWithin200ms) { RunKind(Kind::Graceful); }
-TEST(ZorNetRestart, CrashAndRestartWithin1500ms) { RunKind(Kind::Crash); }
-TEST(ZorNetRestart, RestartAfter15s) { RunKind(Kind::After15s); }
-TEST(ZorNetRestart, ServerFrozenFor7s) { RunKind(Kind::Frozen7s); }
-TEST(ZorNetRestart, NewServerSilentFor12s) { RunKind(Kind::Silent12s); }
+TEST(ZorNetRestartTiming, GracefulStopAndRestartWithin200ms) { RunKind(Kind::Graceful); }
+TEST(ZorNetRestartTiming, CrashAndRestartWithin1500ms) { RunKind(Kind::Crash); }
+TEST(ZorNetRestartTiming, RestartAfter15s) { RunKind(Kind::After15s); }
+TEST(ZorNetRestartTiming, ServerFrozenFor7s) { RunKind(Kind::Frozen7s); }
+TEST(ZorNetRestartTiming, NewServerSilentFor12s) { RunKind(Kind::Silent12s); }

@@ -58,8 +58,8 @@ void RunKind(Kind kind)
 
 } // namespace
 
-TEST(ZmqRestart, GracefulStopAndRestartWithin200ms) { RunKind(Kind::Graceful); }
-TEST(ZmqRestart, CrashAndRestartWithin1500ms) { RunKind(Kind::Crash); }
-TEST(ZmqRestart, RestartAfter15s) { RunKind(Kind::After15s); }
-TEST(ZmqRestart, ServerFrozenFor7s) { RunKind(Kind::Frozen7s); }
-TEST(ZmqRestart, NewServerSilentFor12s) { RunKind(Kind::Silent12s); }
+TEST(ZmqRestartTiming, GracefulStopAndRestartWithin200ms) { RunKind(Kind::Graceful); }
+TEST(ZmqRestartTiming, CrashAndRestartWithin1500ms) { RunKind(Kind::Crash); }
+TEST(ZmqRestartTiming, RestartAfter15s) { RunKind(Kind::After15s); }
+TEST(ZmqRestartTiming, ServerFrozenFor7s) { RunKind(Kind::Frozen7s); }
+TEST(ZmqRestartTiming, NewServerSilentFor12s) { RunKind(Kind::Silent12s); }
