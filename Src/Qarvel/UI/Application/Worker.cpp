@@ -2,6 +2,7 @@
 
 #include "DisplayBoardControl.h"
 #include "ElementManage/ElementManage.h"
+#include "MaintainControl/MaintainControl.h"
 #include "MapLibBinding/EmapSignalMapLib.h"
 #include "SignalControlMrg.h"
 #include "alarm/AmsMgr.h"
@@ -30,7 +31,10 @@ int Worker::LoadBaseData()
     CAmsMgr::Instance().Init();
     CElementManage::Instance().Init();
     CTaskMgr::Instance().Init();
-    // Created here, so the dashboard controller lives on the loader thread.
+    // Created here, so the maintenance and dashboard controllers live on the loader thread.
+    auto& maintenance = QarvelGUIToolKit::CUiSingleton<CMaintainControl>::Instance();
+    maintenance.AttachSignalRelay(QarvelGUIToolKit::CObjectSingleton<CSignalControlMrg>::Instance());
+    maintenance.RefreshMaintainInfo();
     QarvelGUIToolKit::CUiSingleton<CDisplayBoardControl>::Instance().Init();
     return result;
 }
