@@ -17,14 +17,6 @@ using SimXml::Add;
 using SimXml::Begin;
 using SimXml::Text;
 
-int RobotAtPile(const SimMap& map, const SimCell& pile, const std::vector<SimRobot>& robots)
-{
-    for (const SimRobot& r : robots)
-        if (r.strMapCode == map.strCode && r.cell.x == pile.x && r.cell.y == pile.y)
-            return r.iId;
-    return 0;
-}
-
 // A packed little-endian record.
 class Record
 {
@@ -120,7 +112,7 @@ std::string ChargeInfo(const SimMap& map, const std::vector<SimRobot>& robots)
     pugi::xml_node charges = m.append_child("Charges");
     int index = 0;
     for (const SimCell& pile : map.vecChargers) {
-        const int robotAt = RobotAtPile(map, pile, robots);
+        const int robotAt = SimMessages::RobotAtPile(map, pile, robots);
         pugi::xml_node c = charges.append_child("Charge");
         c.append_attribute("Remove") = 0;
         c.append_attribute("X") = pile.x;

@@ -80,10 +80,7 @@ std::string ChargeInfo(const SimMap& map, const std::vector<SimRobot>& robots)
     pugi::xml_node charges = m.append_child("Charges");
     int index = 0;
     for (const SimCell& pile : map.vecChargers) {
-        int robotAt = 0;
-        for (const SimRobot& r : robots)
-            if (r.strMapCode == map.strCode && r.cell.x == pile.x && r.cell.y == pile.y)
-                robotAt = r.iId;
+        const int robotAt = RobotAtPile(map, pile, robots);
         pugi::xml_node c = charges.append_child("Charge");
         c.append_attribute("Exclude") = 0;
         c.append_attribute("X") = pile.x;
@@ -162,6 +159,15 @@ std::string Reply(const std::string& request)
     Add(m, "MapCode", req.child_value("MapCode"));
     Add(m, "Status", 1);
     return Text(doc);
+}
+
+int RobotAtPile(const SimMap& map, const SimCell& pile, const std::vector<SimRobot>& robots)
+{
+    int robotAt = 0;
+    for (const SimRobot& r : robots)
+        if (r.strMapCode == map.strCode && r.cell.x == pile.x && r.cell.y == pile.y)
+            robotAt = r.iId;
+    return robotAt;
 }
 
 } // namespace SimMessages

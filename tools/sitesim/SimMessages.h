@@ -14,6 +14,8 @@ namespace SimMessages {
 std::string RobotStatus(const SimRobot& robot, const SimMap& map);
 // The robot's position as the wire carries it.
 void WirePosition(const SimRobot& robot, const SimMap& map, long long& x, long long& y);
+// The robot standing on a charging pile of the map, 0 when none.
+int RobotAtPile(const SimMap& map, const SimCell& pile, const std::vector<SimRobot>& robots);
 std::string RobotPath(const SimRobot& robot);
 std::string ChargeInfo(const SimMap& map, const std::vector<SimRobot>& robots);
 // The robot's next cell as its blocked cell.
