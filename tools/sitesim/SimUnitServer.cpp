@@ -44,8 +44,19 @@ void DescribeRequest(const std::string& document, std::string& type, std::string
         robot = message.child("Robot").child_value("Id");
     if (!*robot)
         robot = message.child("Task").child_value("RobotId");   // generations A and C
+    const pugi::xml_node excluded = message.child("Robots").child("Robot");   // ROBOT_EXCLUDE_REQ
+    if (!*robot && excluded)
+        robot = excluded.child_value();
+    if (!*robot)
+        robot = message.child("Robots").child_value("Id");   // TAKE_OFFLINE
     if (*robot)
         detail = std::string("robot=") + robot;
+    if (excluded)
+        detail += std::string(" exclude=") + excluded.attribute("Exclude").value();
+    const pugi::xml_node task = message.child("Tasks").child("Id");   // CANCEL_TASK_REQ
+    if (task)
+        detail += std::string(detail.empty() ? "" : " ") + "task=" + task.child_value() + " robot=" +
+                  task.attribute("RobotId").value();
     pugi::xml_node target = message.child("Task").child("SubTask").child("Target");
     if (!target)
         target = message.child("Task").child("Target");   // generations A and C

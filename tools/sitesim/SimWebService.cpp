@@ -128,6 +128,15 @@ Json::Value CSimWebService::Answer(const std::string& function, const Json::Valu
         detail = Text(args, "user");
     if (detail.empty())
         detail = Text(args, "subTaskId");
+    if (detail.empty() && args.isObject() && args.isMember("robotId")) {   // maintenance records
+        detail = "robot=" + std::to_string(args["robotId"].asInt());
+        if (args.isMember("state"))
+            detail += " state=" + std::to_string(args["state"].asInt());
+        detail += " device=" + Text(args, "device") + " description=" + Text(args, "description");
+    }
+    if (detail.empty() && args.isObject() && args.isMember("operCode"))   // operation log entries
+        detail = "code=" + Text(args, "operCode") + " object=" + Text(args, "object") + " user=" +
+                 Text(args, "userName") + " text5=" + Text(args, "text5") + " text6=" + Text(args, "text6");
     m_log.Add("web", function, detail);
 
     {

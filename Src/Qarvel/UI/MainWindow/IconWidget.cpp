@@ -1,0 +1,157 @@
+#include "MainWindow/IconWidget.h"
+
+#include "toolkit/Label/Label.h"
+
+#include <QFrame>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace Qarvel {
+
+CIconWidget::CIconWidget(QWidget* parent) : QarvelGUIToolKit::CWidget(parent)
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("CIconWidget"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setObjectName(QStringLiteral("verticalLayout_2"));
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_pVerticalLayout = new QVBoxLayout();
+    m_pVerticalLayout->setObjectName(QStringLiteral("m_pVerticalLayout"));
+    m_pVerticalLayout->setSpacing(0);
+    const QMargins margins = m_pVerticalLayout->contentsMargins();
+    m_pVerticalLayout->setContentsMargins(4, margins.top(), 4, margins.bottom());
+    m_pLabelIcon = new QarvelGUIToolKit::CLabel(this);
+    m_pLabelIcon->setObjectName(QStringLiteral("m_pLabelIcon"));
+    m_pLabelIcon->setAlignment(Qt::AlignCenter);
+    m_pLabel = new QarvelGUIToolKit::CLabel(this);
+    m_pLabel->setObjectName(QStringLiteral("m_pLabel"));
+    m_pLabel->setAlignment(Qt::AlignCenter);
+    m_pVerticalLayout->addWidget(m_pLabelIcon);
+    m_pVerticalLayout->addWidget(m_pLabel);
+    outer->addLayout(m_pVerticalLayout);
+    m_pLine = new QFrame(this);
+    m_pLine->setObjectName(QStringLiteral("m_pLine"));
+    m_pLine->setFrameShape(QFrame::HLine);
+    m_pLine->setFrameShadow(QFrame::Sunken);
+    outer->addWidget(m_pLine);
+
+    m_pLine->setVisible(false);
+    ApplyNormalLook();
+}
+
+CIconWidget::~CIconWidget() = default;
+
+void CIconWidget::SetText(const QString& text)
+{
+    m_strText = text;
+    m_pLabel->setText(text);
+    m_pLabel->setToolTip(text);
+}
+
+void CIconWidget::SetIconText(const QString& text)
+{
+    m_strIconText = text;
+    m_pLabelIcon->setText(text);
+    m_pLabelIcon->setToolTip(text);
+}
+
+void CIconWidget::SetSelected(bool selected)
+{
+    if (selected == m_bSelected)
+        return;
+    m_bSelected = selected;
+    if (selected)
+        ApplyPressedLook();
+    else
+        ApplyNormalLook();
+}
+
+void CIconWidget::SetLineVisible(bool visible)
+{
+    m_pLine->setVisible(visible);
+}
+
+bool CIconWidget::IsLineVisible() const
+{
+    return !m_pLine->isHidden();
+}
+
+void CIconWidget::SetContentsMargins(int left, int top, int right, int bottom)
+{
+    m_pVerticalLayout->setContentsMargins(left, top, right, bottom);
+}
+
+void CIconWidget::enterEvent(QEvent* event)
+{
+    QarvelGUIToolKit::CWidget::enterEvent(event);
+    ApplyHoverLook();
+}
+
+void CIconWidget::leaveEvent(QEvent* event)
+{
+    QarvelGUIToolKit::CWidget::leaveEvent(event);
+    ApplyNormalLook();
+}
+
+void CIconWidget::showEvent(QShowEvent* event)
+{
+    QarvelGUIToolKit::CWidget::showEvent(event);
+    ApplyNormalLook();
+}
+
+void CIconWidget::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    emit SignalMouseClicked(m_iIndex);
+}
+
+void CIconWidget::ApplyNormalLook()
+{
+    if (!m_strIconText.isEmpty())
+        return;
+    if (m_bSelected) {
+        ApplyPressedLook();
+        return;
+    }
+    ShowIcon(m_normalIcon);
+    ApplyCaption(m_normalColor, 13, false);
+}
+
+void CIconWidget::ApplyHoverLook()
+{
+    if (m_bSelected)
+        return;
+    if (m_strIconText.isEmpty())
+        ShowIcon(m_hoverIcon);
+    ApplyCaption(m_hoverColor, 13, false);
+}
+
+void CIconWidget::ApplyPressedLook()
+{
+    if (m_strIconText.isEmpty())
+        ShowIcon(m_pressedIcon);
+    ApplyCaption(m_pressedColor, 14, true);
+}
+
+void CIconWidget::ShowIcon(const QIcon& icon)
+{
+    const QSize size = m_pLabelIcon->size();
+    m_pLabelIcon->setPixmap(icon.isNull() || size.isEmpty() ? QPixmap() : icon.pixmap(size, QIcon::Normal, QIcon::Off));
+}
+
+void CIconWidget::ApplyCaption(const QColor& color, int pixelSize, bool bold)
+{
+    if (!color.isValid())
+        return;
+    QPalette palette = m_pLabel->palette();
+    palette.setColor(QPalette::WindowText, color);
+    m_pLabel->setPalette(palette);
+    QFont font = m_pLabel->font();
+    font.setFamily(QStringLiteral("Microsoft YaHei"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    m_pLabel->setFont(font);
+}
+
+} // namespace Qarvel

@@ -1,0 +1,622 @@
+// Robot and task commands and the exclude dialog against the site simulator's real robot
+// control server, task platform server and web service: what each command asks, what the
+// servers received, and what the operator is shown, failures included.
+#include "Monitor/DeviceList/DeviceDetailsWidget.h"
+#include "Monitor/DeviceList/DeviceExcludeWidget.h"
+#include "Monitor/MonitorCommon/DetailsDialogMgr.h"
+
+#include "Controller/MaintainControl/MaintainControl.h"
+#include "ElementManage/ElementManage.h"
+#include "ElementManage/MapInfoMgr.h"
+#include "LoginManage/LoginManage.h"
+#include "mq/ZmqMgr.h"
+#include "robot/robot_hash/RobotHash.h"
+#include "robot/robot_hash/RobotVisitors.h"
+#include "task/TaskMgr.h"
+#include "zor/ZorFactory.h"
+
+#include "SiteSimulator.h"
+#include "SimWebService.h"
+
+#include "base/Digest.h"
+#include "toolkit/Dialog/HoverDialog.h"
+#include "toolkit/Dialog/WarnDialog.h"
+#include "webservice/WebServer.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using Qarvel::CControlMsg;
+using Qarvel::CDetailsDialogMgr;
+using Qarvel::CDeviceExcludeWidget;
+using Qarvel::CMaintainControl;
+using QarvelGUIToolKit::CHoverDialog;
+using QarvelGUIToolKit::CWarnDialog;
+
+namespace {
+
+const char* CommandScenario()
+{
+    return R"({
+      "seed": 5,
+      "rates": { "tickMs": 100 },
+      "users": [ { "name": "op", "password": "secret", "mapRights": "ALL", "authCodes": "9001,9002" },
+                 { "name": "viewer", "password": "secret", "mapRights": "ALL", "authCodes": "9001" } ],
+      "maps": [ { "code": "A1", "name": "Hall", "rows": 10, "columns": 12, "robots": 2 } ],
+      "data": {
+        "brokerInLogin": { "user": "", "exchange": "", "host": "", "port": "", "password": "" },
+        "subTasks": [ { "mapCode": "A1", "subTaskId": "ST_TPS_1", "podCode": "P1", "taskStatus": 1, "subTaskStatus": 2,
+                        "startX": 4, "startY": 5, "stopX": 3, "stopY": 1 } ]
+      }
+    })";
+}
+
+// What the operator was asked and shown.
+struct Operator
+{
+    struct Box
+    {
+        QString text;
+        QWidget* parent;
+    };
+    std::vector<Box> asked;
+    std::vector<bool> answers;   // consumed in order; missing answers decline
+
+    void Install()
+    {
+        CWarnDialog::SetAnswerHook([this](CWarnDialog* box) {
+            asked.push_back({box->GetTitle(), box->parentWidget()});
+            const bool yes = !answers.empty() && answers.front();
+            if (!answers.empty())
+                answers.erase(answers.begin());
+            if (yes)
+                box->accept();
+            else
+                box->reject();
+        });
+    }
+    QStringList Texts() const
+    {
+        QStringList out;
+        for (const Box& b : asked)
+            out << b.text;
+        return out;
+    }
+};
+
+// The last toast's text as "text|ok" or "text|fail"; empty when none came since ClearToast.
+QString Toast()
+{
+    CHoverDialog* toast = CHoverDialog::CurrentToast();
+    if (!toast || toast->GetText().isEmpty())
+        return QString();
+    return toast->GetText() + (toast->IsSucc() ? "|ok" : "|fail");
+}
+
+void ClearToast()
+{
+    if (CHoverDialog* toast = CHoverDialog::CurrentToast()) {
+        toast->SetText(QString());
+        toast->hide();
+    }
+}
+
+class RobotCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SimScenario scenario;
+        std::string error;
+        ASSERT_TRUE(scenario.Load(CommandScenario(), error)) << error;
+        sim = std::make_unique<CSiteSimulator>(scenario);
+        ASSERT_TRUE(sim->Start(SimPorts()));
+        m_oldMapCode = CMapInfoMgr::Instance().GetCurMapCode();
+        m_oldType = CLoginManage::Instance().GetPlatformType();
+        WS_Init(1);
+        CRobotHash::Instance().Init();
+        resent.clear();
+        CDetailsDialogMgr::Instance()->SetTaskResendDialog(
+            [](QWidget* parent) { return new QDialog(parent); },
+            [this](QWidget*, QString id) { resent.push_back(id); });
+        op.Install();
+        ClearToast();
+    }
+
+    void TearDown() override
+    {
+        CWarnDialog::SetAnswerHook(CWarnDialog::AnswerHook());
+        if (QWidget* resend = CDetailsDialogMgr::Instance()->GetTaskResend())
+            resend->hide();
+        Disconnect();
+        Qarvel::DestroyZorObject();
+        CRobotHash::Instance().Init();
+        CMapInfoMgr::Instance().SetCurMapCode(m_oldMapCode);
+        CLoginManage::Instance().SetPlatformType(m_oldType);
+        WS_Fini();
+        sim.reset();
+    }
+
+    // Logs in as the user on the platform type and connects to the map's robot control server.
+    void LogIn(const std::string& user, int platformType, bool connect = true)
+    {
+        CLoginManage::Instance().SetPlatformType(platformType);
+        WS_SetLoginModeType(2, 0);
+        CLoginManage::Instance().SetBrokerAccountSink(nullptr);
+        std::string error;
+        ASSERT_EQ(0, CLoginManage::Instance().Login(platformType != 1, user, Base::MD5Encode("secret"), "127.0.0.1",
+                                                    std::to_string(sim->Ports().iWeb), &error, nullptr))
+            << error;
+        ASSERT_EQ(0, CLoginManage::Instance().GetAuthCodes());
+        std::vector<WsMapInfo> maps;
+        std::map<std::string, std::vector<WsMapPoint>> topo, cross, points, workbench;
+        ASSERT_EQ(0, WS_GetAllMap(maps, topo, cross, points, workbench));
+        CMapInfoMgr::Instance().AddMaps(maps);
+        CMapInfoMgr::Instance().SetCurMapCode("A1");
+        Qarvel::DestroyZorObject();   // the adapter of this platform type
+        if (!connect)
+            return;
+        const MapConfigInfo map = CMapInfoMgr::Instance().GetCurMapConfig();
+        m_zorIp = map.zorIP;
+        m_pubPort = map.pubPort;
+        Qarvel::CZmqMgr::Instance().StartMq(map.zorIP, map.pubPort, map.ctrlPort, nullptr);
+        ASSERT_TRUE(Received("zor", "REGISTER", "", 10000));
+    }
+
+    void Disconnect()
+    {
+        if (m_pubPort != 0)
+            Qarvel::CZmqMgr::Instance().CloseMq(m_zorIp, m_pubPort);
+        m_pubPort = 0;
+    }
+
+    bool Received(const std::string& server, const std::string& name, const std::string& detail, int timeoutMs = 5000)
+    {
+        return sim->RequestLog().WaitFor([&](const SimRequest& r) {
+            return r.strServer == server && r.strName == name && (detail.empty() || r.strDetail == detail);
+        }, timeoutMs);
+    }
+
+    // Requests of these servers, as "server name detail", in arrival order.
+    std::vector<std::string> Requests(const std::vector<std::string>& names)
+    {
+        std::vector<std::string> out;
+        for (const SimRequest& r : sim->RequestLog().Snapshot())
+            for (const std::string& n : names)
+                if (r.strName == n)
+                    out.push_back(r.strServer + " " + r.strName + " " + r.strDetail);
+        return out;
+    }
+
+    int Count(const std::string& name)
+    {
+        int n = 0;
+        for (const SimRequest& r : sim->RequestLog().Snapshot())
+            n += r.strName == name ? 1 : 0;
+        return n;
+    }
+
+    // Lets requests that were sent arrive before a test says none was.
+    void Settle() { QTest::qWait(300); }
+
+    CControlMsg* Commands() { return CDetailsDialogMgr::Instance()->GetControlMsg(); }
+
+    void GiveTask(int robotId, const std::string& taskId)
+    {
+        _ROBOT_TASK task;
+        task.strMapCode = "A1";
+        task.strTaskId = taskId;
+        task.iRobotId = robotId;
+        CRobotHash::Instance().do_something_to_one(robotId, MergeTask(task));
+    }
+
+    std::unique_ptr<CSiteSimulator> sim;
+    Operator op;
+    std::vector<QString> resent;
+    QWidget window;   // the caller's window
+
+private:
+    std::string m_oldMapCode;
+    int m_oldType = 0;
+    std::string m_zorIp;
+    int m_pubPort = 0;
+};
+
+} // namespace
+
+TEST_F(RobotCommands, RemoveAsksThenTakesTheRobotOffline)
+{
+    LogIn("op", 2);
+    op.answers = {false};
+    Commands()->OnControlRobot(2, 0, &window);
+    EXPECT_EQ(QStringList{"make sure Remove robot?"}, op.Texts());
+    EXPECT_EQ(&window, op.asked.at(0).parent);
+    Settle();
+    EXPECT_EQ(0, Count("TAKE_OFFLINE"));
+    EXPECT_EQ(QString(), Toast());
+
+    op.answers = {true};
+    Commands()->OnControlRobot(2, 0, &window);
+    EXPECT_EQ(QStringLiteral("Operate success|ok"), Toast());
+    ASSERT_TRUE(sim->RequestLog().WaitFor([](const SimRequest& r) {
+        return r.strServer == "zor" && r.strName.find("OFFLINE") != std::string::npos && r.strDetail == "robot=2";
+    }, 5000));
+
+    // Without the robot control server the request cannot go: the toast says so.
+    Disconnect();
+    Qarvel::DestroyZorObject();
+    op.answers = {true};
+    Commands()->OnControlRobot(2, 0, &window);
+    EXPECT_EQ(QStringLiteral("Operate failed|fail"), Toast());
+}
+
+TEST_F(RobotCommands, RobotCommandsNeedTheControlRight)
+{
+    LogIn("viewer", 2);
+    ASSERT_FALSE(CLoginManage::Instance().HasControlRight());
+    GiveTask(77, "T-77");
+    op.answers = {true, true, true, true};
+    for (int type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        op.asked.clear();
+        Commands()->OnControlRobot(2, type, &window);
+        EXPECT_EQ(QStringList{"No right to control robots."}, op.Texts());
+    }
+    op.asked.clear();
+    Commands()->OnCancelTask(77, false, &window);
+    EXPECT_EQ(QStringList{"No right to control robots."}, op.Texts());
+    Settle();
+    EXPECT_EQ(0, Count("TAKE_OFFLINE") + Count("ROBOT_EXCLUDE_REQ") + Count("CANCEL_TASK_REQ"));
+    EXPECT_EQ(0, Count("UpdateDeviceState"));
+
+    // Other values of the robot command do nothing at all.
+    op.asked.clear();
+    Commands()->OnControlRobot(2, 3, &window);
+    EXPECT_TRUE(op.asked.empty());
+}
+
+TEST_F(RobotCommands, CancelTaskOfARobotGoesWhereThePlatformTypeSays)
+{
+    // No task: no question, nothing sent.
+    LogIn("op", 2);
+    Commands()->OnCancelTask(78, false, &window);
+    EXPECT_TRUE(op.asked.empty());
+
+    // An adapter task on type 2: the charger question, then the control server.
+    GiveTask(77, "T-77");
+    op.answers = {true};
+    Commands()->OnCancelTask(77, true, &window);
+    EXPECT_EQ(QStringList{"make sure Cancel Charger?"}, op.Texts());
+    EXPECT_TRUE(Received("zor", "CANCEL_TASK_REQ", "task=T-77 robot=77"));
+    EXPECT_EQ(QStringLiteral("Operate success|ok"), Toast());
+
+    // A task platform's id on type 3: still the adapter.
+    CLoginManage::Instance().SetPlatformType(3);
+    Qarvel::DestroyZorObject();
+    GiveTask(77, "X_TPS_9");
+    op.asked.clear();
+    op.answers = {true};
+    Commands()->OnCancelTask(77, false, &window);
+    EXPECT_EQ(QStringList{"make sure Cancel Task?"}, op.Texts());
+    EXPECT_TRUE(Received("zor", "CANCEL_TASK_REQ", "task=X_TPS_9 robot=77"));
+    EXPECT_EQ(0, Count("CancelTask"));
+}
+
+TEST_F(RobotCommands, TaskPlatformIdsGoToTheTaskManagerOnTypeOne)
+{
+    LogIn("op", 1, false);
+    ASSERT_TRUE(Qarvel::CTaskMgr::Instance().Init());
+    GiveTask(77, "ST_TPS_1");
+    op.answers = {true, false};   // cancel, then no re-execution
+    Commands()->OnCancelTask(77, false, &window);
+    EXPECT_EQ((QStringList{"make sure Cancel Task?", "Cancel Task Success, ReExcuting Task?"}), op.Texts());
+    EXPECT_EQ(&window, op.asked.at(1).parent);
+    EXPECT_TRUE(Received("tps", "TASK_CANCLE_REQ", ""));
+    EXPECT_EQ(0, Count("CANCEL_TASK_REQ"));
+    EXPECT_TRUE(resent.empty());
+
+    // End and issue at once ask first; declining sends nothing.
+    op.asked.clear();
+    op.answers = {false, false};
+    Commands()->OnEndTask("ST_TPS_1", &window);
+    Commands()->OnImmediatelyIssued("ST_TPS_1", &window);
+    EXPECT_EQ((QStringList{"make sure end task?", "make sure Immediately Issued?"}), op.Texts());
+    Settle();
+    EXPECT_EQ(0, Count("TASK_CANCEL_CROSS_MAP_REQ") + Count("INSTANT_EXC_REQ"));
+
+    op.answers = {true, true};
+    Commands()->OnEndTask("ST_TPS_1", &window);
+    EXPECT_EQ(QStringLiteral("Operate success|ok"), Toast());
+    Commands()->OnImmediatelyIssued("ST_TPS_1", &window);
+    EXPECT_TRUE(Received("tps", "TASK_CANCEL_CROSS_MAP_REQ", ""));
+    EXPECT_TRUE(Received("tps", "INSTANT_EXC_REQ", ""));
+
+    // The priority goes at once, without a question.
+    op.asked.clear();
+    ClearToast();
+    Commands()->OnSetTaskPriority("ST_TPS_1", 3, &window);
+    EXPECT_TRUE(op.asked.empty());
+    EXPECT_EQ(QStringLiteral("Operate success|ok"), Toast());
+    EXPECT_TRUE(Received("tps", "JSON", ""));
+
+    // Empty ids do nothing.
+    op.asked.clear();
+    ClearToast();
+    Commands()->OnEndTask(QString(), &window);
+    Commands()->OnImmediatelyIssued(QString(), &window);
+    Commands()->OnSetTaskPriority(QString(), 2, &window);
+    EXPECT_TRUE(op.asked.empty());
+    EXPECT_EQ(QString(), Toast());
+}
+
+TEST_F(RobotCommands, PlatformCancelShowsTheServersFailure)
+{
+    LogIn("op", 2, false);
+    struct Case
+    {
+        const char* what;
+        int code;
+        const char* message;
+        QString toast;        // shown when the cancel failed
+        bool offersResend;    // the re-execute question follows
+        bool parentless;      // that question stands without a parent window
+    };
+    const Case cases[] = {
+        {"accepted", 0, "", QString(), true, false},
+        {"refused without text", 3, "", QStringLiteral("Operate failed|fail"), false, false},
+        {"refused, text says not successful", 3, u8"取消不成功", QString::fromUtf8(u8"取消不成功|fail"), false, false},
+        {"refused, text says not yet successful", 3, u8"未成功", QString::fromUtf8(u8"未成功|fail"), false, false},
+        {"refused, failure text", 3, "task busy", QStringLiteral("task busy|fail"), false, false},
+        {"text says successful", 3, u8"取消成功", QString(), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.code == 0)
+            sim->Web().SetFailure("CancelTask", 0, "");
+        else
+            sim->Web().SetFailure("CancelTask", c.code, c.message);
+        ClearToast();
+        op.asked.clear();
+        resent.clear();
+        op.answers = {true, true};
+        Commands()->OnCancelTask(QStringLiteral("ST_TPS_1"), false, &window);
+        ASSERT_GE(op.asked.size(), 1u);
+        EXPECT_EQ(QStringLiteral("make sure Cancel Task?"), op.asked[0].text);
+        if (c.offersResend) {
+            ASSERT_EQ(2u, op.asked.size());
+            EXPECT_EQ(QStringLiteral("Cancel Task Success, ReExcuting Task?"), op.asked[1].text);
+            EXPECT_EQ(c.parentless ? nullptr : &window, op.asked[1].parent);
+            EXPECT_EQ(std::vector<QString>{"ST_TPS_1"}, resent);
+            EXPECT_TRUE(CDetailsDialogMgr::Instance()->GetPosition().isNull());
+        } else {
+            EXPECT_EQ(1u, op.asked.size());
+            EXPECT_EQ(c.toast, Toast());
+            EXPECT_TRUE(resent.empty());
+        }
+    }
+}
+
+TEST(CommandAnswers, SuccessWordCountsOnlyWhenNotNegated)
+{
+    struct Case
+    {
+        const char* text;
+        bool success;
+    };
+    const Case cases[] = {
+        {u8"成功", true},         {u8"取消成功", true},     {u8"不成功", false},
+        {u8"取消未成功", false},  {u8"没成功", false},     {u8"操作失败", false},
+        {u8"成功，但失败", false}, {"success", false},       {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.success, CControlMsg::AnswerSaysSuccess(QString::fromUtf8(c.text)));
+    }
+}
+
+// ---- exclude, readmit and repair order ---------------------------------------------------
+
+namespace {
+
+QLabel* Label(QWidget* dialog, const char* name)
+{
+    return dialog->findChild<QLabel*>(QString::fromLatin1(name));
+}
+
+// Types the description and commits; the dialog runs modally as the command object runs it.
+void TypeAndCommit(CDeviceExcludeWidget* dialog, const QString& text)
+{
+    dialog->GetTextEdit()->setPlainText(text);
+    dialog->GetConfirmBtn()->click();
+}
+
+} // namespace
+
+TEST_F(RobotCommands, ExcludeCommitsInOrderThenOffersARepairOrder)
+{
+    LogIn("op", 2);
+    CMaintainControl::Instance().DelRemoveAgv(2);
+    int runs = 0;
+    // The exclude dialog, then the repair order: each is answered from inside its modal run.
+    auto answer = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CDeviceExcludeWidget*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ++runs;
+            if (dialog->GetMode() == 0) {
+                EXPECT_EQ(QStringLiteral("Exclude Device"), dialog->GetTitle());
+                EXPECT_EQ(QStringLiteral("operater"), Label(dialog, "m_pLabelWarehouseManager")->text());
+                EXPECT_EQ(QStringLiteral("op"), Label(dialog, "m_pLabelWarehouseManagerValue")->text());
+                EXPECT_EQ(QStringLiteral("2"), Label(dialog, "m_pLabelDeviceIdValue")->text());
+                TypeAndCommit(dialog, QStringLiteral("wheel & motor"));
+            } else {
+                EXPECT_EQ(1, dialog->GetMode());
+                EXPECT_EQ(QStringLiteral("Create Reorder"), dialog->GetTitle());
+                EXPECT_EQ(QStringLiteral("Create Person"), Label(dialog, "m_pLabelWarehouseManager")->text());
+                EXPECT_TRUE(dialog->GetTextEdit()->GetText().isEmpty());   // nothing carried over
+                TypeAndCommit(dialog, QStringLiteral("bumper"));
+            }
+        });
+    };
+    op.answers = {true};
+    CWarnDialog::SetAnswerHook([&](CWarnDialog* box) {
+        op.asked.push_back({box->GetTitle(), box->parentWidget()});
+        answer();   // the repair order dialog comes after this question
+        box->accept();
+    });
+    answer();
+    Commands()->OnControlRobot(2, 1, &window);
+    EXPECT_EQ(2, runs);
+    EXPECT_EQ(QStringList{"Robot has been Excluded, whether to create a maintenance list?"}, op.Texts());
+    EXPECT_EQ(QStringLiteral("Create Reorder Device success|ok"), Toast());
+
+    ASSERT_TRUE(Received("web", "InsertClientOperLog", "", 5000));
+    ASSERT_TRUE(sim->RequestLog().WaitFor([](const SimRequest& r) {
+        return r.strName == "InsertClientOperLog" && r.strDetail.find("code=905") != std::string::npos;
+    }, 5000));
+    const std::vector<std::string> order =
+        Requests({"UpdateDeviceState", "ROBOT_EXCLUDE_REQ", "InsertClientOperLog", "CreateReOrder"});
+    ASSERT_EQ(5u, order.size());
+    EXPECT_EQ("web UpdateDeviceState robot=2 state=2 device=op description=wheel & motor", order[0]);
+    EXPECT_EQ("zor ROBOT_EXCLUDE_REQ robot=2 exclude=1", order[1]);
+    EXPECT_EQ(0u, order[2].find("web InsertClientOperLog code=903 object=2 user=op text5=op text6=wheel & motor"));
+    EXPECT_EQ("web CreateReOrder robot=2 device=op description=bumper", order[3]);
+    EXPECT_EQ(0u, order[4].find("web InsertClientOperLog code=905 object=2 user=op text5=op text6=bumper"));
+
+    FINDAGVREPAIRE stored;
+    EXPECT_TRUE(CMaintainControl::Instance().GetRemoveAgv(2, stored));
+    EXPECT_EQ(2, stored.iState);
+    EXPECT_TRUE(CMaintainControl::Instance().GetAgvInRepair(2, stored));
+    CMaintainControl::Instance().DelRemoveAgv(2);
+}
+
+TEST_F(RobotCommands, ReadmissionOnlyForAnExcludedRobot)
+{
+    LogIn("op", 2, false);
+    CRobotHash::Instance().do_something_to_one(88, WriteDeviceStatus(DeviceOnline));
+    CRobotHash::Instance().do_something_to_one(89, WriteDeviceStatus(DeviceExclude));
+    op.answers = {true};
+    Commands()->OnControlRobot(88, 2, &window);
+    EXPECT_EQ(QStringList{"The robot is not excluded. Please exclude the equipment first."}, op.Texts());
+
+    // An excluded robot gets the dialog in its readmission form; cancelled, nothing is sent.
+    int shownMode = -1;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<CDeviceExcludeWidget*>(QApplication::activeModalWidget())) {
+            shownMode = dialog->GetMode();
+            EXPECT_EQ(89, dialog->GetRobotId());
+            dialog->reject();
+        }
+    });
+    Commands()->OnControlRobot(89, 2, &window);
+    EXPECT_EQ(2, shownMode);
+    Settle();
+    EXPECT_EQ(0, Count("UpdateDeviceState"));
+}
+
+TEST_F(RobotCommands, ExcludeValidationKeepsTheDialogOpen)
+{
+    LogIn("op", 2, false);
+    CDeviceExcludeWidget* dialog = CDetailsDialogMgr::Instance()->GetDeviceExcludeWidget(0, 2);
+    struct Case
+    {
+        int mode;
+        QString text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, QString(), "Please Input Exclude Description."},
+        {1, QString(), "Please Input Breakdown Description."},
+        {2, QString(), "Please Input Cancle Exclude Description."},
+        {0, QStringLiteral("a*b"), "Cann't input special characters."},
+        {1, QStringLiteral("line\none"), "Cann't input special characters."},
+        {2, QStringLiteral("<x>"), "Cann't input special characters."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        dialog = CDetailsDialogMgr::Instance()->GetDeviceExcludeWidget(c.mode, 2);
+        TypeAndCommit(dialog, c.text);
+        EXPECT_EQ(QString::fromLatin1(c.message), dialog->GetErrorText());
+    }
+    // Blanks are a description.
+    dialog = CDetailsDialogMgr::Instance()->GetDeviceExcludeWidget(1, 2);
+    sim->Web().SetFailure("CreateReOrder", 7, "");
+    TypeAndCommit(dialog, QStringLiteral("   "));
+    EXPECT_EQ(QStringLiteral("Create Reorder Device fail.()"), dialog->GetErrorText());
+    Settle();
+    EXPECT_EQ(0, Count("UpdateDeviceState"));
+
+    // Switching mode or robot empties the description and the message.
+    dialog->GetTextEdit()->setPlainText("left over");
+    dialog = CDetailsDialogMgr::Instance()->GetDeviceExcludeWidget(2, 3);
+    EXPECT_TRUE(dialog->GetTextEdit()->GetText().isEmpty());
+    EXPECT_TRUE(dialog->GetErrorText().isEmpty());
+    EXPECT_EQ(QStringLiteral("Cancel Exclude"), dialog->GetTitle());
+    EXPECT_EQ(QStringLiteral("Cancel Exclude Description"), Label(dialog, "m_pLabelExcludeDescription")->text());
+    EXPECT_EQ(QStringLiteral("3"), Label(dialog, "m_pLabelDeviceIdValue")->text());
+}
+
+TEST_F(RobotCommands, DescriptionStopsAtSixtyFourCharacters)
+{
+    LogIn("op", 2, false);
+    CDeviceExcludeWidget* dialog = CDetailsDialogMgr::Instance()->GetDeviceExcludeWidget(0, 2);
+    Qarvel::MsgTextEdit* edit = dialog->GetTextEdit();
+    dialog->show();
+    edit->setFocus();
+    const QString sixtyFour(64, QLatin1Char('a'));
+    edit->setPlainText(sixtyFour);
+    EXPECT_EQ(sixtyFour, edit->GetText());
+
+    // Typing in the middle: the new characters are the ones dropped.
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(10);
+    edit->setTextCursor(cursor);
+    QTest::keyClicks(edit, QStringLiteral("XYZ"));
+    EXPECT_EQ(sixtyFour, edit->GetText());
+    EXPECT_EQ(10, edit->textCursor().position());
+
+    // A paste that overflows keeps what fits.
+    edit->setPlainText(QString(60, QLatin1Char('b')));
+    cursor = edit->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    edit->setTextCursor(cursor);
+    edit->insertPlainText(QStringLiteral("123456789"));
+    EXPECT_EQ(QString(60, QLatin1Char('b')) + QStringLiteral("1234"), edit->GetText());
+    dialog->hide();
+}
+
+TEST_F(RobotCommands, PartialFailureLeavesStoredAndShownAlike)
+{
+    // Logged in, but no robot control server to tell: the web step is undone.
+    LogIn("op", 2, false);
+    CMaintainControl::Instance().DelRemoveAgv(2);
+    CDeviceExcludeWidget* dialog = CDetailsDialogMgr::Instance()->GetDeviceExcludeWidget(0, 2);
+    dialog->setResult(QDialog::Rejected);
+    TypeAndCommit(dialog, QStringLiteral("wheel"));
+    EXPECT_EQ(QStringLiteral("Exclude Robot Fail"), dialog->GetErrorText());
+    EXPECT_EQ(QDialog::Rejected, dialog->result());
+    FINDAGVREPAIRE stored;
+    EXPECT_FALSE(CMaintainControl::Instance().GetRemoveAgv(2, stored));
+    const std::vector<std::string> order = Requests({"UpdateDeviceState", "InsertClientOperLog"});
+    ASSERT_EQ(2u, order.size());
+    EXPECT_EQ(0u, order[0].find("web UpdateDeviceState robot=2 state=2"));
+    EXPECT_EQ(0u, order[1].find("web UpdateDeviceState robot=2 state=1"));   // put back
+
+    // The web service refuses: its text in parentheses, nothing else changed.
+    sim->Web().SetFailure("UpdateDeviceState", 8, "state refused");
+    TypeAndCommit(dialog, QStringLiteral("wheel"));
+    EXPECT_EQ(QStringLiteral("Exclude Robot Fail(state refused)"), dialog->GetErrorText());
+    EXPECT_FALSE(CMaintainControl::Instance().GetRemoveAgv(2, stored));
+}
