@@ -1,12 +1,13 @@
 // The monitor lists' table kit and status filter bar as an operator meets them (offscreen):
 // the visible column bounds handed to header and delegate, the header's export button
 // that counts only the release, and the filter bar's current item.
-#include "MainWindow/IconWidget.h"
+#include "Common/IconWidget.h"
 #include "Monitor/MonitorCommon/CommonListWidget.h"
 #include "Monitor/MonitorCommon/HeadWidget.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QFrame>
 #include <QImage>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -26,6 +27,13 @@ namespace {
 CExportHeaderView* Header(CCommonListWidget& table)
 {
     return qobject_cast<CExportHeaderView*>(table.horizontalHeader());
+}
+
+// The tab's underline as the operator sees it.
+bool LineShown(QWidget* item)
+{
+    QFrame* line = item->findChild<QFrame*>(QStringLiteral("m_pLine"));
+    return line && !line->isHidden();
 }
 
 CCommonListItemDelegate* Delegate(CCommonListWidget& table)
@@ -249,7 +257,7 @@ TEST(MonitorFilterBar, ClicksMoveTheCurrentItem)
     QSignalSpy clicked(&bar, &CHeadWidget::SignalClicked);
     bar.OnSetCurrentSelected(0);   // as owners do right after building the bar
     EXPECT_TRUE(bar.Item(0)->IsSelected());
-    EXPECT_TRUE(bar.Item(0)->IsLineVisible());
+    EXPECT_TRUE(LineShown(bar.Item(0)));
     EXPECT_EQ(0, clicked.count());
 
     QTest::mouseClick(bar.Item(2), Qt::LeftButton);
@@ -258,7 +266,7 @@ TEST(MonitorFilterBar, ClicksMoveTheCurrentItem)
     EXPECT_EQ(2, bar.GetCurrentSelected());
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(i == 2, bar.Item(i)->IsSelected()) << i;
-        EXPECT_EQ(i == 2, bar.Item(i)->IsLineVisible()) << i;
+        EXPECT_EQ(i == 2, LineShown(bar.Item(i))) << i;
     }
     EXPECT_TRUE(bar.Item(2)->styleSheet().contains("Bold 16px"));
     EXPECT_TRUE(bar.Item(0)->styleSheet().contains("Normal 14px"));

@@ -19,15 +19,18 @@
 #include "SimWebService.h"
 
 #include "base/Digest.h"
+#include "toolkit/Core/TextCodec.h"
 #include "toolkit/Dialog/HoverDialog.h"
 #include "toolkit/Dialog/WarnDialog.h"
 #include "webservice/WebServer.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCodec>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -407,6 +410,30 @@ TEST_F(RobotCommands, PlatformCancelShowsTheServersFailure)
     }
 }
 
+TEST_F(RobotCommands, PlatformCancelAnswerIsReadInTheLocalCodePage)
+{
+    // A Chinese desktop: answers reach the client in GBK, where the bytes of the success
+    // word also stand inside its negation.
+    QTextCodec* gbk = QTextCodec::codecForName("GBK");
+    ASSERT_NE(nullptr, gbk);
+    struct RestoreCodec
+    {
+        ~RestoreCodec() { QarvelGUIToolKit::InitGuiTextCodec(nullptr); }
+    } restore;
+    QarvelGUIToolKit::InitGuiTextCodec(gbk);
+    LogIn("op", 2, false);
+    sim->Web().SetFailure("CancelTask", 3, u8"取消不成功");
+    op.answers = {true, true};
+    Commands()->OnCancelTask(QStringLiteral("ST_TPS_1"), false, &window);
+    EXPECT_EQ(QString::fromUtf8(u8"取消不成功|fail"), Toast());
+    EXPECT_TRUE(resent.empty());
+
+    sim->Web().SetFailure("CancelTask", 3, u8"取消成功");
+    op.answers = {true, true};
+    Commands()->OnCancelTask(QStringLiteral("ST_TPS_1"), false, &window);
+    EXPECT_EQ(std::vector<QString>{"ST_TPS_1"}, resent);
+}
+
 TEST(CommandAnswers, SuccessWordCountsOnlyWhenNotNegated)
 {
     struct Case
@@ -557,6 +584,14 @@ TEST_F(RobotCommands, ExcludeValidationKeepsTheDialogOpen)
     EXPECT_EQ(QStringLiteral("Create Reorder Device fail.()"), dialog->GetErrorText());
     Settle();
     EXPECT_EQ(0, Count("UpdateDeviceState"));
+
+    // The form as the operator sees it, with a message under the description.
+    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/ui-monitor");
+    QDir().mkpath(folder);
+    dialog->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog->grab().save(folder + QStringLiteral("/exclude_dialog_refused.png")));
+    dialog->hide();
 
     // Switching mode or robot empties the description and the message.
     dialog->GetTextEdit()->setPlainText("left over");

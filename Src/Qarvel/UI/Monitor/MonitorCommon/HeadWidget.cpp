@@ -1,6 +1,6 @@
 #include "Monitor/MonitorCommon/HeadWidget.h"
 
-#include "MainWindow/IconWidget.h"
+#include "Common/IconWidget.h"
 
 #include <QGridLayout>
 

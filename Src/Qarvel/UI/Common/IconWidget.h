@@ -48,7 +48,6 @@ public:
     void SetSelected(bool selected);
     bool IsSelected() const { return m_bSelected; }
     void SetLineVisible(bool visible);
-    bool IsLineVisible() const;
     void SetContentsMargins(int left, int top, int right, int bottom);
 
     QString GetText() const { return m_strText; }

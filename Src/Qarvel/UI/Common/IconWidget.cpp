@@ -1,4 +1,4 @@
-#include "MainWindow/IconWidget.h"
+#include "Common/IconWidget.h"
 
 #include "toolkit/Label/Label.h"
 
@@ -70,11 +70,6 @@ void CIconWidget::SetSelected(bool selected)
 void CIconWidget::SetLineVisible(bool visible)
 {
     m_pLine->setVisible(visible);
-}
-
-bool CIconWidget::IsLineVisible() const
-{
-    return !m_pLine->isHidden();
 }
 
 void CIconWidget::SetContentsMargins(int left, int top, int right, int bottom)
