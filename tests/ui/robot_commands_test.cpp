@@ -553,6 +553,37 @@ TEST_F(RobotCommands, ReadmissionOnlyForAnExcludedRobot)
     EXPECT_EQ(0, Count("UpdateDeviceState"));
 }
 
+TEST_F(RobotCommands, TypeThreeExcludesWithoutRepairQuestionAndReadmits)
+{
+    LogIn("op", 3);
+    CMaintainControl::Instance().DelRemoveAgv(2);
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<CDeviceExcludeWidget*>(QApplication::activeModalWidget()))
+            TypeAndCommit(dialog, QStringLiteral("lidar"));
+    });
+    Commands()->OnControlRobot(2, 1, &window);
+    EXPECT_TRUE(op.asked.empty());   // no repair order offered
+    EXPECT_EQ(QStringLiteral("Exclude Robot success|ok"), Toast());
+    EXPECT_TRUE(Received("zor", "ROBOT_EXCLUDE_REQ", "robot=2 exclude=1"));
+    FINDAGVREPAIRE stored;
+    EXPECT_TRUE(CMaintainControl::Instance().GetRemoveAgv(2, stored));
+
+    // Readmission: state 1, the flag 0, code 904, and the robot leaves the excluded list.
+    ClearToast();
+    CDeviceExcludeWidget* dialog = CDetailsDialogMgr::Instance()->GetDeviceExcludeWidget(2, 2);
+    TypeAndCommit(dialog, QStringLiteral("fixed"));
+    EXPECT_EQ(QStringLiteral("Cancel Exclude Robot success|ok"), Toast());
+    EXPECT_TRUE(Received("zor", "ROBOT_EXCLUDE_REQ", "robot=2 exclude=0"));
+    ASSERT_TRUE(sim->RequestLog().WaitFor([](const SimRequest& r) {
+        return r.strName == "InsertClientOperLog" && r.strDetail.find("code=904 object=2") == 0;
+    }, 5000));
+    const std::vector<std::string> states = Requests({"UpdateDeviceState"});
+    ASSERT_EQ(2u, states.size());
+    EXPECT_EQ("web UpdateDeviceState robot=2 state=1 device=op description=fixed", states[1]);
+    EXPECT_FALSE(CMaintainControl::Instance().GetRemoveAgv(2, stored));
+    EXPECT_EQ(0, Count("CreateReOrder"));
+}
+
 TEST_F(RobotCommands, ExcludeValidationKeepsTheDialogOpen)
 {
     LogIn("op", 2, false);
@@ -577,6 +608,12 @@ TEST_F(RobotCommands, ExcludeValidationKeepsTheDialogOpen)
         TypeAndCommit(dialog, c.text);
         EXPECT_EQ(QString::fromLatin1(c.message), dialog->GetErrorText());
     }
+    // Beyond 64 characters (an editor that lets more through).
+    dialog = CDetailsDialogMgr::Instance()->GetDeviceExcludeWidget(0, 2);
+    dialog->GetTextEdit()->SetMaxCount(100);
+    TypeAndCommit(dialog, QString(65, QLatin1Char('w')));
+    EXPECT_EQ(QStringLiteral("The input size can not greater than 64."), dialog->GetErrorText());
+
     // Blanks are a description.
     dialog = CDetailsDialogMgr::Instance()->GetDeviceExcludeWidget(1, 2);
     sim->Web().SetFailure("CreateReOrder", 7, "");
