@@ -121,8 +121,8 @@ TEST(SkinPlugin, ResourceTreesHoldEveryPictureAndStyleSheet)
     const QStringList toolkitImages = FilesBelow(QStringLiteral(":/Qarvel/GUIToolKit"));
     const QStringList player = FilesBelow(QStringLiteral(":/Tovrel/Images"));
     QStringList client;
-    for (const QString& area : {"Lock", "Alarm", "Login", "Monitor", "Public", "DashBoard", "Control"})
-        client << FilesBelow(QStringLiteral(":/Qarvel/") + area);
+    for (const char* area : {"Lock", "Alarm", "Login", "Monitor", "Public", "DashBoard", "Control"})
+        client << FilesBelow(QStringLiteral(":/Qarvel/") + QLatin1String(area));
     const QStringList clientSheets = QDir(QStringLiteral(":/Qarvel/Qss/Qss/Qarvel/")).entryList(QDir::Files);
     const QStringList toolkitSheets =
         QDir(QStringLiteral(":/QarvelGUIToolKit/Qss/Qss/QarvelGUIToolKit/")).entryList(QDir::Files);
@@ -284,8 +284,9 @@ TEST(StylePlugin, ElidesSingleLineTextsAndDrawsNoFocusFrame)
             c.elided ? QFontMetrics(QFont(QStringLiteral("DejaVu Sans"), 10))
                            .elidedText(c.text, Qt::ElideRight, rect.width(), c.flags | Qt::TextShowMnemonic)
                      : c.text;
-        if (c.elided)
+        if (c.elided) {
             ASSERT_NE(expected, c.text);
+        }
         const QImage plain = Paint([&](QPainter& p) { base->drawItemText(&p, rect, c.flags, palette, true, expected); });
         EXPECT_EQ(ours, plain);
     }

@@ -13,7 +13,6 @@ namespace Qarvel {
 
 class CCloseRequestWatch : public QObject
 {
-    Q_OBJECT
 public:
     // `onClose` runs on the thread that owns the watch, once per request. One watch at a time;
     // its destruction puts the default handling back.
