@@ -1,5 +1,6 @@
 // The client program: start-up, then the main window until it closes.
 #include "Application/Application.h"
+#include "Application/CloseRequestWatch.h"
 #include "MainWindow/MainWindow.h"
 
 #include "base/Log.h"
@@ -38,6 +39,8 @@ int main(int argc, char* argv[])
     Qarvel::CMainWindow window(nullptr);
     app.SetMainWindow(&window);
     window.ShowMain();
+    // Asked to close from outside (the updater): close as the confirmed close button does.
+    Qarvel::CCloseRequestWatch closeRequests([&window] { window.CloseWindow(); });
 
     // --screenshots FOLDER [--screenshot-every SECONDS]: a picture of the main window every
     // few seconds (demonstrations and the tests on a virtual display).

@@ -1,19 +1,20 @@
 #pragma once
 // The interface of the skin plug-ins, whose loading makes the programs' images and style
-// sheets available as Qt resources.
+// sheets available as Qt resources. Shared by the client, the player and the skin itself.
 
+#include <QFactoryInterface>
 #include <QString>
 #include <QStringList>
 #include <QtPlugin>
 
 namespace Qarvel {
 
-class ISkinPlugin
+class ISkinPlugin : public QFactoryInterface
 {
 public:
-    virtual ~ISkinPlugin() = default;
-    virtual QStringList keys() const = 0;
-    virtual bool HasKey(const QString& key) const { return keys().contains(key); }
+    ~ISkinPlugin() override = default;
+    QStringList keys() const override = 0;
+    virtual bool MatchKey(const QString& name) const = 0;
 };
 
 } // namespace Qarvel
