@@ -3,7 +3,7 @@
 // number), sized along a fixed table of bucket counts (the primes below unless the owner
 // gives its own).
 //
-// Locking: a chain is guarded by the stripe of its bucket (bucket mod 400), for point
+// Locking: a chain is guarded by the stripe of its bucket (bucket mod the stripe count), for point
 // operations and walks alike, so keys at or above the bucket count (robot 999999) share
 // one guard with every other key of their chain.
 // The bucket count and the bucket array change only in an exclusive section (Resize,
@@ -72,7 +72,7 @@ public:
     // called) when there is none.
     bool Visit(const hash_entry* probe, hash_visit_fn visit, void* context, int* result);
 
-    // Every entry, stripe 0 to 399, buckets ascending within a stripe, chains head to tail;
+    // Every entry, stripe 0 to the last, buckets ascending within a stripe, chains head to tail;
     // one stripe is held at a time.
     void Walk(hash_visit_fn visit, void* context);
 
