@@ -262,6 +262,41 @@ TEST_F(RecordingReader, RowsHoldFromTheirTickToTheLast)
     EXPECT_EQ("", PlayerTest::PointsText(PlayerTest::StoredPath(5)));
 }
 
+// A row holds until its robot's next row without being copied into every tick after it.
+TEST_F(RecordingReader, RowsAreHeldOnceWhateverTheTicksAfterThem)
+{
+    std::string rows = "insert into robot with recursive n(i) as (select 1 union all select i + 1 from n where i < "
+                       "20000) select 1,1,0,0,1,i,i,0,0,0,'',0,0,50,'',i,0 from n;";
+    for (int id = 1; id <= 50; ++id)
+        rows += "insert into path values(" + std::to_string(id) + ",'1,1;2,2;',1);insert into box values("
+            + std::to_string(id) + ",1,'b,',1);insert into Task values('T'," + std::to_string(id) + ",1,1);";
+    rows += "insert into path values(1,'3,3;',15000);";
+    HandRecording make(Path("held.rcd"), 20000, rows);
+    ASSERT_EQ(0, Open(Path("held.rcd")));
+    EXPECT_EQ(151u, reader.HeldRowCount());
+    std::string playTime;
+    reader.ReplaySeq(14999, playTime);
+    EXPECT_EQ("1,1;2,2;", PlayerTest::PointsText(PlayerTest::StoredPath(1)));
+    reader.ReplaySeq(20000, playTime);
+    EXPECT_EQ("3,3;", PlayerTest::PointsText(PlayerTest::StoredPath(1)));
+}
+
+TEST_F(RecordingReader, AMapRecordWithoutAServerAddressLoads)
+{
+    HandRecording make(Path("a.rcd"), 1, RobotRow(1, 1));
+    sqlite3* db = nullptr;
+    sqlite3_open(Path("a.rcd").c_str(), &db);
+    sqlite3_exec(db, "drop table mapconfig; create table mapconfig(mapindex text, groundtypecode text, SysType integer, "
+                     "unit_height integer, unit_width integer, typeCode integer, orgType integer, leftbottomposx "
+                     "integer, leftbottomposy integer, mapname text, content text); insert into mapconfig values("
+                     "'NZ','',2,1000,1000,1,0,0,0,'No server','<M><Row>1</Row><Col>1</Col></M>')",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(0, Open(Path("a.rcd"))) << reader.GetErrorText().toStdString();
+    EXPECT_EQ("NZ", CRcdMapInfo::Instance()->GetMapCode());
+    EXPECT_EQ("", CRcdMapInfo::Instance()->strServerIp);
+}
+
 TEST_F(RecordingReader, PathsKeepTwentyPointsAndCountThemAll)
 {
     std::string points;

@@ -120,6 +120,11 @@ public:
 
     // What a load holds (tests and benchmarks).
     std::size_t RobotRowCount() const;
+    // Task, path, blocked-path and box rows held: each once, whatever the ticks after it.
+    std::size_t HeldRowCount() const
+    {
+        return m_mapTask.RowCount() + m_mapPath.RowCount() + m_mapBlockPath.RowCount() + m_mapBox.RowCount();
+    }
     std::size_t TickCount() const { return m_mapRobot.size(); }
 
     int ReadMapConfig(CDBHelper& db);
