@@ -17,7 +17,7 @@ public:
             const unsigned int count = table.m_bucketCount.load(std::memory_order_acquire);
             if (count == 0 && !table.m_gateUp.load(std::memory_order_acquire))
                 return;   // never created, or destroyed
-            if (count != 0 && Take(static_cast<int>((key % count) % kStripeCount), count)) {
+            if (count != 0 && Take(static_cast<int>((key % count) % static_cast<unsigned int>(table.m_stripeCount)), count)) {
                 m_bucket = key % count;
                 return;
             }
@@ -82,9 +82,9 @@ public:
             table.m_gateUp.store(true, std::memory_order_seq_cst);
         }
         // Whoever takes a stripe after us sees the gate; whoever holds one now is waited for.
-        for (Stripe& stripe : table.m_stripes) {
-            stripe.lock();
-            stripe.unlock();
+        for (int i = 0; i < table.m_stripeCount; ++i) {
+            table.m_stripes[i].lock();
+            table.m_stripes[i].unlock();
         }
     }
     ~ExclusiveSection()
@@ -114,7 +114,13 @@ void hash_table::WaitForGate() const
     m_gateDown.wait(gate, [this] { return !m_gateUp.load(std::memory_order_acquire); });
 }
 
-hash_table::hash_table() = default;
+hash_table::hash_table() : hash_table(kStripeCount, kPrimes) {}
+
+hash_table::hash_table(int stripeCount, const int* sizes)
+    : m_sizes(sizes && sizes[0] > 0 ? sizes : kPrimes), m_stripeCount(stripeCount > 0 ? stripeCount : kStripeCount),
+      m_stripes(new Stripe[static_cast<std::size_t>(m_stripeCount)])
+{
+}
 
 hash_table::~hash_table()
 {
@@ -126,14 +132,14 @@ int hash_table::Create(const char* name, hash_key_fn key, hash_compare_fn findCo
                        hash_create_fn create, hash_free_fn free, int sizeHint)
 {
     int index = 0;
-    while (kPrimes[index] != -1 && kPrimes[index] < sizeHint)
+    while (m_sizes[index] != -1 && m_sizes[index] < sizeHint)
         ++index;
-    if (kPrimes[index] == -1)
-        return kPrimeCount;
+    if (m_sizes[index] == -1)
+        return index;
 
     ExclusiveSection exclusive(*this);
     DestroyLocked();   // a second Create starts over instead of leaking the first table
-    m_buckets = new hash_entry*[kPrimes[index]]();
+    m_buckets = new hash_entry*[m_sizes[index]]();
     m_name = name ? name : "";
     m_key = key;
     m_findCompare = findCompare;
@@ -145,7 +151,7 @@ int hash_table::Create(const char* name, hash_key_fn key, hash_compare_fn findCo
     m_initialSizeIndex = index;
     m_count.store(0, std::memory_order_relaxed);
     SetThresholds();
-    m_bucketCount.store(static_cast<unsigned int>(kPrimes[index]), std::memory_order_release);
+    m_bucketCount.store(static_cast<unsigned int>(m_sizes[index]), std::memory_order_release);
     return 0;
 }
 
@@ -251,10 +257,11 @@ void hash_table::Walk(hash_visit_fn visit, void* context)
             table.m_walkChange.notify_all();
         }
     } end{*this};
-    for (int i = 0; i < kStripeCount; ++i) {
+    for (int i = 0; i < m_stripeCount; ++i) {
         StripeLock lock(*this, StripeLock::ByNumber{i});
         const unsigned int count = m_bucketCount.load(std::memory_order_relaxed);
-        for (unsigned int bucket = static_cast<unsigned int>(i); bucket < count; bucket += kStripeCount) {
+        for (unsigned int bucket = static_cast<unsigned int>(i); bucket < count;
+             bucket += static_cast<unsigned int>(m_stripeCount)) {
             for (hash_entry* entry = m_buckets[bucket]; entry;) {
                 hash_entry* next = entry->next;
                 visit(entry, context);
@@ -286,7 +293,7 @@ void hash_table::ResizeLocked(bool grow)
 {
     const unsigned int oldCount = m_bucketCount.load(std::memory_order_relaxed);
     if (grow) {
-        if (kPrimes[m_sizeIndex + 1] == -1)
+        if (m_sizes[m_sizeIndex + 1] == -1)
             return;
         ++m_sizeIndex;
     } else {
@@ -294,7 +301,7 @@ void hash_table::ResizeLocked(bool grow)
             return;
         --m_sizeIndex;
     }
-    const unsigned int newCount = static_cast<unsigned int>(kPrimes[m_sizeIndex]);
+    const unsigned int newCount = static_cast<unsigned int>(m_sizes[m_sizeIndex]);
     hash_entry** buckets = new hash_entry*[newCount]();
     for (unsigned int bucket = 0; bucket < oldCount; ++bucket) {
         for (hash_entry* entry = m_buckets[bucket]; entry;) {
@@ -313,7 +320,7 @@ void hash_table::ResizeLocked(bool grow)
 
 void hash_table::SetThresholds()
 {
-    const int count = kPrimes[m_sizeIndex];
+    const int count = m_sizes[m_sizeIndex];
     m_growThreshold = count * 8 / 5;
     m_shrinkThreshold = m_sizeIndex > m_initialSizeIndex ? count / 5 : -1;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Chained hash table guarded by 400 lock stripes, sized along a fixed table of primes.
+// Chained hash table guarded by lock stripes (400 unless the owner asks for another
+// number), sized along a fixed table of bucket counts (the primes below unless the owner
+// gives its own).
 //
-// Locking: a chain is guarded by the stripe of its bucket (bucket mod 400), for point
+// Locking: a chain is guarded by the stripe of its bucket (bucket mod the stripe count), for point
 // operations and walks alike, so keys at or above the bucket count (robot 999999) share
 // one guard with every other key of their chain.
 // The bucket count and the bucket array change only in an exclusive section (Resize,
@@ -18,6 +20,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -44,12 +47,15 @@ public:
     static const int kPrimes[kPrimeCount + 1];   // ends with -1
 
     hash_table();
+    // `sizes` lists the bucket counts in rising order and ends with -1; it must outlive the
+    // table.
+    hash_table(int stripeCount, const int* sizes);
     virtual ~hash_table();
     hash_table(const hash_table&) = delete;
     hash_table& operator=(const hash_table&) = delete;
 
-    // 0 on success; kPrimeCount (nothing allocated, table unusable) when sizeHint is
-    // larger than every prime size.
+    // 0 on success; the number of sizes (kPrimeCount for the primes; nothing allocated,
+    // table unusable) when sizeHint is larger than every size.
     int Create(const char* name, hash_key_fn key, hash_compare_fn findCompare,
                hash_compare_fn removeCompare, hash_duplicate_fn duplicate,
                hash_create_fn create, hash_free_fn free, int sizeHint);
@@ -66,7 +72,7 @@ public:
     // called) when there is none.
     bool Visit(const hash_entry* probe, hash_visit_fn visit, void* context, int* result);
 
-    // Every entry, stripe 0 to 399, buckets ascending within a stripe, chains head to tail;
+    // Every entry, stripe 0 to the last, buckets ascending within a stripe, chains head to tail;
     // one stripe is held at a time.
     void Walk(hash_visit_fn visit, void* context);
 
@@ -78,6 +84,7 @@ public:
     int GetBucketCount() const { return static_cast<int>(m_bucketCount.load(std::memory_order_acquire)); }
     int GetGrowThreshold() const;
     int GetShrinkThreshold() const;
+    int GetStripeCount() const { return m_stripeCount; }
     const std::string& GetName() const { return m_name; }
 
 private:
@@ -116,7 +123,9 @@ private:
     int m_initialSizeIndex = 0;
     std::atomic<int> m_count{0};
     hash_entry** m_buckets = nullptr;
-    mutable Stripe m_stripes[kStripeCount];
+    const int* m_sizes = kPrimes;
+    int m_stripeCount = kStripeCount;
+    std::unique_ptr<Stripe[]> m_stripes;
     std::atomic<bool> m_gateUp{false};
     mutable std::mutex m_gateMutex;
     mutable std::condition_variable m_gateDown;

@@ -1,0 +1,459 @@
+#include "Tovrel/Logical/DbModule/DbModule.h"
+
+#include "Tovrel/Logical/DbModule/sqlite3_db_helper.h"
+#include "Tovrel/Logical/MapInfo/RcdMapInfo.h"
+#include "Tovrel/Public/robot/robot_hash.h"
+
+#include "base/CodePage.h"
+#include "base/Log.h"
+#include "base/StringUtil.h"
+
+#include <cstdlib>
+
+namespace Tovrel {
+
+namespace {
+
+const char kLogger[] = "Tovrel";
+
+#define READER_LOG_ERROR(function, ...) \
+    ::Base::CSingleton<::Base::CLog>::Instance().Error(kLogger, __FILE__, function, __LINE__, __VA_ARGS__)
+
+int Atoi(const std::string& text)
+{
+    return KRT_Atoi32(text.c_str());
+}
+
+// "x,y;" per point: the first 20 are kept, every point is counted. Empty items (the one
+// after the closing ";") are no points.
+void ParsePoints(const std::string& text, _ROBOT_PATH& path)
+{
+    int count = 0;
+    for (const auto& item : Base::split(text, ";")) {
+        if (item.second.empty())
+            continue;
+        if (count < kRobotPathPoints) {
+            const std::map<int, std::string> xy = Base::split(item.second, ",");
+            const auto x = xy.find(0);
+            const auto y = xy.find(1);
+            path.aiPointX[count] = x != xy.end() ? Atoi(x->second) : 0;
+            path.aiPointY[count] = y != xy.end() ? Atoi(y->second) : 0;
+        }
+        ++count;
+    }
+    path.iPointCount = count;
+}
+
+enum ElementKind
+{
+    KindMapPoint,
+    KindShelf,
+    KindLift,
+    KindCharging,
+    KindHole,
+    KindSpace,
+};
+
+// Logs once per table how many rows named no robot (an id of 0 or less).
+void LogDroppedRows(const char* table, int dropped)
+{
+    if (dropped > 0)
+        READER_LOG_ERROR("Tovrel::CDbModule::OpenRcdFile", "%d rows of %s name no robot and are left out", dropped,
+                         table);
+}
+
+} // namespace
+
+CDbModule::CDbModule() = default;
+
+CDbModule::~CDbModule()
+{
+    CloseRcdFile();
+    ClearRcdData();
+}
+
+int CDbModule::OpenRcdFile(const char* path, int* interval, int* lastSeq)
+{
+    m_strError = tr("");
+    if (!path)
+        return -1;
+    CDBHelper db(nullptr);
+    if (db.CreatDB(path) != 0) {
+        m_strError = tr("Open failed!");
+        return -1;
+    }
+    const auto fail = [this, &db](const QString& text) {
+        m_strError = text;
+        db.Close();
+        return -1;
+    };
+    std::string value;
+    db.FreeTable();
+    if (db.Query("select value from config where name='interval'") != 0 || db.GetValue("value", value) != 0)
+        return fail(tr("Reading interval fail."));
+    if (interval)
+        *interval = Atoi(value);
+    db.FreeTable();
+    if (db.Query("select value from config where name='seq'") != 0 || db.GetValue("value", value) != 0)
+        return fail(tr("Reading seq fail."));
+    m_iLastSeq = Atoi(value);
+    if (lastSeq)
+        *lastSeq = m_iLastSeq;
+    db.FreeTable();
+    if (ReadMapConfig(db) != 0)
+        return fail(tr("No Map data or Reading Map data Error."));
+    ReadPalyTime(db);
+    if (ReadRobot(db) != 0)
+        return fail(tr("No robot status data or Reading robot status data Error."));
+    ReadTask(db);
+    ReadPath(db);
+    ReadRobotData(db);
+    ReadBlockPath(db);
+    ReadBox(db);
+    ReadMapPoint(db);
+    ReadShelf(db);
+    ReadLift(db);
+    ReadCharging(db);
+    ReadHole(db);
+    ReadSpace(db);
+    ReadDisplayBizEleTyp(db);
+    db.Close();
+    return 0;
+}
+
+bool CDbModule::GetRobotDataText(int robotId, std::string& text)
+{
+    KRT_Guard guard(m_mutexRobotData);
+    const auto found = m_mapRobotDataText.find(robotId);
+    if (found == m_mapRobotDataText.end())
+        return false;
+    text = found->second;
+    return true;
+}
+
+bool CDbModule::CountWithin(CDBHelper& db, const char* sql, std::int64_t limit)
+{
+    std::string value;
+    const bool ok = db.Query(sql) == 0 && db.GetValue("count(*)", value) == 0;
+    db.FreeTable();
+    if (!ok)
+        return false;
+    const long long count = std::strtoll(value.c_str(), nullptr, 10);
+    return count > 0 && count <= limit;
+}
+
+int CDbModule::ReadMapConfig(CDBHelper& db)
+{
+    if (db.Query("select * from mapconfig") != 0) {
+        db.FreeTable();
+        return -1;
+    }
+    std::string mapCode, serverIp, groundType, sysType, unitHeight, unitWidth, typeCode, orgType, leftX, leftY,
+        mapName, content;
+    db.GetValue("zorIP", serverIp);   // older recordings have no server address
+    const bool ok = db.GetValue("mapindex", mapCode) == 0 && db.GetValue("groundtypecode", groundType) == 0 && db.GetValue("SysType", sysType) == 0
+        && db.GetValue("unit_height", unitHeight) == 0 && db.GetValue("unit_width", unitWidth) == 0
+        && db.GetValue("typeCode", typeCode) == 0 && db.GetValue("orgType", orgType) == 0
+        && db.GetValue("leftbottomposx", leftX) == 0 && db.GetValue("leftbottomposy", leftY) == 0
+        && db.GetValue("mapname", mapName) == 0 && db.GetValue("content", content) == 0;
+    db.FreeTable();
+    if (!ok)
+        return -1;
+    CRcdMapInfo* map = CRcdMapInfo::Instance();
+    map->SetMapConfig(mapCode, serverIp, groundType, Atoi(unitWidth), Atoi(unitHeight), Atoi(typeCode),
+                      Atoi(orgType), Atoi(sysType), Atoi(leftX), Atoi(leftY), Base::u82mb(mapName),
+                      Base::u82mb(content));
+    map->ParseMapContent();
+    return 0;
+}
+
+int CDbModule::ReadPalyTime(CDBHelper& db)
+{
+    db.ForEachRow("select * from PalyTime", [this](sqlite3_stmt* stmt) {
+        m_mapPlayTime[sqlite3_column_int(stmt, 0)] = CDBHelper::ColumnText(stmt, 1, kMaxShortText);
+    });
+    return 0;
+}
+
+int CDbModule::ReadRobot(CDBHelper& db)
+{
+    if (!CountWithin(db, "select count(*) from robot", kMaxRobotRows))
+        return -1;
+    int dropped = 0;
+    const int rc = db.ForEachRow("select * from robot", [this, &dropped](sqlite3_stmt* stmt) {
+        _ROBOT_DATA data;
+        data.iRobotId = sqlite3_column_int(stmt, 0);
+        if (data.iRobotId <= 0) {
+            ++dropped;
+            return;
+        }
+        data.iDeviceState = sqlite3_column_int(stmt, 1);
+        data.iEleStatus = sqlite3_column_int(stmt, 2);
+        data.iStatus = sqlite3_column_int(stmt, 3);
+        data.iOnline = sqlite3_column_int(stmt, 4);
+        data.iPosX = sqlite3_column_int(stmt, 5);
+        data.iPosY = sqlite3_column_int(stmt, 6);
+        data.iDirection = sqlite3_column_int(stmt, 7);
+        data.iTargetX = sqlite3_column_int(stmt, 8);
+        data.iTargetY = sqlite3_column_int(stmt, 9);
+        data.strPodCode = CDBHelper::ColumnText(stmt, 10, kMaxShortText);
+        data.iPodDirection = sqlite3_column_int(stmt, 11);
+        data.iHasCar = sqlite3_column_int(stmt, 12);
+        data.iBattery = sqlite3_column_int(stmt, 13);
+        data.strIp = CDBHelper::ColumnText(stmt, 14, kMaxShortText);
+        const int tick = sqlite3_column_int(stmt, 15);
+        data.iAction = sqlite3_column_int(stmt, 16);
+        // The first row of a robot in a tick stays.
+        m_mapRobot[tick].emplace(data.iRobotId, std::move(data));
+    });
+    LogDroppedRows("robot", dropped);
+    // A status table that cannot be read to its end is no recording to replay.
+    return rc == 0 ? 0 : -1;
+}
+
+int CDbModule::ReadTask(CDBHelper& db)
+{
+    if (!CountWithin(db, "select count(*) from Task", kMaxTaskRows))
+        return -1;
+    int dropped = 0;
+    db.ForEachRow("select * from Task", [this, &dropped](sqlite3_stmt* stmt) {
+        _ROBOT_TASK task;
+        task.strTaskId = CDBHelper::ColumnText(stmt, 0, kMaxShortText);
+        task.iRobotId = sqlite3_column_int(stmt, 1);
+        task.iTaskStatus = sqlite3_column_int(stmt, 2);
+        const int tick = sqlite3_column_int(stmt, 3);
+        if (task.iRobotId <= 0) {
+            ++dropped;
+            return;
+        }
+        if (tick <= m_iLastSeq)
+            m_mapTask.Add(task.iRobotId, tick, std::move(task));
+    });
+    LogDroppedRows("Task", dropped);
+    return 0;
+}
+
+int CDbModule::ReadPaths(CDBHelper& db, const char* table, CRowHistory<_ROBOT_PATH>& paths)
+{
+    const std::string count = std::string("select count(*) from ") + table;
+    if (!CountWithin(db, count.c_str(), kMaxPathRows))
+        return -1;
+    int dropped = 0;
+    const std::string select = std::string("select * from ") + table;
+    db.ForEachRow(select.c_str(), [this, &paths, &dropped](sqlite3_stmt* stmt) {
+        _ROBOT_PATH path;
+        path.iRobotId = sqlite3_column_int(stmt, 0);
+        ParsePoints(CDBHelper::ColumnText(stmt, 1, kMaxLongText), path);
+        const int tick = sqlite3_column_int(stmt, 2);
+        if (path.iRobotId <= 0) {
+            ++dropped;
+            return;
+        }
+        if (tick <= m_iLastSeq)
+            paths.Add(path.iRobotId, tick, std::move(path));
+    });
+    LogDroppedRows(table, dropped);
+    return 0;
+}
+
+int CDbModule::ReadPath(CDBHelper& db)
+{
+    return ReadPaths(db, "path", m_mapPath);
+}
+
+int CDbModule::ReadBlockPath(CDBHelper& db)
+{
+    return ReadPaths(db, "blockpath", m_mapBlockPath);
+}
+
+int CDbModule::ReadRobotData(CDBHelper& db)
+{
+    KRT_Guard guard(m_mutexRobotData);
+    db.ForEachRow("select * from RobotData", [this](sqlite3_stmt* stmt) {
+        m_mapRobotDataText[sqlite3_column_int(stmt, 0)] = CDBHelper::ColumnText(stmt, 1, kMaxShortText);
+    });
+    return 0;
+}
+
+int CDbModule::ReadBox(CDBHelper& db)
+{
+    if (!CountWithin(db, "select count(*) from box", kMaxPathRows))
+        return -1;
+    int dropped = 0;
+    db.ForEachRow("select * from box", [this, &dropped](sqlite3_stmt* stmt) {
+        const int robotId = sqlite3_column_int(stmt, 0);
+        _BOX_DATA box;
+        box.iBoxNum = sqlite3_column_int(stmt, 1);
+        const std::string text = CDBHelper::ColumnText(stmt, 2, kMaxLongText);
+        const int tick = sqlite3_column_int(stmt, 3);
+        if (robotId <= 0) {
+            ++dropped;
+            return;
+        }
+        // "id," per slot: the empty piece after the closing "," is no box.
+        std::map<int, std::string> pieces = Base::split(text, ",");
+        if (!pieces.empty() && !text.empty() && text.back() == ',')
+            pieces.erase(std::prev(pieces.end()));
+        for (auto& piece : pieces)
+            box.mapBoxId[piece.first + 1] = std::move(piece.second);
+        if (static_cast<int>(box.mapBoxId.size()) != box.iBoxNum)
+            READER_LOG_ERROR("CDBHelper::Sqlite3PrepareSelectBox", "Get Box Info abnormal, %d, %d", box.iBoxNum,
+                             static_cast<int>(box.mapBoxId.size()));
+        if (tick <= m_iLastSeq)
+            m_mapBox.Add(robotId, tick, std::move(box));
+    });
+    LogDroppedRows("box", dropped);
+    return 0;
+}
+
+int CDbModule::ReadElements(CDBHelper& db, const char* sql, const char* column, int kind)
+{
+    std::string text;
+    const bool ok = db.Query(sql) == 0 && db.GetValue(column, text) == 0;
+    db.FreeTable();
+    if (!ok)
+        return -1;
+    std::vector<_ELEMENT_DATA> elements;
+    for (const auto& item : Base::split(text, ";")) {
+        if (item.second.empty())
+            continue;
+        const std::map<int, std::string> parts = Base::split(item.second, ",");
+        const auto part = [&parts](int index) {
+            const auto found = parts.find(index);
+            return found != parts.end() ? found->second : std::string();
+        };
+        _ELEMENT_DATA element;
+        if (kind == KindShelf) {
+            element.strName = part(0);
+            element.iX = Atoi(part(1));
+            element.iY = Atoi(part(2));
+            element.strCarNum = part(3);
+            element.strAlias = part(4);
+        } else {
+            if (parts.size() < 3)
+                continue;
+            if (kind != KindCharging && kind != KindHole)
+                element.strName = part(0);
+            element.iX = Atoi(part(1));
+            element.iY = Atoi(part(2));
+        }
+        elements.push_back(std::move(element));
+    }
+    CRcdMapInfo* map = CRcdMapInfo::Instance();
+    switch (kind) {
+    case KindMapPoint: map->SetMapPoints(elements); break;
+    case KindShelf: map->SetShelves(elements); break;
+    case KindLift: map->SetLifts(elements); break;
+    case KindCharging: map->SetChargings(elements); break;
+    case KindHole: map->SetHoles(elements); break;
+    case KindSpace: map->SetSpaces(elements); break;
+    default: break;
+    }
+    return 0;
+}
+
+int CDbModule::ReadMapPoint(CDBHelper& db)
+{
+    return ReadElements(db, "select * from MapPoint", "MapPoint", KindMapPoint);
+}
+
+int CDbModule::ReadShelf(CDBHelper& db)
+{
+    return ReadElements(db, "select * from shelf", "shelf", KindShelf);
+}
+
+int CDbModule::ReadLift(CDBHelper& db)
+{
+    return ReadElements(db, "select * from Lift", "Lift", KindLift);
+}
+
+int CDbModule::ReadCharging(CDBHelper& db)
+{
+    return ReadElements(db, "select * from Charging", "Charging", KindCharging);
+}
+
+int CDbModule::ReadHole(CDBHelper& db)
+{
+    return ReadElements(db, "select * from Hole", "Hole", KindHole);
+}
+
+int CDbModule::ReadSpace(CDBHelper& db)
+{
+    return ReadElements(db, "select * from Space", "Space", KindSpace);
+}
+
+int CDbModule::ReadDisplayBizEleTyp(CDBHelper& db)
+{
+    std::string text;
+    const bool ok = db.Query("select * from DisplayBizEleTyp") == 0 && db.GetValue("displaybizeletyp", text) == 0;
+    db.FreeTable();
+    if (!ok)
+        return -1;
+    CRcdMapInfo::Instance()->SetDisplayBizEleTyp(text);
+    return 0;
+}
+
+void CDbModule::ReplaySeq(int seq, std::string& playTime)
+{
+    const auto time = m_mapPlayTime.find(seq);
+    if (time != m_mapPlayTime.end())
+        playTime = time->second.substr(0, 23);
+    if (m_mapRobot.empty())
+        return;
+    const auto robots = m_mapRobot.find(seq);
+    if (robots == m_mapRobot.end())
+        return;
+    CRobotDataSetter& setter = CRobotDataSetter::Instance();
+    for (const auto& entry : robots->second)
+        setter.SetRobotData(entry.second);
+    // Rows after the last tick were never loaded; past it nothing holds.
+    if (seq > m_iLastSeq)
+        return;
+    m_mapTask.ForTick(seq, [&setter](int, const _ROBOT_TASK& task) { setter.SetRobotTask(task); });
+    std::map<int, _BOX_DATA> boxes;
+    if (m_mapBox.ForTick(seq, [&boxes](int robotId, const _BOX_DATA& box) { boxes.emplace(robotId, box); }) > 0) {
+        KRT_Guard guard(m_mutexBox);
+        m_mapCurBox.swap(boxes);
+    }
+    m_mapPath.ForTick(seq, [&setter](int, const _ROBOT_PATH& path) { setter.SetRobotPath(path); });
+    m_mapBlockPath.ForTick(seq, [&setter](int, const _ROBOT_PATH& path) { setter.SetRobotBlockPath(path); });
+}
+
+bool CDbModule::GetBoxData(int robotId, _BOX_DATA& out)
+{
+    KRT_Guard guard(m_mutexBox);
+    const auto found = m_mapCurBox.find(robotId);
+    if (found == m_mapCurBox.end())
+        return false;
+    out = found->second;
+    return true;
+}
+
+void CDbModule::ClearRcdData()
+{
+    std::map<int, std::string>().swap(m_mapPlayTime);
+    std::map<int, std::map<int, _ROBOT_DATA>>().swap(m_mapRobot);
+    m_mapTask.Clear();
+    m_mapBox.Clear();
+    {
+        KRT_Guard guard(m_mutexRobotData);
+        std::map<int, std::string>().swap(m_mapRobotDataText);
+    }
+    m_mapPath.Clear();
+    m_mapBlockPath.Clear();
+}
+
+int CDbModule::CloseRcdFile()
+{
+    return 0;
+}
+
+std::size_t CDbModule::RobotRowCount() const
+{
+    std::size_t count = 0;
+    for (const auto& tick : m_mapRobot)
+        count += tick.second.size();
+    return count;
+}
+
+} // namespace Tovrel

@@ -1,0 +1,166 @@
+#pragma once
+// The recording reader and tick replay: loads one .rcd recording whole into memory (its two
+// settings, its map into the map store, per tick the play time and the robot status rows,
+// and the task, path, blocked-path and box rows), then applies any tick to the robot store.
+//
+// Task, path, blocked-path and box rows hold for their robot from their own tick up to the
+// last tick. They are kept once, as each robot's history in tick order; a replay of tick t
+// applies, per robot, the latest row at or before t. So memory grows with the rows of the
+// file, not with rows times the ticks after them.
+//
+// Threads: the load runs on a pool thread while the window waits and the replay timer is
+// stopped; ReplaySeq runs on the timer thread or the GUI thread, never during a load or a
+// ClearRcdData. The current box table is guarded for GetBoxData on the GUI thread.
+
+#include "Tovrel/Public/robot/robot_records.h"
+
+#include "krt/krt.h"
+#include "toolkit/Singleton/UiSingleton.h"
+
+#include <QString>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+inline namespace TovrelRecords {
+
+class CDBHelper;
+
+// The boxes a robot carries.
+struct _BOX_DATA
+{
+    std::int32_t iBoxNum = 0;
+    std::map<int, std::string> mapBoxId;   // box ids by their slot, from 1
+};
+
+} // inline namespace TovrelRecords
+
+namespace Tovrel {
+
+// Per robot, its rows in tick order; a tick's row holds until the robot's next row.
+template <typename T>
+class CRowHistory
+{
+public:
+    // Rows come in table order. A row takes effect from its tick on: it replaces whatever
+    // the robot had from that tick, also rows of later ticks that came before it.
+    void Add(int robotId, int tick, T row)
+    {
+        std::vector<std::pair<int, T>>& rows = m_rows[robotId];
+        while (!rows.empty() && rows.back().first >= tick)
+            rows.pop_back();
+        rows.emplace_back(tick, std::move(row));
+    }
+    // Calls visit(robot id, row) in ascending robot id for every robot with a row at or
+    // before tick; the number of rows visited.
+    template <typename Visit>
+    int ForTick(int tick, Visit&& visit) const
+    {
+        int visited = 0;
+        for (const auto& [robotId, rows] : m_rows) {
+            if (rows.empty() || rows.front().first > tick)
+                continue;
+            auto after = std::upper_bound(rows.begin(), rows.end(), tick,
+                                          [](int t, const std::pair<int, T>& row) { return t < row.first; });
+            visit(robotId, std::prev(after)->second);
+            ++visited;
+        }
+        return visited;
+    }
+    bool Empty() const { return m_rows.empty(); }
+    void Clear() { std::map<int, std::vector<std::pair<int, T>>>().swap(m_rows); }
+    std::size_t RowCount() const
+    {
+        std::size_t count = 0;
+        for (const auto& entry : m_rows)
+            count += entry.second.size();
+        return count;
+    }
+
+private:
+    std::map<int, std::vector<std::pair<int, T>>> m_rows;
+};
+
+class CDbModule : public QThread, public QarvelGUIToolKit::CUiSingleton<CDbModule>
+{
+    Q_OBJECT
+public:
+    static constexpr std::int64_t kMaxRobotRows = 480000;
+    static constexpr std::int64_t kMaxTaskRows = 480000;
+    static constexpr std::int64_t kMaxPathRows = 120000;
+    static constexpr std::size_t kMaxShortText = 63;
+    static constexpr std::size_t kMaxLongText = 511;
+
+    CDbModule();
+    ~CDbModule() override;
+
+    // Loads the recording at path (UTF-8). 0, or -1 with the error text set. interval and
+    // lastSeq are written once their values have been read.
+    int OpenRcdFile(const char* path, int* interval, int* lastSeq);
+    QString GetErrorText() const { return m_strError; }
+    bool GetRobotDataText(int robotId, std::string& text);
+
+    bool IsOpened() const { return m_bOpened; }
+    void SetOpened(bool opened) { m_bOpened = opened; }
+    int GetLastSeq() const { return m_iLastSeq; }
+
+    // Applies tick seq to the robot store and the current box table; playTime is written
+    // only when the tick has a play time.
+    void ReplaySeq(int seq, std::string& playTime);
+    bool GetBoxData(int robotId, _BOX_DATA& out);
+    // Empties the loaded tables (not the current box table, the last tick or the map store).
+    void ClearRcdData();
+    int CloseRcdFile();
+
+    // What a load holds (tests and benchmarks).
+    std::size_t RobotRowCount() const;
+    // Task, path, blocked-path and box rows held: each once, whatever the ticks after it.
+    std::size_t HeldRowCount() const
+    {
+        return m_mapTask.RowCount() + m_mapPath.RowCount() + m_mapBlockPath.RowCount() + m_mapBox.RowCount();
+    }
+    std::size_t TickCount() const { return m_mapRobot.size(); }
+
+    int ReadMapConfig(CDBHelper& db);
+    int ReadPalyTime(CDBHelper& db);
+    int ReadRobot(CDBHelper& db);
+    int ReadTask(CDBHelper& db);
+    int ReadPath(CDBHelper& db);
+    int ReadRobotData(CDBHelper& db);
+    int ReadBlockPath(CDBHelper& db);
+    int ReadBox(CDBHelper& db);
+    int ReadMapPoint(CDBHelper& db);
+    int ReadShelf(CDBHelper& db);
+    int ReadLift(CDBHelper& db);
+    int ReadCharging(CDBHelper& db);
+    int ReadHole(CDBHelper& db);
+    int ReadSpace(CDBHelper& db);
+    int ReadDisplayBizEleTyp(CDBHelper& db);
+
+private:
+    static bool CountWithin(CDBHelper& db, const char* sql, std::int64_t limit);
+    int ReadPaths(CDBHelper& db, const char* table, CRowHistory<_ROBOT_PATH>& paths);
+    int ReadElements(CDBHelper& db, const char* sql, const char* column, int kind);
+
+    KRT_Mutex m_mutexBox;
+    KRT_Mutex m_mutexRobotData;
+    std::map<int, std::string> m_mapPlayTime;
+    std::map<int, std::map<int, _ROBOT_DATA>> m_mapRobot;
+    CRowHistory<_ROBOT_TASK> m_mapTask;
+    CRowHistory<_ROBOT_PATH> m_mapPath;
+    CRowHistory<_ROBOT_PATH> m_mapBlockPath;
+    CRowHistory<_BOX_DATA> m_mapBox;
+    std::map<int, _BOX_DATA> m_mapCurBox;
+    std::map<int, std::string> m_mapRobotDataText;
+    std::int32_t m_iLastSeq = 0;
+    bool m_bOpened = false;
+    QString m_strError;
+};
+
+} // namespace Tovrel

@@ -1,0 +1,159 @@
+#include "Tovrel/Logical/Param/PlayParamOperate.h"
+
+#include "base/MarkupSTL.h"
+#include "krt/krt.h"
+
+#include <QFileInfo>
+
+#include <cstdlib>
+
+namespace {
+
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+
+const char* OptionElement(std::int32_t key)
+{
+    switch (key) {
+    case CPlayParamOperate::ShowMapGrid: return "ShowMapGrid";
+    case CPlayParamOperate::ShowMapPath: return "ShowMapPath";
+    case CPlayParamOperate::EnableSimpleness: return "EnableSimpleness";
+    default: return nullptr;
+    }
+}
+
+// Decimal with leading blanks and a sign; no leading digits give 0.
+int ToInt(const std::string& text)
+{
+    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+} // namespace
+
+CPlayParamOperate& CPlayParamOperate::Instance()
+{
+    static CPlayParamOperate* settings = new CPlayParamOperate(ProgramFolder());   // lives until the end
+    return *settings;
+}
+
+CPlayParamOperate::CPlayParamOperate(std::string folder) : m_strFolder(std::move(folder))
+{
+    ReadLanguage();
+}
+
+std::string CPlayParamOperate::ProgramFolder()
+{
+    char buffer[512] = {};
+    KRT_GetCurExePath(buffer, sizeof(buffer));
+    std::string path(buffer);
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string CPlayParamOperate::SettingsPath() const
+{
+    return m_strFolder + "/tovrel_param_setup.xml";
+}
+
+std::string CPlayParamOperate::HistoryPath() const
+{
+    return m_strFolder + "/HistoryFiles" + ".xml";
+}
+
+std::string CPlayParamOperate::ClientSettingsPath() const
+{
+    return m_strFolder + "/param_setup.xml";
+}
+
+void CPlayParamOperate::ReadLanguage()
+{
+    Base::CMarkupSTL doc;
+    if (!doc.Load(ClientSettingsPath()) || !doc.FindElem("BasicParam"))
+        return;
+    doc.IntoElem();
+    if (!doc.FindElem("ParamSetup"))
+        return;
+    doc.IntoElem();
+    if (doc.FindElem("Language"))
+        m_iLanguage = ToInt(doc.GetData());
+}
+
+void CPlayParamOperate::ReadMapOption()
+{
+    Base::CMarkupSTL doc;
+    if (!doc.Load(SettingsPath()) || !doc.FindElem("BasicParam"))
+        return;
+    doc.IntoElem();
+    for (std::int32_t key : {ShowMapGrid, ShowMapPath, EnableSimpleness})
+        if (doc.FindElem(OptionElement(key)))
+            m_mapOptions[key] = ToInt(doc.GetData()) == 1;
+}
+
+bool CPlayParamOperate::GetMapOption(std::int32_t key) const
+{
+    const auto found = m_mapOptions.find(key);
+    return found != m_mapOptions.end() && found->second;
+}
+
+void CPlayParamOperate::SetMapOption(std::int32_t key, bool value)
+{
+    m_mapOptions[key] = value;
+    const std::string path = SettingsPath();
+    const char* element = OptionElement(key);
+    const char* text = value ? "1" : "0";
+    Base::CMarkupSTL doc;
+    if (!doc.Load(path)) {
+        // A file that is there but unreadable may be the user's to mend: never overwrite it.
+        if (QFileInfo::exists(QString::fromLocal8Bit(path.c_str())))
+            return;
+        doc.SetDoc(kDeclaration);
+    }
+    if (doc.FindElem("BasicParam")) {
+        doc.IntoElem();
+        if (element) {
+            if (doc.FindElem(element))
+                doc.SetData(text);
+            else
+                doc.AddElem(element, text);   // after the last child
+        }
+        doc.OutOfElem();
+    } else {
+        doc.AddElem("BasicParam");
+        if (element) {
+            doc.IntoElem();
+            doc.AddElem(element, text);
+            doc.OutOfElem();
+        }
+    }
+    doc.Save(path);
+}
+
+void CPlayParamOperate::ReadHistoryFiles(std::vector<std::string>& list) const
+{
+    Base::CMarkupSTL doc;
+    if (!doc.Load(HistoryPath()) || !doc.FindElem("HistoryFilesInfo"))
+        return;
+    doc.IntoElem();
+    while (doc.FindElem("HistoryFilesItem"))
+        list.push_back(doc.GetData());
+}
+
+void CPlayParamOperate::SaveHistoryFiles(std::vector<std::string> list) const
+{
+    const std::string path = HistoryPath();
+    Base::CMarkupSTL doc;
+    if (!doc.Load(path))
+        doc.SetDoc(kDeclaration);
+    if (doc.FindElem("HistoryFilesInfo")) {
+        doc.IntoElem();
+        while (doc.FindElem("HistoryFilesItem"))
+            doc.RemoveElem();
+        doc.OutOfElem();
+    } else {
+        doc.AddElem("HistoryFilesInfo");
+    }
+    doc.IntoElem();
+    for (const std::string& item : list)
+        doc.AddElem("HistoryFilesItem", item);
+    doc.OutOfElem();
+    doc.Save(path);
+}

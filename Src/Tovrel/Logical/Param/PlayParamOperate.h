@@ -1,0 +1,54 @@
+#pragma once
+// The player's settings: three map display options in "tovrel_param_setup.xml", the list of
+// played recordings in "HistoryFiles.xml" (both the player's own, in the program folder) and
+// the interface language, read once from the client's "param_setup.xml" beside them.
+// GUI thread only.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class CPlayParamOperate
+{
+public:
+    enum MapOption
+    {
+        ShowMapGrid = 0,
+        ShowMapPath = 1,
+        EnableSimpleness = 2,
+    };
+
+    // The one object, for the program folder; the first call reads the language.
+    static CPlayParamOperate& Instance();
+
+    // Settings of the given folder (tests); reads the language there.
+    explicit CPlayParamOperate(std::string folder);
+
+    std::int32_t GetLanguage() const { return m_iLanguage; }
+    void ReadLanguage();
+
+    void ReadMapOption();
+    // False for a key that was never read or set.
+    bool GetMapOption(std::int32_t key) const;
+    // Keeps the value and writes it into the settings file. A file that exists but cannot be
+    // read is left as it is (the value then holds until the program ends); a missing file is
+    // created.
+    void SetMapOption(std::int32_t key, bool value);
+
+    // Appends the played files of the history to list (which is not emptied first).
+    void ReadHistoryFiles(std::vector<std::string>& list) const;
+    // Makes list the history's whole content.
+    void SaveHistoryFiles(std::vector<std::string> list) const;
+
+    std::string SettingsPath() const;
+    std::string HistoryPath() const;
+    std::string ClientSettingsPath() const;
+
+private:
+    static std::string ProgramFolder();
+
+    std::string m_strFolder;
+    std::map<std::int32_t, bool> m_mapOptions;
+    std::int32_t m_iLanguage = 0;
+};

@@ -1,0 +1,33 @@
+#include "Tovrel/UI/Application/ApplicationNativeEventFilter.h"
+
+#include <QKeyEvent>
+
+namespace Tovrel {
+
+CApplicationNativeEventFilter::CApplicationNativeEventFilter(QObject* parent) : QObject(parent) {}
+
+bool CApplicationNativeEventFilter::nativeEventFilter(const QByteArray& eventType, void* message, long* result)
+{
+    Q_UNUSED(eventType)
+    Q_UNUSED(message)
+    Q_UNUSED(result)
+    return false;
+}
+
+bool CApplicationNativeEventFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_F1) {
+            emit SignalF1KeyDown();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            emit SignalESCAPEKeyDown();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace Tovrel

@@ -1,0 +1,115 @@
+#pragma once
+// Shared pieces of the player tests: hand-made recordings with the recorder's tables, and
+// reading a robot's records back out of the player's robot store.
+
+#include "Tovrel/Logical/DbModule/DbModule.h"
+#include "Tovrel/Public/robot/robot_hash.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace PlayerTest {
+
+// The tables of a recording, as the client's recorder creates them.
+inline const char* RecordingSchema()
+{
+    return "create table config(name text, value text);"
+           "create table mapconfig(mapindex text, zorIP text, groundtypecode text, SysType integer, unit_height "
+           "integer, unit_width integer, typeCode integer, orgType integer, leftbottomposx integer, leftbottomposy "
+           "integer, mapname text, content text);"
+           "create table MapPoint(MapPoint text);"
+           "create table Shelf(shelf text);"
+           "create table Lift(Lift text);"
+           "create table Signallight(signallight text);"
+           "create table Space(Space text);"
+           "create table Hole(Hole text);"
+           "create table Charging(Charging text);"
+           "create table DisplayBizEleTyp(displaybizeletyp text);"
+           "create table RobotData(robotid integer, size text);"
+           "create table Task(taskid text, robotid integer, actiontype integer, seq integer);"
+           "create table PalyTime(seq integer, PalyTime text);"
+           "create table robot(robotid integer, devicestatus integer, state integer, status integer, online integer, "
+           "x integer, y integer, direction integer, value1 integer, value2 integer, podcode text, poddirection "
+           "integer, hascar integer, battery integer, ip text, seq integer, action integer);"
+           "create table box(robotid integer, count integer, box text, seq integer);"
+           "create table path(robotid integer, path text, seq integer);"
+           "create table blockpath(robotid integer, path text, seq integer);";
+}
+
+// A recording made by hand: the schema, an interval of 500 ms, the last tick and a small
+// grid map, then whatever statements the test adds.
+class HandRecording
+{
+public:
+    HandRecording(const std::string& path, int lastSeq, const std::string& extra = std::string())
+    {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
+        const std::string sql = std::string(RecordingSchema())
+            + "insert into config values('interval','500');"
+              "insert into config values('seq','"
+            + std::to_string(lastSeq)
+            + "');"
+              "insert into mapconfig values('HM1','10.1.1.1','GT',2,1000,1000,1,0,0,0,'Hand map',"
+              "'<Map><Row>2</Row><Col>3</Col></Map>');"
+            + extra;
+        char* error = nullptr;
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error)) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+};
+
+inline std::string RobotRow(int id, int tick, int x = 1, int y = 1)
+{
+    return "insert into robot values(" + std::to_string(id) + ",1,0,4,1," + std::to_string(x) + ","
+        + std::to_string(y) + ",0,0,0,'',0,0,80,'10.0.0.1'," + std::to_string(tick) + ",0);";
+}
+
+inline _ROBOT_DATA StoredData(int id)
+{
+    _ROBOT_DATA data;
+    CRobotHash::Instance().do_something_if_exist(id, [&data](robot_unit& unit) { return get_robot_data(unit, data); });
+    return data;
+}
+
+inline _ROBOT_PATH StoredPath(int id)
+{
+    _ROBOT_PATH path;
+    CRobotHash::Instance().do_something_if_exist(id, [&path](robot_unit& unit) { return get_robot_path(unit, path); });
+    return path;
+}
+
+inline _ROBOT_PATH StoredBlockPath(int id)
+{
+    _ROBOT_PATH path;
+    CRobotHash::Instance().do_something_if_exist(id, [&path](robot_unit& unit) {
+        return get_robot_block_path(unit, path);
+    });
+    return path;
+}
+
+inline _ROBOT_TASK StoredTask(int id)
+{
+    std::vector<_ROBOT_TASK> tasks;
+    CRobotHash::Instance().do_something_to_all([&tasks](robot_unit& unit) { get_all_robot_task(unit, tasks); return 0; });
+    for (const _ROBOT_TASK& task : tasks)
+        if (task.iRobotId == id)
+            return task;
+    return _ROBOT_TASK();
+}
+
+// "x,y;" per stored point.
+inline std::string PointsText(const _ROBOT_PATH& path)
+{
+    std::string text;
+    for (int i = 0; i < path.StoredPoints(); ++i)
+        text += std::to_string(path.aiPointX[i]) + "," + std::to_string(path.aiPointY[i]) + ";";
+    return text;
+}
+
+} // namespace PlayerTest
