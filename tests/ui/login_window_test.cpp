@@ -298,6 +298,10 @@ TEST_F(LoginWindowTest, CommandLineFillsTheWindowInButNeverThePassword)
     EXPECT_EQ(QStringLiteral("op"), Child<QComboBox>(&window, "m_pComboBoxUserName")->currentText());
     EXPECT_TRUE(Child<QLineEdit>(&window, "m_pLineEditPassword")->text().isEmpty());
     EXPECT_EQ(3, window.PlatformType());
+    // A picture of the filled-in window for the eye (build folder).
+    window.show();
+    QDir().mkpath(QStringLiteral(QARVEL_SCREENSHOT_DIR));
+    EXPECT_TRUE(window.grab().save(QStringLiteral(QARVEL_SCREENSHOT_DIR "/login-window-filled.png")));
     EXPECT_EQ(0, Qarvel::ParseLoginPrefill({QStringLiteral("--platform-type"), QStringLiteral("4")}).platformType);
     EXPECT_EQ(0, Qarvel::ParseLoginPrefill({QStringLiteral("--port"), QStringLiteral("70000")}).port);
 }
