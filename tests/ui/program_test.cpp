@@ -3,6 +3,7 @@
 // server's answer; the right one brings the main window with the live map, whose robots
 // move between two screenshots. The screenshots are kept in the build folder
 // ("screenshots/").
+#include "LoginFixture.h"
 #include "ProgramOnXvfb.h"
 
 #include <QColor>
@@ -111,4 +112,31 @@ TEST_F(ProgramOnXvfb, LogsInAndShowsTheSimulatorsRobotsMoving)
     EXPECT_GE(ChangedPixels(first, later, area), 50)
         << "no robot moved between " << shots.at(1).toStdString() << " and " << shots.at(4).toStdString();
     EXPECT_EQ(QProcess::Running, client.state());
+}
+
+TEST_F(ProgramOnXvfb, FirstStartAsksForThePlatformAndStoresItAtOnce)
+{
+    Start({});
+    // The platform choice comes first; it carries the client's name as its title.
+    QString window;
+    QElapsedTimer waited;
+    waited.start();
+    while (window.isEmpty() && waited.elapsed() < 60000 && client.state() == QProcess::Running) {
+        window = XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          QStringLiteral("Qarvel Client")});
+        QThread::msleep(200);
+    }
+    ASSERT_FALSE(window.isEmpty()) << client.readAllStandardError().toStdString();
+    window = window.split(QLatin1Char('\n')).last();
+    // A double click on the second tile (ZOR-B): the tiles share the width between 40 px margins.
+    const int tileWidth = (915 - 80 - 3 * 5) / 4;
+    XdoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(40 + tileWidth + 5 + tileWidth / 2),
+             QStringLiteral("180")});
+    XdoTool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+             QStringLiteral("80"), QStringLiteral("1")});
+    ASSERT_FALSE(WaitForLoginWindow(30000).isEmpty()) << "the login window follows the choice";
+
+    CHistoryData history;
+    ReadHistory(workFolder.filePath(QStringLiteral("login.dat")), history);
+    EXPECT_EQ(2, history.GetPlatformType()) << "the chosen type is written before any login";
 }
