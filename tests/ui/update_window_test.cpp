@@ -265,3 +265,29 @@ TEST_F(UpdateWindowTest, ClosingDuringASilentTransferDoesNotWaitForIt)
     EXPECT_TRUE(started.isEmpty());
     site.sim->Web().Files().Release();
 }
+
+TEST_F(UpdateWindowTest, ManyFilesEndAndFailByTheTransfersNotByThePercentage)
+{
+    // 150 files: neighbouring files share a percentage (3 and 4 of 150 both give 2 %).
+    for (int i = 0; i < 150; ++i)
+        Offer(QStringLiteral("many/f%1.txt").arg(i, 3, 10, QLatin1Char('0')).toStdString(), std::to_string(i));
+    Notes({QStringLiteral("many")});
+    {
+        auto window = Window();
+        ASSERT_TRUE(window->IsNeedUpdate());
+        window->StartUpdate();
+        ASSERT_TRUE(WaitUntil([&] { return window->result() == QDialog::Accepted; }, 60000));
+        EXPECT_EQ(2, started.size());
+    }
+    // Again, with the fourth file gone: its failure shares 2 % with the third file's success.
+    QFile::remove(Folder() + QStringLiteral("filelist.update"));
+    started.clear();
+    Files().RemoveFile("many/f003.txt");
+    auto window = Window();
+    ASSERT_TRUE(window->IsNeedUpdate());
+    window->StartUpdate();
+    QLabel* tip = window->findChild<QLabel*>(QStringLiteral("m_pLabelTip"));
+    ASSERT_TRUE(WaitUntil([&] { return tip->text() == QStringLiteral("download failed, please check Network"); }, 20000));
+    EXPECT_EQ(QStringLiteral("2%"), window->findChild<QLabel*>(QStringLiteral("m_pLabelRatio"))->text());
+    EXPECT_TRUE(started.isEmpty());
+}
