@@ -2,11 +2,13 @@
 // window manager's close asking first, the disk check stopping a recording from the GUI
 // thread, and the recording indicator's clock.
 #include "Application/ApplicationNativeEventFilter.h"
+#include "Lock/AutoLockMrg.h"
 #include "MainWindow/DiskCheck.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/VideoRecordWidget.h"
 
 #include "BasicParamManage/XmlParamOperate.h"
+#include "BasicParamManage/ParamSetupInfo.h"
 #include "DbModule/DbModule.h"
 
 #include "toolkit/Dialog/HoverDialog.h"
@@ -269,4 +271,37 @@ TEST_F(MainWindowTest, EscapeNeverReachesADialogAndF1AsksForTheManual)
         found = found || label->text() == QStringLiteral("Cannot find the user manual");
     EXPECT_TRUE(found);
     qApp->removeEventFilter(filter);
+}
+
+TEST_F(MainWindowTest, StoredAutoLockIsArmedAtStartAndTheLockedClientRefusesToClose)
+{
+    Qarvel::ConnectAutoLockRelay();
+    ParamSetupInfo stored;
+    CXmlParamOperate::Instance().GetParamSetup(stored);
+    ParamSetupInfo setup = stored;
+    setup.iAutoLockSwitch = 1;
+    setup.iAutoLockWaitTime = 7;
+    CXmlParamOperate::Instance().SetParamSetup(setup);
+    Qarvel::CAutoLockMrg::Instance().StopAutoLock();
+
+    CMainWindow window(nullptr, Sources(false, "/x", true, 0));
+    EXPECT_EQ(7 * 60000, Qarvel::CAutoLockMrg::Instance().Interval());
+    EXPECT_TRUE(Qarvel::CAutoLockMrg::Instance().IsTimerActive());
+    CXmlParamOperate::Instance().SetParamSetup(stored);
+
+    window.show();
+    Qarvel::CAutoLockMrg::Instance().ShowLockWindow(false);
+    QStringList asked;
+    CWarnDialog::SetAnswerHook([&](CWarnDialog* box) {
+        asked << box->GetTitle();
+        box->accept();
+    });
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(asked.isEmpty());
+    Qarvel::CAutoLockMrg::Instance().StopAutoLock();
+    // The lock window belongs to no main window here; leave it unlocked for later tests.
+    if (Qarvel::CLockWindow* lock = Qarvel::CAutoLockMrg::Instance().LockWindow())
+        lock->LeaveLock();
+    Qarvel::CAutoLockMrg::Instance().ResetLockWindow();
 }

@@ -1,9 +1,10 @@
-// The client program as a process on a virtual X server (Xvfb) against the simulator: a
-// refused or missing login ends it with status -1; a good one brings the main window with
-// the live map, whose robots move between two screenshots. The screenshots are kept in the
-// build folder ("screenshots/").
-#include "UiSite.h"
-#include "VirtualDisplay.h"
+// The client program as a process on a virtual X server (Xvfb) against the simulator,
+// logged in through its login window: a refused password leaves the window up with the
+// server's answer; the right one brings the main window with the live map, whose robots
+// move between two screenshots. The screenshots are kept in the build folder
+// ("screenshots/").
+#include "LoginFixture.h"
+#include "ProgramOnXvfb.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -19,48 +20,6 @@
 #include <memory>
 
 namespace {
-
-class ProgramOnXvfb : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(site.started);
-        ASSERT_FALSE(xvfb.display.isEmpty()) << xvfb.error;
-    }
-    void TearDown() override
-    {
-        if (client.state() != QProcess::NotRunning) {
-            client.kill();
-            client.waitForFinished(5000);
-        }
-    }
-
-    void Start(const QStringList& arguments, const QString& password)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), xvfb.display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.remove(QStringLiteral("QARVEL_PASSWORD"));
-        if (!password.isNull())
-            env.insert(QStringLiteral("QARVEL_PASSWORD"), password);
-        client.setProcessEnvironment(env);
-        client.setProcessChannelMode(QProcess::SeparateChannels);
-        client.setWorkingDirectory(QFileInfo(QStringLiteral(QARVEL_PROGRAM_PATH)).absolutePath());
-        client.start(QStringLiteral(QARVEL_PROGRAM_PATH), arguments);
-        ASSERT_TRUE(client.waitForStarted(10000));
-    }
-
-    QStringList LoginArguments() const
-    {
-        return {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                QString::number(site.WebPort()), QStringLiteral("--user"), QStringLiteral("op")};
-    }
-
-    UiSite site;
-    CVirtualDisplay xvfb;
-    QProcess client;
-};
 
 // The map area of a main-window picture: right of the side panel, between the title bar
 // and the alarm strip.
@@ -103,20 +62,21 @@ int ChangedPixels(const QImage& a, const QImage& b, const QRect& area)
 
 } // namespace
 
-TEST_F(ProgramOnXvfb, RefusedOrMissingLoginEndsWithStatusMinusOne)
+TEST_F(ProgramOnXvfb, RefusedPasswordKeepsTheLoginWindowOpen)
 {
-    Start(LoginArguments(), QStringLiteral("not-the-password"));
-    ASSERT_TRUE(client.waitForFinished(60000));
-    EXPECT_EQ(QProcess::NormalExit, client.exitStatus());
-    EXPECT_EQ(255, client.exitCode()) << client.readAllStandardError().toStdString();
-    const QByteArray errors = client.readAllStandardError();
+    Start(LoginArguments());
+    ASSERT_TRUE(LogInThroughWindow(QStringLiteral("not-the-password")));
+    QByteArray errors;
+    QElapsedTimer waited;
+    waited.start();
+    while (!errors.contains("Login failed") && waited.elapsed() < 30000 && client.state() == QProcess::Running) {
+        client.waitForReadyRead(200);
+        errors += client.readAllStandardError();
+    }
     EXPECT_TRUE(errors.contains("Login failed")) << errors.toStdString();
     EXPECT_FALSE(errors.contains("not-the-password"));
-
-    Start({}, QString());
-    ASSERT_TRUE(client.waitForFinished(60000));
-    EXPECT_EQ(255, client.exitCode());
-    EXPECT_TRUE(client.readAllStandardError().contains("No login given"));
+    EXPECT_EQ(QProcess::Running, client.state()) << "the window waits for another attempt";
+    EXPECT_FALSE(WaitForLoginWindow(5000).isEmpty());
 }
 
 TEST_F(ProgramOnXvfb, LogsInAndShowsTheSimulatorsRobotsMoving)
@@ -126,7 +86,8 @@ TEST_F(ProgramOnXvfb, LogsInAndShowsTheSimulatorsRobotsMoving)
     QStringList arguments = LoginArguments();
     arguments << QStringLiteral("--screenshots") << folder << QStringLiteral("--screenshot-every")
               << QStringLiteral("1");
-    Start(arguments, QStringLiteral("secret"));
+    Start(arguments);
+    ASSERT_TRUE(LogInThroughWindow(QStringLiteral("secret"))) << client.readAllStandardError().toStdString();
 
     // Screenshots come once the main window is up; take the second and the fifth.
     QStringList shots;
@@ -151,4 +112,31 @@ TEST_F(ProgramOnXvfb, LogsInAndShowsTheSimulatorsRobotsMoving)
     EXPECT_GE(ChangedPixels(first, later, area), 50)
         << "no robot moved between " << shots.at(1).toStdString() << " and " << shots.at(4).toStdString();
     EXPECT_EQ(QProcess::Running, client.state());
+}
+
+TEST_F(ProgramOnXvfb, FirstStartAsksForThePlatformAndStoresItAtOnce)
+{
+    Start({});
+    // The platform choice comes first; it carries the client's name as its title.
+    QString window;
+    QElapsedTimer waited;
+    waited.start();
+    while (window.isEmpty() && waited.elapsed() < 60000 && client.state() == QProcess::Running) {
+        window = XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          QStringLiteral("Qarvel Client")});
+        QThread::msleep(200);
+    }
+    ASSERT_FALSE(window.isEmpty()) << client.readAllStandardError().toStdString();
+    window = window.split(QLatin1Char('\n')).last();
+    // A double click on the second tile (ZOR-B): the tiles share the width between 40 px margins.
+    const int tileWidth = (915 - 80 - 3 * 5) / 4;
+    XdoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(40 + tileWidth + 5 + tileWidth / 2),
+             QStringLiteral("180")});
+    XdoTool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+             QStringLiteral("80"), QStringLiteral("1")});
+    ASSERT_FALSE(WaitForLoginWindow(30000).isEmpty()) << "the login window follows the choice";
+
+    CHistoryData history;
+    ReadHistory(workFolder.filePath(QStringLiteral("login.dat")), history);
+    EXPECT_EQ(2, history.GetPlatformType()) << "the chosen type is written before any login";
 }

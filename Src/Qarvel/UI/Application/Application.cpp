@@ -1,7 +1,9 @@
 #include "Application/Application.h"
 
 #include "Application/ApplicationNativeEventFilter.h"
-#include "Application/DirectLogin.h"
+#include "Lock/AutoLockMrg.h"
+#include "Login/LoginWindow.h"
+#include "Update/UpdateWindow.h"
 #include "Application/ISkinPlugin.h"
 #include "Application/InitGuiObject.h"
 #include "MainWindow/MainWindow.h"
@@ -98,43 +100,40 @@ void CApplication::SetStartupHooks(CStartupHooks hooks)
 CStartupHooks CApplication::DefaultHooks()
 {
     CStartupHooks hooks;
+    hooks.selectPlatformType = [this] {
+        CLoginWindow* window = LoginWindow();
+        window->hide();
+        return window->SelectPlatformType();
+    };
     hooks.login = [this](bool firstPass) {
-        // Without the login window the login given at start is the only one: a later pass
-        // (after a failed load) has nobody to ask.
-        if (!firstPass)
-            return false;
-        CDirectLoginRequest request;
-        QString error;
-        // Until the login window comes, the answers go to the log and the terminal.
-        if (!ParseDirectLogin(arguments(), qgetenv("QARVEL_PASSWORD"), request, error)) {
-            QLOG_ERROR("Qarvel", "%s", error.toUtf8().constData());
-            std::fprintf(stderr, "%s\n", qUtf8Printable(error));
-            return false;
-        }
-        std::string information;
-        const int result = LogInDirect(request, information);
-        if (result != 0) {
-            const QString text = QStringLiteral("Login failed (%1): %2")
-                                     .arg(result)
-                                     .arg(QString::fromStdString(information));
-            QLOG_ERROR("Qarvel", "login of \"%s\" at %s:%d failed: %d", request.user.toUtf8().constData(),
-                       request.address.toUtf8().constData(), request.port, result);
-            std::fprintf(stderr, "%s\n", qUtf8Printable(text));
-            return false;
-        }
-        QLOG_INFO("Qarvel", "logged in as \"%s\" at %s:%d", request.user.toUtf8().constData(),
-                  request.address.toUtf8().constData(), request.port);
-        return true;
+        CLoginWindow* window = LoginWindow();
+        if (firstPass && window->AutoLogin())
+            return true;
+        return window->exec() == QDialog::Accepted;
     };
     hooks.update = [] {
         const QString folder = QCoreApplication::applicationDirPath();
         RefreshUpdater(folder, [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); });
-        if (!QFileInfo::exists(folder + QStringLiteral("/Update")))
+        if (!QFileInfo::exists(folder + QStringLiteral("/Update"))) {
             QLOG_ERROR("Qarvel", "Update.exe is not exist!");
-        // The self-update window comes with its own window; until then start-up goes on.
-        return true;
+            return true;
+        }
+        CUpdateWindow window(nullptr);
+        if (!window.IsNeedUpdate())
+            return true;
+        window.StartUpdate();
+        return window.exec() == QDialog::Accepted;
     };
     return hooks;
+}
+
+CLoginWindow* CApplication::LoginWindow()
+{
+    if (!m_pLoginWindow) {
+        m_pLoginWindow = std::make_unique<CLoginWindow>(nullptr);
+        m_pLoginWindow->ApplyPrefill(ParseLoginPrefill(arguments()));
+    }
+    return m_pLoginWindow.get();
 }
 
 bool CApplication::Init()
@@ -165,6 +164,7 @@ bool CApplication::Init()
     Base::CSingleton<Base::CMessageLoopForNotify>::Instance().Start();
     QarvelGUIToolKit::CObjectSingleton<QarvelGUIToolKit::CWaitWatcher>::CreateInstance(this);
     InitGui();
+    ConnectAutoLockRelay();
     CApplicationNativeEventFilter* filter = CApplicationNativeEventFilter::CreateInstance(this);
     installNativeEventFilter(filter);
     installEventFilter(filter);
@@ -193,6 +193,7 @@ void CApplication::UnInit()
 
 void CApplication::StopThreads()
 {
+    m_pLoginWindow.reset();   // ends the login thread
     if (m_pStartup)
         m_pStartup->StopLoader();
     if (QarvelGUIToolKit::CWaitWatcher* watcher = QarvelGUIToolKit::CWaitWatcher::Instance())

@@ -16,6 +16,7 @@
 namespace Qarvel {
 
 class CInitGuiObject;
+class CLoginWindow;
 class CMainWindow;
 class ISkinPlugin;
 
@@ -61,6 +62,9 @@ public:
     void SetStartupHooks(CStartupHooks hooks);
     CStartup* Startup() const { return m_pStartup.get(); }
 
+    // The one login window of the run, made on first use (filled in from the command line).
+    CLoginWindow* LoginWindow();
+
 private slots:
     void OnAboutToQuit();
 
@@ -73,6 +77,7 @@ private:
     CStartupHooks m_hooks;
     bool m_bHooksSet = false;
     std::unique_ptr<CStartup> m_pStartup;
+    std::unique_ptr<CLoginWindow> m_pLoginWindow;
     bool m_bUnInitDone = false;
 };
 

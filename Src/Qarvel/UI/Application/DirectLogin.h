@@ -1,5 +1,6 @@
 #pragma once
-// Logging in without the login window: the login is given on the command line
+// Logging in without the login window (the program itself logs in through its window;
+// this serves callers that need a login without one): the login is given as arguments
 // (--server ADDRESS --port PORT --user NAME [--platform-type TYPE] [--ecs]) and the password
 // in the environment variable QARVEL_PASSWORD, never on the command line, where every user
 // of the machine could read it. The login goes through the login state as the login window

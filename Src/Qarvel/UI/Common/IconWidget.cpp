@@ -10,17 +10,15 @@ namespace Qarvel {
 
 CIconWidget::CIconWidget(QWidget* parent) : QarvelGUIToolKit::CWidget(parent)
 {
-    if (objectName().isEmpty())
-        setObjectName(QStringLiteral("CIconWidget"));
-    auto* outer = new QVBoxLayout(this);
+    setObjectName(QStringLiteral("CIconWidget"));
+    QVBoxLayout* outer = new QVBoxLayout(this);
     outer->setObjectName(QStringLiteral("verticalLayout_2"));
     outer->setSpacing(0);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_pVerticalLayout = new QVBoxLayout();
+    m_pVerticalLayout = new QVBoxLayout;
     m_pVerticalLayout->setObjectName(QStringLiteral("m_pVerticalLayout"));
     m_pVerticalLayout->setSpacing(0);
-    const QMargins margins = m_pVerticalLayout->contentsMargins();
-    m_pVerticalLayout->setContentsMargins(4, margins.top(), 4, margins.bottom());
+    m_pVerticalLayout->setContentsMargins(4, -1, 4, -1);
     m_pLabelIcon = new QarvelGUIToolKit::CLabel(this);
     m_pLabelIcon->setObjectName(QStringLiteral("m_pLabelIcon"));
     m_pLabelIcon->setAlignment(Qt::AlignCenter);
@@ -35,12 +33,9 @@ CIconWidget::CIconWidget(QWidget* parent) : QarvelGUIToolKit::CWidget(parent)
     m_pLine->setFrameShape(QFrame::HLine);
     m_pLine->setFrameShadow(QFrame::Sunken);
     outer->addWidget(m_pLine);
-
-    m_pLine->setVisible(false);
-    ApplyNormalLook();
+    m_pLine->hide();
+    ApplyNormal();
 }
-
-CIconWidget::~CIconWidget() = default;
 
 void CIconWidget::SetText(const QString& text)
 {
@@ -62,9 +57,9 @@ void CIconWidget::SetSelected(bool selected)
         return;
     m_bSelected = selected;
     if (selected)
-        ApplyPressedLook();
+        ApplyPressed();
     else
-        ApplyNormalLook();
+        ApplyNormal();
 }
 
 void CIconWidget::SetLineVisible(bool visible)
@@ -77,76 +72,71 @@ void CIconWidget::SetContentsMargins(int left, int top, int right, int bottom)
     m_pVerticalLayout->setContentsMargins(left, top, right, bottom);
 }
 
-void CIconWidget::enterEvent(QEvent* event)
-{
-    QarvelGUIToolKit::CWidget::enterEvent(event);
-    ApplyHoverLook();
-}
-
-void CIconWidget::leaveEvent(QEvent* event)
-{
-    QarvelGUIToolKit::CWidget::leaveEvent(event);
-    ApplyNormalLook();
-}
-
-void CIconWidget::showEvent(QShowEvent* event)
-{
-    QarvelGUIToolKit::CWidget::showEvent(event);
-    ApplyNormalLook();
-}
-
-void CIconWidget::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-    emit SignalMouseClicked(m_iIndex);
-}
-
-void CIconWidget::ApplyNormalLook()
-{
-    if (!m_strIconText.isEmpty())
-        return;
-    if (m_bSelected) {
-        ApplyPressedLook();
-        return;
-    }
-    ShowIcon(m_normalIcon);
-    ApplyCaption(m_normalColor, 13, false);
-}
-
-void CIconWidget::ApplyHoverLook()
-{
-    if (m_bSelected)
-        return;
-    if (m_strIconText.isEmpty())
-        ShowIcon(m_hoverIcon);
-    ApplyCaption(m_hoverColor, 13, false);
-}
-
-void CIconWidget::ApplyPressedLook()
-{
-    if (m_strIconText.isEmpty())
-        ShowIcon(m_pressedIcon);
-    ApplyCaption(m_pressedColor, 14, true);
-}
-
 void CIconWidget::ShowIcon(const QIcon& icon)
 {
-    const QSize size = m_pLabelIcon->size();
-    m_pLabelIcon->setPixmap(icon.isNull() || size.isEmpty() ? QPixmap() : icon.pixmap(size, QIcon::Normal, QIcon::Off));
+    m_pLabelIcon->setPixmap(icon.pixmap(m_pLabelIcon->width(), m_pLabelIcon->height(), QIcon::Normal, QIcon::Off));
 }
 
-void CIconWidget::ApplyCaption(const QColor& color, int pixelSize, bool bold)
+void CIconWidget::ShowCaption(const QColor& color, int pixelSize, bool bold)
 {
     if (!color.isValid())
         return;
     QPalette palette = m_pLabel->palette();
     palette.setColor(QPalette::WindowText, color);
     m_pLabel->setPalette(palette);
-    QFont font = m_pLabel->font();
-    font.setFamily(QStringLiteral("Microsoft YaHei"));
+    QFont font(QStringLiteral("Microsoft YaHei"));
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     m_pLabel->setFont(font);
+}
+
+void CIconWidget::ApplyNormal()
+{
+    if (!m_strIconText.isEmpty())
+        return;
+    if (m_bSelected)
+        return ApplyPressed();
+    ShowIcon(m_normalIcon);
+    ShowCaption(m_normalColor, 13, false);
+}
+
+void CIconWidget::ApplyHover()
+{
+    if (m_bSelected)
+        return;
+    if (m_strIconText.isEmpty())
+        ShowIcon(m_hoverIcon);
+    ShowCaption(m_hoverColor, 13, false);
+}
+
+void CIconWidget::ApplyPressed()
+{
+    if (m_strIconText.isEmpty())
+        ShowIcon(m_pressedIcon);
+    ShowCaption(m_pressedColor, 14, true);
+}
+
+void CIconWidget::enterEvent(QEvent* event)
+{
+    QarvelGUIToolKit::CWidget::enterEvent(event);
+    ApplyHover();
+}
+
+void CIconWidget::leaveEvent(QEvent* event)
+{
+    QarvelGUIToolKit::CWidget::leaveEvent(event);
+    ApplyNormal();
+}
+
+void CIconWidget::showEvent(QShowEvent* event)
+{
+    QarvelGUIToolKit::CWidget::showEvent(event);
+    ApplyNormal();
+}
+
+void CIconWidget::mousePressEvent(QMouseEvent* /*event*/)
+{
+    emit SignalMouseClicked(m_nIndex);
 }
 
 } // namespace Qarvel

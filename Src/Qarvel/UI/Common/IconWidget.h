@@ -1,14 +1,12 @@
 #pragma once
-// A clickable tab: an icon (or a short text in its place) above a caption, an optional
-// underline, and an index reported on every press. The side panel's tabs and the status
-// filter bars of the monitor lists are built from it; the skin sets icons and colours
-// through the properties.
+// A clickable tab: an icon above a caption, with its own icons and caption colours for the
+// normal, hovered and selected looks, an optional underline, and an index that it reports
+// when pressed. The skin sets the icons and colours through the properties.
 
 #include "toolkit/Window/Widget.h"
 
 #include <QColor>
 #include <QIcon>
-#include <QString>
 
 class QFrame;
 class QVBoxLayout;
@@ -30,34 +28,32 @@ class CIconWidget : public QarvelGUIToolKit::CWidget
     Q_PROPERTY(QColor m_normalColor READ GetNormalColor WRITE SetNormalColor)
     Q_PROPERTY(QColor m_pressedColor READ GetPressedColor WRITE SetPressedColor)
     Q_PROPERTY(QColor m_hoverColor READ GetHoverColor WRITE SetHoverColor)
-
 public:
     explicit CIconWidget(QWidget* parent = nullptr);
-    ~CIconWidget() override;
 
     void SetText(const QString& text);
+    QString GetText() const { return m_strText; }
     void SetIconText(const QString& text);
+    QString GetIconText() const { return m_strIconText; }
     void SetNormalIcon(const QIcon& icon) { m_normalIcon = icon; }
+    QIcon GetNormalIcon() const { return m_normalIcon; }
     void SetHoverIcon(const QIcon& icon) { m_hoverIcon = icon; }
+    QIcon GetHoverIcon() const { return m_hoverIcon; }
     void SetPressedIcon(const QIcon& icon) { m_pressedIcon = icon; }
+    QIcon GetPressedIcon() const { return m_pressedIcon; }
     void SetNormalColor(const QColor& color) { m_normalColor = color; }
+    QColor GetNormalColor() const { return m_normalColor; }
     void SetPressedColor(const QColor& color) { m_pressedColor = color; }
+    QColor GetPressedColor() const { return m_pressedColor; }
     void SetHoverColor(const QColor& color) { m_hoverColor = color; }
-    void SetIndex(int index) { m_iIndex = index; }
-    int GetIndex() const { return m_iIndex; }
+    QColor GetHoverColor() const { return m_hoverColor; }
+
+    void SetIndex(int index) { m_nIndex = index; }
+    int GetIndex() const { return m_nIndex; }
     void SetSelected(bool selected);
     bool IsSelected() const { return m_bSelected; }
     void SetLineVisible(bool visible);
     void SetContentsMargins(int left, int top, int right, int bottom);
-
-    QString GetText() const { return m_strText; }
-    QString GetIconText() const { return m_strIconText; }
-    QIcon GetNormalIcon() const { return m_normalIcon; }
-    QIcon GetHoverIcon() const { return m_hoverIcon; }
-    QIcon GetPressedIcon() const { return m_pressedIcon; }
-    QColor GetNormalColor() const { return m_normalColor; }
-    QColor GetPressedColor() const { return m_pressedColor; }
-    QColor GetHoverColor() const { return m_hoverColor; }
 
 signals:
     void SignalMouseClicked(int iIndex);
@@ -69,19 +65,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void ApplyNormalLook();
-    void ApplyHoverLook();
-    void ApplyPressedLook();
+    void ApplyNormal();
+    void ApplyHover();
+    void ApplyPressed();
     void ShowIcon(const QIcon& icon);
-    void ApplyCaption(const QColor& color, int pixelSize, bool bold);
+    void ShowCaption(const QColor& color, int pixelSize, bool bold);
 
     QVBoxLayout* m_pVerticalLayout = nullptr;
     QarvelGUIToolKit::CLabel* m_pLabelIcon = nullptr;
     QarvelGUIToolKit::CLabel* m_pLabel = nullptr;
     QFrame* m_pLine = nullptr;
-
     bool m_bSelected = false;
-    int m_iIndex = 0;
+    int m_nIndex = 0;
     QString m_strText;
     QString m_strIconText;
     QIcon m_normalIcon;

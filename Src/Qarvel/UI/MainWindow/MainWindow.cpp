@@ -2,11 +2,14 @@
 
 #include "Application/Application.h"
 #include "Application/ApplicationNativeEventFilter.h"
+#include "Lock/AutoLockMrg.h"
 #include "MainWindow/LiveMapHost.h"
-#include "MainWindow/MainTitleBar.h"
+#include "MainWindow/TabWidget.h"
+#include "MainWindow/WindowTitle.h"
 #include "MainWindow/VideoRecordWidget.h"
 
 #include "SignalControlMrg.h"
+#include "SetupControl/SetupControl.h"
 
 #include "BasicParamManage/XmlParamOperate.h"
 #include "DbModule/DbModule.h"
@@ -88,12 +91,23 @@ CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
         connect(relay, &CSignalControlMrg::SignalStartRecord, this, &CMainWindow::OnStartStopRecord);
         connect(relay, &CSignalControlMrg::SignalShowEditWidget, this, &CMainWindow::OnShowEditWidget);
     }
-    connect(m_pTitleWindow, &CMainTitleBar::SignalCloseRequested, this, &CMainWindow::OnRequestClose);
+    connect(m_pTitleWindow, &CWindowTitle::SignalCloseRequested, this, &CMainWindow::OnRequestClose);
+    connect(m_pTabWidget, &CTabWidget::SignalCurrentChanged, this, &CMainWindow::OnTabCurrentChanged);
+    connect(m_pTabWidget, &CTabWidget::SignalHide, this, &CMainWindow::OnHide);
     connect(m_pMapWidget, &CLiveMapHost::SignalMapEvent, this, &CMainWindow::OnMapEvent);
 
     RestoreState();
     InitMapOption();
     CreateOnTimeThread();
+    AnnounceAutoLock();
+}
+
+void CMainWindow::AnnounceAutoLock()
+{
+    // The idle lock follows the stored settings from start-up on.
+    ParamSetupInfo setup;
+    CXmlParamOperate::Instance().GetParamSetup(setup);
+    CSetupControl::Instance().NotifyAutoLockInfo(setup.iAutoLockSwitch == 1, setup.iAutoLockWaitTime);
 }
 
 CMainWindow::~CMainWindow()
@@ -127,7 +141,7 @@ void CMainWindow::BuildForm()
     gridLayout4->setObjectName(QStringLiteral("gridLayout_4"));
     gridLayout4->setSpacing(0);
     gridLayout4->setContentsMargins(0, 0, 0, 0);
-    m_pTitleWindow = new CMainTitleBar(this);
+    m_pTitleWindow = new CWindowTitle(this);
     gridLayout4->addWidget(m_pTitleWindow, 0, 0);
     m_pMainWidget = NamedWidget("m_pMainWidget", this);
     gridLayout4->addWidget(m_pMainWidget, 1, 0);
@@ -153,16 +167,10 @@ void CMainWindow::BuildForm()
     gridLayout2->addWidget(m_pWidgetMap, 0, 1);
     gridLayout2->setColumnStretch(1, 1);
 
-    // The tab pages and the search results come with their own windows; until then the
-    // panel holds their places.
-    m_pTabWidget = NamedWidget("m_pTabWidget", m_pStackedWidget);
-    QVBoxLayout* tabLayout = new QVBoxLayout(m_pTabWidget);
-    for (const char* name : {"Monitor", "Control", "Dashboard"}) {
-        QLabel* label = new QLabel(Tr(name), m_pTabWidget);
-        label->setObjectName(QStringLiteral("m_pLabelTab%1").arg(QString::fromLatin1(name)));
-        tabLayout->addWidget(label);
-    }
-    tabLayout->addStretch(1);
+    // The search results come with their own window; until then the panel holds its place.
+    CTabWidget* tabs = new CTabWidget(m_pStackedWidget);
+    tabs->setObjectName(QStringLiteral("m_pTabWidget"));
+    m_pTabWidget = tabs;
     m_pSearchResultWidget = NamedWidget("m_pSearchResultWidget", m_pStackedWidget);
     m_pStackedWidget->addWidget(m_pTabWidget);
     m_pStackedWidget->addWidget(m_pSearchResultWidget);
@@ -192,6 +200,7 @@ void CMainWindow::RestoreState()
         mapCode = setup.curMap.strMapCode;
     if (!m_pMapWidget->ShowMap(mapCode))
         QLOG_ERROR("Qarvel", "no map to show");
+    m_pTabWidget->SetCurrentTab(setup.curMap.iTab);
 }
 
 void CMainWindow::InitMapOption()
@@ -365,6 +374,11 @@ void CMainWindow::OnRequestClose()
 
 void CMainWindow::closeEvent(QCloseEvent* event)
 {
+    // Nothing closes the client behind the screen lock.
+    if (CAutoLockMrg::Instance().IsLocked()) {
+        event->ignore();
+        return;
+    }
     // The window manager's close asks as the close button does.
     if (!m_bCloseConfirmed &&
         QarvelGUIToolKit::CWarnDialog::ShowInquiryInfo(Tr("Are you sure close the client?"), QString(), this) != 1) {

@@ -18,7 +18,8 @@ class QStackedWidget;
 namespace Qarvel {
 
 class CLiveMapHost;
-class CMainTitleBar;
+class CTabWidget;
+class CWindowTitle;
 class CVideoRecordWidget;
 
 class CMainWindow : public QarvelGUIToolKit::CWidget, public QarvelGUIToolKit::CWidgetSizeFactory
@@ -74,15 +75,16 @@ protected:
 private:
     void BuildForm();
     void RestoreState();
+    void AnnounceAutoLock();
     void SetPanelWidth(int width);
     static int OnTimeCallback(void* user);
     void StopEverything();
 
-    CMainTitleBar* m_pTitleWindow = nullptr;
+    CWindowTitle* m_pTitleWindow = nullptr;
     QWidget* m_pMainWidget = nullptr;
     QWidget* m_pFrame = nullptr;
     QStackedWidget* m_pStackedWidget = nullptr;
-    QWidget* m_pTabWidget = nullptr;
+    CTabWidget* m_pTabWidget = nullptr;
     QWidget* m_pSearchResultWidget = nullptr;
     QWidget* m_pWidgetMap = nullptr;
     CLiveMapHost* m_pMapWidget = nullptr;

@@ -1,0 +1,108 @@
+#pragma once
+// The client program as a process on a virtual X server (Xvfb) against the simulator,
+// logged in as an operator does: the program starts with the login window filled in for
+// the simulator (--server, --port, --user, --platform-type), and xdotool types the
+// password into it and presses Enter. Each run has a working folder of its own, so its
+// login history starts empty. Program tests derive from ProgramOnXvfb.
+
+#include "UiSite.h"
+#include "VirtualDisplay.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+class ProgramOnXvfb : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(site.started);
+        ASSERT_FALSE(xvfb.display.isEmpty()) << xvfb.error;
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            << "xdotool is not installed (scripts/install-deps installs it)";
+        ASSERT_TRUE(workFolder.isValid());
+    }
+    void TearDown() override
+    {
+        if (client.state() != QProcess::NotRunning) {
+            client.kill();
+            client.waitForFinished(5000);
+        }
+    }
+
+    // The arguments that fill the login window in for the simulator's operator.
+    QStringList LoginArguments() const
+    {
+        return {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                QString::number(site.WebPort()), QStringLiteral("--user"), QStringLiteral("op"),
+                QStringLiteral("--platform-type"), QStringLiteral("2")};
+    }
+
+    void Start(const QStringList& arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), xvfb.display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("QARVEL_PASSWORD"));
+        client.setProcessEnvironment(env);
+        client.setProcessChannelMode(QProcess::SeparateChannels);
+        client.setWorkingDirectory(workFolder.path());
+        client.start(QStringLiteral(QARVEL_PROGRAM_PATH), arguments);
+        ASSERT_TRUE(client.waitForStarted(10000));
+    }
+
+    // Runs xdotool on the virtual display; its standard output, trimmed.
+    QString XdoTool(const QStringList& arguments, int timeoutMs = 10000)
+    {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), xvfb.display);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForFinished(timeoutMs)) {
+            tool.kill();
+            tool.waitForFinished(2000);
+            return QString();
+        }
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
+    // The X window of the login window, once it is shown; empty when it never came.
+    QString WaitForLoginWindow(int timeoutMs = 60000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs && client.state() == QProcess::Running) {
+            const QString found = XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--name"), QStringLiteral("^Login")});
+            if (!found.isEmpty())
+                return found.split(QLatin1Char('\n')).last();
+            QThread::msleep(200);
+        }
+        return QString();
+    }
+
+    // Types the password into the shown login window and presses Enter.
+    bool LogInThroughWindow(const QString& password)
+    {
+        const QString window = WaitForLoginWindow();
+        if (window.isEmpty())
+            return false;
+        XdoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        QThread::msleep(300);
+        XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), password});
+        XdoTool({QStringLiteral("key"), QStringLiteral("Return")});
+        return true;
+    }
+
+    UiSite site;
+    CVirtualDisplay xvfb;
+    QTemporaryDir workFolder;
+    QProcess client;
+};
