@@ -2,6 +2,8 @@
 
 #include "Application/Application.h"
 #include "Application/ApplicationNativeEventFilter.h"
+#include "AlarmCenter/AlarmInfoWidget.h"
+#include "ControlCenter/Dashboard/DashboardWidget.h"
 #include "MainWindow/LiveMapHost.h"
 #include "MainWindow/MainTitleBar.h"
 #include "MainWindow/VideoRecordWidget.h"
@@ -90,6 +92,7 @@ CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
     }
     connect(m_pTitleWindow, &CMainTitleBar::SignalCloseRequested, this, &CMainWindow::OnRequestClose);
     connect(m_pMapWidget, &CLiveMapHost::SignalMapEvent, this, &CMainWindow::OnMapEvent);
+    connect(m_pMapWidget, &CLiveMapHost::SignalMapEvent, m_pWidgetAlarmInfo, &CAlarmInfoWidget::OnMapEvent);
 
     RestoreState();
     InitMapOption();
@@ -115,6 +118,7 @@ void CMainWindow::StopEverything()
     m_pMapWidget = nullptr;
     if (!g_processEndsWithWindow.load())
         return;
+    Qarvel::CAlarmManager::Instance().Shutdown();   // no alarm reaches it past this point
     CZmqMgr::Instance().StopMq();
     if (CApplication* app = CApplication::Instance())
         app->StopThreads();
@@ -162,7 +166,8 @@ void CMainWindow::BuildForm()
         label->setObjectName(QStringLiteral("m_pLabelTab%1").arg(QString::fromLatin1(name)));
         tabLayout->addWidget(label);
     }
-    tabLayout->addStretch(1);
+    m_pDashboardWidget = new CDashboardWidget(m_pTabWidget);
+    tabLayout->addWidget(m_pDashboardWidget, 1);
     m_pSearchResultWidget = NamedWidget("m_pSearchResultWidget", m_pStackedWidget);
     m_pStackedWidget->addWidget(m_pTabWidget);
     m_pStackedWidget->addWidget(m_pSearchResultWidget);
@@ -173,8 +178,8 @@ void CMainWindow::BuildForm()
     gridLayout->setContentsMargins(0, 0, 0, 0);
     m_pMapWidget = new CLiveMapHost(m_pWidgetMap);
     gridLayout->addWidget(m_pMapWidget, 0, 0);
-    m_pWidgetAlarmInfo = NamedWidget("m_pWidgetAlarmInfo", m_pWidgetMap);
-    m_pWidgetAlarmInfo->setMinimumHeight(40);
+    m_pWidgetAlarmInfo = new CAlarmInfoWidget(m_pWidgetMap);
+    m_pWidgetAlarmInfo->setObjectName(QStringLiteral("m_pWidgetAlarmInfo"));
     gridLayout->addWidget(m_pWidgetAlarmInfo, 1, 0);
     gridLayout->setRowStretch(0, 1);
 }
