@@ -30,7 +30,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
+#include <QGridLayout>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +116,10 @@ TEST_F(AlarmSite, RaisedAlarmsReachTheStripAndTheCentre)
     CAlarmInfoWidget strip;
     strip.show();
     CAlarmCenterWindow& centre = *strip.AlarmCenter();
+    int raised = 0;
+    QObject counter;
+    QObject::connect(&Qarvel::CAlarmManager::Instance(), &Qarvel::CAlarmManager::SignalAlarmInfo, &counter,
+                     [&](const AlarmInfo& info) { raised += info.bEnd ? 0 : 1; });
     Subscribe();
 
     // Several raised and several ended alarms of the simulator's robots.
@@ -141,7 +145,7 @@ TEST_F(AlarmSite, RaisedAlarmsReachTheStripAndTheCentre)
     }
     // A tone for announced alarms; never more tones than raised alarms.
     EXPECT_GE(output->calls.size(), 1u);
-    EXPECT_LE(static_cast<int>(output->calls.size()), centre.Table()->rowCount());
+    EXPECT_LE(static_cast<int>(output->calls.size()), raised);
 
     // Opening the centre and widening the level: the ongoing alarms only.
     centre.show();
@@ -186,9 +190,10 @@ TEST(AlarmScreens, DrawDashboardAndAlarmCentre)
     CAmsMgr::Instance().SetRobotMapCodeLookup([](int) { return std::string("A1"); });
     SetAlarmSettings(1, 0);
 
+    // The side panel's page beside a map area with the alarm strip under it.
     QWidget host;
-    host.resize(1000, 860);
-    auto* layout = new QVBoxLayout(&host);
+    host.resize(1300, 860);
+    auto* layout = new QGridLayout(&host);
     Qarvel::CDashboardSources sources;
     int online = 0;
     sources.robotStatusCount = [&](int& on, int& ex, int& off, int& ab, int& ma) {
@@ -197,12 +202,17 @@ TEST(AlarmScreens, DrawDashboardAndAlarmCentre)
     sources.taskCount = [](int* a, int* b, int* c, int* d) { *a = 3; *b = 2; *c = 1; *d = 1; };
     sources.platformType = [] { return 1; };
     auto* dashboard = new Qarvel::CDashboardWidget(&host, sources);
-    dashboard->setMinimumWidth(384);
-    layout->addWidget(dashboard, 1);
+    dashboard->setFixedWidth(384);
+    layout->addWidget(dashboard, 0, 0, 2, 1);
+    auto* map = new QWidget(&host);
+    map->setStyleSheet(QStringLiteral("background-color: #dfe3ea;"));
+    layout->addWidget(map, 0, 1);
+    layout->setRowStretch(0, 1);
+    layout->setColumnStretch(1, 1);
     auto* strip = new CAlarmInfoWidget(&host);
-    layout->addWidget(strip);
+    layout->addWidget(strip, 1, 1);
     host.show();
-    online = static_cast<int>(scenario.vecRobots.size());
+    online = static_cast<int>(sim.Scenario().vecRobots.size());
     dashboard->OnRobotInfo();
     dashboard->OnTaskInfo();
     dashboard->OnSetEnergyValue(QStringLiteral("76"));
@@ -217,19 +227,24 @@ TEST(AlarmScreens, DrawDashboardAndAlarmCentre)
     CAlarmCenterWindow& centre = *strip->AlarmCenter();
     ASSERT_TRUE(WaitFor([&] { return centre.Table()->rowCount() >= 6; }, 30000));
     zmq.StopMq();
+    WaitFor([] { return false; }, 500);
+    QDir().mkpath(folder);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QPixmap hostShot = screen->grabWindow(host.winId());
+    ASSERT_TRUE(hostShot.save(folder + QStringLiteral("/dashboard.png")));
+    EXPECT_GE(hostShot.width(), 900);
+
+    // Without the skin the frameless dialog has no panel colour of its own.
+    centre.setStyleSheet(QStringLiteral("#m_pWidgetCentral { background-color: #f4f5f7; }"));
+    centre.move(0, 0);
     strip->OnShowAlarmCenter();
     centre.findChild<QarvelGUIToolKit::CComboBox*>(QStringLiteral("m_pComboBoxLevel"))->setCurrentIndex(0);
     centre.findChild<QarvelGUIToolKit::CComboBox*>(QStringLiteral("m_pComboBoxStatus"))->setCurrentIndex(0);
     centre.findChild<QPushButton*>(QStringLiteral("m_pBtnConfirm"))->click();
     WaitFor([] { return false; }, 800);
 
-    QDir().mkpath(folder);
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QPixmap hostShot = screen->grabWindow(host.winId());
     const QPixmap centreShot = screen->grabWindow(centre.winId());
-    ASSERT_TRUE(hostShot.save(folder + QStringLiteral("/dashboard.png")));
     ASSERT_TRUE(centreShot.save(folder + QStringLiteral("/alarm-centre.png")));
-    EXPECT_GE(hostShot.width(), 900);
     EXPECT_GE(centreShot.width(), 1200);
     centre.hide();
 }

@@ -192,7 +192,7 @@ TEST(AlarmManager, AlarmsReachTheGuiThreadQueued)
     const std::string doc =
         "<AlarmMessage><AlarmModule>1</AlarmModule><MainType>5</MainType><SubType>16</SubType>"
         "<AlarmSource>12</AlarmSource><AlarmStatus>1</AlarmStatus><AlarmGuid>g</AlarmGuid><AlarmLevel>3</AlarmLevel>"
-        "<RobotProcess>1</RobotProcess><AlarmTime>t0</AlarmTime><EndTime></EndTime></AlarmMessage>";
+        "<RobotProcess>1</RobotProcess><AlarmTime>t0</AlarmTime><EndTime></EndTime><AlarmX>0</AlarmX><AlarmY>0</AlarmY></AlarmMessage>";
     ams.ProcAlarmMessage(doc.c_str(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return !seen.empty(); }));
     EXPECT_TRUE(onGuiThread);
@@ -218,7 +218,7 @@ TEST(AlarmManagerThreads, ShutdownWhileAlarmsArrive)
     const std::string doc =
         "<AlarmMessage><AlarmModule>1</AlarmModule><MainType>1</MainType><SubType>1</SubType>"
         "<AlarmSource>3</AlarmSource><AlarmStatus>1</AlarmStatus><AlarmGuid>g</AlarmGuid><AlarmLevel>3</AlarmLevel>"
-        "<RobotProcess>1</RobotProcess><AlarmTime>t</AlarmTime><EndTime></EndTime></AlarmMessage>";
+        "<RobotProcess>1</RobotProcess><AlarmTime>t</AlarmTime><EndTime></EndTime><AlarmX>0</AlarmX><AlarmY>0</AlarmY></AlarmMessage>";
     std::thread sender([&] {
         while (!stop.load())
             ams.ProcAlarmMessage(doc.c_str(), nullptr);
