@@ -75,6 +75,8 @@ CAlarmInfoWidget::CAlarmInfoWidget(QWidget* parent) : QWidget(parent)
 {
     m_pListWidget = new QListWidget();
     m_pAlarmCenterWindow = new CAlarmCenterWindow();
+    // Once opened, the list is a child of the main window, which may go first.
+    connect(m_pListWidget, &QObject::destroyed, this, [this] { m_pListWidget = nullptr; });
     BuildForm();
     setAttribute(Qt::WA_StyledBackground);
 
@@ -511,7 +513,7 @@ void CAlarmInfoWidget::OnClearAlarmInfoByChangeMap(const std::string& strMapCode
 
 void CAlarmInfoWidget::OnShowTypeList()
 {
-    if (m_iAlarmTipMode == 0)
+    if (m_iAlarmTipMode == 0 || !m_pListWidget)
         return;
     QWidget* mainWindow = nullptr;
     if (CApplication* app = CApplication::Instance())
@@ -531,7 +533,9 @@ void CAlarmInfoWidget::OnShowTypeList()
 
 void CAlarmInfoWidget::SetTypeListVisible(bool show)
 {
-    if (show) {
+    if (!m_pListWidget)
+        show = false;
+    else if (show) {
         m_pListWidget->show();
         m_pListWidget->raise();
     } else {
@@ -631,7 +635,7 @@ void CAlarmInfoWidget::SetNormalStyle()
     Rename(m_pLabelPodNum, "m_pLabelPodNum");
     Rename(m_pLabelDevice, "m_pLabelDevice");
     Rename(m_pLabelDeviceNum, "m_pLabelDeviceNum");
-    Rename(m_pBtnShowType, m_pListWidget->isVisible() ? "m_pBtnShowTypeOn" : "m_pBtnShowType");
+    Rename(m_pBtnShowType, m_pListWidget && m_pListWidget->isVisible() ? "m_pBtnShowTypeOn" : "m_pBtnShowType");
     const QString count = m_pLabelTotalNum->text();
     Rename(m_pLabelTotalNum, count == QLatin1String("99+") ? "m_pLabelTotalNumMore" : "m_pLabelTotalNum");
     m_pLabelTotalNum->setEnabled(count != QLatin1String("0"));
@@ -651,7 +655,7 @@ void CAlarmInfoWidget::SetAlarmStyle()
     Rename(m_pLabelDeviceNum, "m_pLabelDeviceNumAlarm");
     Rename(m_pLabelDeviceWarnInfo, "m_pLabelDeviceWarnInfo");
     Rename(m_pLabelServiceWarnInfo, "m_pLabelServiceWarnInfo");
-    Rename(m_pBtnShowType, m_pListWidget->isVisible() ? "m_pBtnShowTypeOn" : "m_pBtnShowType");
+    Rename(m_pBtnShowType, m_pListWidget && m_pListWidget->isVisible() ? "m_pBtnShowTypeOn" : "m_pBtnShowType");
     const QString count = m_pLabelTotalNum->text();
     Rename(m_pLabelTotalNum, count == QLatin1String("99+") ? "m_pLabelTotalNumMore" : "m_pLabelTotalNum");
     m_pLabelTotalNum->setEnabled(count != QLatin1String("0"));

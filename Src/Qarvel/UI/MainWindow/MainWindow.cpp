@@ -3,6 +3,7 @@
 #include "Application/Application.h"
 #include "Application/ApplicationNativeEventFilter.h"
 #include "AlarmCenter/AlarmInfoWidget.h"
+#include "AlarmCenter/AlarmMapSelect.h"
 #include "ControlCenter/Dashboard/DashboardWidget.h"
 #include "MainWindow/LiveMapHost.h"
 #include "MainWindow/MainTitleBar.h"
@@ -12,6 +13,8 @@
 
 #include "BasicParamManage/XmlParamOperate.h"
 #include "DbModule/DbModule.h"
+#include "ElementManage/ElementManage.h"
+#include "robot/robot_hash/RobotHash.h"
 #include "LoginManage/LoginManage.h"
 #include "mq/ZmqMgr.h"
 
@@ -29,6 +32,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -93,6 +97,18 @@ CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
     connect(m_pTitleWindow, &CMainTitleBar::SignalCloseRequested, this, &CMainWindow::OnRequestClose);
     connect(m_pMapWidget, &CLiveMapHost::SignalMapEvent, this, &CMainWindow::OnMapEvent);
     connect(m_pMapWidget, &CLiveMapHost::SignalMapEvent, m_pWidgetAlarmInfo, &CAlarmInfoWidget::OnMapEvent);
+    // The alarm windows select a robot on the map and then show it as the selected robot.
+    QPointer<CAlarmInfoWidget> alarmStrip = m_pWidgetAlarmInfo;
+    SetAlarmSelectRobot([alarmStrip](int robotId, bool reserved, bool centre) {
+        if (robotId < 1 || CRobotHash::Instance().IsRobotExist(robotId) <= 0)
+            return false;
+        const int element = CElementManage::Instance().GetRobotMapEle(robotId);
+        if (element <= 0 || Emap_SelectMapEle(element, reserved, centre) != 0)
+            return false;
+        if (alarmStrip)
+            alarmStrip->OnSelectMapEle(robotId);
+        return true;
+    });
 
     RestoreState();
     InitMapOption();
@@ -101,6 +117,7 @@ CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
 
 CMainWindow::~CMainWindow()
 {
+    SetAlarmSelectRobot(nullptr);
     StopEverything();
     if (g_processEndsWithWindow.load()) {
         // Every thread of the program has ended; static objects are not torn down again.
