@@ -2,6 +2,9 @@
 
 #include "Application/Application.h"
 #include "Application/ApplicationNativeEventFilter.h"
+#include "AlarmCenter/AlarmInfoWidget.h"
+#include "AlarmCenter/AlarmMapSelect.h"
+#include "ControlCenter/Dashboard/DashboardWidget.h"
 #include "Lock/AutoLockMrg.h"
 #include "MainWindow/LiveMapHost.h"
 #include "MainWindow/TabWidget.h"
@@ -13,6 +16,8 @@
 
 #include "BasicParamManage/XmlParamOperate.h"
 #include "DbModule/DbModule.h"
+#include "ElementManage/ElementManage.h"
+#include "robot/robot_hash/RobotHash.h"
 #include "LoginManage/LoginManage.h"
 #include "mq/ZmqMgr.h"
 
@@ -30,6 +35,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -95,6 +101,19 @@ CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
     connect(m_pTabWidget, &CTabWidget::SignalCurrentChanged, this, &CMainWindow::OnTabCurrentChanged);
     connect(m_pTabWidget, &CTabWidget::SignalHide, this, &CMainWindow::OnHide);
     connect(m_pMapWidget, &CLiveMapHost::SignalMapEvent, this, &CMainWindow::OnMapEvent);
+    connect(m_pMapWidget, &CLiveMapHost::SignalMapEvent, m_pWidgetAlarmInfo, &CAlarmInfoWidget::OnMapEvent);
+    // The alarm windows select a robot on the map and then show it as the selected robot.
+    QPointer<CAlarmInfoWidget> alarmStrip = m_pWidgetAlarmInfo;
+    SetAlarmSelectRobot([alarmStrip](int robotId, bool reserved, bool centre) {
+        if (robotId < 1 || CRobotHash::Instance().IsRobotExist(robotId) <= 0)
+            return false;
+        const int element = CElementManage::Instance().GetRobotMapEle(robotId);
+        if (element <= 0 || Emap_SelectMapEle(element, reserved, centre) != 0)
+            return false;
+        if (alarmStrip)
+            alarmStrip->OnSelectMapEle(robotId);
+        return true;
+    });
 
     RestoreState();
     InitMapOption();
@@ -112,6 +131,7 @@ void CMainWindow::AnnounceAutoLock()
 
 CMainWindow::~CMainWindow()
 {
+    SetAlarmSelectRobot(nullptr);
     StopEverything();
     if (g_processEndsWithWindow.load()) {
         // Every thread of the program has ended; static objects are not torn down again.
@@ -129,6 +149,7 @@ void CMainWindow::StopEverything()
     m_pMapWidget = nullptr;
     if (!g_processEndsWithWindow.load())
         return;
+    Qarvel::CAlarmManager::Instance().Shutdown();   // no alarm reaches it past this point
     CZmqMgr::Instance().StopMq();
     if (CApplication* app = CApplication::Instance())
         app->StopThreads();
@@ -171,6 +192,8 @@ void CMainWindow::BuildForm()
     CTabWidget* tabs = new CTabWidget(m_pStackedWidget);
     tabs->setObjectName(QStringLiteral("m_pTabWidget"));
     m_pTabWidget = tabs;
+    m_pDashboardWidget = new CDashboardWidget(tabs);
+    tabs->SetPage(2, m_pDashboardWidget);   // the dashboard tab
     m_pSearchResultWidget = NamedWidget("m_pSearchResultWidget", m_pStackedWidget);
     m_pStackedWidget->addWidget(m_pTabWidget);
     m_pStackedWidget->addWidget(m_pSearchResultWidget);
@@ -181,8 +204,8 @@ void CMainWindow::BuildForm()
     gridLayout->setContentsMargins(0, 0, 0, 0);
     m_pMapWidget = new CLiveMapHost(m_pWidgetMap);
     gridLayout->addWidget(m_pMapWidget, 0, 0);
-    m_pWidgetAlarmInfo = NamedWidget("m_pWidgetAlarmInfo", m_pWidgetMap);
-    m_pWidgetAlarmInfo->setMinimumHeight(40);
+    m_pWidgetAlarmInfo = new CAlarmInfoWidget(m_pWidgetMap);
+    m_pWidgetAlarmInfo->setObjectName(QStringLiteral("m_pWidgetAlarmInfo"));
     gridLayout->addWidget(m_pWidgetAlarmInfo, 1, 0);
     gridLayout->setRowStretch(0, 1);
 }

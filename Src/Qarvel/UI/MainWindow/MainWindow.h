@@ -17,6 +17,8 @@ class QStackedWidget;
 
 namespace Qarvel {
 
+class CAlarmInfoWidget;
+class CDashboardWidget;
 class CLiveMapHost;
 class CTabWidget;
 class CWindowTitle;
@@ -88,7 +90,8 @@ private:
     QWidget* m_pSearchResultWidget = nullptr;
     QWidget* m_pWidgetMap = nullptr;
     CLiveMapHost* m_pMapWidget = nullptr;
-    QWidget* m_pWidgetAlarmInfo = nullptr;
+    CAlarmInfoWidget* m_pWidgetAlarmInfo = nullptr;
+    CDashboardWidget* m_pDashboardWidget = nullptr;
 
     CVideoRecordWidget* m_pVideoRecordWidget = nullptr;
     int m_nOnTimeId = -1;
