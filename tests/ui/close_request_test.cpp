@@ -1,8 +1,7 @@
 // A close request from outside the client (SIGTERM, as the updater sends it) closes the
 // client in order, on the GUI thread, and the process ends normally with status 0.
 #include "Application/CloseRequestWatch.h"
-#include "UiSite.h"
-#include "VirtualDisplay.h"
+#include "ProgramOnXvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -39,27 +38,19 @@ TEST(CloseRequestWatch, SignalRunsTheCloseOnTheOwningThreadAndIsUndoneAfterwards
 }
 
 #ifdef QARVEL_PROGRAM_PATH
-TEST(CloseRequestWatch, LoggedInClientAskedToCloseEndsNormally)
+class CloseRequestOfTheClient : public ProgramOnXvfb
 {
-    UiSite site;
-    ASSERT_TRUE(site.started);
-    CVirtualDisplay xvfb;
-    ASSERT_FALSE(xvfb.display.isEmpty()) << xvfb.error;
+};
+
+TEST_F(CloseRequestOfTheClient, LoggedInClientAskedToCloseEndsNormally)
+{
     const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/ui-close-request");
     QDir(folder).removeRecursively();
-
-    QProcess client;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), xvfb.display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QARVEL_PASSWORD"), QStringLiteral("secret"));
-    client.setProcessEnvironment(env);
-    client.setWorkingDirectory(QFileInfo(QStringLiteral(QARVEL_PROGRAM_PATH)).absolutePath());
-    client.start(QStringLiteral(QARVEL_PROGRAM_PATH),
-                 {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                  QString::number(site.WebPort()), QStringLiteral("--user"), QStringLiteral("op"),
-                  QStringLiteral("--screenshots"), folder, QStringLiteral("--screenshot-every"), QStringLiteral("1")});
-    ASSERT_TRUE(client.waitForStarted(10000));
+    QStringList arguments = LoginArguments();
+    arguments << QStringLiteral("--screenshots") << folder << QStringLiteral("--screenshot-every")
+              << QStringLiteral("1");
+    Start(arguments);
+    ASSERT_TRUE(LogInThroughWindow(QStringLiteral("secret"))) << client.readAllStandardError().toStdString();
 
     // The main window is up once the first screenshot comes.
     QString shot;

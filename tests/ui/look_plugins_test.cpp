@@ -3,7 +3,7 @@
 // with both.
 #include "Application/Application.h"
 #include "Application/ISkinPlugin.h"
-#include "VirtualDisplay.h"
+#include "ProgramOnXvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -305,20 +305,17 @@ TEST(StylePlugin, ElidesSingleLineTextsAndDrawsNoFocusFrame)
 }
 
 #ifdef QARVEL_PROGRAM_PATH
-TEST(LookPluginsInTheClient, ClientStartsWithSkinAndStyle)
+class LookPluginsInTheClient : public ProgramOnXvfb
 {
-    CVirtualDisplay xvfb;
-    ASSERT_FALSE(xvfb.display.isEmpty()) << xvfb.error;
-    QProcess client;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), xvfb.display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("QARVEL_PASSWORD"));
-    client.setProcessEnvironment(env);
-    client.setWorkingDirectory(QFileInfo(QStringLiteral(QARVEL_PROGRAM_PATH)).absolutePath());
-    client.start(QStringLiteral(QARVEL_PROGRAM_PATH), QStringList());   // no login: start-up ends early
-    ASSERT_TRUE(client.waitForStarted(10000));
-    ASSERT_TRUE(client.waitForFinished(60000));
+};
+
+TEST_F(LookPluginsInTheClient, ClientStartsWithSkinAndStyle)
+{
+    Start(LoginArguments());
+    // The look is loaded before the login window shows.
+    ASSERT_FALSE(WaitForLoginWindow().isEmpty()) << client.readAllStandardError().toStdString();
+    client.kill();
+    client.waitForFinished(10000);
     const QByteArray errors = client.readAllStandardError();
     EXPECT_TRUE(errors.contains("------ LoadSkin = Lavendra Success")) << errors.toStdString();
     EXPECT_TRUE(errors.contains("------ LoadStyle = QarvelStyle Success")) << errors.toStdString();

@@ -9,6 +9,8 @@
 #include "MainWindow/MainWindow.h"
 
 #include "BasicParamManage/XmlParamOperate.h"
+#include "LoginManage/LoginManage.h"
+#include "mq/RabbitMqMgr.h"
 #include "web/WebServerCall.h"
 
 #include "base/DumpUtil.h"
@@ -165,6 +167,8 @@ bool CApplication::Init()
     QarvelGUIToolKit::CObjectSingleton<QarvelGUIToolKit::CWaitWatcher>::CreateInstance(this);
     InitGui();
     ConnectAutoLockRelay();
+    // An ECS platform's login hands its broker account to the task consumer.
+    CRabbitmqMgr::AttachToLogin(CLoginManage::Instance());
     CApplicationNativeEventFilter* filter = CApplicationNativeEventFilter::CreateInstance(this);
     installNativeEventFilter(filter);
     installEventFilter(filter);
@@ -194,6 +198,7 @@ void CApplication::UnInit()
 void CApplication::StopThreads()
 {
     m_pLoginWindow.reset();   // ends the login thread
+    CRabbitmqMgr::Instance().StopMq();
     if (m_pStartup)
         m_pStartup->StopLoader();
     if (QarvelGUIToolKit::CWaitWatcher* watcher = QarvelGUIToolKit::CWaitWatcher::Instance())
