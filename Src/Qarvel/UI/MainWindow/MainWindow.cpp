@@ -2,13 +2,16 @@
 
 #include "Application/Application.h"
 #include "Application/ApplicationNativeEventFilter.h"
-#include "MainWindow/LiveMapHost.h"
 #include "MainWindow/MainTitleBar.h"
+#include "MainWindow/Title/MapTitle/MapTitleWidget.h"
+#include "MapPanel/MapEventMrg.h"
+#include "MapPanel/MapWidget.h"
 #include "MainWindow/VideoRecordWidget.h"
 
 #include "SignalControlMrg.h"
 
 #include "BasicParamManage/XmlParamOperate.h"
+#include "ElementManage/MapInfoMgr.h"
 #include "DbModule/DbModule.h"
 #include "LoginManage/LoginManage.h"
 #include "mq/ZmqMgr.h"
@@ -66,6 +69,9 @@ CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
                                             Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
       m_diskSources(std::move(diskSources))
 {
+    // The map event relay lives as long as the program.
+    if (!QarvelGUIToolKit::CObjectSingleton<CMapEventMrg>::Instance())
+        QarvelGUIToolKit::CObjectSingleton<CMapEventMrg>::CreateInstance(nullptr);
     BuildForm();
     setWindowTitle(QCoreApplication::translate("Qarvel::CApplication", "Qarvel Client"));
     m_pTitleWindow->SetTitle(windowTitle());
@@ -82,18 +88,21 @@ CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
     if (CApplicationNativeEventFilter* filter = CApplicationNativeEventFilter::Instance()) {
         connect(filter, &CApplicationNativeEventFilter::SignalF1KeyDown, this, &CMainWindow::OnOpenUserManual);
         connect(filter, &CApplicationNativeEventFilter::SignalESCAPEKeyDown, m_pMapWidget,
-                &CLiveMapHost::OnExitMapFull);
+                &CMapWidget::OnExitMapFull);
     }
     if (CSignalControlMrg* relay = QarvelGUIToolKit::CObjectSingleton<CSignalControlMrg>::Instance()) {
         connect(relay, &CSignalControlMrg::SignalStartRecord, this, &CMainWindow::OnStartStopRecord);
         connect(relay, &CSignalControlMrg::SignalShowEditWidget, this, &CMainWindow::OnShowEditWidget);
     }
     connect(m_pTitleWindow, &CMainTitleBar::SignalCloseRequested, this, &CMainWindow::OnRequestClose);
-    connect(m_pMapWidget, &CLiveMapHost::SignalMapEvent, this, &CMainWindow::OnMapEvent);
+    connect(m_pMapWidget, &CMapWidget::SignalMapEvent, this, &CMainWindow::OnMapEvent);
+    connect(m_pMapTitle, &CMapTitleWidget::SignalStartRecord, this, &CMainWindow::OnStartStopRecord);
 
     RestoreState();
     InitMapOption();
     CreateOnTimeThread();
+    // The first map loaded at once; every later switch prepares under the loading dialog.
+    m_pMapTitle->SetAsyncMapLoading(true);
 }
 
 CMainWindow::~CMainWindow()
@@ -111,7 +120,9 @@ void CMainWindow::StopEverything()
     KillOnTimeThread();
     if (CDbModule::Instance().IsRecording())
         CDbModule::Instance().StartOrStopVedio(false);
-    delete m_pMapWidget;   // its refresh timer, its messaging connection and the map library
+    delete m_pMapTitle;    // no live update reaches the map library after it is gone
+    m_pMapTitle = nullptr;
+    delete m_pMapWidget;   // the map library's window
     m_pMapWidget = nullptr;
     if (!g_processEndsWithWindow.load())
         return;
@@ -129,6 +140,8 @@ void CMainWindow::BuildForm()
     gridLayout4->setContentsMargins(0, 0, 0, 0);
     m_pTitleWindow = new CMainTitleBar(this);
     gridLayout4->addWidget(m_pTitleWindow, 0, 0);
+    m_pMapTitle = new CMapTitleWidget(m_pTitleWindow);
+    m_pTitleWindow->SetCenterWidget(m_pMapTitle);
     m_pMainWidget = NamedWidget("m_pMainWidget", this);
     gridLayout4->addWidget(m_pMainWidget, 1, 0);
     gridLayout4->setRowStretch(1, 1);
@@ -171,7 +184,7 @@ void CMainWindow::BuildForm()
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
     gridLayout->setSpacing(0);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    m_pMapWidget = new CLiveMapHost(m_pWidgetMap);
+    m_pMapWidget = new CMapWidget(m_pWidgetMap);
     gridLayout->addWidget(m_pMapWidget, 0, 0);
     m_pWidgetAlarmInfo = NamedWidget("m_pWidgetAlarmInfo", m_pWidgetMap);
     m_pWidgetAlarmInfo->setMinimumHeight(40);
@@ -190,8 +203,11 @@ void CMainWindow::RestoreState()
     settings.ReadMapOption();
     if (setup.curMap.strIP == login.GetServerIP() && setup.curMap.iPort == login.GetServerPort())
         mapCode = setup.curMap.strMapCode;
-    if (!m_pMapWidget->ShowMap(mapCode))
+    std::map<std::string, std::string> maps;
+    CMapInfoMgr::Instance().GetMapCodeNameMap(maps);
+    if (maps.empty())
         QLOG_ERROR("Qarvel", "no map to show");
+    m_pMapTitle->SetMapList(maps, mapCode);
 }
 
 void CMainWindow::InitMapOption()
@@ -331,7 +347,7 @@ void CMainWindow::OnHide(bool bHide)
     SetPanelWidth(bHide ? kPanelFoldedWidth : kPanelOpenWidth);
 }
 
-void CMainWindow::OnMapEvent(const unsigned int uType, const unsigned int wParam, const long lParam)
+void CMainWindow::OnMapEvent(const quint32 uType, const quintptr wParam, const qintptr lParam)
 {
     Q_UNUSED(wParam)
     Q_UNUSED(lParam)

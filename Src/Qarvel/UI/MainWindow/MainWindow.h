@@ -17,8 +17,9 @@ class QStackedWidget;
 
 namespace Qarvel {
 
-class CLiveMapHost;
 class CMainTitleBar;
+class CMapTitleWidget;
+class CMapWidget;
 class CVideoRecordWidget;
 
 class CMainWindow : public QarvelGUIToolKit::CWidget, public QarvelGUIToolKit::CWidgetSizeFactory
@@ -43,7 +44,8 @@ public:
     int SidePanelWidth() const;
     int SidePanelPage() const;
     CVideoRecordWidget* RecordWidget() const { return m_pVideoRecordWidget; }
-    CLiveMapHost* MapHost() const { return m_pMapWidget; }
+    CMapWidget* MapHost() const { return m_pMapWidget; }
+    CMapTitleWidget* MapTitle() const { return m_pMapTitle; }
     bool DiskCheckRunning() const { return m_nOnTimeId != -1; }
 
 signals:
@@ -52,7 +54,7 @@ signals:
 public slots:
     void OnCloseWindowImmediately();
     void OnHide(bool bHide);
-    void OnMapEvent(const unsigned int uType, const unsigned int wParam, const long lParam);
+    void OnMapEvent(const quint32 uType, const quintptr wParam, const qintptr lParam);
     // The close button and the window manager: asks, then closes.
     void OnRequestClose();
     // One disk check, on the GUI thread.
@@ -85,7 +87,8 @@ private:
     QWidget* m_pTabWidget = nullptr;
     QWidget* m_pSearchResultWidget = nullptr;
     QWidget* m_pWidgetMap = nullptr;
-    CLiveMapHost* m_pMapWidget = nullptr;
+    CMapWidget* m_pMapWidget = nullptr;
+    CMapTitleWidget* m_pMapTitle = nullptr;
     QWidget* m_pWidgetAlarmInfo = nullptr;
 
     CVideoRecordWidget* m_pVideoRecordWidget = nullptr;
