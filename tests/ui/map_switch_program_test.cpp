@@ -1,28 +1,26 @@
 // The client program on a virtual X server (Xvfb) against a simulator whose two maps each have
-// a robot control server of their own: the operator opens the map choice in the title bar
-// (xdotool) and picks the other map. The screenshots before and after (kept under the build
+// a robot control server of their own: the operator clicks the map choice in the title bar
+// and picks the other map (xdotool). The screenshots before and after (kept under the build
 // folder, "screenshots/ui-map-switch") show the grid cells drawn and the other map's robots.
 #include "SiteSimulator.h"
 #include "SimRequestLog.h"
 #include "SimWebService.h"
 #include "VirtualDisplay.h"
 
-#include "MainWindow/MainTitleBar.h"
-#include "MainWindow/Title/MapTitle/MapTitleWidget.h"
 
 #include <QColor>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
-#include <QLayout>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -44,21 +42,19 @@ const char* SwitchScenario()
     })";
 }
 
-// Where the map choice sits in a main window of the given width: the title bar is the
-// window's first row, laid out as in the program.
-QPoint ComboCentre(int windowWidth)
+// Where the map choice sits in a screenshot of the main window: the first control in the
+// title bar right of the window's title, a little inside its left edge.
+QPoint ComboPoint(const QImage& shot)
 {
-    Qarvel::CMainTitleBar title;
-    title.SetTitle(QCoreApplication::translate("Qarvel::CApplication", "Qarvel Client"));
-    auto* bar = new Qarvel::CMapTitleWidget(&title);
-    title.SetCenterWidget(bar);
-    bar->MapCombo()->addItem(QStringLiteral("North"));
-    bar->MapCombo()->addItem(QStringLiteral("South"));
-    title.resize(windowWidth, title.sizeHint().height());
-    title.show();
-    title.layout()->activate();
-    QCoreApplication::processEvents();
-    return bar->MapCombo()->mapTo(&title, bar->MapCombo()->rect().center());
+    const int y = 15;
+    const QColor background(shot.pixel(250, y));
+    for (int x = 250; x < shot.width() - 100; ++x) {
+        const QColor c(shot.pixel(x, y));
+        if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                std::abs(c.blue() - background.blue()) > 60)
+            return QPoint(x + 15, y);
+    }
+    return QPoint();
 }
 
 QRect MapArea(const QImage& image)
@@ -138,6 +134,17 @@ protected:
         return shots;
     }
 
+    QString XdoToolOutput(const QStringList& arguments)
+    {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), xvfb.display);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        tool.waitForFinished(10000);
+        return QString::fromUtf8(tool.readAllStandardOutput());
+    }
+
     int XdoTool(const QStringList& arguments)
     {
         QProcess tool;
@@ -169,14 +176,35 @@ TEST_F(MapSwitchProgram, PickingTheOtherMapShowsItsCellsAndRobots)
     const QRect area = MapArea(north);
     EXPECT_GE(DistinctColours(north, area), 8) << "no cells drawn: " << before.last().toStdString();
 
-    const QPoint combo = ComboCentre(north.width());
+    const QPoint combo = ComboPoint(north);
+    ASSERT_FALSE(combo.isNull()) << "no map choice in the title bar of " << before.last().toStdString();
     ASSERT_EQ(0, XdoTool({QStringLiteral("mousemove"), QString::number(combo.x()), QString::number(combo.y()),
                           QStringLiteral("click"), QStringLiteral("1")}));
-    QElapsedTimer pause;
-    pause.start();
-    while (pause.elapsed() < 800)
-        client.waitForReadyRead(100);
-    ASSERT_EQ(0, XdoTool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    // The list opens as a window of its own over the choice, the current map first: the other
+    // map is the lower half.
+    QRect list;
+    QElapsedTimer waited;
+    waited.start();
+    while (list.isEmpty() && waited.elapsed() < 10000) {
+        client.waitForReadyRead(200);
+        const QStringList windows = XdoToolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                   QStringLiteral("--pid"), QString::number(client.processId())})
+                                        .split('\n', QString::SkipEmptyParts);
+        for (const QString& window : windows) {
+            const QString geometry = XdoToolOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+            QMap<QString, int> values;
+            for (const QString& line : geometry.split('\n', QString::SkipEmptyParts))
+                values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+            const QRect rect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                             values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+            if (rect.width() < north.width() && rect.contains(combo))
+                list = rect;
+        }
+    }
+    ASSERT_FALSE(list.isEmpty()) << "the map list did not open over " << combo.x() << "," << combo.y();
+    ASSERT_EQ(0, XdoTool({QStringLiteral("mousemove"), QString::number(list.center().x()),
+                          QString::number(list.top() + list.height() * 3 / 4), QStringLiteral("click"),
+                          QStringLiteral("1")}));
 
     // The switch registers the client with the second map's own server.
     EXPECT_TRUE(sim->RequestLog().WaitFor(

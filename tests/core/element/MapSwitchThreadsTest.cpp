@@ -147,9 +147,11 @@ TEST(MapSwitchThreads, SwitchingMapsWhileRobotsStreamIn)
         std::vector<_ELEMENT_DATA> spaces;
         CElementManage::Instance().GetSpaceList(code, spaces);
         EXPECT_EQ(2u, spaces.size());
-        for (const auto& robot : kRobots)
-            if (robot.second == code)
+        for (const auto& robot : kRobots) {
+            if (robot.second == code) {
                 EXPECT_EQ(1, CRobotHash::Instance().IsRobotExist(robot.first)) << robot.first;
+            }
+        }
     }
     stop.store(true);
     for (std::thread& thread : threads)
@@ -165,9 +167,11 @@ TEST(MapSwitchThreads, SwitchingMapsWhileRobotsStreamIn)
 
     CMapSwitch::LeaveMap();
     EXPECT_EQ(before, zmq.ConnectionCount());
-    for (const auto& robot : kRobots)
-        if (robot.second == "TSA")
-            EXPECT_EQ(0, CRobotHash::Instance().IsRobotExist(robot.first));
+    for (const auto& robot : kRobots) {
+        if (robot.second == "TSA") {
+            EXPECT_EQ(0, CRobotHash::Instance().IsRobotExist(robot.first)) << robot.first;
+        }
+    }
     for (const auto& robot : kRobots)
         CRobotHash::Instance().DelRobot(robot.first);
     CMapInfoMgr::Instance().SetCurMapCode(previous);
