@@ -426,3 +426,85 @@ TEST_F(MapPanel, ClickOnARobotSelectsItWithoutMovingTheView)
     EXPECT_TRUE(lib.Has("ClearMapBlckCoor 0"));
     EXPECT_TRUE(lib.Has("ClearMapBlckCoor 2"));
 }
+
+TEST_F(MapPanel, LiftedPodLeavesItsCellAndAtMostTwoStaleShelves)
+{
+    CLoginManage::Instance().SetPlatformType(5);
+    AddGridMap("MPK", "Pods", 10, 10, 1000);
+    CElementWebCalls calls = NoWebPoints();
+    calls.getSelShelf = [](std::string mapCode, std::vector<_ELEMENT_INFO_DEF>& out) {
+        for (int xy : {3, 5, 6, 7}) {
+            _ELEMENT_INFO_DEF shelf;
+            shelf.iX = xy;
+            shelf.iY = xy == 3 ? 4 : xy;
+            shelf.strMapCode = mapCode;
+            shelf.strPodCode = "P7";
+            out.push_back(shelf);
+        }
+        return 0;
+    };
+    CElementManage::Instance().SetWebCalls(calls);
+    CMapTitleWidget& title = MakeBar();
+    title.SetMapList({{"MPK", "Pods"}}, "MPK");
+    std::vector<_ELEMENT_DATA> shelves;
+    CElementManage::Instance().GetShelfList("MPK", shelves);
+    ASSERT_EQ(4u, shelves.size());
+
+    PutRobot(141, 1, "MPK", 3000, 4000);
+    title.OnRobotInfo();   // added
+    title.OnRobotInfo();   // no pod yet: remembered
+    _ROBOT_DATA lifting;
+    lifting.iRobotId = 141;
+    lifting.iOnline = 1;
+    lifting.strMapCode = "MPK";
+    lifting.iXpos = 3000;
+    lifting.iYpos = 4000;
+    lifting.strPodId = "P7";
+    CRobotHash::Instance().do_something_to_one(141, MergeRobotData(lifting));
+    lib.Clear();
+    title.OnRobotInfo();
+
+    std::vector<std::string> cleared;
+    for (const auto& cell : {std::make_pair(3, 4), std::make_pair(5, 5), std::make_pair(6, 6)}) {
+        int index = -1;
+        CMapInfoMgr::Instance().GetCellIndex(cell.first, cell.second, index);
+        cleared.push_back("SetMapPosType " + std::to_string(index) + " 0   0");
+    }
+    EXPECT_EQ(cleared, lib.Of("SetMapPosType"));
+    shelves.clear();
+    CElementManage::Instance().GetShelfList("MPK", shelves);
+    ASSERT_EQ(1u, shelves.size());   // the third stale shelf waits for the next lift
+    EXPECT_EQ(7, shelves[0].iX);
+    EXPECT_TRUE(lib.Has("ChangeMapEleByStatus " + std::to_string(CElementManage::Instance().GetRobotMapEle(141)) +
+                        " /robot/zord_shelf.png 0 0 0"));
+}
+
+TEST_F(MapPanel, PointMapLoadsItsTopologyWithoutGridCalls)
+{
+    WsMapInfo info;
+    info.strMapCode = "MPT";
+    info.strMapName = "Points";
+    info.strZorIp = "127.0.0.1";
+    info.iPubPort = 1;
+    info.iCtrlPort = 1;
+    info.iTypeCode = 2;
+    info.iUnitWidth = 1000;
+    info.iUnitHeight = 1000;
+    info.strContent = "<MapCfg><MapType>3</MapType></MapCfg>";
+    CMapInfoMgr::Instance().AddMaps({info});
+    CMapTitleWidget& title = MakeBar();
+    lib.Clear();
+    title.SetMapList({{"MPT", "Points"}}, "MPT");
+    const std::vector<std::string> expected = {
+        "AddMap Points 0", "TPSetMapValue 1000 1000", "ShowMapDir 0", "SetAllQRCodes", "SetDisplayBizEleTyp",
+    };
+    ASSERT_GE(lib.calls.size(), expected.size());
+    EXPECT_EQ(expected, std::vector<std::string>(lib.calls.begin(), lib.calls.begin() + expected.size()));
+    EXPECT_TRUE(lib.Of("SetMaxValue").empty());
+    EXPECT_TRUE(lib.Of("SetMapValue").empty());
+
+    // Robots on a point map stand at their position in metres.
+    PutRobot(151, 1, "MPT", 2500, 1500);
+    title.OnRobotInfo();
+    EXPECT_TRUE(lib.Has("AddMapEle 151 2.5 1.5 0 0 1 1 /robot/online.png"));
+}
