@@ -80,6 +80,7 @@ const std::map<int, std::string> kRobots = {
 
 TEST(MapSwitchThreads, SwitchingMapsWhileRobotsStreamIn)
 {
+    CRobotHash::Instance().Init();
     UnitTestServer serverA;
     UnitTestServer serverB;
     AddMap("TSA", serverA.pubPort, serverA.ctrlPort);
@@ -134,8 +135,8 @@ TEST(MapSwitchThreads, SwitchingMapsWhileRobotsStreamIn)
         }
     });
 
-    const char* order[] = {"TSB", "TSA", "TSB", "TSA"};
-    for (const char* code : order) {
+    for (int round = 0; round < 20; ++round) {
+        const char* code = round % 2 == 0 ? "TSB" : "TSA";
         SCOPED_TRACE(code);
         CMapSwitch::LeaveMap();
         EXPECT_TRUE(CMapSwitch::BeginSwitch(code));
