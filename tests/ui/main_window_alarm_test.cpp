@@ -4,7 +4,7 @@
 
 #include "AlarmCenter/AlarmInfoWidget.h"
 #include "ControlCenter/Dashboard/DashboardWidget.h"
-#include "MainWindow/LiveMapHost.h"
+#include "MapPanel/MapWidget.h"
 #include "MainWindow/MainWindow.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,16 @@
 #pragma once
 // Ports the simulator's servers listen on (127.0.0.1); 0 before a server started.
 
+#include <map>
+#include <string>
+
+// The robot control server of one map, when each map has its own.
+struct SimZorPorts
+{
+    int iPub = 0;
+    int iCtrl = 0;
+};
+
 struct SimPorts
 {
     int iWeb = 0;
@@ -11,4 +21,13 @@ struct SimPorts
     int iTps = 0;       // framed TCP requests
     int iTpsPub = 0;
     int iTpsCtrl = 0;
+    // Map code to its own robot control server (scenarios with "serverPerMap"); maps not
+    // listed use iZorPub and iZorCtrl.
+    std::map<std::string, SimZorPorts> zorByMap;
+
+    SimZorPorts ZorOf(const std::string& mapCode) const
+    {
+        auto found = zorByMap.find(mapCode);
+        return found != zorByMap.end() ? found->second : SimZorPorts{iZorPub, iZorCtrl};
+    }
 };

@@ -5,8 +5,8 @@
 
 #include <pugixml.hpp>
 
-CSimRobotServer::CSimRobotServer(const SimScenario& scenario, CSimRequestLog& log)
-    : m_scenario(scenario), m_fleet(scenario), m_unit("zor", log)
+CSimRobotServer::CSimRobotServer(const SimScenario& scenario, CSimRequestLog& log, const std::string& name)
+    : m_scenario(scenario), m_fleet(scenario), m_unit(name, log)
 {
     m_unit.SetKeepAliveMs(scenario.rates.iKeepAliveMs);
     m_unit.SetRequestHandler([this](const std::string& document) { return OnRequest(document); });
@@ -38,7 +38,14 @@ std::vector<std::string> CSimRobotServer::Tick()
 {
     m_fleet.Step();
     const long long step = m_fleet.Steps();
-    const std::vector<SimRobot> robots = m_fleet.Robots();
+    std::vector<SimRobot> robots = m_fleet.Robots();
+    if (!m_strMapFilter.empty()) {
+        std::vector<SimRobot> own;
+        for (const SimRobot& robot : robots)
+            if (robot.strMapCode == m_strMapFilter)
+                own.push_back(robot);
+        robots.swap(own);
+    }
     const SimRates& rates = m_scenario.rates;
     const std::string& generation = m_scenario.strZorGeneration;
     if (generation == "C")
@@ -54,7 +61,7 @@ std::vector<std::string> CSimRobotServer::Tick()
             out.push_back(SimMessages::RobotPath(robot));
     if (step % rates.iChargeEvery == 0)
         for (const SimMap& map : m_scenario.vecMaps)
-            if (!map.vecChargers.empty())
+            if (!map.vecChargers.empty() && (m_strMapFilter.empty() || map.strCode == m_strMapFilter))
                 out.push_back(generation == "A" ? SimGenA::ChargeInfo(map, robots) : SimMessages::ChargeInfo(map, robots));
     if (step % rates.iBlockEvery == 0)
         for (const SimRobot& robot : robots)

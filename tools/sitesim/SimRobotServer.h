@@ -10,7 +10,8 @@
 class CSimRobotServer
 {
 public:
-    CSimRobotServer(const SimScenario& scenario, CSimRequestLog& log);
+    // name: the server in the request log ("zor" unless a map's own server is meant).
+    CSimRobotServer(const SimScenario& scenario, CSimRequestLog& log, const std::string& name = "zor");
     ~CSimRobotServer();
 
     bool Start(int pubPort, int ctrlPort);
@@ -19,6 +20,8 @@ public:
     int CtrlPort() const { return m_unit.CtrlPort(); }
 
     CSimFleet& Fleet() { return m_fleet; }
+    // Publishes only the robots and piles of this map from now on (empty: every map).
+    void SetMapFilter(const std::string& mapCode) { m_strMapFilter = mapCode; }
     // One tick's documents, in publishing order (the ticker publishes exactly these).
     std::vector<std::string> Tick();
 
@@ -31,4 +34,5 @@ private:
     CSimFleet m_fleet;
     CSimUnitServer m_unit;
     CSimTicker m_ticker;
+    std::string m_strMapFilter;
 };

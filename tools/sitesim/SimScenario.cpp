@@ -60,6 +60,7 @@ bool SimScenario::Load(const std::string& text, std::string& error)
     }
     uSeed = static_cast<unsigned int>(IntOr(root, "seed", 1));
     strZorGeneration = TextOr(root, "zorGeneration", "B");
+    bServerPerMap = root.get("serverPerMap", false).asBool();
     if (strZorGeneration != "A" && strZorGeneration != "B" && strZorGeneration != "C") {
         error = "zorGeneration must be A, B or C";
         return false;

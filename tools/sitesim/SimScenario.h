@@ -73,6 +73,9 @@ struct SimScenario
     unsigned int uSeed = 1;
     SimRates rates;
     std::string strZorGeneration = "B";   // the robot control server's dialect: "A", "B" or "C"
+    // Each map has a robot control server of its own, which publishes only that map's robots
+    // (the file's "serverPerMap"); else one server publishes every map.
+    bool bServerPerMap = false;
     std::vector<SimUser> vecUsers;
     std::vector<SimMap> vecMaps;
     std::vector<SimRobotStart> vecRobots;

@@ -220,8 +220,8 @@ Json::Value CSimWebService::Maps() const
     for (const SimMap& map : m_scenario.vecMaps) {
         Json::Value record = map.record;
         record["zorIp"] = kHost;
-        record["pubPort"] = ports.iZorPub;
-        record["ctrlPort"] = ports.iZorCtrl;
+        record["pubPort"] = ports.ZorOf(map.strCode).iPub;
+        record["ctrlPort"] = ports.ZorOf(map.strCode).iCtrl;
         record["cellCount"] = static_cast<int>(map.vecCellValues.size());
         record["cellValues"] = SimGrid::Encode(map.vecCellValues);
         record["cellDirections"] = SimGrid::Encode(map.vecCellDirections);
@@ -291,8 +291,8 @@ void CSimWebService::AddHandlers()
             z["name"] = "Zor " + map.strCode;
             z["mapCode"] = map.strCode;
             z["ip"] = kHost;
-            z["pubPort"] = m_ports.iZorPub;
-            z["ctrlPort"] = m_ports.iZorCtrl;
+            z["pubPort"] = m_ports.ZorOf(map.strCode).iPub;
+            z["ctrlPort"] = m_ports.ZorOf(map.strCode).iCtrl;
             list.append(z);
         }
         return field("zor", list);

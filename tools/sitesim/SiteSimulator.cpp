@@ -10,6 +10,19 @@ CSiteSimulator::CSiteSimulator(const SimScenario& scenario) : m_scenario(scenari
     m_scenario.Generate();
     m_web = std::make_unique<CSimWebService>(m_scenario, m_log);
     m_robots = std::make_unique<CSimRobotServer>(m_scenario, m_log);
+    if (m_scenario.bServerPerMap) {
+        for (std::size_t i = 0; i < m_scenario.vecMaps.size(); ++i) {
+            const std::string& code = m_scenario.vecMaps[i].strCode;
+            if (i == 0) {
+                m_robots->SetMapFilter(code);
+                continue;
+            }
+            // Logged as "zor:<map code>"; the first map's server stays "zor".
+            auto server = std::make_unique<CSimRobotServer>(m_scenario, m_log, "zor:" + code);
+            server->SetMapFilter(code);
+            m_mapRobots[code] = std::move(server);
+        }
+    }
     m_alarms = std::make_unique<CSimAlarmServer>(m_scenario, m_log);
     m_tps = std::make_unique<CSimTaskPlatformServer>(m_scenario, m_log);
     m_broker = std::make_unique<CSimBrokerPublisher>(m_scenario, m_log);
@@ -35,6 +48,15 @@ bool CSiteSimulator::Start(const SimPorts& wanted)
     m_ports.iTps = m_tps->TcpPort();
     m_ports.iTpsPub = m_tps->PubPort();
     m_ports.iTpsCtrl = m_tps->CtrlPort();
+    if (m_scenario.bServerPerMap && !m_scenario.vecMaps.empty())
+        m_ports.zorByMap[m_scenario.vecMaps.front().strCode] = SimZorPorts{m_ports.iZorPub, m_ports.iZorCtrl};
+    for (auto& entry : m_mapRobots) {
+        if (!entry.second->Start(0, 0)) {
+            Stop();
+            return false;
+        }
+        m_ports.zorByMap[entry.first] = SimZorPorts{entry.second->PubPort(), entry.second->CtrlPort()};
+    }
     m_web->SetPorts(m_ports);
     m_ports.iWeb = m_web->Start(wanted.iWeb);
     if (m_ports.iWeb <= 0) {
@@ -64,7 +86,15 @@ void CSiteSimulator::Stop()
     m_broker->Stop();
     m_web->Stop();
     m_robots->Stop();
+    for (auto& entry : m_mapRobots)
+        entry.second->Stop();
     m_alarms->Stop();
     m_tps->Stop();
     m_ports = SimPorts();
+}
+
+CSimRobotServer& CSiteSimulator::RobotsOf(const std::string& mapCode)
+{
+    auto found = m_mapRobots.find(mapCode);
+    return found != m_mapRobots.end() ? *found->second : *m_robots;
 }

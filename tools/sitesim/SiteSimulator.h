@@ -8,7 +8,9 @@
 #include "SimRequestLog.h"
 #include "SimScenario.h"
 
+#include <map>
 #include <memory>
+#include <string>
 
 class CSimWebService;
 class CSimRobotServer;
@@ -34,7 +36,10 @@ public:
     const SimScenario& Scenario() const { return m_scenario; }
     CSimRequestLog& RequestLog() { return m_log; }
     CSimWebService& Web() { return *m_web; }
+    // The robot control server (with "serverPerMap": the first map's).
     CSimRobotServer& Robots() { return *m_robots; }
+    // The robot control server of a map: its own with "serverPerMap", else the one server.
+    CSimRobotServer& RobotsOf(const std::string& mapCode);
     CSimTaskPlatformServer& TaskPlatform() { return *m_tps; }
     CSimBrokerPublisher& Broker() { return *m_broker; }
 
@@ -44,6 +49,7 @@ private:
     SimPorts m_ports;
     std::unique_ptr<CSimWebService> m_web;
     std::unique_ptr<CSimRobotServer> m_robots;
+    std::map<std::string, std::unique_ptr<CSimRobotServer>> m_mapRobots;   // the other maps' own servers
     std::unique_ptr<CSimAlarmServer> m_alarms;
     std::unique_ptr<CSimTaskPlatformServer> m_tps;
     std::unique_ptr<CSimBrokerPublisher> m_broker;

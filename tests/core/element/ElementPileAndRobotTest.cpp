@@ -130,8 +130,11 @@ TEST_F(ElementPileAndRobot, QueriesThatRefreshTheActionWriteTheStore)
     CRobotHash::Instance().do_something_to_one(11, MergeTask(ended));
     EXPECT_EQ(manager.GetRobotTaskId(11), "");
 
+    // Looking up the map element of an unknown robot registers no robot.
     EXPECT_EQ(manager.GetRobotMapEle(77), -1);
-    EXPECT_EQ(CRobotHash::Instance().IsRobotExist(77), 1);
+    EXPECT_EQ(CRobotHash::Instance().IsRobotExist(77), 0);
+    manager.SetRobotMapEle(11, 4);
+    EXPECT_EQ(manager.GetRobotMapEle(11), 4);
 }
 
 } // namespace

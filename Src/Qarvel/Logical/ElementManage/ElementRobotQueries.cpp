@@ -132,8 +132,9 @@ void CElementManage::GetChangedBoxData(int robotId, _BOX_DATA& box)
 
 int CElementManage::GetRobotMapEle(int robotId)
 {
+    // A lookup of an id the store does not hold (a search, a click) leaves no record behind.
     int elementId = -1;
-    Store().do_something_to_one(robotId, ReadMapEleId(elementId));
+    Store().do_something_if_exist(robotId, ReadMapEleId(elementId));
     return elementId;
 }
 

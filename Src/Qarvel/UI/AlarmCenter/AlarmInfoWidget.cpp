@@ -403,7 +403,7 @@ void CAlarmInfoWidget::ShowSelectedAlarm()
     }
 }
 
-void CAlarmInfoWidget::OnMapEvent(const unsigned int uType, const unsigned int wParam, const long lParam)
+void CAlarmInfoWidget::OnMapEvent(const quint32 uType, const quintptr wParam, const qintptr lParam)
 {
     Q_UNUSED(wParam)
     if (uType != 2024)

@@ -56,7 +56,7 @@ public slots:
     void OnClickedListWidget(QListWidgetItem* item);
     void OnAlarmInfo(const AlarmInfo& struAlarmInfo);
     void OnClearAlarmInfoByChangeMap(const std::string& strMapCode);
-    void OnMapEvent(const unsigned int uType, const unsigned int wParam, const long lParam);
+    void OnMapEvent(const quint32 uType, const quintptr wParam, const qintptr lParam);
     void OnSelectMapEle(int iRobotId);
     void OnAlarmNumber();
 

@@ -6,18 +6,19 @@
 #include "AlarmCenter/AlarmMapSelect.h"
 #include "ControlCenter/Dashboard/DashboardWidget.h"
 #include "Lock/AutoLockMrg.h"
-#include "MainWindow/LiveMapHost.h"
 #include "MainWindow/TabWidget.h"
+#include "MainWindow/Title/MapTitle/MapTitleWidget.h"
 #include "MainWindow/WindowTitle.h"
+#include "MapPanel/MapEventMrg.h"
+#include "MapPanel/MapWidget.h"
 #include "MainWindow/VideoRecordWidget.h"
 
 #include "SignalControlMrg.h"
 #include "SetupControl/SetupControl.h"
 
 #include "BasicParamManage/XmlParamOperate.h"
+#include "ElementManage/MapInfoMgr.h"
 #include "DbModule/DbModule.h"
-#include "ElementManage/ElementManage.h"
-#include "robot/robot_hash/RobotHash.h"
 #include "LoginManage/LoginManage.h"
 #include "mq/ZmqMgr.h"
 
@@ -35,7 +36,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -75,6 +75,9 @@ CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
                                             Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
       m_diskSources(std::move(diskSources))
 {
+    // The map event relay lives as long as the program.
+    if (!QarvelGUIToolKit::CObjectSingleton<CMapEventMrg>::Instance())
+        QarvelGUIToolKit::CObjectSingleton<CMapEventMrg>::CreateInstance(nullptr);
     BuildForm();
     setWindowTitle(QCoreApplication::translate("Qarvel::CApplication", "Qarvel Client"));
     m_pTitleWindow->SetTitle(windowTitle());
@@ -91,7 +94,7 @@ CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
     if (CApplicationNativeEventFilter* filter = CApplicationNativeEventFilter::Instance()) {
         connect(filter, &CApplicationNativeEventFilter::SignalF1KeyDown, this, &CMainWindow::OnOpenUserManual);
         connect(filter, &CApplicationNativeEventFilter::SignalESCAPEKeyDown, m_pMapWidget,
-                &CLiveMapHost::OnExitMapFull);
+                &CMapWidget::OnExitMapFull);
     }
     if (CSignalControlMrg* relay = QarvelGUIToolKit::CObjectSingleton<CSignalControlMrg>::Instance()) {
         connect(relay, &CSignalControlMrg::SignalStartRecord, this, &CMainWindow::OnStartStopRecord);
@@ -100,24 +103,24 @@ CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
     connect(m_pTitleWindow, &CWindowTitle::SignalCloseRequested, this, &CMainWindow::OnRequestClose);
     connect(m_pTabWidget, &CTabWidget::SignalCurrentChanged, this, &CMainWindow::OnTabCurrentChanged);
     connect(m_pTabWidget, &CTabWidget::SignalHide, this, &CMainWindow::OnHide);
-    connect(m_pMapWidget, &CLiveMapHost::SignalMapEvent, this, &CMainWindow::OnMapEvent);
-    connect(m_pMapWidget, &CLiveMapHost::SignalMapEvent, m_pWidgetAlarmInfo, &CAlarmInfoWidget::OnMapEvent);
-    // The alarm windows select a robot on the map and then show it as the selected robot.
-    QPointer<CAlarmInfoWidget> alarmStrip = m_pWidgetAlarmInfo;
-    SetAlarmSelectRobot([alarmStrip](int robotId, bool reserved, bool centre) {
-        if (robotId < 1 || CRobotHash::Instance().IsRobotExist(robotId) <= 0)
-            return false;
-        const int element = CElementManage::Instance().GetRobotMapEle(robotId);
-        if (element <= 0 || Emap_SelectMapEle(element, reserved, centre) != 0)
-            return false;
-        if (alarmStrip)
-            alarmStrip->OnSelectMapEle(robotId);
-        return true;
+    connect(m_pMapWidget, &CMapWidget::SignalMapEvent, this, &CMainWindow::OnMapEvent);
+    connect(m_pMapTitle, &CMapTitleWidget::SignalStartRecord, this, &CMainWindow::OnStartStopRecord);
+    // The alarm strip follows clicks on the map and robots selected from any window; the
+    // alarm windows select a robot through the map event relay.
+    if (CMapEventMrg* mapEvents = QarvelGUIToolKit::CObjectSingleton<CMapEventMrg>::Instance()) {
+        connect(mapEvents, &CMapEventMrg::SignalMapEvent, m_pWidgetAlarmInfo, &CAlarmInfoWidget::OnMapEvent);
+        connect(mapEvents, &CMapEventMrg::SignalSelectMapEle, m_pWidgetAlarmInfo, &CAlarmInfoWidget::OnSelectMapEle);
+    }
+    SetAlarmSelectRobot([](int robotId, bool select, bool centre) {
+        CMapEventMrg* mapEvents = QarvelGUIToolKit::CObjectSingleton<CMapEventMrg>::Instance();
+        return mapEvents && mapEvents->SelectMapEle(robotId, select, centre);
     });
 
     RestoreState();
     InitMapOption();
     CreateOnTimeThread();
+    // The first map loaded at once; every later switch prepares under the loading dialog.
+    m_pMapTitle->SetAsyncMapLoading(true);
     AnnounceAutoLock();
 }
 
@@ -145,7 +148,9 @@ void CMainWindow::StopEverything()
     KillOnTimeThread();
     if (CDbModule::Instance().IsRecording())
         CDbModule::Instance().StartOrStopVedio(false);
-    delete m_pMapWidget;   // its refresh timer, its messaging connection and the map library
+    delete m_pMapTitle;    // no live update reaches the map library after it is gone
+    m_pMapTitle = nullptr;
+    delete m_pMapWidget;   // the map library's window
     m_pMapWidget = nullptr;
     if (!g_processEndsWithWindow.load())
         return;
@@ -164,6 +169,8 @@ void CMainWindow::BuildForm()
     gridLayout4->setContentsMargins(0, 0, 0, 0);
     m_pTitleWindow = new CWindowTitle(this);
     gridLayout4->addWidget(m_pTitleWindow, 0, 0);
+    m_pMapTitle = new CMapTitleWidget(m_pTitleWindow);
+    m_pTitleWindow->SetCenterWidget(m_pMapTitle);
     m_pMainWidget = NamedWidget("m_pMainWidget", this);
     gridLayout4->addWidget(m_pMainWidget, 1, 0);
     gridLayout4->setRowStretch(1, 1);
@@ -202,7 +209,7 @@ void CMainWindow::BuildForm()
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
     gridLayout->setSpacing(0);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    m_pMapWidget = new CLiveMapHost(m_pWidgetMap);
+    m_pMapWidget = new CMapWidget(m_pWidgetMap);
     gridLayout->addWidget(m_pMapWidget, 0, 0);
     m_pWidgetAlarmInfo = new CAlarmInfoWidget(m_pWidgetMap);
     m_pWidgetAlarmInfo->setObjectName(QStringLiteral("m_pWidgetAlarmInfo"));
@@ -221,8 +228,11 @@ void CMainWindow::RestoreState()
     settings.ReadMapOption();
     if (setup.curMap.strIP == login.GetServerIP() && setup.curMap.iPort == login.GetServerPort())
         mapCode = setup.curMap.strMapCode;
-    if (!m_pMapWidget->ShowMap(mapCode))
+    std::map<std::string, std::string> maps;
+    CMapInfoMgr::Instance().GetMapCodeNameMap(maps);
+    if (maps.empty())
         QLOG_ERROR("Qarvel", "no map to show");
+    m_pMapTitle->SetMapList(maps, mapCode);
     m_pTabWidget->SetCurrentTab(setup.curMap.iTab);
 }
 
@@ -363,7 +373,7 @@ void CMainWindow::OnHide(bool bHide)
     SetPanelWidth(bHide ? kPanelFoldedWidth : kPanelOpenWidth);
 }
 
-void CMainWindow::OnMapEvent(const unsigned int uType, const unsigned int wParam, const long lParam)
+void CMainWindow::OnMapEvent(const quint32 uType, const quintptr wParam, const qintptr lParam)
 {
     Q_UNUSED(wParam)
     Q_UNUSED(lParam)

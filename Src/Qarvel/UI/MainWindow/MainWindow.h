@@ -19,7 +19,8 @@ namespace Qarvel {
 
 class CAlarmInfoWidget;
 class CDashboardWidget;
-class CLiveMapHost;
+class CMapTitleWidget;
+class CMapWidget;
 class CTabWidget;
 class CWindowTitle;
 class CVideoRecordWidget;
@@ -46,7 +47,8 @@ public:
     int SidePanelWidth() const;
     int SidePanelPage() const;
     CVideoRecordWidget* RecordWidget() const { return m_pVideoRecordWidget; }
-    CLiveMapHost* MapHost() const { return m_pMapWidget; }
+    CMapWidget* MapHost() const { return m_pMapWidget; }
+    CMapTitleWidget* MapTitle() const { return m_pMapTitle; }
     bool DiskCheckRunning() const { return m_nOnTimeId != -1; }
 
 signals:
@@ -55,7 +57,7 @@ signals:
 public slots:
     void OnCloseWindowImmediately();
     void OnHide(bool bHide);
-    void OnMapEvent(const unsigned int uType, const unsigned int wParam, const long lParam);
+    void OnMapEvent(const quint32 uType, const quintptr wParam, const qintptr lParam);
     // The close button and the window manager: asks, then closes.
     void OnRequestClose();
     // One disk check, on the GUI thread.
@@ -89,7 +91,8 @@ private:
     CTabWidget* m_pTabWidget = nullptr;
     QWidget* m_pSearchResultWidget = nullptr;
     QWidget* m_pWidgetMap = nullptr;
-    CLiveMapHost* m_pMapWidget = nullptr;
+    CMapWidget* m_pMapWidget = nullptr;
+    CMapTitleWidget* m_pMapTitle = nullptr;
     CAlarmInfoWidget* m_pWidgetAlarmInfo = nullptr;
     CDashboardWidget* m_pDashboardWidget = nullptr;
 

@@ -1,0 +1,143 @@
+#include "ElementManage/MapSwitch.h"
+
+#include "BasicParamManage/XmlParamOperate.h"
+#include "ElementManage/ElementManage.h"
+#include "ElementManage/MapInfoMgr.h"
+#include "LoginManage/LoginManage.h"
+#include "mq/ZmqMgr.h"
+#include "robot/robot_hash/RobotVisitors.h"
+#include "task/TaskMgr.h"
+
+#include <map>
+
+namespace Qarvel {
+
+namespace {
+
+// Address and ports of the task platform server of a map; false when it has none.
+bool TaskPlatformOf(const MapConfigInfo& config, std::string& address, int& ctrlPort, int& pubPort)
+{
+    ctrlPort = 80;
+    pubPort = 80;
+    int tcpPort = 80;
+    return CTaskMgr::Instance().GetTpsAddr(config.tpsMapCode, address, ctrlPort, pubPort, tcpPort) == 0;
+}
+
+} // namespace
+
+std::vector<int> CMapSwitch::LeaveMap()
+{
+    std::vector<int> elements;
+    CMapInfoMgr& maps = CMapInfoMgr::Instance();
+    const std::string code = maps.GetCurMapCode();
+    const CMapData* data = code.empty() ? nullptr : maps.GetMapData(code);
+    if (!data)
+        return elements;
+    const MapConfigInfo config = data->GetConfig();
+
+    std::string tpsAddress;
+    int tpsCtrl = 80;
+    int tpsPub = 80;
+    if (TaskPlatformOf(config, tpsAddress, tpsCtrl, tpsPub))
+        CZmqMgr::Instance().CloseMq(tpsAddress, tpsPub);
+    CZmqMgr::Instance().CloseMq(config.zorIP, config.pubPort);
+
+    CElementManage& manager = CElementManage::Instance();
+    std::vector<int> robots;
+    manager.GetRobotIdList(robots, 0);
+    for (int robotId : robots) {
+        const int element = manager.GetRobotMapEle(robotId);
+        if (element > 0)
+            elements.push_back(element);
+        CRobotHash::Instance().DelRobot(robotId);
+    }
+    CRobotHash::Instance().DelRobot(kBlockHolderRobotId);
+    return elements;
+}
+
+bool CMapSwitch::BeginSwitch(const std::string& mapCode)
+{
+    CMapInfoMgr& maps = CMapInfoMgr::Instance();
+    const bool wasShowing = !maps.GetCurMapCode().empty();
+    maps.SetCurMapCode(mapCode);
+
+    CXmlParamOperate& settings = CXmlParamOperate::Instance();
+    ParamSetupInfo setup;
+    settings.GetParamSetup(setup);
+    setup.curMap.strIP = CLoginManage::Instance().GetServerIP();
+    setup.curMap.iPort = CLoginManage::Instance().GetServerPort();
+    setup.curMap.strMapCode = mapCode;
+    if (wasShowing) {
+        setup.curMap.fMapScale = 1.0f;
+        setup.curMap.fMapPosX = 0.5f;
+        setup.curMap.fMapPosY = 0.5f;
+    }
+    settings.SetParamSetup(setup);
+    return wasShowing;
+}
+
+void CMapSwitch::PrepareMap(const std::string& mapCode, int platformType)
+{
+    CXmlParamOperate::Instance().ReadCameraInfo();
+
+    CElementManage& manager = CElementManage::Instance();
+    manager.ClearShelfList(mapCode);
+    switch (platformType) {
+    case 1:
+        manager.LoadSelShelf(mapCode);
+        manager.LoadBufferLinkPoints(mapCode);
+        manager.LoadWlEndCrossPoints(mapCode);
+        manager.LoadWlPassagewayPoints(mapCode);
+        manager.LoadWlTemporaryStoragePoints(mapCode);
+        break;
+    case 5:
+        manager.LoadSelShelf(mapCode);
+        break;
+    case 2:
+    case 7:
+        manager.LoadMapDateInfo(mapCode);
+        break;
+    case 3:
+        manager.LoadSpaces(mapCode);
+        manager.LoadHoles(mapCode);
+        break;
+    default:
+        break;
+    }
+
+    // The map's robots stay off the map until the server reports them.
+    std::map<int, _ROBOT_ATTR> attributes;
+    manager.GetRobotAttrMap(mapCode, attributes);
+    for (const auto& entry : attributes) {
+        const _ROBOT_ATTR& attr = entry.second;
+        if (attr.iRobotId <= 0)
+            continue;
+        _ROBOT_DATA data;
+        data.iDeviceStatus = DeviceOffline;
+        data.iOnline = -1;
+        data.iRobotId = attr.iRobotId;
+        data.strMapCode = mapCode;
+        CRobotHash::Instance().do_something_to_one(attr.iRobotId, MergeRobotData(data));
+    }
+}
+
+void CMapSwitch::OpenConnections(const std::string& mapCode, int platformType, void* owner)
+{
+    const CMapData* data = CMapInfoMgr::Instance().GetMapData(mapCode);
+    MapConfigInfo config;
+    if (data) {
+        config = data->GetConfig();
+        CZmqMgr::Instance().StartMq(config.zorIP, config.pubPort, config.ctrlPort, owner);
+    }
+    if (platformType == 1) {
+        std::string address;
+        int ctrlPort = 80;
+        int pubPort = 80;
+        if (TaskPlatformOf(config, address, ctrlPort, pubPort))
+            CZmqMgr::Instance().StartMq(address, pubPort, ctrlPort, owner);
+    } else {
+        CTaskMgr::Instance().Init();
+    }
+}
+
+} // namespace Qarvel

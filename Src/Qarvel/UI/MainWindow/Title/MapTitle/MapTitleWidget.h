@@ -1,0 +1,100 @@
+#pragma once
+// The map bar in the main window's title bar: the choice of map, the switch from one map to
+// another (the old map's connections closed and robots forgotten, the new map prepared, on
+// the thread pool under a loading dialog once the main window asks for it, and loaded into
+// the map library), and the live picture of the current map: robots added, moved, turned,
+// coloured by state, pod and alarm and removed, the cells of pods lifted and put down, the
+// charging-pile cells by state, task texts on their target cells, and robots in alarm
+// blinking. A click on a robot selects it.
+//
+// GUI thread only; only the preparation of a switch runs on a pool thread, and it touches
+// nothing of the bar.
+
+#include "ElementManage/MapConfigInfo.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <map>
+#include <string>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+struct RobotInfo;
+
+namespace Qarvel {
+
+class CMapTitleWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kBlinkMs = 600;
+    static constexpr int kAlarmForgetMs = 1800000;
+
+    explicit CMapTitleWidget(QWidget* parent = nullptr);
+    ~CMapTitleWidget() override;
+
+    // Map code to map name (names in the local code page); mapCode is the map to show, empty
+    // for the first of the list. A code the list lacks loads nothing.
+    void SetMapList(const std::map<std::string, std::string>& maps, const std::string& mapCode);
+    // Later switches prepare the new map on the thread pool under a loading dialog.
+    void SetAsyncMapLoading(bool async);
+    bool AsyncMapLoading() const { return m_bAsyncLoading; }
+
+    QComboBox* MapCombo() const { return m_pComboBoxMap; }
+    int SelectedRobot() const { return m_iSelRobotId; }
+    // Robot id to the blink phase of robots in alarm (true: the alarm picture shows).
+    const std::map<int, bool>& AlarmBlink() const { return m_mapAlarmBlink; }
+
+signals:
+    void SignalCurrentSelected(const std::string& strMapCode);
+    void SignalRobtoInfo(int);
+    void SignalTitleStartRecord(bool bRecord);
+    void SignalStopRecord(bool);
+    void SignalStartRecord(bool);
+    void SignalCurrentRobotId(int iRobotId);
+    void SignalSearchParam(int, const QString&);
+    void SignalChangeMapEMap(int);
+
+public slots:
+    void OnSetCurrentMap(const std::string& strMapCode);
+    void OnMapEvent(const quint32 uType, const quintptr wParam, const qintptr lParam);
+    void OnSignalAlarmChangeMap(const std::string& strMapName);
+    void OnTimer();
+    void OnClearAlarmInfo();
+    void OnActivated(int iIndex);
+    void OnRobotInfo();
+    void OnChargingPileInfo();
+    void OnTaskInfo();
+    void ChangeMap_EMap(int iIndex);
+
+private:
+    void BuildForm();
+    void ConnectLiveUpdates();
+    void DisconnectLiveUpdates();
+    void LeaveMap();
+    void PrepareMap(const std::string& mapCode, int platformType);
+    void LoadCellsOfMap(const std::string& mapCode, int platformType);
+    void UpdateRobotElement(const RobotInfo& robot, int platformType);
+    void KeepPods(const RobotInfo& robot, int platformType, int cellX, int cellY, int cell);
+    bool IsGridMap() const { return m_config.typeCode == MapTypeGrid; }
+
+    QComboBox* m_pComboBoxMap = nullptr;
+    QPushButton* m_pBtnMapSearchSelect = nullptr;
+    QLineEdit* m_pEdtMapSearchInfo = nullptr;
+    QPushButton* m_pBtnMapSearch = nullptr;
+    QPushButton* m_pBtnMapOption = nullptr;
+
+    int m_iSelEleIndex = -1;
+    int m_iSelRobotId = 0;
+    std::map<int, std::string> m_mapLastPod;
+    std::map<int, bool> m_mapCarFlag;
+    std::map<int, bool> m_mapAlarmBlink;
+    int m_iSearchType = 0;
+    bool m_bAsyncLoading = false;
+    MapConfigInfo m_config;
+    std::map<int, int> m_mapPileCell;
+};
+
+} // namespace Qarvel

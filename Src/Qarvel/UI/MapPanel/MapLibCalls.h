@@ -1,0 +1,108 @@
+#pragma once
+// The map library's exported functions as the map panel calls them. The panel reaches the
+// library only through MapLib(), which answers with the library itself unless another
+// implementation was put in front (SetMapLib): a recorder in the tests, which passes every
+// call on to the library.
+//
+// GUI thread only, like the library.
+
+#include "maplib/Emap.h"
+
+#include <map>
+#include <string>
+
+class QWidget;
+
+namespace Qarvel {
+
+class CMapLibCalls
+{
+public:
+    virtual ~CMapLibCalls() = default;
+
+    // Window.
+    virtual int SetTranslation(const std::map<std::string, std::string>* texts) { return Emap_SetTranslation(texts); }
+    virtual int Init(QWidget* host) { return Emap_Init(host); }
+    virtual int Fin() { return Emap_Fin(); }
+    virtual int MoveWindow(int x, int y, int width, int height) { return Emap_MoveWindow(x, y, width, height); }
+
+    // Maps.
+    virtual int AddMap(const char* name, int reserved) { return Emap_AddMap(name, reserved); }
+    virtual int ChangeMap(int handle) { return Emap_ChangeMap(handle); }
+    virtual int SetMaxValue(int columns, int rows, int rotation) { return Emap_SetMaxValue(columns, rows, rotation); }
+    virtual int SetMapValue(const int* values, int count, int unitWidth, int unitHeight, int platformType)
+    {
+        return Emap_SetMapValue(values, count, unitWidth, unitHeight, platformType);
+    }
+    virtual int SetMapNegPos(int x, int y) { return Emap_SetMapNegPos(x, y); }
+    virtual int SetMapDir(const int* directions, int count) { return Emap_SetMapDir(directions, count); }
+    virtual int SetMapCross(const char* xml) { return Emap_SetMapCross(xml); }
+    virtual int SetAllQRCodes(const char* xml) { return Emap_SetAllQRCodes(xml); }
+    virtual int SetMapPoint(const char* xml, int platformType) { return Emap_SetMapPoint(xml, platformType); }
+    virtual int TPSetMapValue(const char* text, int unitWidth, int unitHeight)
+    {
+        return Emap_TPSetMapValue(text, unitWidth, unitHeight);
+    }
+    virtual void ShowMapDir(bool show) { Emap_ShowMapDir(show); }
+    virtual int SetDisplayBizEleTyp(const char* xml) { return Emap_SetDisplayBizEleTyp(xml); }
+    virtual int SetToolBarMapMsg(const char* text1, const char* text2, const char* text3, const char* text4)
+    {
+        return Emap_SetToolBarMapMsg(text1, text2, text3, text4);
+    }
+    virtual int SetMapBk(const char* xml) { return Emap_SetMapBk(xml); }
+    virtual int SetCenter(float scale, float x, float y) { return Emap_SetCenter(scale, x, y); }
+
+    // Cells.
+    virtual int SetMapPosContent(int cell, const char* text) { return Emap_SetMapPosContent(cell, text); }
+    virtual int SetMapPosType(int cell, int kind, const char* picture, const char* text, int flag)
+    {
+        return Emap_SetMapPosType(cell, kind, picture, text, flag != 0);
+    }
+    virtual int SetMapPosValue(int cell, int value) { return Emap_SetMapPosValue(cell, value); }
+    virtual int SetPosDetails(int cell, const char* text1, const char* text2, const char* text3, const char* text4)
+    {
+        return Emap_SetPosDetails(cell, text1, text2, text3, text4);
+    }
+    virtual int ClearMapBlckCoor(int kind) { return Emap_ClearMapBlckCoor(kind); }
+
+    // Elements.
+    virtual int AddMapEle(int hostId, float x, float y, int heading, int podDirection, float sizeX, float sizeY,
+                          const char* picture, const char* text1, const char* text2)
+    {
+        return Emap_AddMapEle(hostId, x, y, heading, podDirection, sizeX, sizeY, picture, text1, text2);
+    }
+    virtual int MoveMapEle(int element, float x, float y, int heading, int podDirection, bool hasPod, bool b2,
+                           bool b3, bool b4, int value)
+    {
+        return Emap_MoveMapEle(element, x, y, heading, podDirection, hasPod, b2, b3, b4, value);
+    }
+    virtual int ChangeMapEle(int element, const char* picture, const char* text1, const char* text2)
+    {
+        return Emap_ChangeMapEle(element, picture, text1, text2);
+    }
+    virtual int ChangeMapEleByStatus(int element, const char* picture, int heading, int statusBits, int roller)
+    {
+        return Emap_ChangeMapEleByStatus(element, picture, heading, statusBits, roller);
+    }
+    virtual int SetEleDetails(int element, const char* text1, const char* text2, const char* text3, const char* text4)
+    {
+        return Emap_SetEleDetails(element, text1, text2, text3, text4);
+    }
+    virtual int SetBoxDetails(int element, int count, std::map<int, std::string> lines)
+    {
+        return Emap_SetBoxDetails(element, count, std::move(lines));
+    }
+    virtual int SetMapEleTrack(int element, const int* xs, const int* ys, int count, bool show)
+    {
+        return Emap_SetMapEleTrack(element, xs, ys, count, show);
+    }
+    virtual int DelMapEle(int element) { return Emap_DelMapEle(element); }
+    virtual int SelectMapEle(int element, bool select, bool centre) { return Emap_SelectMapEle(element, select, centre); }
+};
+
+// The implementation the map panel calls now.
+CMapLibCalls& MapLib();
+// Puts calls in front of the library (the caller keeps them alive); null restores the library.
+void SetMapLib(CMapLibCalls* calls);
+
+} // namespace Qarvel

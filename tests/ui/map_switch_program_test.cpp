@@ -1,0 +1,222 @@
+// The client program on a virtual X server (Xvfb) against a simulator whose two maps each have
+// a robot control server of their own: the operator clicks the map choice in the title bar
+// and picks the other map (xdotool). The screenshots before and after (kept under the build
+// folder, "screenshots/ui-map-switch") show the grid cells drawn and the other map's robots.
+#include "SiteSimulator.h"
+#include "SimRequestLog.h"
+#include "SimWebService.h"
+#include "VirtualDisplay.h"
+
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QMap>
+#include <QProcess>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+const char* SwitchScenario()
+{
+    return R"({
+      "seed": 9,
+      "serverPerMap": true,
+      "rates": { "tickMs": 100 },
+      "users": [ { "name": "op", "password": "secret", "mapRights": "ALL", "authCodes": "9001,9002" } ],
+      "maps": [
+        { "code": "SA", "name": "North", "rows": 10, "columns": 14, "leftBottomX": 1, "leftBottomY": 1, "robots": 1, "cells": "random",
+          "chargers": [ { "x": 2, "y": 2 } ] },
+        { "code": "SB", "name": "South", "rows": 12, "columns": 16, "leftBottomX": 1, "leftBottomY": 1, "robots": 6, "cells": "random",
+          "chargers": [ { "x": 3, "y": 3 } ] }
+      ],
+      "data": { "brokerInLogin": { "user": "", "exchange": "", "host": "", "port": "", "password": "" } }
+    })";
+}
+
+// Where the map choice sits in a screenshot of the main window: the first control in the
+// title bar right of the window's title, a little inside its left edge.
+QPoint ComboPoint(const QImage& shot)
+{
+    const int y = 15;
+    const QColor background(shot.pixel(250, y));
+    for (int x = 250; x < shot.width() - 100; ++x) {
+        const QColor c(shot.pixel(x, y));
+        if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                std::abs(c.blue() - background.blue()) > 60)
+            return QPoint(x + 15, y);
+    }
+    return QPoint();
+}
+
+QRect MapArea(const QImage& image)
+{
+    return QRect(420, 70, image.width() - 440, image.height() - 160);
+}
+
+int DistinctColours(const QImage& image, const QRect& area)
+{
+    QSet<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+int ChangedPixels(const QImage& a, const QImage& b, const QRect& area)
+{
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++changed;
+    return changed;
+}
+
+class MapSwitchProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SimScenario scenario;
+        std::string error;
+        ASSERT_TRUE(scenario.Load(SwitchScenario(), error)) << error;
+        sim = std::make_unique<CSiteSimulator>(scenario);
+        ASSERT_TRUE(sim->Start(SimPorts()));
+        ASSERT_FALSE(xvfb.display.isEmpty()) << xvfb.error;
+    }
+    void TearDown() override
+    {
+        if (client.state() != QProcess::NotRunning) {
+            client.kill();
+            client.waitForFinished(5000);
+        }
+    }
+
+    // Logs in from the command line (user, server and port; the password from the environment).
+    void LogIn(const QString& folder)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), xvfb.display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QARVEL_PASSWORD"), QStringLiteral("secret"));
+        client.setProcessEnvironment(env);
+        client.setProcessChannelMode(QProcess::SeparateChannels);
+        client.setWorkingDirectory(QFileInfo(QStringLiteral(QARVEL_PROGRAM_PATH)).absolutePath());
+        client.start(QStringLiteral(QARVEL_PROGRAM_PATH),
+                     {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                      QString::number(sim->Ports().iWeb), QStringLiteral("--user"), QStringLiteral("op"),
+                      QStringLiteral("--screenshots"), folder, QStringLiteral("--screenshot-every"),
+                      QStringLiteral("1")});
+        ASSERT_TRUE(client.waitForStarted(10000));
+    }
+
+    // Waits for the next count screenshots; their paths.
+    QStringList Screenshots(int count)
+    {
+        QStringList shots;
+        QElapsedTimer waited;
+        waited.start();
+        while (shots.size() < count && waited.elapsed() < 90000 && client.state() == QProcess::Running) {
+            client.waitForReadyRead(500);
+            for (const QByteArray& line : client.readAllStandardOutput().split('\n'))
+                if (line.startsWith("screenshot "))
+                    shots << QString::fromUtf8(line.mid(11)).trimmed();
+        }
+        return shots;
+    }
+
+    QString XdoToolOutput(const QStringList& arguments)
+    {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), xvfb.display);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        tool.waitForFinished(10000);
+        return QString::fromUtf8(tool.readAllStandardOutput());
+    }
+
+    int XdoTool(const QStringList& arguments)
+    {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), xvfb.display);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForFinished(10000))
+            return -1;
+        return tool.exitCode();
+    }
+
+    std::unique_ptr<CSiteSimulator> sim;
+    CVirtualDisplay xvfb;
+    QProcess client;
+};
+
+} // namespace
+
+TEST_F(MapSwitchProgram, PickingTheOtherMapShowsItsCellsAndRobots)
+{
+    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/ui-map-switch");
+    QDir(folder).removeRecursively();
+    LogIn(folder);
+    const QStringList before = Screenshots(3);
+    ASSERT_GE(before.size(), 3) << client.readAllStandardError().toStdString();
+    const QImage north(before.last());
+    ASSERT_FALSE(north.isNull());
+    const QRect area = MapArea(north);
+    EXPECT_GE(DistinctColours(north, area), 8) << "no cells drawn: " << before.last().toStdString();
+
+    const QPoint combo = ComboPoint(north);
+    ASSERT_FALSE(combo.isNull()) << "no map choice in the title bar of " << before.last().toStdString();
+    ASSERT_EQ(0, XdoTool({QStringLiteral("mousemove"), QString::number(combo.x()), QString::number(combo.y()),
+                          QStringLiteral("click"), QStringLiteral("1")}));
+    // The list opens as a window of its own over the choice, the current map first: the other
+    // map is the lower half.
+    QRect list;
+    QElapsedTimer waited;
+    waited.start();
+    while (list.isEmpty() && waited.elapsed() < 10000) {
+        client.waitForReadyRead(200);
+        const QStringList windows = XdoToolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                   QStringLiteral("--pid"), QString::number(client.processId())})
+                                        .split('\n', QString::SkipEmptyParts);
+        for (const QString& window : windows) {
+            const QString geometry = XdoToolOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+            QMap<QString, int> values;
+            for (const QString& line : geometry.split('\n', QString::SkipEmptyParts))
+                values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+            const QRect rect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                             values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+            if (rect.width() < north.width() && rect.contains(combo))
+                list = rect;
+        }
+    }
+    ASSERT_FALSE(list.isEmpty()) << "the map list did not open over " << combo.x() << "," << combo.y();
+    ASSERT_EQ(0, XdoTool({QStringLiteral("mousemove"), QString::number(list.center().x()),
+                          QString::number(list.top() + list.height() * 3 / 4), QStringLiteral("click"),
+                          QStringLiteral("1")}));
+
+    // The switch registers the client with the second map's own server.
+    EXPECT_TRUE(sim->RequestLog().WaitFor(
+        [](const SimRequest& r) { return r.strServer == "zor:SB" && r.strName == "REGISTER"; }, 30000))
+        << "the client never subscribed to the second map's server";
+    QStringList after = Screenshots(4);
+    ASSERT_GE(after.size(), 4) << client.readAllStandardError().toStdString();
+    const QImage shown(after.last());
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_EQ(north.size(), shown.size());
+    EXPECT_GE(DistinctColours(shown, area), 8) << "no cells drawn after the switch: " << after.last().toStdString();
+    EXPECT_GE(ChangedPixels(north, shown, area), 500)
+        << "the map did not change between " << before.last().toStdString() << " and " << after.last().toStdString();
+    EXPECT_EQ(QProcess::Running, client.state());
+}
