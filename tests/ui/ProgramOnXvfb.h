@@ -20,6 +20,9 @@
 class ProgramOnXvfb : public ::testing::Test
 {
 protected:
+    // A fixture of its own site passes the simulator's scenario.
+    explicit ProgramOnXvfb(const char* scenarioText = UiScenarioText()) : site(scenarioText) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(site.started);

@@ -28,11 +28,11 @@ inline const char* UiScenarioText()
 class UiSite
 {
 public:
-    UiSite()
+    explicit UiSite(const char* scenarioText = UiScenarioText())
     {
         SimScenario scenario;
         std::string error;
-        EXPECT_TRUE(scenario.Load(UiScenarioText(), error)) << error;
+        EXPECT_TRUE(scenario.Load(scenarioText, error)) << error;
         sim = std::make_unique<CSiteSimulator>(scenario);
         started = sim->Start(SimPorts());
     }

@@ -5,7 +5,7 @@
 #include "SiteSimulator.h"
 #include "SimRequestLog.h"
 #include "SimWebService.h"
-#include "VirtualDisplay.h"
+#include "ProgramOnXvfb.h"
 
 
 #include <QColor>
@@ -42,16 +42,14 @@ const char* SwitchScenario()
     })";
 }
 
-// Where the map choice sits in a screenshot of the main window: the first control in the
-// title bar right of the window's title, a little inside its left edge.
+// Where the map choice sits in a screenshot of the main window: the first light control in
+// the dark title bar right of the logo, a little inside its left edge.
 QPoint ComboPoint(const QImage& shot)
 {
-    const int y = 15;
-    const QColor background(shot.pixel(250, y));
-    for (int x = 250; x < shot.width() - 100; ++x) {
+    const int y = 25;
+    for (int x = 100; x < shot.width() / 2; ++x) {
         const QColor c(shot.pixel(x, y));
-        if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
-                std::abs(c.blue() - background.blue()) > 60)
+        if (c.lightness() > 200)
             return QPoint(x + 15, y);
     }
     return QPoint();
@@ -81,42 +79,19 @@ int ChangedPixels(const QImage& a, const QImage& b, const QRect& area)
     return changed;
 }
 
-class MapSwitchProgram : public ::testing::Test
+class MapSwitchProgram : public ProgramOnXvfb
 {
 protected:
-    void SetUp() override
-    {
-        SimScenario scenario;
-        std::string error;
-        ASSERT_TRUE(scenario.Load(SwitchScenario(), error)) << error;
-        sim = std::make_unique<CSiteSimulator>(scenario);
-        ASSERT_TRUE(sim->Start(SimPorts()));
-        ASSERT_FALSE(xvfb.display.isEmpty()) << xvfb.error;
-    }
-    void TearDown() override
-    {
-        if (client.state() != QProcess::NotRunning) {
-            client.kill();
-            client.waitForFinished(5000);
-        }
-    }
+    MapSwitchProgram() : ProgramOnXvfb(SwitchScenario()) {}
 
-    // Logs in from the command line (user, server and port; the password from the environment).
+    // Logs in through the login window, taking a screenshot every second.
     void LogIn(const QString& folder)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), xvfb.display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("QARVEL_PASSWORD"), QStringLiteral("secret"));
-        client.setProcessEnvironment(env);
-        client.setProcessChannelMode(QProcess::SeparateChannels);
-        client.setWorkingDirectory(QFileInfo(QStringLiteral(QARVEL_PROGRAM_PATH)).absolutePath());
-        client.start(QStringLiteral(QARVEL_PROGRAM_PATH),
-                     {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                      QString::number(sim->Ports().iWeb), QStringLiteral("--user"), QStringLiteral("op"),
-                      QStringLiteral("--screenshots"), folder, QStringLiteral("--screenshot-every"),
-                      QStringLiteral("1")});
-        ASSERT_TRUE(client.waitForStarted(10000));
+        QStringList arguments = LoginArguments();
+        arguments << QStringLiteral("--screenshots") << folder << QStringLiteral("--screenshot-every")
+                  << QStringLiteral("1");
+        Start(arguments);
+        ASSERT_TRUE(LogInThroughWindow(QStringLiteral("secret"))) << client.readAllStandardError().toStdString();
     }
 
     // Waits for the next count screenshots; their paths.
@@ -134,32 +109,12 @@ protected:
         return shots;
     }
 
-    QString XdoToolOutput(const QStringList& arguments)
+    // Moves the pointer to the point and clicks there.
+    void Click(const QPoint& point)
     {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), xvfb.display);
-        tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        tool.waitForFinished(10000);
-        return QString::fromUtf8(tool.readAllStandardOutput());
+        XdoTool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                 QStringLiteral("click"), QStringLiteral("1")});
     }
-
-    int XdoTool(const QStringList& arguments)
-    {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), xvfb.display);
-        tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        if (!tool.waitForFinished(10000))
-            return -1;
-        return tool.exitCode();
-    }
-
-    std::unique_ptr<CSiteSimulator> sim;
-    CVirtualDisplay xvfb;
-    QProcess client;
 };
 
 } // namespace
@@ -178,8 +133,7 @@ TEST_F(MapSwitchProgram, PickingTheOtherMapShowsItsCellsAndRobots)
 
     const QPoint combo = ComboPoint(north);
     ASSERT_FALSE(combo.isNull()) << "no map choice in the title bar of " << before.last().toStdString();
-    ASSERT_EQ(0, XdoTool({QStringLiteral("mousemove"), QString::number(combo.x()), QString::number(combo.y()),
-                          QStringLiteral("click"), QStringLiteral("1")}));
+    Click(combo);
     // The list opens as a window of its own over the choice, the current map first: the other
     // map is the lower half.
     QRect list;
@@ -187,11 +141,11 @@ TEST_F(MapSwitchProgram, PickingTheOtherMapShowsItsCellsAndRobots)
     waited.start();
     while (list.isEmpty() && waited.elapsed() < 10000) {
         client.waitForReadyRead(200);
-        const QStringList windows = XdoToolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+        const QStringList windows = XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                    QStringLiteral("--pid"), QString::number(client.processId())})
                                         .split('\n', QString::SkipEmptyParts);
         for (const QString& window : windows) {
-            const QString geometry = XdoToolOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+            const QString geometry = XdoTool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
             QMap<QString, int> values;
             for (const QString& line : geometry.split('\n', QString::SkipEmptyParts))
                 values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
@@ -202,12 +156,10 @@ TEST_F(MapSwitchProgram, PickingTheOtherMapShowsItsCellsAndRobots)
         }
     }
     ASSERT_FALSE(list.isEmpty()) << "the map list did not open over " << combo.x() << "," << combo.y();
-    ASSERT_EQ(0, XdoTool({QStringLiteral("mousemove"), QString::number(list.center().x()),
-                          QString::number(list.top() + list.height() * 3 / 4), QStringLiteral("click"),
-                          QStringLiteral("1")}));
+    Click(QPoint(list.center().x(), list.top() + list.height() * 3 / 4));
 
     // The switch registers the client with the second map's own server.
-    EXPECT_TRUE(sim->RequestLog().WaitFor(
+    EXPECT_TRUE(site.sim->RequestLog().WaitFor(
         [](const SimRequest& r) { return r.strServer == "zor:SB" && r.strName == "REGISTER"; }, 30000))
         << "the client never subscribed to the second map's server";
     QStringList after = Screenshots(4);
