@@ -176,8 +176,6 @@ public:
     // What the text tool keeps between presses.
     bool TextToolArmed() const { return m_bTextToolArmed; }
     CDrawWordObject* TextInPlacement() const { return m_pEditWord; }
-    // The next id of a placed background text, shared by every control of the process.
-    static int& TextCounter();
     const EMapCrossInfo* CrossBuffer() const { return m_pCrossInfo.get(); }
     int SetTextInfo(const std::string& text) { m_strTextInfo = text; return 0; }
     const std::vector<int>& SelectedHosts() const { return m_vecSelRobots; }
@@ -340,6 +338,11 @@ private:
     void DrawElements();
     void DrawTopology();
     QPointF MmToScreenF(const QPoint& mm) const;
+
+    // The elements in id order, as m_mapElements holds them, for the walks of each frame.
+    const std::vector<CEMapElement*>& ElementList();
+    std::vector<CEMapElement*> m_elementList;
+    bool m_bElementListStale = true;
 
     std::unique_ptr<CDrawD2D> m_pDraw;
     std::unique_ptr<CEmapImage> m_pEmapImage;

@@ -774,8 +774,7 @@ void CEMapCtrl30::DrawElements()
 {
     PlaceElements();  // a pan or zoom since the last move shows them where they are
     const float scale = Scale();
-    for (auto& entry : m_mapElements) {
-        CEMapElement* element = entry.second;
+    for (CEMapElement* element : ElementList()) {
         if (!element->GetShowTrack() || element->GetTrack().empty())
             continue;
         const float width = qBound(1.0f, scale * element->GetRadius() / 2, 6.0f);
@@ -802,8 +801,7 @@ void CEMapCtrl30::DrawElements()
     // Only elements whose drawing can reach the window: the halo and a turned picture stay
     // within three radii; details and boxes can go further, so those are always drawn.
     const CMapRect& c = m_rcClient;
-    for (auto& entry : m_mapElements) {
-        CEMapElement* element = entry.second;
+    for (CEMapElement* element : ElementList()) {
         const QPoint p = element->GetScreenPoint();
         const int reach = 3 * element->GetRadius() + 2;
         const bool outside = p.x() + reach < c.left || p.x() - reach > c.right || p.y() + reach < c.top
