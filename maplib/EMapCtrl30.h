@@ -324,6 +324,11 @@ private:
     bool CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CCellLayer& layer);
     quint64 CellTilesDrawn() const { return m_cellTiles.drawn; }
     bool CellLayerViewCurrent() const;
+    bool CellLayerLookCurrent() const;
+    bool CellLayerShifted(QPoint& by) const;
+    void ScrollCellLayer(const QPoint& by);
+    bool CellOnClient(int index, const EMapCell& cell) const;
+    QRegion CellBandsAcross(const QRect& area, const QPoint& shift) const;
     void ChangedCells(std::vector<int>& changed) const;
     QRegion ChangedArea(const std::vector<int>& changed) const;
     QRect CellReach(const CMapRect& r) const;

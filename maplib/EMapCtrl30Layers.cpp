@@ -189,17 +189,29 @@ void CEMapCtrl30::DrawCells()
     CCellLayer& layer = m_cellLayer;
     const qreal ratio = painter->device()->devicePixelRatioF();
     std::vector<int> changed;
-    const bool viewKept = CellLayerViewCurrent();
+    bool viewKept = CellLayerViewCurrent();
+    QRegion area;
+    QPoint shift;
+    if (!viewKept && CellLayerShifted(shift)) {
+        // A pan: the kept cells move with the map and only the uncovered strips are drawn.
+        ScrollCellLayer(shift);
+        area = QRegion(layer.logical) - QRegion(layer.logical.translated(shift));
+        // A picture cut by the window's edge is not drawn quite as the same picture whole: the
+        // cells across the edges, before and after the pan, are drawn again.
+        area += CellBandsAcross(layer.logical, shift);
+        viewKept = true;
+    }
     if (viewKept)
         ChangedCells(changed);
-    QRegion area;
     bool whole = !viewKept;
-    if (viewKept && !changed.empty()) {
-        area = ChangedArea(changed);
-        const QRect box = area.boundingRect();
+    if (viewKept && !changed.empty())
+        area += ChangedArea(changed);
+    if (viewKept && !area.isEmpty()) {
+        qint64 covered = 0;   // the rectangles of a region do not overlap
+        for (const QRect& r : area)
+            covered += static_cast<qint64>(r.width()) * r.height();
         whole = changed.size() > kMostChangedCells
-                || static_cast<qint64>(box.width()) * box.height() * kMostChangedAreaShare
-                       > static_cast<qint64>(layer.logical.width()) * layer.logical.height();
+                || covered * kMostChangedAreaShare > static_cast<qint64>(layer.logical.width()) * layer.logical.height();
     }
     if (whole) {
         const QSize size = DevicePixels(painter->device());
@@ -268,11 +280,117 @@ void CEMapCtrl30::DrawCells()
 
 bool CEMapCtrl30::CellLayerViewCurrent() const
 {
+    return m_cellLayer.map == m_rcMap && CellLayerLookCurrent();
+}
+
+// The kept layer shows the cells at the current scale and look, the drawn map moved by whole
+// device pixels since (less than the layer's size).
+bool CEMapCtrl30::CellLayerShifted(QPoint& by) const
+{
+    const CCellLayer& layer = m_cellLayer;
+    if (layer.map.Width() != m_rcMap.Width() || layer.map.Height() != m_rcMap.Height() || !CellLayerLookCurrent())
+        return false;
+    by = QPoint(m_rcMap.left - layer.map.left, m_rcMap.top - layer.map.top);
+    const qreal ratio = layer.image.devicePixelRatioF();
+    const auto whole = [ratio](int v) { return std::fabs(v * ratio - std::round(v * ratio)) < 1e-9; };
+    return whole(by.x()) && whole(by.y()) && std::abs(by.x()) < layer.logical.width()
+           && std::abs(by.y()) < layer.logical.height();
+}
+
+// Moves the kept cells by a pan (logical pixels): the uncovered pixels become transparent, and
+// the cells that leave the client area drop out of the colour bookkeeping as a whole redraw
+// would leave them out.
+void CEMapCtrl30::ScrollCellLayer(const QPoint& by)
+{
+    CCellLayer& layer = m_cellLayer;
+    QImage& image = layer.image;
+    const qreal ratio = image.devicePixelRatioF();
+    const int dx = static_cast<int>(std::lround(by.x() * ratio)), dy = static_cast<int>(std::lround(by.y() * ratio));
+    const int w = image.width(), h = image.height();
+    const int bytes = image.depth() / 8;
+    const int kept = w - std::abs(dx);
+    const auto moveRow = [&](int y) {
+        uchar* line = image.scanLine(y);
+        const int from = y - dy;
+        if (from < 0 || from >= h || kept <= 0) {
+            std::memset(line, 0, static_cast<size_t>(w) * bytes);
+            return;
+        }
+        const uchar* source = image.constScanLine(from);
+        if (source == line && dx == 0)
+            return;
+        std::memmove(line + std::max(0, dx) * bytes, source + std::max(0, -dx) * bytes, static_cast<size_t>(kept) * bytes);
+        if (dx > 0)
+            std::memset(line, 0, static_cast<size_t>(dx) * bytes);
+        else if (dx < 0)
+            std::memset(line + kept * bytes, 0, static_cast<size_t>(-dx) * bytes);
+    };
+    if (dy > 0) {
+        for (int y = h - 1; y >= 0; --y)
+            moveRow(y);
+    } else {
+        for (int y = 0; y < h; ++y)
+            moveRow(y);
+    }
+    layer.part = layer.part.translated(dx, dy) & image.rect();
+    layer.map = m_rcMap;
+    const int count = std::min(CellsInUse(), static_cast<int>(layer.colours.size()));
+    for (int i = 0; i < count; ++i) {
+        if (layer.colours[i].isValid() && !CellOnClient(i, m_pCells[i]))
+            layer.colours[i] = QColor();
+    }
+}
+
+// The reach of the rows and columns of cells lying across an edge of the area, and across the
+// edges the area had before the content moved by `shift`.
+QRegion CEMapCtrl30::CellBandsAcross(const QRect& area, const QPoint& shift) const
+{
+    const int cw = RoundToInt(static_cast<double>(m_rcMap.Width()) / m_nCols);
+    const int ch = RoundToInt(static_cast<double>(m_rcMap.Height()) / m_nRows);
+    const int m = 4 + static_cast<int>(std::ceil(Scale()));
+    QRegion bands;
+    if (cw <= 0 || ch <= 0)
+        return QRegion(area);
+    const int left = area.left(), top = area.top(), right = area.right() + 1, bottom = area.bottom() + 1;
+    for (int x : {left, right, left + shift.x(), right + shift.x()}) {
+        // The column whose cells reach across x (cells start at the map's left every cw).
+        const int column = static_cast<int>(std::floor(static_cast<double>(x - m_rcMap.left) / cw));
+        const int from = m_rcMap.left + column * cw;
+        if (from != x)
+            bands += QRect(QPoint(from - m, top), QPoint(from + cw + m, bottom)) & area;
+    }
+    for (int y : {top, bottom, top + shift.y(), bottom + shift.y()}) {
+        // Rows end at the map's bottom every ch, counted upwards.
+        const int row = static_cast<int>(std::floor(static_cast<double>(m_rcMap.bottom - y) / ch));
+        const int lower = m_rcMap.bottom - row * ch;
+        if (lower != y)
+            bands += QRect(QPoint(left, lower - ch - m), QPoint(right, lower + m)) & area;
+    }
+    return bands;
+}
+
+// Whether a whole redraw draws the cell: it touches the client area.
+bool CEMapCtrl30::CellOnClient(int index, const EMapCell& cell) const
+{
+    const int cw = RoundToInt(static_cast<double>(m_rcMap.Width()) / m_nCols);
+    const int ch = RoundToInt(static_cast<double>(m_rcMap.Height()) / m_nRows);
+    if (cell.nX >= 0 && cell.nX < m_nCols && cell.nY >= 0 && cell.nY < m_nRows) {
+        const int left = m_rcMap.left + cw * cell.nX;
+        const int bottom = m_rcMap.bottom - ch * cell.nY;
+        if (left + cw < 0 || left > m_rcClient.right || bottom < 0 || bottom - ch > m_rcClient.bottom)
+            return false;
+    }
+    const CMapRect r = CellRect(index);
+    return !(r.right < 0 || r.bottom < 0 || r.top > m_rcClient.bottom || r.left > m_rcClient.right);
+}
+
+bool CEMapCtrl30::CellLayerLookCurrent() const
+{
     const CCellLayer& layer = m_cellLayer;
     const QPaintDevice* device = m_pDraw->Painter()->device();
     return layer.valid && layer.image.size() == DevicePixels(device)
            && layer.image.devicePixelRatioF() == device->devicePixelRatioF()
-           && layer.map == m_rcMap && layer.client == m_rcClient && layer.rows == m_nRows && layer.cols == m_nCols
+           && layer.client == m_rcClient && layer.rows == m_nRows && layer.cols == m_nCols
            && layer.mapMode == m_nMapMode && layer.platform == m_nPlatformType
            && layer.simple == m_pImageCache->m_bSimple && layer.showDir == m_bShowMapDir && layer.scale == Scale()
            && layer.pictures == m_pImageCache->Generation()
