@@ -327,7 +327,6 @@ private:
     bool CellLayerLookCurrent() const;
     bool CellLayerShifted(QPoint& by) const;
     void ScrollCellLayer(const QPoint& by);
-    bool CellOnClient(int index, const EMapCell& cell) const;
     QRegion CellBandsAcross(const QRect& area, const QPoint& shift) const;
     void ChangedCells(std::vector<int>& changed) const;
     QRegion ChangedArea(const std::vector<int>& changed) const;

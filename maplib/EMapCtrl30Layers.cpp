@@ -308,35 +308,60 @@ void CEMapCtrl30::ScrollCellLayer(const QPoint& by)
     const int dx = static_cast<int>(std::lround(by.x() * ratio)), dy = static_cast<int>(std::lround(by.y() * ratio));
     const int w = image.width(), h = image.height();
     const int bytes = image.depth() / 8;
-    const int kept = w - std::abs(dx);
+    // Outside the painted part the layer is transparent, before and after: only the rows and
+    // columns of the part, where it was and where it goes, are moved.
+    const QRect moved = layer.part.translated(dx, dy) & image.rect();
+    const QRect box = (layer.part | moved) & image.rect();
+    const int x0 = box.left(), x1 = box.right() + 1;
+    const int from0 = std::max(x0, dx), from1 = std::min(x1, w + dx);   // targets with a source pixel
     const auto moveRow = [&](int y) {
         uchar* line = image.scanLine(y);
         const int from = y - dy;
-        if (from < 0 || from >= h || kept <= 0) {
-            std::memset(line, 0, static_cast<size_t>(w) * bytes);
+        if (from < 0 || from >= h || from1 <= from0) {
+            std::memset(line + x0 * bytes, 0, static_cast<size_t>(x1 - x0) * bytes);
             return;
         }
         const uchar* source = image.constScanLine(from);
         if (source == line && dx == 0)
             return;
-        std::memmove(line + std::max(0, dx) * bytes, source + std::max(0, -dx) * bytes, static_cast<size_t>(kept) * bytes);
-        if (dx > 0)
-            std::memset(line, 0, static_cast<size_t>(dx) * bytes);
-        else if (dx < 0)
-            std::memset(line + kept * bytes, 0, static_cast<size_t>(-dx) * bytes);
+        std::memmove(line + from0 * bytes, source + (from0 - dx) * bytes, static_cast<size_t>(from1 - from0) * bytes);
+        if (from0 > x0)
+            std::memset(line + x0 * bytes, 0, static_cast<size_t>(from0 - x0) * bytes);
+        if (x1 > from1)
+            std::memset(line + from1 * bytes, 0, static_cast<size_t>(x1 - from1) * bytes);
     };
-    if (dy > 0) {
-        for (int y = h - 1; y >= 0; --y)
-            moveRow(y);
-    } else {
-        for (int y = 0; y < h; ++y)
-            moveRow(y);
+    if (!box.isEmpty()) {
+        if (dy > 0) {
+            for (int y = box.bottom(); y >= box.top(); --y)
+                moveRow(y);
+        } else {
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                moveRow(y);
+        }
     }
     layer.part = layer.part.translated(dx, dy) & image.rect();
     layer.map = m_rcMap;
+    // Nothing to do while every cell lies within the client area.
+    const CMapRect& d = m_rcMap;
+    const CMapRect& c = m_rcClient;
+    const int cw = RoundToInt(static_cast<double>(d.Width()) / m_nCols);
+    const int ch = RoundToInt(static_cast<double>(d.Height()) / m_nRows);
+    bool allInside = d.left >= c.left && d.left + cw * m_nCols <= c.right && d.bottom - ch * m_nRows >= c.top
+                     && d.bottom <= c.bottom;
+    for (int i = 0; allInside && i < CellsInUse(); ++i) {
+        const EMapCell& cell = m_pCells[i];
+        allInside = cell.nX >= 0 && cell.nX < m_nCols && cell.nY >= 0 && cell.nY < m_nRows;
+    }
+    if (allInside)
+        return;
+    // A whole redraw draws the cells that touch the client area (the same test as there).
     const int count = std::min(CellsInUse(), static_cast<int>(layer.colours.size()));
     for (int i = 0; i < count; ++i) {
-        if (layer.colours[i].isValid() && !CellOnClient(i, m_pCells[i]))
+        if (!layer.colours[i].isValid())
+            continue;
+        const EMapCell& cell = m_pCells[i];
+        const int left = d.left + cw * cell.nX, bottom = d.bottom - ch * cell.nY;
+        if (left + cw < 0 || bottom < 0 || bottom - ch > c.bottom || left > c.right)
             layer.colours[i] = QColor();
     }
 }
@@ -367,21 +392,6 @@ QRegion CEMapCtrl30::CellBandsAcross(const QRect& area, const QPoint& shift) con
             bands += QRect(QPoint(left, lower - ch - m), QPoint(right, lower + m)) & area;
     }
     return bands;
-}
-
-// Whether a whole redraw draws the cell: it touches the client area.
-bool CEMapCtrl30::CellOnClient(int index, const EMapCell& cell) const
-{
-    const int cw = RoundToInt(static_cast<double>(m_rcMap.Width()) / m_nCols);
-    const int ch = RoundToInt(static_cast<double>(m_rcMap.Height()) / m_nRows);
-    if (cell.nX >= 0 && cell.nX < m_nCols && cell.nY >= 0 && cell.nY < m_nRows) {
-        const int left = m_rcMap.left + cw * cell.nX;
-        const int bottom = m_rcMap.bottom - ch * cell.nY;
-        if (left + cw < 0 || left > m_rcClient.right || bottom < 0 || bottom - ch > m_rcClient.bottom)
-            return false;
-    }
-    const CMapRect r = CellRect(index);
-    return !(r.right < 0 || r.bottom < 0 || r.top > m_rcClient.bottom || r.left > m_rcClient.right);
 }
 
 bool CEMapCtrl30::CellLayerLookCurrent() const
@@ -533,10 +543,28 @@ void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CCellLayer* kept)
         const int bottom = m_rcMap.bottom - ch * y;
         rowShown[y] = !(bottom < 0 || bottom - ch > m_rcClient.bottom);
     }
+    // With an area: the columns and rows whose cells can reach it (a step wider each way), so
+    // that the cells far from it cost only a look-up.
+    std::vector<char> nearArea;
+    if (only != nullptr && cw > 0 && ch > 0) {
+        nearArea.assign(static_cast<size_t>(m_nCols) * m_nRows, 0);
+        const int m = 4 + static_cast<int>(std::ceil(Scale()));
+        const auto floorDiv = [](int a, int b) { return static_cast<int>(std::floor(static_cast<double>(a) / b)); };
+        for (const QRect& part : *only) {
+            const int c0 = qMax(0, floorDiv(part.left() - m - m_rcMap.left, cw) - 1);
+            const int c1 = qMin(m_nCols - 1, floorDiv(part.right() + m - m_rcMap.left, cw) + 1);
+            const int r0 = qMax(0, floorDiv(m_rcMap.bottom - (part.bottom() + m), ch) - 1);
+            const int r1 = qMin(m_nRows - 1, floorDiv(m_rcMap.bottom - (part.top() - m), ch) + 1);
+            for (int row = r0; row <= r1; ++row)
+                std::memset(nearArea.data() + static_cast<size_t>(row) * m_nCols + c0, 1,
+                            static_cast<size_t>(qMax(0, c1 - c0 + 1)));
+        }
+    }
     for (int i = 0; i < CellsInUse(); ++i) {
         const EMapCell& cell = m_pCells[i];
         if (cell.nX >= 0 && cell.nX < m_nCols && cell.nY >= 0 && cell.nY < m_nRows
-            && (!columnShown[cell.nX] || !rowShown[cell.nY]))
+            && (!columnShown[cell.nX] || !rowShown[cell.nY]
+                || (!nearArea.empty() && !nearArea[static_cast<size_t>(cell.nY) * m_nCols + cell.nX])))
             continue;
         const CMapRect r = CellRect(i);
         if (r.right < 0 || r.bottom < 0 || r.top > m_rcClient.bottom || r.left > m_rcClient.right)
