@@ -380,6 +380,7 @@ private:
     {
         QImage image;
         QRect part;  // the painted part, in the tile's pixels
+        std::vector<std::pair<int, int>> opaque;  // per row, its opaque run (copied, not blended)
         bool setsColour = false;
         QColor colour;  // as the cell's drawing leaves the brush
     };

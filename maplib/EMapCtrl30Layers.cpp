@@ -685,6 +685,7 @@ bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& 
             return false;
         }
         tile.part = PaintedPart(tile.image);
+        tile.opaque = MapBlend::OpaqueRuns(tile.image);
         ++t.drawn;
         found = t.tiles.emplace(key, std::move(tile)).first;
     }
@@ -694,7 +695,7 @@ bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& 
         m_pDraw->SetColor(tile.colour);
     if (!tile.part.isEmpty()) {
         const QPoint at(qRound((s.left - t.margin) * ratio), qRound((s.top - t.margin) * ratio));
-        MapBlend::BlendOnto(target, tile.image, tile.part, at);
+        MapBlend::BlendOnto(target, tile.image, tile.part, at, tile.opaque);
     }
     return true;
 }
