@@ -7,7 +7,7 @@
 // The Live... cases hold a live site (5,000 robots, 6,000 shelves, 200 x 200 grid, 1920 x 1080): every robot
 // moved before each frame, a pan by 50 px per frame or a zoom step per frame, the whole site and zoomed in;
 // each beside a Plain... baseline drawn with QPainter alone (the kept cells blitted plus 5,000 sprites turned
-// beforehand, or every shown cell filled again plus the sprites).
+// beforehand, or every shown cell filled again plus the sprites); a table at the end puts each beside its baseline.
 #include "maplib/EMapCtrl30.h"
 
 #include <string>
@@ -19,9 +19,73 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <array>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
 #include <random>
 
 namespace {
+
+// Per frame of each live and plain case: wall and thread CPU milliseconds, the best run kept,
+// printed side by side at the end (the CPU figure holds on a loaded machine).
+std::map<std::string, std::pair<double, double>> g_frameMs;
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+class FrameClock
+{
+public:
+    FrameClock(const benchmark::State& state, std::string name)
+        : m_state(state), m_name(std::move(name)), m_wall(std::chrono::steady_clock::now()), m_cpu(ThreadCpuSeconds())
+    {
+    }
+    ~FrameClock()
+    {
+        const double frames = static_cast<double>(m_state.iterations());
+        if (frames <= 0)
+            return;
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_wall).count() / frames;
+        const double cpu = (ThreadCpuSeconds() - m_cpu) * 1000.0 / frames;
+        auto found = g_frameMs.find(m_name);
+        if (found == g_frameMs.end())
+            g_frameMs[m_name] = {wall, cpu};
+        else
+            found->second = {std::min(found->second.first, wall), std::min(found->second.second, cpu)};
+    }
+
+private:
+    const benchmark::State& m_state;
+    std::string m_name;
+    std::chrono::steady_clock::time_point m_wall;
+    double m_cpu;
+};
+
+void PrintBesideBaselines()
+{
+    const char* const pairs[][2] = {{"LiveRobotsMovingWholeSite", "PlainKeptCellsWholeSite"},
+                                    {"LiveRobotsMovingZoomedIn", "PlainKeptCellsZoomedIn"},
+                                    {"LivePanWholeSite", "PlainCellRedrawWholeSite"},
+                                    {"LivePanZoomedIn", "PlainCellRedrawZoomedIn"},
+                                    {"LiveZoomStepWholeSite", "PlainCellRedrawWholeSite"},
+                                    {"LiveZoomStepZoomedIn", "PlainCellRedrawZoomedIn"}};
+    std::printf("\n%-28s %9s %9s   %-26s %9s %9s   %6s %6s\n", "case (ms per frame)", "wall", "cpu", "baseline", "wall",
+                "cpu", "x wall", "x cpu");
+    for (const auto& pair : pairs) {
+        auto a = g_frameMs.find(pair[0]), b = g_frameMs.find(pair[1]);
+        if (a == g_frameMs.end() || b == g_frameMs.end())
+            continue;
+        std::printf("%-28s %9.2f %9.2f   %-26s %9.2f %9.2f   %6.1f %6.1f\n", pair[0], a->second.first, a->second.second,
+                    pair[1], b->second.first, b->second.second, a->second.first / b->second.first,
+                    a->second.second / b->second.second);
+    }
+    std::printf("aim: every case at most 16 ms and at most 3 x its baseline\n");
+}
 
 std::unique_ptr<CEMapCtrl30> MakeSite(float zoom)
 {
@@ -182,7 +246,7 @@ LiveSite MakeLiveSite(float zoom)
     return site;
 }
 
-void LiveRobotsMoving(benchmark::State& state, float zoom)
+void LiveRobotsMoving(benchmark::State& state, float zoom, const char* name)
 {
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
@@ -190,6 +254,7 @@ void LiveRobotsMoving(benchmark::State& state, float zoom)
     QImage image = Target(1.0);
     site.map->RenderTo(image);
     float step = 0.25f;
+    FrameClock clock(state, name);
     for (auto _ : state) {
         step = -step;
         for (size_t i = 0; i < site.robots.size(); ++i) {
@@ -200,7 +265,7 @@ void LiveRobotsMoving(benchmark::State& state, float zoom)
     }
 }
 
-void LivePan(benchmark::State& state, float zoom)
+void LivePan(benchmark::State& state, float zoom, const char* name)
 {
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
@@ -208,6 +273,7 @@ void LivePan(benchmark::State& state, float zoom)
     QImage image = Target(1.0);
     site.map->RenderTo(image);
     int delta = 50;
+    FrameClock clock(state, name);
     for (auto _ : state) {
         delta = -delta;  // back and forth, so the view never reaches an edge
         site.map->Pan(delta, delta);
@@ -215,7 +281,7 @@ void LivePan(benchmark::State& state, float zoom)
     }
 }
 
-void LiveZoomStep(benchmark::State& state, float zoom)
+void LiveZoomStep(benchmark::State& state, float zoom, const char* name)
 {
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
@@ -223,6 +289,7 @@ void LiveZoomStep(benchmark::State& state, float zoom)
     QImage image = Target(1.0);
     site.map->RenderTo(image);
     bool in = false;
+    FrameClock clock(state, name);
     for (auto _ : state) {
         in = !in;
         site.map->SetZoom(in ? zoom + 0.2f : zoom);
@@ -280,11 +347,12 @@ void DrawSprites(QPainter& painter, const PlainSite& plain, int dx = 0)
         painter.drawImage(plain.places[i] + QPoint(dx, 0), plain.sprites[static_cast<size_t>(plain.kinds[i])]);
 }
 
-void PlainKeptCells(benchmark::State& state, float zoom)
+void PlainKeptCells(benchmark::State& state, float zoom, const char* name)
 {
     PlainSite plain = MakePlainSite(zoom);
     QImage image = Target(1.0);
     int dx = 1;
+    FrameClock clock(state, name);
     for (auto _ : state) {
         dx = -dx;
         QPainter painter(&image);
@@ -294,12 +362,13 @@ void PlainKeptCells(benchmark::State& state, float zoom)
 }
 
 // Every shown cell filled again (shelves darker), then the sprites.
-void PlainCellRedraw(benchmark::State& state, float zoom)
+void PlainCellRedraw(benchmark::State& state, float zoom, const char* name)
 {
     PlainSite plain = MakePlainSite(zoom);
     QImage image = Target(1.0);
     const int cell = qMax(1, plain.cellSize);
     int shift = 0;
+    FrameClock clock(state, name);
     for (auto _ : state) {
         shift = shift == 0 ? 25 : 0;
         QPainter painter(&image);
@@ -320,16 +389,16 @@ void PlainCellRedraw(benchmark::State& state, float zoom)
     }
 }
 
-void LiveRobotsMovingWholeSite(benchmark::State& state) { LiveRobotsMoving(state, 0.1f); }
-void LiveRobotsMovingZoomedIn(benchmark::State& state) { LiveRobotsMoving(state, 2.0f); }
-void LivePanWholeSite(benchmark::State& state) { LivePan(state, 0.1f); }
-void LivePanZoomedIn(benchmark::State& state) { LivePan(state, 2.0f); }
-void LiveZoomStepWholeSite(benchmark::State& state) { LiveZoomStep(state, 0.1f); }
-void LiveZoomStepZoomedIn(benchmark::State& state) { LiveZoomStep(state, 2.0f); }
-void PlainKeptCellsWholeSite(benchmark::State& state) { PlainKeptCells(state, 0.1f); }
-void PlainKeptCellsZoomedIn(benchmark::State& state) { PlainKeptCells(state, 2.0f); }
-void PlainCellRedrawWholeSite(benchmark::State& state) { PlainCellRedraw(state, 0.1f); }
-void PlainCellRedrawZoomedIn(benchmark::State& state) { PlainCellRedraw(state, 2.0f); }
+void LiveRobotsMovingWholeSite(benchmark::State& state) { LiveRobotsMoving(state, 0.1f, "LiveRobotsMovingWholeSite"); }
+void LiveRobotsMovingZoomedIn(benchmark::State& state) { LiveRobotsMoving(state, 2.0f, "LiveRobotsMovingZoomedIn"); }
+void LivePanWholeSite(benchmark::State& state) { LivePan(state, 0.1f, "LivePanWholeSite"); }
+void LivePanZoomedIn(benchmark::State& state) { LivePan(state, 2.0f, "LivePanZoomedIn"); }
+void LiveZoomStepWholeSite(benchmark::State& state) { LiveZoomStep(state, 0.1f, "LiveZoomStepWholeSite"); }
+void LiveZoomStepZoomedIn(benchmark::State& state) { LiveZoomStep(state, 2.0f, "LiveZoomStepZoomedIn"); }
+void PlainKeptCellsWholeSite(benchmark::State& state) { PlainKeptCells(state, 0.1f, "PlainKeptCellsWholeSite"); }
+void PlainKeptCellsZoomedIn(benchmark::State& state) { PlainKeptCells(state, 2.0f, "PlainKeptCellsZoomedIn"); }
+void PlainCellRedrawWholeSite(benchmark::State& state) { PlainCellRedraw(state, 0.1f, "PlainCellRedrawWholeSite"); }
+void PlainCellRedrawZoomedIn(benchmark::State& state) { PlainCellRedraw(state, 2.0f, "PlainCellRedrawZoomedIn"); }
 
 } // namespace
 
@@ -359,5 +428,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    PrintBesideBaselines();
     return 0;
 }

@@ -216,9 +216,9 @@ void CDrawD2D::SetTransform(const QTransform& transform)
     }
 }
 
-void CDrawD2D::Clear(const QColor& color)
+void CDrawD2D::Clear(const QColor& color, bool paint)
 {
-    if (m_pPainter) {
+    if (m_pPainter && paint) {
         m_pPainter->save();
         m_pPainter->resetTransform();
         m_pPainter->setCompositionMode(QPainter::CompositionMode_Source);

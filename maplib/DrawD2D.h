@@ -71,7 +71,8 @@ public:
     bool IsDrawing() const { return m_pPainter != nullptr; }
     void SetTransform(const QTransform& transform);
     QTransform Transform() const { return m_transform; }
-    void Clear(const QColor& color);
+    // paint false: recorded only (what follows covers the whole target).
+    void Clear(const QColor& color, bool paint = true);
 
     // The one solid brush, recoloured before each shape.
     void SetColor(const QColor& color) { m_color = color; ++m_nColorChanges; }

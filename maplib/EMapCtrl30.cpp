@@ -164,7 +164,20 @@ void CEMapCtrl30::DeleteAllElements()
         delete entry.second;
     }
     m_mapElements.clear();
+    m_bElementListStale = true;
     m_pSelElement = nullptr;
+}
+
+const std::vector<CEMapElement*>& CEMapCtrl30::ElementList()
+{
+    if (m_bElementListStale || m_elementList.size() != m_mapElements.size()) {
+        m_elementList.clear();
+        m_elementList.reserve(m_mapElements.size());
+        for (const auto& entry : m_mapElements)
+            m_elementList.push_back(entry.second);
+        m_bElementListStale = false;
+    }
+    return m_elementList;
 }
 
 void CEMapCtrl30::SetMapMode(int mode)

@@ -176,8 +176,6 @@ public:
     // What the text tool keeps between presses.
     bool TextToolArmed() const { return m_bTextToolArmed; }
     CDrawWordObject* TextInPlacement() const { return m_pEditWord; }
-    // The next id of a placed background text, shared by every control of the process.
-    static int& TextCounter();
     const EMapCrossInfo* CrossBuffer() const { return m_pCrossInfo.get(); }
     int SetTextInfo(const std::string& text) { m_strTextInfo = text; return 0; }
     const std::vector<int>& SelectedHosts() const { return m_vecSelRobots; }
@@ -326,6 +324,10 @@ private:
     bool CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CCellLayer& layer);
     quint64 CellTilesDrawn() const { return m_cellTiles.drawn; }
     bool CellLayerViewCurrent() const;
+    bool CellLayerLookCurrent() const;
+    bool CellLayerShifted(QPoint& by) const;
+    void ScrollCellLayer(const QPoint& by);
+    QRegion CellBandsAcross(const QRect& area, const QPoint& shift) const;
     void ChangedCells(std::vector<int>& changed) const;
     QRegion ChangedArea(const std::vector<int>& changed) const;
     QRect CellReach(const CMapRect& r) const;
@@ -340,6 +342,11 @@ private:
     void DrawElements();
     void DrawTopology();
     QPointF MmToScreenF(const QPoint& mm) const;
+
+    // The elements in id order, as m_mapElements holds them, for the walks of each frame.
+    const std::vector<CEMapElement*>& ElementList();
+    std::vector<CEMapElement*> m_elementList;
+    bool m_bElementListStale = true;
 
     std::unique_ptr<CDrawD2D> m_pDraw;
     std::unique_ptr<CEmapImage> m_pEmapImage;
@@ -373,6 +380,7 @@ private:
     {
         QImage image;
         QRect part;  // the painted part, in the tile's pixels
+        std::vector<std::pair<int, int>> opaque;  // per row, its opaque run (copied, not blended)
         bool setsColour = false;
         QColor colour;  // as the cell's drawing leaves the brush
     };

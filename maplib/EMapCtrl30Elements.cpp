@@ -29,6 +29,7 @@ bool CEMapCtrl30::AddMapEle(int hostId, const std::wstring& text1, const std::ws
         return false;
     }
     m_mapElements[key] = element;
+    m_bElementListStale = true;
     element->SetMapRect(m_rcMap);
     element->SetHostId(hostId);
     element->SetPlatformType(m_nPlatformType);
@@ -121,6 +122,7 @@ int CEMapCtrl30::DelMapEle(int elementId)
     element->MarkRemoved();
     delete element;
     m_mapElements.erase(found);
+    m_bElementListStale = true;
     return 0;
 }
 

@@ -39,12 +39,6 @@ bool InBand(const CMapRect& r, const QPoint& p)
 
 } // namespace
 
-int& CEMapCtrl30::TextCounter()
-{
-    static int counter = 0;
-    return counter;
-}
-
 CMapRect CEMapCtrl30::ElementHitRect(const CEMapElement& element)
 {
     const CMapRect r = element.GetScreenRect();
@@ -306,7 +300,7 @@ void CEMapCtrl30::OnTextToolPress(const QPoint& p)
                 const QPoint b = ScreenToMm(tracked.right, tracked.bottom);
                 m_pEditWord->SetCorners(a.x(), a.y(), b.x(), b.y());
                 m_pEditWord->SetText(text);
-                const int id = TextCounter()++;
+                const int id = NextTextId();
                 m_pEditWord->SetIndex(id);
                 if (scale > 0.0001f)
                     m_pEditWord->SetFontSize(0.8f * qMin(tracked.Width(), tracked.Height()) / scale);

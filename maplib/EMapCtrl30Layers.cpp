@@ -189,17 +189,29 @@ void CEMapCtrl30::DrawCells()
     CCellLayer& layer = m_cellLayer;
     const qreal ratio = painter->device()->devicePixelRatioF();
     std::vector<int> changed;
-    const bool viewKept = CellLayerViewCurrent();
+    bool viewKept = CellLayerViewCurrent();
+    QRegion area;
+    QPoint shift;
+    if (!viewKept && CellLayerShifted(shift)) {
+        // A pan: the kept cells move with the map and only the uncovered strips are drawn.
+        ScrollCellLayer(shift);
+        area = QRegion(layer.logical) - QRegion(layer.logical.translated(shift));
+        // A picture cut by the window's edge is not drawn quite as the same picture whole: the
+        // cells across the edges, before and after the pan, are drawn again.
+        area += CellBandsAcross(layer.logical, shift);
+        viewKept = true;
+    }
     if (viewKept)
         ChangedCells(changed);
-    QRegion area;
     bool whole = !viewKept;
-    if (viewKept && !changed.empty()) {
-        area = ChangedArea(changed);
-        const QRect box = area.boundingRect();
+    if (viewKept && !changed.empty())
+        area += ChangedArea(changed);
+    if (viewKept && !area.isEmpty()) {
+        qint64 covered = 0;   // the rectangles of a region do not overlap
+        for (const QRect& r : area)
+            covered += static_cast<qint64>(r.width()) * r.height();
         whole = changed.size() > kMostChangedCells
-                || static_cast<qint64>(box.width()) * box.height() * kMostChangedAreaShare
-                       > static_cast<qint64>(layer.logical.width()) * layer.logical.height();
+                || covered * kMostChangedAreaShare > static_cast<qint64>(layer.logical.width()) * layer.logical.height();
     }
     if (whole) {
         const QSize size = DevicePixels(painter->device());
@@ -268,11 +280,127 @@ void CEMapCtrl30::DrawCells()
 
 bool CEMapCtrl30::CellLayerViewCurrent() const
 {
+    return m_cellLayer.map == m_rcMap && CellLayerLookCurrent();
+}
+
+// The kept layer shows the cells at the current scale and look, the drawn map moved by whole
+// device pixels since (less than the layer's size).
+bool CEMapCtrl30::CellLayerShifted(QPoint& by) const
+{
+    const CCellLayer& layer = m_cellLayer;
+    if (layer.map.Width() != m_rcMap.Width() || layer.map.Height() != m_rcMap.Height() || !CellLayerLookCurrent())
+        return false;
+    by = QPoint(m_rcMap.left - layer.map.left, m_rcMap.top - layer.map.top);
+    const qreal ratio = layer.image.devicePixelRatioF();
+    const auto whole = [ratio](int v) { return std::fabs(v * ratio - std::round(v * ratio)) < 1e-9; };
+    return whole(by.x()) && whole(by.y()) && std::abs(by.x()) < layer.logical.width()
+           && std::abs(by.y()) < layer.logical.height();
+}
+
+// Moves the kept cells by a pan (logical pixels): the uncovered pixels become transparent, and
+// the cells that leave the client area drop out of the colour bookkeeping as a whole redraw
+// would leave them out.
+void CEMapCtrl30::ScrollCellLayer(const QPoint& by)
+{
+    CCellLayer& layer = m_cellLayer;
+    QImage& image = layer.image;
+    const qreal ratio = image.devicePixelRatioF();
+    const int dx = static_cast<int>(std::lround(by.x() * ratio)), dy = static_cast<int>(std::lround(by.y() * ratio));
+    const int w = image.width(), h = image.height();
+    const int bytes = image.depth() / 8;
+    // Outside the painted part the layer is transparent, before and after: only the rows and
+    // columns of the part, where it was and where it goes, are moved.
+    const QRect moved = layer.part.translated(dx, dy) & image.rect();
+    const QRect box = (layer.part | moved) & image.rect();
+    const int x0 = box.left(), x1 = box.right() + 1;
+    const int from0 = std::max(x0, dx), from1 = std::min(x1, w + dx);   // targets with a source pixel
+    const auto moveRow = [&](int y) {
+        uchar* line = image.scanLine(y);
+        const int from = y - dy;
+        if (from < 0 || from >= h || from1 <= from0) {
+            std::memset(line + x0 * bytes, 0, static_cast<size_t>(x1 - x0) * bytes);
+            return;
+        }
+        const uchar* source = image.constScanLine(from);
+        if (source == line && dx == 0)
+            return;
+        std::memmove(line + from0 * bytes, source + (from0 - dx) * bytes, static_cast<size_t>(from1 - from0) * bytes);
+        if (from0 > x0)
+            std::memset(line + x0 * bytes, 0, static_cast<size_t>(from0 - x0) * bytes);
+        if (x1 > from1)
+            std::memset(line + from1 * bytes, 0, static_cast<size_t>(x1 - from1) * bytes);
+    };
+    if (!box.isEmpty()) {
+        if (dy > 0) {
+            for (int y = box.bottom(); y >= box.top(); --y)
+                moveRow(y);
+        } else {
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                moveRow(y);
+        }
+    }
+    layer.part = layer.part.translated(dx, dy) & image.rect();
+    layer.map = m_rcMap;
+    // Nothing to do while every cell lies within the client area.
+    const CMapRect& d = m_rcMap;
+    const CMapRect& c = m_rcClient;
+    const int cw = RoundToInt(static_cast<double>(d.Width()) / m_nCols);
+    const int ch = RoundToInt(static_cast<double>(d.Height()) / m_nRows);
+    bool allInside = d.left >= c.left && d.left + cw * m_nCols <= c.right && d.bottom - ch * m_nRows >= c.top
+                     && d.bottom <= c.bottom;
+    for (int i = 0; allInside && i < CellsInUse(); ++i) {
+        const EMapCell& cell = m_pCells[i];
+        allInside = cell.nX >= 0 && cell.nX < m_nCols && cell.nY >= 0 && cell.nY < m_nRows;
+    }
+    if (allInside)
+        return;
+    // A whole redraw draws the cells that touch the client area (the same test as there).
+    const int count = std::min(CellsInUse(), static_cast<int>(layer.colours.size()));
+    for (int i = 0; i < count; ++i) {
+        if (!layer.colours[i].isValid())
+            continue;
+        const EMapCell& cell = m_pCells[i];
+        const int left = d.left + cw * cell.nX, bottom = d.bottom - ch * cell.nY;
+        if (left + cw < 0 || bottom < 0 || bottom - ch > c.bottom || left > c.right)
+            layer.colours[i] = QColor();
+    }
+}
+
+// The reach of the rows and columns of cells lying across an edge of the area, and across the
+// edges the area had before the content moved by `shift`.
+QRegion CEMapCtrl30::CellBandsAcross(const QRect& area, const QPoint& shift) const
+{
+    const int cw = RoundToInt(static_cast<double>(m_rcMap.Width()) / m_nCols);
+    const int ch = RoundToInt(static_cast<double>(m_rcMap.Height()) / m_nRows);
+    const int m = 4 + static_cast<int>(std::ceil(Scale()));
+    QRegion bands;
+    if (cw <= 0 || ch <= 0)
+        return QRegion(area);
+    const int left = area.left(), top = area.top(), right = area.right() + 1, bottom = area.bottom() + 1;
+    for (int x : {left, right, left + shift.x(), right + shift.x()}) {
+        // The column whose cells reach across x (cells start at the map's left every cw).
+        const int column = static_cast<int>(std::floor(static_cast<double>(x - m_rcMap.left) / cw));
+        const int from = m_rcMap.left + column * cw;
+        if (from != x)
+            bands += QRect(QPoint(from - m, top), QPoint(from + cw + m, bottom)) & area;
+    }
+    for (int y : {top, bottom, top + shift.y(), bottom + shift.y()}) {
+        // Rows end at the map's bottom every ch, counted upwards.
+        const int row = static_cast<int>(std::floor(static_cast<double>(m_rcMap.bottom - y) / ch));
+        const int lower = m_rcMap.bottom - row * ch;
+        if (lower != y)
+            bands += QRect(QPoint(left, lower - ch - m), QPoint(right, lower + m)) & area;
+    }
+    return bands;
+}
+
+bool CEMapCtrl30::CellLayerLookCurrent() const
+{
     const CCellLayer& layer = m_cellLayer;
     const QPaintDevice* device = m_pDraw->Painter()->device();
     return layer.valid && layer.image.size() == DevicePixels(device)
            && layer.image.devicePixelRatioF() == device->devicePixelRatioF()
-           && layer.map == m_rcMap && layer.client == m_rcClient && layer.rows == m_nRows && layer.cols == m_nCols
+           && layer.client == m_rcClient && layer.rows == m_nRows && layer.cols == m_nCols
            && layer.mapMode == m_nMapMode && layer.platform == m_nPlatformType
            && layer.simple == m_pImageCache->m_bSimple && layer.showDir == m_bShowMapDir && layer.scale == Scale()
            && layer.pictures == m_pImageCache->Generation()
@@ -415,10 +543,28 @@ void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CCellLayer* kept)
         const int bottom = m_rcMap.bottom - ch * y;
         rowShown[y] = !(bottom < 0 || bottom - ch > m_rcClient.bottom);
     }
+    // With an area: the columns and rows whose cells can reach it (a step wider each way), so
+    // that the cells far from it cost only a look-up.
+    std::vector<char> nearArea;
+    if (only != nullptr && cw > 0 && ch > 0) {
+        nearArea.assign(static_cast<size_t>(m_nCols) * m_nRows, 0);
+        const int m = 4 + static_cast<int>(std::ceil(Scale()));
+        const auto floorDiv = [](int a, int b) { return static_cast<int>(std::floor(static_cast<double>(a) / b)); };
+        for (const QRect& part : *only) {
+            const int c0 = qMax(0, floorDiv(part.left() - m - m_rcMap.left, cw) - 1);
+            const int c1 = qMin(m_nCols - 1, floorDiv(part.right() + m - m_rcMap.left, cw) + 1);
+            const int r0 = qMax(0, floorDiv(m_rcMap.bottom - (part.bottom() + m), ch) - 1);
+            const int r1 = qMin(m_nRows - 1, floorDiv(m_rcMap.bottom - (part.top() - m), ch) + 1);
+            for (int row = r0; row <= r1; ++row)
+                std::memset(nearArea.data() + static_cast<size_t>(row) * m_nCols + c0, 1,
+                            static_cast<size_t>(qMax(0, c1 - c0 + 1)));
+        }
+    }
     for (int i = 0; i < CellsInUse(); ++i) {
         const EMapCell& cell = m_pCells[i];
         if (cell.nX >= 0 && cell.nX < m_nCols && cell.nY >= 0 && cell.nY < m_nRows
-            && (!columnShown[cell.nX] || !rowShown[cell.nY]))
+            && (!columnShown[cell.nX] || !rowShown[cell.nY]
+                || (!nearArea.empty() && !nearArea[static_cast<size_t>(cell.nY) * m_nCols + cell.nX])))
             continue;
         const CMapRect r = CellRect(i);
         if (r.right < 0 || r.bottom < 0 || r.top > m_rcClient.bottom || r.left > m_rcClient.right)
@@ -539,6 +685,7 @@ bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& 
             return false;
         }
         tile.part = PaintedPart(tile.image);
+        tile.opaque = MapBlend::OpaqueRuns(tile.image);
         ++t.drawn;
         found = t.tiles.emplace(key, std::move(tile)).first;
     }
@@ -548,7 +695,7 @@ bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& 
         m_pDraw->SetColor(tile.colour);
     if (!tile.part.isEmpty()) {
         const QPoint at(qRound((s.left - t.margin) * ratio), qRound((s.top - t.margin) * ratio));
-        MapBlend::BlendOnto(target, tile.image, tile.part, at);
+        MapBlend::BlendOnto(target, tile.image, tile.part, at, tile.opaque);
     }
     return true;
 }
@@ -774,8 +921,7 @@ void CEMapCtrl30::DrawElements()
 {
     PlaceElements();  // a pan or zoom since the last move shows them where they are
     const float scale = Scale();
-    for (auto& entry : m_mapElements) {
-        CEMapElement* element = entry.second;
+    for (CEMapElement* element : ElementList()) {
         if (!element->GetShowTrack() || element->GetTrack().empty())
             continue;
         const float width = qBound(1.0f, scale * element->GetRadius() / 2, 6.0f);
@@ -802,8 +948,7 @@ void CEMapCtrl30::DrawElements()
     // Only elements whose drawing can reach the window: the halo and a turned picture stay
     // within three radii; details and boxes can go further, so those are always drawn.
     const CMapRect& c = m_rcClient;
-    for (auto& entry : m_mapElements) {
-        CEMapElement* element = entry.second;
+    for (CEMapElement* element : ElementList()) {
         const QPoint p = element->GetScreenPoint();
         const int reach = 3 * element->GetRadius() + 2;
         const bool outside = p.x() + reach < c.left || p.x() - reach > c.right || p.y() + reach < c.top

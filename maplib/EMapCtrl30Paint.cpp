@@ -70,8 +70,13 @@ long CEMapCtrl30::DrawFrame()
     if (!m_pDraw->BeginDraw())
         return -1;
     m_pDraw->SetTransform(QTransform());
-    m_pDraw->Clear(Qt::white);
     const CMapRect client = m_rcClient;
+    // The bands below cover the client area with opaque colours: painting white first only
+    // matters where the target reaches beyond it, or when there is nothing to draw.
+    const QSizeF target = QSizeF(m_pDraw->TargetSize()) / (m_pRenderImage ? m_pRenderImage->devicePixelRatioF() : 1.0);
+    const bool bandsCoverAll = m_pEmapImage && client.left <= 0 && client.top <= 0 && client.right >= target.width()
+                               && client.bottom >= target.height();
+    m_pDraw->Clear(Qt::white, !bandsCoverAll);
     if (!m_pEmapImage)
         return m_pDraw->EndDraw();
     if (m_bMapLoaded)

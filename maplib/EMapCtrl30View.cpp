@@ -128,8 +128,8 @@ void CEMapCtrl30::PlaceElements()
 {
     if (m_rcMap.IsEmpty())
         return;
-    for (auto& entry : m_mapElements) {
-        CEMapElement& element = *entry.second;
+    for (CEMapElement* each : ElementList()) {
+        CEMapElement& element = *each;
         if (element.GetMapRect() == m_rcMap || element.GetMapRect().IsEmpty())
             continue;  // placed for this view, or never placed (not moved onto the map yet)
         const QPointF at = element.GetWorldPos();

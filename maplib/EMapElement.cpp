@@ -22,6 +22,22 @@ QRectF Edges(double l, double t, double r, double b)
     return QRectF(QPointF(l, t), QPointF(r, b));
 }
 
+// The picture keys the drawing is recorded under, made once.
+const QString& KeyOf(const char* name)
+{
+    static const std::map<std::string, QString> keys = [] {
+        std::map<std::string, QString> made;
+        for (const char* n : {"zord_online", "zord_offline", "zord_alarm", "online", "offline", "alarm", "zord_shelf",
+                              "zord_car", "shelf", "unusal_post", "post", "zord_charging", "charging",
+                              "zord_exclude", "exclude", "zord_stop", "stop", "roller4_full", "roller4_empty",
+                              "roller2_full", "roller2_empty", "roller1_full", "roller1_empty", "picture"})
+            made.emplace(n, QString::fromLatin1(n));
+        return made;
+    }();
+    auto found = keys.find(name != nullptr ? name : "picture");
+    return found != keys.end() ? found->second : keys.at("picture");
+}
+
 CMapRect Truncated(const QRectF& r)
 {
     return RectFromRectF(static_cast<float>(r.left()), static_cast<float>(r.top()), static_cast<float>(r.right()),
@@ -87,6 +103,7 @@ void CEMapElement::SelectBasePicture()
     for (const char* name : kBaseNames) {
         if (m_strPicture.find(name) != std::string::npos && m_pCache->m_mapImages.count(name) != 0) {
             m_szBaseName = name;
+            m_pBaseKey = &KeyOf(name);
             m_pBase = m_pCache->Find(name);
             return;
         }
@@ -94,6 +111,7 @@ void CEMapElement::SelectBasePicture()
     // A picture file of the host's own: asked for once per name (a missing file is not looked
     // for again at every frame).
     m_szBaseName = nullptr;
+    m_pBaseKey = &KeyOf(nullptr);
     std::string path = m_strPicture;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (!m_bFileTried && !path.empty() && m_pCache->m_bLoaded) {  // loaded: a target exists
@@ -115,6 +133,7 @@ void CEMapElement::SelectOverlayPicture()
             break;
         }
     }
+    m_pOverlayKey = &KeyOf(m_szOverlayName);
     m_pOverlay = m_pCache->Find(m_szOverlayName);
 }
 
@@ -221,7 +240,7 @@ CDrawBitmap* CEMapElement::StatusPicture(int flag)
     return *slot;
 }
 
-void CEMapElement::DrawPicture(CDrawBitmap* picture, const QRectF& target, int heading, const char* name)
+void CEMapElement::DrawPicture(CDrawBitmap* picture, const QRectF& target, int heading, const QString& key)
 {
     const QTransform saved = m_pDraw->Transform();
     QTransform turn = saved;
@@ -230,7 +249,7 @@ void CEMapElement::DrawPicture(CDrawBitmap* picture, const QRectF& target, int h
     turn.rotate(heading);
     turn.translate(-centre.x(), -centre.y());
     m_pDraw->SetTransform(turn);
-    picture->Draw(*m_pDraw, target, QString::fromLatin1(name != nullptr ? name : "picture"));
+    picture->Draw(*m_pDraw, target, key);
     m_pDraw->SetTransform(saved);
 }
 
@@ -278,17 +297,17 @@ void CEMapElement::Draw(const CMapRect& d)
         if (m_pBase == nullptr)
             SelectBasePicture();
         if (m_pBase != nullptr)
-            DrawPicture(m_pBase, picture, m_nHeading, m_szBaseName);
+            DrawPicture(m_pBase, picture, m_nHeading, m_pBaseKey != nullptr ? *m_pBaseKey : KeyOf(nullptr));
     }
     if (!m_strOverlay.empty()) {
         if (m_pOverlay == nullptr)
             SelectOverlayPicture();
         if (m_pOverlay != nullptr)
-            DrawPicture(m_pOverlay, overlay, m_nOverHeading, m_szOverlayName);
+            DrawPicture(m_pOverlay, overlay, m_nOverHeading, m_pOverlayKey != nullptr ? *m_pOverlayKey : KeyOf(nullptr));
     } else if (m_nFlags & (2 | 4 | 8)) {
         const int flag = (m_nFlags & 2) ? 2 : (m_nFlags & 4) ? 4 : 8;
         if (CDrawBitmap* icon = StatusPicture(flag))
-            DrawPicture(icon, picture, m_nOverHeading, StatusName(flag));
+            DrawPicture(icon, picture, m_nOverHeading, KeyOf(StatusName(flag)));
     } else if (m_nRollers != 0) {
         DrawRollers(picture);
     }
@@ -389,7 +408,7 @@ void CEMapElement::DrawRollers(const QRectF& picture)
         const char* name = cell.digit == 1 ? full : empty;
         if (CDrawBitmap* roller = m_pCache->Find(name))
             roller->Draw(*m_pDraw, Edges(cell.rect.left, cell.rect.top, cell.rect.right, cell.rect.bottom),
-                         QString::fromLatin1(name));
+                         KeyOf(name));
     }
     m_pDraw->SetTransform(saved);
 }

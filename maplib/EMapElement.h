@@ -9,6 +9,7 @@
 
 #include <QPoint>
 #include <QPointF>
+#include <QString>
 #include <map>
 #include <string>
 #include <vector>
@@ -118,7 +119,7 @@ private:
     void SelectOverlayPicture();
     CDrawBitmap* StatusPicture(int flag);
     const char* StatusName(int flag) const;
-    void DrawPicture(CDrawBitmap* picture, const QRectF& target, int heading, const char* name);
+    void DrawPicture(CDrawBitmap* picture, const QRectF& target, int heading, const QString& key);
     void DrawRollers(const QRectF& picture);
     void DrawLines(const std::vector<std::wstring>& lines, const CMapRect& square, bool box);
 
@@ -151,6 +152,8 @@ private:
     CDrawBitmap* m_pStopped = nullptr;
     const char* m_szBaseName = nullptr;     // the table name of the base picture, if any
     const char* m_szOverlayName = nullptr;
+    const QString* m_pBaseKey = nullptr;    // the keys drawing records them under
+    const QString* m_pOverlayKey = nullptr;
     bool m_bFileTried = false;              // the picture file was asked for once
     CMapRect m_rcView;
     int m_nMapType = 0;

@@ -3,6 +3,7 @@
 #include "MapTestSupport.h"
 
 #include "maplib/DrawPoint.h"
+#include "maplib/DrawWordObject.h"
 #include "maplib/EMapElement.h"
 #include "maplib/EmapImage.h"
 #include "maplib/MapTranslation.h"
@@ -531,4 +532,22 @@ TEST(MapToolTip, Texts)
     f.map->GetMapRect(d);
     EXPECT_EQ(f.map->ToolTipText(QPoint(d.left, d.bottom)), "Coordinate(0.000,0.000) ");
     EMapClearTranslation();
+}
+
+// A text placed with the text tool takes its key from the counter the map documents use, so
+// texts placed by hand and texts read from a document never share a key.
+TEST(TextTool, PlacedTextTakesTheSharedTextId)
+{
+    MapFixture f;
+    f.LoadGrid(12, 8, std::vector<int>(96, 16));
+    f.map->SetMapMode(6);
+    f.map->SetMapOperMode(6);
+    QTest::mouseClick(f.map.get(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    ASSERT_TRUE(f.map->TextToolArmed());
+    f.map->SetTextInfo("Dock");
+    QTest::mouseClick(f.map.get(), Qt::LeftButton, Qt::NoModifier, QPoint(250, 200));
+    ASSERT_EQ(f.map->m_mapTextObjects.size(), 1u);
+    const int id = f.map->m_mapTextObjects.begin()->first;
+    EXPECT_EQ(f.map->m_mapTextObjects.begin()->second->GetIndex(), id);
+    EXPECT_EQ(CEMapCtrl30::NextTextId(), id + 1);
 }

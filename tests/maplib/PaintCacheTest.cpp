@@ -406,3 +406,44 @@ TEST(PaintCache, ChangedCellOverGridLinesLooksLikeAWholeRedraw)
         ExpectLikeWholeRedraw(f, "grid kind " + std::to_string(kind));
     }
 }
+
+// A pan moves the kept cells and draws only what it uncovers; the frame is the one a whole
+// redraw gives, in every direction, with grid lines, and with a cell changed at the same time.
+TEST(PaintCache, PannedLayerLooksLikeAWholeRedraw)
+{
+    // Small cells in a large window, as a site is seen: a pan uncovers a small part of it.
+    constexpr int columns = 240, rows = 180;
+    std::vector<int> values(columns * rows, 16);
+    const std::vector<int> mixed = MixedGrid();
+    for (size_t i = 0; i < values.size(); i += 7)
+        values[i] = mixed[(i / 7) % mixed.size()];
+    for (int platform : {0, 3}) {
+        for (int mode : {0, 2}) {
+            MapFixture f(1200, 900);
+            f.LoadGrid(columns, rows, values, platform);
+            f.map->SetMapMode(mode);
+            f.map->SetZoom(2.0f);
+            Settle(f);
+            const std::string what = "platform " + std::to_string(platform) + " mode " + std::to_string(mode);
+            for (const QPoint& by : {QPoint(37, -21), QPoint(-50, 0), QPoint(0, 50), QPoint(-13, 29)}) {
+                CMapRect before, after;
+                f.map->GetMapRect(before);
+                const quint64 rebuilds = f.map->CellLayerRebuilds();
+                f.map->Pan(by.x(), by.y());
+                f.map->GetMapRect(after);
+                ASSERT_FALSE(before == after) << what;
+                const QImage kept = Plain(f);
+                EXPECT_EQ(rebuilds, f.map->CellLayerRebuilds()) << what;   // moved, not drawn again
+                EXPECT_LE(MaxDifference(kept, Direct(f)), kRounding) << what;
+                f.map->DiscardDeviceResources();
+                EXPECT_EQ(MaxDifference(kept, Plain(f)), 0) << what << " pan " << by.x() << "," << by.y();
+                Settle(f);
+            }
+            const int cell = CellInTheMiddle(f);
+            ASSERT_GE(cell, 0);
+            f.map->m_pCells[cell].nValue = f.map->m_pCells[cell].nValue == 2 ? 16 : 2;
+            f.map->Pan(-21, 17);
+            ExpectLikeWholeRedraw(f, what + " pan and a changed cell");
+        }
+    }
+}

@@ -69,34 +69,34 @@ const FaultBit kFaultBits[] = {
 
 } // namespace
 
-// Converts texts that repeat from one robot to the next (map code, version) once.
-class CElementControl::RepeatedText
+const QString& CElementControl::RepeatedText::operator()(const std::string& text)
 {
-public:
-    const QString& operator()(const std::string& text)
-    {
-        if (!m_valid || text != m_last) {
-            m_last = text;
-            m_text = FromLocal(text);
-            m_valid = true;
-        }
-        return m_text;
+    if (!m_valid || text != m_last) {
+        m_last = text;
+        m_text = FromLocal(text);
+        m_valid = true;
     }
-
-private:
-    bool m_valid = false;
-    std::string m_last;
-    QString m_text;
-};
+    return m_text;
+}
 
 // What one conversion run shares (the caller holds m_textMutex).
 struct CElementControl::ListTexts
 {
-    explicit ListTexts(std::unordered_map<int, RobotTexts>& cache) : robots(cache) {}
-    std::unordered_map<int, RobotTexts>& robots;
-    RepeatedText mapCode;
-    RepeatedText version;
+    unsigned attrVersion = Qarvel::CElementManage::Instance().RobotAttrVersion();
+    std::size_t next = 0;   // where the next robot's texts are expected
 };
+
+namespace {
+
+// Assigns only a different text (an assignment of the same one still costs two atomic
+// reference counts).
+inline void Put(QString& to, const QString& from)
+{
+    if (!to.isSharedWith(from))
+        to = from;
+}
+
+} // namespace
 
 CElementControl::CElementControl()
 {
@@ -275,22 +275,44 @@ void CElementControl::OnChangeMap(const std::string& strMapCode)
 
 // ---- robots -----------------------------------------------------------------------------
 
-void CElementControl::ConvertRobotInfo(RobotInfo& out, const _ROBOT_DATA& data, ListTexts& texts) const
+CElementControl::RobotTexts& CElementControl::TextsOf(int robotId, ListTexts& texts)
 {
-    RobotTexts& robot = texts.robots[data.iRobotId];
+    std::size_t at = texts.next;
+    if (at >= m_robotTexts.size() || m_robotTexts[at].robotId != robotId) {
+        auto found = m_robotTextIndex.find(robotId);
+        if (found != m_robotTextIndex.end()) {
+            at = found->second;
+        } else {
+            at = m_robotTexts.size();
+            m_robotTexts.emplace_back();
+            m_robotTexts.back().robotId = robotId;
+            m_robotTextIndex.emplace(robotId, at);
+        }
+    }
+    texts.next = at + 1;
+    return m_robotTexts[at];
+}
+
+void CElementControl::ConvertRobotInfo(RobotInfo& out, const _ROBOT_DATA& data, ListTexts& texts)
+{
+    RobotTexts& robot = TextsOf(data.iRobotId, texts);
     out.iOnline = data.iOnline;
-    out.strMapCode = texts.mapCode(data.strMapCode);
-    out.strVersion = texts.version(data.strVersion);
+    Put(out.strMapCode, m_mapCodeText(data.strMapCode));
+    if (!robot.valid || robot.version != data.strVersion) {
+        robot.version = data.strVersion;
+        robot.versionText = m_versionText(data.strVersion);   // shared by the robots of one version
+    }
+    Put(out.strVersion, robot.versionText);
     if (!robot.valid || robot.ip != data.strIp) {
         robot.ip = data.strIp;
         robot.ipText = FromLocal(data.strIp);
     }
-    out.strIp = robot.ipText;
+    Put(out.strIp, robot.ipText);
     if (!robot.valid || robot.faultModule != data.iFaultModule) {
         robot.faultModule = data.iFaultModule;
         robot.faultText = FaultModuleConvert(data.iFaultModule);
     }
-    out.strFaultModule = robot.faultText;
+    Put(out.strFaultModule, robot.faultText);
     out.iDeviceStatus = data.iDeviceStatus;
     out.iMapEleId = data.iMapEleId;
     out.iRobotId = data.iRobotId;
@@ -306,15 +328,34 @@ void CElementControl::ConvertRobotInfo(RobotInfo& out, const _ROBOT_DATA& data, 
     out.iPodDirection = data.iPodDirection;
     out.iHasCar = data.iHasCar;
     out.iRollerStatus = data.iRollerStatus;
-    out.strAction = RobotActionConvert(data.iAction);
-    out.iAction = data.iAction;
-    out.strStatus = RobotStatusConvert(data.iErrorCode, data.iStatus);
-    std::string name = Elements().GetRobotName(data.iRobotId);
-    if (!robot.valid || robot.name != name) {
-        robot.nameText = FromLocal(name);
-        robot.name = std::move(name);
+    if (!robot.valid || robot.action != data.iAction) {
+        robot.action = data.iAction;
+        robot.actionText = RobotActionConvert(data.iAction);
     }
-    out.strRobotName = robot.nameText;
+    Put(out.strAction, robot.actionText);
+    out.iAction = data.iAction;
+    // The alarm service's name is asked each time: its names can be loaded at any time.
+    const std::string alarmName = CAmsMgr::Instance().GetSubTypeName(data.iErrorCode);
+    QString alarmText = alarmName.empty() ? QString() : FromLocal(alarmName);
+    if (!alarmText.isEmpty()) {
+        out.strStatus = std::move(alarmText);
+    } else {
+        if (!robot.valid || robot.status != data.iStatus) {
+            robot.status = data.iStatus;
+            robot.statusText = StatusTableText(data.iStatus);
+        }
+        Put(out.strStatus, robot.statusText);
+    }
+    // The name is read again only after the attributes changed.
+    if (!robot.valid || robot.attrVersion != texts.attrVersion) {
+        std::string name = Elements().GetRobotName(data.iRobotId);
+        robot.attrVersion = texts.attrVersion;
+        if (!robot.valid || robot.name != name) {
+            robot.nameText = FromLocal(name);
+            robot.name = std::move(name);
+        }
+    }
+    Put(out.strRobotName, robot.nameText);
     out.iStatus = data.iStatus;
     out.iFlags = data.iFlags;
     robot.valid = true;
@@ -323,32 +364,39 @@ void CElementControl::ConvertRobotInfo(RobotInfo& out, const _ROBOT_DATA& data, 
 void CElementControl::ConvertRobotList(std::vector<RobotInfo>& out, const std::vector<_ROBOT_DATA>& records)
 {
     const std::string curMap = CMapInfoMgr::Instance().GetCurMapCode();
-    std::lock_guard<std::mutex> lock(m_textMutex);
-    ListTexts texts(m_robotTexts);
-    out.reserve(records.size());
+    ListTexts texts;
+    // out's records are written over in place (their texts are mostly the same ones again);
+    // every field is set, the task labels emptied.
+    std::size_t count = 0;
     for (const _ROBOT_DATA& data : records) {
         if (data.strMapCode != curMap)
             continue;
-        out.emplace_back();
-        ConvertRobotInfo(out.back(), data, texts);
+        if (count == out.size())
+            out.emplace_back();
+        RobotInfo& info = out[count++];
+        ConvertRobotInfo(info, data, texts);
+        if (!info.strDeviceTask.isNull())
+            info.strDeviceTask = QString();
+        if (!info.strPlatTask.isNull())
+            info.strPlatTask = QString();
     }
+    out.resize(count);
 }
 
 void CElementControl::GetRobotInfoList(std::vector<RobotInfo>& out, int deviceState)
 {
-    out.clear();
-    std::vector<_ROBOT_DATA> records;
-    records.reserve(m_listSizeHint.load(std::memory_order_relaxed));
-    Elements().GetRobotDataListByStatus(records, deviceState);
-    m_listSizeHint.store(records.size(), std::memory_order_relaxed);
-    ConvertRobotList(out, records);
+    std::lock_guard<std::mutex> lock(m_textMutex);
+    m_records.clear();
+    Elements().GetRobotDataListByStatus(m_records, deviceState);
+    ConvertRobotList(out, m_records);
+    m_records.clear();   // its room is kept for the next list (at most the fleet)
 }
 
 void CElementControl::GetRobotInfoListAtPoint(std::vector<RobotInfo>& out, int x, int y)
 {
-    out.clear();
     std::vector<_ROBOT_DATA> records;
     Elements().GetRobotDataListAtPos(records, x, y);
+    std::lock_guard<std::mutex> lock(m_textMutex);
     ConvertRobotList(out, records);
 }
 
@@ -360,7 +408,7 @@ void CElementControl::GetRobotInfo(RobotInfo& out, int robotId)
     if (data.strMapCode != CMapInfoMgr::Instance().GetCurMapCode())
         return;
     std::lock_guard<std::mutex> lock(m_textMutex);
-    ListTexts texts(m_robotTexts);
+    ListTexts texts;
     ConvertRobotInfo(out, data, texts);
 }
 
@@ -458,6 +506,11 @@ QString CElementControl::RobotStatusConvert(int errorCode, int status) const
         if (!text.isEmpty())
             return text;
     }
+    return StatusTableText(status);
+}
+
+QString CElementControl::StatusTableText(int status) const
+{
     auto found = m_mapStatusText.constFind(status);
     return found != m_mapStatusText.constEnd() ? found.value() : UnknownText(status);
 }

@@ -21,7 +21,6 @@
 #include <QString>
 #include <QThread>
 
-#include <atomic>
 #include <mutex>
 #include <unordered_map>
 #include <string>
@@ -129,20 +128,44 @@ private:
     void InitStatusTable();
     void InitActionTable();
     QString UnknownText(int code) const;
-    // A robot's texts as an earlier list converted them: taken again while its values stay.
+    // The status table's text, else "Unkown(code)".
+    QString StatusTableText(int status) const;
+    // A robot's texts as an earlier list converted them, taken again while their sources
+    // stay: the lists are built every second for thousands of robots.
     struct RobotTexts
     {
+        int robotId = 0;
         bool valid = false;
+        std::string version;
+        QString versionText;
         std::string ip;
         QString ipText;
         int faultModule = 0;
         QString faultText;
+        unsigned attrVersion = 0;   // of the element manager's robot attributes when read
         std::string name;
         QString nameText;
+        int status = 0;
+        QString statusText;         // the table's text or the fallback, not an alarm name
+        int action = 0;
+        QString actionText;
     };
-    class RepeatedText;
+    // Converts texts that repeat from one robot to the next (map code, version) once.
+    class RepeatedText
+    {
+    public:
+        const QString& operator()(const std::string& text);
+
+    private:
+        bool m_valid = false;
+        std::string m_last;
+        QString m_text;
+    };
     struct ListTexts;
-    void ConvertRobotInfo(RobotInfo& out, const _ROBOT_DATA& data, ListTexts& texts) const;
+    RobotTexts& TextsOf(int robotId, ListTexts& texts);
+    void ConvertRobotInfo(RobotInfo& out, const _ROBOT_DATA& data, ListTexts& texts);
+    // Converts the current map's records into out, reusing out's records; the caller holds
+    // m_textMutex.
     void ConvertRobotList(std::vector<RobotInfo>& out, const std::vector<_ROBOT_DATA>& records);
 
     QMap<int, QString> m_mapStatusText;
@@ -150,10 +173,14 @@ private:
     QString m_strUnknown;
     QString m_strNormal;
     std::vector<QString> m_faultTexts;    // one per fault bit, in bit order
-    std::atomic<std::size_t> m_listSizeHint{0};   // robots in the last list, to reserve for
-    // Texts converted for each robot, reused while its values stay (the lists are built
-    // every second for thousands of robots).
+    // Guards the cached texts and the record buffer the lists are collected into.
     std::mutex m_textMutex;
-    std::unordered_map<int, RobotTexts> m_robotTexts;
+    std::vector<_ROBOT_DATA> m_records;
+    // The cached texts, in the order the last list met them (the store walks its robots in
+    // the same order each time), and where each robot's entry is.
+    std::vector<RobotTexts> m_robotTexts;
+    std::unordered_map<int, std::size_t> m_robotTextIndex;
+    RepeatedText m_mapCodeText;
+    RepeatedText m_versionText;
     int m_iTick = 0;   // touched only by OnTimer
 };

@@ -232,6 +232,72 @@ TEST_F(ElementControlRecords, ListsHoldTheCurrentMapsRobotsWithTheirTexts)
     CElementManage::Instance().SetAllRobots({});
 }
 
+// The texts a list keeps from one call to the next follow every change of their sources,
+// and a reused output holds no field of its earlier records.
+TEST_F(ElementControlRecords, ListsFollowChangedNamesStatesAndTheStoreBetweenCalls)
+{
+    std::map<int, _ROBOT_INFO_DEF> attrs;
+    for (int id : {11, 12}) {
+        attrs[id].iRobotId = id;
+        attrs[id].strMapCode = "EC1";
+        attrs[id].strName = "R" + std::to_string(id);
+        _ROBOT_DATA data = RobotOn("EC1", id);
+        data.iStatus = 1;
+        data.iFaultModule = 2;
+        data.strIp = "10.0.0." + std::to_string(id);
+        data.strVersion = "V1";
+        PutRobot(data);
+    }
+    CElementManage::Instance().SetAllRobots(attrs);
+
+    CElementControl control;
+    std::vector<RobotInfo> list;
+    control.GetRobotInfoList(list, 0);
+    ASSERT_EQ(2u, list.size());
+    for (RobotInfo& info : list) {   // what a window writes into its copies
+        info.strPlatTask = "label";
+        info.strDeviceTask = "task";
+    }
+
+    attrs[12].strName = "renamed";
+    CElementManage::Instance().SetAllRobots(attrs);
+    _ROBOT_DATA changed = RobotOn("EC1", 11);
+    changed.iStatus = 47;
+    changed.iFaultModule = 1;
+    changed.strIp = "10.0.1.11";
+    changed.strVersion = "V2";
+    PutRobot(changed);
+    control.GetRobotInfoList(list, 0);
+    ASSERT_EQ(2u, list.size());
+    std::map<int, RobotInfo> byId;
+    for (const RobotInfo& info : list) {
+        byId[info.iRobotId] = info;
+        EXPECT_TRUE(info.strPlatTask.isNull());
+        EXPECT_TRUE(info.strDeviceTask.isNull());
+    }
+    EXPECT_EQ(QString("R11"), byId[11].strRobotName);
+    EXPECT_EQ(QString("renamed"), byId[12].strRobotName);
+    EXPECT_EQ(QString("Unkown(47)"), byId[11].strStatus);
+    EXPECT_EQ(QString("task finished"), byId[12].strStatus);
+    EXPECT_EQ(QString("nomarl"), byId[11].strFaultModule);
+    EXPECT_EQ(QString("main control "), byId[12].strFaultModule);
+    EXPECT_EQ(QString("10.0.1.11"), byId[11].strIp);
+    EXPECT_EQ(QString("V2"), byId[11].strVersion);
+    EXPECT_EQ(QString("V1"), byId[12].strVersion);
+
+    // A robot gone from the store leaves the list; one record read alone shares the texts.
+    CRobotHash::Instance().DelRobot(12);
+    control.GetRobotInfoList(list, 0);
+    ASSERT_EQ(1u, list.size());
+    EXPECT_EQ(11, list[0].iRobotId);
+    RobotInfo one;
+    control.GetRobotInfo(one, 11);
+    EXPECT_EQ(QString("R11"), one.strRobotName);
+    EXPECT_EQ(QString("Unkown(47)"), one.strStatus);
+
+    CElementManage::Instance().SetAllRobots({});
+}
+
 TEST_F(ElementControlRecords, ListAtPointTakesTaskTargetsAndStations)
 {
     PutRobot(RobotOn("EC1", 5));

@@ -229,6 +229,44 @@ TEST_F(TaskControlRows, RowsCarryTheTaskAndEveryCallRewritesTheLabels)
     EXPECT_EQ("another map's label", PlatTaskLabel(3));
 }
 
+// Labels of later rows win, a robot the store does not hold yet is given its label, and the
+// rows kept from an earlier call follow the changed tasks.
+TEST_F(TaskControlRows, LabelsOfRepeatedAndNewRobotsAndRowsThatChange)
+{
+    CTaskMgr& tasks = CTaskMgr::Instance();
+    tasks.ProcTpsTask(TpsTask("TR1", "S1", "P1", 4, 1));
+    tasks.ProcTpsTask(TpsTask("TR1", "S2", "P2", 4, 1));
+    tasks.ProcTpsTask(TpsTask("TR1", "S3", "P3", 4, 1));
+    CElementManage::Instance().SetTaskRobot("S1", 1);
+    CElementManage::Instance().SetTaskRobot("S3", 40);   // not in the store yet
+    CTaskControl control;
+    std::vector<TaskInfo> rows;
+    bool longPod = false;
+    control.GetTaskInfoList(rows, 0, longPod);
+    ASSERT_EQ(3u, rows.size());
+    EXPECT_EQ(1, rows[0].iRobotId);
+    EXPECT_EQ(0, rows[1].iRobotId);
+    EXPECT_EQ(40, rows[2].iRobotId);
+    EXPECT_EQ("plat task:(P1)", PlatTaskLabel(1));
+    EXPECT_EQ("plat task:(P3)", PlatTaskLabel(40));
+
+    // The robot moves to the later task; the pod of a row changes.
+    CElementManage::Instance().SetTaskRobot("S2", 1);
+    tasks.ProcTpsTask(TpsTask("TR1", "S2", "P22", 4, 1));
+    control.GetTaskInfoList(rows, 0, longPod);
+    ASSERT_EQ(3u, rows.size());
+    EXPECT_EQ(0, rows[0].iRobotId);
+    EXPECT_EQ(1, rows[1].iRobotId);
+    EXPECT_EQ("plat task:(P22)", PlatTaskLabel(1));
+    EXPECT_EQ("P22", rows[1].strPodCode);
+    EXPECT_EQ(QString("S2"), rows[1].strSubTaskId);
+
+    tasks.ClearTpsTasks();
+    control.GetTaskInfoList(rows, 0, longPod);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ("", PlatTaskLabel(1));
+}
+
 TEST_F(TaskControlRows, LongPodCodesUseTheirOwnTablesAndRaiseTheFlag)
 {
     CTaskMgr::Instance().ProcTpsTask(TpsTask("TR1", "L1", kLongPod, 4, 2));

@@ -209,6 +209,34 @@ TEST_F(ElementManage, ChargePilesAreNumberedWhateverTheFilter)
     EXPECT_EQ(leisure, 2);
 }
 
+// Many tasks' robots at once, whatever the order of the ids asked for: the same answers as
+// one look-up each.
+TEST_F(ElementManage, RobotsOfManyTasksInAnyOrder)
+{
+    for (int n = 1; n <= 30; ++n)
+        manager.SetTaskRobot("K" + std::to_string(100 + n * 3), n);
+    std::vector<std::string> ids;
+    for (int n = 0; n <= 100; ++n)
+        ids.push_back("K" + std::to_string(100 + n));
+    ids.push_back("A");
+    ids.push_back("K103");   // out of order, and asked again
+    ids.push_back("Z");
+    ids.push_back("K190");
+    std::vector<const std::string*> asked;
+    for (const std::string& id : ids)
+        asked.push_back(&id);
+    std::vector<int> robots{7, 7};
+    manager.GetTaskRobotIds(asked, robots);
+    ASSERT_EQ(robots.size(), ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        int one = -1;
+        manager.GetTaskRobotId(ids[i], one);
+        EXPECT_EQ(robots[i], one) << ids[i];
+    }
+    EXPECT_EQ(robots.back(), 30);
+    manager.ClearTaskRobotMap();
+}
+
 TEST_F(ElementManage, BindingATaskClearsTheRobotsOldTask)
 {
     _ROBOT_TASK task;

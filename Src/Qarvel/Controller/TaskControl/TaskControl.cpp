@@ -14,7 +14,9 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <iterator>
+#include <mutex>
 
 using Qarvel::PlatTask;
 
@@ -202,7 +204,57 @@ struct CTaskControl::Texts
     QString labelPrefix;
 };
 
-CTaskControl::CTaskControl() : m_texts(std::make_unique<Texts>())
+// The texts of one row of the last list, converted again only when their source changed:
+// the rows are built twice a second and mostly stay.
+struct CTaskControl::ListState
+{
+    struct RowTexts
+    {
+        bool valid = false;
+        std::string id;
+        QString idText;
+        std::string weight;
+        QString weightText;
+        std::string status;   // the server's own texts (other platforms)
+        QString statusText;
+        std::string type;
+        QString typeText;
+        bool labelled = false;
+        std::string labelType;
+        std::string labelPod;
+        std::string label;    // in the local code page
+    };
+    std::mutex mutex;   // one list at a time
+    std::vector<RowTexts> rows;
+    std::vector<const std::string*> taskIds;
+    std::vector<int> robotIds;
+    std::vector<std::pair<int, const std::string*>> labels;
+    std::vector<char> applied;
+};
+
+namespace {
+
+void PutText(QString& to, std::string& source, const std::string& from, bool valid, QString (*convert)(const std::string&))
+{
+    if (!valid || source != from) {
+        source = from;
+        to = convert(from);
+    }
+}
+
+QString FromStd(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString FromLocal(const std::string& text)
+{
+    return Base::LocalToQString(text);
+}
+
+} // namespace
+
+CTaskControl::CTaskControl() : m_texts(std::make_unique<Texts>()), m_list(std::make_unique<ListState>())
 {
     qRegisterMetaType<std::vector<TaskInfo>>("vector<TaskInfo>");
     if (CSignalControlMrg* relay = CSignalControlMrg::Instance())
@@ -249,6 +301,16 @@ void CTaskControl::ConvertTaskInfo(TaskInfo& out, const PlatTask& task, int plat
 {
     if (!HasPlatformTasks(platformType))
         return;
+    int robotId = 0;
+    Qarvel::CElementManage::Instance().GetTaskRobotId(task.strSubTaskId, robotId);
+    ConvertTaskInfo(out, task, platformType, mapTypeCode, robotId);
+}
+
+void CTaskControl::ConvertTaskInfo(TaskInfo& out, const PlatTask& task, int platformType, int mapTypeCode,
+                                   int robotId) const
+{
+    if (!HasPlatformTasks(platformType))
+        return;
     out.strSubTaskId = QString::fromStdString(task.strSubTaskId);
     out.iTaskState = task.iTaskState;
     out.iStartX = task.iStartX;
@@ -259,8 +321,6 @@ void CTaskControl::ConvertTaskInfo(TaskInfo& out, const PlatTask& task, int plat
     out.iStopDir = task.iStopDir;
     out.strPodCode = task.strPodCode;
     out.strPodWeight = QString::fromStdString(task.strPodWeight);
-    int robotId = 0;
-    Qarvel::CElementManage::Instance().GetTaskRobotId(task.strSubTaskId, robotId);
     out.iRobotId = robotId;
     if (platformType == PlatformType_TamselA) {
         out.strStatusText = StatusText(task.iSubTaskStatus, task.strPodCode, mapTypeCode);
@@ -271,29 +331,92 @@ void CTaskControl::ConvertTaskInfo(TaskInfo& out, const PlatTask& task, int plat
     }
 }
 
-void CTaskControl::ConvertTaskInfoList(std::vector<TaskInfo>& out, const std::map<std::string, PlatTask>& tasks) const
+void CTaskControl::ConvertTaskInfoList(std::vector<TaskInfo>& out, const std::map<std::string, PlatTask>& tasks)
 {
-    out.clear();
-    out.reserve(tasks.size());
-    CRobotHash& store = CRobotHash::Instance();
-    store.do_something_to_all(ClearPlatTaskText());
-
+    std::lock_guard<std::mutex> lock(m_list->mutex);
+    ListState& list = *m_list;
     const int platformType = CLoginManage::Instance().GetPlatformType();
     const int mapTypeCode = CurMapTypeCode();
+    const bool withTasks = HasPlatformTasks(platformType);
+    // The bound robots of all rows in one look-up.
+    list.taskIds.clear();
+    for (const auto& entry : tasks)
+        list.taskIds.push_back(&entry.second.strSubTaskId);
+    list.robotIds.assign(tasks.size(), 0);
+    if (withTasks)
+        Qarvel::CElementManage::Instance().GetTaskRobotIds(list.taskIds, list.robotIds);
+
+    // out's rows are written over in place; each row's texts come from the row kept at its
+    // place when their source is the same.
+    out.resize(tasks.size());
+    list.rows.resize(tasks.size());
+    list.labels.clear();
     const QString& prefix = m_texts->labelPrefix;
+    std::size_t i = 0;
     for (const auto& entry : tasks) {
         const PlatTask& task = entry.second;
-        out.emplace_back();
-        TaskInfo& row = out.back();
-        ConvertTaskInfo(row, task, platformType, mapTypeCode);
-        if (row.iRobotId <= 0)
+        TaskInfo& row = out[i];
+        ListState::RowTexts& texts = list.rows[i];
+        const int robotId = list.robotIds[i];
+        ++i;
+        if (!withTasks) {
+            row = TaskInfo();
             continue;
-        const QString label = prefix + Base::LocalToQString(task.strTypeText) + "(" +
-                              Base::LocalToQString(task.strPodCode) + ")";
-        // The store keeps its texts in the local code page, as the map bar reads them.
-        const std::string text = Base::QStringToLocal(label);
-        store.do_something_to_one(row.iRobotId, WritePlatTaskText(text));
+        }
+        PutText(row.strSubTaskId, texts.id, task.strSubTaskId, texts.valid, &FromStd);
+        row.iTaskState = task.iTaskState;
+        row.iStartX = task.iStartX;
+        row.iStartY = task.iStartY;
+        row.iStartDir = task.iStartDir;
+        row.iStopX = task.iStopX;
+        row.iStopY = task.iStopY;
+        row.iStopDir = task.iStopDir;
+        row.strPodCode = task.strPodCode;
+        PutText(row.strPodWeight, texts.weight, task.strPodWeight, texts.valid, &FromStd);
+        row.iRobotId = robotId;
+        if (platformType == PlatformType_TamselA) {
+            row.strStatusText = StatusText(task.iSubTaskStatus, task.strPodCode, mapTypeCode);
+            row.strTypeText = TaskTypeConvert(task.iSubTaskType, task.strPodCode);
+        } else {
+            PutText(texts.statusText, texts.status, task.strStatusText, texts.valid, &FromLocal);
+            PutText(texts.typeText, texts.type, task.strTypeText, texts.valid, &FromLocal);
+            row.strStatusText = texts.statusText;
+            row.strTypeText = texts.typeText;
+        }
+        // The row's text fields were all written from texts' sources: they stay in step.
+        texts.valid = true;
+        if (robotId <= 0)
+            continue;
+        if (!texts.labelled || texts.labelType != task.strTypeText || texts.labelPod != task.strPodCode) {
+            const QString label = prefix + Base::LocalToQString(task.strTypeText) + "(" +
+                                  Base::LocalToQString(task.strPodCode) + ")";
+            // The store keeps its texts in the local code page, as the map bar reads them.
+            texts.label = Base::QStringToLocal(label);
+            texts.labelType = task.strTypeText;
+            texts.labelPod = task.strPodCode;
+            texts.labelled = true;
+        }
+        list.labels.emplace_back(robotId, &texts.label);
     }
+
+    // Each bound robot's label (a later row's wins), put into the store in one walk that
+    // also empties the labels of the current map's other robots.
+    std::stable_sort(list.labels.begin(), list.labels.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto kept = list.labels.begin();
+    for (auto at = list.labels.begin(); at != list.labels.end(); ++at) {
+        if (kept != list.labels.begin() && std::prev(kept)->first == at->first)
+            *std::prev(kept) = *at;
+        else
+            *kept++ = *at;
+    }
+    list.labels.erase(kept, list.labels.end());
+    list.applied.assign(list.labels.size(), 0);
+    CRobotHash& store = CRobotHash::Instance();
+    store.do_something_to_all(SetPlatTaskTexts(list.labels, list.applied));
+    for (std::size_t n = 0; n < list.labels.size(); ++n)   // robots the store did not hold yet
+        if (!list.applied[n])
+            store.do_something_to_one(list.labels[n].first, WritePlatTaskText(*list.labels[n].second));
 }
 
 QString CTaskControl::UnknownText(int code) const

@@ -80,10 +80,15 @@ protected:
 
 private:
     void ConvertTaskInfo(TaskInfo& out, const Qarvel::PlatTask& task, int platformType, int mapTypeCode) const;
-    void ConvertTaskInfoList(std::vector<TaskInfo>& out, const std::map<std::string, Qarvel::PlatTask>& tasks) const;
+    void ConvertTaskInfo(TaskInfo& out, const Qarvel::PlatTask& task, int platformType, int mapTypeCode,
+                         int robotId) const;
+    void ConvertTaskInfoList(std::vector<TaskInfo>& out, const std::map<std::string, Qarvel::PlatTask>& tasks);
     QString StatusText(int status, const std::string& podCode, int mapTypeCode) const;
     QString UnknownText(int code) const;
 
     struct Texts;
     std::unique_ptr<const Texts> m_texts;   // translated once, read only
+    // What the lists keep from one call to the next (converted texts per row, buffers).
+    struct ListState;
+    std::unique_ptr<ListState> m_list;
 };

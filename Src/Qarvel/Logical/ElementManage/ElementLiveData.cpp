@@ -116,6 +116,28 @@ void CElementManage::GetTaskRobotId(const std::string& taskId, int& robotId)
         robotId = found->second;
 }
 
+void CElementManage::GetTaskRobotIds(const std::vector<const std::string*>& taskIds, std::vector<int>& robotIds)
+{
+    robotIds.assign(taskIds.size(), 0);
+    KRT_Guard guard(m_taskMutex);
+    constexpr int kSteps = 8;   // further than this, a search is quicker than stepping
+    auto at = m_mapTaskRobot.begin();
+    const std::string* previous = nullptr;
+    for (std::size_t i = 0; i < taskIds.size(); ++i) {
+        const std::string& id = *taskIds[i];
+        int steps = previous != nullptr && !(id < *previous) ? 0 : kSteps;
+        while (steps < kSteps && at != m_mapTaskRobot.end() && at->first < id) {
+            ++at;
+            ++steps;
+        }
+        if (steps >= kSteps)
+            at = m_mapTaskRobot.lower_bound(id);
+        previous = &id;
+        if (at != m_mapTaskRobot.end() && at->first == id)
+            robotIds[i] = at->second;
+    }
+}
+
 void CElementManage::ClearTaskRobotMap()
 {
     KRT_Guard guard(m_taskMutex);

@@ -226,6 +226,7 @@ void CElementManage::SetAllRobots(std::map<int, _ROBOT_INFO_DEF> robots)
         attr.fSize2 = record.fSize1;
         m_mapRobotAttr[entry.first] = attr;
     }
+    m_robotAttrVersion.fetch_add(1, std::memory_order_release);
 }
 
 void CElementManage::GetRobotAttr(_ROBOT_ATTR& attr, int robotId)

@@ -18,6 +18,7 @@
 
 #include "krt/krt.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -79,6 +80,9 @@ public:
     std::string GetRobotMapCode(int robotId);
     bool FindRobotMapCode(std::string& mapCode, int robotId);
     std::string GetRobotName(int robotId);
+    // Changes whenever the robot attributes are loaded again: a name read earlier stays
+    // valid while this holds the value it had before the read.
+    unsigned RobotAttrVersion() const { return m_robotAttrVersion.load(std::memory_order_acquire); }
     bool GetRobotSize(int robotId, float& size1, float& size2);
 
     // ---- robot queries over the store (lists appended, counters added to) -----------
@@ -136,6 +140,9 @@ public:
     // ---- task binding (m_taskMutex) ------------------------------------------------
     void SetTaskRobot(const std::string& taskId, int robotId);
     void GetTaskRobotId(const std::string& taskId, int& robotId);
+    // The robots of many tasks under one lock: robotIds[i] for *taskIds[i], 0 when none is
+    // bound. Ids in ascending order are found in one pass over the bindings.
+    void GetTaskRobotIds(const std::vector<const std::string*>& taskIds, std::vector<int>& robotIds);
     void ClearTaskRobotMap();
 
     // ---- blocked areas (m_areaMutex) and robot element ids --------------------------
@@ -180,6 +187,7 @@ private:
     ElementLists m_mapLiftLinks;
     std::map<std::string, _ELEMENT_DATA> m_mapSignalLights;
     std::map<int, _ROBOT_ATTR> m_mapRobotAttr;
+    std::atomic<unsigned> m_robotAttrVersion{0};   // raised after each change of m_mapRobotAttr
     ElementLists m_mapSpaces;
     ElementLists m_mapHoles;
 

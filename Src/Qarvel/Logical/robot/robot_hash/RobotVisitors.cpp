@@ -62,6 +62,24 @@ int ClearPlatTaskText::operator()(robot_unit& unit) const
     return 0;
 }
 
+int SetPlatTaskTexts::operator()(robot_unit& unit) const
+{
+    std::string& text = unit.robot->strPlatTaskText;
+    if (!m_labels.empty()) {
+        auto found = std::lower_bound(m_labels.begin(), m_labels.end(), unit.iRobotId,
+                                      [](const Labels::value_type& label, int id) { return label.first < id; });
+        if (found != m_labels.end() && found->first == unit.iRobotId) {
+            if (text != *found->second)
+                text = *found->second;
+            m_applied[static_cast<std::size_t>(found - m_labels.begin())] = 1;
+            return 0;
+        }
+    }
+    if (!text.empty() && OnCurrentMap(unit.robot->stData))
+        text.clear();
+    return 0;
+}
+
 int CollectChangedBlockPath::operator()(robot_unit& unit) const
 {
     const CXovRobot& robot = *unit.robot;

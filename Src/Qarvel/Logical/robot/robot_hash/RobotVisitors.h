@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // iAction := the task's action; a waiting robot with an action counts as executing.
@@ -36,6 +37,18 @@ protected:
 struct ClearPlatTaskText : CurrentMapVisitor
 {
     int operator()(robot_unit& unit) const;
+};
+
+// Each robot's platform task label: the one given for it, else an empty one on the current
+// map's robots. labels is ordered by robot id, one per robot; applied[i] is set once
+// labels[i] found its robot.
+struct SetPlatTaskTexts : CurrentMapVisitor
+{
+    using Labels = std::vector<std::pair<int, const std::string*>>;
+    SetPlatTaskTexts(const Labels& labels, std::vector<char>& applied) : m_labels(labels), m_applied(applied) {}
+    int operator()(robot_unit& unit) const;
+    const Labels& m_labels;
+    std::vector<char>& m_applied;
 };
 
 struct CollectChangedBlockPath : CurrentMapVisitor

@@ -143,11 +143,14 @@ class CXovRobot
 {
 public:
     int iRobotId = 0;
+    // What the lists read for every robot lies together at the front (the paths and the
+    // laser scan behind it take most of a robot's size).
     _ROBOT_DATA stData;
+    _ROBOT_TASK stTask;
+    std::string strPlatTaskText;
     _ROBOT_PATH stPath;
     _ROBOT_PATH stBlockPath;
     _TRP_BLOCK_DATA stTrpBlock;
-    _ROBOT_TASK stTask;
     _ALARM_DATA stDeviceAlarm;
     _ALARM_DATA stServerAlarm;
     _SLAM_LASER_DATA stLaser;
@@ -159,7 +162,6 @@ public:
     _ROBOT_PATH stRecBlockPath;
     _BOX_DATA stRecBox;
     std::string strRecText;
-    std::string strPlatTaskText;
 };
 
 // Status merge: the new record keeps the stored map element handle, and a stored Maintain
