@@ -15,6 +15,7 @@
 #include "SetupControl/SetupControl.h"
 
 #include "toolkit/Button/SwitchButton.h"
+#include "toolkit/Core/PathUtil.h"
 #include "toolkit/Dialog/WarnDialog.h"
 #include "toolkit/Window/WidgetSizeFactory.h"
 
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -312,8 +314,18 @@ TEST(TitleBarMenu, EntriesHideTheMenuAndMissingFilesAreReported)
         opened << url.toString();
         return true;
     });
+    QStringList started;
+    title->Menu()->SetProgramStarter([&started](const QString& program) {
+        started << program;
+        return true;
+    });
     QTest::mouseClick(Child<QWidget>(title->Menu(), "m_pWidgetPlayback"), Qt::LeftButton);
     EXPECT_FALSE(title->Menu()->isVisible());
+    // The player beside the program is started, when it was built.
+    if (QFileInfo::exists(QarvelGUIToolKit::GetTargetPathFile(QStringLiteral("Tovrel"))))
+        EXPECT_EQ(QStringList{QarvelGUIToolKit::GetTargetPathFile(QStringLiteral("Tovrel"))}, started);
+    else
+        EXPECT_TRUE(started.isEmpty());
     EXPECT_FALSE(menuButton->isChecked());
     menuButton->click();
     Child<QPushButton>(title->Menu(), "m_pBtnHelp")->click();
