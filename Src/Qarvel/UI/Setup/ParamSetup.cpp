@@ -60,6 +60,12 @@ QarvelGUIToolKit::SwitchButton* Switch(const char* name, QWidget* parent)
     return button;
 }
 
+template <typename T>
+T* Child(QWidget* parent, const char* name)
+{
+    return parent->findChild<T*>(QLatin1String(name));
+}
+
 QHBoxLayout* Row()
 {
     QHBoxLayout* row = new QHBoxLayout;
@@ -111,6 +117,31 @@ CParamSetup::CParamSetup(QWidget* parent) : QarvelGUIToolKit::CBaseDialogWithBot
     m_pCkbPlatZor2->setChecked(CLoginManage::Instance().GetZorMode());
 }
 
+QHBoxLayout* CParamSetup::SwitchWithChoices(QWidget* content, NamedText label, const char* switchName,
+                                            NamedText first, NamedText second,
+                                            QarvelGUIToolKit::SwitchButton*& switchButton, QRadioButton*& firstButton,
+                                            QRadioButton*& secondButton, QButtonGroup*& group)
+{
+    // A setting switched on or off, with two exclusive ways of doing it.
+    QHBoxLayout* row = Row();
+    QLabel* caption = Named<QLabel>(label.name, content);
+    caption->setText(Tr(label.text));
+    switchButton = Switch(switchName, content);
+    firstButton = Named<QRadioButton>(first.name, content);
+    firstButton->setText(Tr(first.text));
+    secondButton = Named<QRadioButton>(second.name, content);
+    secondButton->setText(Tr(second.text));
+    group = new QButtonGroup(this);
+    group->addButton(firstButton);
+    group->addButton(secondButton);
+    row->addWidget(caption);
+    row->addWidget(switchButton);
+    row->addWidget(firstButton);
+    row->addWidget(secondButton);
+    row->addStretch(1);
+    return row;
+}
+
 void CParamSetup::BuildForm()
 {
     QWidget* content = GetSetUpUiWidget();
@@ -150,41 +181,14 @@ void CParamSetup::BuildForm()
     lock->addStretch(1);
     rows->addLayout(lock);
 
-    QHBoxLayout* tip = Row();
-    QLabel* tipLabel = Named<QLabel>("m_pLbAlarmTip", content);
-    tipLabel->setText(Tr("Alarm Tip"));
-    m_pAlarmTipSwitch = Switch("m_pAlarmTipSwitch", content);
-    m_pRdbAlarmSeriousTip = Named<QRadioButton>("m_pRdbAlarmSeriousTip", content);
-    m_pRdbAlarmSeriousTip->setText(Tr("Tip Serious Alarm"));
-    m_pRdbAllAlarmTip = Named<QRadioButton>("m_pRdbAllAlarmTip", content);
-    m_pRdbAllAlarmTip->setText(Tr("Tip All Alarm"));
-    m_pTipGroup = new QButtonGroup(this);
-    m_pTipGroup->addButton(m_pRdbAlarmSeriousTip);
-    m_pTipGroup->addButton(m_pRdbAllAlarmTip);
-    tip->addWidget(tipLabel);
-    tip->addWidget(m_pAlarmTipSwitch);
-    tip->addWidget(m_pRdbAlarmSeriousTip);
-    tip->addWidget(m_pRdbAllAlarmTip);
-    tip->addStretch(1);
-    rows->addLayout(tip);
-
-    QHBoxLayout* sound = Row();
-    QLabel* soundLabel = Named<QLabel>("m_pLbAlarmSound", content);
-    soundLabel->setText(Tr("Alarm Sound"));
-    m_pAlarmSoundSwitch = Switch("m_pAlarmSoundSwitch", content);
-    m_pRdbAlarmBroadcast = Named<QRadioButton>("m_pRdbAlarmBroadcast", content);
-    m_pRdbAlarmBroadcast->setText(Tr("Open Alarm Broadcast"));
-    m_pRdbAlarmTone = Named<QRadioButton>("m_pRdbAlarmTone", content);
-    m_pRdbAlarmTone->setText(Tr("Open Alarm Tone"));
-    m_pSoundGroup = new QButtonGroup(this);
-    m_pSoundGroup->addButton(m_pRdbAlarmBroadcast);
-    m_pSoundGroup->addButton(m_pRdbAlarmTone);
-    sound->addWidget(soundLabel);
-    sound->addWidget(m_pAlarmSoundSwitch);
-    sound->addWidget(m_pRdbAlarmBroadcast);
-    sound->addWidget(m_pRdbAlarmTone);
-    sound->addStretch(1);
-    rows->addLayout(sound);
+    rows->addLayout(SwitchWithChoices(content, {"m_pLbAlarmTip", "Alarm Tip"}, "m_pAlarmTipSwitch",
+                                      {"m_pRdbAlarmSeriousTip", "Tip Serious Alarm"},
+                                      {"m_pRdbAllAlarmTip", "Tip All Alarm"}, m_pAlarmTipSwitch,
+                                      m_pRdbAlarmSeriousTip, m_pRdbAllAlarmTip, m_pTipGroup));
+    rows->addLayout(SwitchWithChoices(content, {"m_pLbAlarmSound", "Alarm Sound"}, "m_pAlarmSoundSwitch",
+                                      {"m_pRdbAlarmBroadcast", "Open Alarm Broadcast"},
+                                      {"m_pRdbAlarmTone", "Open Alarm Tone"}, m_pAlarmSoundSwitch,
+                                      m_pRdbAlarmBroadcast, m_pRdbAlarmTone, m_pSoundGroup));
 
     QHBoxLayout* folder = Row();
     QLabel* folderLabel = Named<QLabel>("m_pLbVedioSavePath", content);
@@ -211,8 +215,9 @@ void CParamSetup::BuildForm()
     rows->addLayout(language);
 
     const QString sheet = QString::fromUtf8(kFontSheet);
-    for (QWidget* widget : std::initializer_list<QWidget*>{loginLabel, lockLabel, m_pLbWaitTime, m_LbMinite, tipLabel,
-                                                           soundLabel, folderLabel, languageLabel, m_pCkbAutoLogin,
+    for (QWidget* widget : std::initializer_list<QWidget*>{loginLabel, lockLabel, m_pLbWaitTime, m_LbMinite,
+                                                           Child<QLabel>(content, "m_pLbAlarmTip"),
+                                                           Child<QLabel>(content, "m_pLbAlarmSound"), folderLabel, languageLabel, m_pCkbAutoLogin,
                                                            m_pCkbPlatZor2, m_pRdbAlarmSeriousTip, m_pRdbAllAlarmTip,
                                                            m_pRdbAlarmBroadcast, m_pRdbAlarmTone,
                                                            m_pBtnBrowseVedioSavePath})

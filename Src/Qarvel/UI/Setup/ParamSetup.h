@@ -15,6 +15,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -54,6 +55,14 @@ public slots:
     void OnSetZorMode(bool on);
 
 private:
+    struct NamedText
+    {
+        const char* name;
+        const char* text;
+    };
+    QHBoxLayout* SwitchWithChoices(QWidget* content, NamedText label, const char* switchName, NamedText first,
+                                   NamedText second, QarvelGUIToolKit::SwitchButton*& switchButton,
+                                   QRadioButton*& firstButton, QRadioButton*& secondButton, QButtonGroup*& group);
     void BuildForm();
 
     QLabel* m_pLbWaitTime = nullptr;
