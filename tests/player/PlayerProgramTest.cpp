@@ -149,8 +149,8 @@ QPoint FindColourBlock(const QImage& image, QRgb colour, int minWidth)
 int ChangedPixels(const QImage& a, const QImage& b, const QRect& area)
 {
     int changed = 0;
-    for (int y = area.top(); y <= area.bottom(); y += 2)
-        for (int x = area.left(); x <= area.right(); x += 2)
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
             if (a.pixel(x, y) != b.pixel(x, y))
                 ++changed;
     return changed;
@@ -183,9 +183,17 @@ TEST(PlayerProgram, OpensARecordingPlaysItAndTheRobotsMove)
     const QImage start(first.path);
     ASSERT_FALSE(start.isNull());
 
-    // The open-file button is the block of its own colour in the control row.
-    const QPoint open = FindColourBlock(start, qRgb(38, 54, 81), 100);
-    ASSERT_FALSE(open.isNull()) << "no open-file button in " << first.path.toStdString();
+    // The control row is the bottom row of the window: with the skin the open-file button is
+    // the block of its own colour, without it the first of the row's buttons (80 px each, the
+    // play button the third).
+    QPoint open = FindColourBlock(start, qRgb(38, 54, 81), 100);
+    QPoint play;
+    if (open.isNull()) {
+        open = QPoint(40, start.height() - 30);
+        play = QPoint(200, start.height() - 30);
+    } else {
+        play = QPoint(open.x() + 70 + 6 + 40 + 6 + 41, open.y());
+    }
     run.Click(main.topLeft() + open);
     // The file dialog takes the typed path.
     QElapsedTimer waited;
@@ -197,26 +205,16 @@ TEST(PlayerProgram, OpensARecordingPlaysItAndTheRobotsMove)
     run.XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                  QString::fromStdString(recording)});
     run.XdoTool({QStringLiteral("key"), QStringLiteral("Return")});
+    waited.restart();
+    while (run.Windows().size() > 1 && waited.elapsed() < 20000)
+        QThread::msleep(200);
+    ASSERT_EQ(1, run.Windows().size()) << "the file dialog or the loading dialog stayed open";
 
-    // Opened: the map shows; the play button sits right of the open-file button and the
-    // previous-file button (140 + 40 px wide) in the same row.
     const Shot opened = run.NextShot([](const Shot& s) { return s.seq == 0; }, 30000);
     ASSERT_FALSE(opened.path.isEmpty());
-    QThread::msleep(1200);
-    const QImage openedImage(opened.path);
-    const QPoint openNow = FindColourBlock(openedImage, qRgb(38, 54, 81), 100);
-    ASSERT_FALSE(openNow.isNull());
-    const int buttonLeft = openNow.x() - 70;
-    bool playing = false;
-    for (int dx : {70 + 6 + 40 + 6 + 41, 70 + 40 + 41, 70 + 12 + 40 + 12 + 41}) {
-        run.Click(main.topLeft() + QPoint(buttonLeft + 70 + dx - 70, openNow.y()));
-        const Shot moving = run.NextShot([](const Shot& s) { return s.seq > 0; }, 4000);
-        if (!moving.path.isEmpty()) {
-            playing = true;
-            break;
-        }
-    }
-    ASSERT_TRUE(playing) << "the replay did not start";
+    run.Click(main.topLeft() + play);
+    const Shot moving = run.NextShot([](const Shot& s) { return s.seq > 0; }, 10000);
+    ASSERT_FALSE(moving.path.isEmpty()) << "the replay did not start";
 
     const Shot a = run.NextShot([](const Shot& s) { return s.seq > 0; }, 10000);
     const Shot b = run.NextShot([&a](const Shot& s) { return s.seq > a.seq; }, 10000);
@@ -225,9 +223,10 @@ TEST(PlayerProgram, OpensARecordingPlaysItAndTheRobotsMove)
     const QImage imageA(a.path);
     const QImage imageB(b.path);
     ASSERT_EQ(imageA.size(), imageB.size());
-    // The map area: above the control row.
-    const QRect area(0, 40, imageA.width() - 1, qMax(10, openNow.y() - 80));
-    EXPECT_GE(ChangedPixels(imageA, imageB, area), 100)
+    // The map area: under the title and above the control row (the robots are small on a
+    // map this size: a few dozen pixels each).
+    const QRect area(0, 30, imageA.width() - 1, imageA.height() - 110);
+    EXPECT_GE(ChangedPixels(imageA, imageB, area), 60)
         << "the robots did not move between " << a.path.toStdString() << " (tick " << a.seq << ") and "
         << b.path.toStdString() << " (tick " << b.seq << ")";
     EXPECT_EQ(QProcess::Running, run.player.state());

@@ -99,6 +99,7 @@ CMainWindow::CMainWindow(QWidget* parent, CPlayerMapCalls* calls, std::unique_pt
     InitConnections();
     InitTexts();
     ClosePlayFile();
+    ShowMapView(false);
     StartRobotMsgThread();
     CPlayParamOperate::Instance().ReadMapOption();
     LoadPlayedFileHistory();
