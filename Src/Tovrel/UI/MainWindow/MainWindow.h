@@ -148,7 +148,7 @@ private:
     std::mutex m_msgMutex;
     std::condition_variable m_msgStop;
     bool m_bMsgStop = false;
-    bool m_bExited = false;
+    std::atomic<bool> m_bExited{false};
 
     QLabel* m_pLabel = nullptr;
     QLabel* m_pLabelTime = nullptr;
