@@ -373,3 +373,46 @@ TEST(RobotsOnPlayerMap, RobotsLeavingTheMapLoseTheirElement)
     robots.ClearRobotStatus();
     CRobotHash::Instance().Init();
 }
+
+// A robot that sets its pod down marks the cell it stands on (the nearest whole cell on a
+// grid map); a robot of generation C never marks shelves.
+TEST(RobotsOnPlayerMap, PodsSetDownMarkTheNearestCellExceptForGenerationC)
+{
+    struct Case { int sysType; std::vector<std::string> marks; };
+    const Case cases[] = {
+        {5, {"1|0|||0", "3|0|\\robot\\zord_shelf.png|P-1|1"}},
+        {1, {"1|4|||0", "3|4|||1"}},
+        {3, {}},
+    };
+    for (const Case& c : cases) {
+        CRobotHash::Instance().Init();
+        MapCallRecorder calls;
+        Tovrel::CDbModule reader;
+        CRcdMapInfo map;
+        map.strMapCode = "GM";
+        map.iTypeCode = 1;
+        map.iSysType = c.sysType;
+        map.iCols = 10;
+        map.iRows = 10;
+        map.iUnitWidth = 1000;
+        map.iUnitHeight = 1000;
+        Tovrel::CPlayerMapRobots robots(map, reader, calls);
+        robots.SetSysType(c.sysType);
+        _ROBOT_DATA data;
+        data.iRobotId = 4;
+        data.iOnline = 1;
+        data.iPosX = 1000;
+        for (const char* pod : {"", "P-1", "P-1", ""}) {
+            // Picks the pod up at 1.0, carries it to 2.6 and sets it down there.
+            data.strPodCode = pod;
+            data.iPosX = std::string(pod).empty() && data.iPosX > 1000 ? 2600 : data.iPosX;
+            CRobotDataSetter::Instance().SetRobotData(data);
+            robots.Refresh(false);
+            if (data.iPosX == 1000 && !std::string(pod).empty())
+                data.iPosX = 2600;
+        }
+        // The pick-up clears cell 1; the set-down at 2.6 marks the cell of position 3.
+        EXPECT_EQ(c.marks, calls.posTypes) << "generation " << c.sysType;
+        CRobotHash::Instance().Init();
+    }
+}
