@@ -11,6 +11,7 @@
 // Seek: ReplaySeq of a random tick after every robot left the store (the controller clears
 // the robots before it shows another place). Play16x: ReplaySeq of consecutive ticks.
 
+#include "Tovrel/Controller/PlayController.h"
 #include "Tovrel/Logical/DbModule/DbModule.h"
 #include "Tovrel/Public/robot/robot_hash.h"
 
@@ -209,8 +210,37 @@ void Play16x(benchmark::State& state, const Shape* shape)
     state.counters["budget_ms"] = 31.0;
 }
 
+// A timer that never fires: the loop below steps the controller itself.
+class IdleTimer : public Tovrel::IPlayTimer
+{
+public:
+    bool Start(unsigned int, std::function<void()>) override { return running = true; }
+    void Kill() override { running = false; }
+    bool IsRunning() const override { return running; }
+    bool running = false;
+};
+
+// One timer tick of the replay controller: the state check, the step and the replay.
+void ControllerTick(benchmark::State& state, const Shape* shape)
+{
+    Tovrel::CDbModule& reader = Loaded(*shape);
+    CRobotHash::Instance().Init();
+    Tovrel::CPlayController controller(std::make_unique<IdleTimer>(),
+                                       [&reader](int seq, std::string& playTime) { reader.ReplaySeq(seq, playTime); });
+    controller.Load(500, shape->ticks);
+    controller.SetSpeed(0);
+    controller.Start();
+    for (auto _ : state) {
+        controller.PlayOneTick();
+        if (controller.GetState() == Tovrel::CPlayController::Idle)
+            controller.Start();
+    }
+    state.counters["budget_ms"] = 31.0;
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(ControllerTick, fleet, &kFleet)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Load, fleet, &kFleet)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Load, long, &kLong)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Seek, fleet, &kFleet)->Unit(benchmark::kMillisecond);

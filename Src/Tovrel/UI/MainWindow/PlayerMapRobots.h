@@ -1,0 +1,84 @@
+#pragma once
+// The robots of the replay on the map library's window: the map set-up for the open
+// recording, the per-refresh drawing of every robot of the store, the shelves that robots
+// pick up and set down, and the selected robot with its path. GUI thread only, like the map
+// library, which it reaches through the map panel's call table.
+
+#include "MapPanel/MapLibCalls.h"
+#include "Tovrel/Controller/ElementControl.h"
+#include "Tovrel/Public/robot/robot_records.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+inline namespace TovrelRecords {
+class CRcdMapInfo;
+}
+
+namespace Tovrel {
+
+class CDbModule;
+
+// The map library's calls as the player makes them: the map panel's table and the two
+// calls only the player makes. Tests put a recorder in its place.
+class CPlayerMapCalls : public Qarvel::CMapLibCalls
+{
+public:
+    virtual int SetMapMode(int mode) { return Emap_SetMapMode(mode); }
+    virtual int SetMapBlock(int element, const int* xs, const int* ys, int count, int kind)
+    {
+        return Emap_SetMapBlock(element, xs, ys, count, kind);
+    }
+    // The library itself.
+    static CPlayerMapCalls& Library();
+};
+
+class CPlayerMapRobots
+{
+public:
+    // The store record that holds the map-wide blocked cells.
+    static constexpr int kBlockedCellsRecord = 999999;
+
+    CPlayerMapRobots(CRcdMapInfo& map, CDbModule& reader, CPlayerMapCalls& calls = CPlayerMapCalls::Library());
+
+    // Sets the map up for the open recording (after every successful open).
+    void InitMap();
+    void InitMapElements();
+
+    // One refresh: draws every robot of the store; showBlocked draws the selected robot's
+    // blocked path. Gives the selected robot's record when it is in the store.
+    std::optional<ROBOT_DATA> Refresh(bool showBlocked);
+    void DrawRobot(const RobotInfo& info);
+
+    // Removes every robot from the map and the store.
+    void ClearRobotStatus();
+    void RemoveAllRobots();
+
+    // Selects a robot's element; clearKinds is 3 for a click (kinds 2, 0, 1), 2 for a
+    // locate (kinds 0, 1). Gives the robot's record.
+    std::optional<ROBOT_DATA> SelectRobotElement(int element, int robotId, bool locate = false);
+    // The robot's element, -1 when it has none.
+    int ElementOf(int robotId);
+
+    int SelEleId() const { return m_iSelEleId; }
+    int SelRobotId() const { return m_iSelRobotId; }
+    int MapType() const { return m_iMapType; }
+    int SysType() const { return m_iSysType; }
+    void SetSysType(int sysType) { m_iSysType = sysType; }
+    const std::map<int, std::string>& RobotPods() const { return m_mapRobotPod; }
+
+private:
+    void TrackShelf(const RobotInfo& info, float x, float y, bool carried);
+
+    CRcdMapInfo& m_map;
+    CDbModule& m_reader;
+    CPlayerMapCalls& m_calls;
+    int m_iSelEleId = -1;
+    int m_iSelRobotId = -1;
+    int m_iMapType = 1;
+    int m_iSysType = 1;
+    std::map<int, std::string> m_mapRobotPod;
+};
+
+} // namespace Tovrel

@@ -1,0 +1,234 @@
+// The player as a program on a virtual display: the operator opens a recording with the
+// open-file dialog and plays it; two screenshots at different ticks show the robots moved.
+
+#include "RecordingWriter.h"
+#include "VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#ifdef TOVREL_PROGRAM_PATH
+namespace {
+
+using PlayerTest::RecMap;
+using PlayerTest::RecRobot;
+using PlayerTest::RecTick;
+
+struct Shot
+{
+    QString path;
+    int seq = -1;
+};
+
+class PlayerOnXvfb
+{
+public:
+    explicit PlayerOnXvfb(const QString& display)
+    {
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+    ~PlayerOnXvfb()
+    {
+        if (player.state() != QProcess::NotRunning) {
+            player.terminate();
+            if (!player.waitForFinished(10000)) {
+                player.kill();
+                player.waitForFinished(5000);
+            }
+        }
+    }
+
+    QString XdoTool(const QStringList& arguments)
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        tool.waitForFinished(10000);
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+    void Click(const QPoint& point)
+    {
+        XdoTool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                 QStringLiteral("click"), QStringLiteral("1")});
+    }
+    QRect Geometry(const QString& window)
+    {
+        QMap<QString, int> values;
+        for (const QString& line : XdoTool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+                                       .split('\n', QString::SkipEmptyParts))
+            values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+        return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                     values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+    }
+    // The visible windows of the player.
+    QStringList Windows()
+    {
+        return XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                        QString::number(player.processId())})
+            .split('\n', QString::SkipEmptyParts);
+    }
+    // Waits for the next screenshot that satisfies the test.
+    Shot NextShot(const std::function<bool(const Shot&)>& wanted, int timeoutMs)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs && player.state() == QProcess::Running) {
+            if (!player.canReadLine())
+                player.waitForReadyRead(200);
+            while (player.canReadLine()) {
+                const QByteArray line = player.readLine().trimmed();
+                if (!line.startsWith("screenshot "))
+                    continue;
+                const QList<QByteArray> parts = line.split(' ');
+                Shot shot;
+                shot.path = QString::fromUtf8(parts.value(1));
+                shot.seq = parts.size() >= 4 ? parts.at(3).toInt() : -1;
+                if (wanted(shot))
+                    return shot;
+            }
+        }
+        return Shot();
+    }
+
+    QProcessEnvironment env;
+    QProcess player;
+};
+
+// A map of 10 x 6 cells with robots walking across it, one cell a tick.
+std::string WriteWalk(const std::string& folder)
+{
+    RecMap map;
+    std::string content = "<Map><MapName>Walk</MapName><Row>6</Row><Col>10</Col>";
+    for (int row = 0; row < 6; ++row) {
+        content += "<RowInfo>";
+        for (int col = 0; col < 10; ++col)
+            content += "<Mask>1</Mask>";
+        content += "</RowInfo>";
+    }
+    content += "</Map>";
+    map.content = content;
+    std::vector<RecTick> ticks;
+    for (int t = 0; t < 120; ++t) {
+        RecTick tick;
+        for (int id = 1; id <= 3; ++id) {
+            RecRobot robot;
+            robot.id = id;
+            robot.x = 1000 * ((t + 3 * id) % 10);
+            robot.y = 1000 * (id + 1);
+            robot.status = 1;
+            tick.push_back(robot);
+        }
+        ticks.push_back(tick);
+    }
+    return PlayerTest::WriteRecording(folder, map, ticks);
+}
+
+// The block of the open-file button's colour: its centre, null when not found.
+QPoint FindColourBlock(const QImage& image, QRgb colour, int minWidth)
+{
+    for (int y = image.height() - 1; y >= 0; y -= 2) {
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff) ? run + 1 : 0;
+            if (run >= minWidth)
+                return QPoint(x - run / 2, y);
+        }
+    }
+    return QPoint();
+}
+
+int ChangedPixels(const QImage& a, const QImage& b, const QRect& area)
+{
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++changed;
+    return changed;
+}
+
+} // namespace
+
+TEST(PlayerProgram, OpensARecordingPlaysItAndTheRobotsMove)
+{
+    CVirtualDisplay display;
+    if (display.display.isEmpty())
+        GTEST_SKIP() << display.error;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string recording = WriteWalk(dir.path().toStdString());
+    ASSERT_FALSE(recording.empty());
+    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/player-program");
+    QDir(folder).removeRecursively();
+
+    PlayerOnXvfb run(display.display);
+    run.player.setProcessEnvironment(run.env);
+    run.player.start(QStringLiteral(TOVREL_PROGRAM_PATH),
+                     {QStringLiteral("--screenshots"), folder, QStringLiteral("--screenshot-every"), QStringLiteral("1")});
+    ASSERT_TRUE(run.player.waitForStarted(10000));
+    const Shot first = run.NextShot([](const Shot&) { return true; }, 30000);
+    ASSERT_FALSE(first.path.isEmpty()) << run.player.readAllStandardError().toStdString();
+    QStringList windows = run.Windows();
+    ASSERT_FALSE(windows.isEmpty());
+    const QRect main = run.Geometry(windows.first());
+    const QImage start(first.path);
+    ASSERT_FALSE(start.isNull());
+
+    // The control row is the bottom row of the window: with the skin the open-file button is
+    // the block of its own colour, without it the first of the row's buttons (80 px each, the
+    // play button the third).
+    QPoint open = FindColourBlock(start, qRgb(38, 54, 81), 100);
+    QPoint play;
+    if (open.isNull()) {
+        open = QPoint(40, start.height() - 30);
+        play = QPoint(200, start.height() - 30);
+    } else {
+        play = QPoint(open.x() + 70 + 6 + 40 + 6 + 41, open.y());
+    }
+    run.Click(main.topLeft() + open);
+    // The file dialog takes the typed path.
+    QElapsedTimer waited;
+    waited.start();
+    while (run.Windows().size() < 2 && waited.elapsed() < 10000)
+        QThread::msleep(200);
+    ASSERT_GE(run.Windows().size(), 2) << "no file dialog";
+    QThread::msleep(500);
+    run.XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                 QString::fromStdString(recording)});
+    run.XdoTool({QStringLiteral("key"), QStringLiteral("Return")});
+    waited.restart();
+    while (run.Windows().size() > 1 && waited.elapsed() < 20000)
+        QThread::msleep(200);
+    ASSERT_EQ(1, run.Windows().size()) << "the file dialog or the loading dialog stayed open";
+
+    const Shot opened = run.NextShot([](const Shot& s) { return s.seq == 0; }, 30000);
+    ASSERT_FALSE(opened.path.isEmpty());
+    run.Click(main.topLeft() + play);
+    const Shot moving = run.NextShot([](const Shot& s) { return s.seq > 0; }, 10000);
+    ASSERT_FALSE(moving.path.isEmpty()) << "the replay did not start";
+
+    const Shot a = run.NextShot([](const Shot& s) { return s.seq > 0; }, 10000);
+    const Shot b = run.NextShot([&a](const Shot& s) { return s.seq > a.seq; }, 10000);
+    ASSERT_FALSE(a.path.isEmpty());
+    ASSERT_FALSE(b.path.isEmpty());
+    const QImage imageA(a.path);
+    const QImage imageB(b.path);
+    ASSERT_EQ(imageA.size(), imageB.size());
+    // The map area: under the title and above the control row (the robots are small on a
+    // map this size: a few dozen pixels each).
+    const QRect area(0, 30, imageA.width() - 1, imageA.height() - 110);
+    EXPECT_GE(ChangedPixels(imageA, imageB, area), 60)
+        << "the robots did not move between " << a.path.toStdString() << " (tick " << a.seq << ") and "
+        << b.path.toStdString() << " (tick " << b.seq << ")";
+    EXPECT_EQ(QProcess::Running, run.player.state());
+}
+#endif

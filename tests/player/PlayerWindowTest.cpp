@@ -1,0 +1,418 @@
+// The player's window as an operator uses it (offscreen): recordings written by the client's
+// recorder are opened and replayed with a hand-wound replay clock; the robots drawn on the
+// map are read from a recorder of the map library's calls.
+
+#include "ManualPlayTimer.h"
+#include "PlayerTestSupport.h"
+#include "RecordingWriter.h"
+
+#include "Tovrel/Logical/MapInfo/RcdMapInfo.h"
+#include "Tovrel/UI/MainWindow/MainWindow.h"
+#include "Tovrel/UI/MainWindow/PlayerMapRobots.h"
+#include "Tovrel/UI/MainWindow/SliderClick.h"
+
+#include "toolkit/Dialog/WarnDialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+using PlayerTest::RecMap;
+using PlayerTest::RecRobot;
+using PlayerTest::RecTick;
+using Tovrel::CMainWindow;
+using Tovrel::CPlayController;
+
+namespace {
+
+// Keeps what the player asked the map library to show of each element; every call that
+// draws answers success without a map window.
+class MapCallRecorder : public Tovrel::CPlayerMapCalls
+{
+public:
+    struct Element
+    {
+        int robotId = 0;
+        float x = 0;
+        float y = 0;
+        std::string picture;
+    };
+    std::map<int, Element> elements;
+    std::vector<int> deleted;
+    std::vector<std::string> posTypes;
+    int nextHandle = 100;
+    int addMaps = 0;
+
+    int AddMap(const char*, int) override { return ++addMaps; }
+    int AddMapEle(int hostId, float x, float y, int, int, float, float, const char* picture, const char*,
+                  const char*) override
+    {
+        elements[++nextHandle] = {hostId, x, y, picture};
+        return nextHandle;
+    }
+    int MoveMapEle(int element, float x, float y, int, int, bool, bool, bool, bool, int) override
+    {
+        elements[element].x = x;
+        elements[element].y = y;
+        return 0;
+    }
+    int ChangeMapEle(int element, const char* picture, const char*, const char*) override
+    {
+        elements[element].picture = picture;
+        return 0;
+    }
+    int DelMapEle(int element) override
+    {
+        deleted.push_back(element);
+        elements.erase(element);
+        return 0;
+    }
+    int SetMapPosType(int cell, int kind, const char* picture, const char* text, int flag) override
+    {
+        posTypes.push_back(std::to_string(cell) + "|" + std::to_string(kind) + "|" + picture + "|" + text + "|"
+                           + std::to_string(flag));
+        return 0;
+    }
+    int SetMapMode(int) override { return 0; }
+    int SetMapBlock(int, const int*, const int*, int, int) override { return 0; }
+    int SetMaxValue(int, int, int) override { return 0; }
+    int SetMapValue(const int*, int, int, int, int) override { return 0; }
+    int SetMapNegPos(int, int) override { return 0; }
+    int SetMapDir(const int*, int) override { return 0; }
+    int SetMapCross(const char*) override { return 0; }
+    int SetAllQRCodes(const char*) override { return 0; }
+    int SetMapPoint(const char*, int) override { return 0; }
+    int TPSetMapValue(const char*, int, int) override { return 0; }
+    void ShowMapDir(bool) override {}
+    int SetDisplayBizEleTyp(const char*) override { return 0; }
+    int SetToolBarMapMsg(const char*, const char*, const char*, const char*) override { return 0; }
+    int SetMapPosContent(int, const char*) override { return 0; }
+    int SetMapPosValue(int, int) override { return 0; }
+    int ClearMapBlckCoor(int) override { return 0; }
+    int ChangeMapEleByStatus(int, const char*, int, int, int) override { return 0; }
+    int SetBoxDetails(int, int, std::map<int, std::string>) override { return 0; }
+    int SetMapEleTrack(int, const int*, const int*, int, bool) override { return 0; }
+    int SelectMapEle(int, bool, bool) override { return 0; }
+
+    const Element* OfRobot(int robotId) const
+    {
+        for (const auto& entry : elements)
+            if (entry.second.robotId == robotId)
+                return &entry.second;
+        return nullptr;
+    }
+};
+
+RecRobot Robot(int id, int x, int y, const std::string& pod = "")
+{
+    RecRobot robot;
+    robot.id = id;
+    robot.x = x;
+    robot.y = y;
+    robot.pod = pod;
+    return robot;
+}
+
+// Ticks of two robots walking right and up, one cell a tick.
+std::vector<RecTick> Walk(int ticks)
+{
+    std::vector<RecTick> list;
+    for (int t = 0; t < ticks; ++t)
+        list.push_back({Robot(7, 1000 + 1000 * t, 2000), Robot(9, 3000, 1000 + 1000 * t)});
+    return list;
+}
+
+class PlayerWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        CRobotHash::Instance().Init();
+        CMainWindow::SetFileChooser([this](bool) { return chosen; });
+        QarvelGUIToolKit::CWarnDialog::SetAnswerHook([this](QarvelGUIToolKit::CWarnDialog* box) {
+            prompts << box->GetTitle();
+            box->accept();
+        });
+        window = std::make_unique<CMainWindow>(nullptr, &calls, std::make_unique<PlayerTest::ManualPlayTimer>(clock));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        CMainWindow::SetFileChooser(nullptr);
+        QarvelGUIToolKit::CWarnDialog::SetAnswerHook(nullptr);
+        CRobotHash::Instance().Init();
+    }
+
+    QString Record(const std::string& name, int ticks)
+    {
+        const std::string folder = dir.path().toStdString() + "/" + name;
+        QDir().mkpath(QString::fromStdString(folder));
+        const std::string path = PlayerTest::WriteRecording(folder, RecMap(), Walk(ticks));
+        EXPECT_FALSE(path.empty());
+        return QString::fromStdString(path);
+    }
+    template <typename T>
+    T* Find(const char* name)
+    {
+        T* widget = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(nullptr, widget) << name;
+        return widget;
+    }
+    // Lets the queued tick results reach the widgets.
+    static void Settle() { QApplication::processEvents(); }
+    void Advance(long long ms)
+    {
+        clock->Advance(ms);
+        Settle();
+    }
+
+    QTemporaryDir dir;
+    MapCallRecorder calls;
+    std::shared_ptr<PlayerTest::ManualPlayTimer::Clock> clock = std::make_shared<PlayerTest::ManualPlayTimer::Clock>();
+    std::unique_ptr<CMainWindow> window;
+    QStringList chosen;
+    QStringList prompts;
+};
+
+} // namespace
+
+TEST_F(PlayerWindow, StartsWithoutARecordingAtNormalSpeedWithTheSpeedItems)
+{
+    EXPECT_EQ(QSize(1366, 768), window->minimumSize());
+    auto* speed = Find<QComboBox>("m_pCbxSpeed");
+    ASSERT_EQ(9, speed->count());
+    EXPECT_EQ(QStringLiteral("16.0 X"), speed->itemText(0));
+    EXPECT_EQ(QStringLiteral("1/16 X"), speed->itemText(8));
+    EXPECT_EQ(4, speed->currentIndex());
+    EXPECT_EQ(0, clock->starts);   // filling the combo starts no timer
+    EXPECT_TRUE(Find<QPushButton>("m_pBtnStopPlay")->isHidden());
+    EXPECT_TRUE(Find<QPushButton>("m_pBtnBackRun")->isHidden());
+    EXPECT_FALSE(Find<QPushButton>("m_pBtnStartPlay")->isHidden());
+    EXPECT_EQ(QStringLiteral("Show Play Time:"), Find<QLabel>("m_pLabelTime")->text());
+}
+
+TEST_F(PlayerWindow, PlayCommandsWithoutARecordingAskForOne)
+{
+    for (const char* button : {"m_pBtnStartPlay", "m_pBtnNormalRun", "m_pBtnLastPlay", "m_pBtnNextPlay"}) {
+        prompts.clear();
+        Find<QPushButton>(button)->click();
+        ASSERT_EQ(1, prompts.size()) << button;
+        EXPECT_TRUE(prompts.first().contains(QStringLiteral("Please open the play file first."))) << button;
+    }
+    EXPECT_EQ(CPlayController::Idle, window->Controller().GetState());
+}
+
+TEST_F(PlayerWindow, ReplayedRobotsOnTheMapEqualTheRecordedTick)
+{
+    const std::vector<RecTick> ticks = Walk(6);
+    chosen << Record("walk", 6);
+    Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(chosen.first(), Find<QTableWidget>("m_pTbwFileName")->item(0, 0)->text());
+    const int lastSeq = window->Controller().GetLastSeq();
+    ASSERT_EQ(6, lastSeq);
+    const CRcdMapInfo& map = *CRcdMapInfo::Instance();
+    const float unitW = map.iTypeCode == 1 ? static_cast<float>(map.iUnitWidth) : 1000.0f;
+    const float unitH = map.iTypeCode == 1 ? static_cast<float>(map.iUnitHeight) : 1000.0f;
+    ASSERT_GT(unitW, 0.0f);
+
+    Find<QPushButton>("m_pBtnStartPlay")->click();
+    EXPECT_FALSE(Find<QPushButton>("m_pBtnStopPlay")->isHidden());
+    const int interval = static_cast<int>(clock->period);
+    for (int n = 1; n <= lastSeq; ++n) {
+        Advance(interval);
+        ASSERT_EQ(n, window->Controller().GetCurSeq());
+        window->OnSlotRobotStatusRcd(Tovrel::CMainWindow::kRobotRefreshCode);
+        window->OnSlotRobotStatusRcd(Tovrel::CMainWindow::kRobotRefreshCode);
+        EXPECT_EQ(n, Find<Tovrel::SliderClick>("m_pSliderClick")->value());
+        for (const RecRobot& rec : ticks[n - 1]) {
+            const MapCallRecorder::Element* element = calls.OfRobot(rec.id);
+            ASSERT_NE(nullptr, element) << "robot " << rec.id << " tick " << n;
+            EXPECT_FLOAT_EQ(rec.x / unitW, element->x) << "robot " << rec.id << " tick " << n;
+            EXPECT_FLOAT_EQ(rec.y / unitH, element->y) << "robot " << rec.id << " tick " << n;
+        }
+    }
+    // One tick past the last: robots cleared, idle at 0, normal speed, start shown.
+    Find<QComboBox>("m_pCbxSpeed")->setCurrentIndex(0);
+    Advance(clock->period);
+    EXPECT_EQ(CPlayController::Idle, window->Controller().GetState());
+    EXPECT_EQ(0, window->Controller().GetCurSeq());
+    EXPECT_TRUE(calls.elements.empty());
+    EXPECT_EQ(4, Find<QComboBox>("m_pCbxSpeed")->currentIndex());
+    EXPECT_FALSE(Find<QPushButton>("m_pBtnStartPlay")->isHidden());
+    EXPECT_TRUE(Find<QPushButton>("m_pBtnStopPlay")->isHidden());
+}
+
+TEST_F(PlayerWindow, ClickSeekWhilePausedRedrawsAtOnceAndTheSpeedsSetThePeriod)
+{
+    chosen << Record("seek", 20);
+    Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(window->Controller().GetLastSeq() > 0);
+    Find<QPushButton>("m_pBtnStartPlay")->click();
+    Advance(clock->period * 2);
+    Find<QPushButton>("m_pBtnStopPlay")->click();
+    EXPECT_EQ(CPlayController::PausedForward, window->Controller().GetState());
+    auto* speed = Find<QComboBox>("m_pCbxSpeed");
+    const unsigned periods[] = {31, 62, 125, 250, 500, 1000, 2000, 4000, 8000};
+    for (int index = 0; index < 9; ++index) {
+        speed->setCurrentIndex(index);
+        if (index != 4)
+            EXPECT_EQ(periods[index], clock->period) << index;
+    }
+    window->OnLocateSlider(12.9);
+    EXPECT_EQ(12, window->Controller().GetCurSeq());
+    const MapCallRecorder::Element* element = calls.OfRobot(7);
+    ASSERT_NE(nullptr, element);
+    Advance(10000);   // paused: no stepping
+    EXPECT_EQ(12, window->Controller().GetCurSeq());
+}
+
+TEST_F(PlayerWindow, NextAndLastPickTheNeighboursOfTheOpenFileByItsWholePath)
+{
+    // "a.rcd" is part of "data.rcd": the neighbours are those of the open file itself.
+    const QString data = Record("data", 3);
+    const QString first = QFileInfo(data).dir().filePath(QStringLiteral("data.rcd"));
+    QFile::rename(data, first);
+    const QString made = Record("a", 3);
+    const QString a = QFileInfo(made).dir().filePath(QStringLiteral("a.rcd"));
+    QFile::rename(made, a);
+    const QString last = Record("z", 3);
+    // The table, top to bottom: data.rcd, a.rcd, last.
+    chosen = QStringList{last, a, first};
+    Find<QPushButton>("m_pBtnAddFile")->click();
+    auto* table = Find<QTableWidget>("m_pTbwFileName");
+    ASSERT_EQ(3, table->rowCount());
+    ASSERT_EQ(first, table->item(0, 0)->text());
+    ASSERT_EQ(a, table->item(1, 0)->text());
+    window->OpenRecording(a);
+    Find<QPushButton>("m_pBtnNextPlay")->click();
+    EXPECT_TRUE(prompts.isEmpty());
+    EXPECT_EQ(QFileInfo(last).fileName(), Find<QLabel>("m_pLabel")->text());
+    Find<QPushButton>("m_pBtnNextPlay")->click();
+    ASSERT_EQ(1, prompts.size());
+    EXPECT_TRUE(prompts.first().contains(QStringLiteral("There is no next file.")));
+    window->OpenRecording(a);
+    Find<QPushButton>("m_pBtnLastPlay")->click();
+    EXPECT_EQ(QStringLiteral("data.rcd"), Find<QLabel>("m_pLabel")->text());
+}
+
+TEST_F(PlayerWindow, ACancelledOpenKeepsTheShownRecordingPlayable)
+{
+    chosen << Record("keep", 4);
+    Find<QPushButton>("m_pBtnSelectFile")->click();
+    chosen.clear();
+    Find<QPushButton>("m_pBtnSelectFile")->click();
+    prompts.clear();
+    Find<QPushButton>("m_pBtnStartPlay")->click();
+    EXPECT_TRUE(prompts.isEmpty());
+    EXPECT_EQ(CPlayController::Forward, window->Controller().GetState());
+}
+
+TEST_F(PlayerWindow, ATimerThatFailsToStartIsReportedAndThePlayButtonStays)
+{
+    chosen << Record("fail", 4);
+    Find<QPushButton>("m_pBtnSelectFile")->click();
+    clock->failNextStart = true;
+    Find<QPushButton>("m_pBtnStartPlay")->click();
+    ASSERT_EQ(1, prompts.size());
+    EXPECT_TRUE(prompts.first().contains(QStringLiteral("Create Play Robot Date Thread timer fail.")));
+    EXPECT_EQ(CPlayController::Idle, window->Controller().GetState());
+    EXPECT_FALSE(Find<QPushButton>("m_pBtnStartPlay")->isHidden());
+}
+
+TEST_F(PlayerWindow, APanelButtonShowsItsPanelAndHidesTheOther)
+{
+    auto* robots = Find<QWidget>("widget_2");
+    auto* files = Find<QWidget>("widget_3");
+    window->show();
+    Find<QPushButton>("m_pBtnDevDetail")->click();
+    EXPECT_TRUE(robots->isVisible());
+    Find<QPushButton>("m_pBtnFileDetail")->click();
+    EXPECT_FALSE(robots->isVisible());
+    EXPECT_TRUE(files->isVisible());
+    Find<QPushButton>("m_pBtnFileDetail")->click();
+    EXPECT_FALSE(files->isVisible());
+}
+
+// Robots that leave the map lose their element; -2 takes their record too.
+TEST(RobotsOnPlayerMap, RobotsLeavingTheMapLoseTheirElement)
+{
+    CRobotHash::Instance().Init();
+    MapCallRecorder calls;
+    Tovrel::CDbModule reader;
+    Tovrel::CPlayerMapRobots robots(*CRcdMapInfo::Instance(), reader, calls);
+    struct Case { int online; bool recordKept; };
+    for (const Case c : {Case{-1, true}, Case{-2, false}}) {
+        _ROBOT_DATA data;
+        data.iRobotId = 5;
+        data.iOnline = 1;
+        data.iPosX = 2000;
+        CRobotDataSetter::Instance().SetRobotData(data);
+        robots.Refresh(false);
+        ASSERT_NE(nullptr, calls.OfRobot(5));
+        EXPECT_EQ(std::string("\\robot\\online.png"), calls.OfRobot(5)->picture);
+        data.iOnline = c.online;
+        CRobotDataSetter::Instance().SetRobotData(data);
+        robots.Refresh(false);
+        EXPECT_EQ(nullptr, calls.OfRobot(5)) << c.online;
+        EXPECT_EQ(c.recordKept, CRobotHash::Instance().IsRobotExist(5) == 1) << c.online;
+        EXPECT_EQ(-1, robots.ElementOf(5));
+    }
+    robots.ClearRobotStatus();
+    CRobotHash::Instance().Init();
+}
+
+// A robot that sets its pod down marks the cell it stands on (the nearest whole cell on a
+// grid map); a robot of generation C never marks shelves.
+TEST(RobotsOnPlayerMap, PodsSetDownMarkTheNearestCellExceptForGenerationC)
+{
+    struct Case { int sysType; std::vector<std::string> marks; };
+    const Case cases[] = {
+        {5, {"1|0|||0", "3|0|\\robot\\zord_shelf.png|P-1|1"}},
+        {1, {"1|4|||0", "3|4|||1"}},
+        {3, {}},
+    };
+    for (const Case& c : cases) {
+        CRobotHash::Instance().Init();
+        MapCallRecorder calls;
+        Tovrel::CDbModule reader;
+        CRcdMapInfo map;
+        map.strMapCode = "GM";
+        map.iTypeCode = 1;
+        map.iSysType = c.sysType;
+        map.iCols = 10;
+        map.iRows = 10;
+        map.iUnitWidth = 1000;
+        map.iUnitHeight = 1000;
+        Tovrel::CPlayerMapRobots robots(map, reader, calls);
+        robots.SetSysType(c.sysType);
+        _ROBOT_DATA data;
+        data.iRobotId = 4;
+        data.iOnline = 1;
+        data.iPosX = 1000;
+        for (const char* pod : {"", "P-1", "P-1", ""}) {
+            // Picks the pod up at 1.0, carries it to 2.6 and sets it down there.
+            data.strPodCode = pod;
+            data.iPosX = std::string(pod).empty() && data.iPosX > 1000 ? 2600 : data.iPosX;
+            CRobotDataSetter::Instance().SetRobotData(data);
+            robots.Refresh(false);
+            if (data.iPosX == 1000 && !std::string(pod).empty())
+                data.iPosX = 2600;
+        }
+        // The pick-up clears cell 1; the set-down at 2.6 marks the cell of position 3.
+        EXPECT_EQ(c.marks, calls.posTypes) << "generation " << c.sysType;
+        CRobotHash::Instance().Init();
+    }
+}
