@@ -1,5 +1,7 @@
 #include "Application/Application.h"
 
+#include "Application/ApplicationEvents.h"
+
 #include "Application/ApplicationNativeEventFilter.h"
 #include "Lock/AutoLockMrg.h"
 #include "Login/LoginWindow.h"
@@ -28,15 +30,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QHelpEvent>
 #include <QPluginLoader>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTextCodec>
 #include <QThread>
-#include <QToolTip>
 #include <QTranslator>
 #include <QVariant>
 
@@ -326,24 +325,7 @@ bool CApplication::UninitGui()
 
 void CApplication::WrapText(QString& text, const QFont& font, int maxWidth)
 {
-    if (text.isEmpty())
-        return;
-    const QFontMetrics metrics(font);
-    if (metrics.horizontalAdvance(text) <= maxWidth)
-        return;
-    QStringList lines;
-    int start = 0;
-    const int count = text.size();
-    for (int i = 1; i <= count; ++i) {
-        const QString part = text.mid(start, i - start);
-        if (metrics.horizontalAdvance(part) >= maxWidth) {
-            lines << part;
-            start = i;
-        } else if (i == count && start != i) {
-            lines << part;
-        }
-    }
-    text = lines.join(QLatin1Char('\n'));
+    Qarvel::WrapToolTipText(text, font, maxWidth);
 }
 
 bool CApplication::EmptyFolder(const QString& path)
@@ -386,31 +368,8 @@ bool CApplication::RefreshUpdater(const QString& programFolder, const std::funct
 bool CApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
-        if (event->type() == QEvent::ApplicationFontChange)
+        if (Qarvel::HandleBeforeDelivery(receiver, event))
             return true;
-        if (event->type() == QEvent::ToolTip) {
-            const QPoint at = static_cast<QHelpEvent*>(event)->globalPos();
-            const QVariant toolTip = receiver->property("toolTip");
-            if (!toolTip.isNull()) {
-                QString text = toolTip.toString();
-                WrapText(text, QToolTip::font(), 540);
-                QToolTip::showText(at, text);
-            } else if (!receiver->inherits("QLineEdit")) {
-                const QVariant textValue = receiver->property("text");
-                const QVariant current = receiver->property("currentText");
-                if (!textValue.isNull() || !current.isNull()) {
-                    QString text = (!textValue.isNull() ? textValue : current).toString();
-                    WrapText(text, QToolTip::font(), 540);
-                    QToolTip::showText(at, text);
-                    return true;
-                }
-            }
-        }
-        if (receiver->isWidgetType()) {
-            for (QWidget* widget = static_cast<QWidget*>(receiver); widget; widget = widget->parentWidget())
-                if (!widget->testAttribute(Qt::WA_Mapped))
-                    widget->setAttribute(Qt::WA_Mapped);
-        }
         return QApplication::notify(receiver, event);
     } catch (...) {
         return false;

@@ -1,34 +1,11 @@
 #pragma once
-// Takes every F1 and Escape key press of the GUI thread and turns it into a signal; the key
-// does not reach the focused widget, its release passes. Installed on the application as
-// its native filter and as an application-wide event filter: on X11 the presses arrive as
-// Qt key events.
+// The player takes F1 and Escape as the client does: every press of the GUI thread becomes
+// a signal and reaches no widget, the release passes.
 
-#include "toolkit/Singleton/ObjectSingleton.h"
-
-#include <QAbstractNativeEventFilter>
-#include <QObject>
+#include "Qarvel/UI/Application/ApplicationNativeEventFilter.h"
 
 namespace Tovrel {
 
-class CApplicationNativeEventFilter : public QObject,
-                                      public QAbstractNativeEventFilter,
-                                      public QarvelGUIToolKit::CObjectSingleton<CApplicationNativeEventFilter>
-{
-    Q_OBJECT
-public:
-    bool nativeEventFilter(const QByteArray& eventType, void* message, long* result) override;
-
-signals:
-    void SignalF1KeyDown();
-    void SignalESCAPEKeyDown();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    friend class QarvelGUIToolKit::CObjectSingleton<CApplicationNativeEventFilter>;
-    explicit CApplicationNativeEventFilter(QObject* parent);
-};
+using CApplicationNativeEventFilter = Qarvel::CApplicationNativeEventFilter;
 
 } // namespace Tovrel
