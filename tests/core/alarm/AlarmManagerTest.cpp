@@ -219,14 +219,33 @@ TEST(AlarmManagerThreads, ShutdownWhileAlarmsArrive)
         "<AlarmMessage><AlarmModule>1</AlarmModule><MainType>1</MainType><SubType>1</SubType>"
         "<AlarmSource>3</AlarmSource><AlarmStatus>1</AlarmStatus><AlarmGuid>g</AlarmGuid><AlarmLevel>3</AlarmLevel>"
         "<RobotProcess>1</RobotProcess><AlarmTime>t</AlarmTime><EndTime></EndTime><AlarmX>0</AlarmX><AlarmY>0</AlarmY></AlarmMessage>";
+    // The sender pauses while a manager is made and connected: Qt's own locking of the
+    // connection is invisible to the thread checker, so the connection must happen before
+    // the alarms that reach it.
+    std::atomic<bool> paused{false};
+    std::atomic<bool> pauseAcknowledged{false};
     std::thread sender([&] {
-        while (!stop.load())
+        while (!stop.load()) {
+            if (paused.load()) {
+                pauseAcknowledged = true;
+                std::this_thread::yield();
+                continue;
+            }
+            pauseAcknowledged = false;
             ams.ProcAlarmMessage(doc.c_str(), nullptr);
+        }
     });
     std::atomic<int> delivered{0};
     for (int round = 0; round < 20; ++round) {
+        paused = true;
+        while (!pauseAcknowledged.load())
+            std::this_thread::yield();
+        ASSERT_TRUE(Base::CSingleton<Base::CMessageLoopForNotify>::Instance().WaitIdle(10000));
         auto manager = std::make_unique<CAlarmManager>(ams);
         QObject::connect(manager.get(), &CAlarmManager::SignalAlarmInfo, [&](const AlarmInfo&) { ++delivered; });
+        paused = false;
+        while (pauseAcknowledged.load())
+            std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         manager->Shutdown();
         manager.reset();
