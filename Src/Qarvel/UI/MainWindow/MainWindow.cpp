@@ -11,6 +11,7 @@
 #include "MainWindow/WindowTitle.h"
 #include "MapPanel/MapEventMrg.h"
 #include "MapPanel/MapWidget.h"
+#include "Monitor/DeviceList/DeviceListWidget.h"
 #include "MainWindow/VideoRecordWidget.h"
 
 #include "SignalControlMrg.h"
@@ -201,6 +202,17 @@ void CMainWindow::BuildForm()
     m_pTabWidget = tabs;
     m_pDashboardWidget = new CDashboardWidget(tabs);
     tabs->SetPage(2, m_pDashboardWidget);   // the dashboard tab
+    // The Monitor tab: the robot list below its status filter bar.
+    QWidget* monitorPage = new QWidget(tabs);
+    monitorPage->setObjectName(QStringLiteral("m_pMonitorWidget"));
+    CDeviceListWidget* deviceList = new CDeviceListWidget(monitorPage);
+    deviceList->setObjectName(QStringLiteral("m_pDeviceListWidget"));
+    QVBoxLayout* monitorLayout = new QVBoxLayout(monitorPage);
+    monitorLayout->setContentsMargins(0, 0, 0, 0);
+    monitorLayout->setSpacing(0);
+    monitorLayout->addWidget(deviceList->GetHeadWidget());
+    monitorLayout->addWidget(deviceList->GetListWidget(), 1);
+    tabs->SetPage(0, monitorPage);
     m_pSearchResultWidget = NamedWidget("m_pSearchResultWidget", m_pStackedWidget);
     m_pStackedWidget->addWidget(m_pTabWidget);
     m_pStackedWidget->addWidget(m_pSearchResultWidget);
