@@ -102,6 +102,8 @@ CDeviceListWidget::CDeviceListWidget(QWidget* parent, CDeviceListSources sources
     m_fontNumber.setPixelSize(15);
     m_fontNumber.setBold(true);
     m_pixmapBattery.load(QStringLiteral(":/Qarvel/Monitor/Images/Qarvel/Monitor/battery.svg"));
+    m_strDash = tr("--");
+    m_iPlatformType = PlatformType();
 
     InitLabels();
     InitColumns();
@@ -189,7 +191,7 @@ FINDAGVREPAIRE CDeviceListWidget::MaintainRecord(int iRobotId) const
 
 QString CDeviceListWidget::TextOfColumn(int column, const RobotInfo& r, QColor* color, bool* charging) const
 {
-    const QString dash = tr("--");
+    const QString& dash = m_strDash;
     *color = QColor();
     *charging = false;
     switch (column) {
@@ -219,7 +221,7 @@ QString CDeviceListWidget::TextOfColumn(int column, const RobotInfo& r, QColor* 
             *color = GetEnergyColor(-1);
             return dash;
         }
-        *charging = IsChargingAction(PlatformType(), r.iAction);
+        *charging = IsChargingAction(m_iPlatformType, r.iAction);
         *color = GetEnergyColor(r.iBattery);
         if (r.iBattery < 0 || r.iBattery > 100)
             return dash;
@@ -253,6 +255,23 @@ void CDeviceListWidget::MakeRow(int row, const RobotInfo& info)
     entry.pItem = m_pListWidget->item(row, 0);
     entry.bStale = false;
     entry.iRow = row;
+    Remember(entry, info);
+}
+
+bool CDeviceListWidget::SameAsShown(const RobotRowEntry& entry, const RobotInfo& info)
+{
+    return entry.bShown && entry.iDeviceStatus == info.iDeviceStatus && entry.iBattery == info.iBattery &&
+           entry.iAction == info.iAction && entry.strAction == info.strAction && entry.strStatus == info.strStatus;
+}
+
+void CDeviceListWidget::Remember(RobotRowEntry& entry, const RobotInfo& info)
+{
+    entry.bShown = true;
+    entry.iDeviceStatus = info.iDeviceStatus;
+    entry.iBattery = info.iBattery;
+    entry.iAction = info.iAction;
+    entry.strAction = info.strAction;
+    entry.strStatus = info.strStatus;
 }
 
 void CDeviceListWidget::UpdateRow(int row, const RobotInfo& info)
@@ -278,6 +297,7 @@ void CDeviceListWidget::UpdateRow(int row, const RobotInfo& info)
 void CDeviceListWidget::BuildRows()
 {
     m_mapRobotItems.clear();
+    m_iPlatformType = PlatformType();
     std::vector<RobotInfo> robots;
     if (m_sources.robotList)
         m_sources.robotList(robots, m_iCurrentStatus);
@@ -332,6 +352,12 @@ QTableWidgetItem* CDeviceListWidget::GetRowItem(int iRobotId)
 
 void CDeviceListWidget::OnRobotInfo()
 {
+    const int platformType = PlatformType();
+    if (platformType != m_iPlatformType) {
+        m_iPlatformType = platformType;
+        for (auto& kv : m_mapRobotItems)
+            kv.second.bShown = false;
+    }
     std::vector<RobotInfo> robots;
     if (m_sources.robotList)
         m_sources.robotList(robots, m_iCurrentStatus);
@@ -344,8 +370,10 @@ void CDeviceListWidget::OnRobotInfo()
             row = m_pListWidget->rowCount();
             m_pListWidget->insertRow(row);
             MakeRow(row, info);
-        } else {
+        } else if (m_iCurrentStatus >= 4 || !SameAsShown(entry, info)) {
+            // The maintenance columns come from other records: those rows are always refilled.
             UpdateRow(row, info);
+            Remember(entry, info);
         }
         if (m_iUnfoldRobotId != -1 && m_pUnfoldWidget && info.iRobotId == m_iUnfoldRobotId)
             FeedCard(info);
@@ -387,7 +415,7 @@ void CDeviceListWidget::OnRobotInfo()
     m_pHeadWidget->OnSetValue(2, QString::number(offline));
     m_pHeadWidget->OnSetValue(3, QString::number(abnormal));
     m_pHeadWidget->OnSetValue(4, QString::number(exclude));
-    if (PlatformType() != 3)
+    if (m_iPlatformType != 3)
         m_pHeadWidget->OnSetValue(5, QString::number(maintain));
 }
 

@@ -74,6 +74,13 @@ private:
         QTableWidgetItem* pItem = nullptr;
         bool bStale = false;
         int iRow = -1;   // last known row; checked against the item before use
+        // What the row shows was made from these; an unchanged robot is not touched.
+        bool bShown = false;
+        int iDeviceStatus = 0;
+        int iBattery = 0;
+        int iAction = 0;
+        QString strAction;
+        QString strStatus;
     };
 
     void InitLabels();
@@ -81,6 +88,8 @@ private:
     void BuildRows();
     void MakeRow(int row, const RobotInfo& info);
     void UpdateRow(int row, const RobotInfo& info);
+    static bool SameAsShown(const RobotRowEntry& entry, const RobotInfo& info);
+    static void Remember(RobotRowEntry& entry, const RobotInfo& info);
     QString TextOfColumn(int column, const RobotInfo& info, QColor* color, bool* charging) const;
     FINDAGVREPAIRE MaintainRecord(int iRobotId) const;
     int RowOfEntry(RobotRowEntry& entry);
@@ -109,6 +118,8 @@ private:
     QFont m_fontNumber;
     std::map<int, RobotRowEntry> m_mapRobotItems;
     QPixmap m_pixmapBattery;
+    QString m_strDash;
+    int m_iPlatformType = 0;   // read once per refresh
 };
 
 } // namespace Qarvel
