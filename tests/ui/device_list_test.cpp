@@ -4,17 +4,23 @@
 // export, and the card's buttons per status, task and control right.
 #include "Common/IconWidget.h"
 #include "ElementControl.h"
+#include "Monitor/DeviceList/DeviceExportWidget.h"
 #include "Monitor/DeviceList/DeviceListWidget.h"
 #include "Monitor/DeviceList/DeviceUnfoldWidget.h"
 #include "Monitor/MonitorCommon/CommonListWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
 #include "Monitor/MonitorCommon/HeadWidget.h"
 
+#include "toolkit/Button/PushButton.h"
+#include "toolkit/ComboBox/ComboBox.h"
+#include "toolkit/Scroll/TableWidget.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -501,4 +507,108 @@ TEST(DeviceUnfoldCard, CancelButtonFollowsTheRobotsTaskAlone)
     site.tasks.clear();
     card.SetPosition(0, 0, 0);
     EXPECT_FALSE(cancel->isEnabled());
+}
+
+namespace {
+
+QStringList RowTexts(QTableWidget* table, int row)
+{
+    QStringList out;
+    for (int c = 0; c < table->columnCount(); ++c)
+        out << table->item(row, c)->text();
+    return out;
+}
+
+} // namespace
+
+TEST(DeviceExport, FilterItemsPerPlatform)
+{
+    for (int platform : {1, 3}) {
+        Site site;
+        site.platform = platform;
+        Qarvel::CDeviceExportWidget dialog(nullptr, site.Sources());
+        ASSERT_EQ(dialog.StatusBox()->count(), platform == 3 ? 5 : 6);
+        EXPECT_EQ(dialog.StatusBox()->itemText(4), QStringLiteral("Exclude"));
+        EXPECT_EQ(dialog.StatusBox()->itemData(4).toInt(), 4);
+        EXPECT_EQ(dialog.size(), QSize(454, 500));
+    }
+}
+
+TEST(DeviceExport, TableFollowsTheChosenState)
+{
+    Site site;
+    RobotInfo a = Robot(10, 1);
+    a.strIp = QStringLiteral("10.0.0.10");
+    a.strVersion = QStringLiteral("v2");
+    RobotInfo b = Robot(9, 1);
+    RobotInfo c = Robot(0, 2);
+    site.robots = {a, b, c};
+    Qarvel::CDeviceExportWidget dialog(nullptr, site.Sources());
+    dialog.StatusBox()->setCurrentIndex(1);
+    dialog.FillTable();
+    QTableWidget* table = dialog.Table();
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(RowTexts(table, 0), (QStringList{"10", "Online", "10.0.0.10", "v2"}));
+    EXPECT_EQ(RowTexts(table, 1), (QStringList{"9", "Online", "--", "--"}));
+
+    // Refreshes sort by the sort column, robot numbers by value.
+    dialog.OnRobotInfo();
+    EXPECT_EQ(ColumnTexts(table, 0), (QStringList{"9", "10"}));
+
+    // A robot filled in at opening survives the first refresh that misses it.
+    site.robots = {a, c};
+    dialog.StatusBox()->setCurrentIndex(1);
+    dialog.FillTable();
+    site.robots = {c};
+    dialog.OnRobotInfo();
+    EXPECT_EQ(table->rowCount(), 0);   // nothing online: emptied at once
+    EXPECT_FALSE(dialog.ExportButton()->isEnabled());
+    site.robots = {a, b};
+    dialog.OnRobotInfo();
+    EXPECT_EQ(ColumnTexts(table, 0), (QStringList{"9", "10"}));
+    EXPECT_TRUE(dialog.ExportButton()->isEnabled());
+    site.robots = {a};
+    dialog.OnRobotInfo();
+    EXPECT_EQ(ColumnTexts(table, 0), (QStringList{"10"}));
+
+    // Another state empties the table at once; its robots come with the next refresh.
+    dialog.StatusBox()->setCurrentIndex(2);
+    EXPECT_EQ(table->rowCount(), 0);
+    site.robots = {a, c};
+    dialog.OnRobotInfo();
+    EXPECT_EQ(ColumnTexts(table, 0), (QStringList{"--"}));
+}
+
+TEST(DeviceExport, FileHoldsTheControllersRowsWithEmptyCells)
+{
+    QTemporaryDir dir;
+    Site site;
+    RobotInfo a = Robot(12, 1);
+    a.strIp = QStringLiteral("10.0.0.12");
+    a.strVersion = QStringLiteral("v*3 & more");
+    site.robots = {a, Robot(0, 1)};
+    QString proposed;
+    CDeviceListSources sources = site.Sources();
+    sources.serverAddress = [] { return QStringLiteral("127.0.0.1:8080"); };
+    sources.saveFileName = [&](QWidget*, const QString&, const QString& name, const QString&) {
+        proposed = name;
+        return dir.filePath(QStringLiteral("d.xls"));
+    };
+    Qarvel::CDeviceExportWidget dialog(nullptr, sources);
+    dialog.StatusBox()->setCurrentIndex(0);
+    dialog.FillTable();
+    dialog.OnBtnClicked();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(
+                    "^Device List_127\\.0\\.0\\.1:8080_\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.xls$"))
+                    .match(proposed)
+                    .hasMatch())
+        << proposed.toStdString();
+    QFile file(dir.filePath(QStringLiteral("d.xls")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString doc = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(doc.contains(QStringLiteral(">v*3 &amp; more<")));
+    EXPECT_TRUE(doc.contains(QStringLiteral(">0<")));
+    EXPECT_FALSE(doc.contains(QStringLiteral(">--<")));
+    EXPECT_EQ(doc.count(QStringLiteral("<Cell")), 12);
+    EXPECT_LT(doc.indexOf(QStringLiteral(">12<")), doc.indexOf(QStringLiteral(">0<")));
 }

@@ -11,6 +11,7 @@
 #include "MainWindow/WindowTitle.h"
 #include "MapPanel/MapEventMrg.h"
 #include "MapPanel/MapWidget.h"
+#include "Monitor/DeviceList/DeviceExportWidget.h"
 #include "Monitor/DeviceList/DeviceListWidget.h"
 #include "MainWindow/VideoRecordWidget.h"
 
@@ -36,7 +37,9 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -210,7 +213,15 @@ void CMainWindow::BuildForm()
     QVBoxLayout* monitorLayout = new QVBoxLayout(monitorPage);
     monitorLayout->setContentsMargins(0, 0, 0, 0);
     monitorLayout->setSpacing(0);
-    monitorLayout->addWidget(deviceList->GetHeadWidget());
+    QHBoxLayout* monitorHead = new QHBoxLayout();
+    monitorHead->setContentsMargins(0, 0, 10, 0);
+    monitorHead->addWidget(deviceList->GetHeadWidget(), 1);
+    QPushButton* exportButton = new QPushButton(tr("Export"), monitorPage);
+    exportButton->setObjectName(QStringLiteral("m_pBtnExport"));
+    monitorHead->addWidget(exportButton);
+    monitorLayout->addLayout(monitorHead);
+    CDeviceExportWidget* exportDialog = new CDeviceExportWidget(monitorPage);
+    connect(exportButton, &QPushButton::clicked, exportDialog, [exportDialog] { exportDialog->ShowExportDialog(); });
     monitorLayout->addWidget(deviceList->GetListWidget(), 1);
     tabs->SetPage(0, monitorPage);
     m_pSearchResultWidget = NamedWidget("m_pSearchResultWidget", m_pStackedWidget);

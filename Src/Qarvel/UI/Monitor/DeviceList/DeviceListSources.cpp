@@ -32,6 +32,7 @@ CDeviceListSources CDeviceListSources::Program()
     };
     s.robotTaskId = [](int id) { return CElementManage::Instance().GetRobotTaskId(id); };
     s.controlRight = [] { return CLoginManage::Instance().HasControlRight(); };
+    s.serverAddress = [] { return QString::fromStdString(CLoginManage::Instance().GetServerIP()); };
     s.saveFileName = [](QWidget* parent, const QString& caption, const QString& name, const QString& filter) {
         return QFileDialog::getSaveFileName(parent, caption, name, filter);
     };

@@ -35,6 +35,8 @@ struct CDeviceListSources
     std::function<QString()> mapName;
     std::function<std::string(int)> robotTaskId;
     std::function<bool()> controlRight;
+    // The logged-in server's address.
+    std::function<QString()> serverAddress;
     // parent, caption, proposed name, filter -> chosen path (empty: cancelled)
     std::function<QString(QWidget*, const QString&, const QString&, const QString&)> saveFileName;
 

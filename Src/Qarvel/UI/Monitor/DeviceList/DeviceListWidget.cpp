@@ -7,6 +7,7 @@
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
 #include "Monitor/MonitorCommon/ExcelHelper.h"
 #include "Monitor/MonitorCommon/HeadWidget.h"
+#include "Monitor/MonitorCommon/NumberSortItem.h"
 #include "SignalControlMrg.h"
 
 #include "base/StringUtil.h"
@@ -28,36 +29,6 @@ namespace {
 constexpr unsigned kMsgElementClicked = 2024;
 constexpr unsigned kMsgElementDoubleClicked = 2025;
 constexpr int kRobotIdRole = Qt::UserRole + 1;
-
-// Cells holding numbers ("12", "85%", "--") sort by value; texts without a number go first
-// in ascending order, among themselves by text.
-class CNumberItem : public QTableWidgetItem
-{
-public:
-    CNumberItem() : QTableWidgetItem(QTableWidgetItem::UserType) {}
-
-    bool operator<(const QTableWidgetItem& other) const override
-    {
-        bool okA = false;
-        bool okB = false;
-        const double a = ValueOf(text(), &okA);
-        const double b = ValueOf(other.text(), &okB);
-        if (okA && okB)
-            return a < b;
-        if (okA != okB)
-            return okB;
-        return text() < other.text();
-    }
-
-private:
-    static double ValueOf(QString t, bool* ok)
-    {
-        t = t.trimmed();
-        if (t.endsWith(QLatin1Char('%')))
-            t.chop(1);
-        return t.toDouble(ok);
-    }
-};
 
 void SetTextIfChanged(QTableWidgetItem* item, const QString& text)
 {
@@ -239,7 +210,7 @@ void CDeviceListWidget::MakeRow(int row, const RobotInfo& info)
         QColor color;
         bool charging = false;
         const QString text = TextOfColumn(column, info, &color, &charging);
-        QTableWidgetItem* item = (column == 0 || column == 4) ? new CNumberItem() : new QTableWidgetItem();
+        QTableWidgetItem* item = (column == 0 || column == 4) ? new CNumberSortItem() : new QTableWidgetItem();
         item->setText(text);
         if (color.isValid())
             item->setForeground(color);
