@@ -214,12 +214,13 @@ void CMainWindow::BuildForm()
     monitorLayout->setContentsMargins(0, 0, 0, 0);
     monitorLayout->setSpacing(0);
     QHBoxLayout* monitorHead = new QHBoxLayout();
-    monitorHead->setContentsMargins(0, 0, 10, 0);
-    monitorHead->addWidget(deviceList->GetHeadWidget(), 1);
+    monitorHead->setContentsMargins(0, 4, 10, 4);
+    monitorHead->addStretch(1);
     QPushButton* exportButton = new QPushButton(tr("Export"), monitorPage);
     exportButton->setObjectName(QStringLiteral("m_pBtnExport"));
     monitorHead->addWidget(exportButton);
     monitorLayout->addLayout(monitorHead);
+    monitorLayout->addWidget(deviceList->GetHeadWidget());
     CDeviceExportWidget* exportDialog = new CDeviceExportWidget(monitorPage);
     connect(exportButton, &QPushButton::clicked, exportDialog, [exportDialog] { exportDialog->ShowExportDialog(); });
     monitorLayout->addWidget(deviceList->GetListWidget(), 1);

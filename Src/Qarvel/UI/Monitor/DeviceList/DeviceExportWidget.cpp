@@ -16,6 +16,9 @@
 #include <QHeaderView>
 #include <QSpacerItem>
 
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace Qarvel {
@@ -166,11 +169,16 @@ void CDeviceExportWidget::OnRobotInfo()
     std::vector<RobotInfo> robots;
     if (m_sources.robotList)
         m_sources.robotList(robots, CurrentState());
+    // Rows move with every sort: find them all once instead of asking the table per item.
+    std::unordered_map<const QTableWidgetItem*, int> rowOf;
+    for (int row = 0; row < m_pTableWidgetExport->rowCount(); ++row)
+        rowOf.emplace(m_pTableWidgetExport->item(row, 0), row);
     for (const RobotInfo& info : robots) {
         RowEntry& entry = m_mapRows[info.iRobotId];
         entry.bStale = false;
-        if (entry.pItem)
-            SetRowTexts(m_pTableWidgetExport->row(entry.pItem), info);
+        const auto found = entry.pItem ? rowOf.find(entry.pItem) : rowOf.end();
+        if (found != rowOf.end())
+            SetRowTexts(found->second, info);
         else
             AppendRow(info, entry);
     }
@@ -178,16 +186,21 @@ void CDeviceExportWidget::OnRobotInfo()
         m_pTableWidgetExport->setRowCount(0);
         m_mapRows.clear();
     } else {
+        std::vector<int> gone;
         for (auto it = m_mapRows.begin(); it != m_mapRows.end();) {
             if (!it->second.bStale) {
                 it->second.bStale = true;
                 ++it;
                 continue;
             }
-            if (it->second.pItem)
-                m_pTableWidgetExport->removeRow(m_pTableWidgetExport->row(it->second.pItem));
+            const auto found = it->second.pItem ? rowOf.find(it->second.pItem) : rowOf.end();
+            if (found != rowOf.end())
+                gone.push_back(found->second);
             it = m_mapRows.erase(it);
         }
+        std::sort(gone.begin(), gone.end(), std::greater<int>());
+        for (int row : gone)
+            m_pTableWidgetExport->removeRow(row);
     }
     OnSectionClicked(m_iSortColumn);
     m_pBtnExport->setEnabled(m_pTableWidgetExport->rowCount() > 0);
