@@ -19,6 +19,7 @@
 #include "ElementManage/MapSwitch.h"
 #include "LoginManage/LoginManage.h"
 #include "robot/robot_hash/RobotVisitors.h"
+#include "webservice/WsRecords.h"
 
 #include "toolkit/Dialog/WarnDialog.h"
 #include "toolkit/Input/CoordinateEdit.h"
@@ -108,8 +109,14 @@ CElementWebCalls NoWebPoints()
     return calls;
 }
 
+// The robot in the store and in the robot list of all maps.
 void PutRobot(int id, const std::string& mapCode)
 {
+    _ROBOT_INFO_DEF record;
+    record.iRobotId = id;
+    record.strMapCode = mapCode;
+    CElementManage::Instance().SetAllRobots({{id, record}});
+
     _ROBOT_DATA data;
     data.iRobotId = id;
     data.iOnline = 1;
@@ -219,7 +226,14 @@ TEST_F(MapBarSearch, RobotOnThisMapOnAnotherMapAndNowhere)
     // Yes loads that map and selects the robot once its element exists
     asked.clear();
     answerYes = true;
-    QTimer::singleShot(350, [] { CElementManage::Instance().SetRobotMapEle(14, 9); });
+    // the live updates of the new map give the robot its element a little later
+    QObject scope;
+    QObject::connect(&title, &CMapTitleWidget::SignalCurrentSelected, &scope, [](const std::string&) {
+        QTimer::singleShot(250, [] {
+            PutRobot(14, "MSB");
+            CElementManage::Instance().SetRobotMapEle(14, 9);
+        });
+    });
     Search(0, "14");
     EXPECT_EQ("MSB", CMapInfoMgr::Instance().GetCurMapCode());
     EXPECT_EQ(1, title.MapCombo()->currentIndex());

@@ -159,7 +159,6 @@ protected:
                                                     std::to_string(sim->Ports().iWeb), &error, nullptr))
             << error;
         ASSERT_EQ(0, CLoginManage::Instance().GetAuthCodes());
-        std::vector<WsMapInfo> maps;
         std::map<std::string, std::vector<WsMapPoint>> topo, cross, points, workbench;
         ASSERT_EQ(0, WS_GetAllMap(maps, topo, cross, points, workbench));
         CMapInfoMgr::Instance().AddMaps(maps);
@@ -178,6 +177,16 @@ protected:
         });
         ASSERT_TRUE(peer->Start(0, 0));
         m_pubPort = peer->PubPort();
+        // The map's robot control server is this peer from now on.
+        for (WsMapInfo& map : maps) {
+            if (map.strMapCode != "A1")
+                continue;
+            map.strZorIp = "127.0.0.1";
+            map.iPubPort = peer->PubPort();
+            map.iCtrlPort = peer->CtrlPort();
+            CMapInfoMgr::Instance().AddMaps({map});
+        }
+        CMapInfoMgr::Instance().SetCurMapCode("A1");
         Qarvel::CZmqMgr::Instance().StartMq("127.0.0.1", peer->PubPort(), peer->CtrlPort(), nullptr);
         ASSERT_TRUE(peerLog.WaitFor([](const SimRequest& r) { return r.strName == "REGISTER"; }, 10000));
     }
@@ -190,6 +199,7 @@ protected:
 
     std::unique_ptr<CSiteSimulator> sim;
     std::unique_ptr<CSimUnitServer> peer;
+    std::vector<WsMapInfo> maps;
     CSimRequestLog peerLog;
     ScriptedMapLib lib;
     QStringList asked;
