@@ -298,9 +298,21 @@ TEST_F(MapBarSearch, OneEnterGivesOneSearch)
     QTest::keyClick(edit, Qt::Key_Enter);
     EXPECT_EQ((QStringList{"input is empty.", "input is empty."}), asked);
 
+    // Enter in the coordinate input, with the popup open: one search as well
+    bar->OnMapSearchSelect(3);
+    asked.clear();
+    const QList<QLineEdit*> parts = bar->CoordinateInput()->findChildren<QLineEdit*>();
+    ASSERT_FALSE(parts.isEmpty());
+    for (QLineEdit* part : parts) {
+        QApplication::setActiveWindow(&window);   // back from the last prompt box
+        part->setFocus();
+        ASSERT_EQ(part, QApplication::focusWidget());
+        QTest::keyClick(part, Qt::Key_Return);
+    }
+    EXPECT_EQ(parts.size(), asked.size());
+
     // a press outside the popup and its button closes it
-    QTest::mouseClick(map.get() ? static_cast<QWidget*>(&window) : nullptr, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(890, 590));
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(890, 590));
     EXPECT_FALSE(bar->OptionPopup()->isVisible());
     EXPECT_FALSE(bar->findChild<QPushButton*>("m_pBtnMapOption")->isChecked());
     bar.reset();

@@ -74,6 +74,7 @@ void CMapTitleWidget::SetAppFilter(bool on)
     else if (!on && m_bAppFilterOn)
         qApp->removeEventFilter(m_pAppFilter);
     m_bAppFilterOn = on;
+    m_bAppFilterSearched = false;
 }
 
 void CMapTitleWidget::BuildSearch()
@@ -194,9 +195,10 @@ void CMapTitleWidget::OnTimerFreshWidget()
 
 void CMapTitleWidget::OnCoordinateEnter()
 {
-    if (m_bAppFilterOn)
-        return;   // the application-wide filter has started the search for this key press
-    m_pBtnMapSearch->click();
+    const bool started = m_bAppFilterSearched;
+    m_bAppFilterSearched = false;
+    if (!started)   // else the application-wide filter has started the search for this press
+        m_pBtnMapSearch->click();
 }
 
 bool CMapTitleWidget::eventFilter(QObject* watched, QEvent* event)
@@ -236,10 +238,13 @@ void CMapTitleWidget::FilterEvent(QObject* watched, QEvent* event, bool appWide)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Enter && key != Qt::Key_Return)
             break;
-        // The search field's own filter answers its presses; the application-wide one answers
-        // a press where it first arrives, not again on its way up to the parents.
+        // The search field's own filter answers its presses; the application-wide filter
+        // answers any other press where it first arrives, not again on its way up to the
+        // parents, and the coordinate input's Enter signal then starts no second search.
         const bool first = appWide ? watched != m_pEdtMapSearchInfo && watched == QApplication::focusWidget()
                                    : watched == m_pEdtMapSearchInfo;
+        if (appWide)
+            m_bAppFilterSearched = first;
         if (first)
             emit m_pBtnMapSearch->clicked();
         break;

@@ -136,6 +136,7 @@ private:
     // focus widget and then to its parents; only its first delivery starts a search.
     QObject* m_pAppFilter = nullptr;
     bool m_bAppFilterOn = false;
+    bool m_bAppFilterSearched = false;   // for the key press now being delivered
 };
 
 } // namespace Qarvel
