@@ -12,6 +12,7 @@
 #include "SignalControlMrg.h"
 #include "TaskControl/TaskControl.h"
 
+#include "BasicParamManage/CameraItem.h"
 #include "BasicParamManage/ParamSetupInfo.h"
 #include "BasicParamManage/XmlParamOperate.h"
 #include "ElementManage/ElementManage.h"
@@ -406,4 +407,95 @@ TEST_F(MapBarSearch, GlobalInfoRowsFollowTheStoredOptions)
     QWidget window;
     Qarvel::CMapGlobalInfoWidget info(&window);
     EXPECT_TRUE(lib.calls.empty());
+}
+
+TEST_F(MapBarSearch, CamerasFollowTheOptionOnGridAndPointMaps)
+{
+    AddGridMap("MCG", "Cameras grid", 10, 10);
+    AddGridMap("MCP", "Cameras points", 10, 10);
+    {
+        // the second map as a point map
+        static std::vector<std::int32_t> cells(100, 16);
+        WsMapInfo info;
+        info.strMapCode = "MCP";
+        info.strMapName = "Cameras points";
+        info.strZorIp = "127.0.0.1";
+        info.iPubPort = 1;
+        info.iCtrlPort = 1;
+        info.iTypeCode = 2;
+        info.iColumns = 10;
+        info.iRows = 10;
+        info.iCellCount = 100;
+        info.pCellValues = cells.data();
+        info.pCellDirections = cells.data();
+        info.iUnitWidth = 1000;
+        info.iUnitHeight = 1000;
+        CMapInfoMgr::Instance().AddMaps({info});
+    }
+    CXmlParamOperate& settings = CXmlParamOperate::Instance();
+    CameraItem camera;
+    camera.iX = 3;
+    camera.iY = 4;
+    camera.strImgPath = "cam.png";
+    CameraItem pointCamera = camera;
+    pointCamera.iX = 3000;
+    pointCamera.iY = 4500;
+    CMapInfoMgr::Instance().SetCurMapCode("MCG");
+    settings.SetCameraInfo({{"MCG", {camera}}, {"MCP", {pointCamera}}});
+    settings.SetMapOption(std::make_pair(MapOption_ShowCamera, true));
+    lib.scripted["AddMapEle"] = 5;
+    lib.scripted["DelMapEle"] = 0;
+    lib.Clear();
+
+    QWidget window;
+    Qarvel::CMapOptionWidget popup(&window);
+    // the row's toggle places the camera, then loading the options places it afresh
+    std::vector<std::string> elements;
+    for (const std::string& line : lib.calls)
+        if (line.rfind("AddMapEle", 0) == 0 || line.rfind("DelMapEle", 0) == 0)
+            elements.push_back(line);
+    EXPECT_EQ((std::vector<std::string>{"DelMapEle -1", "AddMapEle 0 3 4 360 0 1 1 cam.png", "DelMapEle 5",
+                                        "AddMapEle 0 3 4 360 0 1 1 cam.png"}),
+              elements);
+
+    lib.Clear();
+    CMapInfoMgr::Instance().SetCurMapCode("MCP");
+    emit CSignalControlMrg::Instance()->SignalCurrentSelected("MCP");
+    EXPECT_EQ(std::vector<std::string>{"AddMapEle 0 3 4.5 360 0 1 1 cam.png"}, lib.Of("AddMapEle"));
+
+    // switched off: the camera element goes, its handle with it
+    lib.Clear();
+    popup.findChild<Qarvel::COptionWidget*>("m_pWidgetShowCamera")->SetCheckState(false);
+    EXPECT_EQ(std::vector<std::string>{"DelMapEle 5"}, lib.Of("DelMapEle"));
+    EXPECT_FALSE(settings.GetMapOption(MapOption_ShowCamera));
+    CXmlParamOperate::CameraTable table;
+    settings.GetCameraInfo(table);
+    EXPECT_EQ(-1, table["MCP"].at(0).iPlayHandle);
+
+    // a map without cameras: only the option is stored
+    CMapInfoMgr::Instance().SetCurMapCode("MSX");
+    lib.Clear();
+    popup.findChild<Qarvel::COptionWidget*>("m_pWidgetShowCamera")->SetCheckState(true);
+    EXPECT_TRUE(lib.Of("AddMapEle").empty());
+    EXPECT_TRUE(lib.Of("DelMapEle").empty());
+    popup.findChild<Qarvel::COptionWidget*>("m_pWidgetShowCamera")->SetCheckState(false);
+    settings.SetCameraInfo({});
+    for (const char* code : {"MCG", "MCP"})
+        QFile::remove(QString::fromStdString(settings.SettingsFilePath()).replace("param_setup.xml", "")
+                      + "camera_info_" + code + ".xml");
+}
+
+TEST_F(MapBarSearch, EditMapRoadAsksForTheRoadBlockToolbar)
+{
+    QWidget window;
+    Qarvel::CMapOptionWidget popup(&window);
+    window.show();
+    popup.show();
+    QSignalSpy edit(CSignalControlMrg::Instance(), SIGNAL(SignalShowEditWidget(int)));
+    lib.Clear();
+    popup.findChild<QPushButton*>("m_pBtnEditMapRoad")->click();
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_EQ(std::vector<std::string>{"SetMapMode 5"}, lib.Of("SetMapMode"));
+    ASSERT_EQ(1, edit.count());
+    EXPECT_EQ(1, edit[0][0].toInt());
 }
