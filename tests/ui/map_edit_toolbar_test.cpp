@@ -1,9 +1,14 @@
 // The map edit toolbar offscreen, with a scripted map library in front: road blocks reach a
 // real ZeroMQ control peer on loopback, background objects are saved to the settings folder
 // and uploaded to the site simulator's web server, and the operator sees the right prompts.
+#include "MainWindow/DiskCheck.h"
+#include "MainWindow/MainWindow.h"
 #include "MapPanel/ColorDialog.h"
 #include "MapPanel/MapEditModeWidget.h"
 #include "MapPanel/MapLibCalls.h"
+#include "MapPanel/MapWidget.h"
+
+#include "SignalControlMrg.h"
 
 #include "BasicParamManage/XmlParamOperate.h"
 #include "ElementManage/MapInfoMgr.h"
@@ -390,4 +395,38 @@ TEST_F(MapEditToolbar, ModesAndAttributes)
     EXPECT_EQ(3, lib.applied[0].nBlue);
     EXPECT_EQ(4, lib.applied[0].nIndex);
     EXPECT_FLOAT_EQ(9.0f, lib.applied[0].fFontSize);
+}
+
+TEST(MainWindowEditToolbar, ShownOverTheMapForRoadBlocksAndBackgroundsOnly)
+{
+    Qarvel::CMainWindow::SetProcessEndsWithWindow(false);
+    if (!CSignalControlMrg::Instance())
+        CSignalControlMrg::CreateInstance(nullptr);
+    ScriptedMapLib lib;
+    Qarvel::CMainWindow window(nullptr, Qarvel::CDiskCheckSources{
+                                            [] { return false; }, [] { return std::string("/x"); },
+                                            [] { return std::string("/"); },
+                                            [](const std::string&, std::uint64_t& out) { out = 1ull << 40; return 0; },
+                                            [](const std::string&, const std::string&) { return true; }});
+    window.show();
+    ASSERT_NE(nullptr, CSignalControlMrg::Instance());
+    emit CSignalControlMrg::Instance()->SignalShowEditWidget(1);
+    auto* toolbar = window.MapHost()->findChild<CMapEditModeWidget*>();
+    ASSERT_NE(nullptr, toolbar);
+    EXPECT_TRUE(toolbar->isVisible());
+    EXPECT_EQ(QPoint(0, 50), toolbar->pos());
+    EXPECT_EQ(1, toolbar->GetEditType());
+    EXPECT_EQ("SetMapOperMode -10", lib.Last("SetMapOperMode"));
+    EXPECT_TRUE(toolbar->findChild<QPushButton*>("m_pBtnDeleteRect")->isVisible());
+    EXPECT_FALSE(toolbar->findChild<QPushButton*>("m_pBtnDeleteMode")->isVisible());
+
+    emit CSignalControlMrg::Instance()->SignalShowEditWidget(2);
+    EXPECT_EQ(toolbar, window.MapHost()->findChild<CMapEditModeWidget*>());   // the one toolbar
+    EXPECT_TRUE(toolbar->findChild<QPushButton*>("m_pBtnTextMode")->isVisible());
+    EXPECT_FALSE(toolbar->findChild<QPushButton*>("m_pBtnDeleteRect")->isVisible());
+
+    lib.calls.clear();
+    emit CSignalControlMrg::Instance()->SignalShowEditWidget(0);
+    EXPECT_FALSE(toolbar->isVisible());
+    EXPECT_FALSE(lib.Last("SetMapMode").empty());
 }
