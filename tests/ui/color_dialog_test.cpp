@@ -7,6 +7,8 @@
 #include "toolkit/Dialog/WarnDialog.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -283,4 +285,20 @@ TEST_F(ColorDialogTest, HueStripDrivesTheColour)
     EXPECT_EQ(120, dialog.GetSliderHue()->value());
     EXPECT_EQ(QColor(0, 255, 0), QColor(dialog.GetColor().rgb()));
     EXPECT_EQ(255, dialog.GetSpinGreen()->value());
+}
+
+TEST_F(ColorDialogTest, ScreenshotOfAColourBeingEdited)
+{
+    CColorDialog dialog;
+    dialog.InitFontAndSizeList();
+    dialog.SelectTextSize(12);
+    dialog.OnSetColor(QColor(200, 100, 50));
+    dialog.show();
+    QApplication::processEvents();
+    const QImage shot = dialog.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/map-panel");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(shot.save(folder + QStringLiteral("/colour-dialog.png")));
+    EXPECT_EQ(25, dialog.GetVerticalSlider()->width());
 }

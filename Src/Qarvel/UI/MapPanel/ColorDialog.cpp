@@ -54,7 +54,7 @@ CColorDialog::~CColorDialog() = default;
 
 void CColorDialog::BuildForm()
 {
-    QWidget* form = GetWidget();
+    QWidget* form = GetSetUpUiWidget();
     form->resize(590, 280);
     form->setWindowTitle(QCoreApplication::translate("Palette", "Dialog"));
 
