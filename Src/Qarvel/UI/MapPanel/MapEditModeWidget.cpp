@@ -308,7 +308,7 @@ void CMapEditModeWidget::OnClickedEditWordInfo()
     if (m_nEditType != 2)
         return;
     if (!m_bTextMode) {
-        QWidget* main = MainWindowOr(parentWidget());
+        QWidget* main = MainWindowOr(window());
         if (!m_pWordWidget)
             m_pWordWidget = new CMapEditWordWidget(main);
         MapLib().SetMapOperMode(6);
