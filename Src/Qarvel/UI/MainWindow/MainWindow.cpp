@@ -9,6 +9,7 @@
 #include "MainWindow/TabWidget.h"
 #include "MainWindow/Title/MapTitle/MapTitleWidget.h"
 #include "MainWindow/WindowTitle.h"
+#include "MapPanel/MapEditModeWidget.h"
 #include "MapPanel/MapEventMrg.h"
 #include "MapPanel/MapWidget.h"
 #include "Monitor/DeviceList/DeviceExportWidget.h"
@@ -33,6 +34,7 @@
 #include "toolkit/Dialog/WarnDialog.h"
 
 #include <QCloseEvent>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -350,8 +352,28 @@ void CMainWindow::OnStopRecord(bool bRecover)
 
 void CMainWindow::OnShowEditWidget(int nType)
 {
-    // The map edit toolbar comes with the map panel.
-    Q_UNUSED(nType)
+    // One edit toolbar over the map, made on first use; editing always starts in free mode.
+    auto* toolbar = m_pMapWidget ? m_pMapWidget->findChild<CMapEditModeWidget*>(QString(), Qt::FindDirectChildrenOnly)
+                                 : nullptr;
+    if (!toolbar && m_pMapWidget) {
+        toolbar = new CMapEditModeWidget(m_pMapWidget);
+        toolbar->move(0, 50);
+        if (auto* deleteMode = toolbar->findChild<QPushButton*>("m_pBtnDeleteMode"))
+            deleteMode->hide();
+    }
+    if (!toolbar)
+        return;
+    if (nType == 1 || nType == 2) {
+        toolbar->show();
+        toolbar->raise();
+    } else {
+        toolbar->hide();
+        toolbar->HideWordWidget();
+        toolbar->OnWidgetClose();
+    }
+    toolbar->SetEditType(nType);
+    if (auto* freeMode = toolbar->findChild<QPushButton*>("m_pBtnFreeMode"))
+        freeMode->click();
 }
 
 void CMainWindow::OnTabCurrentChanged(int nType)

@@ -10,6 +10,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -98,6 +100,26 @@ public:
     }
     virtual int DelMapEle(int element) { return Emap_DelMapEle(element); }
     virtual int SelectMapEle(int element, bool select, bool centre) { return Emap_SelectMapEle(element, select, centre); }
+
+    // View, overlays and edit modes.
+    virtual int SetSelPos(float x, float y, bool centre) { return Emap_SetSelPos(x, y, centre); }
+    virtual void ShowEleDetails(bool show) { Emap_ShowEleDetails(show); }
+    virtual void ShowPosDetails(bool show) { Emap_ShowPosDetails(show); }
+    virtual void ShowPosNameDetails(bool show) { Emap_ShowPosNameDetails(show); }
+    virtual int SetMapMode(int mode) { return Emap_SetMapMode(mode); }
+    virtual int SetMapOperMode(int mode) { return Emap_SetMapOperMode(mode); }
+
+    // Editing: road-block selection and background objects. The selection's array belongs
+    // to the caller, who frees it with delete[].
+    virtual int GetMapBlckCoor(EMapPoint** points, int* count, std::vector<std::string>* names)
+    {
+        return Emap_GetMapBlckCoor(points, count, names);
+    }
+    virtual const char* GetMapBk() { return Emap_GetMapBk(); }
+    virtual int SetTextInfo(std::string text) { return Emap_SetTextInfo(std::move(text)); }
+    virtual int GetBackObjectAttr(EMapBackObjAttr* out) { return Emap_GetBackObjectAttr(out); }
+    virtual int GetBackObjectSelected(char* selected) { return Emap_GetBackObjectSelected(selected); }
+    virtual int SetMapBackObjAttr(EMapBackObjAttr attributes) { return Emap_SetMapBackObjAttr(std::move(attributes)); }
 };
 
 // The implementation the map panel calls now.

@@ -102,7 +102,7 @@ CMapTitleWidget::CMapTitleWidget(QWidget* parent) : QWidget(parent)
         connect(events, &CMapEventMrg::SignalMapEvent, this, &CMapTitleWidget::OnMapEvent);
     connect(this, &CMapTitleWidget::SignalChangeMapEMap, this, &CMapTitleWidget::ChangeMap_EMap);
 
-    m_iSearchType = 0;
+    BuildSearch();
     m_bAsyncLoading = false;
     QTimer::singleShot(kBlinkMs, this, &CMapTitleWidget::OnTimer);
     QTimer::singleShot(kAlarmForgetMs, this, &CMapTitleWidget::OnClearAlarmInfo);

@@ -19,11 +19,20 @@
 #include <string>
 
 class QComboBox;
+class QEvent;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 struct RobotInfo;
 
+namespace QarvelGUIToolKit {
+class CoordinateEdit;
+}
+
 namespace Qarvel {
+
+class CMapOptionWidget;
+class CMapSearchWidget;
 
 class CMapTitleWidget : public QWidget
 {
@@ -47,6 +56,14 @@ public:
     // Robot id to the blink phase of robots in alarm (true: the alarm picture shows).
     const std::map<int, bool>& AlarmBlink() const { return m_mapAlarmBlink; }
 
+    // The search and its popups (null until made).
+    int SearchType() const { return m_iSearchType; }
+    QarvelGUIToolKit::CoordinateEdit* CoordinateInput() const { return m_pCoordinateEdit; }
+    CMapSearchWidget* SearchChooser() const { return m_pSearchWidget; }
+    CMapOptionWidget* OptionPopup() const { return m_pOptionWidget; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void SignalCurrentSelected(const std::string& strMapCode);
     void SignalRobtoInfo(int);
@@ -68,9 +85,24 @@ public slots:
     void OnChargingPileInfo();
     void OnTaskInfo();
     void ChangeMap_EMap(int iIndex);
+    void OnMapSearchSelect(int type);
+    void OnMapSearchSelectClicked(bool checked);
+    void OnMapOptionClicked(bool checked);
+    void OnTimerFreshWidget();
+    void OnMapElemSearch();
 
 private:
     void BuildForm();
+    void BuildSearch();
+    QWidget* PopupParent() const;
+    void CreateOptionPopup();
+    void OnCoordinateEnter();
+    void FilterEvent(QObject* watched, QEvent* event, bool appWide);
+    void SetAppFilter(bool on);
+    bool SearchRobot(const QString& text, const std::string& mapCode);
+    bool SearchPod(const QString& text, const std::string& mapCode);
+    // The map's entry in the map choices by its name; -1 when none.
+    int MapChoiceOf(const std::string& mapCode) const;
     void ConnectLiveUpdates();
     void DisconnectLiveUpdates();
     void LeaveMap();
@@ -95,6 +127,16 @@ private:
     bool m_bAsyncLoading = false;
     MapConfigInfo m_config;
     std::map<int, int> m_mapPileCell;
+
+    QarvelGUIToolKit::CoordinateEdit* m_pCoordinateEdit = nullptr;
+    CMapSearchWidget* m_pSearchWidget = nullptr;
+    CMapOptionWidget* m_pOptionWidget = nullptr;
+    QTimer* m_pPopupTimer = nullptr;
+    // Filters the whole application while a popup is open. A key press is delivered to the
+    // focus widget and then to its parents; only its first delivery starts a search.
+    QObject* m_pAppFilter = nullptr;
+    bool m_bAppFilterOn = false;
+    bool m_bAppFilterSearched = false;   // for the key press now being delivered
 };
 
 } // namespace Qarvel
