@@ -193,33 +193,34 @@ TEST_F(MapBarSearch, RobotOnThisMapOnAnotherMapAndNowhere)
     QSignalSpy robotIds(&title, SIGNAL(SignalCurrentRobotId(int)));
     QSignalSpy params(&title, SIGNAL(SignalSearchParam(int, const QString&)));
     lib.scripted["SelectMapEle"] = 0;
+    // Robot ids no other test uses: the robot store and element lists live for the whole run.
 
     // on this map, with its element: selected and centred
-    PutRobot(12, "MSA");
-    CElementManage::Instance().SetRobotMapEle(12, 7);
+    PutRobot(8812, "MSA");
+    CElementManage::Instance().SetRobotMapEle(8812, 7);
     lib.Clear();
-    Search(0, "12");
+    Search(0, "8812");
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_TRUE(lib.Has("SelectMapEle 7 1 1"));
     ASSERT_EQ(1, robotIds.count());
-    EXPECT_EQ(12, robotIds[0][0].toInt());
+    EXPECT_EQ(8812, robotIds[0][0].toInt());
     ASSERT_EQ(1, params.count());
     EXPECT_EQ(0, params[0][0].toInt());
-    EXPECT_EQ(QString("12"), params[0][1].toString());
+    EXPECT_EQ(QString("8812"), params[0][1].toString());
 
     // on this map without an element yet, and nowhere at all
-    PutRobot(13, "MSA");
-    Search(0, "13");
-    Search(0, "99");
+    PutRobot(8813, "MSA");
+    Search(0, "8813");
+    Search(0, "8899");
     Search(0, "");
     EXPECT_EQ((QStringList{"device is not exsist.", "device is not exsist.", "input is empty."}), asked);
 
     // on another map: No keeps this map
-    PutRobot(14, "MSB");
+    PutRobot(8814, "MSB");
     asked.clear();
     robotIds.clear();
     answerYes = false;
-    Search(0, "14");
+    Search(0, "8814");
     EXPECT_EQ(QStringList{"Device id belong to [Search B],ake sure change map?"}, asked);
     EXPECT_EQ("MSA", CMapInfoMgr::Instance().GetCurMapCode());
     EXPECT_EQ(0, robotIds.count());
@@ -231,15 +232,15 @@ TEST_F(MapBarSearch, RobotOnThisMapOnAnotherMapAndNowhere)
     QObject scope;
     QObject::connect(&title, &CMapTitleWidget::SignalCurrentSelected, &scope, [](const std::string&) {
         QTimer::singleShot(250, [] {
-            PutRobot(14, "MSB");
-            CElementManage::Instance().SetRobotMapEle(14, 9);
+            PutRobot(8814, "MSB");
+            CElementManage::Instance().SetRobotMapEle(8814, 9);
         });
     });
-    Search(0, "14");
+    Search(0, "8814");
     EXPECT_EQ("MSB", CMapInfoMgr::Instance().GetCurMapCode());
     EXPECT_EQ(1, title.MapCombo()->currentIndex());
     ASSERT_EQ(1, robotIds.count());
-    EXPECT_EQ(14, robotIds[0][0].toInt());
+    EXPECT_EQ(8814, robotIds[0][0].toInt());
     EXPECT_TRUE(lib.Has("SelectMapEle 9 1 1"));
 }
 
