@@ -1,13 +1,12 @@
 // The client program: start-up, then the main window until it closes.
 #include "Application/Application.h"
 #include "Application/CloseRequestWatch.h"
+#include "Application/ScreenshotTimer.h"
 #include "MainWindow/MainWindow.h"
 
 #include "base/Log.h"
 
-#include <QDir>
 #include <QString>
-#include <QTimer>
 #include <zmq.hpp>
 
 #include <cstdio>
@@ -42,26 +41,7 @@ int main(int argc, char* argv[])
     // Asked to close from outside (the updater): close as the confirmed close button does.
     Qarvel::CCloseRequestWatch closeRequests([&window] { window.CloseWindow(); });
 
-    // --screenshots FOLDER [--screenshot-every SECONDS]: a picture of the main window every
-    // few seconds (demonstrations and the tests on a virtual display).
-    const QStringList args = app.arguments();
-    const int at = args.indexOf(QStringLiteral("--screenshots"));
-    QTimer screenshots;
-    int shot = 0;
-    if (at > 0 && at + 1 < args.size()) {
-        const QString folder = QDir(args.at(at + 1)).absolutePath();
-        QDir().mkpath(folder);
-        const int every = args.indexOf(QStringLiteral("--screenshot-every"));
-        const int seconds = every > 0 && every + 1 < args.size() ? qMax(1, args.at(every + 1).toInt()) : 3;
-        QObject::connect(&screenshots, &QTimer::timeout, &window, [&window, folder, &shot] {
-            const QString path = QStringLiteral("%1/qarvel-main-%2.png").arg(folder).arg(++shot, 3, 10, QLatin1Char('0'));
-            if (window.grab().save(path)) {
-                std::printf("screenshot %s\n", qUtf8Printable(path));
-                std::fflush(stdout);
-            }
-        });
-        screenshots.start(seconds * 1000);
-    }
+    const Qarvel::CScreenshotTimer screenshots(&window, app.arguments(), QStringLiteral("qarvel-main"));
     app.exec();
     return 0;   // not reached: the main window ends the process when it goes
 }
