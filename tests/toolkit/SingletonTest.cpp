@@ -25,6 +25,14 @@ public:
     }
 };
 
+std::atomic<int> g_endedEarly{0};
+
+class CEndedEarly : public CUiSingleton<CEndedEarly>
+{
+public:
+    ~CEndedEarly() override { ++g_endedEarly; }
+};
+
 class CRelay : public QObject, public CObjectSingleton<CRelay>
 {
 public:
@@ -87,4 +95,16 @@ TEST(ObjectSingleton, WaitWatcherIsTheToolkitsOne)
     EXPECT_EQ(CWaitWatcher::Instance(), watcher);
     CWaitWatcher::DeleteInstance();
     EXPECT_EQ(CWaitWatcher::Instance(), nullptr);
+}
+
+TEST(UiSingleton, DestroyedOnRequestAndMadeAgainWhenAskedFor)
+{
+    CEndedEarly& first = CEndedEarly::Instance();
+    EXPECT_EQ(&first, &CEndedEarly::Instance());
+    CEndedEarly::DestroyInstance();
+    EXPECT_EQ(1, g_endedEarly.load());
+    CEndedEarly::DestroyInstance();   // nothing left to delete
+    EXPECT_EQ(1, g_endedEarly.load());
+    CEndedEarly::Instance();
+    EXPECT_EQ(1, g_endedEarly.load());
 }

@@ -7,7 +7,8 @@
 
 namespace QarvelGUIToolKit {
 
-// One T per deliverable, created on first use from any thread and deleted at process exit.
+// One T per deliverable, created on first use from any thread and deleted at process exit
+// (or earlier, by DestroyInstance).
 // T derives publicly from CUiSingleton<T>; a T with private constructors befriends it.
 // T's constructor runs under a non-recursive mutex: it must not ask for its own Instance.
 template <typename T>
@@ -16,19 +17,25 @@ class CUiSingleton
 public:
     static T& Instance()
     {
-        static Holder s_instance;
-        static QMutex m_mutex;
-
-        T* object = s_instance.object.load(std::memory_order_acquire);
+        Holder& holder = TheHolder();
+        T* object = holder.object.load(std::memory_order_acquire);
         if (!object) {
-            QMutexLocker locker(&m_mutex);
-            object = s_instance.object.load(std::memory_order_relaxed);
+            QMutexLocker locker(&TheMutex());
+            object = holder.object.load(std::memory_order_relaxed);
             if (!object) {
                 object = new T();
-                s_instance.object.store(object, std::memory_order_release);
+                holder.object.store(object, std::memory_order_release);
             }
         }
         return *object;
+    }
+
+    // Deletes the object now instead of at process exit (a T whose work must end before the
+    // program's static teardown); a later Instance() makes a new one.
+    static void DestroyInstance()
+    {
+        QMutexLocker locker(&TheMutex());
+        delete TheHolder().object.exchange(nullptr, std::memory_order_acq_rel);
     }
 
 protected:
@@ -46,6 +53,16 @@ private:
         std::atomic<T*> object{nullptr};
         ~Holder() { delete object.load(); }
     };
+    static Holder& TheHolder()
+    {
+        static Holder s_instance;
+        return s_instance;
+    }
+    static QMutex& TheMutex()
+    {
+        static QMutex s_mutex;
+        return s_mutex;
+    }
 };
 
 } // namespace QarvelGUIToolKit

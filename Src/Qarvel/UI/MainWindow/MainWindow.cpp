@@ -160,7 +160,9 @@ void CMainWindow::StopEverything()
     m_pMapWidget = nullptr;
     if (!g_processEndsWithWindow.load())
         return;
-    Qarvel::CAlarmManager::Instance().Shutdown();   // no alarm reaches it past this point
+    // No alarm reaches the manager past this point, and it is gone before static teardown.
+    Qarvel::CAlarmManager::Instance().Shutdown();
+    Qarvel::CAlarmManager::DestroyInstance();
     CZmqMgr::Instance().StopMq();
     if (CApplication* app = CApplication::Instance())
         app->StopThreads();
