@@ -1,5 +1,6 @@
 #include "maplib/DrawD2D.h"
 #include "maplib/ImageBlend.h"
+#include "maplib/LayerRing.h"
 
 #include <QImage>
 #include <QPainter>
@@ -175,17 +176,20 @@ void CDrawD2D::EndLayer()
     m_bTransformDirty = true;
 }
 
-void CDrawD2D::DrawLayer(const QImage& layer, const QRect& part)
+void CDrawD2D::DrawLayer(const QImage& layer, const QRect& part, const QPoint& origin)
 {
     if (!m_pPainter || part.isEmpty())
         return;
     m_pPainter->save();
     m_pPainter->resetTransform();
     const qreal ratio = layer.devicePixelRatioF();
-    if (ratio == 1.0)
-        m_pPainter->drawImage(part.topLeft(), layer, part);
-    else
-        m_pPainter->drawImage(QRectF(QPointF(part.topLeft()) / ratio, QSizeF(part.size()) / ratio), layer, part);
+    MapRing::ForEachPiece(layer.size(), origin, part, [&](const QRect& piece, const QPoint& stored) {
+        const QRect source(stored, piece.size());
+        if (ratio == 1.0)
+            m_pPainter->drawImage(piece.topLeft(), layer, source);
+        else
+            m_pPainter->drawImage(QRectF(QPointF(piece.topLeft()) / ratio, QSizeF(piece.size()) / ratio), layer, source);
+    });
     m_pPainter->restore();
 }
 

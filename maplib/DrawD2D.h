@@ -122,7 +122,8 @@ public:
     // ratio).
     bool BeginLayer(QImage* layer);
     void EndLayer();
-    void DrawLayer(const QImage& layer, const QRect& part);
+    // `part` of a layer kept as a ring whose top left lies at `origin` in the image.
+    void DrawLayer(const QImage& layer, const QRect& part, const QPoint& origin = QPoint());
 
     // The painter, with the current transform applied.
     QPainter* Painter() const;

@@ -357,9 +357,12 @@ private:
     // has changed (panning, zooming, a cell, a mode or a picture redraws it).
     struct CCellLayer
     {
+        // A ring: a pan moves where the layer's top left lies in the image (`origin`) rather
+        // than the pixels; positions in `part` and the areas drawn are the layer's own.
         QImage image;
+        QPoint origin;
         QImage spare;  // where changed cells are painted before going into the image
-        QRect part;    // where it has anything, in the image's pixels
+        QRect part;    // where it has anything, in the layer's device pixels
         QRect logical; // the image's area in logical pixels
         bool valid = false;
         quint64 rebuilds = 0, updates = 0, reuses = 0;  // frames: drawn whole, in part, as kept

@@ -6,6 +6,7 @@
 #include "maplib/DrawWordObject.h"
 #include "maplib/EMapElement.h"
 #include "maplib/ImageBlend.h"
+#include "maplib/LayerRing.h"
 
 #include <QPainter>
 #include <QtMath>
@@ -128,6 +129,25 @@ QRect PaintedPart(const QImage& image)
     return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// The area (layer pixels) of a ring layer cleared, or copied from `from`, an image of the
+// layer's size that is not a ring.
+void FillRingArea(QImage& image, const QPoint& origin, const QRegion& area, const QImage* from)
+{
+    const int bytes = image.depth() / 8;
+    for (const QRect& rect : area) {
+        MapRing::ForEachPiece(image.size(), origin, rect, [&](const QRect& piece, const QPoint& stored) {
+            const size_t length = static_cast<size_t>(piece.width()) * bytes;
+            for (int y = 0; y < piece.height(); ++y) {
+                uchar* line = image.scanLine(stored.y() + y) + stored.x() * bytes;
+                if (from != nullptr)
+                    std::memcpy(line, from->constScanLine(piece.top() + y) + piece.left() * bytes, length);
+                else
+                    std::memset(line, 0, length);
+            }
+        });
+    }
+}
+
 // Beyond these a partial redraw costs about as much as a whole one.
 constexpr size_t kMostChangedCells = 256;
 constexpr int kMostChangedAreaShare = 4;  // a quarter of the layer
@@ -219,6 +239,7 @@ void CEMapCtrl30::DrawCells()
             layer.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
         layer.image.setDevicePixelRatio(ratio);
         layer.image.fill(Qt::transparent);
+        layer.origin = QPoint();
         layer.valid = false;
         if (!m_pDraw->BeginLayer(&layer.image)) {
             DrawCellsDirect();
@@ -263,7 +284,7 @@ void CEMapCtrl30::DrawCells()
         DrawCellsDirect(&area, &layer);
         m_cellTiles.active = false;
         m_pDraw->EndLayer();
-        FillArea(layer.image, deviceArea, &layer.spare);
+        FillRingArea(layer.image, layer.origin, deviceArea, &layer.spare);
         // The colour drawing all cells would leave (applied below when the layer sets one).
         if (m_pDraw->ColorChanges() != colours)
             m_pDraw->SetColor(before);
@@ -275,7 +296,7 @@ void CEMapCtrl30::DrawCells()
     }
     if (layer.setsColour)
         m_pDraw->SetColor(layer.colourAfter);  // as drawing the cells would leave it
-    m_pDraw->DrawLayer(layer.image, layer.part);
+    m_pDraw->DrawLayer(layer.image, layer.part, layer.origin);
 }
 
 bool CEMapCtrl30::CellLayerViewCurrent() const
@@ -306,39 +327,11 @@ void CEMapCtrl30::ScrollCellLayer(const QPoint& by)
     QImage& image = layer.image;
     const qreal ratio = image.devicePixelRatioF();
     const int dx = static_cast<int>(std::lround(by.x() * ratio)), dy = static_cast<int>(std::lround(by.y() * ratio));
-    const int w = image.width(), h = image.height();
-    const int bytes = image.depth() / 8;
-    // Outside the painted part the layer is transparent, before and after: only the rows and
-    // columns of the part, where it was and where it goes, are moved.
-    const QRect moved = layer.part.translated(dx, dy) & image.rect();
-    const QRect box = (layer.part | moved) & image.rect();
-    const int x0 = box.left(), x1 = box.right() + 1;
-    const int from0 = std::max(x0, dx), from1 = std::min(x1, w + dx);   // targets with a source pixel
-    const auto moveRow = [&](int y) {
-        uchar* line = image.scanLine(y);
-        const int from = y - dy;
-        if (from < 0 || from >= h || from1 <= from0) {
-            std::memset(line + x0 * bytes, 0, static_cast<size_t>(x1 - x0) * bytes);
-            return;
-        }
-        const uchar* source = image.constScanLine(from);
-        if (source == line && dx == 0)
-            return;
-        std::memmove(line + from0 * bytes, source + (from0 - dx) * bytes, static_cast<size_t>(from1 - from0) * bytes);
-        if (from0 > x0)
-            std::memset(line + x0 * bytes, 0, static_cast<size_t>(from0 - x0) * bytes);
-        if (x1 > from1)
-            std::memset(line + from1 * bytes, 0, static_cast<size_t>(x1 - from1) * bytes);
-    };
-    if (!box.isEmpty()) {
-        if (dy > 0) {
-            for (int y = box.bottom(); y >= box.top(); --y)
-                moveRow(y);
-        } else {
-            for (int y = box.top(); y <= box.bottom(); ++y)
-                moveRow(y);
-        }
-    }
+    // The ring's origin moves instead of the pixels; what comes round at the far edge is the
+    // uncovered strip, cleared as outside the painted part the layer is transparent.
+    layer.origin = MapRing::Moved(layer.origin, QPoint(dx, dy), image.size());
+    const QRect all = image.rect();
+    FillRingArea(image, layer.origin, QRegion(all) - QRegion(all.translated(dx, dy)), nullptr);
     layer.part = layer.part.translated(dx, dy) & image.rect();
     layer.map = m_rcMap;
     // Nothing to do while every cell lies within the client area.

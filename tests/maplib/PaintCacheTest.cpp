@@ -407,6 +407,44 @@ TEST(PaintCache, ChangedCellOverGridLinesLooksLikeAWholeRedraw)
     }
 }
 
+// Pans in a row, without a whole redraw between them, wrap the kept layer round in every
+// direction; each frame is the one a map drawn afresh at the same view gives, a changed cell
+// on the way included.
+TEST(PaintCache, PansInARowLookLikeAFreshMap)
+{
+    constexpr int columns = 240, rows = 180;
+    std::vector<int> values(columns * rows, 16);
+    const std::vector<int> mixed = MixedGrid();
+    for (size_t i = 0; i < values.size(); i += 5)
+        values[i] = mixed[(i / 5) % mixed.size()];
+    MapFixture kept(1200, 900), fresh(1200, 900);
+    for (MapFixture* f : {&kept, &fresh}) {
+        f->LoadGrid(columns, rows, values);
+        f->map->SetMapMode(2);
+        f->map->SetZoom(2.0f);
+        Settle(*f);
+    }
+    const quint64 rebuilds = kept.map->CellLayerRebuilds();
+    const QPoint walk[] = {{50, 50}, {50, 50}, {-37, 21}, {-50, -50}, {-50, -50}, {-50, -50},
+                           {13, -29}, {50, 0}, {50, 0}, {0, 50}, {0, 50}, {24, -48}};
+    int step = 0;
+    for (const QPoint& by : walk) {
+        ++step;
+        if (step == 6) {
+            const int cell = CellInTheMiddle(kept);
+            ASSERT_GE(cell, 0);
+            for (MapFixture* f : {&kept, &fresh})
+                f->map->m_pCells[cell].nValue = f->map->m_pCells[cell].nValue == 2 ? 16 : 2;
+        }
+        kept.map->Pan(by.x(), by.y());
+        fresh.map->Pan(by.x(), by.y());
+        const QImage frame = Plain(kept);
+        fresh.map->DiscardDeviceResources();
+        EXPECT_EQ(MaxDifference(frame, Plain(fresh)), 0) << "after pan " << step;
+    }
+    EXPECT_EQ(rebuilds, kept.map->CellLayerRebuilds());   // every pan moved the kept cells
+}
+
 // A pan moves the kept cells and draws only what it uncovers; the frame is the one a whole
 // redraw gives, in every direction, with grid lines, and with a cell changed at the same time.
 TEST(PaintCache, PannedLayerLooksLikeAWholeRedraw)
