@@ -254,6 +254,30 @@ TEST_F(Recorder, OnlyChangedTasksPathsAndBoxesFollowTheFirstSnapshots)
     EXPECT_EQ((std::vector<Row>{{"2", "2", "B2-1,other,", "4"}}), rcd.Rows("select * from box where seq > 2"));
 }
 
+// A robot that comes on during a file has its task recorded at once, and a robot that puts
+// its last box down is recorded with no boxes, so that a replay does not go on showing them.
+TEST_F(Recorder, ARobotComingOnMidFileAndAnEmptiedBoxAreRecorded)
+{
+    RecordingTest::PutRobot(2, kMap, 2, 2, 2, 1, "", "T2");
+    auto recorder = NewRecorder();
+    Tick(*recorder, 9, 0, 0);
+    Tick(*recorder, 9, 0, 1);
+    RecordingTest::PutRobot(3, kMap, 3, 3, 2, 1, "", "T3");
+    CRobotHash::Instance().do_something_to_one(2, [](robot_unit& unit) {
+        unit.robot->stBox.iCount = 0;
+        unit.robot->stBox.mapBoxId.clear();
+        return 0;
+    });
+    Tick(*recorder, 9, 0, 2);
+    Tick(*recorder, 9, 0, 3);   // nothing changed since
+    recorder->Stop();
+    RcdReader rcd(FilePath("0900"));
+    EXPECT_EQ((std::vector<Row>{{"T2", "2", "3", "1"}, {"T3", "3", "3", "3"}}),
+              rcd.Rows("select * from Task order by seq, robotid"));
+    EXPECT_EQ((std::vector<Row>{{"2", "0", "", "3"}, {"3", "1", "B3-1,", "3"}}),
+              rcd.Rows("select * from box where seq > 2 order by robotid"));
+}
+
 TEST_F(Recorder, TextsLongerThanAStatementBufferAreStored)
 {
     RecordingTest::PutRobot(1, kMap, 123456, 654321, 35, 0, std::string(300, 'p'));

@@ -166,7 +166,8 @@ CLetter* CDbModule::BuildLetter()
     std::vector<_ROBOT_PATH> blockPaths;
     std::map<int, _BOX_DATA> boxes;
     // The flag is set by the insert thread when it opens a file: test and clear as one step.
-    if (m_bFirstSnapshot.exchange(false)) {
+    const bool firstOfFile = m_bFirstSnapshot.exchange(false);
+    if (firstOfFile) {
         elements.GetPathList(paths);
         elements.GetBlockPathList(blockPaths);
         for (const _ROBOT_DATA& robot : robots) {
@@ -174,14 +175,16 @@ CLetter* CDbModule::BuildLetter()
             elements.GetRobotBoxData(robot.iRobotId, box);
             if (box.iCount > 0)
                 boxes[robot.iRobotId] = std::move(box);
+            else
+                elements.SetRecordedBoxData(robot.iRobotId, box);   // the file starts with none
         }
     } else {
         elements.GetChangedPathList(paths);
         elements.GetChangedBlockPathList(blockPaths);
         for (const _ROBOT_DATA& robot : robots) {
+            // A robot that put its last box down is recorded too, with no boxes.
             _BOX_DATA box;
-            elements.GetChangedBoxData(robot.iRobotId, box);
-            if (box.iCount > 0)
+            if (elements.GetChangedBoxData(robot.iRobotId, box))
                 boxes[robot.iRobotId] = std::move(box);
         }
     }
@@ -195,10 +198,14 @@ CLetter* CDbModule::BuildLetter()
     std::unordered_map<int, const std::string*> recordedTaskIds;
     for (const _ROBOT_TASK& task : recordedTasks)
         recordedTaskIds.emplace(task.iRobotId, &task.strTaskId);
+    // The opening rows of a file hold every task; after them a robot never recorded (one
+    // that came on during the file) has its task recorded as a change.
     std::vector<_ROBOT_TASK> changedTasks;
     for (const _ROBOT_TASK& task : tasks) {
         const auto found = recordedTaskIds.find(task.iRobotId);
-        if (found != recordedTaskIds.end() && *found->second != task.strTaskId)
+        const bool changed = found != recordedTaskIds.end() ? *found->second != task.strTaskId
+                                                            : !firstOfFile && !task.strTaskId.empty();
+        if (changed)
             changedTasks.push_back(task);
     }
 

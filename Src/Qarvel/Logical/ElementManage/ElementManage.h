@@ -106,7 +106,8 @@ public:
     bool IsRobotExclude(int robotId);
     int GetRobotBattery(int robotId);
     void GetRobotBoxData(int robotId, _BOX_DATA& box);
-    void GetChangedBoxData(int robotId, _BOX_DATA& box);
+    // False when the robot's boxes are as last recorded.
+    bool GetChangedBoxData(int robotId, _BOX_DATA& box);
     int GetRobotMapEle(int robotId);
     int GetRobotTask(int robotId, _ROBOT_TASK& task);
     std::string GetRobotTaskId(int robotId);

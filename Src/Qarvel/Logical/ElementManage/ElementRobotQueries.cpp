@@ -125,9 +125,9 @@ void CElementManage::GetRobotBoxData(int robotId, _BOX_DATA& box)
     Store().do_something_to_one(robotId, ReadBox(box));
 }
 
-void CElementManage::GetChangedBoxData(int robotId, _BOX_DATA& box)
+bool CElementManage::GetChangedBoxData(int robotId, _BOX_DATA& box)
 {
-    Store().do_something_to_one(robotId, ReadChangedBox(box));
+    return Store().do_something_to_one(robotId, ReadChangedBox(box)) == 1;
 }
 
 int CElementManage::GetRobotMapEle(int robotId)

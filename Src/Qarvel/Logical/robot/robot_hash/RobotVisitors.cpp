@@ -264,9 +264,10 @@ int ReadBox::operator()(robot_unit& unit) const
 
 int ReadChangedBox::operator()(robot_unit& unit) const
 {
-    if (RobotBoxChanged(unit.robot->stBox, unit.robot->stRecBox))
-        m_out = unit.robot->stBox;
-    return 0;
+    if (!RobotBoxChanged(unit.robot->stBox, unit.robot->stRecBox))
+        return 0;
+    m_out = unit.robot->stBox;
+    return 1;
 }
 
 int ReadMapEleId::operator()(robot_unit& unit) const
