@@ -130,8 +130,8 @@ protected:
         sim.reset();
     }
 
-    // Logs in as the user and connects to the map's robot control server.
-    void LogIn(const std::string& user, int platformType)
+    // Logs in as the user and connects to the map's robot control server unless told not to.
+    void LogIn(const std::string& user, int platformType, bool connect = true)
     {
         CLoginManage::Instance().SetPlatformType(platformType);
         WS_SetLoginModeType(2, 0);
@@ -147,6 +147,8 @@ protected:
         CMapInfoMgr::Instance().AddMaps(maps);
         CMapInfoMgr::Instance().SetCurMapCode("A1");
         Qarvel::DestroyZorObject();
+        if (!connect)
+            return;
         const MapConfigInfo map = CMapInfoMgr::Instance().GetCurMapConfig();
         m_zorIp = map.zorIP;
         m_pubPort = map.pubPort;
@@ -332,17 +334,15 @@ TEST_F(ChargingPileCommands, CardCancelsTheChargingTripOnlyWithTheOperateRight)
     };
     for (const Case& c : {Case{"viewer", false}, Case{"op", true}}) {
         SCOPED_TRACE(c.user);
-        LogIn(c.user, 2);
+        LogIn(c.user, 2, c.enabled);
         CChargingPileUnfoldWidget card(QStringLiteral("CP-3"));
         card.SetRobotId(2);
         card.show();
         auto* cancel = card.findChild<QPushButton*>(QStringLiteral("m_pBtnCancelCharger"));
         EXPECT_TRUE(cancel->isVisible());
         EXPECT_EQ(c.enabled, cancel->isEnabled());
-        if (!c.enabled) {
-            Disconnect();
+        if (!c.enabled)
             continue;
-        }
         _ROBOT_TASK task;
         task.strMapCode = "A1";
         task.strTaskId = "T-2";

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -188,9 +189,11 @@ protected:
         list.reset();
         PileFixture::TearDown();
     }
+    // The operator chooses "All"; the first refresh follows.
     void ShowAll()
     {
-        list->OnChargingPileStatus(0);
+        ClickFilter(*list, 0);
+        ASSERT_EQ(0, list->CurrentStatus());
         list->OnChargingPileInfo();
     }
 
@@ -360,6 +363,9 @@ TEST_F(ChargingPileListWidget, RowClicksOpenMoveAndCloseTheCard)
     ClickRow(*list, "B");
     EXPECT_EQ(QStringList({"A", "B", "card", "C"}), Rows(*list));
     EXPECT_EQ(12, list->UnfoldWidget()->GetRobotId());
+    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/charging-piles");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(list->grab().save(folder + QStringLiteral("/list-with-card.png")));
     EXPECT_EQ(QStringLiteral("3,4"),
               list->UnfoldWidget()->findChild<QLabel*>("m_pLabelCurrentPositionValue")->text());
 
