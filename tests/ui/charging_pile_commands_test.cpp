@@ -88,6 +88,8 @@ void ClearToast()
 class ChargingPileCommands : public ::testing::Test
 {
 protected:
+    virtual std::string ScenarioText() const { return PileScenario(); }
+
     void SetUp() override
     {
         if (!CSignalControlMrg::Instance())
@@ -96,7 +98,7 @@ protected:
             Qarvel::CMapEventMrg::CreateInstance(nullptr);
         SimScenario scenario;
         std::string error;
-        ASSERT_TRUE(scenario.Load(PileScenario(), error)) << error;
+        ASSERT_TRUE(scenario.Load(ScenarioText(), error)) << error;
         sim = std::make_unique<CSiteSimulator>(scenario);
         ASSERT_TRUE(sim->Start(SimPorts()));
         m_oldMapCode = CMapInfoMgr::Instance().GetCurMapCode();
@@ -354,4 +356,48 @@ TEST_F(ChargingPileCommands, CardCancelsTheChargingTripOnlyWithTheOperateRight)
         EXPECT_EQ(QStringList{"make sure Cancel Charger?"}, asked);
         EXPECT_TRUE(Received("CANCEL_TASK_REQ", "task=T-2 robot=2"));
     }
+}
+
+namespace {
+
+// The robot control server reports a pile of its own at (2, 2) of the hall.
+class ChargingPileCommandsAtServerPile : public ChargingPileCommands
+{
+protected:
+    std::string ScenarioText() const override
+    {
+        std::string text = PileScenario();
+        const std::string robots = "\"robots\": 2 }";
+        text.replace(text.find(robots), robots.size(), "\"robots\": 2, \"chargers\": [ { \"x\": 2, \"y\": 2 } ] }");
+        return text;
+    }
+};
+
+} // namespace
+
+TEST_F(ChargingPileCommandsAtServerPile, AReportedPileIsListedAndTakenOutOfService)
+{
+    // The element manager takes the server's reports.
+    ASSERT_TRUE(Qarvel::CElementManage::Instance().Init());
+    LogIn("op", 2);
+    Qarvel::CElementManage::Instance().OnChangeMap();
+    CChargingPileListWidget list;
+    list.resize(420, 600);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.OnChargingPileStatus(0);
+    for (int waited = 0; waited < 100 && list.Table()->rowCount() == 0; ++waited) {
+        QTest::qWait(100);
+        list.OnChargingPileInfo();
+    }
+    ASSERT_EQ(1, list.Table()->rowCount());
+    auto* button = list.Table()->cellWidget(0, CChargingPileListWidget::ColumnOperation)->findChild<QPushButton*>("bEnable");
+    ASSERT_NE(nullptr, button);
+    EXPECT_EQ(QStringLiteral("2,2"), button->property("strCoordinate").toString());
+    EXPECT_EQ(QStringLiteral("Disable"), button->text());
+    EXPECT_EQ(QStringLiteral("1"), list.Table()->item(0, CChargingPileListWidget::ColumnNumber)->text());
+    answers = {true};
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(ReceivedPile("x=2 y=2 flag=1"));
+    EXPECT_EQ(QStringLiteral("Operate success|ok"), Toast());
 }
