@@ -57,6 +57,14 @@ void DescribeRequest(const std::string& document, std::string& type, std::string
     if (task)
         detail += std::string(detail.empty() ? "" : " ") + "task=" + task.child_value() + " robot=" +
                   task.attribute("RobotId").value();
+    const pugi::xml_node charge = message.child("ChargePos").child("Charge");   // CHARGE_EXCLUDE_REQ, CHARGE_REMOVE_REQ
+    if (charge) {
+        pugi::xml_attribute flag = charge.attribute("Exclude");
+        if (!flag)
+            flag = charge.attribute("Remove");
+        detail += std::string(detail.empty() ? "" : " ") + "x=" + charge.child_value("x") + " y=" +
+                  charge.child_value("y") + " flag=" + flag.value();
+    }
     pugi::xml_node target = message.child("Task").child("SubTask").child("Target");
     if (!target)
         target = message.child("Task").child("Target");   // generations A and C

@@ -1,6 +1,7 @@
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
 
 #include "Application/Application.h"
+#include "Monitor/ChargingPileList/ChargingPileDetailsWidget.h"
 #include "Monitor/DeviceList/DeviceDetailsWidget.h"
 #include "Monitor/DeviceList/DeviceExcludeWidget.h"
 
@@ -21,7 +22,10 @@ CDetailsDialogMgr* CDetailsDialogMgr::Instance()
     return s_manager.get();
 }
 
-CDetailsDialogMgr::CDetailsDialogMgr() : m_pControlMsg(new CControlMsg()) {}
+CDetailsDialogMgr::CDetailsDialogMgr() : m_pControlMsg(new CControlMsg())
+{
+    CChargingPileDetailsWidget::Register(this);
+}
 
 CDetailsDialogMgr::~CDetailsDialogMgr()
 {
