@@ -6,6 +6,7 @@
 #include "MapCallRecorder.h"
 #include "PlayerTestSupport.h"
 #include "RecordingWriter.h"
+#include "SimRecording.h"
 
 #include "Tovrel/Logical/MapInfo/RcdMapInfo.h"
 #include "Tovrel/UI/MainWindow/MainWindow.h"
@@ -339,4 +340,49 @@ TEST(RobotsOnPlayerMap, PodsSetDownMarkTheNearestCellExceptForGenerationC)
         EXPECT_EQ(c.marks, calls.posTypes) << "generation " << c.sysType;
         CRobotHash::Instance().Init();
     }
+}
+
+// The client records the simulator's fleet; the player replays the file: at every tick the
+// robots on its map stand where the recording put them at that tick.
+TEST_F(PlayerWindow, ARecordingOfTheSimulatorsFleetReplaysTickByTick)
+{
+    std::string error;
+    const std::string file = PlayerTest::RecordSimulatorFleet(dir.path().toStdString(), 3000, error);
+    ASSERT_FALSE(file.empty()) << error;
+    CRobotHash::Instance().Init();
+    chosen << QString::fromStdString(file);
+    Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
+    const int lastSeq = window->Controller().GetLastSeq();
+    ASSERT_GE(lastSeq, 4);
+    const CRcdMapInfo& map = *CRcdMapInfo::Instance();
+    ASSERT_EQ(1, map.iTypeCode);
+    const float unitW = static_cast<float>(map.iUnitWidth);
+    const float unitH = static_cast<float>(map.iUnitHeight);
+    ASSERT_GT(unitW, 0.0f);
+
+    Find<QPushButton>("m_pBtnStartPlay")->click();
+    const int interval = static_cast<int>(clock->period);
+    int moves = 0;
+    std::map<int, std::pair<float, float>> before;
+    for (int n = 1; n <= lastSeq; ++n) {
+        Advance(interval);
+        ASSERT_EQ(n, window->Controller().GetCurSeq());
+        window->OnSlotRobotStatusRcd(Tovrel::CMainWindow::kRobotRefreshCode);
+        const std::vector<std::vector<std::string>> rows =
+            PlayerTest::QueryRows(file, "select robotid, x, y from robot where seq = " + std::to_string(n));
+        ASSERT_FALSE(rows.empty()) << "tick " << n;
+        for (const std::vector<std::string>& row : rows) {
+            const int id = std::stoi(row[0]);
+            const MapCallRecorder::Element* element = calls.OfRobot(id);
+            ASSERT_NE(nullptr, element) << "robot " << id << " tick " << n;
+            EXPECT_FLOAT_EQ(std::stoi(row[1]) / unitW, element->x) << "robot " << id << " tick " << n;
+            EXPECT_FLOAT_EQ(std::stoi(row[2]) / unitH, element->y) << "robot " << id << " tick " << n;
+            const std::pair<float, float> at{element->x, element->y};
+            if (before.count(id) && before[id] != at)
+                ++moves;
+            before[id] = at;
+        }
+    }
+    EXPECT_GE(moves, 1) << "the fleet moved while it was recorded";
 }
