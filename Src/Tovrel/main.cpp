@@ -4,7 +4,20 @@
 
 #include "Qarvel/UI/Application/ScreenshotTimer.h"
 
+#include <QWidget>
 #include <QString>
+
+namespace {
+// The centre of a visible control in the window as "x,y"; "-" while it is hidden.
+QString CentreOf(QWidget* window, const char* name)
+{
+    QWidget* button = window->findChild<QWidget*>(QString::fromLatin1(name));
+    if (!button || !button->isVisible())
+        return QStringLiteral("-");
+    const QPoint centre = button->mapTo(window, button->rect().center());
+    return QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y());
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -20,8 +33,14 @@ int main(int argc, char* argv[])
             Tovrel::CMainWindow* window = new Tovrel::CMainWindow(nullptr);
             app.SetActivateWindow(window);
             window->show();
+            // Each picture is announced with the tick shown and where some of the controls are
+            // in it, for those who drive the program from outside.
             const Qarvel::CScreenshotTimer screenshots(window, app.arguments(), QStringLiteral("tovrel-main"), [window] {
-                return QStringLiteral("seq %1").arg(window->Controller().GetCurSeq());
+                return QStringLiteral("seq %1 open %2 play %3 details %4 number %5 locate %6")
+                    .arg(window->Controller().GetCurSeq())
+                    .arg(CentreOf(window, "m_pBtnSelectFile"), CentreOf(window, "m_pBtnStartPlay"),
+                         CentreOf(window, "m_pBtnDevDetail"), CentreOf(window, "m_pEdtRobotIndex"),
+                         CentreOf(window, "m_pBtnRobotLocate"));
             });
             app.exec();
             delete window;

@@ -25,7 +25,16 @@ struct Shot
 {
     QString path;
     int seq = -1;
+    // Where controls are in the picture (by the names the program announces), absent while
+    // hidden.
+    QMap<QByteArray, QPoint> at;
 };
+
+QPoint ParsePoint(const QByteArray& text)
+{
+    const QList<QByteArray> xy = text.split(',');
+    return xy.size() == 2 ? QPoint(xy.at(0).toInt(), xy.at(1).toInt()) : QPoint();
+}
 
 class PlayerOnXvfb
 {
@@ -92,6 +101,11 @@ public:
                 Shot shot;
                 shot.path = QString::fromUtf8(parts.value(1));
                 shot.seq = parts.size() >= 4 ? parts.at(3).toInt() : -1;
+                for (int i = 4; i + 1 < parts.size(); i += 2) {
+                    const QPoint point = ParsePoint(parts.at(i + 1));
+                    if (!point.isNull())
+                        shot.at.insert(parts.at(i), point);
+                }
                 if (wanted(shot))
                     return shot;
             }
@@ -132,20 +146,6 @@ std::string WriteWalk(const std::string& folder)
     return PlayerTest::WriteRecording(folder, map, ticks);
 }
 
-// The block of the open-file button's colour: its centre, null when not found.
-QPoint FindColourBlock(const QImage& image, QRgb colour, int minWidth)
-{
-    for (int y = image.height() - 1; y >= 0; y -= 2) {
-        int run = 0;
-        for (int x = 0; x < image.width(); ++x) {
-            run = (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff) ? run + 1 : 0;
-            if (run >= minWidth)
-                return QPoint(x - run / 2, y);
-        }
-    }
-    return QPoint();
-}
-
 int ChangedPixels(const QImage& a, const QImage& b, const QRect& area)
 {
     int changed = 0;
@@ -183,17 +183,14 @@ TEST(PlayerProgram, OpensARecordingPlaysItAndTheRobotsMove)
     const QImage start(first.path);
     ASSERT_FALSE(start.isNull());
 
-    // The control row is the bottom row of the window: with the skin the open-file button is
-    // the block of its own colour, without it the first of the row's buttons (80 px each, the
-    // play button the third).
-    QPoint open = FindColourBlock(start, qRgb(38, 54, 81), 100);
-    QPoint play;
-    if (open.isNull()) {
-        open = QPoint(40, start.height() - 30);
-        play = QPoint(200, start.height() - 30);
-    } else {
-        play = QPoint(open.x() + 70 + 6 + 40 + 6 + 41, open.y());
-    }
+    // The open button lies on the placeholder in the middle; the play button in the control
+    // bar. Each picture tells where they are.
+    ASSERT_TRUE(first.at.contains("open")) << "no open button in " << first.path.toStdString();
+    ASSERT_TRUE(first.at.contains("play")) << "no play button in " << first.path.toStdString();
+    const QPoint open = first.at.value("open");
+    const QPoint play = first.at.value("play");
+    // With the skin the open button is drawn in its own colour.
+    EXPECT_EQ(qRgb(38, 54, 81) & 0xffffff, start.pixel(open.x() - 60, open.y()) & 0xffffff);
     run.Click(main.topLeft() + open);
     // The file dialog takes the typed path.
     QElapsedTimer waited;
@@ -229,6 +226,24 @@ TEST(PlayerProgram, OpensARecordingPlaysItAndTheRobotsMove)
     EXPECT_GE(ChangedPixels(imageA, imageB, area), 60)
         << "the robots did not move between " << a.path.toStdString() << " (tick " << a.seq << ") and "
         << b.path.toStdString() << " (tick " << b.seq << ")";
+
+    // The robot panel: robot 2 located by its number fills the table while the replay runs.
+    run.Click(main.topLeft() + b.at.value("details"));
+    const Shot panel = run.NextShot([](const Shot& s) { return s.at.contains("locate"); }, 10000);
+    ASSERT_FALSE(panel.path.isEmpty()) << "the robot panel did not open";
+    run.Click(main.topLeft() + panel.at.value("number"));
+    run.XdoTool({QStringLiteral("type"), QStringLiteral("2")});
+    run.Click(main.topLeft() + panel.at.value("locate"));
+    const Shot c = run.NextShot([&panel](const Shot& s) { return s.seq > panel.seq + 2; }, 10000);
+    const Shot d = run.NextShot([&c](const Shot& s) { return s.seq > c.seq + 1; }, 10000);
+    ASSERT_FALSE(d.path.isEmpty());
+    const QImage imageC(c.path);
+    const QImage imageD(d.path);
+    // Rows come in at the top of the table under the panel's head as the ticks go on.
+    const QPoint locate = panel.at.value("locate");
+    const QRect table(locate.x() - 300, locate.y() + 200, 320, 200);
+    EXPECT_GE(ChangedPixels(imageC, imageD, table.intersected(imageC.rect())), 50)
+        << "no new rows between " << c.path.toStdString() << " and " << d.path.toStdString();
     EXPECT_EQ(QProcess::Running, run.player.state());
 }
 #endif

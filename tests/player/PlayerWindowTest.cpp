@@ -3,8 +3,10 @@
 // map are read from a recorder of the map library's calls.
 
 #include "ManualPlayTimer.h"
+#include "MapCallRecorder.h"
 #include "PlayerTestSupport.h"
 #include "RecordingWriter.h"
+#include "SimRecording.h"
 
 #include "Tovrel/Logical/MapInfo/RcdMapInfo.h"
 #include "Tovrel/UI/MainWindow/MainWindow.h"
@@ -33,86 +35,9 @@ using PlayerTest::RecRobot;
 using PlayerTest::RecTick;
 using Tovrel::CMainWindow;
 using Tovrel::CPlayController;
+using PlayerTest::MapCallRecorder;
 
 namespace {
-
-// Keeps what the player asked the map library to show of each element; every call that
-// draws answers success without a map window.
-class MapCallRecorder : public Tovrel::CPlayerMapCalls
-{
-public:
-    struct Element
-    {
-        int robotId = 0;
-        float x = 0;
-        float y = 0;
-        std::string picture;
-    };
-    std::map<int, Element> elements;
-    std::vector<int> deleted;
-    std::vector<std::string> posTypes;
-    int nextHandle = 100;
-    int addMaps = 0;
-
-    int AddMap(const char*, int) override { return ++addMaps; }
-    int AddMapEle(int hostId, float x, float y, int, int, float, float, const char* picture, const char*,
-                  const char*) override
-    {
-        elements[++nextHandle] = {hostId, x, y, picture};
-        return nextHandle;
-    }
-    int MoveMapEle(int element, float x, float y, int, int, bool, bool, bool, bool, int) override
-    {
-        elements[element].x = x;
-        elements[element].y = y;
-        return 0;
-    }
-    int ChangeMapEle(int element, const char* picture, const char*, const char*) override
-    {
-        elements[element].picture = picture;
-        return 0;
-    }
-    int DelMapEle(int element) override
-    {
-        deleted.push_back(element);
-        elements.erase(element);
-        return 0;
-    }
-    int SetMapPosType(int cell, int kind, const char* picture, const char* text, int flag) override
-    {
-        posTypes.push_back(std::to_string(cell) + "|" + std::to_string(kind) + "|" + picture + "|" + text + "|"
-                           + std::to_string(flag));
-        return 0;
-    }
-    int SetMapMode(int) override { return 0; }
-    int SetMapBlock(int, const int*, const int*, int, int) override { return 0; }
-    int SetMaxValue(int, int, int) override { return 0; }
-    int SetMapValue(const int*, int, int, int, int) override { return 0; }
-    int SetMapNegPos(int, int) override { return 0; }
-    int SetMapDir(const int*, int) override { return 0; }
-    int SetMapCross(const char*) override { return 0; }
-    int SetAllQRCodes(const char*) override { return 0; }
-    int SetMapPoint(const char*, int) override { return 0; }
-    int TPSetMapValue(const char*, int, int) override { return 0; }
-    void ShowMapDir(bool) override {}
-    int SetDisplayBizEleTyp(const char*) override { return 0; }
-    int SetToolBarMapMsg(const char*, const char*, const char*, const char*) override { return 0; }
-    int SetMapPosContent(int, const char*) override { return 0; }
-    int SetMapPosValue(int, int) override { return 0; }
-    int ClearMapBlckCoor(int) override { return 0; }
-    int ChangeMapEleByStatus(int, const char*, int, int, int) override { return 0; }
-    int SetBoxDetails(int, int, std::map<int, std::string>) override { return 0; }
-    int SetMapEleTrack(int, const int*, const int*, int, bool) override { return 0; }
-    int SelectMapEle(int, bool, bool) override { return 0; }
-
-    const Element* OfRobot(int robotId) const
-    {
-        for (const auto& entry : elements)
-            if (entry.second.robotId == robotId)
-                return &entry.second;
-        return nullptr;
-    }
-};
 
 RecRobot Robot(int id, int x, int y, const std::string& pod = "")
 {
@@ -415,4 +340,49 @@ TEST(RobotsOnPlayerMap, PodsSetDownMarkTheNearestCellExceptForGenerationC)
         EXPECT_EQ(c.marks, calls.posTypes) << "generation " << c.sysType;
         CRobotHash::Instance().Init();
     }
+}
+
+// The client records the simulator's fleet; the player replays the file: at every tick the
+// robots on its map stand where the recording put them at that tick.
+TEST_F(PlayerWindow, ARecordingOfTheSimulatorsFleetReplaysTickByTick)
+{
+    std::string error;
+    const std::string file = PlayerTest::RecordSimulatorFleet(dir.path().toStdString(), 3000, error);
+    ASSERT_FALSE(file.empty()) << error;
+    CRobotHash::Instance().Init();
+    chosen << QString::fromStdString(file);
+    Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
+    const int lastSeq = window->Controller().GetLastSeq();
+    ASSERT_GE(lastSeq, 4);
+    const CRcdMapInfo& map = *CRcdMapInfo::Instance();
+    ASSERT_EQ(1, map.iTypeCode);
+    const float unitW = static_cast<float>(map.iUnitWidth);
+    const float unitH = static_cast<float>(map.iUnitHeight);
+    ASSERT_GT(unitW, 0.0f);
+
+    Find<QPushButton>("m_pBtnStartPlay")->click();
+    const int interval = static_cast<int>(clock->period);
+    int moves = 0;
+    std::map<int, std::pair<float, float>> before;
+    for (int n = 1; n <= lastSeq; ++n) {
+        Advance(interval);
+        ASSERT_EQ(n, window->Controller().GetCurSeq());
+        window->OnSlotRobotStatusRcd(Tovrel::CMainWindow::kRobotRefreshCode);
+        const std::vector<std::vector<std::string>> rows =
+            PlayerTest::QueryRows(file, "select robotid, x, y from robot where seq = " + std::to_string(n));
+        ASSERT_FALSE(rows.empty()) << "tick " << n;
+        for (const std::vector<std::string>& row : rows) {
+            const int id = std::stoi(row[0]);
+            const MapCallRecorder::Element* element = calls.OfRobot(id);
+            ASSERT_NE(nullptr, element) << "robot " << id << " tick " << n;
+            EXPECT_FLOAT_EQ(std::stoi(row[1]) / unitW, element->x) << "robot " << id << " tick " << n;
+            EXPECT_FLOAT_EQ(std::stoi(row[2]) / unitH, element->y) << "robot " << id << " tick " << n;
+            const std::pair<float, float> at{element->x, element->y};
+            if (before.count(id) && before[id] != at)
+                ++moves;
+            before[id] = at;
+        }
+    }
+    EXPECT_GE(moves, 1) << "the fleet moved while it was recorded";
 }

@@ -6,10 +6,16 @@
 #include "Tovrel/UI/Application/Application.h"
 #include "Tovrel/UI/MainWindow/PlayerMapRobots.h"
 #include "Tovrel/UI/MainWindow/PlayerMapWidget.h"
+#include "Tovrel/UI/MainWindow/ParamSetUpWidget.h"
 #include "Tovrel/UI/MainWindow/SliderClick.h"
+#include "Tovrel/UI/MainWindow/WaitSplashWidget.h"
+#include "Tovrel/UI/MainWindow/WindowTitle.h"
+#include "Tovrel/UI/Application/ApplicationNativeEventFilter.h"
 
 #include "MapPanel/MapEventMrg.h"
 #include "base/Log.h"
+#include "toolkit/Core/PathUtil.h"
+#include "toolkit/Core/ScreenUtil.h"
 #include "toolkit/Core/TextCodec.h"
 #include "toolkit/Dialog/WaitWatcher.h"
 #include "toolkit/Dialog/WarnDialog.h"
@@ -19,6 +25,8 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,6 +35,10 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QSlider>
+#include <QSpacerItem>
+#include <QUrl>
 #include <QSettings>
 #include <QTableWidget>
 #include <QToolTip>
@@ -45,14 +57,6 @@ CMainWindow::FileChooser& Chooser()
 {
     static CMainWindow::FileChooser chooser;
     return chooser;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& tip)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(tip);
-    return button;
 }
 
 // Start-up made the runner already; a window alone (tests) makes it.
@@ -81,27 +85,37 @@ CMainWindow::CMainWindow(QWidget* parent, CPlayerMapCalls* calls, std::unique_pt
                                             | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)
 {
     RobotMetaType();
-    setObjectName(QStringLiteral("CMainWindow"));
     setAttribute(Qt::WA_StyledBackground);
     m_strPlayTime = tr("Show Play Time:");
+    ResetRobotPictures();
     CDbModule& reader = CDbModule::Instance();
     m_controller = std::make_unique<CPlayController>(
         timer ? std::move(timer) : std::make_unique<CKrtPlayTimer>(),
         [&reader](int seq, std::string& playTime) { reader.ReplaySeq(seq, playTime); },
         static_cast<IPlayView*>(this));
+    if (calls) {
+        CParamSetUpWidget::SetMapCalls(calls);
+        m_bOwnMapCalls = true;
+    }
     BuildForm();
     m_robots = std::make_unique<CPlayerMapRobots>(*CRcdMapInfo::Instance(), reader,
                                                   calls ? *calls : CPlayerMapCalls::Library());
     setWindowTitle(CApplication::GetDisplayName());
+    m_pTitleWindow->SetTitle(windowTitle());
     setResizable(true);
     setMinimumSize(1366, 768);
-    resize(1366, 768);
+    InitTitleLabel();
+    QarvelGUIToolKit::MoveToScreenCenter(this);
+    ShowNormal(this, QSize(1366, 768));
+    m_pSplash = new CWaitSplashWidget(nullptr);
+    InitSlider();
     InitConnections();
+    InitTables();
     InitTexts();
-    ClosePlayFile();
     ShowMapView(false);
     StartRobotMsgThread();
     CPlayParamOperate::Instance().ReadMapOption();
+    CParamSetUpWidget::Instance()->LoadOptions();
     LoadPlayedFileHistory();
 }
 
@@ -110,117 +124,327 @@ CMainWindow::~CMainWindow()
     // A quit that never closed the window (a signal, the session's end) still stops the
     // refresh thread and the replay before the members go.
     ExitPlayer();
+    delete m_pSplash;
+    if (m_bOwnMapCalls)
+        CParamSetUpWidget::SetMapCalls(nullptr);
 }
 
+namespace {
+
+QSpacerItem* Spacer(int w, int h, QSizePolicy::Policy horizontal, QSizePolicy::Policy vertical)
+{
+    return new QSpacerItem(w, h, horizontal, vertical);
+}
+QSpacerItem* FixedH(int w, int h)
+{
+    return Spacer(w, h, QSizePolicy::Fixed, QSizePolicy::Minimum);
+}
+QSpacerItem* ExpandingH(int w, int h)
+{
+    return Spacer(w, h, QSizePolicy::Expanding, QSizePolicy::Minimum);
+}
+QSpacerItem* FixedV(int w, int h)
+{
+    return Spacer(w, h, QSizePolicy::Minimum, QSizePolicy::Fixed);
+}
+
+template <typename T>
+T* Named(QWidget* parent, const char* name)
+{
+    auto* w = new T(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+void FixSize(QWidget* w, int width, int height)
+{
+    w->setMinimumSize(width, height);
+    w->setMaximumSize(width, height);
+}
+
+QFont AgencyFont(bool sized)
+{
+    QFont font;
+    font.setFamily(QStringLiteral("Agency FB"));
+    if (sized) {
+        font.setPointSize(9);
+        font.setBold(false);
+        font.setItalic(false);
+        font.setWeight(50);
+    }
+    return font;
+}
+
+} // namespace
+
+// The form: title bar; the map (or the placeholder with the logo and the open button) with
+// the robot panel and the played-file panel at its right; the seek slider; the control bar.
 void CMainWindow::BuildForm()
 {
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
+    setObjectName(QStringLiteral("CMainWindow"));
+    resize(964, 566);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    gridLayout_7 = new QGridLayout(this);
+    gridLayout_7->setObjectName(QStringLiteral("gridLayout_7"));
+    gridLayout_7->setSpacing(0);
+    gridLayout_7->setContentsMargins(0, 0, 0, 0);
 
-    auto* title = new QWidget(this);
-    title->setObjectName(QStringLiteral("m_pTitleWindow"));
-    auto* titleLayout = new QHBoxLayout(title);
-    titleLayout->setContentsMargins(0, 0, 0, 0);
-    titleLayout->addSpacerItem(new QSpacerItem(280, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_pTitleWindow = new CWindowTitle(this);
+    m_pTitleWindow->setObjectName(QStringLiteral("m_pTitleWindow"));
+    m_pTitleWindow->setFrameShape(QFrame::NoFrame);
+    m_pTitleWindow->setFrameShadow(QFrame::Plain);
+    gridLayout_7->addWidget(m_pTitleWindow, 0, 0, 1, 1);
+
+    auto* horizontalLayout_6 = new QHBoxLayout;
+    horizontalLayout_6->setObjectName(QStringLiteral("horizontalLayout_6"));
+    horizontalLayout_6->setSpacing(0);
+    QSizePolicy mainPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_pWidgetMap = new CMapWidget(this);
+    m_pWidgetMap->setSizePolicy(mainPolicy);
+    horizontalLayout_6->addWidget(m_pWidgetMap);
+
+    // The placeholder while no map is shown.
+    widget = Named<QWidget>(this, "widget");
+    widget->setSizePolicy(mainPolicy);
+    auto* gridLayout_3 = new QGridLayout(widget);
+    gridLayout_3->setObjectName(QStringLiteral("gridLayout_3"));
+    auto* verticalLayout_5 = new QVBoxLayout;
+    verticalLayout_5->setObjectName(QStringLiteral("verticalLayout_5"));
+    auto* horizontalLayout_8 = new QHBoxLayout;
+    horizontalLayout_8->setObjectName(QStringLiteral("horizontalLayout_8"));
+    horizontalLayout_8->addItem(ExpandingH(88, 20));
+    m_pBtnShowFileIco = Named<QPushButton>(widget, "m_pBtnShowFileIco");
+    m_pBtnShowFileIco->setEnabled(true);
+    m_pBtnShowFileIco->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    horizontalLayout_8->addWidget(m_pBtnShowFileIco);
+    horizontalLayout_8->addItem(ExpandingH(88, 20));
+    verticalLayout_5->addLayout(horizontalLayout_8);
+    verticalLayout_5->addItem(FixedV(20, 24));
+    auto* horizontalLayout_7 = new QHBoxLayout;
+    horizontalLayout_7->setObjectName(QStringLiteral("horizontalLayout_7"));
+    horizontalLayout_7->addItem(ExpandingH(88, 20));
+    m_pBtnSelectFile = Named<QPushButton>(widget, "m_pBtnSelectFile");
+    m_pBtnSelectFile->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_pBtnSelectFile->setFont(AgencyFont(true));
+    horizontalLayout_7->addWidget(m_pBtnSelectFile);
+    horizontalLayout_7->addItem(ExpandingH(88, 20));
+    verticalLayout_5->addLayout(horizontalLayout_7);
+    gridLayout_3->addLayout(verticalLayout_5, 0, 0, 1, 1);
+    horizontalLayout_6->addWidget(widget);
+
+    // The robot panel.
+    widget_2 = Named<QWidget>(this, "widget_2");
+    widget_2->setSizePolicy(mainPolicy);
+    widget_2->setMaximumWidth(340);
+    auto* gridLayout_6 = new QGridLayout(widget_2);
+    gridLayout_6->setObjectName(QStringLiteral("gridLayout_6"));
+    auto* verticalLayout_6 = new QVBoxLayout;
+    verticalLayout_6->setObjectName(QStringLiteral("verticalLayout_6"));
+    m_pWidgetRobotStatus = Named<QWidget>(widget_2, "m_pWidgetRobotStatus");
+    auto* gridLayout_2 = new QGridLayout(m_pWidgetRobotStatus);
+    gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
+    auto* verticalLayout_3 = new QVBoxLayout;
+    verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
+    auto* horizontalLayout_3 = new QHBoxLayout;
+    horizontalLayout_3->setObjectName(QStringLiteral("horizontalLayout_3"));
+    horizontalLayout_3->setSpacing(0);
+    horizontalLayout_3->addItem(FixedH(12, 32));
+    m_pLbDevText = Named<QLabel>(m_pWidgetRobotStatus, "m_pLbDevText");
+    FixSize(m_pLbDevText, 40, 32);
+    horizontalLayout_3->addWidget(m_pLbDevText);
+    m_pEdtRobotIndex = Named<QLineEdit>(m_pWidgetRobotStatus, "m_pEdtRobotIndex");
+    m_pEdtRobotIndex->setStyleSheet(QString::fromUtf8("font: 14pt \"\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91\";"));
+    horizontalLayout_3->addWidget(m_pEdtRobotIndex);
+    m_pBtnRobotLocate = Named<QPushButton>(m_pWidgetRobotStatus, "m_pBtnRobotLocate");
+    horizontalLayout_3->addWidget(m_pBtnRobotLocate);
+    horizontalLayout_3->addItem(FixedH(8, 32));
+    verticalLayout_3->addLayout(horizontalLayout_3);
+    verticalLayout_3->addItem(FixedV(20, 20));
+    auto* horizontalLayout_5 = new QHBoxLayout;
+    horizontalLayout_5->setObjectName(QStringLiteral("horizontalLayout_5"));
+    horizontalLayout_5->addItem(FixedH(24, 20));
+    m_pLbRobotStatus = Named<QLabel>(m_pWidgetRobotStatus, "m_pLbRobotStatus");
+    horizontalLayout_5->addWidget(m_pLbRobotStatus);
+    auto* verticalLayout_2 = new QVBoxLayout;
+    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+    m_pLbDevCode = Named<QLabel>(m_pWidgetRobotStatus, "m_pLbDevCode");
+    verticalLayout_2->addWidget(m_pLbDevCode);
+    verticalLayout_2->addItem(FixedV(70, 6));
+    m_pLbDevStatus = Named<QLabel>(m_pWidgetRobotStatus, "m_pLbDevStatus");
+    verticalLayout_2->addWidget(m_pLbDevStatus);
+    horizontalLayout_5->addLayout(verticalLayout_2);
+    horizontalLayout_5->addItem(FixedH(32, 20));
+    m_pLbRobotBattery = Named<QLabel>(m_pWidgetRobotStatus, "m_pLbRobotBattery");
+    horizontalLayout_5->addWidget(m_pLbRobotBattery);
+    auto* verticalLayout = new QVBoxLayout;
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    m_pLbDevPowerValue = Named<QLabel>(m_pWidgetRobotStatus, "m_pLbDevPowerValue");
+    FixSize(m_pLbDevPowerValue, 70, 30);
+    verticalLayout->addWidget(m_pLbDevPowerValue);
+    verticalLayout->addItem(FixedV(70, 6));
+    m_pLbDevPowerValue_2 = Named<QLabel>(m_pWidgetRobotStatus, "m_pLbDevPowerValue_2");
+    FixSize(m_pLbDevPowerValue_2, 70, 20);
+    verticalLayout->addWidget(m_pLbDevPowerValue_2);
+    horizontalLayout_5->addLayout(verticalLayout);
+    horizontalLayout_5->addItem(FixedH(40, 20));
+    verticalLayout_3->addLayout(horizontalLayout_5);
+    verticalLayout_3->addItem(FixedV(20, 20));
+    auto* horizontalLayout_4 = new QHBoxLayout;
+    horizontalLayout_4->setObjectName(QStringLiteral("horizontalLayout_4"));
+    horizontalLayout_4->addItem(FixedH(24, 20));
+    m_pLbDevName = Named<QLabel>(m_pWidgetRobotStatus, "m_pLbDevName");
+    horizontalLayout_4->addWidget(m_pLbDevName);
+    m_pLbDevNameValue = Named<QLabel>(m_pWidgetRobotStatus, "m_pLbDevNameValue");
+    horizontalLayout_4->addWidget(m_pLbDevNameValue);
+    m_pLbRobotListName = Named<QLabel>(m_pWidgetRobotStatus, "m_pLbRobotListName");
+    horizontalLayout_4->addWidget(m_pLbRobotListName);
+    horizontalLayout_4->addItem(FixedH(80, 20));
+    m_pLbDevIP = Named<QLabel>(m_pWidgetRobotStatus, "m_pLbDevIP");
+    FixSize(m_pLbDevIP, 60, 20);
+    horizontalLayout_4->addWidget(m_pLbDevIP);
+    m_pLbDevIPValue = Named<QLabel>(m_pWidgetRobotStatus, "m_pLbDevIPValue");
+    FixSize(m_pLbDevIPValue, 100, 32);
+    horizontalLayout_4->addWidget(m_pLbDevIPValue);
+    horizontalLayout_4->addItem(ExpandingH(12, 20));
+    verticalLayout_3->addLayout(horizontalLayout_4);
+    gridLayout_2->addLayout(verticalLayout_3, 0, 0, 1, 1);
+    verticalLayout_6->addWidget(m_pWidgetRobotStatus);
+    m_pTbwRobotStatus = Named<QTableWidget>(widget_2, "m_pTbwRobotStatus");
+    verticalLayout_6->addWidget(m_pTbwRobotStatus);
+    gridLayout_6->addLayout(verticalLayout_6, 0, 0, 1, 1);
+    horizontalLayout_6->addWidget(widget_2);
+
+    // The played-file panel.
+    widget_3 = Named<QWidget>(this, "widget_3");
+    widget_3->setMaximumWidth(340);
+    auto* gridLayout_5 = new QGridLayout(widget_3);
+    gridLayout_5->setObjectName(QStringLiteral("gridLayout_5"));
+    auto* verticalLayout_4 = new QVBoxLayout;
+    verticalLayout_4->setObjectName(QStringLiteral("verticalLayout_4"));
+    widget_5 = Named<QWidget>(widget_3, "widget_5");
+    auto* gridLayout = new QGridLayout(widget_5);
+    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    auto* horizontalLayout_2 = new QHBoxLayout;
+    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    horizontalLayout_2->setSpacing(0);
+    horizontalLayout_2->addItem(FixedH(20, 20));
+    m_pLbFileNameHead = Named<QLabel>(widget_5, "m_pLbFileNameHead");
+    horizontalLayout_2->addWidget(m_pLbFileNameHead);
+    m_pBtnAddFile = Named<QPushButton>(widget_5, "m_pBtnAddFile");
+    horizontalLayout_2->addWidget(m_pBtnAddFile);
+    horizontalLayout_2->addItem(FixedH(4, 20));
+    m_pBtnDelFile = Named<QPushButton>(widget_5, "m_pBtnDelFile");
+    horizontalLayout_2->addWidget(m_pBtnDelFile);
+    horizontalLayout_2->addItem(FixedH(4, 20));
+    m_pBtnClearFile = Named<QPushButton>(widget_5, "m_pBtnClearFile");
+    horizontalLayout_2->addWidget(m_pBtnClearFile);
+    horizontalLayout_2->addItem(FixedH(12, 20));
+    gridLayout->addLayout(horizontalLayout_2, 0, 0, 1, 1);
+    verticalLayout_4->addWidget(widget_5);
+    m_pTbwFileName = Named<QTableWidget>(widget_3, "m_pTbwFileName");
+    verticalLayout_4->addWidget(m_pTbwFileName);
+    gridLayout_5->addLayout(verticalLayout_4, 0, 0, 1, 1);
+    horizontalLayout_6->addWidget(widget_3);
+    gridLayout_7->addLayout(horizontalLayout_6, 1, 0, 1, 1);
+
+    m_pSlider = Named<QSlider>(this, "m_pSlider");
+    m_pSlider->setOrientation(Qt::Horizontal);
+    gridLayout_7->addWidget(m_pSlider, 2, 0, 1, 1);
+
+    // The control bar.
+    widget_4 = Named<QWidget>(this, "widget_4");
+    auto* gridLayout_4 = new QGridLayout(widget_4);
+    gridLayout_4->setObjectName(QStringLiteral("gridLayout_4"));
+    gridLayout_4->setSpacing(0);
+    gridLayout_4->setContentsMargins(0, 0, 0, 0);
+    auto* horizontalLayout = new QHBoxLayout;
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->setSpacing(0);
+    const int top = horizontalLayout->contentsMargins().top();
+    horizontalLayout->setContentsMargins(0, top, 0, 0);
+    horizontalLayout->addItem(FixedH(24, 20));
+    m_pLabelTime = Named<QLabel>(widget_4, "m_pLabelTime");
+    FixSize(m_pLabelTime, 202, 32);
+    horizontalLayout->addWidget(m_pLabelTime);
+    horizontalLayout->addItem(ExpandingH(40, 20));
+    m_pCbxSpeed = Named<QComboBox>(widget_4, "m_pCbxSpeed");
+    horizontalLayout->addWidget(m_pCbxSpeed);
+    horizontalLayout->addItem(FixedH(12, 20));
+    m_pBtnNormalRun = Named<QPushButton>(widget_4, "m_pBtnNormalRun");
+    horizontalLayout->addWidget(m_pBtnNormalRun);
+    m_pBtnBackRun = Named<QPushButton>(widget_4, "m_pBtnBackRun");
+    m_pBtnBackRun->setFont(AgencyFont(true));
+    horizontalLayout->addWidget(m_pBtnBackRun);
+    horizontalLayout->addItem(FixedH(6, 20));
+    m_pBtnLastPlay = Named<QPushButton>(widget_4, "m_pBtnLastPlay");
+    m_pBtnLastPlay->setFont(AgencyFont(false));
+    horizontalLayout->addWidget(m_pBtnLastPlay);
+    horizontalLayout->addItem(FixedH(7, 20));
+    m_pBtnStartPlay = Named<QPushButton>(widget_4, "m_pBtnStartPlay");
+    horizontalLayout->addWidget(m_pBtnStartPlay);
+    m_pBtnStopPlay = Named<QPushButton>(widget_4, "m_pBtnStopPlay");
+    m_pBtnStopPlay->setFont(AgencyFont(false));
+    horizontalLayout->addWidget(m_pBtnStopPlay);
+    horizontalLayout->addItem(FixedH(7, 20));
+    m_pBtnNextPlay = Named<QPushButton>(widget_4, "m_pBtnNextPlay");
+    horizontalLayout->addWidget(m_pBtnNextPlay);
+    horizontalLayout->addItem(FixedH(6, 20));
+    m_pBtnExitRun = Named<QPushButton>(widget_4, "m_pBtnExitRun");
+    horizontalLayout->addWidget(m_pBtnExitRun);
+    horizontalLayout->addItem(FixedH(183, 20));
+    horizontalLayout->addItem(ExpandingH(40, 20));
+    m_pBtnParamSet = Named<QPushButton>(widget_4, "m_pBtnParamSet");
+    horizontalLayout->addWidget(m_pBtnParamSet);
+    horizontalLayout->addItem(FixedH(12, 20));
+    m_pBtnDevDetail = Named<QPushButton>(widget_4, "m_pBtnDevDetail");
+    horizontalLayout->addWidget(m_pBtnDevDetail);
+    horizontalLayout->addItem(FixedH(12, 20));
+    m_pBtnFileDetail = Named<QPushButton>(widget_4, "m_pBtnFileDetail");
+    horizontalLayout->addWidget(m_pBtnFileDetail);
+    horizontalLayout->addItem(FixedH(21, 20));
+    gridLayout_4->addLayout(horizontalLayout, 0, 0, 1, 1);
+    gridLayout_7->addWidget(widget_4, 4, 0, 1, 1);
+
+    // The application style sheet alone decides the look of these.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_pBtnSelectFile, m_pWidgetRobotStatus, m_pBtnRobotLocate,
+                                                      m_pLbDevCode, m_pBtnBackRun, m_pBtnLastPlay, m_pBtnStartPlay,
+                                                      m_pBtnStopPlay, m_pBtnNextPlay, m_pBtnExitRun})
+        w->setStyleSheet(QString());
+}
+
+// The name of the open recording in the middle of the title bar.
+void CMainWindow::InitTitleLabel()
+{
+    auto* holder = new QWidget(this);
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addItem(ExpandingH(280, 20));
     m_pLabel = new QLabel(this);
     m_pLabel->setObjectName(QStringLiteral("m_pLabel"));
-    titleLayout->addWidget(m_pLabel);
-    titleLayout->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    root->addWidget(title);
+    layout->addWidget(m_pLabel);
+    layout->addItem(ExpandingH(40, 20));
+    m_pTitleWindow->InsertTitleWidget(holder);
+}
 
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    auto* mapColumn = new QVBoxLayout;
-    m_pPlaceholder = new QWidget(this);
-    m_pPlaceholder->setObjectName(QStringLiteral("widget"));
-    m_pWidgetMap = new CMapWidget(this);
-    mapColumn->addWidget(m_pPlaceholder, 1);
-    mapColumn->addWidget(m_pWidgetMap, 1);
-
-    auto* controls = new QGridLayout;
-    controls->setObjectName(QStringLiteral("gridLayout_7"));
-    auto* buttons = new QHBoxLayout;
-    m_pBtnSelectFile = MakeButton(this, "m_pBtnSelectFile", tr("Open File"));
-    m_pBtnStartPlay = MakeButton(this, "m_pBtnStartPlay", tr("Normal Play"));
-    m_pBtnStopPlay = MakeButton(this, "m_pBtnStopPlay", tr("Pause Play"));
-    m_pBtnNormalRun = MakeButton(this, "m_pBtnNormalRun", tr("Broadcast Play"));
-    m_pBtnBackRun = MakeButton(this, "m_pBtnBackRun", tr("Back Play"));
-    m_pBtnExitRun = MakeButton(this, "m_pBtnExitRun", tr("Exit Play"));
-    m_pBtnLastPlay = MakeButton(this, "m_pBtnLastPlay", tr("Last Play"));
-    m_pBtnNextPlay = MakeButton(this, "m_pBtnNextPlay", tr("Next Play"));
-    m_pBtnDevDetail = MakeButton(this, "m_pBtnDevDetail", tr("Robot Details"));
-    m_pBtnFileDetail = MakeButton(this, "m_pBtnFileDetail", tr("Played Files"));
-    m_pCbxSpeed = new QComboBox(this);
-    m_pCbxSpeed->setObjectName(QStringLiteral("m_pCbxSpeed"));
-    m_pLabelTime = new QLabel(this);
-    m_pLabelTime->setObjectName(QStringLiteral("m_pLabelTime"));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_pBtnSelectFile, m_pBtnLastPlay, m_pBtnStartPlay, m_pBtnStopPlay,
-                                                      m_pBtnNextPlay, m_pBtnNormalRun, m_pBtnBackRun, m_pBtnExitRun,
-                                                      m_pCbxSpeed, m_pLabelTime})
-        buttons->addWidget(w);
-    buttons->addStretch(1);
-    buttons->addWidget(m_pBtnDevDetail);
-    buttons->addWidget(m_pBtnFileDetail);
-    controls->addLayout(buttons, 0, 0);
+void CMainWindow::InitSlider()
+{
     m_pSliderClick = new SliderClick(this);
     m_pSliderClick->setObjectName(QStringLiteral("m_pSliderClick"));
-    m_pSliderClick->setRange(0, 100);
+    m_pSliderClick->setOrientation(Qt::Horizontal);
+    m_pSliderClick->setMinimum(0);
+    m_pSliderClick->setMaximum(100);
     m_pSliderClick->setSingleStep(1);
     m_pSliderClick->setPageStep(1);
-    controls->addWidget(m_pSliderClick, 2, 0, 1, 1);
-    mapColumn->addLayout(controls);
-    body->addLayout(mapColumn, 1);
-
-    m_pRobotPanel = new QWidget(this);
-    m_pRobotPanel->setObjectName(QStringLiteral("widget_2"));
-    auto* robotLayout = new QVBoxLayout(m_pRobotPanel);
-    auto* locate = new QHBoxLayout;
-    m_pEdtRobotIndex = new QLineEdit(m_pRobotPanel);
-    m_pEdtRobotIndex->setObjectName(QStringLiteral("m_pEdtRobotIndex"));
-    m_pEdtRobotIndex->setMaxLength(5);
-    m_pBtnRobotLocate = MakeButton(m_pRobotPanel, "m_pBtnRobotLocate", tr("Locate"));
-    locate->addWidget(m_pEdtRobotIndex);
-    locate->addWidget(m_pBtnRobotLocate);
-    robotLayout->addLayout(locate);
-    m_pTbwRobotStatus = new QTableWidget(m_pRobotPanel);
-    m_pTbwRobotStatus->setObjectName(QStringLiteral("m_pTbwRobotStatus"));
-    m_pTbwRobotStatus->setColumnCount(7);
-    m_pTbwRobotStatus->setHorizontalHeaderLabels(
-        {tr("Robot"), tr("X"), tr("Y"), tr("Status"), tr("Action"), tr("Battery"), tr("Pod")});
-    m_pTbwRobotStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pTbwRobotStatus->verticalHeader()->hide();
-    robotLayout->addWidget(m_pTbwRobotStatus);
-    body->addWidget(m_pRobotPanel);
-
-    m_pFilePanel = new QWidget(this);
-    m_pFilePanel->setObjectName(QStringLiteral("widget_3"));
-    auto* fileLayout = new QVBoxLayout(m_pFilePanel);
-    auto* fileButtons = new QHBoxLayout;
-    m_pBtnAddFile = MakeButton(m_pFilePanel, "m_pBtnAddFile", tr("Add File"));
-    m_pBtnDelFile = MakeButton(m_pFilePanel, "m_pBtnDelFile", tr("Delete File"));
-    m_pBtnClearFile = MakeButton(m_pFilePanel, "m_pBtnClearFile", tr("Clear Files"));
-    fileButtons->addWidget(m_pBtnAddFile);
-    fileButtons->addWidget(m_pBtnDelFile);
-    fileButtons->addWidget(m_pBtnClearFile);
-    fileLayout->addLayout(fileButtons);
-    m_pTbwFileName = new QTableWidget(m_pFilePanel);
-    m_pTbwFileName->setObjectName(QStringLiteral("m_pTbwFileName"));
-    m_pTbwFileName->setColumnCount(2);
-    m_pTbwFileName->setHorizontalHeaderLabels({tr("File"), QString()});
-    m_pTbwFileName->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pTbwFileName->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pTbwFileName->setMouseTracking(true);
-    m_pTbwFileName->verticalHeader()->hide();
-    fileLayout->addWidget(m_pTbwFileName);
-    body->addWidget(m_pFilePanel);
-    root->addLayout(body, 1);
+    m_pSliderClick->setSliderDown(true);
+    gridLayout_7->addWidget(m_pSliderClick, 2, 0, 1, 1);
 }
 
 void CMainWindow::InitConnections()
 {
+    connect(this, &CMainWindow::SignalOpenUserManual, this, &CMainWindow::OnOpenUserManual);
     connect(this, &CMainWindow::SignalZeroResetPlay, this, &CMainWindow::OnZeroResetPlay);
     connect(this, &CMainWindow::SignalRobotMsgType, this, &CMainWindow::OnSlotRobotStatusRcd);
+    connect(m_pBtnParamSet, &QPushButton::clicked, this, &CMainWindow::OnBtnParamSet);
     connect(m_pBtnDevDetail, &QPushButton::clicked, this, &CMainWindow::OnBtnDevDetail);
     connect(m_pBtnFileDetail, &QPushButton::clicked, this, &CMainWindow::OnBtnFileDetail);
     connect(m_pBtnAddFile, &QPushButton::clicked, this, &CMainWindow::OnSlotAddFile);
@@ -246,29 +470,89 @@ void CMainWindow::InitConnections()
     connect(m_pTbwFileName, &QTableWidget::itemDoubleClicked, this, &CMainWindow::OnDoubleSelectedItem);
     connect(m_pWidgetMap, &Qarvel::CMapWidget::SignalMapEvent, this, &CMainWindow::OnSlotMapUpMsg);
     connect(Qarvel::CMapEventMrg::Instance(), &Qarvel::CMapEventMrg::SignalMapEvent, this, &CMainWindow::OnMapEvent);
+    if (CApplicationNativeEventFilter* filter = CApplicationNativeEventFilter::Instance())
+        connect(filter, &CApplicationNativeEventFilter::SignalESCAPEKeyDown, m_pWidgetMap, &CMapWidget::OnExitMapFull);
+    // The title bar's close button asks first.
+    connect(m_pTitleWindow, &CWindowTitle::SignalCloseRequested, this, &CMainWindow::OnCloseRequested);
 }
 
 void CMainWindow::InitTexts()
 {
-    m_pBtnStopPlay->hide();
-    m_pBtnBackRun->hide();
-    m_pRobotPanel->hide();
-    m_pFilePanel->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{widget_2, widget_3, m_pWidgetMap, m_pBtnStopPlay, m_pBtnBackRun,
+                                                      m_pLbDevName, m_pLbDevNameValue, m_pSlider})
+        w->hide();
+    m_pLbRobotListName->setText(tr("Live Data"));
+    m_pLbDevText->setText(tr("Device"));
+    m_pEdtRobotIndex->setMaxLength(5);
+    m_pEdtRobotIndex->setText(QString());
+
     m_pCbxSpeed->clear();
     for (const auto& [index, item] : CPlayController::SpeedTable())
         m_pCbxSpeed->addItem(QString::fromLatin1(item.first), index);
     m_pCbxSpeed->setCurrentIndex(CPlayController::kNormalSpeedIndex);
-    m_pBtnStartPlay->setText(tr("Play"));
-    m_pBtnStopPlay->setText(tr("Pause"));
-    m_pBtnNormalRun->setText(tr("Forward"));
-    m_pBtnBackRun->setText(tr("Backward"));
-    m_pBtnExitRun->setText(tr("Close"));
-    m_pBtnLastPlay->setText(tr("Last"));
-    m_pBtnNextPlay->setText(tr("Next"));
-    m_pBtnSelectFile->setText(tr("Open"));
-    m_pBtnDevDetail->setText(tr("Robot"));
-    m_pBtnFileDetail->setText(tr("Files"));
-    m_pEdtRobotIndex->clear();
+
+    m_pBtnSelectFile->setText(tr("Open File"));
+    m_pBtnStartPlay->setToolTip(tr("Normal Play"));
+    m_pBtnStopPlay->setToolTip(tr("Pause Play"));
+    m_pBtnLastPlay->setToolTip(tr("Last Play"));
+    m_pBtnNextPlay->setToolTip(tr("Next Play"));
+    m_pBtnExitRun->setToolTip(tr("Exit Play"));
+    m_pBtnNormalRun->setToolTip(tr("Broadcast Play"));
+    m_pBtnBackRun->setToolTip(tr("Back Play"));
+    m_pBtnParamSet->setToolTip(tr("Param SetUp"));
+    m_pBtnDevDetail->setToolTip(tr("Device Details"));
+    m_pBtnFileDetail->setToolTip(tr("File Detail"));
+
+    m_pEdtRobotIndex->setText(QString());
+    m_pLbDevCode->setText(QStringLiteral("0000"));
+    m_pLbDevIPValue->setText(QStringLiteral("0.0.0.0"));
+    m_pLbDevStatus->setText(tr("Device Status"));
+    m_pLbDevPowerValue->setText(QStringLiteral("0%"));
+    m_pLbDevPowerValue_2->setText(tr("Energy Status"));
+    m_pLbDevName->setText(tr("Device Name"));
+    m_pLbDevIP->setText(tr("Device IP"));
+    m_pLbFileNameHead->setText(tr("PlayFileList"));
+    m_pBtnAddFile->setToolTip(tr("Add File"));
+    m_pBtnDelFile->setToolTip(tr("Del File"));
+    m_pBtnClearFile->setToolTip(tr("Clear"));
+
+    ClosePlayFile();
+}
+
+void CMainWindow::OnCloseRequested()
+{
+    if (QarvelGUIToolKit::CWarnDialog::ShowInquiryInfo(tr("Are you sure close the client?"), QString(), this) != 1)
+        return;
+    close();
+}
+
+void CMainWindow::showEvent(QShowEvent* event)
+{
+    setAttribute(Qt::WA_Mapped, true);
+    QarvelGUIToolKit::CWidget::showEvent(event);
+}
+
+void CMainWindow::OnBtnParamSet()
+{
+    CParamSetUpWidget* panel = CParamSetUpWidget::Instance();
+    const int x = m_pBtnParamSet->x() + m_pBtnParamSet->width() / 2 - panel->width() / 2;
+    const int y = height() - m_pBtnParamSet->height() - panel->height() - 10;
+    panel->move(mapToGlobal(QPoint(x, y)));
+    panel->show();
+}
+
+void CMainWindow::OnSlotRobotPathRcd(int) {}
+
+void CMainWindow::OnSlotRobotBlockCell(int) {}
+
+void CMainWindow::OnOpenUserManual()
+{
+    const QString path = QarvelGUIToolKit::GetTargetPathFile(QStringLiteral("User Manual of Tovrel.chm"));
+    if (!QFileInfo::exists(path))
+        return;
+    QUrl url(QStringLiteral("file:///") + path);
+    url.setPath(url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority), QUrl::DecodedMode);
+    QDesktopServices::openUrl(url);
 }
 
 bool CMainWindow::CheckPlayFileOpened()
@@ -300,9 +584,18 @@ void CMainWindow::SyncPlayButtons()
     m_pBtnBackRun->setVisible(backward);
 }
 
+void CMainWindow::ClearRobotStatus()
+{
+    m_robots->ClearRobotStatus();
+    ClearRobotStatusTable();
+}
+
 void CMainWindow::OnSlotStartPlay()
 {
-    m_robots->SetSysType(CRcdMapInfo::Instance()->GetSysType());
+    // Every press rebuilds the robot table for the recording's system type.
+    m_iSysType = CRcdMapInfo::Instance()->GetSysType();
+    m_robots->SetSysType(m_iSysType);
+    InitRobotStatusHeader();
     if (!CheckPlayFileOpened())
         return;
     if (m_controller->Start() == CPlayController::TimerFailed)
@@ -343,7 +636,7 @@ void CMainWindow::OnSlotBackRun()
 void CMainWindow::OnSlotExitRun()
 {
     KillPlayTimer();
-    m_robots->ClearRobotStatus();
+    ClearRobotStatus();
     ClosePlayFile();
     ShowMapView(false);
 }
@@ -370,10 +663,10 @@ void CMainWindow::ResetPlayState()
 {
     m_controller->Reset();
     m_pCbxSpeed->setCurrentIndex(CPlayController::kNormalSpeedIndex);
-    {
-        std::lock_guard<std::recursive_mutex> rows(m_csRobotTable);
-        m_pTbwRobotStatus->setRowCount(0);
-    }
+    ClearRobotStatusTable();
+    ResetRobotPanel();
+    ResetRobotPictures();
+    update();
     ShowPlayTime();
     InitSliderRange();
     emit SignalZeroResetPlay();
@@ -390,7 +683,7 @@ void CMainWindow::OnZeroResetPlay()
 void CMainWindow::ShowMapView(bool show)
 {
     m_pWidgetMap->setVisible(show);
-    m_pPlaceholder->setVisible(!show);
+    widget->setVisible(!show);
 }
 
 void CMainWindow::ShowPlayTime()
@@ -439,7 +732,7 @@ void CMainWindow::StopPlayAtEnd()
     // A start pressed since the end was reached owns the replay now.
     if (m_controller->GetState() != CPlayController::Idle || m_controller->IsExiting())
         return;
-    m_robots->ClearRobotStatus();
+    ClearRobotStatus();
     m_strPlayTime = tr("Show Play Time:");
     std::string playTime;
     m_controller->ReplayTick(0, playTime);
@@ -506,7 +799,7 @@ bool CMainWindow::OpenRecording(const QString& path)
     // The widget and map work before and after the read runs here, on the GUI thread; the
     // read itself runs on the pool behind the loading dialog.
     KillPlayTimer();
-    m_robots->ClearRobotStatus();
+    ClearRobotStatus();
     ClosePlayFile();
     const std::string local = QarvelGUIToolKit::ConvertFromUnicode(path).toStdString();
     Waiter().RunWithLoading(this, &CMainWindow::ReadRcdData, local, this,
@@ -641,21 +934,21 @@ void CMainWindow::OnShowToolTip(QModelIndex index)
 
 void CMainWindow::OnBtnDevDetail()
 {
-    if (m_pRobotPanel->isVisible()) {
-        m_pRobotPanel->hide();
+    if (widget_2->isVisible()) {
+        widget_2->hide();
     } else {
-        m_pFilePanel->hide();
-        m_pRobotPanel->show();
+        widget_3->hide();
+        widget_2->show();
     }
 }
 
 void CMainWindow::OnBtnFileDetail()
 {
-    if (m_pFilePanel->isVisible()) {
-        m_pFilePanel->hide();
+    if (widget_3->isVisible()) {
+        widget_3->hide();
     } else {
-        m_pRobotPanel->hide();
-        m_pFilePanel->show();
+        widget_2->hide();
+        widget_3->show();
     }
 }
 
@@ -722,20 +1015,6 @@ void CMainWindow::OnSlotRobotStatusRcd(int)
         emit SignalRobotStatusRcd(*selected);
 }
 
-void CMainWindow::OnSlotSetRobotStatusRcd(const ROBOT_DATA& stRobotInfo)
-{
-    std::lock_guard<std::recursive_mutex> rows(m_csRobotTable);
-    if (m_pTbwRobotStatus->rowCount() >= kMaxStatusRows)
-        m_pTbwRobotStatus->removeRow(m_pTbwRobotStatus->rowCount() - 1);
-    m_pTbwRobotStatus->insertRow(0);
-    const QStringList cells = {QString::number(stRobotInfo.iRobotId),  QString::number(stRobotInfo.iPosX),
-                               QString::number(stRobotInfo.iPosY),     QString::number(stRobotInfo.iStatus),
-                               QString::number(stRobotInfo.iAction),   QString::number(stRobotInfo.iBattery),
-                               QString::fromStdString(stRobotInfo.strPodCode)};
-    for (int column = 0; column < cells.size(); ++column)
-        m_pTbwRobotStatus->setItem(0, column, new QTableWidgetItem(cells.at(column)));
-}
-
 void CMainWindow::StartRobotMsgThread()
 {
     m_bMsgStop = false;
@@ -794,6 +1073,8 @@ void CMainWindow::closeEvent(QCloseEvent* event)
             this, &CMainWindow::ExitPlayer, this, tr("the client is being exitted,Please waitting..."), -1);
         SavePlayedFileHistory();
     }
+    delete m_pSplash;
+    m_pSplash = nullptr;
     event->accept();
     OnCloseWindowImmediately();
 }

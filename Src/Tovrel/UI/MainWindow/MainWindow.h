@@ -12,6 +12,7 @@
 #include "Tovrel/Public/robot/robot_records.h"
 
 #include "toolkit/Window/Widget.h"
+#include "toolkit/Window/WidgetSizeFactory.h"
 
 #include <QModelIndex>
 #include <QString>
@@ -25,9 +26,11 @@
 #include <thread>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSlider;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -38,16 +41,25 @@ namespace Tovrel {
 class CMapWidget;
 class CPlayerMapCalls;
 class CPlayerMapRobots;
+class CWaitSplashWidget;
+class CWindowTitle;
 class SliderClick;
 
-class CMainWindow : public QarvelGUIToolKit::CWidget, private IPlayView
+class CMainWindow : public QarvelGUIToolKit::CWidget, public QarvelGUIToolKit::CWidgetSizeFactory, private IPlayView
 {
     Q_OBJECT
 public:
     // The robot refresh code carried by SignalRobotMsgType.
     static constexpr int kRobotRefreshCode = 1058;
-    // Most rows the robot status table keeps; older rows go first.
-    static constexpr int kMaxStatusRows = 2000;
+    // The robot status table is emptied when it reaches this many rows (14 columns: the
+    // longer limit), so that a long replay keeps it short.
+    static constexpr int kMaxStatusRows = 200;
+    static constexpr int kMaxSortStatusRows = 1000;
+    // The system type whose robot table has the 14 columns; the one with parking pictures.
+    static constexpr int kSortSysType = 3;
+    static constexpr int kParkingSysType = 5;
+    // The folder of the player's pictures.
+    static const char kPictureFolder[];
 
     // calls and timer are for tests; by default the map library and the runtime's timer.
     explicit CMainWindow(QWidget* parent = nullptr, CPlayerMapCalls* calls = nullptr,
@@ -65,11 +77,23 @@ public:
     CPlayController& Controller() { return *m_controller; }
     CPlayerMapRobots& MapRobots() { return *m_robots; }
     QString PlayTimeText() const { return m_strPlayTime; }
+    // The pictures the robot panel shows at the next paint.
+    const std::string& RobotPicture() const { return m_strRobotPicture; }
+    const std::string& BatteryPicture() const { return m_strBatteryPicture; }
+    int SysType() const { return m_iSysType; }
+
+    // The texts of the robot status table's header for a system type.
+    static QStringList RobotStatusHeader(int sysType);
+    // The picture file (without folder) for a battery level, and for a robot's state in the
+    // set of a system type (sort robots: type 3, parking robots: type 5, else pod robots).
+    static std::string BatteryPictureFile(int battery);
+    static std::string RobotPictureFile(int sysType, int deviceState, bool charging, bool loaded);
 
 signals:
     void SignalZeroResetPlay();
+    void SignalOpenUserManual();
     void SignalRobotMsgType(int);
-    void SignalRobotStatusRcd(const ROBOT_DATA& stRobotStatus);
+    int SignalRobotStatusRcd(const ROBOT_DATA& stRobotStatus);
 
 public slots:
     void OnSystemIndexChanged(int index);
@@ -88,20 +112,26 @@ public slots:
     void OnSlotRobotLocate();
     void OnSlotMapUpMsg(const quint32 nMsgType, const quintptr wParam, const qintptr lParam);
     void OnSlotRobotStatusRcd(int wparam);
+    void OnSlotRobotPathRcd(int wparam);
+    void OnSlotRobotBlockCell(int wparam);
+    void OnOpenUserManual();
     void OnSliderRelease();
     void OnSliderPressed();
     void OnSliderMoved(int value);
     void OnLocateSlider(double dPos);
+    void OnBtnParamSet();
     void OnBtnDevDetail();
     void OnBtnFileDetail();
     void OnDoubleSelectedItem(QTableWidgetItem* item);
-    void OnSlotSetRobotStatusRcd(const ROBOT_DATA& stRobotInfo);
+    int OnSlotSetRobotStatusRcd(const ROBOT_DATA& stRobotInfo);
     void OnZeroResetPlay();
     void OnShowToolTip(QModelIndex index);
     void OnMapEvent(const quint32 uType, const quintptr wParam, const qintptr lParam);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Replay view, called on the timer thread.
@@ -109,8 +139,32 @@ private:
     void OnPlayEnded() override;
 
     void BuildForm();
+    void InitTitleLabel();
+    void InitSlider();
     void InitConnections();
+    void InitTables();
     void InitTexts();
+    void OnCloseRequested();
+
+    // The robot panel and its table.
+    void SetRobotStatusTableStyle();
+    void InitRobotStatusHeader();
+    void ClearRobotStatusTable();
+    void ResetRobotPanel();
+    void ResetRobotPictures();
+    void ShowRobotStatus(const ROBOT_DATA& data);
+    void ShowSortRobotStatus(const ROBOT_DATA& data);
+    QString RunStatusText(int status) const;
+    QString DeviceStateText(int deviceState) const;
+    QString FindTaskId(const std::vector<_ROBOT_TASK>& tasks) const;
+    void SetBatteryPicture(int battery);
+    void SetPodRobotPicture(int deviceState, bool charging, bool loaded);
+    void SetSortRobotPicture(int deviceState, bool charging, bool loaded);
+    void SetParkingRobotPicture(int deviceState, bool charging, bool loaded);
+    void ShowRobotPicture();
+    void ShowBatteryPicture();
+    // Removes every robot from the map and the store, and empties the robot table.
+    void ClearRobotStatus();
     bool CheckPlayFileOpened();
     void KillPlayTimer();
     void ClosePlayFile();
@@ -143,6 +197,12 @@ private:
     std::atomic<int> m_iLoadedInterval{500};
     std::atomic<int> m_iLoadedLastSeq{0};
     std::recursive_mutex m_csRobotTable;
+    std::string m_strRobotPicture;
+    std::string m_strBatteryPicture;
+    std::string m_strShownRobotPicture;
+    std::string m_strShownBatteryPicture;
+    int m_iSysType = 1;
+    bool m_bOwnMapCalls = false;
 
     std::thread m_msgThread;
     std::mutex m_msgMutex;
@@ -150,31 +210,55 @@ private:
     bool m_bMsgStop = false;
     std::atomic<bool> m_bExited{false};
 
-    QLabel* m_pLabel = nullptr;
-    QLabel* m_pLabelTime = nullptr;
-    QWidget* m_pPlaceholder = nullptr;
+    // The form.
+    QGridLayout* gridLayout_7 = nullptr;
+    CWindowTitle* m_pTitleWindow = nullptr;
     CMapWidget* m_pWidgetMap = nullptr;
-    QWidget* m_pRobotPanel = nullptr;
-    QWidget* m_pFilePanel = nullptr;
-    SliderClick* m_pSliderClick = nullptr;
-    QComboBox* m_pCbxSpeed = nullptr;
+    QWidget* widget = nullptr;
+    QPushButton* m_pBtnShowFileIco = nullptr;
     QPushButton* m_pBtnSelectFile = nullptr;
-    QPushButton* m_pBtnStartPlay = nullptr;
-    QPushButton* m_pBtnStopPlay = nullptr;
-    QPushButton* m_pBtnNormalRun = nullptr;
-    QPushButton* m_pBtnBackRun = nullptr;
-    QPushButton* m_pBtnExitRun = nullptr;
-    QPushButton* m_pBtnLastPlay = nullptr;
-    QPushButton* m_pBtnNextPlay = nullptr;
-    QPushButton* m_pBtnDevDetail = nullptr;
-    QPushButton* m_pBtnFileDetail = nullptr;
+    QWidget* widget_2 = nullptr;
+    QWidget* m_pWidgetRobotStatus = nullptr;
+    QLabel* m_pLbDevText = nullptr;
+    QLineEdit* m_pEdtRobotIndex = nullptr;
+    QPushButton* m_pBtnRobotLocate = nullptr;
+    QLabel* m_pLbRobotStatus = nullptr;
+    QLabel* m_pLbDevCode = nullptr;
+    QLabel* m_pLbDevStatus = nullptr;
+    QLabel* m_pLbRobotBattery = nullptr;
+    QLabel* m_pLbDevPowerValue = nullptr;
+    QLabel* m_pLbDevPowerValue_2 = nullptr;
+    QLabel* m_pLbDevName = nullptr;
+    QLabel* m_pLbDevNameValue = nullptr;
+    QLabel* m_pLbRobotListName = nullptr;
+    QLabel* m_pLbDevIP = nullptr;
+    QLabel* m_pLbDevIPValue = nullptr;
+    QTableWidget* m_pTbwRobotStatus = nullptr;
+    QWidget* widget_3 = nullptr;
+    QWidget* widget_5 = nullptr;
+    QLabel* m_pLbFileNameHead = nullptr;
     QPushButton* m_pBtnAddFile = nullptr;
     QPushButton* m_pBtnDelFile = nullptr;
     QPushButton* m_pBtnClearFile = nullptr;
-    QPushButton* m_pBtnRobotLocate = nullptr;
-    QLineEdit* m_pEdtRobotIndex = nullptr;
     QTableWidget* m_pTbwFileName = nullptr;
-    QTableWidget* m_pTbwRobotStatus = nullptr;
+    QSlider* m_pSlider = nullptr;
+    QWidget* widget_4 = nullptr;
+    QLabel* m_pLabelTime = nullptr;
+    QComboBox* m_pCbxSpeed = nullptr;
+    QPushButton* m_pBtnNormalRun = nullptr;
+    QPushButton* m_pBtnBackRun = nullptr;
+    QPushButton* m_pBtnLastPlay = nullptr;
+    QPushButton* m_pBtnStartPlay = nullptr;
+    QPushButton* m_pBtnStopPlay = nullptr;
+    QPushButton* m_pBtnNextPlay = nullptr;
+    QPushButton* m_pBtnExitRun = nullptr;
+    QPushButton* m_pBtnParamSet = nullptr;
+    QPushButton* m_pBtnDevDetail = nullptr;
+    QPushButton* m_pBtnFileDetail = nullptr;
+    // Made by the window itself.
+    QLabel* m_pLabel = nullptr;
+    SliderClick* m_pSliderClick = nullptr;
+    CWaitSplashWidget* m_pSplash = nullptr;
 };
 
 } // namespace Tovrel

@@ -1,9 +1,12 @@
 #pragma once
-// The seek slider: a click anywhere on the groove seeks there at once, reported as the
-// position in the slider's range (not yet rounded), before the usual press handling.
+// The seek slider: a click on the groove away from the handle seeks there at once. The
+// position is reported in the slider's range, not yet rounded; a press on or near the handle
+// (less than a page step away) only starts the usual drag.
 
 #include <QMouseEvent>
 #include <QSlider>
+
+#include <cmath>
 
 namespace Tovrel {
 
@@ -11,15 +14,15 @@ class SliderClick : public QSlider
 {
     Q_OBJECT
 public:
-    explicit SliderClick(QWidget* parent = nullptr) : QSlider(Qt::Horizontal, parent) {}
+    explicit SliderClick(QWidget* parent = nullptr) : QSlider(parent) {}
 
     // The position in the range for an x inside the widget.
     double PositionAt(int x) const
     {
         if (width() <= 0)
             return minimum();
-        const double share = qBound(0.0, static_cast<double>(x) / width(), 1.0);
-        return minimum() + share * (maximum() - minimum());
+        const double ratio = static_cast<double>(x) / static_cast<double>(width());
+        return (maximum() - minimum()) * ratio + minimum();
     }
 
 signals:
@@ -28,12 +31,12 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton) {
-            const double position = PositionAt(event->pos().x());
-            setValue(static_cast<int>(position));
-            emit SignalLocateSlider(position);
-        }
         QSlider::mousePressEvent(event);
+        const double dPos = PositionAt(event->pos().x());
+        if (std::fabs(dPos - value()) < pageStep())
+            return;
+        setValue(static_cast<int>(dPos));
+        emit SignalLocateSlider(dPos);
     }
 };
 

@@ -1,0 +1,109 @@
+#include "SimRecording.h"
+
+#include "SimFixture.h"
+
+#include "DbModule/DbModule.h"
+#include "ElementManage/ElementManage.h"
+#include "ElementManage/MapInfoMgr.h"
+#include "LoginManage/LoginManage.h"
+#include "mq/ZmqMgr.h"
+#include "robot/robot_hash/RobotVisitors.h"
+#include "web/WebMgr.h"
+#include "zor/ZorFactory.h"
+
+#include "krt/krt_time.h"
+
+#include <QDir>
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+namespace PlayerTest {
+
+namespace {
+
+// The machine clock reading whose recording stamp (clock + 8 h) is 2026-03-01 12:00:00.
+KRT_TIME NoonStamp()
+{
+    std::tm tm{};
+    tm.tm_year = 126;
+    tm.tm_mon = 2;
+    tm.tm_mday = 1;
+    tm.tm_hour = 12;
+    return static_cast<KRT_TIME>(timegm(&tm)) * 1000000 - 28800000000LL;
+}
+
+} // namespace
+
+std::string RecordSimulatorFleet(const std::string& folder, int milliseconds, std::string& error)
+{
+    SimScenario scenario;
+    if (!scenario.Load(TestScenarioText(), error))
+        return std::string();
+    CSiteSimulator sim(scenario);
+    if (!sim.Start(SimPorts())) {
+        error = "the simulator did not start";
+        return std::string();
+    }
+    WS_Init(1);
+    WS_SetLoginModeType(2, 0);
+    const std::string oldMapCode = CMapInfoMgr::Instance().GetCurMapCode();
+    Qarvel::DestroyZorObject();
+    CLoginManage::Instance().SetPlatformType(2);
+    CRobotHash::Instance().Init();
+
+    std::string path;
+    std::string zorIp;
+    int pubPort = 0;
+    const std::string address = "127.0.0.1:" + std::to_string(sim.Ports().iWeb);
+    if (WS_Login_Wms("op", Base::MD5Encode("secret"), address, &error) != 0) {
+        error = "login failed: " + error;
+    } else if (CWebMgr::Instance()->Init()) {
+        error = "the base data did not load";
+    } else if (!Qarvel::CElementManage::Instance().Init()) {
+        error = "the map elements did not load";
+    } else {
+        CMapInfoMgr::Instance().SetCurMapCode("A1");
+        const MapConfigInfo map = CMapInfoMgr::Instance().GetCurMapConfig();
+        zorIp = map.zorIP;
+        pubPort = map.pubPort;
+        Qarvel::CZmqMgr::Instance().StartMq(map.zorIP, map.pubPort, map.ctrlPort, nullptr);
+        // Every robot of the map reports before the recording starts.
+        std::size_t robots = 0;
+        for (const SimRobotStart& robot : sim.Scenario().vecRobots)
+            robots += robot.strMapCode == "A1" ? 1 : 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            std::vector<_ROBOT_DATA> stored;
+            CRobotHash::Instance().do_something_to_all(CollectRobotData(stored));
+            if (stored.size() == robots || std::chrono::steady_clock::now() > deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        // The recording clock runs twelve times faster than the machine's.
+        const KRT_TIME realStart = KRT_TimeNow();
+        Qarvel::CDbModuleSources sources;
+        sources.clock = [realStart] { return NoonStamp() + (KRT_TimeNow() - realStart) * 12; };
+        sources.recordingFolder = [folder] { return folder; };
+        Qarvel::CDbModule recorder(sources);
+        recorder.StartOrStopVedio(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        recorder.StartOrStopVedio(false);
+        const QStringList names = QDir(QString::fromStdString(folder)).entryList({"*.rcd"}, QDir::Files);
+        if (names.size() == 1)
+            path = folder + "/" + names.first().toStdString();
+        else
+            error = "recordings made: " + std::to_string(names.size());
+    }
+    if (pubPort != 0)
+        Qarvel::CZmqMgr::Instance().CloseMq(zorIp, pubPort);
+    Qarvel::DestroyZorObject();
+    CMapInfoMgr::Instance().SetCurMapCode(oldMapCode);
+    CRobotHash::Instance().Init();
+    WS_Fini();
+    return path;
+}
+
+} // namespace PlayerTest
