@@ -20,6 +20,7 @@
 #include "base/Log.h"
 #include "base/MessageLoop.h"
 #include "base/Singleton.h"
+#include "camera/camx.h"
 #include "toolkit/Core/File.h"
 #include "toolkit/Core/PathUtil.h"
 #include "toolkit/Core/TextCodec.h"
@@ -189,6 +190,7 @@ void CApplication::UnInit()
     }
     CWebServerCall::Instance()->UnInit();
     CWebServerCall::DeleteInstance();
+    CAMX_Cleanup();
     UninitGui();
     QLOG_INFO("Qarvel", "UnInit.");
     Base::CSingleton<Base::CLog>::Instance().UninitLog();

@@ -11,6 +11,7 @@
 #include "web/WebMgr.h"
 
 #include "base/Log.h"
+#include "camera/camx.h"
 
 namespace Qarvel {
 
@@ -30,6 +31,7 @@ int Worker::LoadBaseData()
     const int result = CWebMgr::Instance()->Init() ? 1 : 0;
     CAmsMgr::Instance().Init();
     CElementManage::Instance().Init();
+    CAMX_Init();
     CTaskMgr::Instance().Init();
     // Created here, so the maintenance and dashboard controllers live on the loader thread.
     auto& maintenance = QarvelGUIToolKit::CUiSingleton<CMaintainControl>::Instance();
