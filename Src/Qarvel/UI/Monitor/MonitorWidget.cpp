@@ -174,7 +174,10 @@ QMenu* CMonitorWidget::CreateSelectMenu()
 
 void CMonitorWidget::OnBtnSelect()
 {
+    // A title changed just before may not have moved the button yet.
+    gridLayout->activate();
     QMenu* menu = CreateSelectMenu();
+    menu->ensurePolished();   // the skin's style decides the width
     const int width = std::max(menu->sizeHint().width(), menu->minimumWidth());
     const QPoint local(m_pBtnSelect->x() + m_pBtnSelect->width() - width, m_pBtnSelect->height() + kMenuGap);
     menu->exec(mapToGlobal(local));

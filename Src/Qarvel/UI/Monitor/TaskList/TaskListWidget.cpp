@@ -348,9 +348,9 @@ void CTaskListWidget::OnSelectedItem(QTableWidgetItem* item)
 {
     if (!item)
         return;
-    const int row = item->row();
     ToggleUnfold(item);
-    const int robotId = RobotOfCell(m_pListWidget->item(row, ColDeviceNo));
+    // Closing a card above the row moves the row up: read it where it stands now.
+    const int robotId = RobotOfCell(m_pListWidget->item(item->row(), ColDeviceNo));
     if (robotId > 0) {
         emit SignalRobtoInfo(robotId);
         if (CMapEventMrg* events = CMapEventMrg::Instance())
