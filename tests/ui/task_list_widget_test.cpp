@@ -12,13 +12,20 @@
 #include "Monitor/TaskList/TaskUnfoldWidget.h"
 #include "MapPanel/MapEventMrg.h"
 #include "TaskControl/TaskControl.h"
+#include "mq/RabbitMqMgr.h"
 #include "mq/ZmqMgr.h"
 
+#include "SimBrokerPublisher.h"
+
+#include "base/UuidUtil.h"
+
+#include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 
 using Qarvel::CDetailsDialogMgr;
@@ -229,6 +236,10 @@ TEST_F(TaskListWidgetTest, CardOpensUnderItsRowMovesAndCloses)
 
     ClickRow(*list, "A");
     EXPECT_EQ((QStringList{"A 1 7", "card:A", "B 2 8", "C 3 --"}), Rows(*list));
+#ifdef QARVEL_SCREENSHOT_DIR
+    QDir().mkpath(QStringLiteral(QARVEL_SCREENSHOT_DIR));
+    list->grab().save(QStringLiteral(QARVEL_SCREENSHOT_DIR "/task_list_card.png"));
+#endif
     ASSERT_NE(list->UnfoldWidget(), nullptr);
     EXPECT_EQ(list->UnfoldWidget()->GetHeight(), list->Table()->rowHeight(1));
     EXPECT_EQ(list->Table()->columnCount(), list->Table()->columnSpan(1, 0));
@@ -398,4 +409,52 @@ TEST_F(TaskListSite, PublishedTasksAppearAndLeaveWhenCancelled)
         EXPECT_EQ("1", Head(*list)->Item(0)->GetText().toStdString());
     }
     Qarvel::CZmqMgr::Instance().CloseMq("127.0.0.1", ports.iTpsPub);
+}
+
+TEST_F(TaskListSite, OrderSystemTasksFromTheBrokerComeAndGo)
+{
+    const char* host = std::getenv("QARVEL_TEST_AMQP_HOST");
+    const char* port = std::getenv("QARVEL_TEST_AMQP_PORT");
+    ASSERT_TRUE(host && port && std::atoi(port) > 0)
+        << "No AMQP broker: QARVEL_TEST_AMQP_HOST/QARVEL_TEST_AMQP_PORT are not set (scripts/run-tests starts one)";
+    SimBrokerAccount account;
+    account.strHost = host;
+    account.iPort = std::atoi(port);
+    account.strUser = "guest";
+    account.strPassword = "guest";
+    account.strExchange = "tasklist-" + Base::UuidUtil::CreateUuid();
+    ASSERT_TRUE(sim->StartBroker(account));
+
+    // The program's chain: the order system's login hands its broker account to the
+    // consumer, which feeds the task manager the published rows.
+    CLoginManage::Instance().SetPlatformType(2);
+    Qarvel::CRabbitmqMgr::AttachToLogin(CLoginManage::Instance());
+    std::string error;
+    RabbitmqInfoDef handed;
+    ASSERT_EQ(0, CLoginManage::Instance().Login(true, "op", Base::MD5Encode("secret"), "127.0.0.1",
+                                                std::to_string(sim->Ports().iWeb), &error, &handed))
+        << error;
+    EXPECT_EQ(account.strExchange, handed.strExchange);
+    std::vector<WsMapInfo> maps;
+    std::map<std::string, std::vector<WsMapPoint>> topo, cross, points, workbench;
+    ASSERT_EQ(0, WS_GetAllMap(maps, topo, cross, points, workbench));
+    CMapInfoMgr::Instance().AddMaps(maps);
+    CMapInfoMgr::Instance().SetCurMapCode("A1");
+
+    auto list = Shown();
+    const QString generated = QStringLiteral("ECS-A1-0");
+    const bool appeared = WaitFor([&] { return list->RowOf(generated) >= 0; }, 30000);
+    EXPECT_TRUE(appeared);
+    if (appeared) {
+        EXPECT_EQ(QStringLiteral("POD-0"), list->Table()->item(list->RowOf(generated), 1)->text());
+        EXPECT_TRUE(WaitFor([&] { return list->RowOf(generated) < 0; }, 30000));
+    }
+    Qarvel::CRabbitmqMgr::Instance().StopMq();
+    CLoginManage::Instance().SetBrokerAccountSink(nullptr);
+    sim->Broker().Stop();
+    // The rows the broker left behind leave with the test.
+    Qarvel::CTaskMgr::TaskTable left;
+    Qarvel::CTaskMgr::Instance().GetTaskMap(left, 0);
+    for (const auto& entry : left)
+        Finish(entry.first);
 }
