@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 using Qarvel::CElementManage;
@@ -227,6 +228,50 @@ TEST_F(TaskControlRows, RowsCarryTheTaskAndEveryCallRewritesTheLabels)
     EXPECT_EQ("", PlatTaskLabel(1));
     EXPECT_EQ("plat task:(P34)", PlatTaskLabel(2));
     EXPECT_EQ("another map's label", PlatTaskLabel(3));
+}
+
+// Several windows pull rows from the one controller, each into its own vector: each gets
+// the whole rows, whatever the others asked for in between.
+TEST_F(TaskControlRows, EveryCallerGetsWholeRowsInItsOwnVector)
+{
+    CTaskMgr& tasks = CTaskMgr::Instance();
+    tasks.ProcTpsTask(TpsTask("TR1", "S1", kShortPod, 4, 1));
+    tasks.ProcTpsTask(TpsTask("TR1", "S2", "P34", 1, 52, 8, 8));
+    CTaskControl control;
+    bool longPod = false;
+    std::vector<TaskInfo> list;
+    control.GetTaskInfoList(list, 0, longPod);
+    ASSERT_EQ(2u, list.size());
+    struct Call
+    {
+        const char* what;
+        std::function<void(std::vector<TaskInfo>&)> pull;
+        std::vector<std::string> ids;
+        std::vector<std::string> weights;
+    };
+    const Call calls[] = {
+        {"a fresh vector, same tasks", [&](std::vector<TaskInfo>& out) { control.GetTaskInfoList(out, 0, longPod); },
+         {"S1", "S2"}, {"12.5", "12.5"}},
+        {"a fresh vector, by position", [&](std::vector<TaskInfo>& out) { control.GetTaskInfoListByPos(out, 8, 8, longPod); },
+         {"S2"}, {"12.5"}},
+        {"the first caller again", [&](std::vector<TaskInfo>& out) {
+             control.GetTaskInfoList(list, 0, longPod);
+             out = list;
+         },
+         {"S1", "S2"}, {"12.5", "12.5"}},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.what);
+        std::vector<TaskInfo> out;
+        c.pull(out);
+        std::vector<std::string> ids, weights;
+        for (const TaskInfo& row : out) {
+            ids.push_back(row.strSubTaskId.toStdString());
+            weights.push_back(row.strPodWeight.toStdString());
+        }
+        EXPECT_EQ(c.ids, ids);
+        EXPECT_EQ(c.weights, weights);
+    }
 }
 
 // Labels of later rows win, a robot the store does not hold yet is given its label, and the

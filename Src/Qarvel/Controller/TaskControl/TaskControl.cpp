@@ -363,7 +363,9 @@ void CTaskControl::ConvertTaskInfoList(std::vector<TaskInfo>& out, const std::ma
             row = TaskInfo();
             continue;
         }
-        PutText(row.strSubTaskId, texts.id, task.strSubTaskId, texts.valid, &FromStd);
+        // Every caller has its own out: the converted texts are kept here and shared with it.
+        PutText(texts.idText, texts.id, task.strSubTaskId, texts.valid, &FromStd);
+        row.strSubTaskId = texts.idText;
         row.iTaskState = task.iTaskState;
         row.iStartX = task.iStartX;
         row.iStartY = task.iStartY;
@@ -372,7 +374,8 @@ void CTaskControl::ConvertTaskInfoList(std::vector<TaskInfo>& out, const std::ma
         row.iStopY = task.iStopY;
         row.iStopDir = task.iStopDir;
         row.strPodCode = task.strPodCode;
-        PutText(row.strPodWeight, texts.weight, task.strPodWeight, texts.valid, &FromStd);
+        PutText(texts.weightText, texts.weight, task.strPodWeight, texts.valid, &FromStd);
+        row.strPodWeight = texts.weightText;
         row.iRobotId = robotId;
         if (platformType == PlatformType_TamselA) {
             row.strStatusText = StatusText(task.iSubTaskStatus, task.strPodCode, mapTypeCode);
