@@ -1,5 +1,6 @@
 #include "Monitor/MonitorWidget.h"
 
+#include "Monitor/ChargingPileList/ChargingPileListWidget.h"
 #include "Monitor/DeviceList/DeviceExportWidget.h"
 #include "Monitor/DeviceList/DeviceListWidget.h"
 #include "Monitor/TaskList/TaskListWidget.h"
@@ -47,6 +48,12 @@ const std::vector<CMonitorWidget::ListKind>& CMonitorWidget::ListKinds()
          [](QWidget* parent, int) -> CAbstractList* {
              auto* list = new CTaskListWidget(parent);
              list->setObjectName(QStringLiteral("m_pTaskListWidget"));
+             return list;
+         }},
+        {CAbstractList::ChargingPile, QT_TRANSLATE_NOOP("Qarvel::CMonitorWidget", "Charging Pile"), Always,
+         [](QWidget* parent, int) -> CAbstractList* {
+             auto* list = new CChargingPileListWidget(parent);
+             list->setObjectName(QStringLiteral("m_pChargingPileListWidget"));
              return list;
          }},
     };
