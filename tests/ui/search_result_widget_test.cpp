@@ -155,6 +155,12 @@ QString CellOf(QWidget* w, int row, int column)
     return item ? item->text() : QStringLiteral("<none>");
 }
 
+// The bottom area's copy button (the cards' copyable rows have their own).
+QPushButton* CopyButton(QWidget& panel)
+{
+    return panel.findChild<QWidget*>(QStringLiteral("m_pWidgetBottom"))->findChild<QPushButton*>(QStringLiteral("m_pBtnCopy"));
+}
+
 bool Selected(QWidget* card)
 {
     return card->objectName() == QStringLiteral("pWidgetMainSelected");
@@ -196,7 +202,7 @@ TEST(SearchResultWidget, RobotSearchTakesTheFirstPartAndIgnoresARepeat)
     EXPECT_EQ(QStringLiteral("Number"), Text(panel, "m_pLabelTextNo"));
     EXPECT_EQ(QStringLiteral("--"), Text(panel, "m_pLabelCoordinateValue"));
     EXPECT_FALSE(panel.findChild<QPushButton*>(QStringLiteral("m_pBtnTaskDetails"))->isEnabled());
-    EXPECT_TRUE(panel.findChild<QPushButton*>(QStringLiteral("m_pBtnCopy"))->isHidden());
+    EXPECT_TRUE(CopyButton(panel)->isHidden());
 }
 
 TEST(SearchResultWidget, RobotCardRefreshesInPlaceAndReportsItsTarget)
@@ -224,7 +230,7 @@ TEST(SearchResultWidget, RobotCardRefreshesInPlaceAndReportsItsTarget)
     EXPECT_EQ(QStringLiteral("6,7"), Text(panel, "m_pLabelCoordinateValue"));
     EXPECT_EQ(QStringLiteral("Lower CargoPort No"), Text(panel, "m_pLabelTextNo"));
     EXPECT_EQ(QStringLiteral("H-1"), Text(panel, "m_pLabelTextValue"));
-    EXPECT_FALSE(panel.findChild<QPushButton*>(QStringLiteral("m_pBtnCopy"))->isHidden());
+    EXPECT_FALSE(CopyButton(panel)->isHidden());
     EXPECT_TRUE(panel.findChild<QPushButton*>(QStringLiteral("m_pBtnTaskDetails"))->isEnabled());
     EXPECT_EQ(0, panel.GetAssociatedType());
 }
