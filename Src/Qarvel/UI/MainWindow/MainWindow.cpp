@@ -209,7 +209,7 @@ void CMainWindow::BuildForm()
     gridLayout2->addWidget(m_pWidgetMap, 0, 1);
     gridLayout2->setColumnStretch(1, 1);
 
-    // The search results come with their own window; until then the panel holds its place.
+    // Page 0 of the right-hand panel: the tabs; page 1: the search results.
     CTabWidget* tabs = new CTabWidget(m_pStackedWidget);
     tabs->setObjectName(QStringLiteral("m_pTabWidget"));
     m_pTabWidget = tabs;
