@@ -12,9 +12,11 @@
 #include "MapPanel/MapEditModeWidget.h"
 #include "MapPanel/MapEventMrg.h"
 #include "MapPanel/MapWidget.h"
+#include "Monitor/DeviceList/DeviceDetailsWidget.h"
 #include "Monitor/MonitorWidget.h"
 #include "Monitor/TaskList/TaskResendWidget.h"
 #include "MainWindow/VideoRecordWidget.h"
+#include "Monitor/SearchResult/SearchResultWidget.h"
 
 #include "SignalControlMrg.h"
 #include "SetupControl/SetupControl.h"
@@ -85,6 +87,8 @@ CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
     if (!QarvelGUIToolKit::CObjectSingleton<CMapEventMrg>::Instance())
         QarvelGUIToolKit::CObjectSingleton<CMapEventMrg>::CreateInstance(nullptr);
     BuildForm();
+    // The robot details dialog opens through the details dialog manager.
+    Qarvel::CDeviceDetailsWidget::RegisterWithManager();
     setWindowTitle(QCoreApplication::translate("Qarvel::CApplication", "Qarvel Client"));
     m_pTitleWindow->SetTitle(windowTitle());
     setAcceptDrops(true);
@@ -107,6 +111,8 @@ CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
         connect(relay, &CSignalControlMrg::SignalShowEditWidget, this, &CMainWindow::OnShowEditWidget);
     }
     connect(m_pTitleWindow, &CWindowTitle::SignalCloseRequested, this, &CMainWindow::OnRequestClose);
+    connect(m_pMapTitle, &CMapTitleWidget::SignalSearchParam, this, &CMainWindow::OnSearchParam);
+    connect(m_pSearchResultWidget, &Qarvel::CSearchResultWidget::SignalClose, this, &CMainWindow::OnCloseSearchResult);
     connect(m_pTabWidget, &CTabWidget::SignalCurrentChanged, this, &CMainWindow::OnTabCurrentChanged);
     connect(m_pTabWidget, &CTabWidget::SignalHide, this, &CMainWindow::OnHide);
     connect(m_pMapWidget, &CMapWidget::SignalMapEvent, this, &CMainWindow::OnMapEvent);
@@ -203,7 +209,7 @@ void CMainWindow::BuildForm()
     gridLayout2->addWidget(m_pWidgetMap, 0, 1);
     gridLayout2->setColumnStretch(1, 1);
 
-    // The search results come with their own window; until then the panel holds its place.
+    // Page 0 of the right-hand panel: the tabs; page 1: the search results.
     CTabWidget* tabs = new CTabWidget(m_pStackedWidget);
     tabs->setObjectName(QStringLiteral("m_pTabWidget"));
     m_pTabWidget = tabs;
@@ -214,7 +220,8 @@ void CMainWindow::BuildForm()
     CMonitorWidget* monitorPage = new CMonitorWidget(tabs);
     monitorPage->setObjectName(QStringLiteral("m_pMonitorWidget"));
     tabs->SetPage(0, monitorPage);
-    m_pSearchResultWidget = NamedWidget("m_pSearchResultWidget", m_pStackedWidget);
+    m_pSearchResultWidget = new Qarvel::CSearchResultWidget(m_pStackedWidget);
+    m_pSearchResultWidget->setObjectName(QStringLiteral("m_pSearchResultWidget"));
     m_pStackedWidget->addWidget(m_pTabWidget);
     m_pStackedWidget->addWidget(m_pSearchResultWidget);
 
@@ -388,10 +395,9 @@ int CMainWindow::SidePanelPage() const
 
 void CMainWindow::OnSearchParam(int nType, const QString& text)
 {
-    Q_UNUSED(nType)
-    Q_UNUSED(text)
     SetPanelWidth(kPanelOpenWidth);
     m_pStackedWidget->setCurrentWidget(m_pSearchResultWidget);
+    m_pSearchResultWidget->SetSearchParam(nType, text);
 }
 
 void CMainWindow::OnCloseSearchResult()

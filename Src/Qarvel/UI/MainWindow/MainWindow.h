@@ -21,6 +21,7 @@ class CAlarmInfoWidget;
 class CDashboardWidget;
 class CMapTitleWidget;
 class CMapWidget;
+class CSearchResultWidget;
 class CTabWidget;
 class CWindowTitle;
 class CVideoRecordWidget;
@@ -89,7 +90,7 @@ private:
     QWidget* m_pFrame = nullptr;
     QStackedWidget* m_pStackedWidget = nullptr;
     CTabWidget* m_pTabWidget = nullptr;
-    QWidget* m_pSearchResultWidget = nullptr;
+    Qarvel::CSearchResultWidget* m_pSearchResultWidget = nullptr;
     QWidget* m_pWidgetMap = nullptr;
     CMapWidget* m_pMapWidget = nullptr;
     CMapTitleWidget* m_pMapTitle = nullptr;
