@@ -14,6 +14,7 @@
 #include "MapPanel/MapWidget.h"
 #include "Monitor/DeviceList/DeviceExportWidget.h"
 #include "Monitor/DeviceList/DeviceListWidget.h"
+#include "Monitor/WorkbenchList/WorkbenchDetailsWidget.h"
 #include "MainWindow/VideoRecordWidget.h"
 
 #include "SignalControlMrg.h"
@@ -84,6 +85,8 @@ CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
     // The map event relay lives as long as the program.
     if (!QarvelGUIToolKit::CObjectSingleton<CMapEventMrg>::Instance())
         QarvelGUIToolKit::CObjectSingleton<CMapEventMrg>::CreateInstance(nullptr);
+    // The workbench and key point details dialog, made on first use.
+    CWorkbenchDetailsWidget::Register();
     BuildForm();
     setWindowTitle(QCoreApplication::translate("Qarvel::CApplication", "Qarvel Client"));
     m_pTitleWindow->SetTitle(windowTitle());
