@@ -4,9 +4,13 @@
 #include "WorkbenchSite.h"
 
 #include "Common/IconWidget.h"
+#include "ControlCenter/Dashboard/DashboardBlocks.h"
+#include "ElementManage/MapInfoMgr.h"
+#include "LoginManage/LoginManage.h"
 #include "MapPanel/MapEventMrg.h"
 #include "Monitor/MonitorCommon/CommonListWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
+#include "Monitor/WorkbenchList/WorkbenchDetailsWidget.h"
 #include "Monitor/WorkbenchList/WorkbenchHeadWidget.h"
 #include "Monitor/WorkbenchList/WorkbenchListWidget.h"
 
@@ -389,4 +393,70 @@ TEST_F(WorkbenchList, MapClicksArriveThroughTheRelayWhileHidden)
     list.reset();
     if (created)
         Qarvel::CMapEventMrg::DeleteInstance();
+}
+
+// The lists and the details dialog as the program builds them, reading the map manager.
+TEST(WorkbenchListOnMap, ProgramSourcesReadTheCurrentMap)
+{
+    const std::string previousMap = CMapInfoMgr::Instance().GetCurMapCode();
+    const int previousPlatform = CLoginManage::Instance().GetPlatformType();
+    CLoginManage::Instance().SetPlatformType(1);
+
+    // A 10 x 10 grid whose lower left cell is (1, 1); (3, 4) is a key cell.
+    static std::vector<std::int32_t> cells(100, 16);
+    cells[(4 - 1) * 10 + (3 - 1)] = 2;
+    WsMapInfo info;
+    info.strMapCode = "WBL1";
+    info.strMapName = "Workbench hall";
+    info.strZorIp = "127.0.0.1";
+    info.iPubPort = 1;
+    info.iCtrlPort = 1;
+    info.iTypeCode = 1;
+    info.iColumns = 10;
+    info.iRows = 10;
+    info.iCellCount = 100;
+    info.pCellValues = cells.data();
+    info.pCellDirections = cells.data();
+    info.iUnitWidth = 1000;
+    info.iUnitHeight = 1000;
+    info.iLeftBottomX = 1;
+    info.iLeftBottomY = 1;
+    CMapInfoMgr::Instance().AddMaps({info});
+    std::vector<WsMapPoint> benches(2);
+    benches[0].iX = 1;   // (2, 3) on the map
+    benches[0].iY = 2;
+    benches[1].iX = 2;   // (3, 4)
+    benches[1].iY = 3;
+    CMapInfoMgr::Instance().SetMapWorkbenchPoints({{"WBL1", benches}});
+    CMapInfoMgr::Instance().SetCurMapCode("WBL1");
+
+    {
+        workbench_test::SelPosRecorder maplib;
+        CWorkbenchListWidget list;
+        list.OnMapChanged("WBL1");
+        const auto& points = list.HeadWidget()->GetPoints();
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_EQ(points[1].strName, QStringLiteral("T2"));
+        EXPECT_EQ(points[1].iX, 3);
+        EXPECT_EQ(points[1].iY, 4);
+        EXPECT_EQ(list.ChosenX(), 2);
+
+        CWorkbenchListWidget keys;
+        keys.SetListType(4);
+        keys.OnMapEvent(2027, 5, 5);   // an ordinary cell
+        EXPECT_EQ(keys.ChosenX(), -1);
+        keys.OnMapEvent(2027, 3, 4);
+        EXPECT_EQ(keys.ChosenX(), 3);
+        EXPECT_TRUE(keys.PointClicked());
+
+        Qarvel::CWorkbenchDetailsWidget details(-1, -1);
+        details.SetPosition(3, 4);
+        details.SetPointType(3);
+        auto* object = details.findChild<Qarvel::CDashboardNumWidget*>(QStringLiteral("m_pWidgetObject"));
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->Value(), QStringLiteral("T2"));
+    }
+
+    CMapInfoMgr::Instance().SetCurMapCode(previousMap);
+    CLoginManage::Instance().SetPlatformType(previousPlatform);
 }
