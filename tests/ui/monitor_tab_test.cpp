@@ -53,7 +53,7 @@ TEST(MonitorTab, HoldsTheRobotListAndItsExport)
     ASSERT_NE(list, nullptr);
     auto* head = qobject_cast<Qarvel::CHeadWidget*>(list->GetHeadWidget());
     ASSERT_NE(head, nullptr);
-    EXPECT_EQ(head->parentWidget(), page);
+    EXPECT_TRUE(page->isAncestorOf(head));
     EXPECT_GE(head->ItemCount(), 5);
     EXPECT_EQ(list->GetListTitle(), QStringLiteral("Device List"));
 
@@ -62,7 +62,7 @@ TEST(MonitorTab, HoldsTheRobotListAndItsExport)
     window.grab().save(QStringLiteral(QARVEL_SCREENSHOT_DIR "/monitor_tab.png"));
 #endif
 
-    auto* exportButton = page->findChild<QPushButton*>(QStringLiteral("m_pBtnExport"));
+    auto* exportButton = page->findChild<QPushButton*>(QStringLiteral("m_pBtnDeviceListExport"));
     ASSERT_NE(exportButton, nullptr);
     auto* dialog = page->findChild<Qarvel::CDeviceExportWidget*>();
     ASSERT_NE(dialog, nullptr);

@@ -12,8 +12,8 @@
 #include "MapPanel/MapEditModeWidget.h"
 #include "MapPanel/MapEventMrg.h"
 #include "MapPanel/MapWidget.h"
-#include "Monitor/DeviceList/DeviceExportWidget.h"
-#include "Monitor/DeviceList/DeviceListWidget.h"
+#include "Monitor/MonitorWidget.h"
+#include "Monitor/TaskList/TaskResendWidget.h"
 #include "Monitor/WorkbenchList/WorkbenchDetailsWidget.h"
 #include "MainWindow/VideoRecordWidget.h"
 
@@ -212,25 +212,10 @@ void CMainWindow::BuildForm()
     m_pTabWidget = tabs;
     m_pDashboardWidget = new CDashboardWidget(tabs);
     tabs->SetPage(2, m_pDashboardWidget);   // the dashboard tab
-    // The Monitor tab: the robot list below its status filter bar.
-    QWidget* monitorPage = new QWidget(tabs);
+    // The Monitor tab: the lists the platform type offers, one at a time.
+    CTaskResendWidget::RegisterWithDetailsDialogMgr();
+    CMonitorWidget* monitorPage = new CMonitorWidget(tabs);
     monitorPage->setObjectName(QStringLiteral("m_pMonitorWidget"));
-    CDeviceListWidget* deviceList = new CDeviceListWidget(monitorPage);
-    deviceList->setObjectName(QStringLiteral("m_pDeviceListWidget"));
-    QVBoxLayout* monitorLayout = new QVBoxLayout(monitorPage);
-    monitorLayout->setContentsMargins(0, 0, 0, 0);
-    monitorLayout->setSpacing(0);
-    QHBoxLayout* monitorHead = new QHBoxLayout();
-    monitorHead->setContentsMargins(0, 4, 10, 4);
-    monitorHead->addStretch(1);
-    QPushButton* exportButton = new QPushButton(tr("Export"), monitorPage);
-    exportButton->setObjectName(QStringLiteral("m_pBtnExport"));
-    monitorHead->addWidget(exportButton);
-    monitorLayout->addLayout(monitorHead);
-    monitorLayout->addWidget(deviceList->GetHeadWidget());
-    CDeviceExportWidget* exportDialog = new CDeviceExportWidget(monitorPage);
-    connect(exportButton, &QPushButton::clicked, exportDialog, [exportDialog] { exportDialog->ShowExportDialog(); });
-    monitorLayout->addWidget(deviceList->GetListWidget(), 1);
     tabs->SetPage(0, monitorPage);
     m_pSearchResultWidget = NamedWidget("m_pSearchResultWidget", m_pStackedWidget);
     m_pStackedWidget->addWidget(m_pTabWidget);

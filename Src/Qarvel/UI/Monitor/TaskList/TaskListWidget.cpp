@@ -1,0 +1,419 @@
+#include "Monitor/TaskList/TaskListWidget.h"
+
+#include "Common/LabelCopyWidget.h"
+#include "MapPanel/MapEventMrg.h"
+#include "Monitor/MonitorCommon/CommonListWidget.h"
+#include "Monitor/MonitorCommon/DetailsDialogMgr.h"
+#include "Monitor/MonitorCommon/HeadWidget.h"
+#include "Monitor/MonitorCommon/NumberSortItem.h"
+#include "Monitor/TaskList/TaskUnfoldWidget.h"
+#include "SignalControlMrg.h"
+#include "TaskControl/TaskControl.h"
+
+#include "LoginManage/LoginManage.h"
+#include "task/TaskMgr.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableWidgetItem>
+
+#include <vector>
+
+namespace Qarvel {
+
+namespace {
+
+constexpr unsigned kMsgElementClicked = 2024;
+constexpr int kPlatformWithWaitIssue = 1;
+constexpr int kStateWaitResend = 4;
+
+QString RobotText(int iRobotId, const QString& none)
+{
+    return iRobotId > 0 ? QString::number(iRobotId) : none;
+}
+
+// The robot id a "Device No" cell shows, -1 for none.
+int RobotOfCell(const QTableWidgetItem* item)
+{
+    if (!item)
+        return -1;
+    bool ok = false;
+    const int id = item->text().toInt(&ok);
+    return ok ? id : -1;
+}
+
+void SetTextIfChanged(QTableWidgetItem* item, const QString& text)
+{
+    if (item && item->text() != text)
+        item->setText(text);
+}
+
+} // namespace
+
+CTaskListWidget::CTaskListWidget(QWidget* parent) : QWidget(parent)
+{
+    m_pListWidget = new CCommonListWidget(this);
+    m_pListWidget->setObjectName(QStringLiteral("m_pListWidget"));
+    m_pLayout = new QGridLayout(this);
+    m_pLayout->setSpacing(0);
+    m_pLayout->setContentsMargins(10, 0, 0, 0);
+    m_pLayout->addWidget(m_pListWidget, 0, 0);
+    m_fontNumber.setPixelSize(15);
+    m_fontNumber.setBold(true);
+
+    connect(m_pListWidget, &QTableWidget::itemClicked, this, &CTaskListWidget::OnSelectedItem);
+    connect(m_pListWidget->horizontalHeader(), &QHeaderView::sectionClicked, this, &CTaskListWidget::OnSectionClicked);
+    if (CSignalControlMrg* relay = CSignalControlMrg::Instance()) {
+        connect(relay, &CSignalControlMrg::SignalCurrentSelected, this, &CTaskListWidget::OnMapChanged);
+        connect(this, &CTaskListWidget::SignalRobtoInfo, relay, &CSignalControlMrg::SignalRobtoInfo);
+    }
+    if (CMapEventMrg* events = CMapEventMrg::Instance())
+        connect(events, &CMapEventMrg::SignalMapEvent, this, &CTaskListWidget::OnMapEvent);
+    InitHeadAndColumns(false);
+    ApplyColumnVisibility();
+}
+
+CTaskListWidget::~CTaskListWidget() = default;
+
+QString CTaskListWidget::GetListTitle() const
+{
+    return tr("Task List");
+}
+
+QWidget* CTaskListWidget::GetHeadWidget()
+{
+    return m_pHeadWidget;
+}
+
+void CTaskListWidget::InitHeadAndColumns(bool bBoxNo)
+{
+    m_listStatusNames = QStringList{tr("All"), tr("Executing"), tr("Wait Execute"), tr("Wait Issue"), tr("Wait Resend")};
+    if (CLoginManage::Instance().GetPlatformType() != kPlatformWithWaitIssue)
+        m_listStatusNames.removeAt(m_listStatusNames.size() - 2);
+    m_listColumnNames = QStringList{tr("Index"),       bBoxNo ? tr("Box No") : tr("Rack No"), tr("Device No"),
+                                    tr("Task Type"),   tr("Task Status"),
+                                    tr("Task No"),     tr("Operation")};
+    if (!m_pHeadWidget) {
+        m_pHeadWidget = new CHeadWidget(this);
+        m_pHeadWidget->setObjectName(QStringLiteral("m_pHeadWidget"));
+        m_pHeadWidget->InitItems(m_listStatusNames.size());
+        m_pHeadWidget->OnSetCurrentSelected(0);
+        connect(m_pHeadWidget, &CHeadWidget::SignalClicked, this, &CTaskListWidget::OnTaskStatus);
+    }
+    m_pHeadWidget->SetNames(m_listStatusNames);
+    m_pListWidget->setColumnCount(m_listColumnNames.size());
+    m_pListWidget->setColumnHidden(ColIndex, true);
+    m_pListWidget->setHorizontalHeaderLabels(m_listColumnNames);
+    const int widths[] = {78, 78, 79, 78, 78, 78};
+    for (int column = ColRackNo; column < ColCount; ++column)
+        m_pListWidget->setColumnWidth(column, widths[column - 1]);
+}
+
+void CTaskListWidget::ApplyColumnVisibility()
+{
+    m_pListWidget->setRowCount(0);
+    m_pListWidget->setColumnHidden(ColIndex, true);
+    m_pListWidget->setColumnHidden(ColDeviceNo, m_iCurrentStatus == kStateWaitResend);
+    m_pListWidget->setColumnHidden(ColTaskStatus, m_iCurrentStatus != 0);
+    m_pListWidget->setColumnHidden(ColTaskNo, m_iCurrentStatus == 0);
+    m_pListWidget->setColumnHidden(ColOperation, m_iCurrentStatus != kStateWaitResend);
+    m_pListWidget->UpdateVisibleColumns();
+}
+
+void CTaskListWidget::OnTaskStatus(int index)
+{
+    if (index < 0 || index > 4)
+        return;
+    ForgetCard();
+    int state = index;
+    if (CLoginManage::Instance().GetPlatformType() != kPlatformWithWaitIssue && index == 3)
+        state = kStateWaitResend;
+    m_iCurrentStatus = state;
+    if (m_pHeadWidget && m_pHeadWidget->GetCurrentSelected() != index)
+        m_pHeadWidget->OnSetCurrentSelected(index);
+    ApplyColumnVisibility();
+    RebuildRows();
+}
+
+void CTaskListWidget::OnMapChanged(const std::string&)
+{
+    const int selected = m_pHeadWidget ? m_pHeadWidget->GetCurrentSelected() : -1;
+    if (selected >= 0)
+        OnTaskStatus(selected);
+}
+
+void CTaskListWidget::RebuildRows()
+{
+    m_mapTaskRows.clear();
+    std::vector<TaskInfo> tasks;
+    bool boxNo = false;
+    CTaskControl::Instance().GetTaskInfoList(tasks, m_iCurrentStatus, boxNo);
+    InitHeadAndColumns(boxNo);
+    const bool controlRight = CLoginManage::Instance().HasControlRight();
+    // Rows of a rebuild wait, like every row, for the next refresh to confirm them.
+    for (const TaskInfo& task : tasks)
+        AppendRow(task, controlRight, true);
+    UpdateCounts();
+}
+
+void CTaskListWidget::AppendRow(const TaskInfo& task, bool bControlRight, bool bStale)
+{
+    const int row = m_pListWidget->rowCount();
+    m_pListWidget->insertRow(row);
+    m_pListWidget->setRowHeight(row, kRowHeight);
+    auto* index = new QTableWidgetItem();
+    m_pListWidget->setItem(row, ColIndex, index);
+    auto* rack = new CNumberSortItem();
+    rack->setFont(m_fontNumber);
+    m_pListWidget->setItem(row, ColRackNo, rack);
+    m_pListWidget->setItem(row, ColDeviceNo, new CNumberSortItem());
+    m_pListWidget->setItem(row, ColTaskType, new QTableWidgetItem());
+    m_pListWidget->setItem(row, ColTaskStatus, new QTableWidgetItem());
+    FillRow(row, task);
+    m_mapTaskRows[task.strSubTaskId] = TaskRow{index, bStale};
+
+    if (m_iCurrentStatus != 0) {
+        auto* number = new CLabelCopyWidget(task.strSubTaskId, true, this);
+        m_pListWidget->setCellWidget(row, ColTaskNo, number);
+    }
+    if (m_iCurrentStatus == kStateWaitResend) {
+        auto* holder = new QWidget(this);
+        holder->setFixedSize(50, 36);
+        auto* layout = new QGridLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* button = new QPushButton(tr("ReSend"), holder);
+        button->setObjectName(QStringLiteral("ReSend"));
+        button->setProperty("taskid", task.strSubTaskId);
+        button->setEnabled(bControlRight);
+        connect(button, &QPushButton::clicked, this, &CTaskListWidget::OnBtnResend);
+        layout->addWidget(button, 0, 0);
+        m_pListWidget->setCellWidget(row, ColOperation, holder);
+    }
+}
+
+void CTaskListWidget::FillRow(int iRow, const TaskInfo& task)
+{
+    SetTextIfChanged(m_pListWidget->item(iRow, ColIndex), task.strSubTaskId);
+    SetTextIfChanged(m_pListWidget->item(iRow, ColRackNo),
+                     task.strPodCode.empty() ? tr("--") : QString::fromStdString(task.strPodCode));
+    SetTextIfChanged(m_pListWidget->item(iRow, ColDeviceNo), RobotText(task.iRobotId, tr("--")));
+    SetTextIfChanged(m_pListWidget->item(iRow, ColTaskType), task.strTypeText);
+    SetTextIfChanged(m_pListWidget->item(iRow, ColTaskStatus), task.strStatusText);
+}
+
+void CTaskListWidget::OnTaskInfo()
+{
+    std::vector<TaskInfo> tasks;
+    bool boxNo = false;   // the header changes only on a rebuild
+    CTaskControl::Instance().GetTaskInfoList(tasks, m_iCurrentStatus, boxNo);
+    bool rightRead = false;
+    bool controlRight = false;
+    for (const TaskInfo& task : tasks) {
+        TaskRow& entry = m_mapTaskRows[task.strSubTaskId];
+        entry.bStale = false;
+        if (entry.pItem) {
+            const int row = entry.pItem->row();
+            FillRow(row, task);
+            if (m_iCurrentStatus != 0)
+                if (auto* number = qobject_cast<CLabelCopyWidget*>(m_pListWidget->cellWidget(row, ColTaskNo)))
+                    number->SetText(task.strSubTaskId);
+        } else {
+            if (!rightRead) {
+                controlRight = CLoginManage::Instance().HasControlRight();
+                rightRead = true;
+            }
+            m_mapTaskRows.erase(task.strSubTaskId);   // AppendRow enters it with its item
+            AppendRow(task, controlRight, false);
+        }
+        if (m_pUnfoldWidget && task.strSubTaskId == m_strUnfoldTask) {
+            m_pUnfoldWidget->SetRobotId(task.iRobotId);
+            if (QTableWidgetItem* item = FindRowItem(m_strUnfoldTask))
+                m_pListWidget->setRowHeight(item->row() + 1, m_pUnfoldWidget->GetHeight());
+        }
+    }
+
+    if (tasks.empty()) {
+        ForgetCard();
+        m_pListWidget->setRowCount(0);
+        m_mapTaskRows.clear();
+    } else {
+        for (auto it = m_mapTaskRows.begin(); it != m_mapTaskRows.end();) {
+            if (!it->second.bStale) {
+                it->second.bStale = true;
+                ++it;
+                continue;
+            }
+            if (it->first == m_strUnfoldTask) {
+                RemoveCardRow();
+                ForgetCard();
+            }
+            if (it->second.pItem)
+                m_pListWidget->removeRow(it->second.pItem->row());
+            it = m_mapTaskRows.erase(it);
+        }
+    }
+    UpdateCounts();
+}
+
+void CTaskListWidget::UpdateCounts()
+{
+    if (!m_pHeadWidget)
+        return;
+    int executing = 0, waiting = 0, waitIssue = 0, waitResend = 0;
+    CTaskMgr::Instance().GetTaskCount(&executing, &waiting, &waitIssue, &waitResend);
+    m_pHeadWidget->OnSetValue(0, QString::number(executing + waiting + waitIssue + waitResend));
+    m_pHeadWidget->OnSetValue(1, QString::number(executing));
+    m_pHeadWidget->OnSetValue(2, QString::number(waiting));
+    if (CLoginManage::Instance().GetPlatformType() == kPlatformWithWaitIssue) {
+        m_pHeadWidget->OnSetValue(3, QString::number(waitIssue));
+        m_pHeadWidget->OnSetValue(4, QString::number(waitResend));
+    } else {
+        m_pHeadWidget->OnSetValue(3, QString::number(waitResend));
+    }
+}
+
+QTableWidgetItem* CTaskListWidget::FindRowItem(const QString& strTaskId) const
+{
+    if (strTaskId.isEmpty())
+        return nullptr;
+    const auto found = m_mapTaskRows.find(strTaskId);
+    return found == m_mapTaskRows.end() ? nullptr : found->second.pItem;
+}
+
+int CTaskListWidget::RowOf(const QString& strTaskId) const
+{
+    QTableWidgetItem* item = FindRowItem(strTaskId);
+    return item ? item->row() : -1;
+}
+
+void CTaskListWidget::RemoveCardRow()
+{
+    if (!m_pUnfoldWidget)
+        return;
+    if (QTableWidgetItem* item = FindRowItem(m_strUnfoldTask)) {
+        const int cardRow = item->row() + 1;
+        if (cardRow < m_pListWidget->rowCount() && m_pListWidget->cellWidget(cardRow, ColIndex) == m_pUnfoldWidget)
+            m_pListWidget->removeRow(cardRow);
+    }
+}
+
+void CTaskListWidget::ForgetCard()
+{
+    m_pUnfoldWidget = nullptr;
+    m_strUnfoldTask.clear();
+}
+
+void CTaskListWidget::ToggleUnfold(QTableWidgetItem* item)
+{
+    QString taskId;
+    int robotId = -1;
+    if (item) {
+        const int row = item->row();
+        if (QTableWidgetItem* index = m_pListWidget->item(row, ColIndex))
+            taskId = index->text();
+        robotId = RobotOfCell(m_pListWidget->item(row, ColDeviceNo));
+    } else {
+        if (!m_pUnfoldWidget)
+            return;
+        taskId = m_strUnfoldTask;
+    }
+    if (taskId.isEmpty())
+        return;
+
+    if (m_pUnfoldWidget) {
+        const bool same = taskId == m_strUnfoldTask;
+        RemoveCardRow();
+        ForgetCard();
+        if (same)
+            return;
+    }
+
+    QTableWidgetItem* rowItem = FindRowItem(taskId);
+    if (!rowItem)
+        return;
+    m_strUnfoldTask = taskId;
+    m_pUnfoldWidget = new CTaskUnfoldWidget(taskId, this);
+    m_pUnfoldWidget->SetTaskNoVisible(m_iCurrentStatus == 0);
+    m_pUnfoldWidget->SetRobotId(robotId);
+    const int cardRow = rowItem->row() + 1;
+    m_pListWidget->insertRow(cardRow);
+    m_pListWidget->setSpan(cardRow, 0, 1, m_pListWidget->columnCount());
+    m_pListWidget->setRowHeight(cardRow, m_pUnfoldWidget->GetHeight());
+    m_pListWidget->setCellWidget(cardRow, ColIndex, m_pUnfoldWidget);
+}
+
+void CTaskListWidget::OnSelectedItem(QTableWidgetItem* item)
+{
+    if (!item)
+        return;
+    const int row = item->row();
+    ToggleUnfold(item);
+    const int robotId = RobotOfCell(m_pListWidget->item(row, ColDeviceNo));
+    if (robotId > 0) {
+        emit SignalRobtoInfo(robotId);
+        if (CMapEventMrg* events = CMapEventMrg::Instance())
+            events->SelectMapEle(robotId, true, true);
+    }
+}
+
+void CTaskListWidget::OnMapEvent(const quint32 uType, const quintptr, const qintptr lParam)
+{
+    if (uType != kMsgElementClicked)
+        return;
+    const long long robotId = static_cast<long long>(lParam);
+    if (robotId > 0) {
+        for (const auto& entry : m_mapTaskRows) {
+            QTableWidgetItem* item = entry.second.pItem;
+            if (!item)
+                continue;
+            if (RobotOfCell(m_pListWidget->item(item->row(), ColDeviceNo)) != robotId)
+                continue;
+            m_pListWidget->selectRow(item->row());
+            if (!m_pUnfoldWidget || m_strUnfoldTask != entry.first)
+                ToggleUnfold(item);
+            return;
+        }
+    }
+    m_pListWidget->setCurrentItem(nullptr);
+    ToggleUnfold(nullptr);
+}
+
+void CTaskListWidget::OnSectionClicked(int logicalIndex)
+{
+    if (m_pUnfoldWidget) {
+        QTableWidgetItem* item = FindRowItem(m_strUnfoldTask);
+        const int cardRow = item ? item->row() + 1 : -1;
+        RemoveCardRow();
+        if (cardRow >= 0 && cardRow < m_pListWidget->rowCount())
+            m_pListWidget->setRowHeight(cardRow, m_pListWidget->rowCount() > 0 ? m_pListWidget->rowHeight(0) : kRowHeight);
+        ForgetCard();
+    }
+    m_pListWidget->sortByColumn(logicalIndex, m_pListWidget->horizontalHeader()->sortIndicatorOrder());
+}
+
+void CTaskListWidget::OnBtnResend()
+{
+    auto* button = qobject_cast<QPushButton*>(sender());
+    if (!button)
+        return;
+    CDetailsDialogMgr* manager = CDetailsDialogMgr::Instance();
+    manager->SetPosition(QPoint());
+    manager->ShowTaskResend(button->property("taskid").toString());
+}
+
+void CTaskListWidget::showEvent(QShowEvent* event)
+{
+    connect(&CTaskControl::Instance(), &CTaskControl::SignalTaskInfo, this, &CTaskListWidget::OnTaskInfo,
+            Qt::UniqueConnection);
+    QWidget::showEvent(event);
+}
+
+void CTaskListWidget::hideEvent(QHideEvent* event)
+{
+    disconnect(&CTaskControl::Instance(), &CTaskControl::SignalTaskInfo, this, nullptr);
+    QWidget::hideEvent(event);
+}
+
+} // namespace Qarvel
