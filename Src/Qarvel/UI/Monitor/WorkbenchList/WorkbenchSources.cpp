@@ -5,6 +5,7 @@
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"
+#include "Monitor/TaskList/TaskUnfoldWidget.h"
 
 namespace Qarvel {
 
@@ -36,6 +37,15 @@ CWorkbenchSources CWorkbenchSources::Program()
         elements->GetRobotInfoListAtPoint(out, x, y);
     };
     s.robotTask = [](int id, _ROBOT_TASK& task) { return CElementManage::Instance().GetRobotTask(id, task); };
+    s.makeCard = [](const QString& taskId, QWidget* parent) -> QWidget* { return new CTaskUnfoldWidget(taskId, parent); };
+    s.cardRobot = [](QWidget* card, int robotId) {
+        if (auto* unfold = qobject_cast<CTaskUnfoldWidget*>(card))
+            unfold->SetRobotId(robotId);
+    };
+    s.cardHeight = [](QWidget* card) {
+        auto* unfold = qobject_cast<CTaskUnfoldWidget*>(card);
+        return unfold ? unfold->GetHeight() : card->sizeHint().height();
+    };
     return s;
 }
 
