@@ -13,6 +13,8 @@
 #include "toolkit/Scroll/TableWidget.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 
@@ -224,4 +226,18 @@ TEST_F(WorkbenchDetails, OpenedByTheManagerAndClosedByItsButton)
 
     delete shown;
     mgr->SetWorkbenchDetailsDialog(nullptr, nullptr);
+}
+
+TEST_F(WorkbenchDetails, ScreenshotOfAFilledDialog)
+{
+    site.names[{5, 6}] = "Gate";
+    Make();
+    Open(4, 5, 6);
+    dialog->show();
+    QApplication::processEvents();
+    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/workbench");
+    QDir().mkpath(folder);
+    const QImage image = dialog->grab().toImage();
+    EXPECT_EQ(image.size(), QSize(586, 490));
+    EXPECT_TRUE(image.save(folder + QStringLiteral("/workbench-details.png")));
 }

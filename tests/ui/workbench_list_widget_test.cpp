@@ -15,6 +15,8 @@
 #include "Monitor/WorkbenchList/WorkbenchListWidget.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QVBoxLayout>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTest>
@@ -459,4 +461,29 @@ TEST(WorkbenchListOnMap, ProgramSourcesReadTheCurrentMap)
 
     CMapInfoMgr::Instance().SetCurMapCode(previousMap);
     CLoginManage::Instance().SetPlatformType(previousPlatform);
+}
+
+TEST_F(WorkbenchList, ScreenshotWithHeadAndCard)
+{
+    site.cards = true;
+    for (int i = 0; i < 5; ++i)
+        site.AddWorkbench(40 + i, 7);
+    Make();
+    QWidget frame;
+    auto* layout = new QVBoxLayout(&frame);
+    list->setParent(&frame);
+    layout->addWidget(list->GetHeadWidget());
+    layout->addWidget(list.get(), 1);
+    frame.resize(420, 500);
+    frame.show();
+    list->OnMapChanged("M1");
+    Head()->SetCurrentIndex(4, false);
+    list->OnMapEvent(2027, 5, 6);
+    ClickRow("S4");
+    QApplication::processEvents();
+    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/workbench");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(frame.grab().save(folder + QStringLiteral("/workbench-list.png")));
+    list->setParent(nullptr);
+    list.reset();
 }
