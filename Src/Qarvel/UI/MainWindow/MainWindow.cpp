@@ -15,6 +15,7 @@
 #include "Monitor/DeviceList/DeviceDetailsWidget.h"
 #include "Monitor/MonitorWidget.h"
 #include "Monitor/TaskList/TaskResendWidget.h"
+#include "Monitor/WorkbenchList/WorkbenchDetailsWidget.h"
 #include "MainWindow/VideoRecordWidget.h"
 #include "Monitor/SearchResult/SearchResultWidget.h"
 
@@ -86,6 +87,8 @@ CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
     // The map event relay lives as long as the program.
     if (!QarvelGUIToolKit::CObjectSingleton<CMapEventMrg>::Instance())
         QarvelGUIToolKit::CObjectSingleton<CMapEventMrg>::CreateInstance(nullptr);
+    // The workbench and key point details dialog, made on first use.
+    CWorkbenchDetailsWidget::Register();
     BuildForm();
     // The robot details dialog opens through the details dialog manager.
     Qarvel::CDeviceDetailsWidget::RegisterWithManager();
