@@ -37,17 +37,14 @@
 #include "toolkit/Dialog/WarnDialog.h"
 
 #include <QCloseEvent>
-#include <QPushButton>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <atomic>
 #include <cstdio>

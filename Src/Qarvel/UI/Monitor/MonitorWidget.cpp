@@ -3,7 +3,9 @@
 #include "Monitor/ChargingPileList/ChargingPileListWidget.h"
 #include "Monitor/DeviceList/DeviceExportWidget.h"
 #include "Monitor/DeviceList/DeviceListWidget.h"
+#include "Monitor/KeyPointList/KeyPointListWidget.h"
 #include "Monitor/TaskList/TaskListWidget.h"
+#include "Monitor/WorkbenchList/WorkbenchListWidget.h"
 
 #include "LoginManage/LoginManage.h"
 
@@ -54,6 +56,26 @@ const std::vector<CMonitorWidget::ListKind>& CMonitorWidget::ListKinds()
          [](QWidget* parent, int) -> CAbstractList* {
              auto* list = new CChargingPileListWidget(parent);
              list->setObjectName(QStringLiteral("m_pChargingPileListWidget"));
+             return list;
+         }},
+        {CAbstractList::Workbench, QT_TRANSLATE_NOOP("Qarvel::CMonitorWidget", "Workbench"),
+         [](int type) { return type == 1; },
+         [](QWidget* parent, int) -> CAbstractList* {
+             auto* list = new CWorkbenchListWidget(parent);
+             list->setObjectName(QStringLiteral("m_pWorkbenchListWidget"));
+             return list;
+         }},
+        {CAbstractList::KeyPoint, QT_TRANSLATE_NOOP("Qarvel::CMonitorWidget", "Key Point"), Always,
+         [](QWidget* parent, int type) -> CAbstractList* {
+             // Platform type 3 lists the robots heading to a cell; the others the tasks at it.
+             if (type == 3) {
+                 auto* list = new CKeyPointListWidget(parent);
+                 list->setObjectName(QStringLiteral("m_pKeyPointListWidget"));
+                 return list;
+             }
+             auto* list = new CWorkbenchListWidget(parent);
+             list->setObjectName(QStringLiteral("m_pKeyPointListWidget"));
+             list->SetListType(4);
              return list;
          }},
     };
