@@ -8,6 +8,8 @@
 #include "ControlCenter/ControlOperate/ControlOperateWidget.h"
 #include "MapPanel/MapEventMrg.h"
 
+#include "Controller/SetupControl/SetupControl.h"
+#include "ElementManage/MapData.h"
 #include "base/FileUtil.h"
 #include "toolkit/Button/SwitchButton.h"
 
@@ -457,4 +459,76 @@ TEST_F(ControlCenterPage, OperatePagesAreEnteredAndLeft)
         EXPECT_TRUE(mapLib.Has("SetMapOperMode -10"));
         EXPECT_TRUE(op.asked.isEmpty());
     }
+}
+
+// The camera refresh fetches the map's camera file from the server and draws its cameras
+// with pictures from the program's own camera folder; a map code that is no plain file name
+// fetches nothing.
+TEST_F(ControlCenterPage, CameraRefreshFetchesTheMapsCameraFile)
+{
+    LogIn("op", 2, false);
+    CMapInfoMgr::Instance().SetCurMapCode("B2");
+    const std::string local = Base::FileUtil::GetCurExeDir() + "camera_info_B2.xml";
+    CameraItem shown;
+    shown.strName = "old";
+    shown.iPlayHandle = 7;
+    CXmlParamOperate::Instance().SetCameraInfo({{"B2", {shown}}});
+    const std::string served =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CameraInfo><MapCode>B2</MapCode>"
+        "<CameraItem><CameraName>Gate</CameraName><coord x=\"2\" y=\"3\"/>"
+        "<ImgPath>C:\\Qarvel\\camera\\pic_03.png</ImgPath><UserName>u</UserName><Password>cA==</Password>"
+        "<IpAddr>127.0.0.1</IpAddr><Port>8000</Port><Passageway>1</Passageway></CameraItem>"
+        "<CameraItem><CameraName>Odd</CameraName><coord x=\"1\" y=\"1\"/>"
+        "<ImgPath>/etc/passwd</ImgPath><UserName>u</UserName><Password>cA==</Password>"
+        "<IpAddr>127.0.0.1</IpAddr><Port>8000</Port><Passageway>1</Passageway></CameraItem></CameraInfo>";
+    sim->Web().Files().PutFile("camera_info_B2.xml", served);
+
+    CControlCenterWidget page;
+    page.OperateWidget()->SetOperatePageIndex(4);   // the camera page draws its cameras
+    mapLib.Clear();
+    Button(&page, "m_pBtnUpdateCamera")->click();
+    EXPECT_EQ(QStringLiteral("Operate success|ok"), ControlToast());
+    const std::string folder = Base::FileUtil::GetCurExeDir() + "camera/";
+    const std::vector<std::string> drawn = {"AddMapEle 0 2 3 360 0 1 1 " + folder + "pic_03.png",
+                                            "AddMapEle 0 1 1 360 0 1 1 " + folder + "passwd"};
+    EXPECT_EQ(drawn, mapLib.Of("AddMapEle"));
+    EXPECT_EQ(std::string("DelMapEle 7"), mapLib.Of("DelMapEle").at(0));
+    ASSERT_EQ(2u, page.OperateWidget()->CameraInfo()["B2"].size());
+    EXPECT_EQ(std::string("Gate"), page.OperateWidget()->CameraInfo()["B2"][0].strName);
+
+    // Not on the server: its reason is shown.
+    sim->Web().Files().RemoveFile("camera_info_B2.xml");
+    ClearControlToast();
+    Button(&page, "m_pBtnUpdateCamera")->click();
+    EXPECT_TRUE(ControlToast().endsWith("|fail"));
+    EXPECT_NE(QStringLiteral("Operate failed|fail"), ControlToast());
+
+    // A map code that would leave the folders.
+    CMapInfoMgr::Instance().SetCurMapCode("../B2");
+    const std::size_t gets = Requests({"GET"}).size();
+    mapLib.Clear();
+    ClearControlToast();
+    Button(&page, "m_pBtnUpdateCamera")->click();
+    EXPECT_EQ(QStringLiteral("Operate failed|fail"), ControlToast());
+    EXPECT_EQ(gets, Requests({"GET"}).size());
+    EXPECT_TRUE(mapLib.calls.empty());
+    CMapInfoMgr::Instance().SetCurMapCode("A1");
+    QFile::remove(QString::fromStdString(local));
+}
+
+// The visit-mode switch shows the map's mode after a map change, without sending anything.
+TEST_F(ControlCenterPage, VisitModeFollowsTheMapWithoutSending)
+{
+    LogIn("op", 3);
+    CControlCenterWidget page;
+    CMapData* map = CMapInfoMgr::Instance().GetMapData("A1");
+    ASSERT_NE(nullptr, map);
+    map->SetVirMode(1);
+    page.OnChangeMap("A1");
+    EXPECT_TRUE(page.VisitModeSwitch()->getChecked());
+    map->SetVirMode(0);
+    emit Qarvel::CSetupControl::Instance().SignalVIRMode();
+    EXPECT_FALSE(page.VisitModeSwitch()->getChecked());
+    QTest::qWait(200);
+    EXPECT_TRUE(Requests({"VIRTUAL_TASK"}).empty());
 }
