@@ -8,12 +8,14 @@
 #include "Controller/ElementControl.h"
 #include "MapPanel/MapEventMrg.h"
 #include "Controller/SetupControl/SetupControl.h"
+#include "Controller/SignalControlMrg.h"
 #include "base/FileUtil.h"
 #include "base/StringUtil.h"
 #include "toolkit/Button/SwitchButton.h"
 #include "toolkit/Scroll/TableWidget.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -513,4 +515,93 @@ TEST_F(RunningParamPage, ParametersFromTheServerFillThePage)
     EXPECT_FALSE(f.m_pEdtAutoShutDownTimeBegin->isHidden());
     EXPECT_EQ(0, f.verticalLayout_RunParam->stretch(5));
     EXPECT_EQ(2, f.verticalLayout_RunParam->stretch(9));
+}
+
+namespace {
+
+// The camera page as the frame sees it: what it was asked to do.
+class RecordingCameraPage : public QWidget, public Qarvel::CCameraPageSeam
+{
+public:
+    QStringList done;
+    void EnterCameraPage() override { done << "enter"; }
+    void ShowCameraAt(int x, int y) override { done << QStringLiteral("at %1,%2").arg(x).arg(y); }
+    void ShowCameraItem(const CameraItem& camera) override
+    {
+        done << QStringLiteral("show %1").arg(QString::fromStdString(camera.strName));
+    }
+    void DeleteAllCameras() override { done << "delete all"; }
+    void PlayCamera(const CameraItem& camera) override
+    {
+        done << QStringLiteral("play %1").arg(QString::fromStdString(camera.strName));
+    }
+};
+
+} // namespace
+
+// The frame hands the camera page its map events only while it is shown, with positions read
+// back as signed numbers.
+TEST_F(OperatePanel, CameraEventsGoToTheCameraPage)
+{
+    LogIn("op", 2, false);
+    CMapInfoMgr::Instance().SetCurMapCode("B2");
+    CameraItem gate;
+    gate.strName = "Gate";
+    gate.iX = -3;
+    gate.iY = 4;
+    gate.iPlayHandle = 12;
+    CXmlParamOperate::Instance().SetCameraInfo({{"B2", {gate}}});
+    CControlOperateWidget panel;
+    auto* camera = new RecordingCameraPage;
+    panel.SetCameraPage(camera, camera);
+    EXPECT_EQ(camera, panel.Form().m_pStaWgtControlOperate->widget(4));
+    EXPECT_EQ(QStringLiteral("m_pPageCameraEdit"), camera->objectName());
+    EXPECT_EQ(camera, panel.Form().m_pStaWgtControlOperate->currentWidget());
+
+    Qarvel::CMapEventMrg* events = Qarvel::CMapEventMrg::Instance();
+    // Not shown: nothing reaches the page.
+    panel.SetOperatePage(1);
+    emit events->SignalMapEvent(2024, 12, 0);
+    emit events->SignalMapEvent(2027, 5, 6);
+    EXPECT_TRUE(camera->done.isEmpty());
+
+    panel.SetOperatePage(4);
+    emit events->SignalMapEvent(2024, 12, 0);
+    emit events->SignalMapEvent(2025, 0, 0);
+    emit events->SignalMapEvent(2027, static_cast<quintptr>(static_cast<unsigned int>(-3000)), -4000);
+    op.answers = {true};
+    panel.OnMapDeleteMode();
+    EXPECT_EQ((QStringList{"enter", "show Gate", "play Gate", "at -3000,-4000", "delete all"}), camera->done);
+    EXPECT_EQ(-3000, panel.LastClick().x);
+    EXPECT_EQ(2, panel.GetMapOperMode());
+    QFile::remove(QString::fromStdString(Base::FileUtil::GetCurExeDir() + "camera_info_B2.xml"));
+    CMapInfoMgr::Instance().SetCurMapCode("A1");
+}
+
+// A change of map re-enters the page shown on the new map: free mode, the page's map mode,
+// and for the knock-off page the new map's points.
+TEST_F(OperatePanel, AChangeOfMapReentersThePage)
+{
+    LogIn("op", 3, false);
+    CControlOperateWidget panel;
+    struct Case
+    {
+        unsigned int page;
+        std::vector<std::string> modes;
+    };
+    for (const Case& c : {Case{1, {"SetMapMode 4"}}, Case{2, {"SetMapMode 3"}}, Case{3, {}}, Case{0, {"SetMapMode 2"}}}) {
+        SCOPED_TRACE(c.page);
+        panel.SetOperatePage(c.page);
+        panel.OnMapEditMode();
+        mapLib.Clear();
+        emit CSignalControlMrg::Instance()->SignalCurrentSelected("A1");
+        EXPECT_EQ(static_cast<int>(c.page), panel.GetOperatePage());
+        EXPECT_EQ(c.modes, mapLib.Of("SetMapMode"));
+        EXPECT_EQ(c.page == 3 ? 1 : 0, panel.GetMapOperMode());
+    }
+    // No page shown: nothing.
+    panel.SetOperatePageIndex(-1);
+    mapLib.Clear();
+    emit CSignalControlMrg::Instance()->SignalCurrentSelected("A1");
+    EXPECT_TRUE(mapLib.calls.empty());
 }
