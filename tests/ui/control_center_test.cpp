@@ -14,6 +14,9 @@
 #include "toolkit/Button/SwitchButton.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QLabel>
 #include <QStackedWidget>
@@ -531,4 +534,26 @@ TEST_F(ControlCenterPage, VisitModeFollowsTheMapWithoutSending)
     EXPECT_FALSE(page.VisitModeSwitch()->getChecked());
     QTest::qWait(200);
     EXPECT_TRUE(Requests({"VIRTUAL_TASK"}).empty());
+}
+
+// Pictures of the page and its operate pages for a look by eye.
+TEST_F(ControlCenterPage, PicturesOfThePages)
+{
+    LogIn("op", 3, false);
+    CControlCenterWidget page;
+    page.resize(467, 826);
+    page.show();
+    QApplication::processEvents();
+    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/control-tab");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(page.grab().toImage().save(folder + QStringLiteral("/commands.png")));
+    const char* names[] = {"knock-off", "book-boot", "picking-orifice", "running-parameters"};
+    for (unsigned int index = 0; index < 4; ++index) {
+        page.Stack()->setCurrentIndex(1);
+        page.OperateWidget()->SetOperatePage(index);
+        QApplication::processEvents();
+        const QImage shot = page.grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(folder + QStringLiteral("/%1.png").arg(QString::fromLatin1(names[index]))));
+    }
 }
