@@ -9,6 +9,7 @@
 #include "MapPanel/MapEventMrg.h"
 
 #include "Controller/SetupControl/SetupControl.h"
+#include "Controller/SignalControlMrg.h"
 #include "ElementManage/MapData.h"
 #include "base/FileUtil.h"
 #include "toolkit/Button/SwitchButton.h"
@@ -556,4 +557,26 @@ TEST_F(ControlCenterPage, PicturesOfThePages)
         ASSERT_FALSE(shot.isNull());
         EXPECT_TRUE(shot.save(folder + QStringLiteral("/%1.png").arg(QString::fromLatin1(names[index]))));
     }
+}
+
+// Background editing opens the map edit toolbar in its background mode; the refresh fetches
+// every map's background file and hands the current map's to the map library.
+TEST_F(ControlCenterPage, MapBackgroundEditAndRefresh)
+{
+    LogIn("op", 2, false);
+    CControlCenterWidget page;
+    std::vector<int> toolbar;
+    QObject::connect(CSignalControlMrg::Instance(), &CSignalControlMrg::SignalShowEditWidget,
+                     [&toolbar](int type) { toolbar.push_back(type); });
+    mapLib.Clear();
+    Button(&page, "m_pBtnBackGroundEdit")->click();
+    EXPECT_EQ((std::vector<std::string>{"SetMapMode 6"}), mapLib.Of("SetMapMode"));
+    EXPECT_EQ(std::vector<int>{2}, toolbar);
+
+    Button(&page, "m_pBtnUpdateBackGround")->click();
+    EXPECT_EQ(1u, mapLib.Of("SetMapBk").size());
+    std::vector<std::string> gets = Requests({"GET"});
+    std::sort(gets.begin(), gets.end());
+    EXPECT_EQ((std::vector<std::string>{"GET MapBK/Background_A1.xml", "GET MapBK/Background_B2.xml"}), gets);
+    EXPECT_EQ(QString(), ControlToast());
 }
