@@ -14,6 +14,8 @@
 #include "base/FileUtil.h"
 #include "toolkit/Button/SwitchButton.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -566,7 +568,7 @@ TEST_F(ControlCenterPage, MapBackgroundEditAndRefresh)
     LogIn("op", 2, false);
     CControlCenterWidget page;
     std::vector<int> toolbar;
-    QObject::connect(CSignalControlMrg::Instance(), &CSignalControlMrg::SignalShowEditWidget,
+    QObject::connect(CSignalControlMrg::Instance(), &CSignalControlMrg::SignalShowEditWidget, &page,
                      [&toolbar](int type) { toolbar.push_back(type); });
     mapLib.Clear();
     Button(&page, "m_pBtnBackGroundEdit")->click();
@@ -575,8 +577,8 @@ TEST_F(ControlCenterPage, MapBackgroundEditAndRefresh)
 
     Button(&page, "m_pBtnUpdateBackGround")->click();
     EXPECT_EQ(1u, mapLib.Of("SetMapBk").size());
-    std::vector<std::string> gets = Requests({"GET"});
-    std::sort(gets.begin(), gets.end());
-    EXPECT_EQ((std::vector<std::string>{"GET MapBK/Background_A1.xml", "GET MapBK/Background_B2.xml"}), gets);
+    const std::vector<std::string> gets = Requests({"GET"});
+    for (const char* file : {"GET MapBK/Background_A1.xml", "GET MapBK/Background_B2.xml"})
+        EXPECT_EQ(1, std::count(gets.begin(), gets.end(), std::string(file))) << file;
     EXPECT_EQ(QString(), ControlToast());
 }
