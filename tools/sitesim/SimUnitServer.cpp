@@ -29,6 +29,30 @@ zmq::message_t Body(std::uint8_t type, const std::string& payload)
     return zmq::message_t(body.data(), body.size());
 }
 
+// What fleet-wide requests carry: parameters, bookings, modes and counts.
+void DescribeFleetRequest(const pugi::xml_node& message, const std::string& type, std::string& detail)
+{
+    if (type == "CONFIG_PARA") {
+        detail = std::string("para=") + message.child_value("Para") + " value=" + message.child_value("Value");
+    } else if (type == "CLOSE_ROBOT_REQ") {
+        const pugi::xml_node close = message.child("CloseData");
+        detail = std::string("count=") + close.attribute("Count").value();
+        for (const pugi::xml_node& robot : close.children("Robot"))
+            detail += std::string(" ") + robot.attribute("ID").value() + "/" + robot.attribute("CLOSED").value() + "/" +
+                      robot.attribute("APTM_TIMESTAMP").value() + "/" + robot.attribute("HIBER_TIME").value();
+    } else if (type == "VIRTUAL_TASK") {
+        detail = std::string("way=") + message.child_value("TypeWay");
+    } else if (type == "SET_VALID_ROBOT_NUM") {
+        detail = std::string("count=") + message.child("Robot").attribute("Count").value();
+    } else if (detail.empty() && type == "CHARGE_EXCLUDE_REQ") {
+        const pugi::xml_node charge = message.child("ChargePos").child("Charge");
+        detail = std::string("x=") + charge.child_value("x") + " y=" + charge.child_value("y") +
+                 " exclude=" + charge.attribute("Exclude").value();
+    } else if (detail.empty() && (type == "STOP_ROBOT_REQ" || type == "RESUME_ROBOT_REQ")) {
+        detail = std::string("count=") + message.child("Robots").attribute("Count").value();
+    }
+}
+
 // What the request log shows of a request: its type and the robot it names.
 void DescribeRequest(const std::string& document, std::string& type, std::string& detail)
 {
@@ -70,6 +94,7 @@ void DescribeRequest(const std::string& document, std::string& type, std::string
         target = message.child("Task").child("Target");   // generations A and C
     if (target)
         detail += std::string(" x=") + target.attribute("x").value() + " y=" + target.attribute("y").value();
+    DescribeFleetRequest(message, type, detail);
 }
 
 } // namespace

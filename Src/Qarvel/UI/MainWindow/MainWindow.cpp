@@ -4,6 +4,7 @@
 #include "Application/ApplicationNativeEventFilter.h"
 #include "AlarmCenter/AlarmInfoWidget.h"
 #include "AlarmCenter/AlarmMapSelect.h"
+#include "ControlCenter/ControlCenterWidget/ControlCenterWidget.h"
 #include "ControlCenter/Dashboard/DashboardWidget.h"
 #include "Lock/AutoLockMrg.h"
 #include "MainWindow/TabWidget.h"
@@ -215,6 +216,9 @@ void CMainWindow::BuildForm()
     m_pTabWidget = tabs;
     m_pDashboardWidget = new CDashboardWidget(tabs);
     tabs->SetPage(2, m_pDashboardWidget);   // the dashboard tab
+    CControlCenterWidget* controlPage = new CControlCenterWidget(tabs);
+    controlPage->setObjectName(QStringLiteral("m_pPageControlCenter"));
+    tabs->SetPage(1, controlPage);   // the control tab
     // The Monitor tab: the lists the platform type offers, one at a time.
     CTaskResendWidget::RegisterWithDetailsDialogMgr();
     CMonitorWidget* monitorPage = new CMonitorWidget(tabs);

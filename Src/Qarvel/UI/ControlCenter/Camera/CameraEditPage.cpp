@@ -311,12 +311,16 @@ void CCameraEditPage::OnMapClick(const quintptr wParam, const qintptr lParam)
 {
     if (!CameraOptionOn() && !m_bPageShown)
         return;
-    const int x = static_cast<int>(wParam);
-    const int y = static_cast<int>(lParam);
+    m_ptLastClick.x = static_cast<int>(wParam);
+    m_ptLastClick.y = static_cast<int>(lParam);
+    if (m_bPageShown)
+        ShowCameraAt(m_ptLastClick.x, m_ptLastClick.y);
+}
+
+void CCameraEditPage::ShowCameraAt(int x, int y)
+{
     m_ptLastClick.x = x;
     m_ptLastClick.y = y;
-    if (!m_bPageShown)
-        return;
     const auto found = m_mapCameraInfo.find(CurMap());
     if (found != m_mapCameraInfo.end()) {
         for (const CameraItem& camera : found->second) {
@@ -359,18 +363,25 @@ void CCameraEditPage::OnMapDBClick(const quintptr /*wParam*/, const qintptr /*lP
         return;
     for (const CameraItem& camera : found->second) {
         if (camera.iX == m_ptLastClick.x && camera.iY == m_ptLastClick.y) {
-            if (m_pRealPlayWidget) {
-                m_pRealPlayWidget->PlayCamera(camera);
-                m_pRealPlayWidget->show();
-                m_pRealPlayWidget->activateWindow();
-            }
+            PlayCamera(camera);
             return;
         }
     }
 }
 
+void CCameraEditPage::PlayCamera(const CameraItem& camera)
+{
+    if (!m_pRealPlayWidget)
+        return;
+    m_pRealPlayWidget->PlayCamera(camera);
+    m_pRealPlayWidget->show();
+    m_pRealPlayWidget->activateWindow();
+}
+
 void CCameraEditPage::ShowCameraItem(const CameraItem& camera)
 {
+    m_ptLastClick.x = camera.iX;
+    m_ptLastClick.y = camera.iY;
     m_pEdtCameraName->setText(QString::fromStdString(camera.strName));
     m_pEdtUserName->setText(QString::fromStdString(camera.strUser));
     m_pEdtPassword->setText(QString::fromStdString(camera.strPassword));

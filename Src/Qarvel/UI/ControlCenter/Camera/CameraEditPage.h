@@ -11,6 +11,7 @@
 
 #include "BasicParamManage/ClientPoint.h"
 #include "BasicParamManage/XmlParamOperate.h"
+#include "ControlCenter/ControlOperate/CameraPageSeam.h"
 
 #include "krt/krt_sync.h"
 
@@ -31,7 +32,7 @@ namespace Qarvel {
 class CMapEditModeWidget;
 class CRealPlayWidget;
 
-class CCameraEditPage : public QWidget
+class CCameraEditPage : public QWidget, public CCameraPageSeam
 {
     Q_OBJECT
 public:
@@ -74,6 +75,12 @@ public:
     QPushButton* m_pBtnCameraDelete = nullptr;
     QPushButton* m_pBtnCameraSave = nullptr;
 
+    // What the operate panel asks of its camera page.
+    void EnterCameraPage() override { EnterPage(); }
+    void ShowCameraAt(int x, int y) override;
+    void ShowCameraItem(const CameraItem& camera) override;
+    void PlayCamera(const CameraItem& camera) override;
+
 public slots:
     void EnterPage();
     void LeavePage();
@@ -84,7 +91,7 @@ public slots:
     void OnMapDBClick(const quintptr wParam, const qintptr lParam);
     // The shown map changed: a shown page is entered again on the new map.
     void OnChangeMap(const std::string& mapCode);
-    void DeleteAllCameras();
+    void DeleteAllCameras() override;
 
     void OnSaveCameraInfo();
     void OnDeleteCameraInfo();
@@ -97,7 +104,6 @@ private:
     void InitCameraPageText();
     void ReloadCameras();
     CameraItem FreshCamera(int x, int y) const;
-    void ShowCameraItem(const CameraItem& camera);
     CameraItem GetCameraItemFromUi() const;
     void PlaceMark(CameraItem& camera) const;
     void SetStylePicture(const std::string& path);

@@ -1,0 +1,121 @@
+// The Control tab's commands on the whole fleet: robots, charging piles and picking orifices.
+#include "ControlCenter/ControlCenterWidget/ControlCenterWidget.h"
+#include "ControlCenter/ControlOperate/ControlOperateWidget.h"
+#include "ControlCenter/ControlOperate/SpaceSwitch.h"
+
+#include "BasicParamManage/XmlParamOperate.h"
+#include "ElementManage/ElementManage.h"
+#include "ElementManage/MapInfoMgr.h"
+#include "LoginManage/LoginManage.h"
+#include "zor/ZorFactory.h"
+#include "zor/ZorObject.h"
+
+#include "toolkit/Core/TextCodec.h"
+#include "toolkit/Dialog/HoverDialog.h"
+#include "toolkit/Dialog/WarnDialog.h"
+
+namespace Qarvel {
+
+using QarvelGUIToolKit::CHoverDialog;
+using QarvelGUIToolKit::CWarnDialog;
+
+void CControlCenterWidget::RunSimpleCommand(const QString& question, const std::function<int()>& request)
+{
+    if (!CWarnDialog::ShowInquiryInfo(question, this))
+        return;
+    CHoverDialog::ShowInfoOperate(request() == 0, this);
+}
+
+void CControlCenterWidget::OnAllPause()
+{
+    RunSimpleCommand(tr("Please make sure that all the robots is paused?"),
+                     [] { return GetZorObject()->StopAllRobot(); });
+}
+
+void CControlCenterWidget::OnAllContinue()
+{
+    RunSimpleCommand(tr("Would you please make sure that all the robots will continue?"),
+                     [] { return GetZorObject()->ResumeAllRobot(); });
+}
+
+void CControlCenterWidget::OnAllChargingPileDisable()
+{
+    RunSimpleCommand(tr("Please make sure that all the charging piles are disabled?"),
+                     [] { return GetZorObject()->ChargeRemoveAll(1); });
+}
+
+void CControlCenterWidget::OnAllChargingPileEnable()
+{
+    RunSimpleCommand(tr("Please make sure that the charging pile is all enabled?"),
+                     [] { return GetZorObject()->ChargeRemoveAll(0); });
+}
+
+void CControlCenterWidget::OnAllKnockOff()
+{
+    std::vector<int> robots;
+    CElementManage::Instance().GetRobotIdListAll(robots);
+    CXmlParamOperate::PointTable table;
+    CXmlParamOperate::Instance().GetKnockOffInfo(table);
+    const auto entry = table.find(CMapInfoMgr::Instance().GetCurMapCode());
+    if (entry == table.end() || entry->second.size() < robots.size()) {
+        CWarnDialog::ShowPromptInfo(tr("It points less than effective device number, please edit the knock off area."),
+                                    this);
+        return;
+    }
+    if (!CWarnDialog::ShowInquiryInfo(tr("Would you please make sure that all the robots will knock off?"), this))
+        return;
+    const std::vector<_CLIENT_POINT> points = entry->second;
+    CHoverDialog::ShowInfoOperate(GetZorObject()->MoveAllRobot(points) == 0, this);
+}
+
+void CControlCenterWidget::OnAllShutDown()
+{
+    if (CLoginManage::Instance().GetPlatformType() == 3) {
+        RunSimpleCommand(tr("Please make sure that all the robots is turned off?"),
+                         [] { return GetZorObject()->ShutDownAllRobot(); });
+        return;
+    }
+    std::vector<int> robots;
+    CElementManage::Instance().GetRobotIdListAll(robots);
+    std::vector<_CLIENT_POINT> points;
+    CXmlParamOperate::Instance().ReadKnockOnInfo(points, CMapInfoMgr::Instance().GetCurMapCode());
+    if (points.size() < robots.size()) {
+        CWarnDialog::ShowPromptInfo(tr("It points less than effective device number, please edit the knock on area."),
+                                    this);
+        return;
+    }
+    if (!CWarnDialog::ShowInquiryInfo(tr("Would you please make sure that all the robots will knock on?"), this))
+        return;
+    CHoverDialog::ShowInfoOperate(GetZorObject()->MoveAllRobot(points) == 0, this);
+}
+
+void CControlCenterWidget::OnAllPickingOrificeOff()
+{
+    SwitchAllPickingOrifices(1, tr("Please make sure that all the picking orifices are closed?"));
+}
+
+void CControlCenterWidget::OnAllPickingOrificeOn()
+{
+    SwitchAllPickingOrifices(0, tr("Please make sure that all the picking orifices are open?"));
+}
+
+void CControlCenterWidget::SwitchAllPickingOrifices(int switchValue, const QString& question)
+{
+    if (!CWarnDialog::ShowInquiryInfo(question, this))
+        return;
+    std::vector<_ELEMENT_DATA> spaces;
+    CElementManage::Instance().GetSpaceList(CMapInfoMgr::Instance().GetCurMapCode(), spaces);
+    std::vector<std::string> names;
+    for (const _ELEMENT_DATA& space : spaces)
+        names.push_back(space.strName);
+    std::vector<ElementPointInfo> switched;
+    std::string message;
+    SwitchSpaces(names, switchValue, &switched, &message);
+    if (message.empty())
+        CHoverDialog::ShowInfoOperate(false, this);
+    else
+        CWarnDialog::ShowPromptInfo(QarvelGUIToolKit::ConvertToUnicode(message.c_str()), this);
+    m_pPageOperate->ChangeMapSpaceInfo(switched);
+}
+
+} // namespace Qarvel

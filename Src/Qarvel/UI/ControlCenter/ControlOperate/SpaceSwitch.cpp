@@ -1,0 +1,18 @@
+#include "ControlCenter/ControlOperate/SpaceSwitch.h"
+
+#include "LoginManage/LoginManage.h"
+
+#include "webservice/WebServer.h"
+
+namespace Qarvel {
+
+void SwitchSpaces(const std::vector<std::string>& names, int switchValue, std::vector<ElementPointInfo>* switched,
+                  std::string* message)
+{
+    // The session's own server and user: reading the login history's selection instead
+    // would also switch the platform type in the middle of a command.
+    const CLoginManage& login = CLoginManage::Instance();
+    WS_SwitchSpace(login.GetServerIP(), names, switchValue, login.GetUserName(), switched, message);
+}
+
+} // namespace Qarvel

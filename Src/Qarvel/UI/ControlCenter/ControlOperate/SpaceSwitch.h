@@ -1,0 +1,16 @@
+#pragma once
+// Opens (0) or closes (1) picking orifices by name through the web service, in the name of
+// the operator who is logged in. The message is the service's text in the local 8-bit code
+// page, empty when the call failed; switched receives the spaces the service switched.
+
+#include "webservice/WsRecords.h"
+
+#include <string>
+#include <vector>
+
+namespace Qarvel {
+
+void SwitchSpaces(const std::vector<std::string>& names, int switchValue, std::vector<ElementPointInfo>* switched,
+                  std::string* message);
+
+} // namespace Qarvel

@@ -1,0 +1,268 @@
+#pragma once
+// A site for the Control tab's tests: the simulator's web service and robot control server
+// on free loopback ports, a login as an operator with or without the operate right, the map
+// library behind a recorder whose marked cells the test gives, and the operator's answers.
+
+#include "MapLibRecorder.h"
+
+#include "BasicParamManage/XmlParamOperate.h"
+#include "Controller/SignalControlMrg.h"
+#include "MapPanel/MapEventMrg.h"
+#include "ElementManage/ElementManage.h"
+#include "ElementManage/MapInfoMgr.h"
+#include "LoginManage/LoginManage.h"
+#include "mq/ZmqMgr.h"
+#include "robot/robot_hash/RobotHash.h"
+#include "web/WebMgr.h"
+#include "zor/ZorFactory.h"
+
+#include "SiteSimulator.h"
+#include "SimWebService.h"
+
+#include "base/Digest.h"
+#include "toolkit/Dialog/HoverDialog.h"
+#include "toolkit/Dialog/WarnDialog.h"
+#include "webservice/WebServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+inline const char* ControlScenario()
+{
+    return R"({
+      "seed": 7,
+      "rates": { "tickMs": 100 },
+      "users": [ { "name": "op", "password": "secret", "mapRights": "ALL", "authCodes": "9001,9002" },
+                 { "name": "viewer", "password": "secret", "mapRights": "ALL", "authCodes": "9001" } ],
+      "maps": [
+        { "code": "A1", "name": "Hall", "rows": 10, "columns": 12, "robots": 3,
+          "chargers": [ { "x": 2, "y": 2 }, { "x": 4, "y": 2 } ],
+          "spaces": [ { "x": 3, "y": 5, "name": "SP1", "param2": 0 }, { "x": 5, "y": 5, "name": "SP2", "param2": 1 } ],
+          "holes": [ { "x": 7, "y": 5, "name": "H1", "param1": 1, "param2": 0 },
+                     { "x": 8, "y": 5, "name": "H2", "param1": 0, "param2": 1 },
+                     { "x": 9, "y": 5, "name": "H3", "param1": 0, "param2": 0 } ] },
+        { "code": "B2", "name": "Annex", "rows": 4, "columns": 4, "robots": 0 }
+      ],
+      "data": { "brokerInLogin": { "user": "", "exchange": "", "host": "", "port": "", "password": "" } }
+    })";
+}
+
+// Cell index of (x, y) on map A1 (12 columns, grid starting at 1, 1).
+inline int Cell(int x, int y)
+{
+    return (y - 1) * 12 + (x - 1);
+}
+
+// The recorder, with the map modes and a selection of marked cells the test sets.
+class ControlMapLib : public MapLibRecorder
+{
+public:
+    std::vector<EMapPoint> marked;
+
+    int SetMapMode(int mode) override
+    {
+        calls.push_back("SetMapMode " + std::to_string(mode));
+        return 0;
+    }
+    int SetMapOperMode(int mode) override
+    {
+        calls.push_back("SetMapOperMode " + std::to_string(mode));
+        return 0;
+    }
+    int GetMapBlckCoor(EMapPoint** points, int* count, std::vector<std::string>*) override
+    {
+        calls.push_back("GetMapBlckCoor");
+        *count = static_cast<int>(marked.size());
+        *points = nullptr;
+        if (!marked.empty()) {
+            *points = new EMapPoint[marked.size()];
+            for (std::size_t i = 0; i < marked.size(); ++i)
+                (*points)[i] = marked[i];
+        }
+        return 0;
+    }
+    void Mark(std::vector<std::pair<int, int>> cells)
+    {
+        marked.clear();
+        for (const auto& c : cells) {
+            EMapPoint p;
+            p.x = c.first;
+            p.y = c.second;
+            marked.push_back(p);
+        }
+    }
+};
+
+// What the operator was asked or told, and how the questions are answered.
+struct ControlOperator
+{
+    QStringList asked;
+    std::vector<bool> answers;   // consumed in order; missing answers decline
+
+    void Install()
+    {
+        QarvelGUIToolKit::CWarnDialog::SetAnswerHook([this](QarvelGUIToolKit::CWarnDialog* box) {
+            asked << box->GetTitle();
+            const bool yes = !answers.empty() && answers.front();
+            if (!answers.empty())
+                answers.erase(answers.begin());
+            if (yes)
+                box->accept();
+            else
+                box->reject();
+        });
+    }
+};
+
+// The last toast as "text|ok" or "text|fail"; empty when none came since ClearToast.
+inline QString ControlToast()
+{
+    QarvelGUIToolKit::CHoverDialog* toast = QarvelGUIToolKit::CHoverDialog::CurrentToast();
+    if (!toast || toast->GetText().isEmpty())
+        return QString();
+    return toast->GetText() + (toast->IsSucc() ? "|ok" : "|fail");
+}
+
+inline void ClearControlToast()
+{
+    if (QarvelGUIToolKit::CHoverDialog* toast = QarvelGUIToolKit::CHoverDialog::CurrentToast()) {
+        toast->SetText(QString());
+        toast->hide();
+    }
+}
+
+class ControlCenterSite : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SimScenario scenario;
+        std::string error;
+        ASSERT_TRUE(scenario.Load(ScenarioText(), error)) << error;
+        sim = std::make_unique<CSiteSimulator>(scenario);
+        ASSERT_TRUE(sim->Start(SimPorts()));
+        m_oldMapCode = CMapInfoMgr::Instance().GetCurMapCode();
+        m_oldType = CLoginManage::Instance().GetPlatformType();
+        CXmlParamOperate::Instance().GetKnockOffInfo(m_oldKnockOff);
+        WS_Init(1);
+        CRobotHash::Instance().Init();
+        // The relays the pages connect to when they are built.
+        Qarvel::CMapEventMrg::CreateInstance(nullptr);
+        CSignalControlMrg::CreateInstance(nullptr);
+        op.Install();
+        ClearControlToast();
+    }
+
+    void TearDown() override
+    {
+        QarvelGUIToolKit::CWarnDialog::SetAnswerHook(QarvelGUIToolKit::CWarnDialog::AnswerHook());
+        Disconnect();
+        Qarvel::DestroyZorObject();
+        CRobotHash::Instance().Init();
+        CMapInfoMgr::Instance().SetCurMapCode(m_oldMapCode);
+        CLoginManage::Instance().SetPlatformType(m_oldType);
+        CXmlParamOperate::Instance().SetKnockOffInfo(m_oldKnockOff);
+        WS_Fini();
+        sim.reset();
+    }
+
+    virtual const char* ScenarioText() const { return ControlScenario(); }
+
+    // Logs in as the user on the platform type and connects to map A1's control server.
+    void LogIn(const std::string& user, int platformType, bool connect = true)
+    {
+        CLoginManage::Instance().SetPlatformType(platformType);
+        WS_SetLoginModeType(2, 0);
+        CLoginManage::Instance().SetBrokerAccountSink(nullptr);
+        std::string error;
+        ASSERT_EQ(0, CLoginManage::Instance().Login(platformType != 1, user, Base::MD5Encode("secret"), "127.0.0.1",
+                                                    std::to_string(sim->Ports().iWeb), &error, nullptr))
+            << error;
+        ASSERT_EQ(0, CLoginManage::Instance().GetAuthCodes());
+        std::vector<WsMapInfo> maps;
+        std::map<std::string, std::vector<WsMapPoint>> topo, cross, points, workbench;
+        ASSERT_EQ(0, WS_GetAllMap(maps, topo, cross, points, workbench));
+        CMapInfoMgr::Instance().AddMaps(maps);
+        CMapInfoMgr::Instance().SetCurMapCode("A1");
+        Qarvel::DestroyZorObject();
+        if (!connect)
+            return;
+        ASSERT_TRUE(Qarvel::CElementManage::Instance().Init());
+        const MapConfigInfo map = CMapInfoMgr::Instance().GetCurMapConfig();
+        m_zorIp = map.zorIP;
+        m_pubPort = map.pubPort;
+        Qarvel::CZmqMgr::Instance().StartMq(map.zorIP, map.pubPort, map.ctrlPort, nullptr);
+        ASSERT_TRUE(Received("zor", "REGISTER", "", 10000));
+    }
+
+    void Disconnect()
+    {
+        if (m_pubPort != 0)
+            Qarvel::CZmqMgr::Instance().CloseMq(m_zorIp, m_pubPort);
+        m_pubPort = 0;
+    }
+
+    // Waits until the robot store reports this many robots that count.
+    bool WaitForRobots(int count, int timeoutMs = 20000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs) {
+            if (Qarvel::CElementManage::Instance().GetRobotCountAll() == count)
+                return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QTest::qWait(50);
+        }
+        return Qarvel::CElementManage::Instance().GetRobotCountAll() == count;
+    }
+
+    bool Received(const std::string& server, const std::string& name, const std::string& detail, int timeoutMs = 5000)
+    {
+        return sim->RequestLog().WaitFor([&](const SimRequest& r) {
+            return r.strServer == server && r.strName == name && (detail.empty() || r.strDetail == detail);
+        }, timeoutMs);
+    }
+
+    // Requests of these names as "name detail", in arrival order.
+    std::vector<std::string> Requests(const std::vector<std::string>& names)
+    {
+        std::vector<std::string> out;
+        for (const SimRequest& r : sim->RequestLog().Snapshot())
+            for (const std::string& n : names)
+                if (r.strName == n)
+                    out.push_back(r.strName + (r.strDetail.empty() ? "" : " " + r.strDetail));
+        return out;
+    }
+
+    // Waits until `count` requests of these names arrived (or the time is up), then a little
+    // longer so that a surplus shows.
+    std::vector<std::string> WaitRequests(const std::vector<std::string>& names, std::size_t count,
+                                          int timeoutMs = 5000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (Requests(names).size() < count && waited.elapsed() < timeoutMs)
+            QTest::qWait(20);
+        QTest::qWait(200);
+        return Requests(names);
+    }
+
+    std::unique_ptr<CSiteSimulator> sim;
+    ControlOperator op;
+    ControlMapLib mapLib;
+
+private:
+    std::string m_oldMapCode;
+    int m_oldType = 0;
+    std::string m_zorIp;
+    int m_pubPort = 0;
+    CXmlParamOperate::PointTable m_oldKnockOff;
+};
