@@ -10,6 +10,7 @@
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"
+#include "MapPanel/MapEventMrg.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
 #include "task/TaskMgr.h"
 
@@ -106,6 +107,8 @@ protected:
         m_oldMapCode = CMapInfoMgr::Instance().GetCurMapCode();
         m_oldType = CLoginManage::Instance().GetPlatformType();
         WS_Init(1);
+        // The map event relay the lists and dialogs connect to when they are built.
+        Qarvel::CMapEventMrg::CreateInstance(nullptr);
         ClearTasks();
         op.Install();
         ClearTaskToast();

@@ -37,6 +37,20 @@
 
 namespace {
 
+// The camera files lie in the program's folder, which test processes running side by side
+// share: each process takes map codes of its own.
+std::string Grid()
+{
+    static const std::string code = "CAMG" + std::to_string(QCoreApplication::applicationPid());
+    return code;
+}
+
+std::string Point()
+{
+    static const std::string code = "CAMP" + std::to_string(QCoreApplication::applicationPid());
+    return code;
+}
+
 using Qarvel::CCameraEditPage;
 using Qarvel::CNetworkAccessManager;
 using QarvelGUIToolKit::CHoverDialog;
@@ -82,11 +96,11 @@ protected:
         CLoginManage::Instance().SetServerPort(sim->Ports().iWeb);
         // A map the map list does not know counts as a grid map; the point map is added.
         WsMapInfo point;
-        point.strMapCode = "CAMP";
+        point.strMapCode = Point();
         point.strMapName = "Camera points";
         point.iTypeCode = 2;
         CMapInfoMgr::Instance().AddMaps({point});
-        UseMap("CAMG");
+        UseMap(Grid());
         maplib.scripted["AddMapEle"] = 0;
         CWarnDialog::SetAnswerHook([this](CWarnDialog* box) {
             asked.push_back(box->GetTitle().toStdString());
@@ -110,10 +124,10 @@ protected:
         CNetworkAccessManager::Instance().SetIdleLimit(CNetworkAccessManager::kIdleLimitMs);
         CNetworkAccessManager::Instance().clearConnectionCache();
         QCoreApplication::processEvents();
-        for (const char* code : {"CAMG", "CAMP"})
+        for (const std::string& code : {Grid(), Point()})
             QFile::remove(LocalFile(code));
         CXmlParamOperate::Instance().SetCameraInfo({});
-        QFile::remove(LocalFile("CAMG"));
+        QFile::remove(LocalFile(Grid()));
         CMapInfoMgr::Instance().SetCurMapCode(m_oldMap);
         CLoginManage::Instance().SetServerIP(m_oldIp);
         CLoginManage::Instance().SetServerPort(m_oldPort);
@@ -132,9 +146,9 @@ protected:
         CHoverDialog* toast = CHoverDialog::CurrentToast();
         return toast && toast->isVisible() ? toast->GetText().toStdString() : std::string();
     }
-    static QString LocalFile(const char* code)
+    static QString LocalFile(const std::string& code)
     {
-        return QCoreApplication::applicationDirPath() + "/camera_info_" + code + ".xml";
+        return QCoreApplication::applicationDirPath() + "/camera_info_" + QString::fromStdString(code) + ".xml";
     }
     void UseMap(const std::string& code)
     {
@@ -161,7 +175,7 @@ protected:
         maplib.scripted["AddMapEle"] = nextMark++;
         page->m_pBtnCameraSave->click();
     }
-    std::vector<CameraItem> Stored(const std::string& code = "CAMG")
+    std::vector<CameraItem> Stored(const std::string& code = Grid())
     {
         CXmlParamOperate::CameraTable table;
         CXmlParamOperate::Instance().GetCameraInfo(table);
@@ -238,7 +252,7 @@ TEST_F(CameraEditPageTest, SaveChecksStopAtTheFirstFailure)
         EXPECT_EQ(page->focusWidget(), page.get()->*c.focus) << c.prompt;
         EXPECT_TRUE(maplib.Of("AddMapEle").empty()) << c.prompt;
         EXPECT_TRUE(Stored().empty()) << c.prompt;
-        EXPECT_FALSE(QFile::exists(LocalFile("CAMG"))) << c.prompt;
+        EXPECT_FALSE(QFile::exists(LocalFile(Grid()))) << c.prompt;
     }
     EXPECT_EQ(UploadRequests(), 0);
 }
@@ -255,7 +269,7 @@ TEST_F(CameraEditPageTest, SaveWritesTheFileUploadsItAndPlacesTheMark)
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].strName, "   ");
     EXPECT_EQ(stored[0].iPlayHandle, 40);
-    const std::string file = ReadFile(LocalFile("CAMG"));
+    const std::string file = ReadFile(LocalFile(Grid()));
     EXPECT_NE(file.find("<IpAddr>10.1.1.7</IpAddr>"), std::string::npos) << file;
     EXPECT_EQ(file.find("pw1"), std::string::npos) << "the password is not in the clear";
 
@@ -264,11 +278,11 @@ TEST_F(CameraEditPageTest, SaveWritesTheFileUploadsItAndPlacesTheMark)
     ASSERT_EQ(uploads[0].parts.size(), 2u);
     EXPECT_EQ(uploads[0].parts[0].strHeaders, "Content-Disposition: form-data; name=\"saveLocation\"");
     EXPECT_EQ(uploads[0].parts[0].strBody, "\"\\update\\monitor\\bin\"");
-    EXPECT_NE(uploads[0].parts[1].strHeaders.find("name=\"targetFile\"; filename=\"camera_info_CAMG.xml\""),
+    EXPECT_NE(uploads[0].parts[1].strHeaders.find("name=\"targetFile\"; filename=\"camera_info_" + Grid() + ".xml\""),
               std::string::npos)
         << uploads[0].parts[1].strHeaders;
     EXPECT_EQ(uploads[0].parts[1].strBody, file);
-    EXPECT_EQ(uploads[0].strStoredAs, "camera_info_CAMG.xml");
+    EXPECT_EQ(uploads[0].strStoredAs, "camera_info_" + Grid() + ".xml");
     EXPECT_EQ(Toast(), "Operate success");
 }
 
@@ -276,15 +290,15 @@ TEST_F(CameraEditPageTest, MarksSitOnCellsOfGridMapsAndOnMetresOfPointMaps)
 {
     Fill("Grid", 12, 7);
     Save();
-    UseMap("CAMP");
+    UseMap(Point());
     Fill("Point", 12345, 6789);
     page->OnSelectCamera(11);
     Save();
     EXPECT_EQ(maplib.Of("AddMapEle"),
               (std::vector<std::string>{"AddMapEle 0 12 7 360 0 1 1 " + Pic("pic_01.png"),
                                         "AddMapEle 0 12.345 6.789 360 0 1 1 " + Pic("pic_11.png")}));
-    ASSERT_EQ(Stored("CAMP").size(), 1u);
-    EXPECT_EQ(Stored("CAMP")[0].strImgPath, Pic("pic_11.png"));
+    ASSERT_EQ(Stored(Point()).size(), 1u);
+    EXPECT_EQ(Stored(Point())[0].strImgPath, Pic("pic_11.png"));
 }
 
 TEST_F(CameraEditPageTest, SavingAtATakenPositionReplacesThatCameraAtTheEnd)
@@ -312,7 +326,7 @@ TEST_F(CameraEditPageTest, ServerWithoutUploadKeepsTheLocalFileAndSaysSo)
     Fill("Gate", 5, 5);
     Save();
     EXPECT_EQ(asked, std::vector<std::string>{"Server does not support uploading(Only save local)"});
-    EXPECT_NE(ReadFile(LocalFile("CAMG")).find("Gate"), std::string::npos);
+    EXPECT_NE(ReadFile(LocalFile(Grid())).find("Gate"), std::string::npos);
     EXPECT_EQ(Stored().size(), 1u);
 }
 
@@ -377,7 +391,7 @@ TEST_F(CameraEditPageTest, PicturesOfAReadCameraFileAreTakenFromTheCameraFolder)
     CameraItem parent = windows;
     parent.iX = 3;
     parent.strImgPath = "/opt/..";
-    CXmlParamOperate::Instance().SetCameraInfo({{"CAMG", {windows, elsewhere, parent}}});
+    CXmlParamOperate::Instance().SetCameraInfo({{Grid(), {windows, elsewhere, parent}}});
     maplib.scripted["DelMapEle"] = -1;
     page->EnterPage();
     EXPECT_EQ(maplib.Of("AddMapEle"), (std::vector<std::string>{"AddMapEle 0 1 1 360 0 1 1 " + Pic("pic_05.png"),
@@ -395,7 +409,7 @@ TEST_F(CameraEditPageTest, EnteringThePageMarksTheMapsCameras)
     CameraItem b = a;
     b.iX = 6;
     b.iPlayHandle = -1;
-    CXmlParamOperate::Instance().SetCameraInfo({{"CAMG", {a, b}}});
+    CXmlParamOperate::Instance().SetCameraInfo({{Grid(), {a, b}}});
     maplib.scripted["DelMapEle"] = 0;
     maplib.scripted["AddMapEle"] = 77;
     page->EnterPage();
@@ -477,7 +491,7 @@ TEST_F(CameraEditPageTest, DeleteAllOnAMapWithoutCamerasSendsNothing)
     EXPECT_EQ(maplib.Of("DelMapEle"), (std::vector<std::string>{"DelMapEle 40", "DelMapEle 41"}));
     EXPECT_TRUE(Stored().empty());
     EXPECT_EQ(UploadRequests(), 3);
-    EXPECT_EQ(ReadFile(LocalFile("CAMG")).find("CameraItem"), std::string::npos);
+    EXPECT_EQ(ReadFile(LocalFile(Grid())).find("CameraItem"), std::string::npos);
 }
 
 // A click on a mark remembers its camera; the double click then opens that camera's live view.

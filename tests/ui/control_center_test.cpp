@@ -200,9 +200,9 @@ TEST_F(ControlCenterPage, FleetCommandsAskThenSend)
         {"m_pBtnAllShutDown", "Please make sure that all the robots is turned off?",
          {"CLOSE_ROBOT_REQ count=1 -1/1/0/0"}},
         {"m_pBtnAllDisable", "Please make sure that all the charging piles are disabled?",
-         {"CHARGE_EXCLUDE_REQ x=2 y=2 exclude=1", "CHARGE_EXCLUDE_REQ x=4 y=2 exclude=1"}},
+         {"CHARGE_EXCLUDE_REQ x=2 y=2 flag=1", "CHARGE_EXCLUDE_REQ x=4 y=2 flag=1"}},
         {"m_pBtnAllEnable", "Please make sure that the charging pile is all enabled?",
-         {"CHARGE_EXCLUDE_REQ x=2 y=2 exclude=0", "CHARGE_EXCLUDE_REQ x=4 y=2 exclude=0"}},
+         {"CHARGE_EXCLUDE_REQ x=2 y=2 flag=0", "CHARGE_EXCLUDE_REQ x=4 y=2 flag=0"}},
     };
     const std::vector<std::string> kinds = {"STOP_ROBOT_REQ", "RESUME_ROBOT_REQ", "CLOSE_ROBOT_REQ",
                                             "CHARGE_EXCLUDE_REQ"};

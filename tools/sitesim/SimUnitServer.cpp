@@ -44,10 +44,6 @@ void DescribeFleetRequest(const pugi::xml_node& message, const std::string& type
         detail = std::string("way=") + message.child_value("TypeWay");
     } else if (type == "SET_VALID_ROBOT_NUM") {
         detail = std::string("count=") + message.child("Robot").attribute("Count").value();
-    } else if (detail.empty() && type == "CHARGE_EXCLUDE_REQ") {
-        const pugi::xml_node charge = message.child("ChargePos").child("Charge");
-        detail = std::string("x=") + charge.child_value("x") + " y=" + charge.child_value("y") +
-                 " exclude=" + charge.attribute("Exclude").value();
     } else if (detail.empty() && (type == "STOP_ROBOT_REQ" || type == "RESUME_ROBOT_REQ")) {
         detail = std::string("count=") + message.child("Robots").attribute("Count").value();
     }
