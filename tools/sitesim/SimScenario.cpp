@@ -71,6 +71,7 @@ bool SimScenario::Load(const std::string& text, std::string& error)
     this->rates.iChargeEvery = std::max(1, IntOr(rates, "chargeEvery", this->rates.iChargeEvery));
     this->rates.iBlockEvery = std::max(1, IntOr(rates, "blockEvery", this->rates.iBlockEvery));
     this->rates.iAlarmEvery = std::max(1, IntOr(rates, "alarmEvery", this->rates.iAlarmEvery));
+    this->rates.iSeriousAlarmEvery = std::max(0, IntOr(rates, "seriousAlarmEvery", this->rates.iSeriousAlarmEvery));
     this->rates.iTaskEvery = std::max(1, IntOr(rates, "taskEvery", this->rates.iTaskEvery));
     this->rates.iEcsEvery = std::max(1, IntOr(rates, "ecsEvery", this->rates.iEcsEvery));
     this->rates.iKeepAliveMs = std::max(100, IntOr(rates, "keepAliveMs", this->rates.iKeepAliveMs));

@@ -63,6 +63,7 @@ struct SimRates
     int iChargeEvery = 4;
     int iBlockEvery = 10;
     int iAlarmEvery = 20;
+    int iSeriousAlarmEvery = 0;   // every n-th raised alarm is serious (level 3); 0: none
     int iTaskEvery = 4;       // TASK_INFO_PUB of the task platform server
     int iEcsEvery = 4;        // ECS task rows to the broker, when one is given
     int iKeepAliveMs = 1000;
