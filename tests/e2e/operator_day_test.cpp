@@ -508,6 +508,8 @@ TEST_F(OperatorRun, RobotControlServerOutageShowsRobotsOfflineAndTheyComeBackWit
     std::fprintf(stderr, "robots offline %lld ms after the server went\n", static_cast<long long>(offlineAfter));
     // 13 s at most, plus the second between two announcements and a loaded machine's slack.
     EXPECT_LE(offlineAfter, 13000 + 3000);
+    const qint64 shown = client->Now() + 4000;
+    client->Next([shown](const Shot& s) { return s.atMs >= shown; }, 10000);
     Capture(QStringLiteral("02-robots-offline"));
 
     ASSERT_TRUE(server.Start(pub, ctrl)) << "the robot control server did not start again on its ports";

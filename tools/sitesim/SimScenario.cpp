@@ -117,7 +117,8 @@ bool SimScenario::Load(const std::string& text, std::string& error)
         map.record["name"] = map.strName;
         map.record["spareText1"] = "";
         map.record["spareText2"] = "";
-        map.record["content"] = TextOr(m, "content", "");
+        map.bContentFromCells = TextOr(m, "content", "") == "cells";
+        map.record["content"] = map.bContentFromCells ? std::string() : TextOr(m, "content", "");
         map.record["tpsMapCode"] = TextOr(m, "tpsMapCode", map.strCode);
         map.record["groundTypeCode"] = TextOr(m, "groundTypeCode", map.strCode);
         map.record["rows"] = map.iRows;
@@ -188,6 +189,25 @@ void SimScenario::Generate()
             setCell(IntOr(s, "x", 0), IntOr(s, "y", 0), 21);
         for (const Json::Value& h : map.holes)
             setCell(IntOr(h, "x", 0), IntOr(h, "y", 0), 29);
+
+        if (map.bContentFromCells) {
+            std::string content = "<Map><MapName>" + map.strName + "</MapName><MapType>1</MapType><Row>" +
+                                  std::to_string(map.iRows) + "</Row><Col>" + std::to_string(map.iColumns) +
+                                  "</Col><LeftBottomPos><Row>" + std::to_string(map.iLeftBottomX) + "</Row><Col>" +
+                                  std::to_string(map.iLeftBottomY) + "</Col></LeftBottomPos>";
+            content.reserve(content.size() + cells * 32);
+            for (int row = 0; row < map.iRows; ++row) {
+                content += "<RowInfo>";
+                for (int col = 0; col < map.iColumns; ++col) {
+                    const std::size_t at = static_cast<std::size_t>(row) * map.iColumns + col;
+                    content += "<Mask Direction=\"" + std::to_string(map.vecCellDirections[at]) + "\">" +
+                               std::to_string(map.vecCellValues[at]) + "</Mask>";
+                }
+                content += "</RowInfo>";
+            }
+            content += "</Map>";
+            map.record["content"] = content;
+        }
 
         // Robots start on distinct cells (while cells last).
         std::set<std::pair<int, int>> taken;

@@ -36,6 +36,9 @@ struct SimMap
     int iLeftBottomY = 1;
     int iRobotCount = 0;
     bool bRandomCells = false;   // else all cells 0 but chargers, spaces, holes
+    // The record's content is the map's cell grid as the playback program reads it
+    // ("content": "cells"), written once the cells are drawn.
+    bool bContentFromCells = false;
     std::vector<std::int32_t> vecCellValues;
     std::vector<std::int32_t> vecCellDirections;
     std::vector<SimCell> vecChargers;
