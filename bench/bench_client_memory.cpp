@@ -8,7 +8,7 @@
 //    after a further settling time, against the aim of 300 MB;
 //  - the client's CPU (user + system time over wall time, in % of one core) while it shows
 //    the map of the 5,000-robot site.
-// Not a timed test: run it by hand (bin/bench_client_memory [seconds of CPU sampling]).
+// Not a timed test: run it by hand (bin/bench_client_memory [seconds of sampling, 60 unless given]).
 
 #include "SiteSimulator.h"
 #include "VirtualDisplay.h"
@@ -93,7 +93,7 @@ QString XdoTool(const QString& display, const QStringList& arguments)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int sampleSeconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
+    const int sampleSeconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 60;
 
     CVirtualDisplay display;
     if (display.display.isEmpty()) {
@@ -186,9 +186,16 @@ int main(int argc, char** argv)
     const double cpuStart = CpuSeconds(client.processId());
     QElapsedTimer sampled;
     sampled.start();
+    qint64 nextReport = 10000;
     while (sampled.elapsed() < sampleSeconds * 1000 && client.state() == QProcess::Running) {
         client.waitForReadyRead(500);
         client.readAll();
+        if (sampled.elapsed() >= nextReport) {
+            std::printf("  after %3lld s: resident memory                       %8.1f MB\n", nextReport / 1000,
+                        ResidentMb(client.processId()));
+            std::fflush(stdout);
+            nextReport += 10000;
+        }
     }
     const double cpu = (CpuSeconds(client.processId()) - cpuStart) / (sampled.elapsed() / 1000.0);
     const double settled = ResidentMb(client.processId());

@@ -36,9 +36,10 @@ struct SimMap
     int iLeftBottomY = 1;
     int iRobotCount = 0;
     bool bRandomCells = false;   // else all cells 0 but chargers, spaces, holes
-    // The record's content is the map's cell grid as the playback program reads it
-    // ("content": "cells"), written once the cells are drawn.
-    bool bContentFromCells = false;
+    // The record's content is made from the map itself once its cells are drawn: a grid
+    // map's cells as the playback program reads them ("content": "cells"), a point map's
+    // topology points, each joined to the next, as the map library reads them ("points").
+    bool bGeneratedContent = false;
     std::vector<std::int32_t> vecCellValues;
     std::vector<std::int32_t> vecCellDirections;
     std::vector<SimCell> vecChargers;
