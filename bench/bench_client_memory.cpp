@@ -7,7 +7,8 @@
 //  - the resident memory once it holds the site (robots reported online, map shown), and
 //    after a further settling time, against the aim of 300 MB;
 //  - the client's CPU (user + system time over wall time, in % of one core) while it shows
-//    the map of the 5,000-robot site.
+//    the map of the 5,000-robot site (a picture of its window every 5 s included: the
+//    pictures' announcements tell the robots counted online).
 // Not a timed test: run it by hand (bin/bench_client_memory [seconds of sampling, 60 unless given]).
 
 #include "SiteSimulator.h"
@@ -127,7 +128,7 @@ int main(int argc, char** argv)
                  {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                   QString::number(sim.Ports().iWeb), QStringLiteral("--user"), QStringLiteral("admin"),
                   QStringLiteral("--platform-type"), QStringLiteral("2"), QStringLiteral("--screenshots"),
-                  work.filePath(QStringLiteral("shots")), QStringLiteral("--screenshot-every"), QStringLiteral("2")});
+                  work.filePath(QStringLiteral("shots")), QStringLiteral("--screenshot-every"), QStringLiteral("5")});
     if (!client.waitForStarted(10000)) {
         std::fprintf(stderr, "the client did not start\n");
         return 1;
