@@ -496,6 +496,9 @@ TEST_F(OperatorRun, RobotControlServerOutageShowsRobotsOfflineAndTheyComeBackWit
     const qint64 settled = client->Now() + 3000;
     client->Next([settled](const Shot& s) { return s.atMs >= settled; }, 10000);
     Capture(QStringLiteral("01-before-outage"));
+    const QRect map = client->NextAny().Widget(QStringLiteral("m_pWidgetMap"));
+    ASSERT_GE(map.width(), 800) << "the map area is not shown";
+    const QImage beforeOutage = screen.Capture();
 
     CSimRobotServer& server = site.sim->Robots();
     const int pub = server.PubPort(), ctrl = server.CtrlPort();
@@ -511,6 +514,9 @@ TEST_F(OperatorRun, RobotControlServerOutageShowsRobotsOfflineAndTheyComeBackWit
     const qint64 shown = client->Now() + 4000;
     client->Next([shown](const Shot& s) { return s.atMs >= shown; }, 10000);
     Capture(QStringLiteral("02-robots-offline"));
+    // The operator sees it: the map's robots are drawn otherwise than before.
+    const QImage duringOutage = screen.Capture();
+    EXPECT_GE(ChangedPixels(beforeOutage, duringOutage, map), 300) << "the map still shows the robots as before";
 
     ASSERT_TRUE(server.Start(pub, ctrl)) << "the robot control server did not start again on its ports";
     const qint64 restartedAt = client->Now();
@@ -518,7 +524,11 @@ TEST_F(OperatorRun, RobotControlServerOutageShowsRobotsOfflineAndTheyComeBackWit
     ASSERT_FALSE(back.path.isEmpty()) << "the robots did not come back (last: " << client->last.online << " online)";
     std::fprintf(stderr, "robots back %lld ms after the server restarted\n",
                  static_cast<long long>(back.atMs - restartedAt));
+    const qint64 redrawn = client->Now() + 4000;
+    client->Next([redrawn](const Shot& s) { return s.atMs >= redrawn; }, 10000);
     Capture(QStringLiteral("03-robots-back"));
+    const QImage afterOutage = screen.Capture();
+    EXPECT_GE(ChangedPixels(duringOutage, afterOutage, map), 300) << "the robots are not drawn on the map again";
     const qint64 outageMs = restartedAt - killedAt;
 
     const qint64 after = client->Now() + 2000;
