@@ -128,7 +128,8 @@ int main(int argc, char** argv)
                  {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                   QString::number(sim.Ports().iWeb), QStringLiteral("--user"), QStringLiteral("admin"),
                   QStringLiteral("--platform-type"), QStringLiteral("2"), QStringLiteral("--screenshots"),
-                  work.filePath(QStringLiteral("shots")), QStringLiteral("--screenshot-every"), QStringLiteral("5")});
+                  work.filePath(QStringLiteral("shots")), QStringLiteral("--screenshot-every"), QStringLiteral("5"),
+                  QStringLiteral("--report-state")});
     if (!client.waitForStarted(10000)) {
         std::fprintf(stderr, "the client did not start\n");
         return 1;

@@ -281,7 +281,8 @@ public:
         QDir(m_shotFolder).removeRecursively();
         process.start(m_path, arguments + QStringList{QStringLiteral("--screenshots"), m_shotFolder,
                                                       QStringLiteral("--screenshot-every"), QStringLiteral("1"),
-                                                      QStringLiteral("--report-widgets"), m_widgets.join(',')});
+                                                      QStringLiteral("--report-widgets"), m_widgets.join(','),
+                                                      QStringLiteral("--report-state")});
         return process.waitForStarted(10000);
     }
     void Kill()
