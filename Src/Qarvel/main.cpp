@@ -4,12 +4,18 @@
 #include "Application/ScreenshotTimer.h"
 #include "MainWindow/MainWindow.h"
 
+#include "BasicParamManage/XmlParamOperate.h"
+#include "DbModule/DbModule.h"
+#include "ElementManage/ElementManage.h"
+#include "ElementManage/MapInfoMgr.h"
+
 #include "base/Log.h"
 
 #include <QString>
 #include <zmq.hpp>
 
 #include <cstdio>
+#include <functional>
 
 #include <exception>
 
@@ -41,7 +47,22 @@ int main(int argc, char* argv[])
     // Asked to close from outside (the updater): close as the confirmed close button does.
     Qarvel::CCloseRequestWatch closeRequests([&window] { window.CloseWindow(); });
 
-    const Qarvel::CScreenshotTimer screenshots(&window, app.arguments(), QStringLiteral("qarvel-main"));
+    // With --report-state each announced picture also tells what the window shows: the map,
+    // the robots by state, whether a recording runs and, last, the recording folder.
+    std::function<QString()> state;
+    if (app.arguments().contains(QStringLiteral("--report-state")))
+        state = [] {
+            int online = 0, exclude = 0, offline = 0, abnormal = 0, maintain = 0;
+            Qarvel::CElementManage::Instance().GetRobotStatusCount(online, exclude, offline, abnormal, maintain);
+            return QStringLiteral("map %1 online %2 offline %3 abnormal %4 recording %5 folder %6")
+                .arg(QString::fromStdString(CMapInfoMgr::Instance().GetCurMapCode()))
+                .arg(online)
+                .arg(offline)
+                .arg(abnormal)
+                .arg(Qarvel::CDbModule::Instance().IsRecording() ? 1 : 0)
+                .arg(QString::fromLocal8Bit(CXmlParamOperate::Instance().GetVedioSavePath().c_str()));
+        };
+    const Qarvel::CScreenshotTimer screenshots(&window, app.arguments(), QStringLiteral("qarvel-main"), state);
     app.exec();
     return 0;   // not reached: the main window ends the process when it goes
 }

@@ -45,8 +45,10 @@ std::string CSimAlarmServer::NextAlarm()
     if (open != m_active.end()) {
         const Raised raised = open->second;
         m_active.erase(open);
-        return SimMessages::AlarmMessage(robotId, raised.subType, 0, raised.sequence);
+        return SimMessages::AlarmMessage(robotId, raised.subType, 0, raised.sequence, raised.level);
     }
-    m_active[robotId] = Raised{m_sequence, sub};
-    return SimMessages::AlarmMessage(robotId, sub, 1, m_sequence);
+    const int every = m_scenario.rates.iSeriousAlarmEvery;
+    const int level = every > 0 && m_sequence % every == 0 ? 3 : 2;
+    m_active[robotId] = Raised{m_sequence, sub, level};
+    return SimMessages::AlarmMessage(robotId, sub, 1, m_sequence, level);
 }

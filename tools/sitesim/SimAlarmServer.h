@@ -29,6 +29,6 @@ private:
     CSimTicker m_ticker;
     std::mt19937 m_rng;
     long long m_sequence = 0;
-    struct Raised { long long sequence; int subType; };
+    struct Raised { long long sequence; int subType; int level; };
     std::map<int, Raised> m_active;   // robot id -> its open alarm
 };

@@ -111,7 +111,7 @@ std::string BlockCell(const SimRobot& robot)
     return Text(doc);
 }
 
-std::string AlarmMessage(int robotId, int subType, int status, long long sequence)
+std::string AlarmMessage(int robotId, int subType, int status, long long sequence, int level)
 {
     pugi::xml_document doc;
     pugi::xml_node a = Begin(doc, "AlarmMessage");
@@ -121,7 +121,7 @@ std::string AlarmMessage(int robotId, int subType, int status, long long sequenc
     Add(a, "AlarmSource", std::to_string(robotId));
     Add(a, "AlarmStatus", status);
     Add(a, "AlarmGuid", "SIM-ALARM-" + std::to_string(sequence));
-    Add(a, "AlarmLevel", 2);
+    Add(a, "AlarmLevel", level);
     Add(a, "RobotProcess", 0);
     // Times count from a fixed start, so a run repeats exactly.
     const long long s = sequence * 10;

@@ -20,7 +20,7 @@ std::string RobotPath(const SimRobot& robot);
 std::string ChargeInfo(const SimMap& map, const std::vector<SimRobot>& robots);
 // The robot's next cell as its blocked cell.
 std::string BlockCell(const SimRobot& robot);
-std::string AlarmMessage(int robotId, int subType, int status, long long sequence);
+std::string AlarmMessage(int robotId, int subType, int status, long long sequence, int level = 2);
 // Reply to a request: the request's type with "_REQ" turned into "_RSP", its ReqCode,
 // Status 1.
 std::string Reply(const std::string& request);

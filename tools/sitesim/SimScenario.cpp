@@ -71,6 +71,7 @@ bool SimScenario::Load(const std::string& text, std::string& error)
     this->rates.iChargeEvery = std::max(1, IntOr(rates, "chargeEvery", this->rates.iChargeEvery));
     this->rates.iBlockEvery = std::max(1, IntOr(rates, "blockEvery", this->rates.iBlockEvery));
     this->rates.iAlarmEvery = std::max(1, IntOr(rates, "alarmEvery", this->rates.iAlarmEvery));
+    this->rates.iSeriousAlarmEvery = std::max(0, IntOr(rates, "seriousAlarmEvery", this->rates.iSeriousAlarmEvery));
     this->rates.iTaskEvery = std::max(1, IntOr(rates, "taskEvery", this->rates.iTaskEvery));
     this->rates.iEcsEvery = std::max(1, IntOr(rates, "ecsEvery", this->rates.iEcsEvery));
     this->rates.iKeepAliveMs = std::max(100, IntOr(rates, "keepAliveMs", this->rates.iKeepAliveMs));
@@ -116,7 +117,9 @@ bool SimScenario::Load(const std::string& text, std::string& error)
         map.record["name"] = map.strName;
         map.record["spareText1"] = "";
         map.record["spareText2"] = "";
-        map.record["content"] = TextOr(m, "content", "");
+        const std::string content = TextOr(m, "content", "");
+        map.bGeneratedContent = content == (map.iTypeCode == 1 ? "cells" : "points");
+        map.record["content"] = map.bGeneratedContent ? std::string() : content;
         map.record["tpsMapCode"] = TextOr(m, "tpsMapCode", map.strCode);
         map.record["groundTypeCode"] = TextOr(m, "groundTypeCode", map.strCode);
         map.record["rows"] = map.iRows;
@@ -187,6 +190,45 @@ void SimScenario::Generate()
             setCell(IntOr(s, "x", 0), IntOr(s, "y", 0), 21);
         for (const Json::Value& h : map.holes)
             setCell(IntOr(h, "x", 0), IntOr(h, "y", 0), 29);
+
+        if (map.bGeneratedContent && !map.IsGrid()) {
+            const Json::Value::ArrayIndex count = map.topology.size();
+            std::string content = "<MapCfg><MapType>2</MapType><MapQRCode></MapQRCode><Row>" +
+                                  std::to_string(map.iRows) + "</Row><Col>" + std::to_string(map.iColumns) +
+                                  "</Col><Width>" + std::to_string(map.iColumns * map.iUnitWidth) + "</Width><Height>" +
+                                  std::to_string(map.iRows * map.iUnitHeight) + "</Height>";
+            for (Json::Value::ArrayIndex i = 0; i < count; ++i) {
+                const Json::Value& p = map.topology[i];
+                const Json::Value& next = map.topology[(i + 1) % count];
+                content += "<PointInfo><id>" + std::to_string(IntOr(p, "index", 0)) + "</id><xpos>" +
+                           std::to_string(IntOr(p, "x", 0)) + "</xpos><ypos>" + std::to_string(IntOr(p, "y", 0)) +
+                           "</ypos><width>1</width><height>1</height><fxpos>" + std::to_string(IntOr(p, "fx", 0)) +
+                           "</fxpos><fypos>" + std::to_string(IntOr(p, "fy", 0)) + "</fypos><value>" +
+                           std::to_string(IntOr(p, "value", 0)) + "</value><qrcode>" + TextOr(p, "qrcode", "") +
+                           "</qrcode><NeighbInfo><id>" + std::to_string(IntOr(next, "index", 0)) +
+                           "</id></NeighbInfo></PointInfo>";
+            }
+            content += "</MapCfg>";
+            map.record["content"] = content;
+        }
+        if (map.bGeneratedContent && map.IsGrid()) {
+            std::string content = "<Map><MapName>" + map.strName + "</MapName><MapType>1</MapType><Row>" +
+                                  std::to_string(map.iRows) + "</Row><Col>" + std::to_string(map.iColumns) +
+                                  "</Col><LeftBottomPos><Row>" + std::to_string(map.iLeftBottomX) + "</Row><Col>" +
+                                  std::to_string(map.iLeftBottomY) + "</Col></LeftBottomPos>";
+            content.reserve(content.size() + cells * 32);
+            for (int row = 0; row < map.iRows; ++row) {
+                content += "<RowInfo>";
+                for (int col = 0; col < map.iColumns; ++col) {
+                    const std::size_t at = static_cast<std::size_t>(row) * map.iColumns + col;
+                    content += "<Mask Direction=\"" + std::to_string(map.vecCellDirections[at]) + "\">" +
+                               std::to_string(map.vecCellValues[at]) + "</Mask>";
+                }
+                content += "</RowInfo>";
+            }
+            content += "</Map>";
+            map.record["content"] = content;
+        }
 
         // Robots start on distinct cells (while cells last).
         std::set<std::pair<int, int>> taken;

@@ -36,6 +36,10 @@ struct SimMap
     int iLeftBottomY = 1;
     int iRobotCount = 0;
     bool bRandomCells = false;   // else all cells 0 but chargers, spaces, holes
+    // The record's content is made from the map itself once its cells are drawn: a grid
+    // map's cells as the playback program reads them ("content": "cells"), a point map's
+    // topology points, each joined to the next, as the map library reads them ("points").
+    bool bGeneratedContent = false;
     std::vector<std::int32_t> vecCellValues;
     std::vector<std::int32_t> vecCellDirections;
     std::vector<SimCell> vecChargers;
@@ -63,6 +67,7 @@ struct SimRates
     int iChargeEvery = 4;
     int iBlockEvery = 10;
     int iAlarmEvery = 20;
+    int iSeriousAlarmEvery = 0;   // every n-th raised alarm is serious (level 3); 0: none
     int iTaskEvery = 4;       // TASK_INFO_PUB of the task platform server
     int iEcsEvery = 4;        // ECS task rows to the broker, when one is given
     int iKeepAliveMs = 1000;

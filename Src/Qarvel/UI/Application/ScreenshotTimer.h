@@ -2,7 +2,9 @@
 // --screenshots FOLDER [--screenshot-every SECONDS]: a picture of a program's main window
 // every few seconds (3 unless given), for demonstrations and the tests on a virtual display.
 // Each saved picture is announced on standard output as "screenshot PATH", followed by
-// what the program adds to the line.
+// "NAME=X,Y,WIDTH,HEIGHT" (screen coordinates) for each shown widget whose object name
+// --report-widgets NAME,NAME,... lists, and last by what the program adds to the line; a
+// program test finds and clicks the widgets by their names that way.
 
 #include <QObject>
 #include <QString>
@@ -31,6 +33,7 @@ private:
     QWidget* m_window;
     QString m_folder;
     QString m_prefix;
+    QStringList m_reported;
     std::function<QString()> m_suffix;
     QTimer m_timer;
     int m_count = 0;

@@ -1,0 +1,351 @@
+#pragma once
+// What the end-to-end runs stand on: the simulator playing the full site in this process
+// (free loopback ports, the AMQP broker of scripts/run-tests when one is named), a virtual
+// X server whose whole screen can be captured (dialogs included), and the programs as
+// processes whose screenshot announcements say what they show and where their named
+// widgets lie, so that the test clicks them with xdotool as an operator would.
+
+#include "SiteSimulator.h"
+#include "SimRequestLog.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMap>
+#include <QProcess>
+#include <QRect>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace E2e {
+
+// The full site of the demo, on free ports; with a broker named in the environment the ECS
+// task rows go to it on an exchange of this run's own.
+class Site
+{
+public:
+    Site()
+    {
+        std::string error;
+        if (!scenario.LoadFile(QARVEL_SITE_SCENARIO, error)) {
+            ADD_FAILURE() << error;
+            return;
+        }
+        sim = std::make_unique<CSiteSimulator>(scenario);
+        started = sim->Start(SimPorts());
+        const char* host = std::getenv("QARVEL_TEST_AMQP_HOST");
+        const char* port = std::getenv("QARVEL_TEST_AMQP_PORT");
+        if (started && host && port && std::atoi(port) > 0) {
+            SimBrokerAccount account;
+            account.strHost = host;
+            account.iPort = std::atoi(port);
+            account.strUser = "guest";
+            account.strPassword = "guest";
+            account.strExchange = "e2e-" + std::to_string(QCoreApplication::applicationPid());
+            broker = sim->StartBroker(account);
+        }
+    }
+    int WebPort() const { return sim->Ports().iWeb; }
+    int RobotCount(const std::string& mapCode) const
+    {
+        const SimMap* map = scenario.FindMap(mapCode);
+        return map ? map->iRobotCount : 0;
+    }
+
+    SimScenario scenario;
+    std::unique_ptr<CSiteSimulator> sim;
+    bool started = false;
+    bool broker = false;
+};
+
+// Xvfb with its screen in a file (-fbdir), so a capture shows every window of every program.
+class Screen
+{
+public:
+    Screen()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (program.isEmpty() || !m_fbDir.isValid()) {
+            error = "Xvfb is not installed (scripts/install-deps installs it)";
+            return;
+        }
+        for (int number = 420 + (QCoreApplication::applicationPid() % 300); number < 1200; number += 11) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
+                QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+                continue;
+            auto server = std::make_unique<QProcess>();
+            server->setProcessChannelMode(QProcess::MergedChannels);
+            server->start(program, {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
+                                    QStringLiteral("1920x1080x24"), QStringLiteral("-fbdir"), m_fbDir.path(),
+                                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!server->waitForStarted(5000))
+                continue;
+            QElapsedTimer waited;
+            waited.start();
+            while (server->state() == QProcess::Running && waited.elapsed() < 10000 &&
+                   !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+                QThread::msleep(50);
+            if (server->state() == QProcess::Running) {
+                display = QStringLiteral(":%1").arg(number);
+                m_server = std::move(server);
+                return;
+            }
+            server->kill();
+            server->waitForFinished(3000);
+        }
+        error = "no free X display for Xvfb";
+    }
+    ~Screen()
+    {
+        if (m_server) {
+            m_server->terminate();
+            if (!m_server->waitForFinished(5000)) {
+                m_server->kill();
+                m_server->waitForFinished(3000);
+            }
+        }
+    }
+
+    // The whole screen as it stands (the server keeps it as an XWD file).
+    QImage Capture() const
+    {
+        QFile file(m_fbDir.filePath(QStringLiteral("Xvfb_screen0")));
+        if (!file.open(QIODevice::ReadOnly))
+            return QImage();
+        const QByteArray data = file.readAll();
+        if (data.size() < 100)
+            return QImage();
+        const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+        const bool bigEndian = bytes[7] == 7;   // file_version 7 in the header's byte order
+        auto field = [&](int index) -> quint32 {
+            const uchar* p = bytes + 4 * index;
+            return bigEndian ? (quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3])
+                             : (quint32(p[3]) << 24 | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0]);
+        };
+        const quint32 headerSize = field(0), width = field(4), height = field(5), bitsPerPixel = field(11),
+                      bytesPerLine = field(12), colours = field(19);
+        const qint64 offset = qint64(headerSize) + qint64(colours) * 12;
+        if (bitsPerPixel != 32 || width == 0 || height == 0 || offset + qint64(bytesPerLine) * height > data.size())
+            return QImage();
+        return QImage(bytes + offset, int(width), int(height), int(bytesPerLine), QImage::Format_RGB32).copy();
+    }
+    bool Save(const QString& path) const
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QImage image = Capture();
+        return !image.isNull() && image.save(path);
+    }
+
+    QString Xdo(const QStringList& arguments, int timeoutMs = 10000) const
+    {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForFinished(timeoutMs)) {
+            tool.kill();
+            tool.waitForFinished(2000);
+            return QString();
+        }
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+    void Click(const QPoint& point, int count = 1) const
+    {
+        Xdo({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+        QThread::msleep(150);
+        Xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count), QStringLiteral("--delay"),
+             QStringLiteral("80"), QStringLiteral("1")});
+    }
+    void Key(const QString& key) const { Xdo({QStringLiteral("key"), key}); }
+    void Type(const QString& text) const
+    {
+        Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text}, 60000);
+    }
+    // The visible windows of a process with their places on the screen.
+    QList<QRect> WindowsOf(qint64 pid) const
+    {
+        QList<QRect> rects;
+        const QStringList windows = Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                         QString::number(pid)})
+                                        .split('\n', Qt::SkipEmptyParts);
+        for (const QString& window : windows) {
+            QMap<QString, int> values;
+            for (const QString& line : Xdo({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+                                           .split('\n', Qt::SkipEmptyParts))
+                values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+            rects << QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                           values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+        }
+        return rects;
+    }
+
+    QString display;
+    std::string error;
+
+private:
+    QTemporaryDir m_fbDir;
+    std::unique_ptr<QProcess> m_server;
+};
+
+// One "screenshot PATH [NAME=X,Y,W,H ...] [what the program adds]" line.
+struct Shot
+{
+    QString path;
+    qint64 atMs = 0;   // when the test read it, on the run's clock
+    QString map;
+    int online = -1;
+    int offline = -1;
+    int recording = -1;
+    int seq = -1;
+    QString folder;
+    QMap<QString, QList<QRect>> widgets;
+
+    bool Shows(const QString& name) const { return widgets.contains(name); }
+    QRect Widget(const QString& name) const { return widgets.value(name).value(0); }
+};
+
+inline Shot ParseShot(QByteArray line, qint64 atMs)
+{
+    Shot shot;
+    shot.atMs = atMs;
+    line = line.trimmed();
+    if (!line.startsWith("screenshot "))
+        return shot;
+    line = line.mid(11);
+    const int folderAt = line.indexOf(" folder ");
+    if (folderAt >= 0) {
+        shot.folder = QString::fromUtf8(line.mid(folderAt + 8)).trimmed();
+        line = line.left(folderAt);
+    }
+    const QList<QByteArray> parts = line.split(' ');
+    shot.path = QString::fromUtf8(parts.value(0));
+    for (int i = 1; i < parts.size(); ++i) {
+        const QByteArray& part = parts.at(i);
+        const int eq = part.indexOf('=');
+        if (eq > 0) {
+            const QList<QByteArray> n = part.mid(eq + 1).split(',');
+            if (n.size() == 4)
+                shot.widgets[QString::fromUtf8(part.left(eq))]
+                    << QRect(n.at(0).toInt(), n.at(1).toInt(), n.at(2).toInt(), n.at(3).toInt());
+            continue;
+        }
+        const QByteArray value = parts.value(i + 1);
+        if (part == "map")
+            shot.map = QString::fromUtf8(value), ++i;
+        else if (part == "online")
+            shot.online = value.toInt(), ++i;
+        else if (part == "offline")
+            shot.offline = value.toInt(), ++i;
+        else if (part == "recording")
+            shot.recording = value.toInt(), ++i;
+        else if (part == "seq")
+            shot.seq = value.toInt(), ++i;
+    }
+    return shot;
+}
+
+// A program of ours on the virtual screen, announcing a screenshot every second.
+class Program
+{
+public:
+    Program(const Screen& screen, const QString& path, const QString& shotFolder, const QStringList& widgets)
+        : m_screen(screen), m_path(path), m_shotFolder(shotFolder), m_widgets(widgets)
+    {
+        m_clock.start();
+    }
+    ~Program() { Kill(); }
+
+    bool Start(const QStringList& arguments, const QString& workFolder)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_screen.display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("QARVEL_PASSWORD"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(workFolder);
+        QDir(m_shotFolder).removeRecursively();
+        process.start(m_path, arguments + QStringList{QStringLiteral("--screenshots"), m_shotFolder,
+                                                      QStringLiteral("--screenshot-every"), QStringLiteral("1"),
+                                                      QStringLiteral("--report-widgets"), m_widgets.join(','),
+                                                      QStringLiteral("--report-state")});
+        return process.waitForStarted(10000);
+    }
+    void Kill()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    bool Running() const { return process.state() == QProcess::Running; }
+    qint64 Now() const { return m_clock.elapsed(); }
+
+    // The next announced screenshot that satisfies the test; an empty path when none came.
+    Shot Next(const std::function<bool(const Shot&)>& wanted, int timeoutMs)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs && Running()) {
+            if (!process.canReadLine())
+                process.waitForReadyRead(200);
+            m_errors += process.readAllStandardError();
+            while (process.canReadLine()) {
+                const Shot shot = ParseShot(process.readLine(), Now());
+                if (shot.path.isEmpty())
+                    continue;
+                last = shot;
+                if (wanted(shot))
+                    return shot;
+            }
+        }
+        return Shot();
+    }
+    Shot NextAny(int timeoutMs = 20000) { return Next([](const Shot&) { return true; }, timeoutMs); }
+    // What the program wrote on its error channel so far (for failure messages).
+    std::string Errors()
+    {
+        m_errors += process.readAllStandardError();
+        return m_errors.right(4000).toStdString();
+    }
+
+    QProcess process;
+    Shot last;
+
+private:
+    const Screen& m_screen;
+    QString m_path;
+    QString m_shotFolder;
+    QStringList m_widgets;
+    QElapsedTimer m_clock;
+    QByteArray m_errors;
+};
+
+inline int ChangedPixels(const QImage& a, const QImage& b, const QRect& area)
+{
+    int changed = 0;
+    if (a.size() != b.size())
+        return -1;
+    const QRect inside = area.intersected(a.rect());
+    for (int y = inside.top(); y <= inside.bottom(); y += 2)
+        for (int x = inside.left(); x <= inside.right(); x += 2)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++changed;
+    return changed;
+}
+
+} // namespace E2e

@@ -1,0 +1,554 @@
+// The operator's day end to end, against the simulator playing the full site (a grid map and
+// a point map, 500 robots, chargers, shelves, tasks over the task platform and the broker,
+// alarms): the client as a process on a virtual X server, driven with xdotool; it logs in
+// through its login window, shows the robots moving, switches maps, opens a robot's card in
+// the robot list, shows an alarm in the strip that the operator confirms in the alarm
+// centre, records, and the player opens the recording and plays it at 4x. A second run kills
+// the robot control server in the middle: the robots show offline and come back by
+// themselves, and the recording has no gap longer than the outage.
+//
+// Screenshots of the whole screen at each step go to "screenshots/e2e-day" and
+// "screenshots/e2e-outage" in the build folder, the programs' own pictures beside them.
+// QARVEL_E2E_RECORD_SECONDS sets the recording time of the first run (20 s unless given;
+// 60 for the full minute).
+#include "OperatorSite.h"
+#include "SimRobotServer.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QDirIterator>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+using E2e::ChangedPixels;
+using E2e::Program;
+using E2e::Shot;
+
+const QStringList kClientWidgets = {
+    QStringLiteral("m_pComboBoxMap"),        QStringLiteral("m_pBtnMapOption"),   QStringLiteral("m_pBtnMapRecord"),
+    QStringLiteral("m_pBtnEndVideo"),        QStringLiteral("m_pWidgetMap"),      QStringLiteral("m_pDeviceListWidget"),
+    QStringLiteral("CCommonListWidget"),     QStringLiteral("UnfoldItem"),        QStringLiteral("m_pWidgetAlarmInfo"),
+    QStringLiteral("m_pBtnShowAlarmCenter"), QStringLiteral("m_pBtnReset"),        QStringLiteral("m_pBtnConfirm"),
+    QStringLiteral("m_pBtnClose"),           QStringLiteral("CWarnDialog"),       QStringLiteral("m_pDialogCloseBtn")};
+
+const QStringList kPlayerWidgets = {QStringLiteral("m_pBtnSelectFile"), QStringLiteral("m_pBtnStartPlay"),
+                                    QStringLiteral("m_pCbxSpeed")};
+
+const char* const kPassword = "admin123";
+
+QPoint Centre(const QRect& r)
+{
+    return r.center();
+}
+
+// The first rect of a name that lies inside another widget's rect.
+QRect Inside(const Shot& shot, const QString& name, const QRect& within)
+{
+    for (const QRect& r : shot.widgets.value(name))
+        if (within.contains(r.center()))
+            return r;
+    return QRect();
+}
+
+int RedPixels(const QImage& image, const QRect& area)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c(image.pixel(x, y));
+            if (c.red() > 170 && c.green() < 100 && c.blue() < 100)
+                ++count;
+        }
+    return count;
+}
+
+// What a recording file holds, read with SQLite.
+struct Recording
+{
+    std::vector<qint64> tickMs;              // PalyTime of each tick, in order of seq
+    std::map<int, int> robotsPerSeq;         // seq -> robot rows
+    std::map<int, int> offlinePerSeq;        // seq -> rows with device status offline (2)
+    std::map<int, qint64> seqTime;           // seq -> its PalyTime
+    std::string error;
+
+    qint64 LongestGapMs() const
+    {
+        qint64 longest = 0;
+        for (std::size_t i = 1; i < tickMs.size(); ++i)
+            longest = std::max(longest, tickMs[i] - tickMs[i - 1]);
+        return longest;
+    }
+};
+
+qint64 PlayTimeMs(const QString& text)
+{
+    // "yyyy-MM-dd hh:mm:ss.ffff", the fraction in units of 100 microseconds.
+    QDateTime at = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    at.setTimeSpec(Qt::UTC);
+    return at.toMSecsSinceEpoch() + text.mid(20, 4).toInt() / 10;
+}
+
+Recording ReadRecordings(const QStringList& files)
+{
+    Recording out;
+    for (const QString& file : files) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            out.error = "cannot open " + file.toStdString();
+            sqlite3_close(db);
+            return out;
+        }
+        auto each = [&](const char* sql, const std::function<void(sqlite3_stmt*)>& row) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+                out.error = std::string(sql) + ": " + sqlite3_errmsg(db);
+                return;
+            }
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                row(stmt);
+            sqlite3_finalize(stmt);
+        };
+        // Sequence numbers start over in each file: key them apart by the file's place.
+        const int base = static_cast<int>(files.indexOf(file)) * 1000000;
+        each("SELECT seq, PalyTime FROM PalyTime ORDER BY seq", [&](sqlite3_stmt* s) {
+            const qint64 ms = PlayTimeMs(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))));
+            out.tickMs.push_back(ms);
+            out.seqTime[base + sqlite3_column_int(s, 0)] = ms;
+        });
+        each("SELECT seq, COUNT(*), SUM(devicestatus = 2) FROM robot GROUP BY seq", [&](sqlite3_stmt* s) {
+            out.robotsPerSeq[base + sqlite3_column_int(s, 0)] = sqlite3_column_int(s, 1);
+            out.offlinePerSeq[base + sqlite3_column_int(s, 0)] = sqlite3_column_int(s, 2);
+        });
+        sqlite3_close(db);
+    }
+    std::sort(out.tickMs.begin(), out.tickMs.end());
+    return out;
+}
+
+class OperatorRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(site.started) << "the simulator did not start";
+        ASSERT_FALSE(screen.display.isEmpty()) << screen.error;
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            << "xdotool is not installed (scripts/install-deps installs it)";
+        ASSERT_TRUE(work.isValid());
+        ASSERT_TRUE(MakeProgramFolder());
+        if (!site.broker)
+            std::fprintf(stderr, "No AMQP broker named (QARVEL_TEST_AMQP_HOST/PORT): the site runs without ECS task rows.\n");
+    }
+
+    // The programs run from a folder of their own, as an installation does, so that their
+    // settings, logs and recordings are this run's: a copy of each program beside links to
+    // what the build put beside them, and settings that name the recording folder.
+    bool MakeProgramFolder()
+    {
+        const QDir built = QFileInfo(QStringLiteral(QARVEL_PROGRAM_PATH)).absoluteDir();
+        QDir folder(work.path());
+        if (!folder.mkpath(QStringLiteral("program")) || !folder.cd(QStringLiteral("program")))
+            return false;
+        m_programFolder = folder.absolutePath();
+        m_clientPath = folder.filePath(QStringLiteral("Qarvel"));
+        m_playerPath = folder.filePath(QStringLiteral("Tovrel"));
+        if (!QFile::copy(QStringLiteral(QARVEL_PROGRAM_PATH), m_clientPath) ||
+            !QFile::copy(QStringLiteral(TOVREL_PROGRAM_PATH), m_playerPath))
+            return false;
+        for (const char* name : {"plugins", "zor_sql.xml", "qarvel.log4cxx.properties", "tovrel.log4cxx.properties",
+                                 "translations", "MapBK"}) {
+            const QString from = built.filePath(QString::fromLatin1(name));
+            if (QFileInfo::exists(from) && !QFile::link(from, folder.filePath(QString::fromLatin1(name))))
+                return false;
+        }
+        QFile settings(folder.filePath(QStringLiteral("param_setup.xml")));
+        if (!settings.open(QIODevice::WriteOnly))
+            return false;
+        settings.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<BasicParam>\n<ParamSetup>\n"
+                                      "<ScreenAutoLock Switch=\"0\" WaitTime=\"-1\"/>\n<AlarmTip>2</AlarmTip>\n"
+                                      "<AlarmSound>2</AlarmSound>\n<VedioSavePath>%1</VedioSavePath>\n"
+                                      "<Language>1</Language>\n<Platforms/>\n</ParamSetup>\n</BasicParam>\n")
+                           .arg(work.filePath(QStringLiteral("records")))
+                           .toUtf8());
+        return true;
+    }
+
+    QString Folder(const char* name) const { return QStringLiteral(QARVEL_SCREENSHOT_DIR "/") + QString::fromLatin1(name); }
+
+    // A capture of the whole screen, kept under the run's folder.
+    void Capture(const QString& step)
+    {
+        const QString path = m_folder + QStringLiteral("/") + step + QStringLiteral(".png");
+        EXPECT_TRUE(screen.Save(path)) << "no capture of the screen for " << step.toStdString();
+    }
+
+    // Starts the client with its login window filled in for the site, types the password
+    // and waits for the first map's robots.
+    void LogIn(const char* folder)
+    {
+        m_folder = Folder(folder);
+        QDir(m_folder).removeRecursively();
+        client = std::make_unique<Program>(screen, m_clientPath, m_folder + QStringLiteral("/client"),
+                                           kClientWidgets);
+        ASSERT_TRUE(client->Start({QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                                   QString::number(site.WebPort()), QStringLiteral("--user"), QStringLiteral("admin"),
+                                   QStringLiteral("--platform-type"), QStringLiteral("2")},
+                                  work.path()));
+        QString window;
+        QElapsedTimer waited;
+        waited.start();
+        while (window.isEmpty() && waited.elapsed() < 60000 && client->Running()) {
+            window = screen.Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                 QStringLiteral("^Login")})
+                         .split('\n')
+                         .last();
+            if (window.isEmpty())
+                QThread::msleep(200);
+        }
+        ASSERT_FALSE(window.isEmpty()) << "no login window: " << client->Errors();
+        Capture(QStringLiteral("00-login"));
+        screen.Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        QThread::msleep(300);
+        screen.Type(QString::fromLatin1(kPassword));
+        screen.Key(QStringLiteral("Return"));
+
+        const int robots = site.RobotCount("G1");
+        const Shot shown = client->Next(
+            [robots](const Shot& s) { return s.map == QLatin1String("G1") && s.online >= robots * 9 / 10; }, 120000);
+        ASSERT_FALSE(shown.path.isEmpty()) << "the grid map's robots never showed online (last: map "
+                                           << client->last.map.toStdString() << ", " << client->last.online
+                                           << " online): " << client->Errors();
+    }
+
+    // Picks a map from the map choice in the title bar, as the operator does.
+    void SwitchTo(const QString& code)
+    {
+        const Shot before = client->NextAny();
+        const QRect combo = before.Widget(QStringLiteral("m_pComboBoxMap"));
+        ASSERT_FALSE(combo.isEmpty()) << "no map choice shown";
+        screen.Click(Centre(combo));
+        // The list opens as a window of its own over the choice, the maps in the site's order.
+        QRect list;
+        QElapsedTimer waited;
+        waited.start();
+        while (list.isEmpty() && waited.elapsed() < 10000) {
+            for (const QRect& r : screen.WindowsOf(client->process.processId()))
+                if (r.width() < 1000 && r.contains(Centre(combo)))
+                    list = r;
+            if (list.isEmpty())
+                QThread::msleep(200);
+        }
+        ASSERT_FALSE(list.isEmpty()) << "the map list did not open";
+        Capture(QStringLiteral("map-list-") + code);
+        int index = 0, count = static_cast<int>(site.scenario.vecMaps.size());
+        for (int i = 0; i < count; ++i)
+            if (site.scenario.vecMaps[static_cast<std::size_t>(i)].strCode == code.toStdString())
+                index = i;
+        screen.Click(QPoint(list.center().x(), list.top() + list.height() * (2 * index + 1) / (2 * count)));
+        const Shot after = client->Next([&code](const Shot& s) { return s.map == code && s.online > 0; }, 60000);
+        ASSERT_FALSE(after.path.isEmpty()) << "the map did not change to " << code.toStdString() << " (last: "
+                                           << client->last.map.toStdString() << ")";
+    }
+
+    // Map option menu, "Map Record".
+    void StartRecording()
+    {
+        const Shot shot = client->NextAny();
+        ASSERT_TRUE(shot.Shows(QStringLiteral("m_pBtnMapOption")));
+        screen.Click(Centre(shot.Widget(QStringLiteral("m_pBtnMapOption"))));
+        const Shot menu = client->Next([](const Shot& s) { return s.Shows(QStringLiteral("m_pBtnMapRecord")); }, 10000);
+        ASSERT_FALSE(menu.path.isEmpty()) << "the map option menu did not open";
+        screen.Click(Centre(menu.Widget(QStringLiteral("m_pBtnMapRecord"))));
+        const Shot recording = client->Next([](const Shot& s) { return s.recording == 1; }, 15000);
+        ASSERT_FALSE(recording.path.isEmpty()) << "the recording did not start";
+        m_recordFolder = recording.folder;
+        m_recordStart = QDateTime::currentDateTimeUtc().addSecs(-2);
+    }
+
+    // The stop button of the recording indicator over the map.
+    void StopRecording()
+    {
+        const Shot shot = client->Next([](const Shot& s) { return s.Shows(QStringLiteral("m_pBtnEndVideo")); }, 10000);
+        ASSERT_FALSE(shot.path.isEmpty()) << "no recording indicator over the map";
+        screen.Click(Centre(shot.Widget(QStringLiteral("m_pBtnEndVideo"))));
+        const Shot stopped = client->Next([](const Shot& s) { return s.recording == 0; }, 15000);
+        ASSERT_FALSE(stopped.path.isEmpty()) << "the recording did not stop";
+    }
+
+    // The grid map's recording files of this run, oldest first.
+    QStringList RecordingFiles() const
+    {
+        QStringList files;
+        QDirIterator it(m_recordFolder, {QStringLiteral("Grid Hall--*.rcd")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (QFileInfo(file).lastModified().toUTC() >= m_recordStart)
+                files << file;
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    // Closes the client as the operator does: the title bar's close button, then "Confirm".
+    void CloseClient()
+    {
+        const Shot shot = client->NextAny();
+        QRect close;
+        for (const QRect& r : shot.widgets.value(QStringLiteral("m_pBtnClose")))
+            if (r.top() < 60 && r.left() > close.left())
+                close = r;
+        ASSERT_FALSE(close.isEmpty()) << "no close button in the title bar";
+        screen.Click(Centre(close));
+        const Shot asked = client->Next([](const Shot& s) { return s.Shows(QStringLiteral("CWarnDialog")); }, 10000);
+        ASSERT_FALSE(asked.path.isEmpty()) << "the close question did not come";
+        Capture(QStringLiteral("99-close-question"));
+        const QRect confirm =
+            Inside(asked, QStringLiteral("m_pBtnConfirm"), asked.Widget(QStringLiteral("CWarnDialog")));
+        ASSERT_FALSE(confirm.isEmpty());
+        screen.Click(Centre(confirm));
+        EXPECT_TRUE(client->process.waitForFinished(30000)) << "the client did not end";
+        EXPECT_EQ(QProcess::NormalExit, client->process.exitStatus());
+        EXPECT_EQ(0, client->process.exitCode());
+    }
+
+    E2e::Site site;
+    E2e::Screen screen;
+    QTemporaryDir work;
+    std::unique_ptr<Program> client;
+    QString m_folder;
+    QString m_programFolder;
+    QString m_clientPath;
+    QString m_playerPath;
+    QString m_recordFolder;
+    QDateTime m_recordStart;
+};
+
+} // namespace
+
+TEST_F(OperatorRun, LogsInWatchesSwitchesMapsConfirmsAnAlarmRecordsAndPlaysTheRecordingBack)
+{
+    ASSERT_NO_FATAL_FAILURE(LogIn("e2e-day"));
+    Capture(QStringLiteral("01-logged-in"));
+
+    // The robots move: two captures of the map a few seconds apart differ.
+    {
+        const Shot shot = client->NextAny();
+        const QRect map = shot.Widget(QStringLiteral("m_pWidgetMap"));
+        ASSERT_GE(map.width(), 800) << "the map area is not shown";
+        const QImage first = screen.Capture();
+        QThread::msleep(3000);
+        const QImage later = screen.Capture();
+        EXPECT_GE(ChangedPixels(first, later, map), 300) << "no robot moved on the map in 3 s";
+        Capture(QStringLiteral("02-robots-moving"));
+    }
+
+    // Maps: to the point map and back; each switch subscribes to that map's robot server.
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(QStringLiteral("P1")));
+    EXPECT_TRUE(site.sim->RequestLog().WaitFor(
+        [](const SimRequest& r) { return r.strServer == "zor:P1" && r.strName == "REGISTER"; }, 30000))
+        << "the client never subscribed to the point map's robot server";
+    {
+        const Shot shot = client->Next([this](const Shot& s) { return s.online >= site.RobotCount("P1") * 9 / 10; }, 30000);
+        EXPECT_FALSE(shot.path.isEmpty()) << "the point map's robots did not show online (last "
+                                          << client->last.online << ")";
+    }
+    Capture(QStringLiteral("03-point-map"));
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(QStringLiteral("G1")));
+    Capture(QStringLiteral("04-grid-map-again"));
+
+    // An alarm in the strip under the map, confirmed in the alarm centre.
+    {
+        const Shot shot = client->NextAny();
+        const QRect button = shot.Widget(QStringLiteral("m_pBtnShowAlarmCenter"));
+        ASSERT_FALSE(button.isEmpty()) << "no alarm centre button";
+        // The strip's text, left of the alarm centre button (whose triangle is red too).
+        QRect strip = shot.Widget(QStringLiteral("m_pWidgetAlarmInfo"));
+        ASSERT_FALSE(strip.isEmpty()) << "no alarm strip";
+        strip.setRight(button.left() - 1);
+        int red = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (red < 20 && waited.elapsed() < 60000) {
+            red = RedPixels(screen.Capture(), strip);
+            if (red < 20)
+                QThread::msleep(500);
+        }
+        EXPECT_GE(red, 20) << "no alarm shown in the strip within a minute";
+        Capture(QStringLiteral("05-alarm-in-strip"));
+        screen.Click(Centre(button));
+        // The alarm centre's filter row: Confirm stands left of Reset.
+        const Shot centre = client->Next([](const Shot& s) { return s.Shows(QStringLiteral("m_pBtnReset")); }, 15000);
+        ASSERT_FALSE(centre.path.isEmpty()) << "the alarm centre did not open";
+        const QRect reset = centre.Widget(QStringLiteral("m_pBtnReset"));
+        QRect confirm;
+        for (const QRect& r : centre.widgets.value(QStringLiteral("m_pBtnConfirm")))
+            if (qAbs(r.center().y() - reset.center().y()) < 10 && r.right() < reset.left())
+                confirm = r;
+        ASSERT_FALSE(confirm.isEmpty()) << "no Confirm button in the alarm centre";
+        screen.Click(Centre(confirm));
+        QThread::msleep(500);
+        Capture(QStringLiteral("06-alarm-centre-confirmed"));
+        // Closed with its title bar's close button.
+        const Shot open = client->Next([](const Shot& s) { return s.Shows(QStringLiteral("m_pDialogCloseBtn")); }, 10000);
+        ASSERT_FALSE(open.path.isEmpty()) << "no close button on the alarm centre";
+        screen.Click(Centre(open.Widget(QStringLiteral("m_pDialogCloseBtn"))));
+        const Shot closed =
+            client->Next([](const Shot& s) { return !s.Shows(QStringLiteral("m_pBtnReset")); }, 15000);
+        EXPECT_FALSE(closed.path.isEmpty()) << "the alarm centre stayed open";
+    }
+
+    // The robot list: a click on a robot's row unfolds its card under the row.
+    {
+        const Shot shot = client->NextAny();
+        const QRect list = Inside(shot, QStringLiteral("CCommonListWidget"), shot.Widget(QStringLiteral("m_pDeviceListWidget")));
+        ASSERT_FALSE(list.isEmpty()) << "no robot list on the Monitor tab";
+        screen.Click(QPoint(list.left() + 40, list.top() + 58));
+        const Shot card = client->Next([](const Shot& s) { return s.Shows(QStringLiteral("UnfoldItem")); }, 15000);
+        EXPECT_FALSE(card.path.isEmpty()) << "no card under the clicked robot";
+        Capture(QStringLiteral("07-robot-card"));
+        // STEP TO COMPLETE once the robot details dialog is part of the client: open it from
+        // the card (its details button), check the dialog's window shows the robot and send
+        // it a command from the command bar, then wait for the simulator's request log to
+        // hold that command for the robot; close the dialog.
+    }
+
+    // Recording, then the recording file as SQLite reads it.
+    const int seconds = std::max(5, qEnvironmentVariableIntValue("QARVEL_E2E_RECORD_SECONDS") > 0
+                                        ? qEnvironmentVariableIntValue("QARVEL_E2E_RECORD_SECONDS")
+                                        : 20);
+    ASSERT_NO_FATAL_FAILURE(StartRecording());
+    QThread::msleep(1500);
+    Capture(QStringLiteral("08-recording"));
+    const qint64 recordUntil = client->Now() + (seconds - 2) * 1000;
+    client->Next([recordUntil](const Shot& s) { return s.atMs >= recordUntil; }, seconds * 1000 + 10000);
+    ASSERT_NO_FATAL_FAILURE(StopRecording());
+    Capture(QStringLiteral("09-recording-stopped"));
+    const QStringList files = RecordingFiles();
+    ASSERT_FALSE(files.isEmpty()) << "no recording of the grid map in " << m_recordFolder.toStdString();
+    const Recording recorded = ReadRecordings(files);
+    ASSERT_TRUE(recorded.error.empty()) << recorded.error;
+    EXPECT_GE(static_cast<int>(recorded.tickMs.size()), seconds) << "fewer ticks than one a second";
+    EXPECT_LE(recorded.LongestGapMs(), 2500) << "a gap in the recording";
+    ASSERT_FALSE(recorded.robotsPerSeq.empty());
+    EXPECT_GE(recorded.robotsPerSeq.rbegin()->second, site.RobotCount("G1") * 9 / 10) << "robots missing from a tick";
+
+    // The player opens the recording and plays it at 4x.
+    {
+        Program player(screen, m_playerPath, m_folder + QStringLiteral("/player"), kPlayerWidgets);
+        ASSERT_TRUE(player.Start({}, work.path()));
+        const Shot first = player.Next([](const Shot& s) { return s.Shows(QStringLiteral("m_pBtnSelectFile")); }, 30000);
+        ASSERT_FALSE(first.path.isEmpty()) << player.Errors();
+        screen.Click(Centre(first.Widget(QStringLiteral("m_pBtnSelectFile"))));
+        QElapsedTimer waited;
+        waited.start();
+        while (screen.WindowsOf(player.process.processId()).size() < 2 && waited.elapsed() < 10000)
+            QThread::msleep(200);
+        ASSERT_GE(screen.WindowsOf(player.process.processId()).size(), 2) << "no file dialog";
+        QThread::msleep(500);
+        Capture(QStringLiteral("10-player-open-file"));
+        screen.Type(files.first());
+        screen.Key(QStringLiteral("Return"));
+        waited.restart();
+        while (screen.WindowsOf(player.process.processId()).size() > 1 && waited.elapsed() < 30000)
+            QThread::msleep(200);
+        const Shot opened = player.Next([](const Shot& s) { return s.seq == 0; }, 30000);
+        ASSERT_FALSE(opened.path.isEmpty()) << "the recording did not open: " << player.Errors();
+        Capture(QStringLiteral("11-player-opened"));
+
+        // The speed list: two steps up from 1.0 X is 4.0 X.
+        screen.Click(Centre(opened.Widget(QStringLiteral("m_pCbxSpeed"))));
+        QThread::msleep(500);
+        screen.Key(QStringLiteral("Up"));
+        screen.Key(QStringLiteral("Up"));
+        screen.Key(QStringLiteral("Return"));
+        QThread::msleep(300);
+        screen.Click(Centre(player.NextAny().Widget(QStringLiteral("m_pBtnStartPlay"))));
+        const Shot a = player.Next([](const Shot& s) { return s.seq > 0; }, 15000);
+        ASSERT_FALSE(a.path.isEmpty()) << "the replay did not start";
+        const Shot b = player.Next([&a](const Shot& s) { return s.atMs >= a.atMs + 2000 && s.seq > a.seq; }, 15000);
+        ASSERT_FALSE(b.path.isEmpty()) << "the replay stopped at tick " << a.seq;
+        Capture(QStringLiteral("12-player-4x"));
+        // A tick is 500 ms of the run: 2 ticks a second at 1x, 8 at 4x.
+        const double ticksPerSecond = (b.seq - a.seq) * 1000.0 / double(b.atMs - a.atMs);
+        std::fprintf(stderr, "replay: %.1f ticks a second\n", ticksPerSecond);
+        EXPECT_GE(ticksPerSecond, 4.5) << "the replay does not run at 4x (ticks " << a.seq << " to " << b.seq
+                                       << " in " << (b.atMs - a.atMs) << " ms)";
+        player.process.terminate();
+        EXPECT_TRUE(player.process.waitForFinished(15000)) << "the player did not end";
+    }
+
+    ASSERT_NO_FATAL_FAILURE(CloseClient());
+}
+
+TEST_F(OperatorRun, RobotControlServerOutageShowsRobotsOfflineAndTheyComeBackWithoutAGapInTheRecording)
+{
+    ASSERT_NO_FATAL_FAILURE(LogIn("e2e-outage"));
+    const int robots = site.RobotCount("G1");
+    ASSERT_NO_FATAL_FAILURE(StartRecording());
+    const qint64 settled = client->Now() + 3000;
+    client->Next([settled](const Shot& s) { return s.atMs >= settled; }, 10000);
+    Capture(QStringLiteral("01-before-outage"));
+    const QRect map = client->NextAny().Widget(QStringLiteral("m_pWidgetMap"));
+    ASSERT_GE(map.width(), 800) << "the map area is not shown";
+    const QImage beforeOutage = screen.Capture();
+
+    CSimRobotServer& server = site.sim->Robots();
+    const int pub = server.PubPort(), ctrl = server.CtrlPort();
+    const qint64 killedAt = client->Now();
+    server.Stop();
+    const Shot offline = client->Next([robots](const Shot& s) { return s.offline >= robots * 9 / 10; }, 40000);
+    ASSERT_FALSE(offline.path.isEmpty()) << "the robots never showed offline (last: " << client->last.online
+                                         << " online, " << client->last.offline << " offline)";
+    const qint64 offlineAfter = offline.atMs - killedAt;
+    std::fprintf(stderr, "robots offline %lld ms after the server went\n", static_cast<long long>(offlineAfter));
+    // 13 s at most, plus the second between two announcements and a loaded machine's slack.
+    EXPECT_LE(offlineAfter, 13000 + 3000);
+    const qint64 shown = client->Now() + 4000;
+    client->Next([shown](const Shot& s) { return s.atMs >= shown; }, 10000);
+    Capture(QStringLiteral("02-robots-offline"));
+    // The operator sees it: the map's robots are drawn otherwise than before.
+    const QImage duringOutage = screen.Capture();
+    EXPECT_GE(ChangedPixels(beforeOutage, duringOutage, map), 300) << "the map still shows the robots as before";
+
+    ASSERT_TRUE(server.Start(pub, ctrl)) << "the robot control server did not start again on its ports";
+    const qint64 restartedAt = client->Now();
+    const Shot back = client->Next([robots](const Shot& s) { return s.online >= robots * 9 / 10; }, 60000);
+    ASSERT_FALSE(back.path.isEmpty()) << "the robots did not come back (last: " << client->last.online << " online)";
+    std::fprintf(stderr, "robots back %lld ms after the server restarted\n",
+                 static_cast<long long>(back.atMs - restartedAt));
+    const qint64 redrawn = client->Now() + 4000;
+    client->Next([redrawn](const Shot& s) { return s.atMs >= redrawn; }, 10000);
+    Capture(QStringLiteral("03-robots-back"));
+    const QImage afterOutage = screen.Capture();
+    EXPECT_GE(ChangedPixels(duringOutage, afterOutage, map), 300) << "the robots are not drawn on the map again";
+    const qint64 outageMs = restartedAt - killedAt;
+
+    const qint64 after = client->Now() + 2000;
+    client->Next([after](const Shot& s) { return s.atMs >= after; }, 10000);
+    ASSERT_NO_FATAL_FAILURE(StopRecording());
+    const QStringList files = RecordingFiles();
+    ASSERT_FALSE(files.isEmpty()) << "no recording of the grid map in " << m_recordFolder.toStdString();
+    const Recording recorded = ReadRecordings(files);
+    ASSERT_TRUE(recorded.error.empty()) << recorded.error;
+    EXPECT_LE(recorded.LongestGapMs(), outageMs) << "the recording has a gap longer than the outage";
+    // The recording shows the robots offline during the outage and back after it.
+    bool sawOffline = false, sawBack = false;
+    for (const auto& [seq, count] : recorded.offlinePerSeq) {
+        const int rows = recorded.robotsPerSeq.at(seq);
+        if (!sawOffline && rows > 0 && count >= rows * 9 / 10)
+            sawOffline = true;
+        else if (sawOffline && rows >= robots * 9 / 10 && count == 0)
+            sawBack = true;
+    }
+    EXPECT_TRUE(sawOffline) << "no tick of the recording has the robots offline";
+    EXPECT_TRUE(sawBack) << "no tick after the outage has the robots online again";
+    ASSERT_NO_FATAL_FAILURE(CloseClient());
+}
