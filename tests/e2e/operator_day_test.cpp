@@ -36,7 +36,8 @@ const QStringList kClientWidgets = {
     QStringLiteral("m_pBtnEndVideo"),        QStringLiteral("m_pWidgetMap"),      QStringLiteral("m_pDeviceListWidget"),
     QStringLiteral("CCommonListWidget"),     QStringLiteral("UnfoldItem"),        QStringLiteral("m_pWidgetAlarmInfo"),
     QStringLiteral("m_pBtnShowAlarmCenter"), QStringLiteral("m_pBtnReset"),        QStringLiteral("m_pBtnConfirm"),
-    QStringLiteral("m_pBtnClose"),           QStringLiteral("CWarnDialog"),       QStringLiteral("m_pDialogCloseBtn")};
+    QStringLiteral("m_pBtnClose"),           QStringLiteral("CWarnDialog"),       QStringLiteral("m_pDialogCloseBtn"),
+    QStringLiteral("m_pBtnMoreDetails"),     QStringLiteral("CDeviceDetailsWidget"), QStringLiteral("m_pBtnPause")};
 
 const QStringList kPlayerWidgets = {QStringLiteral("m_pBtnSelectFile"), QStringLiteral("m_pBtnStartPlay"),
                                     QStringLiteral("m_pCbxSpeed")};
@@ -414,10 +415,35 @@ TEST_F(OperatorRun, LogsInWatchesSwitchesMapsConfirmsAnAlarmRecordsAndPlaysTheRe
         const Shot card = client->Next([](const Shot& s) { return s.Shows(QStringLiteral("UnfoldItem")); }, 15000);
         EXPECT_FALSE(card.path.isEmpty()) << "no card under the clicked robot";
         Capture(QStringLiteral("07-robot-card"));
-        // STEP TO COMPLETE once the robot details dialog is part of the client: open it from
-        // the card (its details button), check the dialog's window shows the robot and send
-        // it a command from the command bar, then wait for the simulator's request log to
-        // hold that command for the robot; close the dialog.
+        // Its details: the card's button opens the robot's dialog, whose Pause reaches the
+        // simulator's robot server as a stop request; the dialog's own button closes it.
+        const QRect details = Inside(card, QStringLiteral("m_pBtnMoreDetails"), list);
+        ASSERT_FALSE(details.isEmpty()) << "no details button on the robot's card";
+        screen.Click(Centre(details));
+        const Shot dialog =
+            client->Next([](const Shot& s) { return s.Shows(QStringLiteral("CDeviceDetailsWidget")); }, 15000);
+        ASSERT_FALSE(dialog.path.isEmpty()) << "the robot details dialog did not open";
+        const QRect window = dialog.Widget(QStringLiteral("CDeviceDetailsWidget"));
+        const QRect pause = Inside(dialog, QStringLiteral("m_pBtnPause"), window);
+        ASSERT_FALSE(pause.isEmpty()) << "no Pause button in the robot details dialog";
+        Capture(QStringLiteral("07b-robot-details"));
+        screen.Click(Centre(pause));
+        // Commands go to the control endpoint the robot servers hand out at registration.
+        const bool paused = site.sim->RequestLog().WaitFor(
+            [](const SimRequest& r) { return r.strServer.rfind("zor", 0) == 0 && r.strName == "STOP_ROBOT_REQ"; },
+            15000);
+        std::string seen;
+        for (const SimRequest& r : site.sim->RequestLog().Snapshot())
+            if (r.strServer.rfind("zor", 0) == 0 && r.strName != "REGISTER")
+                seen += r.strServer + " " + r.strName + " " + r.strDetail + "; ";
+        EXPECT_TRUE(paused) << "the Pause of the details dialog never reached the robot server; it saw: " << seen;
+        Capture(QStringLiteral("07c-robot-paused"));
+        const QRect close = Inside(dialog, QStringLiteral("m_pBtnClose"), window);
+        ASSERT_FALSE(close.isEmpty()) << "no close button on the robot details dialog";
+        screen.Click(Centre(close));
+        const Shot closed =
+            client->Next([](const Shot& s) { return !s.Shows(QStringLiteral("CDeviceDetailsWidget")); }, 15000);
+        EXPECT_FALSE(closed.path.isEmpty()) << "the robot details dialog stayed open";
     }
 
     // Recording, then the recording file as SQLite reads it.
