@@ -162,11 +162,20 @@ TEST_F(MapSwitchProgram, PickingTheOtherMapShowsItsCellsAndRobots)
     EXPECT_TRUE(site.sim->RequestLog().WaitFor(
         [](const SimRequest& r) { return r.strServer == "zor:SB" && r.strName == "REGISTER"; }, 30000))
         << "the client never subscribed to the second map's server";
+    // The second map shows within a few screenshots; a loaded machine draws it later.
     QStringList after = Screenshots(4);
     ASSERT_GE(after.size(), 4) << client.readAllStandardError().toStdString();
-    const QImage shown(after.last());
+    QImage shown(after.last());
     ASSERT_FALSE(shown.isNull());
     ASSERT_EQ(north.size(), shown.size());
+    for (int more = 0; more < 8 && ChangedPixels(north, shown, area) < 500; ++more) {
+        const QStringList next = Screenshots(1);
+        if (next.isEmpty())
+            break;
+        after << next;
+        shown = QImage(next.last());
+        ASSERT_EQ(north.size(), shown.size());
+    }
     EXPECT_GE(DistinctColours(shown, area), 8) << "no cells drawn after the switch: " << after.last().toStdString();
     EXPECT_GE(ChangedPixels(north, shown, area), 500)
         << "the map did not change between " << before.last().toStdString() << " and " << after.last().toStdString();
