@@ -4,6 +4,7 @@
 // library behind a recorder whose marked cells the test gives, and the operator's answers.
 
 #include "MapLibRecorder.h"
+#include "SimSiteSupport.h"
 
 #include "BasicParamManage/XmlParamOperate.h"
 #include "Controller/SignalControlMrg.h"
@@ -102,57 +103,26 @@ public:
 };
 
 // What the operator was asked or told, and how the questions are answered.
-struct ControlOperator
-{
-    QStringList asked;
-    std::vector<bool> answers;   // consumed in order; missing answers decline
+using ControlOperator = sim_site::Operator;
 
-    void Install()
-    {
-        QarvelGUIToolKit::CWarnDialog::SetAnswerHook([this](QarvelGUIToolKit::CWarnDialog* box) {
-            asked << box->GetTitle();
-            const bool yes = !answers.empty() && answers.front();
-            if (!answers.empty())
-                answers.erase(answers.begin());
-            if (yes)
-                box->accept();
-            else
-                box->reject();
-        });
-    }
-};
-
-// The last toast as "text|ok" or "text|fail"; empty when none came since ClearToast.
+// The last toast as "text|ok" or "text|fail"; empty when none came since ClearControlToast.
 inline QString ControlToast()
 {
-    QarvelGUIToolKit::CHoverDialog* toast = QarvelGUIToolKit::CHoverDialog::CurrentToast();
-    if (!toast || toast->GetText().isEmpty())
-        return QString();
-    return toast->GetText() + (toast->IsSucc() ? "|ok" : "|fail");
+    return sim_site::Toast();
 }
 
 inline void ClearControlToast()
 {
-    if (QarvelGUIToolKit::CHoverDialog* toast = QarvelGUIToolKit::CHoverDialog::CurrentToast()) {
-        toast->SetText(QString());
-        toast->hide();
-    }
+    sim_site::ClearToast();
 }
 
-class ControlCenterSite : public ::testing::Test
+class ControlCenterSite : public sim_site::SiteTest
 {
 protected:
     void SetUp() override
     {
-        SimScenario scenario;
-        std::string error;
-        ASSERT_TRUE(scenario.Load(ScenarioText(), error)) << error;
-        sim = std::make_unique<CSiteSimulator>(scenario);
-        ASSERT_TRUE(sim->Start(SimPorts()));
-        m_oldMapCode = CMapInfoMgr::Instance().GetCurMapCode();
-        m_oldType = CLoginManage::Instance().GetPlatformType();
+        ASSERT_NO_FATAL_FAILURE(StartSite(ScenarioText()));
         CXmlParamOperate::Instance().GetKnockOffInfo(m_oldKnockOff);
-        WS_Init(1);
         CRobotHash::Instance().Init();
         // The relays the pages connect to when they are built.
         Qarvel::CMapEventMrg::CreateInstance(nullptr);
@@ -163,15 +133,12 @@ protected:
 
     void TearDown() override
     {
-        QarvelGUIToolKit::CWarnDialog::SetAnswerHook(QarvelGUIToolKit::CWarnDialog::AnswerHook());
+        ControlOperator::Uninstall();
         Disconnect();
         Qarvel::DestroyZorObject();
         CRobotHash::Instance().Init();
-        CMapInfoMgr::Instance().SetCurMapCode(m_oldMapCode);
-        CLoginManage::Instance().SetPlatformType(m_oldType);
         CXmlParamOperate::Instance().SetKnockOffInfo(m_oldKnockOff);
-        WS_Fini();
-        sim.reset();
+        StopSite();
     }
 
     virtual const char* ScenarioText() const { return ControlScenario(); }
@@ -180,34 +147,12 @@ protected:
     void LogIn(const std::string& user, int platformType, bool connect = true)
     {
         CLoginManage::Instance().SetPlatformType(platformType);
-        WS_SetLoginModeType(2, 0);
-        CLoginManage::Instance().SetBrokerAccountSink(nullptr);
-        std::string error;
-        ASSERT_EQ(0, CLoginManage::Instance().Login(platformType != 1, user, Base::MD5Encode("secret"), "127.0.0.1",
-                                                    std::to_string(sim->Ports().iWeb), &error, nullptr))
-            << error;
-        ASSERT_EQ(0, CLoginManage::Instance().GetAuthCodes());
-        std::vector<WsMapInfo> maps;
-        std::map<std::string, std::vector<WsMapPoint>> topo, cross, points, workbench;
-        ASSERT_EQ(0, WS_GetAllMap(maps, topo, cross, points, workbench));
-        CMapInfoMgr::Instance().AddMaps(maps);
-        CMapInfoMgr::Instance().SetCurMapCode("A1");
+        ASSERT_NO_FATAL_FAILURE(LogInToSite(user, platformType != 1));
         Qarvel::DestroyZorObject();
         if (!connect)
             return;
         ASSERT_TRUE(Qarvel::CElementManage::Instance().Init());
-        const MapConfigInfo map = CMapInfoMgr::Instance().GetCurMapConfig();
-        m_zorIp = map.zorIP;
-        m_pubPort = map.pubPort;
-        Qarvel::CZmqMgr::Instance().StartMq(map.zorIP, map.pubPort, map.ctrlPort, nullptr);
-        ASSERT_TRUE(Received("zor", "REGISTER", "", 10000));
-    }
-
-    void Disconnect()
-    {
-        if (m_pubPort != 0)
-            Qarvel::CZmqMgr::Instance().CloseMq(m_zorIp, m_pubPort);
-        m_pubPort = 0;
+        ConnectToMapServer();
     }
 
     // Waits until the robot store reports this many robots that count.
@@ -222,13 +167,6 @@ protected:
             QTest::qWait(50);
         }
         return Qarvel::CElementManage::Instance().GetRobotCountAll() == count;
-    }
-
-    bool Received(const std::string& server, const std::string& name, const std::string& detail, int timeoutMs = 5000)
-    {
-        return sim->RequestLog().WaitFor([&](const SimRequest& r) {
-            return r.strServer == server && r.strName == name && (detail.empty() || r.strDetail == detail);
-        }, timeoutMs);
     }
 
     // Requests of these names as "name detail", in arrival order.
@@ -255,14 +193,9 @@ protected:
         return Requests(names);
     }
 
-    std::unique_ptr<CSiteSimulator> sim;
     ControlOperator op;
     ControlMapLib mapLib;
 
 private:
-    std::string m_oldMapCode;
-    int m_oldType = 0;
-    std::string m_zorIp;
-    int m_pubPort = 0;
     CXmlParamOperate::PointTable m_oldKnockOff;
 };

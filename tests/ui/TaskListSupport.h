@@ -3,6 +3,7 @@
 // of different rights, a login on a chosen platform type, tasks fed to the real task
 // manager in the documents its servers send, and the operator's answers to question boxes.
 
+#include "SimSiteSupport.h"
 #include "SiteSimulator.h"
 #include "SimTaskPlatformServer.h"
 #include "SimWebService.h"
@@ -12,6 +13,7 @@
 #include "LoginManage/LoginManage.h"
 #include "MapPanel/MapEventMrg.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
+#include "Monitor/TaskList/TaskResendWidget.h"
 #include "task/TaskMgr.h"
 
 #include "base/Digest.h"
@@ -46,42 +48,17 @@ inline const char* TaskListScenario()
 
 // The operator: answers question boxes in order (missing answers decline) and remembers
 // what was asked.
-struct TaskOperator
-{
-    QStringList asked;
-    std::vector<bool> answers;
-
-    void Install()
-    {
-        QarvelGUIToolKit::CWarnDialog::SetAnswerHook([this](QarvelGUIToolKit::CWarnDialog* box) {
-            asked << box->GetTitle();
-            const bool yes = !answers.empty() && answers.front();
-            if (!answers.empty())
-                answers.erase(answers.begin());
-            if (yes)
-                box->accept();
-            else
-                box->reject();
-        });
-    }
-    static void Uninstall() { QarvelGUIToolKit::CWarnDialog::SetAnswerHook(QarvelGUIToolKit::CWarnDialog::AnswerHook()); }
-};
+using TaskOperator = sim_site::Operator;
 
 // The last toast as "text|ok" or "text|fail"; empty when none came since ClearTaskToast.
 inline QString TaskToast()
 {
-    QarvelGUIToolKit::CHoverDialog* toast = QarvelGUIToolKit::CHoverDialog::CurrentToast();
-    if (!toast || toast->GetText().isEmpty())
-        return QString();
-    return toast->GetText() + (toast->IsSucc() ? "|ok" : "|fail");
+    return sim_site::Toast();
 }
 
 inline void ClearTaskToast()
 {
-    if (QarvelGUIToolKit::CHoverDialog* toast = QarvelGUIToolKit::CHoverDialog::CurrentToast()) {
-        toast->SetText(QString());
-        toast->hide();
-    }
+    sim_site::ClearToast();
 }
 
 // One task as the test wants it shown.
@@ -94,19 +71,12 @@ struct TaskSpec
     int startX = 1, startY = 2, stopX = 3, stopY = 4;
 };
 
-class TaskSiteFixture : public ::testing::Test
+class TaskSiteFixture : public sim_site::SiteTest
 {
 protected:
     void SetUp() override
     {
-        SimScenario scenario;
-        std::string error;
-        ASSERT_TRUE(scenario.Load(m_scenarioText, error)) << error;
-        sim = std::make_unique<CSiteSimulator>(scenario);
-        ASSERT_TRUE(sim->Start(SimPorts()));
-        m_oldMapCode = CMapInfoMgr::Instance().GetCurMapCode();
-        m_oldType = CLoginManage::Instance().GetPlatformType();
-        WS_Init(1);
+        ASSERT_NO_FATAL_FAILURE(StartSite(m_scenarioText));
         // The map event relay the lists and dialogs connect to when they are built.
         Qarvel::CMapEventMrg::CreateInstance(nullptr);
         ClearTasks();
@@ -120,10 +90,7 @@ protected:
         if (QWidget* resend = Qarvel::CDetailsDialogMgr::Instance()->GetTaskResend())
             resend->hide();
         ClearTasks();
-        CMapInfoMgr::Instance().SetCurMapCode(m_oldMapCode);
-        CLoginManage::Instance().SetPlatformType(m_oldType);
-        WS_Fini();
-        sim.reset();
+        StopSite();
     }
 
     void ClearTasks()
@@ -146,18 +113,7 @@ protected:
     void LogIn(const std::string& user, int platformType)
     {
         CLoginManage::Instance().SetPlatformType(platformType == 1 ? 1 : 2);
-        WS_SetLoginModeType(2, 0);
-        CLoginManage::Instance().SetBrokerAccountSink(nullptr);
-        std::string error;
-        ASSERT_EQ(0, CLoginManage::Instance().Login(platformType != 1, user, Base::MD5Encode("secret"), "127.0.0.1",
-                                                    std::to_string(sim->Ports().iWeb), &error, nullptr))
-            << error;
-        ASSERT_EQ(0, CLoginManage::Instance().GetAuthCodes());
-        std::vector<WsMapInfo> maps;
-        std::map<std::string, std::vector<WsMapPoint>> topo, cross, points, workbench;
-        ASSERT_EQ(0, WS_GetAllMap(maps, topo, cross, points, workbench));
-        CMapInfoMgr::Instance().AddMaps(maps);
-        CMapInfoMgr::Instance().SetCurMapCode("A1");
+        ASSERT_NO_FATAL_FAILURE(LogInToSite(user, platformType != 1));
         CLoginManage::Instance().SetPlatformType(platformType);
     }
 
@@ -216,9 +172,24 @@ protected:
     }
 
     const char* m_scenarioText = TaskListScenario();
-    std::unique_ptr<CSiteSimulator> sim;
     TaskOperator op;
-    std::string m_oldMapCode;
-    int m_oldType = 0;
     std::vector<std::string> m_orderIds;
+};
+
+// The same site with the program's own re-send dialog registered with the details dialog
+// manager, built afresh for each test.
+class TaskResendSiteFixture : public TaskSiteFixture
+{
+protected:
+    void SetUp() override
+    {
+        TaskSiteFixture::SetUp();
+        delete Qarvel::CDetailsDialogMgr::Instance()->GetTaskResend();
+        Qarvel::CTaskResendWidget::RegisterWithDetailsDialogMgr();
+    }
+    void TearDown() override
+    {
+        delete Qarvel::CDetailsDialogMgr::Instance()->GetTaskResend();
+        TaskSiteFixture::TearDown();
+    }
 };

@@ -19,6 +19,8 @@
 #include "robot/robot_hash/RobotVisitors.h"
 #include "zor/ZorFactory.h"
 
+#include "ChargingPileSupport.h"
+#include "SimSiteSupport.h"
 #include "SiteSimulator.h"
 #include "SimWebService.h"
 
@@ -59,33 +61,10 @@ const char* PileScenario()
 const char* const kQuestion =
     "Please confirm whether to discontinue the charging pile and cancel the charging task of the device?";
 
-struct PileAt
-{
-    const char* name;
-    int x;
-    int y;
-    int state;
-    int enable;
-    int robot;
-};
+using sim_site::ClearToast;
+using sim_site::Toast;
 
-QString Toast()
-{
-    CHoverDialog* toast = CHoverDialog::CurrentToast();
-    if (!toast || toast->GetText().isEmpty())
-        return QString();
-    return toast->GetText() + (toast->IsSucc() ? "|ok" : "|fail");
-}
-
-void ClearToast()
-{
-    if (CHoverDialog* toast = CHoverDialog::CurrentToast()) {
-        toast->SetText(QString());
-        toast->hide();
-    }
-}
-
-class ChargingPileCommands : public ::testing::Test
+class ChargingPileCommands : public sim_site::SiteTest
 {
 protected:
     virtual std::string ScenarioText() const { return PileScenario(); }
@@ -96,96 +75,38 @@ protected:
             CSignalControlMrg::CreateInstance(nullptr);
         if (!Qarvel::CMapEventMrg::Instance())
             Qarvel::CMapEventMrg::CreateInstance(nullptr);
-        SimScenario scenario;
-        std::string error;
-        ASSERT_TRUE(scenario.Load(ScenarioText(), error)) << error;
-        sim = std::make_unique<CSiteSimulator>(scenario);
-        ASSERT_TRUE(sim->Start(SimPorts()));
-        m_oldMapCode = CMapInfoMgr::Instance().GetCurMapCode();
-        m_oldType = CLoginManage::Instance().GetPlatformType();
-        WS_Init(1);
+        ASSERT_NO_FATAL_FAILURE(StartSite(ScenarioText()));
         CRobotHash::Instance().Init();
         CElementControl::Instance();
-        CWarnDialog::SetAnswerHook([this](CWarnDialog* box) {
-            asked << box->GetTitle();
-            const bool yes = !answers.empty() && answers.front();
-            if (!answers.empty())
-                answers.erase(answers.begin());
-            if (yes)
-                box->accept();
-            else
-                box->reject();
-        });
+        op.Install();
         ClearToast();
     }
 
     void TearDown() override
     {
-        CWarnDialog::SetAnswerHook(CWarnDialog::AnswerHook());
+        sim_site::Operator::Uninstall();
         Disconnect();
         Qarvel::DestroyZorObject();
         Qarvel::CElementManage::Instance().OnChangeMap();
         CRobotHash::Instance().Init();
-        CMapInfoMgr::Instance().SetCurMapCode(m_oldMapCode);
-        CLoginManage::Instance().SetPlatformType(m_oldType);
-        WS_Fini();
-        sim.reset();
+        StopSite();
     }
 
     // Logs in as the user and connects to the map's robot control server unless told not to.
     void LogIn(const std::string& user, int platformType, bool connect = true)
     {
         CLoginManage::Instance().SetPlatformType(platformType);
-        WS_SetLoginModeType(2, 0);
-        CLoginManage::Instance().SetBrokerAccountSink(nullptr);
-        std::string error;
-        ASSERT_EQ(0, CLoginManage::Instance().Login(platformType != 1, user, Base::MD5Encode("secret"), "127.0.0.1",
-                                                    std::to_string(sim->Ports().iWeb), &error, nullptr))
-            << error;
-        ASSERT_EQ(0, CLoginManage::Instance().GetAuthCodes());
-        std::vector<WsMapInfo> maps;
-        std::map<std::string, std::vector<WsMapPoint>> topo, cross, points, workbench;
-        ASSERT_EQ(0, WS_GetAllMap(maps, topo, cross, points, workbench));
-        CMapInfoMgr::Instance().AddMaps(maps);
-        CMapInfoMgr::Instance().SetCurMapCode("A1");
+        ASSERT_NO_FATAL_FAILURE(LogInToSite(user, platformType != 1));
         Qarvel::DestroyZorObject();
-        if (!connect)
-            return;
-        const MapConfigInfo map = CMapInfoMgr::Instance().GetCurMapConfig();
-        m_zorIp = map.zorIP;
-        m_pubPort = map.pubPort;
-        Qarvel::CZmqMgr::Instance().StartMq(map.zorIP, map.pubPort, map.ctrlPort, nullptr);
-        ASSERT_TRUE(Received("REGISTER", "", 10000));
+        if (connect)
+            ConnectToMapServer();
     }
 
-    void Disconnect()
-    {
-        if (m_pubPort != 0)
-            Qarvel::CZmqMgr::Instance().CloseMq(m_zorIp, m_pubPort);
-        m_pubPort = 0;
-    }
-
-    void SetPiles(const std::vector<PileAt>& piles)
-    {
-        Qarvel::CElementManage::Instance().OnChangeMap();
-        for (const PileAt& p : piles) {
-            ChargingPileElement e;
-            e.strName = p.name;
-            e.strMapCode = "A1";
-            e.iXpos = p.x;
-            e.iYpos = p.y;
-            e.iState = p.state;
-            e.iEnable = static_cast<std::uint8_t>(p.enable);
-            e.iRobotId = p.robot;
-            Qarvel::CElementManage::Instance().UpdateChargePile(e);
-        }
-    }
+    void SetPiles(const std::vector<PileAt>& piles) { PutPiles(piles, "A1"); }
 
     bool Received(const std::string& name, const std::string& detail, int timeoutMs = 5000)
     {
-        return sim->RequestLog().WaitFor([&](const SimRequest& r) {
-            return r.strServer == "zor" && r.strName == name && (detail.empty() || r.strDetail == detail);
-        }, timeoutMs);
+        return SiteTest::Received("zor", name, detail, timeoutMs);
     }
 
     // A pile request (out of service or back) for the cell, with the flag, as "x=.. y=.. flag=..".
@@ -217,15 +138,9 @@ protected:
         return out;
     }
 
-    std::unique_ptr<CSiteSimulator> sim;
-    QStringList asked;
-    std::vector<bool> answers;   // consumed in order; missing answers decline
-
-private:
-    std::string m_oldMapCode;
-    int m_oldType = 0;
-    std::string m_zorIp;
-    int m_pubPort = 0;
+    sim_site::Operator op;
+    QStringList& asked = op.asked;
+    std::vector<bool>& answers = op.answers;   // consumed in order; missing answers decline
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Monitor/MonitorCommon/DetailsWidget.h"
 #include "Monitor/MonitorCommon/HeadWidget.h"
 #include "Common/IconWidget.h"
+#include "ChargingPileSupport.h"
 
 #include "ElementControl.h"
 #include "ElementManage/ElementManage.h"
@@ -41,31 +42,12 @@ namespace {
 
 const char* const kMap = "PILES";
 
-struct Pile
-{
-    const char* name;
-    int x;
-    int y;
-    int state;
-    int enable;
-    int robot;
-};
+using Pile = PileAt;
 
 // Puts exactly these piles into the element manager, on the map shown.
 void SetPiles(const std::vector<Pile>& piles)
 {
-    Qarvel::CElementManage::Instance().OnChangeMap();
-    for (const Pile& p : piles) {
-        ChargingPileElement e;
-        e.strName = p.name;
-        e.strMapCode = kMap;
-        e.iXpos = p.x;
-        e.iYpos = p.y;
-        e.iState = p.state;
-        e.iEnable = static_cast<std::uint8_t>(p.enable);
-        e.iRobotId = p.robot;
-        Qarvel::CElementManage::Instance().UpdateChargePile(e);
-    }
+    PutPiles(piles, kMap);
 }
 
 void SetBattery(int robotId, int battery)

@@ -2,6 +2,7 @@
 // robots and pods found on this map or, after the operator agrees, on another; the search
 // chooser; the option rows that write the settings file and switch the map's overlays.
 #include "MapLibRecorder.h"
+#include "SimSiteSupport.h"
 
 #include "MainWindow/Title/MapTitle/MapPopups.h"
 #include "MainWindow/Title/MapTitle/MapTitleWidget.h"
@@ -73,22 +74,7 @@ private:
 
 void AddGridMap(const std::string& code, const std::string& name, int columns, int rows)
 {
-    static std::vector<std::vector<std::int32_t>> grids;
-    grids.emplace_back(static_cast<std::size_t>(columns * rows), 16);
-    WsMapInfo info;
-    info.strMapCode = code;
-    info.strMapName = name;
-    info.strZorIp = "127.0.0.1";
-    info.iPubPort = 1;
-    info.iCtrlPort = 1;
-    info.iTypeCode = 1;
-    info.iColumns = columns;
-    info.iRows = rows;
-    info.iCellCount = columns * rows;
-    info.pCellValues = grids.back().data();
-    info.pCellDirections = grids.back().data();
-    info.iUnitWidth = 1000;
-    info.iUnitHeight = 1000;
+    WsMapInfo info = sim_site::GridMapInfo(code, name, columns, rows);
     info.iLeftBottomX = 1;
     info.iLeftBottomY = 1;
     CMapInfoMgr::Instance().AddMaps({info});
@@ -414,25 +400,8 @@ TEST_F(MapBarSearch, CamerasFollowTheOptionOnGridAndPointMaps)
 {
     AddGridMap("MCG", "Cameras grid", 10, 10);
     AddGridMap("MCP", "Cameras points", 10, 10);
-    {
-        // the second map as a point map
-        static std::vector<std::int32_t> cells(100, 16);
-        WsMapInfo info;
-        info.strMapCode = "MCP";
-        info.strMapName = "Cameras points";
-        info.strZorIp = "127.0.0.1";
-        info.iPubPort = 1;
-        info.iCtrlPort = 1;
-        info.iTypeCode = 2;
-        info.iColumns = 10;
-        info.iRows = 10;
-        info.iCellCount = 100;
-        info.pCellValues = cells.data();
-        info.pCellDirections = cells.data();
-        info.iUnitWidth = 1000;
-        info.iUnitHeight = 1000;
-        CMapInfoMgr::Instance().AddMaps({info});
-    }
+    // the second map as a point map
+    CMapInfoMgr::Instance().AddMaps({sim_site::GridMapInfo("MCP", "Cameras points", 10, 10, 2)});
     CXmlParamOperate& settings = CXmlParamOperate::Instance();
     CameraItem camera;
     camera.iX = 3;

@@ -20,6 +20,7 @@
 #include "SimUnitServer.h"
 #include "SimWebService.h"
 #include "SiteSimulator.h"
+#include "SimSiteSupport.h"
 
 #include "base/Digest.h"
 #include "base/FileUtil.h"
@@ -101,35 +102,15 @@ public:
     }
 };
 
-QString Toast()
-{
-    CHoverDialog* toast = CHoverDialog::CurrentToast();
-    if (!toast || toast->GetText().isEmpty())
-        return QString();
-    return toast->GetText() + (toast->IsSucc() ? "|ok" : "|fail");
-}
+using sim_site::ClearToast;
+using sim_site::Toast;
 
-void ClearToast()
-{
-    if (CHoverDialog* toast = CHoverDialog::CurrentToast()) {
-        toast->SetText(QString());
-        toast->hide();
-    }
-}
-
-class MapEditToolbar : public ::testing::Test
+class MapEditToolbar : public sim_site::SiteTest
 {
 protected:
     void SetUp() override
     {
-        SimScenario scenario;
-        std::string error;
-        ASSERT_TRUE(scenario.Load(ToolbarScenario(), error)) << error;
-        sim = std::make_unique<CSiteSimulator>(scenario);
-        ASSERT_TRUE(sim->Start(SimPorts()));
-        m_oldMapCode = CMapInfoMgr::Instance().GetCurMapCode();
-        m_oldType = CLoginManage::Instance().GetPlatformType();
-        WS_Init(1);
+        ASSERT_NO_FATAL_FAILURE(StartSite(ToolbarScenario()));
         CWarnDialog::SetAnswerHook([this](CWarnDialog* box) {
             asked << box->GetTitle();
             if (answerYes)
@@ -142,32 +123,19 @@ protected:
 
     void TearDown() override
     {
-        CWarnDialog::SetAnswerHook(CWarnDialog::AnswerHook());
+        sim_site::Operator::Uninstall();
         if (m_pubPort != 0)
             Qarvel::CZmqMgr::Instance().CloseMq("127.0.0.1", m_pubPort);
         Qarvel::DestroyZorObject();
-        CMapInfoMgr::Instance().SetCurMapCode(m_oldMapCode);
-        CLoginManage::Instance().SetPlatformType(m_oldType);
-        WS_Fini();
         if (peer)
             peer->Stop();
-        sim.reset();
+        StopSite();
     }
 
     void LogIn(const std::string& user)
     {
         CLoginManage::Instance().SetPlatformType(2);
-        WS_SetLoginModeType(2, 0);
-        CLoginManage::Instance().SetBrokerAccountSink(nullptr);
-        std::string error;
-        ASSERT_EQ(0, CLoginManage::Instance().Login(true, user, Base::MD5Encode("secret"), "127.0.0.1",
-                                                    std::to_string(sim->Ports().iWeb), &error, nullptr))
-            << error;
-        ASSERT_EQ(0, CLoginManage::Instance().GetAuthCodes());
-        std::map<std::string, std::vector<WsMapPoint>> topo, cross, points, workbench;
-        ASSERT_EQ(0, WS_GetAllMap(maps, topo, cross, points, workbench));
-        CMapInfoMgr::Instance().AddMaps(maps);
-        CMapInfoMgr::Instance().SetCurMapCode("A1");
+        ASSERT_NO_FATAL_FAILURE(LogInToSite(user, true));
         Qarvel::DestroyZorObject();
     }
 
@@ -202,9 +170,7 @@ protected:
         return documents;
     }
 
-    std::unique_ptr<CSiteSimulator> sim;
     std::unique_ptr<CSimUnitServer> peer;
-    std::vector<WsMapInfo> maps;
     CSimRequestLog peerLog;
     ScriptedMapLib lib;
     QStringList asked;
@@ -213,8 +179,6 @@ protected:
 private:
     std::mutex m_lock;
     std::vector<std::string> documents;
-    std::string m_oldMapCode;
-    int m_oldType = 0;
     int m_pubPort = 0;
 };
 

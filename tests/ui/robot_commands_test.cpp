@@ -15,6 +15,7 @@
 #include "task/TaskMgr.h"
 #include "zor/ZorFactory.h"
 
+#include "SimSiteSupport.h"
 #include "SiteSimulator.h"
 #include "SimWebService.h"
 
@@ -80,13 +81,7 @@ struct Operator
     {
         CWarnDialog::SetAnswerHook([this](CWarnDialog* box) {
             asked.push_back({box->GetTitle(), box->parentWidget()});
-            const bool yes = !answers.empty() && answers.front();
-            if (!answers.empty())
-                answers.erase(answers.begin());
-            if (yes)
-                box->accept();
-            else
-                box->reject();
+            sim_site::AnswerNext(box, answers);
         });
     }
     QStringList Texts() const
@@ -98,36 +93,15 @@ struct Operator
     }
 };
 
-// The last toast's text as "text|ok" or "text|fail"; empty when none came since ClearToast.
-QString Toast()
-{
-    CHoverDialog* toast = CHoverDialog::CurrentToast();
-    if (!toast || toast->GetText().isEmpty())
-        return QString();
-    return toast->GetText() + (toast->IsSucc() ? "|ok" : "|fail");
-}
+using sim_site::ClearToast;
+using sim_site::Toast;
 
-void ClearToast()
-{
-    if (CHoverDialog* toast = CHoverDialog::CurrentToast()) {
-        toast->SetText(QString());
-        toast->hide();
-    }
-}
-
-class RobotCommands : public ::testing::Test
+class RobotCommands : public sim_site::SiteTest
 {
 protected:
     void SetUp() override
     {
-        SimScenario scenario;
-        std::string error;
-        ASSERT_TRUE(scenario.Load(CommandScenario(), error)) << error;
-        sim = std::make_unique<CSiteSimulator>(scenario);
-        ASSERT_TRUE(sim->Start(SimPorts()));
-        m_oldMapCode = CMapInfoMgr::Instance().GetCurMapCode();
-        m_oldType = CLoginManage::Instance().GetPlatformType();
-        WS_Init(1);
+        ASSERT_NO_FATAL_FAILURE(StartSite(CommandScenario()));
         CRobotHash::Instance().Init();
         resent.clear();
         CDetailsDialogMgr::Instance()->SetTaskResendDialog(
@@ -139,56 +113,23 @@ protected:
 
     void TearDown() override
     {
-        CWarnDialog::SetAnswerHook(CWarnDialog::AnswerHook());
+        sim_site::Operator::Uninstall();
         if (QWidget* resend = CDetailsDialogMgr::Instance()->GetTaskResend())
             resend->hide();
         Disconnect();
         Qarvel::DestroyZorObject();
         CRobotHash::Instance().Init();
-        CMapInfoMgr::Instance().SetCurMapCode(m_oldMapCode);
-        CLoginManage::Instance().SetPlatformType(m_oldType);
-        WS_Fini();
-        sim.reset();
+        StopSite();
     }
 
     // Logs in as the user on the platform type and connects to the map's robot control server.
     void LogIn(const std::string& user, int platformType, bool connect = true)
     {
         CLoginManage::Instance().SetPlatformType(platformType);
-        WS_SetLoginModeType(2, 0);
-        CLoginManage::Instance().SetBrokerAccountSink(nullptr);
-        std::string error;
-        ASSERT_EQ(0, CLoginManage::Instance().Login(platformType != 1, user, Base::MD5Encode("secret"), "127.0.0.1",
-                                                    std::to_string(sim->Ports().iWeb), &error, nullptr))
-            << error;
-        ASSERT_EQ(0, CLoginManage::Instance().GetAuthCodes());
-        std::vector<WsMapInfo> maps;
-        std::map<std::string, std::vector<WsMapPoint>> topo, cross, points, workbench;
-        ASSERT_EQ(0, WS_GetAllMap(maps, topo, cross, points, workbench));
-        CMapInfoMgr::Instance().AddMaps(maps);
-        CMapInfoMgr::Instance().SetCurMapCode("A1");
+        ASSERT_NO_FATAL_FAILURE(LogInToSite(user, platformType != 1));
         Qarvel::DestroyZorObject();   // the adapter of this platform type
-        if (!connect)
-            return;
-        const MapConfigInfo map = CMapInfoMgr::Instance().GetCurMapConfig();
-        m_zorIp = map.zorIP;
-        m_pubPort = map.pubPort;
-        Qarvel::CZmqMgr::Instance().StartMq(map.zorIP, map.pubPort, map.ctrlPort, nullptr);
-        ASSERT_TRUE(Received("zor", "REGISTER", "", 10000));
-    }
-
-    void Disconnect()
-    {
-        if (m_pubPort != 0)
-            Qarvel::CZmqMgr::Instance().CloseMq(m_zorIp, m_pubPort);
-        m_pubPort = 0;
-    }
-
-    bool Received(const std::string& server, const std::string& name, const std::string& detail, int timeoutMs = 5000)
-    {
-        return sim->RequestLog().WaitFor([&](const SimRequest& r) {
-            return r.strServer == server && r.strName == name && (detail.empty() || r.strDetail == detail);
-        }, timeoutMs);
+        if (connect)
+            ConnectToMapServer();
     }
 
     // Requests of these servers, as "server name detail", in arrival order.
@@ -224,16 +165,9 @@ protected:
         CRobotHash::Instance().do_something_to_one(robotId, MergeTask(task));
     }
 
-    std::unique_ptr<CSiteSimulator> sim;
     Operator op;
     std::vector<QString> resent;
     QWidget window;   // the caller's window
-
-private:
-    std::string m_oldMapCode;
-    int m_oldType = 0;
-    std::string m_zorIp;
-    int m_pubPort = 0;
 };
 
 } // namespace

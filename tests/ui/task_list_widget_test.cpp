@@ -34,21 +34,9 @@ using Qarvel::CTaskUnfoldWidget;
 
 namespace {
 
-class TaskListWidgetTest : public TaskSiteFixture
+class TaskListWidgetTest : public TaskResendSiteFixture
 {
 protected:
-    void SetUp() override
-    {
-        TaskSiteFixture::SetUp();
-        delete CDetailsDialogMgr::Instance()->GetTaskResend();
-        Qarvel::CTaskResendWidget::RegisterWithDetailsDialogMgr();
-    }
-    void TearDown() override
-    {
-        delete CDetailsDialogMgr::Instance()->GetTaskResend();
-        TaskSiteFixture::TearDown();
-    }
-
     std::unique_ptr<CTaskListWidget> Shown()
     {
         auto list = std::make_unique<CTaskListWidget>();

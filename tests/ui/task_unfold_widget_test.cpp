@@ -35,21 +35,7 @@ QString Value(CTaskUnfoldWidget& card, const char* name)
     return card.findChild<QLabel*>(QString::fromLatin1(name))->text();
 }
 
-class TaskUnfoldWidgetTest : public TaskSiteFixture
-{
-protected:
-    void SetUp() override
-    {
-        TaskSiteFixture::SetUp();
-        delete CDetailsDialogMgr::Instance()->GetTaskResend();
-        Qarvel::CTaskResendWidget::RegisterWithDetailsDialogMgr();
-    }
-    void TearDown() override
-    {
-        delete CDetailsDialogMgr::Instance()->GetTaskResend();
-        TaskSiteFixture::TearDown();
-    }
-};
+using TaskUnfoldWidgetTest = TaskResendSiteFixture;
 
 } // namespace
 

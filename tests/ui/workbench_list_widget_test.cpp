@@ -2,6 +2,7 @@
 // offered per map, rows per chosen point, the refresh that updates rows in place, the task
 // card under a row, map clicks and the double click that opens the point's details.
 #include "WorkbenchSite.h"
+#include "SimSiteSupport.h"
 
 #include "Common/IconWidget.h"
 #include "ControlCenter/Dashboard/DashboardBlocks.h"
@@ -407,20 +408,9 @@ TEST(WorkbenchListOnMap, ProgramSourcesReadTheCurrentMap)
     // A 10 x 10 grid whose lower left cell is (1, 1); (3, 4) is a key cell.
     static std::vector<std::int32_t> cells(100, 16);
     cells[(4 - 1) * 10 + (3 - 1)] = 2;
-    WsMapInfo info;
-    info.strMapCode = "WBL1";
-    info.strMapName = "Workbench hall";
-    info.strZorIp = "127.0.0.1";
-    info.iPubPort = 1;
-    info.iCtrlPort = 1;
-    info.iTypeCode = 1;
-    info.iColumns = 10;
-    info.iRows = 10;
-    info.iCellCount = 100;
+    WsMapInfo info = sim_site::GridMapInfo("WBL1", "Workbench hall", 10, 10);
     info.pCellValues = cells.data();
     info.pCellDirections = cells.data();
-    info.iUnitWidth = 1000;
-    info.iUnitHeight = 1000;
     info.iLeftBottomX = 1;
     info.iLeftBottomY = 1;
     CMapInfoMgr::Instance().AddMaps({info});
