@@ -51,6 +51,22 @@ public:
         return it == m_rows.end() ? nullptr : it->second.pItem;
     }
 
+    // The first row, in key order, whose cell in column shows the number value; null
+    // when none does.
+    typename std::map<Key, Row>::value_type* FindByNumber(QTableWidget* table, int column, long long value)
+    {
+        for (auto& entry : m_rows) {
+            QTableWidgetItem* item = entry.second.pItem;
+            if (!item)
+                continue;
+            QTableWidgetItem* cell = table->item(item->row(), column);
+            bool ok = false;
+            if (cell && cell->text().toInt(&ok) == value && ok)
+                return &entry;
+        }
+        return nullptr;
+    }
+
     Card* CardWidget() const { return m_pCard; }
     const Key& CardKey() const { return m_cardKey; }
     bool IsCardOf(const Key& key) const { return m_pCard && key == m_cardKey; }

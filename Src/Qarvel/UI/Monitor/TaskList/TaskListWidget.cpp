@@ -313,15 +313,10 @@ void CTaskListWidget::OnMapEvent(const quint32 uType, const quintptr, const qint
         return;
     const long long robotId = static_cast<long long>(lParam);
     if (robotId > 0) {
-        for (const auto& entry : m_rows.Rows()) {
-            QTableWidgetItem* item = entry.second.pItem;
-            if (!item)
-                continue;
-            if (RobotOfCell(m_pListWidget->item(item->row(), ColDeviceNo)) != robotId)
-                continue;
-            m_pListWidget->selectRow(item->row());
-            if (!m_rows.IsCardOf(entry.first))
-                ToggleUnfold(item);
+        if (auto* entry = m_rows.FindByNumber(m_pListWidget, ColDeviceNo, robotId)) {
+            m_pListWidget->selectRow(entry->second.pItem->row());
+            if (!m_rows.IsCardOf(entry->first))
+                ToggleUnfold(entry->second.pItem);
             return;
         }
     }

@@ -311,17 +311,10 @@ void CWorkbenchListWidget::OnMapEvent(const quint32 uType, const quintptr wParam
     case kMsgElementClicked: {
         const int hostId = SignedParam(lParam);
         if (hostId > 0) {
-            for (auto& entry : m_rows.Rows()) {
-                QTableWidgetItem* item = entry.second.pItem;
-                if (!item)
-                    continue;
-                QTableWidgetItem* itemRobot = m_pListWidget->item(item->row(), ColRobot);
-                bool ok = false;
-                if (!itemRobot || itemRobot->text().toInt(&ok) != hostId || !ok)
-                    continue;
-                m_pListWidget->selectRow(item->row());
-                if (!m_rows.IsCardOf(entry.first))
-                    ToggleUnfold(item);
+            if (auto* entry = m_rows.FindByNumber(m_pListWidget, ColRobot, hostId)) {
+                m_pListWidget->selectRow(entry->second.pItem->row());
+                if (!m_rows.IsCardOf(entry->first))
+                    ToggleUnfold(entry->second.pItem);
                 return;
             }
         }
