@@ -2,11 +2,12 @@
 // What the workbench and key point lists and the workbench details dialog read, held by
 // the test: workbenches, key cells, point names, tasks and robots of one map, and a task
 // card stand-in that remembers the robot it was told. Also a recorder in front of the map
-// library for the point marks the lists set.
+// library for the point marks the lists set, and one in place of the point details dialog.
 
 #include "Controller/TaskControl/TaskControl.h"
 #include "ElementControl.h"
 #include "MapPanel/MapLibCalls.h"
+#include "Monitor/MonitorCommon/DetailsDialogMgr.h"
 #include "Monitor/WorkbenchList/WorkbenchSources.h"
 
 #include <QLabel>
@@ -69,6 +70,17 @@ struct Site
         cell.y = y;
         cell.index = static_cast<int>(workbenches.size());
         workbenches.push_back(cell);
+    }
+
+    // Three workbenches in a row and four tasks: two start at the first workbench, one
+    // stops there, one starts at the second.
+    void AddThreeWorkbenchesAndTasks()
+    {
+        AddWorkbench(5, 6);
+        AddWorkbench(15, 6);
+        AddWorkbench(25, 6);
+        tasks = {Task("S1", 7, {5, 6}, {30, 40}), Task("S2", 0, {1, 1}, {5, 6}, ""),
+                 Task("S3", 10, {15, 6}, {50, 50}), Task("S4", 9, {5, 6}, {2, 2})};
     }
 
     void AddRobot(int id, std::pair<int, int> target, std::pair<int, int> station = {0, 0})
@@ -175,6 +187,41 @@ public:
         return 0;
     }
     std::vector<QString> marks;
+};
+
+// Stands in for the point details dialog: writes down each opening; on destruction
+// deletes the dialog made and takes the stand-in away from the details-dialog manager.
+class DetailsRecorder
+{
+public:
+    struct Opened
+    {
+        int type, x, y;
+    };
+
+    DetailsRecorder()
+    {
+        Qarvel::CDetailsDialogMgr::Instance()->SetWorkbenchDetailsDialog(
+            [](QWidget* parent) {
+                auto* dialog = new QWidget(parent, Qt::Window);
+                dialog->resize(100, 100);
+                return dialog;
+            },
+            [this](QWidget*, int type, int x, int y) { opened.push_back({type, x, y}); });
+    }
+
+    ~DetailsRecorder()
+    {
+        Qarvel::CDetailsDialogMgr* mgr = Qarvel::CDetailsDialogMgr::Instance();
+        if (mgr->GetWorkbenchDetails())
+            delete mgr->GetWorkbenchDetails();
+        mgr->SetWorkbenchDetailsDialog(nullptr, nullptr);
+    }
+
+    DetailsRecorder(const DetailsRecorder&) = delete;
+    DetailsRecorder& operator=(const DetailsRecorder&) = delete;
+
+    std::vector<Opened> opened;
 };
 
 inline QStringList Column(QTableWidget* table, int column)

@@ -192,16 +192,9 @@ TEST_F(KeyPointList, HeaderClickClosesTheCardAndSortsRobotsByValue)
 
 TEST_F(KeyPointList, DoubleClickOpensDetailsOnlyForAKeyPointAndOnlyOnce)
 {
-    struct Opened { int type, x, y; };
-    std::vector<Opened> opened;
+    workbench_test::DetailsRecorder details;
+    const auto& opened = details.opened;
     CDetailsDialogMgr* mgr = CDetailsDialogMgr::Instance();
-    mgr->SetWorkbenchDetailsDialog(
-        [](QWidget* parent) {
-            auto* dialog = new QWidget(parent, Qt::Window);
-            dialog->resize(100, 100);
-            return dialog;
-        },
-        [&opened](QWidget*, int type, int x, int y) { opened.push_back({type, x, y}); });
     site.keyCells = {{30, 2}};
     Make();
 
@@ -223,10 +216,6 @@ TEST_F(KeyPointList, DoubleClickOpensDetailsOnlyForAKeyPointAndOnlyOnce)
     EXPECT_EQ(mgr->GetPosition(), QPoint(50, 60));
     list->OnMapEvent(2036, 50, 60);
     EXPECT_EQ(opened.size(), 1u);
-
-    if (mgr->GetWorkbenchDetails())
-        delete mgr->GetWorkbenchDetails();
-    mgr->SetWorkbenchDetailsDialog(nullptr, nullptr);
 }
 
 TEST_F(KeyPointList, ShownListFollowsTheRobotRefresh)

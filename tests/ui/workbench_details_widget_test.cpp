@@ -37,11 +37,7 @@ class WorkbenchDetails : public ::testing::Test
 protected:
     void SetUp() override
     {
-        site.AddWorkbench(5, 6);
-        site.AddWorkbench(15, 6);
-        site.AddWorkbench(25, 6);
-        site.tasks = {Task("S1", 7, {5, 6}, {30, 40}), Task("S2", 0, {1, 1}, {5, 6}, ""),
-                      Task("S3", 10, {15, 6}, {50, 50}), Task("S4", 9, {5, 6}, {2, 2})};
+        site.AddThreeWorkbenchesAndTasks();
     }
 
     void Make()

@@ -43,11 +43,7 @@ class WorkbenchList : public ::testing::Test
 protected:
     void SetUp() override
     {
-        site.AddWorkbench(5, 6);
-        site.AddWorkbench(15, 6);
-        site.AddWorkbench(25, 6);
-        site.tasks = {Task("S1", 7, {5, 6}, {30, 40}), Task("S2", 0, {1, 1}, {5, 6}, ""),
-                      Task("S3", 10, {15, 6}, {50, 50}), Task("S4", 9, {5, 6}, {2, 2})};
+        site.AddThreeWorkbenchesAndTasks();
     }
 
     void Make(int type = 3)
@@ -331,16 +327,9 @@ TEST_F(WorkbenchList, KeyPointModeWithoutTasksKeepsAskingUntilOneExists)
 
 TEST_F(WorkbenchList, DoubleClickAfterAPickedPointOpensDetailsOnce)
 {
-    struct Opened { int type, x, y; };
-    std::vector<Opened> opened;
+    workbench_test::DetailsRecorder details;
+    const auto& opened = details.opened;
     CDetailsDialogMgr* mgr = CDetailsDialogMgr::Instance();
-    mgr->SetWorkbenchDetailsDialog(
-        [](QWidget* parent) {
-            auto* dialog = new QWidget(parent, Qt::Window);
-            dialog->resize(100, 100);
-            return dialog;
-        },
-                                   [&opened](QWidget*, int type, int x, int y) { opened.push_back({type, x, y}); });
 
     site.keyCells = {{15, 6}, {30, 40}};
     Make();
@@ -378,10 +367,6 @@ TEST_F(WorkbenchList, DoubleClickAfterAPickedPointOpensDetailsOnce)
     EXPECT_EQ(opened[1].type, 4);
     EXPECT_EQ(opened[1].x, 30);
     EXPECT_EQ(opened[1].y, 40);
-
-    if (mgr->GetWorkbenchDetails())
-        delete mgr->GetWorkbenchDetails();
-    mgr->SetWorkbenchDetailsDialog(nullptr, nullptr);
 }
 
 TEST_F(WorkbenchList, MapClicksArriveThroughTheRelayWhileHidden)

@@ -5,6 +5,7 @@
 #include "MapPanel/MapLibCalls.h"
 #include "Monitor/MonitorCommon/CommonListWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
+#include "Monitor/MonitorCommon/MapEventParam.h"
 #include "Monitor/MonitorCommon/NumberSortItem.h"
 #include "Monitor/WorkbenchList/WorkbenchHeadWidget.h"
 #include "SignalControlMrg.h"
@@ -25,17 +26,6 @@ constexpr quint32 kMsgElementClicked = 2024;
 constexpr quint32 kMsgMapClicked = 2027;
 constexpr quint32 kMsgDoubleClickedElsewhere = 2036;
 constexpr int kColumnCount = 3;
-
-// Cell coordinates and screen points arrive as signed values in the message parameters.
-int SignedParam(quintptr value)
-{
-    return static_cast<int>(static_cast<qint32>(static_cast<quint32>(value)));
-}
-
-int SignedParam(qintptr value)
-{
-    return static_cast<int>(static_cast<qint32>(static_cast<quint32>(static_cast<quintptr>(value))));
-}
 
 } // namespace
 
@@ -127,20 +117,14 @@ void CKeyPointListWidget::OnKeyPoint(int iX, int iY, bool bClicked)
         return;
     m_iX = iX;
     m_iY = iY;
-    ForgetCard();
+    m_rows.ForgetCard();
     RebuildRows();
     MapLib().SetSelPos(static_cast<float>(iX), static_cast<float>(iY), bClicked);
 }
 
-void CKeyPointListWidget::ForgetCard()
-{
-    m_pUnfoldWidget = nullptr;
-    m_iUnfoldRobot = -1;
-}
-
 void CKeyPointListWidget::RebuildRows()
 {
-    m_mapRobotRows.clear();
+    m_rows.Clear();
     m_pListWidget->setRowCount(0);
     std::vector<RobotInfo> robots;
     if (m_sources.robotListAtPoint)
@@ -148,7 +132,7 @@ void CKeyPointListWidget::RebuildRows()
     for (const RobotInfo& robot : robots) {
         AppendRow(robot);
         // Not seen yet: the first refresh without the robot removes its row.
-        m_mapRobotRows[robot.iRobotId].bStale = true;
+        m_rows.Entry(robot.iRobotId).bStale = true;
     }
 }
 
@@ -163,7 +147,7 @@ void CKeyPointListWidget::AppendRow(const RobotInfo& robot)
     m_pListWidget->setItem(row, 1, new QTableWidgetItem());
     m_pListWidget->setItem(row, 2, new QTableWidgetItem());
     SetRowTexts(row, robot);
-    m_mapRobotRows[robot.iRobotId].pItem = itemId;
+    m_rows.Entry(robot.iRobotId).pItem = itemId;
 }
 
 void CKeyPointListWidget::SetRowTexts(int row, const RobotInfo& robot)
@@ -178,14 +162,6 @@ void CKeyPointListWidget::SetRowTexts(int row, const RobotInfo& robot)
         if (item && item->text() != texts[column])
             item->setText(texts[column]);
     }
-}
-
-QTableWidgetItem* CKeyPointListWidget::FindRowItem(int iRobotId) const
-{
-    if (iRobotId <= 0)
-        return nullptr;
-    auto it = m_mapRobotRows.find(iRobotId);
-    return it == m_mapRobotRows.end() ? nullptr : it->second.pItem;
 }
 
 int CKeyPointListWidget::RobotIdOfRow(int row) const
@@ -204,46 +180,27 @@ void CKeyPointListWidget::OnRobotInfo()
         m_sources.robotListAtPoint(robots, m_iX, m_iY);
 
     for (const RobotInfo& robot : robots) {
-        RobotRow& entry = m_mapRobotRows[robot.iRobotId];
+        auto& entry = m_rows.Entry(robot.iRobotId);
         entry.bStale = false;
         if (entry.pItem)
             SetRowTexts(entry.pItem->row(), robot);
         else
             AppendRow(robot);
 
-        if (m_pUnfoldWidget && robot.iRobotId == m_iUnfoldRobot) {
+        if (m_rows.IsCardOf(robot.iRobotId)) {
             if (m_sources.cardRobot)
-                m_sources.cardRobot(m_pUnfoldWidget, robot.iRobotId);
-            if (QTableWidgetItem* item = FindRowItem(robot.iRobotId)) {
+                m_sources.cardRobot(m_rows.CardWidget(), robot.iRobotId);
+            if (QTableWidgetItem* item = m_rows.Find(robot.iRobotId)) {
                 if (m_sources.cardHeight)
-                    m_pListWidget->setRowHeight(item->row() + 1, m_sources.cardHeight(m_pUnfoldWidget));
+                    m_pListWidget->setRowHeight(item->row() + 1, m_sources.cardHeight(m_rows.CardWidget()));
             }
         }
     }
 
-    if (robots.empty()) {
-        ForgetCard();
-        m_pListWidget->setRowCount(0);
-        m_mapRobotRows.clear();
-        return;
-    }
-
-    for (auto it = m_mapRobotRows.begin(); it != m_mapRobotRows.end();) {
-        if (!it->second.bStale) {
-            it->second.bStale = true;
-            ++it;
-            continue;
-        }
-        if (QTableWidgetItem* item = it->second.pItem) {
-            const int row = item->row();
-            if (m_pUnfoldWidget && it->first == m_iUnfoldRobot) {
-                m_pListWidget->removeRow(row + 1);
-                ForgetCard();
-            }
-            m_pListWidget->removeRow(row);
-        }
-        it = m_mapRobotRows.erase(it);
-    }
+    if (robots.empty())
+        m_rows.DropAll(m_pListWidget);
+    else
+        m_rows.SweepStale(m_pListWidget);
 }
 
 void CKeyPointListWidget::ToggleUnfold(QTableWidgetItem* item)
@@ -252,19 +209,13 @@ void CKeyPointListWidget::ToggleUnfold(QTableWidgetItem* item)
     if (item) {
         robotId = RobotIdOfRow(item->row());
     } else {
-        if (!m_pUnfoldWidget)
+        if (!m_rows.CardWidget())
             return;
-        robotId = m_iUnfoldRobot;
+        robotId = m_rows.CardKey();
     }
 
-    if (m_pUnfoldWidget) {
-        const bool same = robotId == m_iUnfoldRobot;
-        if (QTableWidgetItem* open = FindRowItem(m_iUnfoldRobot))
-            m_pListWidget->removeRow(open->row() + 1);
-        ForgetCard();
-        if (same)
-            return;
-    }
+    if (m_rows.CloseCard(m_pListWidget, robotId))
+        return;
     if (!item || !m_sources.makeCard)
         return;
 
@@ -274,15 +225,10 @@ void CKeyPointListWidget::ToggleUnfold(QTableWidgetItem* item)
     QWidget* card = m_sources.makeCard(QString::fromStdString(task.strTaskId), this);
     if (!card)
         return;
-    m_iUnfoldRobot = robotId;
-    m_pUnfoldWidget = card;
     if (m_sources.cardRobot)
         m_sources.cardRobot(card, robotId);
-    const int row = item->row() + 1;
-    m_pListWidget->insertRow(row);
-    m_pListWidget->setSpan(row, 0, 1, m_pListWidget->columnCount());
-    m_pListWidget->setRowHeight(row, m_sources.cardHeight ? m_sources.cardHeight(card) : card->sizeHint().height());
-    m_pListWidget->setCellWidget(row, 0, card);
+    m_rows.OpenCard(m_pListWidget, item, robotId, card,
+                    m_sources.cardHeight ? m_sources.cardHeight(card) : card->sizeHint().height());
 }
 
 void CKeyPointListWidget::OnSelectedItem(QTableWidgetItem* item)
@@ -302,9 +248,9 @@ void CKeyPointListWidget::OnMapEvent(const quint32 uType, const quintptr wParam,
     switch (uType) {
     case kMsgElementClicked: {
         const int robotId = SignedParam(lParam);
-        if (QTableWidgetItem* item = FindRowItem(robotId)) {
+        if (QTableWidgetItem* item = m_rows.Find(robotId)) {
             m_pListWidget->selectRow(item->row());
-            if (!m_pUnfoldWidget || m_iUnfoldRobot != robotId)
+            if (!m_rows.IsCardOf(robotId))
                 ToggleUnfold(item);
         } else {
             m_pListWidget->setCurrentItem(nullptr);
@@ -338,15 +284,7 @@ void CKeyPointListWidget::OnMapEvent(const quint32 uType, const quintptr wParam,
 
 void CKeyPointListWidget::OnSectionClicked(int logicalIndex)
 {
-    if (m_pUnfoldWidget) {
-        if (QTableWidgetItem* item = FindRowItem(m_iUnfoldRobot)) {
-            const int row = item->row() + 1;
-            m_pListWidget->removeRow(row);
-            if (row < m_pListWidget->rowCount())
-                m_pListWidget->setRowHeight(row, m_pListWidget->rowCount() > 0 ? m_pListWidget->rowHeight(0) : kRowHeight);
-        }
-        ForgetCard();
-    }
+    m_rows.CloseCardForSort(m_pListWidget, kRowHeight);
     m_pListWidget->sortItems(logicalIndex, m_pListWidget->horizontalHeader()->sortIndicatorOrder());
 }
 

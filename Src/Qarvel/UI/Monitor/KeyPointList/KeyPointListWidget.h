@@ -6,6 +6,7 @@
 // point opens the point's details dialog. GUI thread only.
 
 #include "Monitor/MonitorCommon/AbstractList.h"
+#include "Monitor/MonitorCommon/KeyedRows.h"
 #include "Monitor/WorkbenchList/WorkbenchSources.h"
 
 #include <QFont>
@@ -13,7 +14,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <map>
 #include <string>
 
 struct RobotInfo;
@@ -45,8 +45,8 @@ public:
     int ChosenX() const { return m_iX; }
     int ChosenY() const { return m_iY; }
     bool PointClicked() const { return m_bPointClicked; }
-    int UnfoldRobot() const { return m_iUnfoldRobot; }
-    QWidget* UnfoldWidget() const { return m_pUnfoldWidget; }
+    int UnfoldRobot() const { return m_rows.CardKey(); }
+    QWidget* UnfoldWidget() const { return m_rows.CardWidget(); }
 
 public slots:
     void OnKeyPoint(int iX, int iY, bool bClicked);
@@ -61,19 +61,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    struct RobotRow
-    {
-        QTableWidgetItem* pItem = nullptr;
-        bool bStale = false;
-    };
-
     void InitHeadAndColumns();
     void RebuildRows();
     void AppendRow(const RobotInfo& robot);
     void SetRowTexts(int row, const RobotInfo& robot);
-    QTableWidgetItem* FindRowItem(int iRobotId) const;
     void ToggleUnfold(QTableWidgetItem* item);
-    void ForgetCard();
     QString PointName(int iX, int iY) const;
     int RobotIdOfRow(int row) const;
 
@@ -81,13 +73,12 @@ private:
     CCommonListWidget* m_pListWidget = nullptr;
     CWorkbenchHeadWidget* m_pHeadWidget = nullptr;
     QStringList m_listColumnNames;
-    QWidget* m_pUnfoldWidget = nullptr;
-    int m_iUnfoldRobot = -1;
     int m_iX = -1;
     int m_iY = -1;
     bool m_bPointClicked = false;
     QFont m_fontNumber;
-    std::map<int, RobotRow> m_mapRobotRows;
+    // Rows by robot id; no card is keyed -1.
+    CKeyedRows<int> m_rows{-1};
 };
 
 } // namespace Qarvel

@@ -126,7 +126,7 @@ void CTaskListWidget::OnTaskStatus(int index)
 {
     if (index < 0 || index > 4)
         return;
-    ForgetCard();
+    m_rows.ForgetCard();
     int state = index;
     if (CLoginManage::Instance().GetPlatformType() != kPlatformWithWaitIssue && index == 3)
         state = kStateWaitResend;
@@ -146,7 +146,7 @@ void CTaskListWidget::OnMapChanged(const std::string&)
 
 void CTaskListWidget::RebuildRows()
 {
-    m_mapTaskRows.clear();
+    m_rows.Clear();
     std::vector<TaskInfo> tasks;
     bool boxNo = false;
     CTaskControl::Instance().GetTaskInfoList(tasks, m_iCurrentStatus, boxNo);
@@ -172,7 +172,7 @@ void CTaskListWidget::AppendRow(const TaskInfo& task, bool bControlRight, bool b
     m_pListWidget->setItem(row, ColTaskType, new QTableWidgetItem());
     m_pListWidget->setItem(row, ColTaskStatus, new QTableWidgetItem());
     FillRow(row, task);
-    m_mapTaskRows[task.strSubTaskId] = TaskRow{index, bStale};
+    m_rows.Entry(task.strSubTaskId) = {index, bStale};
 
     if (m_iCurrentStatus != 0) {
         auto* number = new CLabelCopyWidget(task.strSubTaskId, true, this);
@@ -211,7 +211,7 @@ void CTaskListWidget::OnTaskInfo()
     bool rightRead = false;
     bool controlRight = false;
     for (const TaskInfo& task : tasks) {
-        TaskRow& entry = m_mapTaskRows[task.strSubTaskId];
+        auto& entry = m_rows.Entry(task.strSubTaskId);
         entry.bStale = false;
         if (entry.pItem) {
             const int row = entry.pItem->row();
@@ -224,36 +224,20 @@ void CTaskListWidget::OnTaskInfo()
                 controlRight = CLoginManage::Instance().HasControlRight();
                 rightRead = true;
             }
-            m_mapTaskRows.erase(task.strSubTaskId);   // AppendRow enters it with its item
+            m_rows.Rows().erase(task.strSubTaskId);   // AppendRow enters it with its item
             AppendRow(task, controlRight, false);
         }
-        if (m_pUnfoldWidget && task.strSubTaskId == m_strUnfoldTask) {
-            m_pUnfoldWidget->SetRobotId(task.iRobotId);
-            if (QTableWidgetItem* item = FindRowItem(m_strUnfoldTask))
-                m_pListWidget->setRowHeight(item->row() + 1, m_pUnfoldWidget->GetHeight());
+        if (m_rows.IsCardOf(task.strSubTaskId)) {
+            m_rows.CardWidget()->SetRobotId(task.iRobotId);
+            if (QTableWidgetItem* item = m_rows.Find(m_rows.CardKey()))
+                m_pListWidget->setRowHeight(item->row() + 1, m_rows.CardWidget()->GetHeight());
         }
     }
 
-    if (tasks.empty()) {
-        ForgetCard();
-        m_pListWidget->setRowCount(0);
-        m_mapTaskRows.clear();
-    } else {
-        for (auto it = m_mapTaskRows.begin(); it != m_mapTaskRows.end();) {
-            if (!it->second.bStale) {
-                it->second.bStale = true;
-                ++it;
-                continue;
-            }
-            if (it->first == m_strUnfoldTask) {
-                RemoveCardRow();
-                ForgetCard();
-            }
-            if (it->second.pItem)
-                m_pListWidget->removeRow(it->second.pItem->row());
-            it = m_mapTaskRows.erase(it);
-        }
-    }
+    if (tasks.empty())
+        m_rows.DropAll(m_pListWidget);
+    else
+        m_rows.SweepStale(m_pListWidget);
     UpdateCounts();
 }
 
@@ -274,35 +258,10 @@ void CTaskListWidget::UpdateCounts()
     }
 }
 
-QTableWidgetItem* CTaskListWidget::FindRowItem(const QString& strTaskId) const
-{
-    if (strTaskId.isEmpty())
-        return nullptr;
-    const auto found = m_mapTaskRows.find(strTaskId);
-    return found == m_mapTaskRows.end() ? nullptr : found->second.pItem;
-}
-
 int CTaskListWidget::RowOf(const QString& strTaskId) const
 {
-    QTableWidgetItem* item = FindRowItem(strTaskId);
+    QTableWidgetItem* item = m_rows.Find(strTaskId);
     return item ? item->row() : -1;
-}
-
-void CTaskListWidget::RemoveCardRow()
-{
-    if (!m_pUnfoldWidget)
-        return;
-    if (QTableWidgetItem* item = FindRowItem(m_strUnfoldTask)) {
-        const int cardRow = item->row() + 1;
-        if (cardRow < m_pListWidget->rowCount() && m_pListWidget->cellWidget(cardRow, ColIndex) == m_pUnfoldWidget)
-            m_pListWidget->removeRow(cardRow);
-    }
-}
-
-void CTaskListWidget::ForgetCard()
-{
-    m_pUnfoldWidget = nullptr;
-    m_strUnfoldTask.clear();
 }
 
 void CTaskListWidget::ToggleUnfold(QTableWidgetItem* item)
@@ -315,33 +274,23 @@ void CTaskListWidget::ToggleUnfold(QTableWidgetItem* item)
             taskId = index->text();
         robotId = RobotOfCell(m_pListWidget->item(row, ColDeviceNo));
     } else {
-        if (!m_pUnfoldWidget)
+        if (!m_rows.CardWidget())
             return;
-        taskId = m_strUnfoldTask;
+        taskId = m_rows.CardKey();
     }
     if (taskId.isEmpty())
         return;
 
-    if (m_pUnfoldWidget) {
-        const bool same = taskId == m_strUnfoldTask;
-        RemoveCardRow();
-        ForgetCard();
-        if (same)
-            return;
-    }
+    if (m_rows.CloseCard(m_pListWidget, taskId))
+        return;
 
-    QTableWidgetItem* rowItem = FindRowItem(taskId);
+    QTableWidgetItem* rowItem = m_rows.Find(taskId);
     if (!rowItem)
         return;
-    m_strUnfoldTask = taskId;
-    m_pUnfoldWidget = new CTaskUnfoldWidget(taskId, this);
-    m_pUnfoldWidget->SetTaskNoVisible(m_iCurrentStatus == 0);
-    m_pUnfoldWidget->SetRobotId(robotId);
-    const int cardRow = rowItem->row() + 1;
-    m_pListWidget->insertRow(cardRow);
-    m_pListWidget->setSpan(cardRow, 0, 1, m_pListWidget->columnCount());
-    m_pListWidget->setRowHeight(cardRow, m_pUnfoldWidget->GetHeight());
-    m_pListWidget->setCellWidget(cardRow, ColIndex, m_pUnfoldWidget);
+    auto* card = new CTaskUnfoldWidget(taskId, this);
+    card->SetTaskNoVisible(m_iCurrentStatus == 0);
+    card->SetRobotId(robotId);
+    m_rows.OpenCard(m_pListWidget, rowItem, taskId, card, card->GetHeight());
 }
 
 void CTaskListWidget::OnSelectedItem(QTableWidgetItem* item)
@@ -364,15 +313,10 @@ void CTaskListWidget::OnMapEvent(const quint32 uType, const quintptr, const qint
         return;
     const long long robotId = static_cast<long long>(lParam);
     if (robotId > 0) {
-        for (const auto& entry : m_mapTaskRows) {
-            QTableWidgetItem* item = entry.second.pItem;
-            if (!item)
-                continue;
-            if (RobotOfCell(m_pListWidget->item(item->row(), ColDeviceNo)) != robotId)
-                continue;
-            m_pListWidget->selectRow(item->row());
-            if (!m_pUnfoldWidget || m_strUnfoldTask != entry.first)
-                ToggleUnfold(item);
+        if (auto* entry = m_rows.FindByNumber(m_pListWidget, ColDeviceNo, robotId)) {
+            m_pListWidget->selectRow(entry->second.pItem->row());
+            if (!m_rows.IsCardOf(entry->first))
+                ToggleUnfold(entry->second.pItem);
             return;
         }
     }
@@ -382,14 +326,7 @@ void CTaskListWidget::OnMapEvent(const quint32 uType, const quintptr, const qint
 
 void CTaskListWidget::OnSectionClicked(int logicalIndex)
 {
-    if (m_pUnfoldWidget) {
-        QTableWidgetItem* item = FindRowItem(m_strUnfoldTask);
-        const int cardRow = item ? item->row() + 1 : -1;
-        RemoveCardRow();
-        if (cardRow >= 0 && cardRow < m_pListWidget->rowCount())
-            m_pListWidget->setRowHeight(cardRow, m_pListWidget->rowCount() > 0 ? m_pListWidget->rowHeight(0) : kRowHeight);
-        ForgetCard();
-    }
+    m_rows.CloseCardForSort(m_pListWidget, kRowHeight);
     m_pListWidget->sortByColumn(logicalIndex, m_pListWidget->horizontalHeader()->sortIndicatorOrder());
 }
 

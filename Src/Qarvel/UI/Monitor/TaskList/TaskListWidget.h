@@ -6,12 +6,12 @@
 // change rebuilds them. GUI thread only.
 
 #include "Monitor/MonitorCommon/AbstractList.h"
+#include "Monitor/MonitorCommon/KeyedRows.h"
 
 #include <QFont>
 #include <QStringList>
 #include <QWidget>
 
-#include <map>
 #include <string>
 
 class QGridLayout;
@@ -52,8 +52,8 @@ public:
 
     CCommonListWidget* Table() const { return m_pListWidget; }
     int CurrentStatus() const { return m_iCurrentStatus; }
-    QString UnfoldTask() const { return m_strUnfoldTask; }
-    CTaskUnfoldWidget* UnfoldWidget() const { return m_pUnfoldWidget; }
+    QString UnfoldTask() const { return m_rows.CardKey(); }
+    CTaskUnfoldWidget* UnfoldWidget() const { return m_rows.CardWidget(); }
     // The row of a sub task on display, -1 when it has none.
     int RowOf(const QString& strTaskId) const;
 
@@ -74,21 +74,12 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    struct TaskRow
-    {
-        QTableWidgetItem* pItem = nullptr;
-        bool bStale = false;
-    };
-
     void InitHeadAndColumns(bool bBoxNo);
     void ApplyColumnVisibility();
     void RebuildRows();
     void AppendRow(const TaskInfo& task, bool bControlRight, bool bStale);
     void FillRow(int iRow, const TaskInfo& task);
-    QTableWidgetItem* FindRowItem(const QString& strTaskId) const;
     void ToggleUnfold(QTableWidgetItem* item);
-    void RemoveCardRow();
-    void ForgetCard();
     void UpdateCounts();
 
     CCommonListWidget* m_pListWidget = nullptr;
@@ -96,10 +87,8 @@ private:
     QStringList m_listStatusNames;
     QStringList m_listColumnNames;
     int m_iCurrentStatus = 0;
-    CTaskUnfoldWidget* m_pUnfoldWidget = nullptr;
-    QString m_strUnfoldTask;
     QFont m_fontNumber;
-    std::map<QString, TaskRow> m_mapTaskRows;
+    CKeyedRows<QString, CTaskUnfoldWidget> m_rows;   // by sub task id
     QGridLayout* m_pLayout = nullptr;
 };
 

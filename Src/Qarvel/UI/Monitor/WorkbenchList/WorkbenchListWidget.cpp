@@ -5,6 +5,7 @@
 #include "MapPanel/MapLibCalls.h"
 #include "Monitor/MonitorCommon/CommonListWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
+#include "Monitor/MonitorCommon/MapEventParam.h"
 #include "Monitor/MonitorCommon/NumberSortItem.h"
 #include "Monitor/WorkbenchList/WorkbenchHeadWidget.h"
 #include "SignalControlMrg.h"
@@ -34,18 +35,6 @@ enum Column
     ColStatus = 4,
     ColumnCount = 5,
 };
-
-// The map library posts cell coordinates and screen points through its message
-// parameters; they are signed values whatever the parameter's type.
-int SignedParam(quintptr value)
-{
-    return static_cast<int>(static_cast<qint32>(static_cast<quint32>(value)));
-}
-
-int SignedParam(qintptr value)
-{
-    return static_cast<int>(static_cast<qint32>(static_cast<quint32>(static_cast<quintptr>(value))));
-}
 
 } // namespace
 
@@ -168,20 +157,14 @@ void CWorkbenchListWidget::OnWorkbench(int iX, int iY, bool bClicked)
         return;
     m_iX = iX;
     m_iY = iY;
-    ForgetCard();
+    m_rows.ForgetCard();
     RebuildRows();
     MapLib().SetSelPos(static_cast<float>(iX), static_cast<float>(iY), bClicked);
 }
 
-void CWorkbenchListWidget::ForgetCard()
-{
-    m_pUnfoldWidget = nullptr;
-    m_strUnfoldTask.clear();
-}
-
 void CWorkbenchListWidget::RebuildRows()
 {
-    m_mapTaskRows.clear();
+    m_rows.Clear();
     m_pListWidget->setRowCount(0);
     std::vector<TaskInfo> tasks;
     bool box = false;
@@ -190,7 +173,7 @@ void CWorkbenchListWidget::RebuildRows()
     for (const TaskInfo& task : tasks) {
         AppendRow(task);
         // Marked as not seen: the first refresh that does not list the task removes it.
-        m_mapTaskRows[task.strSubTaskId].bStale = true;
+        m_rows.Entry(task.strSubTaskId).bStale = true;
     }
 }
 
@@ -209,7 +192,7 @@ void CWorkbenchListWidget::AppendRow(const TaskInfo& task)
     m_pListWidget->setItem(row, ColType, new QTableWidgetItem());
     m_pListWidget->setItem(row, ColStatus, new QTableWidgetItem());
     SetRowTexts(row, task);
-    m_mapTaskRows[task.strSubTaskId].pItem = itemId;
+    m_rows.Entry(task.strSubTaskId).pItem = itemId;
 }
 
 void CWorkbenchListWidget::SetRowTexts(int row, const TaskInfo& task)
@@ -229,20 +212,6 @@ void CWorkbenchListWidget::SetRowTexts(int row, const TaskInfo& task)
     }
 }
 
-QTableWidgetItem* CWorkbenchListWidget::FindRowItem(const QString& strTaskId) const
-{
-    if (strTaskId.isEmpty())
-        return nullptr;
-    auto it = m_mapTaskRows.find(strTaskId);
-    return it == m_mapTaskRows.end() ? nullptr : it->second.pItem;
-}
-
-void CWorkbenchListWidget::RemoveCardRowOf(const QString& strTaskId)
-{
-    if (QTableWidgetItem* item = FindRowItem(strTaskId))
-        m_pListWidget->removeRow(item->row() + 1);
-}
-
 void CWorkbenchListWidget::OnTaskInfo()
 {
     if (m_iListType == KeyPoint && (m_iX == -1 || m_iY == -1)) {
@@ -257,46 +226,27 @@ void CWorkbenchListWidget::OnTaskInfo()
     InitHeadAndColumns(box);
 
     for (const TaskInfo& task : tasks) {
-        TaskRow& entry = m_mapTaskRows[task.strSubTaskId];
+        auto& entry = m_rows.Entry(task.strSubTaskId);
         entry.bStale = false;
         if (entry.pItem)
             SetRowTexts(entry.pItem->row(), task);
         else
             AppendRow(task);
 
-        if (m_pUnfoldWidget && task.strSubTaskId == m_strUnfoldTask) {
+        if (m_rows.IsCardOf(task.strSubTaskId)) {
             if (m_sources.cardRobot)
-                m_sources.cardRobot(m_pUnfoldWidget, task.iRobotId);
-            if (QTableWidgetItem* item = FindRowItem(task.strSubTaskId)) {
+                m_sources.cardRobot(m_rows.CardWidget(), task.iRobotId);
+            if (QTableWidgetItem* item = m_rows.Find(task.strSubTaskId)) {
                 if (m_sources.cardHeight)
-                    m_pListWidget->setRowHeight(item->row() + 1, m_sources.cardHeight(m_pUnfoldWidget));
+                    m_pListWidget->setRowHeight(item->row() + 1, m_sources.cardHeight(m_rows.CardWidget()));
             }
         }
     }
 
-    if (tasks.empty()) {
-        ForgetCard();
-        m_pListWidget->setRowCount(0);
-        m_mapTaskRows.clear();
-        return;
-    }
-
-    for (auto it = m_mapTaskRows.begin(); it != m_mapTaskRows.end();) {
-        if (!it->second.bStale) {
-            it->second.bStale = true;
-            ++it;
-            continue;
-        }
-        if (QTableWidgetItem* item = it->second.pItem) {
-            const int row = item->row();
-            if (m_pUnfoldWidget && it->first == m_strUnfoldTask) {
-                m_pListWidget->removeRow(row + 1);
-                ForgetCard();
-            }
-            m_pListWidget->removeRow(row);
-        }
-        it = m_mapTaskRows.erase(it);
-    }
+    if (tasks.empty())
+        m_rows.DropAll(m_pListWidget);
+    else
+        m_rows.SweepStale(m_pListWidget);
 }
 
 void CWorkbenchListWidget::ToggleUnfold(QTableWidgetItem* item)
@@ -314,33 +264,23 @@ void CWorkbenchListWidget::ToggleUnfold(QTableWidgetItem* item)
                 robotId = value;
         }
     } else {
-        if (!m_pUnfoldWidget)
+        if (!m_rows.CardWidget())
             return;
-        id = m_strUnfoldTask;
+        id = m_rows.CardKey();
     }
 
-    if (m_pUnfoldWidget) {
-        const bool same = id == m_strUnfoldTask;
-        RemoveCardRowOf(m_strUnfoldTask);
-        ForgetCard();
-        if (same)
-            return;
-    }
+    if (m_rows.CloseCard(m_pListWidget, id))
+        return;
     if (!item || !m_sources.makeCard)
         return;
 
     QWidget* card = m_sources.makeCard(id, this);
     if (!card)
         return;
-    m_strUnfoldTask = id;
-    m_pUnfoldWidget = card;
     if (m_sources.cardRobot)
         m_sources.cardRobot(card, robotId);
-    const int row = item->row() + 1;
-    m_pListWidget->insertRow(row);
-    m_pListWidget->setSpan(row, 0, 1, m_pListWidget->columnCount());
-    m_pListWidget->setRowHeight(row, m_sources.cardHeight ? m_sources.cardHeight(card) : card->sizeHint().height());
-    m_pListWidget->setCellWidget(row, 0, card);
+    m_rows.OpenCard(m_pListWidget, item, id, card,
+                    m_sources.cardHeight ? m_sources.cardHeight(card) : card->sizeHint().height());
 }
 
 void CWorkbenchListWidget::MarkChosenPoint(bool bCenter)
@@ -371,17 +311,10 @@ void CWorkbenchListWidget::OnMapEvent(const quint32 uType, const quintptr wParam
     case kMsgElementClicked: {
         const int hostId = SignedParam(lParam);
         if (hostId > 0) {
-            for (auto& entry : m_mapTaskRows) {
-                QTableWidgetItem* item = entry.second.pItem;
-                if (!item)
-                    continue;
-                QTableWidgetItem* itemRobot = m_pListWidget->item(item->row(), ColRobot);
-                bool ok = false;
-                if (!itemRobot || itemRobot->text().toInt(&ok) != hostId || !ok)
-                    continue;
-                m_pListWidget->selectRow(item->row());
-                if (!m_pUnfoldWidget || entry.first != m_strUnfoldTask)
-                    ToggleUnfold(item);
+            if (auto* entry = m_rows.FindByNumber(m_pListWidget, ColRobot, hostId)) {
+                m_pListWidget->selectRow(entry->second.pItem->row());
+                if (!m_rows.IsCardOf(entry->first))
+                    ToggleUnfold(entry->second.pItem);
                 return;
             }
         }
@@ -418,15 +351,7 @@ void CWorkbenchListWidget::OnMapEvent(const quint32 uType, const quintptr wParam
 
 void CWorkbenchListWidget::OnSectionClicked(int logicalIndex)
 {
-    if (m_pUnfoldWidget) {
-        if (QTableWidgetItem* item = FindRowItem(m_strUnfoldTask)) {
-            const int row = item->row() + 1;
-            m_pListWidget->removeRow(row);
-            if (row < m_pListWidget->rowCount())
-                m_pListWidget->setRowHeight(row, m_pListWidget->rowCount() > 0 ? m_pListWidget->rowHeight(0) : kRowHeight);
-        }
-        ForgetCard();
-    }
+    m_rows.CloseCardForSort(m_pListWidget, kRowHeight);
     m_pListWidget->sortItems(logicalIndex, m_pListWidget->horizontalHeader()->sortIndicatorOrder());
 }
 

@@ -6,6 +6,7 @@
 // a double click after a picked point opens the point's details dialog. GUI thread only.
 
 #include "Monitor/MonitorCommon/AbstractList.h"
+#include "Monitor/MonitorCommon/KeyedRows.h"
 #include "Monitor/WorkbenchList/WorkbenchSources.h"
 
 #include <QFont>
@@ -13,7 +14,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <map>
 #include <string>
 
 struct TaskInfo;
@@ -47,8 +47,8 @@ public:
     int ChosenX() const { return m_iX; }
     int ChosenY() const { return m_iY; }
     bool PointClicked() const { return m_bPointClicked; }
-    QString UnfoldTask() const { return m_strUnfoldTask; }
-    QWidget* UnfoldWidget() const { return m_pUnfoldWidget; }
+    QString UnfoldTask() const { return m_rows.CardKey(); }
+    QWidget* UnfoldWidget() const { return m_rows.CardWidget(); }
 
 public slots:
     void OnTaskInfo();
@@ -63,20 +63,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    struct TaskRow
-    {
-        QTableWidgetItem* pItem = nullptr;
-        bool bStale = false;
-    };
-
     void InitHeadAndColumns(bool bBoxNo);
     void RebuildRows();
     void AppendRow(const TaskInfo& task);
     void SetRowTexts(int row, const TaskInfo& task);
-    QTableWidgetItem* FindRowItem(const QString& strTaskId) const;
     void ToggleUnfold(QTableWidgetItem* item);
-    void RemoveCardRowOf(const QString& strTaskId);
-    void ForgetCard();
     WorkbenchPoint MakeKeyPoint(int iX, int iY) const;
     void MarkChosenPoint(bool bCenter);
 
@@ -85,13 +76,11 @@ private:
     int m_iListType = Workbench;
     CWorkbenchHeadWidget* m_pHeadWidget = nullptr;
     QStringList m_listColumnNames;
-    QWidget* m_pUnfoldWidget = nullptr;
-    QString m_strUnfoldTask;
     int m_iX = -1;
     int m_iY = -1;
     bool m_bPointClicked = false;
     QFont m_fontNumber;
-    std::map<QString, TaskRow> m_mapTaskRows;
+    CKeyedRows<QString> m_rows;   // by sub task id
 };
 
 } // namespace Qarvel
