@@ -59,12 +59,6 @@ QString Shown(const QUrl& url)
 
 } // namespace
 
-struct CStreamBackend::Play
-{
-    std::atomic<bool> stopped{false};
-    QPointer<CVideoSink> sink;   // GUI thread only; owns the player
-};
-
 QUrl CStreamBackend::StreamUrl(const QString& pattern, const std::string& address, std::uint16_t port,
                                const std::string& user, const std::string& password, int channel)
 {
@@ -127,16 +121,8 @@ std::uint32_t CStreamBackend::RealPlay(int realHandle, int loginHandle, const CA
                         login->second.strPassword, preview.lChannel);
         m_plays[realHandle] = play;
     }
-    const int windowId = preview.hPlayWnd;
-    RunOnGuiThread([play, url, windowId]() {
-        if (play->stopped)
-            return;
-        QWidget* window = FindPlayWindow(windowId);
-        if (window == nullptr)
-            return;
-        delete SinkOf(window);
-        auto* sink = new CVideoSink(window);
-        play->sink = sink;
+    StartSink(play, preview.hPlayWnd, [url](CVideoSink* sink) {
+        // The sink owns the player.
         auto* player = new QMediaPlayer(sink, QMediaPlayer::StreamPlayback);
         player->setVideoOutput(new CFrameSurface(sink));
         QObject::connect(player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), sink,
@@ -149,21 +135,6 @@ std::uint32_t CStreamBackend::RealPlay(int realHandle, int loginHandle, const CA
         player->play();
     });
     return CAMX_ERR_NONE;
-}
-
-void CStreamBackend::StopRealPlay(int realHandle)
-{
-    std::shared_ptr<Play> play;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        const auto found = m_plays.find(realHandle);
-        if (found == m_plays.end())
-            return;
-        play = found->second;
-        m_plays.erase(found);
-    }
-    play->stopped = true;
-    RunOnGuiThread([play]() { delete play->sink.data(); });
 }
 
 } // namespace Camx

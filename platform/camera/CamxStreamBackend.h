@@ -6,7 +6,7 @@
 // kDefaultUrl), where {address}, {port} and {channel} are replaced; the device's user and
 // password go into the address's user part and are never logged.
 
-#include "camera/camx.h"
+#include "camera/CamxSinkBackend.h"
 
 #include <QString>
 #include <QUrl>
@@ -18,7 +18,7 @@
 
 namespace Camx {
 
-class CStreamBackend : public Backend
+class CStreamBackend : public CSinkBackend
 {
 public:
     static const char* const kDefaultUrl;
@@ -31,7 +31,6 @@ public:
     std::uint32_t Login(int loginHandle, const DeviceLogin& login, CAMX_DEVICE_INFO* info) override;
     void Logout(int loginHandle) override;
     std::uint32_t RealPlay(int realHandle, int loginHandle, const CAMX_PREVIEW_INFO& preview) override;
-    void StopRealPlay(int realHandle) override;
 
 private:
     struct Device
@@ -41,11 +40,8 @@ private:
         std::string strUser;
         std::string strPassword;
     };
-    struct Play;
 
-    std::mutex m_lock;   // guards what follows
-    std::map<int, Device> m_logins;
-    std::map<int, std::shared_ptr<Play>> m_plays;
+    std::map<int, Device> m_logins;   // guarded by m_lock
 };
 
 } // namespace Camx

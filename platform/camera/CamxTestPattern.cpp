@@ -15,12 +15,6 @@ const QRgb CTestPatternBackend::kBars[8] = {qRgb(255, 255, 255), qRgb(255, 255, 
                                              qRgb(0, 255, 0),     qRgb(255, 0, 255), qRgb(255, 0, 0),
                                              qRgb(0, 0, 255),     qRgb(0, 0, 0)};
 
-struct CTestPatternBackend::Play
-{
-    std::atomic<bool> stopped{false};
-    QPointer<CVideoSink> sink;   // GUI thread only
-};
-
 QImage CTestPatternBackend::Frame(int channel, int frame, QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -95,16 +89,7 @@ std::uint32_t CTestPatternBackend::RealPlay(int realHandle, int loginHandle, con
         m_plays[realHandle] = play;
     }
     const int channel = preview.lChannel;
-    const int windowId = preview.hPlayWnd;
-    RunOnGuiThread([play, channel, windowId]() {
-        if (play->stopped)
-            return;
-        QWidget* window = FindPlayWindow(windowId);
-        if (window == nullptr)
-            return;
-        delete SinkOf(window);   // one picture per window: the newest play draws
-        auto* sink = new CVideoSink(window);
-        play->sink = sink;
+    StartSink(play, preview.hPlayWnd, [channel](CVideoSink* sink) {
         auto* timer = new QTimer(sink);
         auto frame = std::make_shared<int>(0);
         QObject::connect(timer, &QTimer::timeout, sink, [sink, channel, frame]() {
@@ -114,21 +99,6 @@ std::uint32_t CTestPatternBackend::RealPlay(int realHandle, int loginHandle, con
         timer->start(kFrameIntervalMs);
     });
     return CAMX_ERR_NONE;
-}
-
-void CTestPatternBackend::StopRealPlay(int realHandle)
-{
-    std::shared_ptr<Play> play;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        const auto found = m_plays.find(realHandle);
-        if (found == m_plays.end())
-            return;
-        play = found->second;
-        m_plays.erase(found);
-    }
-    play->stopped = true;
-    RunOnGuiThread([play]() { delete play->sink.data(); });
 }
 
 } // namespace Camx

@@ -3,7 +3,7 @@
 // devices were named (AddDevice); then only those, with their user and password. A play
 // draws colour bars with a moving square into the window, 25 frames a second.
 
-#include "camera/camx.h"
+#include "camera/CamxSinkBackend.h"
 
 #include <QImage>
 #include <QSize>
@@ -15,7 +15,7 @@
 
 namespace Camx {
 
-class CTestPatternBackend : public Backend
+class CTestPatternBackend : public CSinkBackend
 {
 public:
     // The eight bars, left to right.
@@ -31,7 +31,6 @@ public:
     std::uint32_t Login(int loginHandle, const DeviceLogin& login, CAMX_DEVICE_INFO* info) override;
     void Logout(int loginHandle) override;
     std::uint32_t RealPlay(int realHandle, int loginHandle, const CAMX_PREVIEW_INFO& preview) override;
-    void StopRealPlay(int realHandle) override;
 
 private:
     struct Device
@@ -40,12 +39,10 @@ private:
         std::string strPassword;
         int iChannels = 32;
     };
-    struct Play;
 
-    std::mutex m_lock;   // guards what follows
+    // Guarded by m_lock.
     std::map<std::string, Device> m_devices;     // "address:port"
     std::map<int, int> m_loginChannels;          // login handle -> channels
-    std::map<int, std::shared_ptr<Play>> m_plays;
 };
 
 } // namespace Camx

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -18,21 +19,29 @@
 class CVirtualDisplay
 {
 public:
-    CVirtualDisplay()
+    CVirtualDisplay() : CVirtualDisplay(140, 7, 1000, QStringList()) {}
+
+    // Tries the displays from firstNumber (plus a share of this process's id, so that test
+    // programs side by side take different ones) below lastNumber in steps of step; the
+    // server gets extraArguments after its screen. error says why none was started.
+    CVirtualDisplay(int firstNumber, int step, int lastNumber, const QStringList& extraArguments)
     {
         const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (program.isEmpty()) {
             error = "Xvfb is not installed (scripts/install-deps installs it)";
             return;
         }
-        for (int number = 140 + (QCoreApplication::applicationPid() % 300); number < 1000; number += 7) {
+        for (int number = firstNumber + (QCoreApplication::applicationPid() % 300); number < lastNumber;
+             number += step) {
             if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
                 QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
                 continue;
             auto server = std::make_unique<QProcess>();
             server->setProcessChannelMode(QProcess::MergedChannels);
-            server->start(program, {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
-                                    QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            server->start(program, QStringList{QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1920x1080x24")}
+                                       + extraArguments
+                                       + QStringList{QStringLiteral("-nolisten"), QStringLiteral("tcp")});
             if (!server->waitForStarted(5000))
                 continue;
             QElapsedTimer waited;
@@ -60,6 +69,22 @@ public:
                 m_server->waitForFinished(3000);
             }
         }
+    }
+
+    // Runs xdotool on the display; its standard output, trimmed (empty when it hung).
+    QString Xdo(const QStringList& arguments, int timeoutMs = 10000) const
+    {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForFinished(timeoutMs)) {
+            tool.kill();
+            tool.waitForFinished(2000);
+            return QString();
+        }
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
     }
 
     QString display;

@@ -7,6 +7,7 @@
 
 #include "SiteSimulator.h"
 #include "SimRequestLog.h"
+#include "VirtualDisplay.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -72,52 +73,22 @@ public:
     bool broker = false;
 };
 
+// The folder Xvfb keeps its screen in; made before the server starts.
+struct ScreenFolder
+{
+    QTemporaryDir m_fbDir;
+};
+
 // Xvfb with its screen in a file (-fbdir), so a capture shows every window of every program.
-class Screen
+class Screen : private ScreenFolder, public CVirtualDisplay
 {
 public:
     Screen()
+        : CVirtualDisplay(420, 11, m_fbDir.isValid() ? 1200 : 0,
+                          {QStringLiteral("-fbdir"), m_fbDir.path()})
     {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (program.isEmpty() || !m_fbDir.isValid()) {
+        if (!m_fbDir.isValid())
             error = "Xvfb is not installed (scripts/install-deps installs it)";
-            return;
-        }
-        for (int number = 420 + (QCoreApplication::applicationPid() % 300); number < 1200; number += 11) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
-                QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-                continue;
-            auto server = std::make_unique<QProcess>();
-            server->setProcessChannelMode(QProcess::MergedChannels);
-            server->start(program, {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
-                                    QStringLiteral("1920x1080x24"), QStringLiteral("-fbdir"), m_fbDir.path(),
-                                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!server->waitForStarted(5000))
-                continue;
-            QElapsedTimer waited;
-            waited.start();
-            while (server->state() == QProcess::Running && waited.elapsed() < 10000 &&
-                   !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-                QThread::msleep(50);
-            if (server->state() == QProcess::Running) {
-                display = QStringLiteral(":%1").arg(number);
-                m_server = std::move(server);
-                return;
-            }
-            server->kill();
-            server->waitForFinished(3000);
-        }
-        error = "no free X display for Xvfb";
-    }
-    ~Screen()
-    {
-        if (m_server) {
-            m_server->terminate();
-            if (!m_server->waitForFinished(5000)) {
-                m_server->kill();
-                m_server->waitForFinished(3000);
-            }
-        }
     }
 
     // The whole screen as it stands (the server keeps it as an XWD file).
@@ -150,20 +121,6 @@ public:
         return !image.isNull() && image.save(path);
     }
 
-    QString Xdo(const QStringList& arguments, int timeoutMs = 10000) const
-    {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        if (!tool.waitForFinished(timeoutMs)) {
-            tool.kill();
-            tool.waitForFinished(2000);
-            return QString();
-        }
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
     void Click(const QPoint& point, int count = 1) const
     {
         Xdo({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
@@ -194,12 +151,6 @@ public:
         return rects;
     }
 
-    QString display;
-    std::string error;
-
-private:
-    QTemporaryDir m_fbDir;
-    std::unique_ptr<QProcess> m_server;
 };
 
 // One "screenshot PATH [NAME=X,Y,W,H ...] [what the program adds]" line.

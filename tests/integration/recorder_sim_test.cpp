@@ -5,6 +5,7 @@
 #include "SimFixture.h"
 
 #include "SimRobotServer.h"
+#include "SqliteRows.h"
 
 #include "DbModule/DbModule.h"
 #include "ElementManage/ElementManage.h"
@@ -16,7 +17,6 @@
 #include "zor/ZorFactory.h"
 
 #include <pugixml.hpp>
-#include <sqlite3.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -54,32 +54,7 @@ std::map<int, std::set<Position>> PublishedPositions(const SimScenario& scenario
     return positions;
 }
 
-std::vector<std::vector<std::string>> Rows(const std::string& file, const std::string& sql)
-{
-    std::vector<std::vector<std::string>> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << "cannot open " << file;
-        sqlite3_close(db);
-        return rows;
-    }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            std::vector<std::string> row;
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                const unsigned char* text = sqlite3_column_text(stmt, i);
-                row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-            }
-            rows.push_back(std::move(row));
-        }
-    } else {
-        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return rows;
-}
+using TestSqlite::QueryRows;
 
 // The machine clock reading whose recording stamp (clock + 8 h) is 2026-03-01 12:00:00.
 KRT_TIME NoonStamp()
@@ -170,20 +145,20 @@ TEST_F(RecorderAgainstSim, ARecordedMinuteHoldsTheRobotsTheSimulatorMoved)
     ASSERT_EQ(QStringList{"Hall--202603011200.rcd"}, names);
     const std::string file = folder + "/" + names[0].toStdString();
 
-    const auto times = Rows(file, "select PalyTime from PalyTime order by seq");
+    const auto times = QueryRows(file, "select PalyTime from PalyTime order by seq");
     ASSERT_GE(times.size(), 8u);
     EXPECT_LE(times.front()[0], "2026-03-01 12:00:10");
     EXPECT_GE(times.back()[0], "2026-03-01 12:01:00");
-    EXPECT_EQ((std::vector<std::vector<std::string>>{{"A1", "Hall"}}), Rows(file, "select mapindex, mapname from mapconfig"));
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"A1", "Hall"}}), QueryRows(file, "select mapindex, mapname from mapconfig"));
 
     // Every tick holds the three robots, each at a place the simulator published for it.
-    const auto perTick = Rows(file, "select count(*) from robot group by seq");
+    const auto perTick = QueryRows(file, "select count(*) from robot group by seq");
     EXPECT_EQ(times.size(), perTick.size());
     for (const auto& row : perTick)
         EXPECT_EQ("3", row[0]);
     const std::map<int, std::set<Position>> published = PublishedPositions(sim->Scenario(), steps);
     std::map<int, std::set<Position>> recorded;
-    for (const auto& row : Rows(file, "select robotid, x, y from robot")) {
+    for (const auto& row : QueryRows(file, "select robotid, x, y from robot")) {
         const int id = std::stoi(row[0]);
         ASSERT_EQ(1u, expected.count(id)) << id;
         const Position position{std::stoi(row[1]), std::stoi(row[2])};
@@ -195,5 +170,5 @@ TEST_F(RecorderAgainstSim, ARecordedMinuteHoldsTheRobotsTheSimulatorMoved)
     for (const auto& entry : recorded)
         moved += entry.second.size() > 1 ? 1 : 0;
     EXPECT_GE(moved, 1u) << "the recording shows robots moving";
-    EXPECT_FALSE(Rows(file, "select * from path").empty()) << "the planned paths are recorded";
+    EXPECT_FALSE(QueryRows(file, "select * from path").empty()) << "the planned paths are recorded";
 }

@@ -4,6 +4,7 @@
 #include "SimFixture.h"
 
 #include "SimBrokerPublisher.h"
+#include "SimBrokerSupport.h"
 #include "SimTaskPlatformServer.h"
 
 #include "ElementManage/MapInfoMgr.h"
@@ -138,16 +139,8 @@ TEST_F(TaskPlatform, PublishedTasksAndRequestsOfTheTaskPlatformServer)
 
 TEST_F(TaskPlatform, EcsRowsFromTheBrokerReachTheTaskTablesAfterLogin)
 {
-    const char* host = std::getenv("QARVEL_TEST_AMQP_HOST");
-    const char* port = std::getenv("QARVEL_TEST_AMQP_PORT");
-    ASSERT_TRUE(host && port && std::atoi(port) > 0)
-        << "No AMQP broker: QARVEL_TEST_AMQP_HOST/QARVEL_TEST_AMQP_PORT are not set (scripts/run-tests starts one)";
     SimBrokerAccount account;
-    account.strHost = host;
-    account.iPort = std::atoi(port);
-    account.strUser = "guest";
-    account.strPassword = "guest";
-    account.strExchange = "simtest-" + Base::UuidUtil::CreateUuid();
+    ASSERT_TRUE(SimBrokerTest::Account("simtest-", account)) << SimBrokerTest::kNoBroker;
     ASSERT_TRUE(sim->StartBroker(account));
 
     // The program's chain: the ECS login hands its broker account to the consumer, whose

@@ -5,6 +5,8 @@
 #include "Tovrel/Logical/DbModule/DbModule.h"
 #include "Tovrel/Public/robot/robot_hash.h"
 
+#include "SqliteRows.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -113,31 +115,6 @@ inline std::string PointsText(const _ROBOT_PATH& path)
 }
 
 // The rows a query gives on a recording, every column as text.
-inline std::vector<std::vector<std::string>> QueryRows(const std::string& file, const std::string& sql)
-{
-    std::vector<std::vector<std::string>> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << "cannot open " << file;
-        sqlite3_close(db);
-        return rows;
-    }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            std::vector<std::string> row;
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                const unsigned char* text = sqlite3_column_text(stmt, i);
-                row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-            }
-            rows.push_back(std::move(row));
-        }
-    } else {
-        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return rows;
-}
+using TestSqlite::QueryRows;
 
 } // namespace PlayerTest

@@ -63,17 +63,7 @@ protected:
     // Runs xdotool on the virtual display; its standard output, trimmed.
     QString XdoTool(const QStringList& arguments, int timeoutMs = 10000)
     {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), xvfb.display);
-        tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        if (!tool.waitForFinished(timeoutMs)) {
-            tool.kill();
-            tool.waitForFinished(2000);
-            return QString();
-        }
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+        return xvfb.Xdo(arguments, timeoutMs);
     }
 
     // The X window of the login window, once it is shown; empty when it never came.

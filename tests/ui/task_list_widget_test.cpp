@@ -16,6 +16,7 @@
 #include "mq/ZmqMgr.h"
 
 #include "SimBrokerPublisher.h"
+#include "SimBrokerSupport.h"
 
 #include "base/UuidUtil.h"
 
@@ -401,16 +402,8 @@ TEST_F(TaskListSite, PublishedTasksAppearAndLeaveWhenCancelled)
 
 TEST_F(TaskListSite, OrderSystemTasksFromTheBrokerComeAndGo)
 {
-    const char* host = std::getenv("QARVEL_TEST_AMQP_HOST");
-    const char* port = std::getenv("QARVEL_TEST_AMQP_PORT");
-    ASSERT_TRUE(host && port && std::atoi(port) > 0)
-        << "No AMQP broker: QARVEL_TEST_AMQP_HOST/QARVEL_TEST_AMQP_PORT are not set (scripts/run-tests starts one)";
     SimBrokerAccount account;
-    account.strHost = host;
-    account.iPort = std::atoi(port);
-    account.strUser = "guest";
-    account.strPassword = "guest";
-    account.strExchange = "tasklist-" + Base::UuidUtil::CreateUuid();
+    ASSERT_TRUE(SimBrokerTest::Account("tasklist-", account)) << SimBrokerTest::kNoBroker;
     ASSERT_TRUE(sim->StartBroker(account));
 
     // The program's chain: the order system's login hands its broker account to the

@@ -157,6 +157,14 @@ private:
     QString RunStatusText(int status) const;
     QString DeviceStateText(int deviceState) const;
     QString FindTaskId(const std::vector<_ROBOT_TASK>& tasks) const;
+    struct RobotRow
+    {
+        QString status;
+        QString battery;
+        QString task;
+    };
+    RobotRow ShowRobotPanel(const ROBOT_DATA& data, const QString& noBattery);
+    void EndStatusRow(int taskColumn, const QString& task, int maxRows);
     void SetBatteryPicture(int battery);
     void SetPodRobotPicture(int deviceState, bool charging, bool loaded);
     void SetSortRobotPicture(int deviceState, bool charging, bool loaded);

@@ -247,36 +247,52 @@ QString CMainWindow::FindTaskId(const std::vector<_ROBOT_TASK>& tasks) const
     return QString();
 }
 
-void CMainWindow::ShowRobotStatus(const ROBOT_DATA& data)
+// Shows the robot in the panel above the table and opens a new top row in the table; gives
+// the texts both kinds of row share.
+CMainWindow::RobotRow CMainWindow::ShowRobotPanel(const ROBOT_DATA& data, const QString& noBattery)
 {
-    std::lock_guard<std::recursive_mutex> rows(m_csRobotTable);
     m_pLbDevCode->setText(QString::number(data.iRobotId));
-    const QString status = RunStatusText(data.iStatus);
+    RobotRow row;
+    row.status = RunStatusText(data.iStatus);
     std::vector<_ROBOT_TASK> tasks;
     CRobotHash::Instance().do_something_to_all(std::bind(get_all_robot_task, std::placeholders::_1, std::ref(tasks)));
     m_pLbDevStatus->setText(DeviceStateText(data.iDeviceState));
     const bool batteryKnown = data.iBattery >= 0 && data.iBattery <= 100;
-    const QString battery = batteryKnown ? QString::number(data.iBattery) : QStringLiteral("NO Battet UP");
-    m_pLbDevPowerValue->setText(battery);
+    row.battery = batteryKnown ? QString::number(data.iBattery) : noBattery;
+    m_pLbDevPowerValue->setText(row.battery);
     m_pLbDevIPValue->setText(QString::fromLocal8Bit(data.strIp.c_str()));
+    row.task = FindTaskId(tasks);
+    m_pTbwRobotStatus->insertRow(0);
+    return row;
+}
 
+// Puts the robot's task into the new row, if it has one, and starts the log afresh once it
+// holds maxRows rows.
+void CMainWindow::EndStatusRow(int taskColumn, const QString& task, int maxRows)
+{
     QTableWidget* table = m_pTbwRobotStatus;
-    table->insertRow(0);
+    if (!task.isNull())
+        SetCell(table, taskColumn, task);
+    if (table->rowCount() >= maxRows) {
+        table->clearContents();
+        table->setRowCount(0);
+    }
+}
+
+void CMainWindow::ShowRobotStatus(const ROBOT_DATA& data)
+{
+    std::lock_guard<std::recursive_mutex> rows(m_csRobotTable);
+    const RobotRow row = ShowRobotPanel(data, QStringLiteral("NO Battet UP"));
+    QTableWidget* table = m_pTbwRobotStatus;
     SetCell(table, 0, QString::number(data.iPosX));
     SetCell(table, 1, QString::number(data.iPosY));
     SetCell(table, 2, QString::number(data.iDirection));
     SetCell(table, 4, QString::fromStdString(data.strPodCode));
     SetCell(table, 5, QString::number(data.iPodDirection));
-    SetCell(table, 3, status);
-    SetCell(table, 6, battery);
+    SetCell(table, 3, row.status);
+    SetCell(table, 6, row.battery);
     SetCell(table, 7, QString::number(data.iPodWeight));
-    const QString task = FindTaskId(tasks);
-    if (!task.isNull())
-        SetCell(table, 8, task);
-    if (table->rowCount() >= kMaxStatusRows) {
-        table->clearContents();
-        table->setRowCount(0);
-    }
+    EndStatusRow(8, row.task, kMaxStatusRows);
     const bool charging = data.iStatus == 7;
     const bool loaded = !data.strPodCode.empty();
     if (m_iSysType == kParkingSysType)
@@ -288,18 +304,8 @@ void CMainWindow::ShowRobotStatus(const ROBOT_DATA& data)
 void CMainWindow::ShowSortRobotStatus(const ROBOT_DATA& data)
 {
     std::lock_guard<std::recursive_mutex> rows(m_csRobotTable);
-    m_pLbDevCode->setText(QString::number(data.iRobotId));
-    const QString status = RunStatusText(data.iStatus);
-    std::vector<_ROBOT_TASK> tasks;
-    CRobotHash::Instance().do_something_to_all(std::bind(get_all_robot_task, std::placeholders::_1, std::ref(tasks)));
-    m_pLbDevStatus->setText(DeviceStateText(data.iDeviceState));
-    const bool batteryKnown = data.iBattery >= 0 && data.iBattery <= 100;
-    const QString battery = batteryKnown ? QString::number(data.iBattery) : tr("NO Battet UP");
-    m_pLbDevPowerValue->setText(battery);
-    m_pLbDevIPValue->setText(QString::fromLocal8Bit(data.strIp.c_str()));
-
+    const RobotRow row = ShowRobotPanel(data, tr("NO Battet UP"));
     QTableWidget* table = m_pTbwRobotStatus;
-    table->insertRow(0);
     SetCell(table, 0, QString::number(data.iRobotId));
     SetCell(table, 1, QString::number(data.iPosX));
     SetCell(table, 2, QString::number(data.iPosY));
@@ -310,16 +316,10 @@ void CMainWindow::ShowSortRobotStatus(const ROBOT_DATA& data)
     SetCell(table, 11, QString::number(data.iTargetY));
     SetCell(table, 5, QString::fromLocal8Bit(data.strTaskType.c_str()));
     SetCell(table, 12, QString::number(static_cast<double>(data.fBatteryTemp), 'g'));
-    SetCell(table, 3, status);
+    SetCell(table, 3, row.status);
     SetCell(table, 4, QString::number(data.iStatus));
-    SetCell(table, 9, battery);
-    const QString task = FindTaskId(tasks);
-    if (!task.isNull())
-        SetCell(table, 13, task);
-    if (table->rowCount() >= kMaxSortStatusRows) {
-        table->clearContents();
-        table->setRowCount(0);
-    }
+    SetCell(table, 9, row.battery);
+    EndStatusRow(13, row.task, kMaxSortStatusRows);
     SetSortRobotPicture(data.iDeviceState, data.iStatus == 7, false);
 }
 

@@ -1,6 +1,7 @@
 #include "ControlCenter/Camera/CameraEditPage.h"
 
 #include "ControlCenter/Camera/CameraFolder.h"
+#include "ControlCenter/Camera/CameraMark.h"
 #include "ControlCenter/Camera/CameraShowWidget.h"
 #include "ControlCenter/Camera/RealPlayWidget.h"
 #include "MapPanel/MapEditModeWidget.h"
@@ -251,15 +252,6 @@ CameraItem CCameraEditPage::FreshCamera(int x, int y) const
     return camera;
 }
 
-void CCameraEditPage::PlaceMark(CameraItem& camera) const
-{
-    const bool grid = CMapInfoMgr::Instance().GetCurMapConfig().typeCode == MapTypeGrid;
-    const float x = grid ? static_cast<float>(camera.iX) : static_cast<float>(camera.iX) / 1000.0f;
-    const float y = grid ? static_cast<float>(camera.iY) : static_cast<float>(camera.iY) / 1000.0f;
-    // The mark's element index lives in the record's handle field (in memory only).
-    camera.iPlayHandle = MapLib().AddMapEle(0, x, y, 360, 0, 1.0f, 1.0f, camera.strImgPath.c_str(), nullptr, nullptr);
-}
-
 void CCameraEditPage::EnterPage()
 {
     if (m_pMapEditModeWidget)
@@ -270,12 +262,7 @@ void CCameraEditPage::EnterPage()
     const auto found = table.find(CurMap());
     if (found == table.end())
         return;
-    for (CameraItem& camera : found->second) {
-        if (MapLib().DelMapEle(camera.iPlayHandle) == 0)
-            camera.iPlayHandle = -1;
-        if (camera.iPlayHandle < 0)
-            PlaceMark(camera);
-    }
+    RelayCameraMarks(found->second, [](const CameraItem& camera) { return camera.strImgPath; });
     CXmlParamOperate::Instance().SetCameraInfo(table);
 }
 
@@ -476,23 +463,32 @@ void CCameraEditPage::OnSaveCameraInfo()
                 break;
             }
         }
-        PlaceMark(camera);
+        PlaceCameraMark(camera, camera.strImgPath);
         cameras.push_back(camera);
     } else {
-        PlaceMark(camera);
+        PlaceCameraMark(camera, camera.strImgPath);
         m_mapCameraInfo[map] = std::vector<CameraItem>{camera};
     }
     WriteAndUpload();
     m_bCameraBusy = false;
 }
 
-void CCameraEditPage::OnDeleteCameraInfo()
+bool CCameraEditPage::BeginDelete(int& x, int& y)
 {
     if (Refuse("delete"))
-        return;
-    const int x = m_pEdtCameraCoordinateX->text().toInt(nullptr, 10);
-    const int y = m_pEdtCameraCoordinateY->text().toInt(nullptr, 10);
+        return false;
+    x = m_pEdtCameraCoordinateX->text().toInt(nullptr, 10);
+    y = m_pEdtCameraCoordinateY->text().toInt(nullptr, 10);
     ReloadCameras();
+    return true;
+}
+
+void CCameraEditPage::OnDeleteCameraInfo()
+{
+    int x = 0;
+    int y = 0;
+    if (!BeginDelete(x, y))
+        return;
     auto found = m_mapCameraInfo.find(CurMap());
     if (found == m_mapCameraInfo.end())
         return;
@@ -524,11 +520,10 @@ void CCameraEditPage::OnDeleteCameraInfo()
 
 void CCameraEditPage::DeleteAllCameras()
 {
-    if (Refuse("delete"))
+    int x = 0;
+    int y = 0;
+    if (!BeginDelete(x, y))
         return;
-    const int x = m_pEdtCameraCoordinateX->text().toInt(nullptr, 10);
-    const int y = m_pEdtCameraCoordinateY->text().toInt(nullptr, 10);
-    ReloadCameras();
     auto found = m_mapCameraInfo.find(CurMap());
     if (found != m_mapCameraInfo.end() && CheckMapCode()) {
         m_bCameraBusy = true;

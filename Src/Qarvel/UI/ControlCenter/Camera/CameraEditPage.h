@@ -105,7 +105,9 @@ private:
     void ReloadCameras();
     CameraItem FreshCamera(int x, int y) const;
     CameraItem GetCameraItemFromUi() const;
-    void PlaceMark(CameraItem& camera) const;
+    // The start of a delete: false when refused (see Refuse); else x and y are the edit
+    // fields' place and the cameras are read afresh.
+    bool BeginDelete(int& x, int& y);
     void SetStylePicture(const std::string& path);
     void WriteAndUpload();
     // False (with a log line and a failure toast) when the current map code cannot name files.

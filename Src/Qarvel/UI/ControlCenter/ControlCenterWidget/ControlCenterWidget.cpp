@@ -1,5 +1,6 @@
 #include "ControlCenter/ControlCenterWidget/ControlCenterWidget.h"
 #include "ControlCenter/Camera/CameraEditPage.h"
+#include "ControlCenter/Camera/CameraMark.h"
 #include "ControlCenter/ControlOperate/ControlOperateWidget.h"
 
 #include "BasicParamManage/MapFileName.h"
@@ -354,20 +355,9 @@ void CControlCenterWidget::OnUpdateCamera()
     CXmlParamOperate::Instance().GetCameraInfo(table);
     if (!CXmlParamOperate::Instance().GetMapOption(MapOption_ShowCamera) && m_pPageOperate->GetOperatePage() != 4)
         return;
-    const bool grid = CMapInfoMgr::Instance().GetCurMapConfig().typeCode == 1;
     auto it = table.find(mapCode);
-    if (it != table.end()) {
-        for (CameraItem& camera : it->second) {
-            if (MapLib().DelMapEle(camera.iPlayHandle) == 0)
-                camera.iPlayHandle = -1;
-            if (camera.iPlayHandle >= 0)
-                continue;
-            const float x = grid ? static_cast<float>(camera.iX) : static_cast<float>(camera.iX / 1000.0);
-            const float y = grid ? static_cast<float>(camera.iY) : static_cast<float>(camera.iY / 1000.0);
-            const std::string picture = CameraPicture(camera.strImgPath);
-            camera.iPlayHandle = MapLib().AddMapEle(0, x, y, 360, 0, 1.0f, 1.0f, picture.c_str(), "", "");
-        }
-    }
+    if (it != table.end())
+        RelayCameraMarks(it->second, [](const CameraItem& camera) { return CameraPicture(camera.strImgPath); });
     CXmlParamOperate::Instance().SetCameraInfo(table);
 }
 
