@@ -2,14 +2,12 @@
 
 #include "Monitor/DeviceList/DeviceDetailsWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
+#include "Monitor/MonitorCommon/UnfoldCardForm.h"
 
 #include "LoginManage/LoginManage.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpacerItem>
 
 namespace Qarvel {
 
@@ -26,41 +24,11 @@ CChargingPileUnfoldWidget::~CChargingPileUnfoldWidget() = default;
 
 void CChargingPileUnfoldWidget::SetupUi()
 {
-    if (objectName().isEmpty())
-        setObjectName(QStringLiteral("CChargingPileUnfoldWidget"));
-    resize(329, 95);
-    setMinimumWidth(329);
-    setMaximumWidth(329);
-
-    gridLayout = new QGridLayout(this);
-    gridLayout->setObjectName(QStringLiteral("gridLayout"));
-    gridLayout->setHorizontalSpacing(0);
-    gridLayout->setVerticalSpacing(16);
-    gridLayout->setContentsMargins(0, 18, 10, 14);
-
-    horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    m_pLabelCurrentPosition = new QLabel(this);
-    m_pLabelCurrentPosition->setObjectName(QStringLiteral("m_pLabelCurrentPosition"));
-    m_pLabelCurrentPosition->setMinimumWidth(98);
-    horizontalLayout->addWidget(m_pLabelCurrentPosition);
-    horizontalLayout->addItem(new QSpacerItem(60, 20, QSizePolicy::Maximum, QSizePolicy::Minimum));
-    m_pLabelCurrentPositionValue = new QLabel(this);
-    m_pLabelCurrentPositionValue->setObjectName(QStringLiteral("m_pLabelCurrentPositionValue"));
-    horizontalLayout->addWidget(m_pLabelCurrentPositionValue);
-    gridLayout->addLayout(horizontalLayout, 0, 0);
-
-    horizontalLayout_2 = new QHBoxLayout();
-    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
-    horizontalLayout_2->setSpacing(8);
-    m_pBtnCancelCharger = new QPushButton(this);
-    m_pBtnCancelCharger->setObjectName(QStringLiteral("m_pBtnCancelCharger"));
-    horizontalLayout_2->addWidget(m_pBtnCancelCharger);
-    m_pBtnMoreDetails = new QPushButton(this);
-    m_pBtnMoreDetails->setObjectName(QStringLiteral("m_pBtnMoreDetails"));
-    horizontalLayout_2->addWidget(m_pBtnMoreDetails);
-    horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    gridLayout->addLayout(horizontalLayout_2, 1, 0);
+    const CUnfoldCardForm form = SetupUnfoldCardForm(this, QStringLiteral("CChargingPileUnfoldWidget"),
+                                                     {{&m_pBtnCancelCharger, QStringLiteral("m_pBtnCancelCharger")},
+                                                      {&m_pBtnMoreDetails, QStringLiteral("m_pBtnMoreDetails")}});
+    m_pLabelCurrentPosition = form.pLabelCurrentPosition;
+    m_pLabelCurrentPositionValue = form.pLabelCurrentPositionValue;
 }
 
 void CChargingPileUnfoldWidget::InitTexts()

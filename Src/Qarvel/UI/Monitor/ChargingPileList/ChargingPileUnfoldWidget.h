@@ -8,8 +8,6 @@
 #include <QString>
 #include <QWidget>
 
-class QGridLayout;
-class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -36,11 +34,8 @@ private:
     void SetupUi();
     void InitTexts();
 
-    QGridLayout* gridLayout = nullptr;
-    QHBoxLayout* horizontalLayout = nullptr;
     QLabel* m_pLabelCurrentPosition = nullptr;
     QLabel* m_pLabelCurrentPositionValue = nullptr;
-    QHBoxLayout* horizontalLayout_2 = nullptr;
     QPushButton* m_pBtnCancelCharger = nullptr;
     QPushButton* m_pBtnMoreDetails = nullptr;
 

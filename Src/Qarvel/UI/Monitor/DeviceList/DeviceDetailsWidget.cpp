@@ -719,30 +719,6 @@ void CDeviceDetailsWidget::OnRobotInfo()
     UpdateAlarmInfo();
 }
 
-void CDeviceDetailsWidget::SetDeviceState(int iState)
-{
-    if (iState == m_iDeviceState)
-        return;
-    m_iDeviceState = iState;
-    UpdateButtonState();
-}
-
-void CDeviceDetailsWidget::SetStatusCode(int iCode)
-{
-    if (iCode == m_iStatusCode)
-        return;
-    m_iStatusCode = iCode;
-    UpdateButtonState();
-}
-
-void CDeviceDetailsWidget::SetActionCode(int iCode)
-{
-    if (iCode == m_iActionCode)
-        return;
-    m_iActionCode = iCode;
-    UpdateButtonState();
-}
-
 void CDeviceDetailsWidget::UpdateAlarmInfo()
 {
     std::list<AlarmInfo> alarms;

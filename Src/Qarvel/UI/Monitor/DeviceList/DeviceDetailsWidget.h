@@ -144,9 +144,9 @@ private:
     void InitTable();
     void ApplyTableStyle();
     void SetCell(int row, int column, const QString& text);
-    void SetDeviceState(int iState);
-    void SetStatusCode(int iCode);
-    void SetActionCode(int iCode);
+    void SetDeviceState(int iState) { if (StoreChanged(m_iDeviceState, iState)) UpdateButtonState(); }
+    void SetStatusCode(int iCode) { if (StoreChanged(m_iStatusCode, iCode)) UpdateButtonState(); }
+    void SetActionCode(int iCode) { if (StoreChanged(m_iActionCode, iCode)) UpdateButtonState(); }
     void UpdateAlarmInfo();
     void FillAlarmRow(int index, const AlarmInfo& alarm);
     void SetPictures(const std::string& objectPicture, const std::string& energyPicture);

@@ -43,6 +43,16 @@ struct CDeviceListSources
     static CDeviceListSources Program();
 };
 
+// Stores a fed value; true when it differs from the stored one, so that a repeated value
+// redraws nothing.
+inline bool StoreChanged(int& field, int value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
 // Charging: action 2 on platform type 3, action 1 on the others.
 inline bool IsChargingAction(int platformType, int action)
 {

@@ -3,12 +3,10 @@
 #include "MapPanel/MapEventMrg.h"
 #include "Monitor/DeviceList/DeviceDetailsWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
+#include "Monitor/MonitorCommon/UnfoldCardForm.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpacerItem>
 
 namespace Qarvel {
 
@@ -37,45 +35,12 @@ CDeviceUnfoldWidget::~CDeviceUnfoldWidget() = default;
 
 void CDeviceUnfoldWidget::SetupUi()
 {
-    if (objectName().isEmpty())
-        setObjectName(QStringLiteral("CDeviceUnfoldWidget"));
-    resize(329, 95);
-    setMinimumWidth(329);
-    setMaximumWidth(329);
-    setMaximumHeight(16777215);
-
-    gridLayout = new QGridLayout(this);
-    gridLayout->setObjectName(QStringLiteral("gridLayout"));
-    gridLayout->setHorizontalSpacing(0);
-    gridLayout->setVerticalSpacing(16);
-    gridLayout->setContentsMargins(0, 18, 10, 14);
-
-    horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    m_pLabelCurrentPosition = new QLabel(this);
-    m_pLabelCurrentPosition->setObjectName(QStringLiteral("m_pLabelCurrentPosition"));
-    m_pLabelCurrentPosition->setMinimumWidth(98);
-    horizontalLayout->addWidget(m_pLabelCurrentPosition);
-    horizontalLayout->addItem(new QSpacerItem(60, 20, QSizePolicy::Maximum, QSizePolicy::Minimum));
-    m_pLabelCurrentPositionValue = new QLabel(this);
-    m_pLabelCurrentPositionValue->setObjectName(QStringLiteral("m_pLabelCurrentPositionValue"));
-    horizontalLayout->addWidget(m_pLabelCurrentPositionValue);
-    gridLayout->addLayout(horizontalLayout, 0, 0);
-
-    horizontalLayout_2 = new QHBoxLayout();
-    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
-    horizontalLayout_2->setSpacing(8);
-    m_pBtnExclude = new QPushButton(this);
-    m_pBtnExclude->setObjectName(QStringLiteral("m_pBtnExclude"));
-    horizontalLayout_2->addWidget(m_pBtnExclude);
-    m_pBtnCancelCharger = new QPushButton(this);
-    m_pBtnCancelCharger->setObjectName(QStringLiteral("m_pBtnCancelCharger"));
-    horizontalLayout_2->addWidget(m_pBtnCancelCharger);
-    m_pBtnMoreDetails = new QPushButton(this);
-    m_pBtnMoreDetails->setObjectName(QStringLiteral("m_pBtnMoreDetails"));
-    horizontalLayout_2->addWidget(m_pBtnMoreDetails);
-    horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    gridLayout->addLayout(horizontalLayout_2, 1, 0);
+    const CUnfoldCardForm form = SetupUnfoldCardForm(this, QStringLiteral("CDeviceUnfoldWidget"),
+                                                     {{&m_pBtnExclude, QStringLiteral("m_pBtnExclude")},
+                                                      {&m_pBtnCancelCharger, QStringLiteral("m_pBtnCancelCharger")},
+                                                      {&m_pBtnMoreDetails, QStringLiteral("m_pBtnMoreDetails")}});
+    m_pLabelCurrentPosition = form.pLabelCurrentPosition;
+    m_pLabelCurrentPositionValue = form.pLabelCurrentPositionValue;
 }
 
 void CDeviceUnfoldWidget::InitTexts()
@@ -118,30 +83,6 @@ void CDeviceUnfoldWidget::UpdateButtons()
     m_bHasTask = RobotHasTask();
     const bool right = m_sources.controlRight ? m_sources.controlRight() : false;
     m_pBtnCancelCharger->setEnabled(m_bHasTask && right);
-}
-
-void CDeviceUnfoldWidget::SetStatus(int iStatus)
-{
-    if (iStatus == m_iStatus)
-        return;
-    m_iStatus = iStatus;
-    UpdateButtons();
-}
-
-void CDeviceUnfoldWidget::SetAction(int iAction)
-{
-    if (iAction == m_iAction)
-        return;
-    m_iAction = iAction;
-    UpdateButtons();
-}
-
-void CDeviceUnfoldWidget::SetRunStatus(int iRunStatus)
-{
-    if (iRunStatus == m_iRunStatus)
-        return;
-    m_iRunStatus = iRunStatus;
-    UpdateButtons();
 }
 
 void CDeviceUnfoldWidget::SetPosition(int iX, int iY, int iHeading)

@@ -8,8 +8,6 @@
 
 #include <QWidget>
 
-class QGridLayout;
-class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -23,9 +21,9 @@ public:
     CDeviceUnfoldWidget(int iRobotId, QWidget* parent, CDeviceListSources sources);
     ~CDeviceUnfoldWidget() override;
 
-    void SetStatus(int iStatus);
-    void SetAction(int iAction);
-    void SetRunStatus(int iRunStatus);
+    void SetStatus(int iStatus) { if (StoreChanged(m_iStatus, iStatus)) UpdateButtons(); }
+    void SetAction(int iAction) { if (StoreChanged(m_iAction, iAction)) UpdateButtons(); }
+    void SetRunStatus(int iRunStatus) { if (StoreChanged(m_iRunStatus, iRunStatus)) UpdateButtons(); }
     // Position in map display coordinates and heading in degrees. Also follows a change of
     // the robot's task, which no fed value shows.
     void SetPosition(int iX, int iY, int iHeading);
@@ -42,11 +40,8 @@ private:
     void UpdateButtons();
     bool RobotHasTask() const;
 
-    QGridLayout* gridLayout = nullptr;
-    QHBoxLayout* horizontalLayout = nullptr;
     QLabel* m_pLabelCurrentPosition = nullptr;
     QLabel* m_pLabelCurrentPositionValue = nullptr;
-    QHBoxLayout* horizontalLayout_2 = nullptr;
     QPushButton* m_pBtnExclude = nullptr;
     QPushButton* m_pBtnCancelCharger = nullptr;
     QPushButton* m_pBtnMoreDetails = nullptr;

@@ -6,20 +6,13 @@
 // only.
 
 #include "Controller/ElementControl.h"
-#include "Monitor/SearchResult/SearchResultSources.h"
-
-#include <QWidget>
-
-namespace QarvelGUIToolKit {
-class CBtn01;
-class CTableWidget;
-}
+#include "Monitor/SearchResult/SearchResultCard.h"
 
 namespace Qarvel {
 
 class CLabelCopyWidget;
 
-class CDeviceInfoWidget : public QWidget
+class CDeviceInfoWidget : public CSearchResultCard
 {
     Q_OBJECT
 public:
@@ -28,32 +21,19 @@ public:
     ~CDeviceInfoWidget() override;
 
     void SetRobotInfo(const RobotInfo& info);
-    void SetSelected(bool bSelected);
-    bool IsSelected() const { return m_bSelected; }
     int GetRobotId() const { return m_info.iRobotId; }
-
-signals:
-    void SignalSelected(const QString& strParam);
-    void SignalAssociatedInfo(int iType, const QString& strTmpTitle, int iX, int iY, const QString& strNo);
 
 public slots:
     void OnBtnClicked();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    QString SelectionKey() const override;
 
 private:
-    void BuildForm();
-    void SetCell(int row, int column, const QString& text);
     QString CellText(int x, int y) const;
 
-    CSearchResultSources m_sources;
-    bool m_bSelected = false;
     RobotInfo m_info;
     int m_iPlatformType = 0;
-    QarvelGUIToolKit::CTableWidget* m_pTableWidget = nullptr;
-    QarvelGUIToolKit::CBtn01* m_pBtn = nullptr;
     CLabelCopyWidget* m_pCopyTaskNo = nullptr;
     CLabelCopyWidget* m_pCopyWaybillNo = nullptr;
     CLabelCopyWidget* m_pCopyRaiseNo = nullptr;

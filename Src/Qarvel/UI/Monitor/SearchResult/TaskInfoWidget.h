@@ -6,20 +6,13 @@
 // the card. GUI thread only.
 
 #include "Controller/TaskControl/TaskControl.h"
-#include "Monitor/SearchResult/SearchResultSources.h"
-
-#include <QWidget>
-
-namespace QarvelGUIToolKit {
-class CBtn01;
-class CTableWidget;
-}
+#include "Monitor/SearchResult/SearchResultCard.h"
 
 namespace Qarvel {
 
 class CLabelCopyWidget;
 
-class CTaskInfoWidget : public QWidget
+class CTaskInfoWidget : public CSearchResultCard
 {
     Q_OBJECT
 public:
@@ -28,30 +21,16 @@ public:
     ~CTaskInfoWidget() override;
 
     void SetTaskInfo(const TaskInfo& info);
-    void SetSelected(bool bSelected);
-    bool IsSelected() const { return m_bSelected; }
     QString GetSubTaskId() const { return m_info.strSubTaskId; }
-
-signals:
-    void SignalSelected(const QString& strParam);
-    void SignalAssociatedInfo(int iType, const QString& strTmpTitle, int iX, int iY, const QString& strNo);
 
 public slots:
     void OnBtnClicked();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    QString SelectionKey() const override;
 
 private:
-    void BuildForm();
-    void SetCell(int row, int column, const QString& text);
-
-    CSearchResultSources m_sources;
-    bool m_bSelected = false;
     TaskInfo m_info;
-    QarvelGUIToolKit::CTableWidget* m_pTableWidget = nullptr;
-    QarvelGUIToolKit::CBtn01* m_pBtn = nullptr;
     CLabelCopyWidget* m_pCopyTaskNo = nullptr;
 };
 
