@@ -39,15 +39,20 @@ namespace {
 
 // The camera files lie in the program's folder, which test processes running side by side
 // share: each process takes map codes of its own.
+std::string CodeOfThisProcess(const char* prefix)
+{
+    return prefix + std::to_string(QCoreApplication::applicationPid());
+}
+
 std::string Grid()
 {
-    static const std::string code = "CAMG" + std::to_string(QCoreApplication::applicationPid());
+    static const std::string code = CodeOfThisProcess("CAMG");
     return code;
 }
 
 std::string Point()
 {
-    static const std::string code = "CAMP" + std::to_string(QCoreApplication::applicationPid());
+    static const std::string code = CodeOfThisProcess("CAMP");
     return code;
 }
 

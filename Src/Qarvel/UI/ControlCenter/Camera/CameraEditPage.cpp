@@ -1,4 +1,5 @@
 #include "ControlCenter/Camera/CameraEditPage.h"
+#include "Monitor/MonitorCommon/MapEventParam.h"
 
 #include "ControlCenter/Camera/CameraFolder.h"
 #include "ControlCenter/Camera/CameraMark.h"
@@ -298,8 +299,8 @@ void CCameraEditPage::OnMapClick(const quintptr wParam, const qintptr lParam)
 {
     if (!CameraOptionOn() && !m_bPageShown)
         return;
-    m_ptLastClick.x = static_cast<int>(wParam);
-    m_ptLastClick.y = static_cast<int>(lParam);
+    m_ptLastClick.x = SignedParam(wParam);
+    m_ptLastClick.y = SignedParam(lParam);
     if (m_bPageShown)
         ShowCameraAt(m_ptLastClick.x, m_ptLastClick.y);
 }
@@ -325,7 +326,7 @@ void CCameraEditPage::OnMapEleClick(const quintptr wParam, const qintptr /*lPara
     if (!CameraOptionOn() && !m_bPageShown)
         return;
     ReloadCameras();
-    const int element = static_cast<int>(wParam);
+    const int element = SignedParam(wParam);
     const auto found = m_mapCameraInfo.find(CurMap());
     if (found == m_mapCameraInfo.end())
         return;

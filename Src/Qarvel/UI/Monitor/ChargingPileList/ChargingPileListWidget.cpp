@@ -1,4 +1,5 @@
 #include "Monitor/ChargingPileList/ChargingPileListWidget.h"
+#include "Monitor/MonitorCommon/MapEventParam.h"
 
 #include "Monitor/ChargingPileList/ChargingPileUnfoldWidget.h"
 #include "Monitor/MonitorCommon/CommonListWidget.h"
@@ -399,8 +400,8 @@ void CChargingPileListWidget::OnMapEvent(const quint32 uType, const quintptr wPa
 {
     if (uType == kMsgMapClicked) {
         // The map reports cells as machine words; a cell left of or below the origin is negative.
-        const int x = static_cast<int>(wParam);
-        const int y = static_cast<int>(lParam);
+        const int x = SignedParam(wParam);
+        const int y = SignedParam(lParam);
         m_strSelectedPile.clear();
         ChargingPileInfo info;
         if (CElementControl::Instance().FindChargingPileByPos(info, x, y) && !info.strName.isEmpty()) {
@@ -418,7 +419,7 @@ void CChargingPileListWidget::OnMapEvent(const quint32 uType, const quintptr wPa
         if (m_strSelectedPile.isEmpty())
             return;
         CDetailsDialogMgr* mgr = CDetailsDialogMgr::Instance();
-        mgr->SetPosition(QPoint(static_cast<int>(wParam), static_cast<int>(lParam)));
+        mgr->SetPosition(QPoint(SignedParam(wParam), SignedParam(lParam)));
         mgr->ShowChargingPileDetails(m_strSelectedPile);
         m_strSelectedPile.clear();
     }
