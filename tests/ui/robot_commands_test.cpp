@@ -35,6 +35,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -450,11 +452,19 @@ TEST_F(RobotCommands, ExcludeCommitsInOrderThenOffersARepairOrder)
     const std::vector<std::string> order =
         Requests({"UpdateDeviceState", "ROBOT_EXCLUDE_REQ", "InsertClientOperLog", "CreateReOrder"});
     ASSERT_EQ(5u, order.size());
+    // The web service's requests come in the order sent; the robot server's request travels on
+    // its own connection, so only its place after the state change is certain.
+    std::vector<std::string> web;
+    for (const std::string& request : order)
+        if (request.rfind("web ", 0) == 0)
+            web.push_back(request);
+    ASSERT_EQ(4u, web.size());
+    EXPECT_EQ("web UpdateDeviceState robot=2 state=2 device=op description=wheel & motor", web[0]);
     EXPECT_EQ("web UpdateDeviceState robot=2 state=2 device=op description=wheel & motor", order[0]);
-    EXPECT_EQ("zor ROBOT_EXCLUDE_REQ robot=2 exclude=1", order[1]);
-    EXPECT_EQ(0u, order[2].find("web InsertClientOperLog code=903 object=2 user=op text5=op text6=wheel & motor"));
-    EXPECT_EQ("web CreateReOrder robot=2 device=op description=bumper", order[3]);
-    EXPECT_EQ(0u, order[4].find("web InsertClientOperLog code=905 object=2 user=op text5=op text6=bumper"));
+    EXPECT_NE(std::find(order.begin() + 1, order.end(), "zor ROBOT_EXCLUDE_REQ robot=2 exclude=1"), order.end());
+    EXPECT_EQ(0u, web[1].find("web InsertClientOperLog code=903 object=2 user=op text5=op text6=wheel & motor"));
+    EXPECT_EQ("web CreateReOrder robot=2 device=op description=bumper", web[2]);
+    EXPECT_EQ(0u, web[3].find("web InsertClientOperLog code=905 object=2 user=op text5=op text6=bumper"));
 
     FINDAGVREPAIRE stored;
     EXPECT_TRUE(CMaintainControl::Instance().GetRemoveAgv(2, stored));
