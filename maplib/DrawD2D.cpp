@@ -518,12 +518,9 @@ void CDrawD2D::DrawDeviceImage(const QImage& image, const QPoint& deviceTopLeft,
             m_bTransformDirty = true;
         }
         const qreal ratio = DevicePixelRatio();
-        QPaintDevice* device = m_pPainter->device();
-        if (ratio == 1.0 && device->devType() == QInternal::Image && !m_pPainter->hasClipping()
-            && m_pPainter->opacity() == 1.0 && m_pPainter->compositionMode() == QPainter::CompositionMode_SourceOver
-            && image.format() == QImage::Format_ARGB32_Premultiplied
-            && static_cast<QImage*>(device)->format() == QImage::Format_ARGB32_Premultiplied)
-            MapBlend::BlendOnto(*static_cast<QImage*>(device), image, image.rect(), deviceTopLeft);  // what drawImage does, without its set-up
+        QImage* raw = ratio == 1.0 && image.format() == QImage::Format_ARGB32_Premultiplied ? RawImageTarget() : nullptr;
+        if (raw != nullptr)
+            MapBlend::BlendOnto(*raw, image, image.rect(), deviceTopLeft);  // what drawImage does, without its set-up
         else if (ratio == 1.0)
             m_pPainter->drawImage(deviceTopLeft, image);
         else  // logical coordinates that land on those device pixels
@@ -534,6 +531,18 @@ void CDrawD2D::DrawDeviceImage(const QImage& image, const QPoint& deviceTopLeft,
     call.rect = target;
     call.text = name;
     Record(call);
+}
+
+QImage* CDrawD2D::RawImageTarget() const
+{
+    if (!m_pPainter)
+        return nullptr;
+    QPaintDevice* device = m_pPainter->device();
+    if (device->devType() != QInternal::Image || m_pPainter->hasClipping() || m_pPainter->opacity() != 1.0
+        || m_pPainter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    return image->format() == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
 }
 
 bool CDrawD2D::DeviceRectVisible(const QRect& rect) const

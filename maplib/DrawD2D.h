@@ -127,6 +127,11 @@ public:
 
     // The painter, with the current transform applied.
     QPainter* Painter() const;
+    // The image being painted when pixels written straight into it (premultiplied source-over
+    // in device pixels) look as the painter would paint them: an ARGB32 premultiplied image,
+    // painted unclipped, opaque, source-over. Otherwise null.
+    QImage* RawImageTarget() const;
+    bool LayerOpen() const { return m_pFramePainter != nullptr; }
 
 private:
     static std::unique_ptr<QPainter> StartPainter(QPaintDevice* device);

@@ -193,6 +193,7 @@ public:
     quint64 CellLayerRebuilds() const { return m_cellLayer.rebuilds; }
     quint64 CellLayerUpdates() const { return m_cellLayer.updates; }
     quint64 CellLayerReuses() const { return m_cellLayer.reuses; }
+    quint64 CellLayerUnkept() const { return m_cellLayer.unkept; }
     CDrawImage* ImageCache() const { return m_pImageCache.get(); }
     CEmapImage* ViewFrame() const { return m_pEmapImage.get(); }
 
@@ -321,7 +322,9 @@ private:
     bool DrawCellBody(const EMapCell& cell, const CMapRect& s);
     // The kept layer takes cells that carry no marks from a tile per look, drawn once per
     // view scale; false when the cell must be drawn shape by shape.
-    bool CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CCellLayer& layer);
+    // With `layer`, notes there the colour the cell leaves set.
+    bool CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CCellLayer* layer);
+    bool DrawCellsOntoTarget();
     quint64 CellTilesDrawn() const { return m_cellTiles.drawn; }
     bool CellLayerViewCurrent() const;
     bool CellLayerLookCurrent() const;
@@ -366,6 +369,10 @@ private:
         QRect logical; // the image's area in logical pixels
         bool valid = false;
         quint64 rebuilds = 0, updates = 0, reuses = 0;  // frames: drawn whole, in part, as kept
+        quint64 unkept = 0;  // frames whose cells went straight onto the target
+        // The frame before: were all cells drawn again, and at which scale.
+        bool lastWhole = false;
+        float lastScale = 0;
         CMapRect map, client;
         int rows = 0, cols = 0, mapMode = 0, platform = 0, clicked = -1;
         bool simple = false, showDir = false;
@@ -389,7 +396,7 @@ private:
     };
     struct CCellTiles
     {
-        bool active = false;  // while the kept layer is drawn
+        bool active = false;  // while the kept layer, or the cells straight onto the target, are drawn
         QImage* target = nullptr;  // the image being drawn
         int side = -1, margin = 0, mapMode = 0, platform = 0;
         bool simple = false;

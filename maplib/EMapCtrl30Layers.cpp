@@ -233,6 +233,12 @@ void CEMapCtrl30::DrawCells()
         whole = changed.size() > kMostChangedCells
                 || covered * kMostChangedAreaShare > static_cast<qint64>(layer.logical.width()) * layer.logical.height();
     }
+    // Zoom steps in a row: a layer drawn whole would be thrown away by the next frame.
+    const bool scaleMoving = whole && layer.lastWhole && layer.lastScale != Scale();
+    layer.lastWhole = whole;
+    layer.lastScale = Scale();
+    if (scaleMoving && DrawCellsOntoTarget())
+        return;
     if (whole) {
         const QSize size = DevicePixels(painter->device());
         if (layer.image.size() != size)
@@ -297,6 +303,22 @@ void CEMapCtrl30::DrawCells()
     if (layer.setsColour)
         m_pDraw->SetColor(layer.colourAfter);  // as drawing the cells would leave it
     m_pDraw->DrawLayer(layer.image, layer.part, layer.origin);
+}
+
+// While the scale changes frame after frame the cells go straight onto the target, from the
+// same tiles; the layer is drawn again once the scale holds.
+bool CEMapCtrl30::DrawCellsOntoTarget()
+{
+    QImage* target = m_pDraw->LayerOpen() ? nullptr : m_pDraw->RawImageTarget();
+    if (target == nullptr)
+        return false;
+    m_cellLayer.valid = false;
+    ++m_cellLayer.unkept;
+    m_cellTiles.active = true;
+    m_cellTiles.target = target;
+    DrawCellsDirect();
+    m_cellTiles.active = false;
+    return true;
 }
 
 bool CEMapCtrl30::CellLayerViewCurrent() const
@@ -567,12 +589,12 @@ void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CCellLayer* kept)
             if (!reach.intersects(onlyBox) || !only->intersects(reach))
                 continue;
         }
+        if (m_cellTiles.active && CellFromTile(i, cell, r, kept))
+            continue;
         if (kept == nullptr) {
             DrawCell(i, cell, r);
             continue;
         }
-        if (m_cellTiles.active && CellFromTile(i, cell, r, *kept))
-            continue;
         const quint64 colours = m_pDraw->ColorChanges();
         DrawCell(i, cell, r);
         kept->colours[i] = m_pDraw->ColorChanges() != colours ? m_pDraw->Color() : QColor();
@@ -621,7 +643,7 @@ void CEMapCtrl30::DrawCell(int index, const EMapCell& cell, const CMapRect& r)
         DrawCellMarks(index, cell, r, s);
 }
 
-bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CCellLayer& layer)
+bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CCellLayer* layer)
 {
     // Marks differ from cell to cell: such cells are drawn as they are.
     if (m_bShowMapDir || index == m_nClickedCell || (cell.dwFlags & kCellSelected))
@@ -660,6 +682,7 @@ bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& 
         tile.image = QImage(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
         tile.image.setDevicePixelRatio(ratio);
         tile.image.fill(Qt::transparent);
+        const bool inLayer = m_pDraw->LayerOpen();
         m_pDraw->EndLayer();
         const quint64 colours = m_pDraw->ColorChanges();
         bool drawn = false;
@@ -670,7 +693,7 @@ bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& 
         }
         tile.setsColour = m_pDraw->ColorChanges() != colours;
         tile.colour = m_pDraw->Color();
-        const bool back = m_pDraw->BeginLayer(&target);
+        const bool back = !inLayer || m_pDraw->BeginLayer(&target);
         if (!drawn || !back || t.pictures != m_pImageCache->Generation()) {
             // Pictures loaded meanwhile: the next frame draws the tiles again.
             t.tiles.clear();
@@ -683,7 +706,8 @@ bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& 
         found = t.tiles.emplace(key, std::move(tile)).first;
     }
     const CCellTile& tile = found->second;
-    layer.colours[static_cast<size_t>(index)] = tile.setsColour ? tile.colour : QColor();
+    if (layer != nullptr)
+        layer->colours[static_cast<size_t>(index)] = tile.setsColour ? tile.colour : QColor();
     if (tile.setsColour)
         m_pDraw->SetColor(tile.colour);
     if (!tile.part.isEmpty()) {

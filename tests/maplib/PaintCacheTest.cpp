@@ -485,3 +485,41 @@ TEST(PaintCache, PannedLayerLooksLikeAWholeRedraw)
         }
     }
 }
+
+// Zoom steps in a row draw the cells straight onto the frame instead of a layer thrown away by
+// the next step; each frame looks like a map drawn afresh at that zoom, and once the zoom holds
+// the layer is kept again.
+TEST(PaintCache, ZoomStepsInARowLookLikeAFreshMap)
+{
+    constexpr int columns = 120, rows = 90;
+    std::vector<int> values(columns * rows, 16);
+    const std::vector<int> mixed = MixedGrid();
+    for (size_t i = 0; i < values.size(); i += 5)
+        values[i] = mixed[(i / 5) % mixed.size()];
+    for (int mode : {0, 2}) {
+        MapFixture kept(1200, 900), fresh(1200, 900);
+        for (MapFixture* f : {&kept, &fresh}) {
+            f->LoadGrid(columns, rows, values);
+            f->map->SetMapMode(mode);
+            f->map->m_nClickedCell = 3 * columns + 7;  // drawn shape by shape, not from a tile
+            Settle(*f);
+        }
+        const quint64 unkept = kept.map->CellLayerUnkept();
+        const float zooms[] = {1.2f, 1.4f, 1.6f, 1.4f, 2.0f};
+        for (float zoom : zooms) {
+            for (MapFixture* f : {&kept, &fresh})
+                f->map->SetZoom(zoom);
+            const QImage frame = Plain(kept);
+            fresh.map->DiscardDeviceResources();
+            Plain(fresh);  // its own steps were in a row too: the second frame is drawn from a layer
+            EXPECT_LE(MaxDifference(frame, Plain(fresh)), kRounding) << "mode " << mode << " zoom " << zoom;
+        }
+        EXPECT_EQ(kept.map->CellLayerUnkept(), unkept + 4) << "mode " << mode;  // the first step keeps a layer
+        const quint64 rebuilds = kept.map->CellLayerRebuilds();
+        const QImage still = Plain(kept);
+        EXPECT_EQ(kept.map->CellLayerRebuilds(), rebuilds + 1) << "mode " << mode;
+        EXPECT_EQ(MaxDifference(still, Plain(fresh)), 0) << "mode " << mode;
+        Plain(kept);
+        EXPECT_EQ(kept.map->CellLayerRebuilds(), rebuilds + 1) << "mode " << mode;
+    }
+}
