@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CDrawD2D;
@@ -346,9 +347,12 @@ private:
     void DrawTopology();
     QPointF MmToScreenF(const QPoint& mm) const;
 
-    // The elements in id order, as m_mapElements holds them, for the walks of each frame.
+    // The elements in id order, as m_mapElements holds them, for the walks of each frame, and
+    // by id for the thousands of moves a live site sends between two frames.
     const std::vector<CEMapElement*>& ElementList();
+    CEMapElement* FindElement(int elementId);
     std::vector<CEMapElement*> m_elementList;
+    std::unordered_map<int, CEMapElement*> m_elementsById;
     bool m_bElementListStale = true;
 
     std::unique_ptr<CDrawD2D> m_pDraw;

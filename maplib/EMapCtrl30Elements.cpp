@@ -59,10 +59,9 @@ int CEMapCtrl30::MoveMapEle(int elementId, float x, float y, float heading)
     MarkChanged();
     if (m_nMapMode == 2 || m_nMapMode == 3 || !m_pEmapImage || m_pEmapImage->DrawRect().IsEmpty())
         return 0;
-    auto found = m_mapElements.find(elementId & 0xFFFF);
-    if (found == m_mapElements.end())
+    CEMapElement* element = FindElement(elementId);
+    if (element == nullptr)
         return 0;
-    CEMapElement* element = found->second;
     const int width = m_rcMap.Width(), height = m_rcMap.Height();
     QPoint p;
     int r = 0;
@@ -92,20 +91,18 @@ bool CEMapCtrl30::ChangeMapEle(int elementId, const std::wstring& text1, const s
     MarkChanged();
     if (!m_pEmapImage || m_pEmapImage->DrawRect().IsEmpty())
         return false;
-    auto found = m_mapElements.find(elementId & 0xFFFF);
-    if (found == m_mapElements.end())
-        return false;
-    return found->second->Change(text1, picture);
+    CEMapElement* element = FindElement(elementId);
+    return element != nullptr && element->Change(text1, picture);
 }
 
 bool CEMapCtrl30::ChangeMapEleByStatus(int elementId, const std::wstring& picture, float heading, int value1,
                                        int value2)
 {
     MarkChanged();
-    auto found = m_mapElements.find(elementId & 0xFFFF);
-    if (found == m_mapElements.end())
+    CEMapElement* element = FindElement(elementId);
+    if (element == nullptr)
         return false;
-    return found->second->ChangeByStatus(picture, heading + m_nAngle, value1, value2);
+    return element->ChangeByStatus(picture, heading + m_nAngle, value1, value2);
 }
 
 int CEMapCtrl30::DelMapEle(int elementId)
@@ -156,10 +153,9 @@ int CEMapCtrl30::SelectMapEleEx(int* ids, int count, int unused, bool flag)
         entry.second->SetHighlighted(false);
     }
     for (int i = 0; ids != nullptr && i < count; ++i) {
-        auto found = m_mapElements.find(ids[i] & 0xFFFF);
-        if (found == m_mapElements.end())
+        CEMapElement* element = FindElement(ids[i]);
+        if (element == nullptr)
             continue;
-        CEMapElement* element = found->second;
         if (flag) {
             element->SetHighlighted(false);
             const CMapRect r = element->GetScreenRect();
@@ -196,28 +192,27 @@ int CEMapCtrl30::SetMapEleTrack(int elementId, const int* xs, const int* ys, int
     MarkChanged();
     for (auto& entry : m_mapElements)
         entry.second->SetShowTrack(false);
-    auto found = m_mapElements.find(elementId & 0xFFFF);
-    if (found == m_mapElements.end())
+    CEMapElement* element = FindElement(elementId);
+    if (element == nullptr)
         return -1;
-    return found->second->SetTrack(xs, ys, count, show) ? 1 : 0;
+    return element->SetTrack(xs, ys, count, show) ? 1 : 0;
 }
 
 int CEMapCtrl30::SetEleDetails(int elementId, const std::string& t1, const std::string& t2, const std::string& t3,
                                const std::string& t4)
 {
     MarkChanged();
-    auto found = m_mapElements.find(elementId & 0xFFFF);
-    if (found != m_mapElements.end())
-        found->second->SetDetails(Base::AnsiToUnicode(t1), Base::AnsiToUnicode(t2), Base::AnsiToUnicode(t3),
-                                  Base::AnsiToUnicode(t4));
+    if (CEMapElement* element = FindElement(elementId))
+        element->SetDetails(Base::AnsiToUnicode(t1), Base::AnsiToUnicode(t2), Base::AnsiToUnicode(t3),
+                            Base::AnsiToUnicode(t4));
     return 0;
 }
 
 int CEMapCtrl30::SetBoxDetails(int elementId, int count, const std::map<int, std::string>& lines)
 {
     MarkChanged();
-    auto found = m_mapElements.find(elementId & 0xFFFF);
-    if (found == m_mapElements.end())
+    CEMapElement* element = FindElement(elementId);
+    if (element == nullptr)
         return 0;
     std::map<int, std::wstring> wide;
     for (int i = 0; i < count; ++i) {
@@ -225,7 +220,7 @@ int CEMapCtrl30::SetBoxDetails(int elementId, int count, const std::map<int, std
         if (line != lines.end())
             wide[i] = Base::AnsiToUnicode(line->second);
     }
-    found->second->SetBoxDetails(wide);
+    element->SetBoxDetails(wide);
     return 0;
 }
 

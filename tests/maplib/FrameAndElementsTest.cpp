@@ -149,6 +149,14 @@ TEST(Elements, AddMoveSelectTrack)
     f.map->DelMapEle(1);
     EXPECT_EQ(f.map->m_pSelElement, nullptr);
     EXPECT_TRUE(f.map->m_mapElements.empty());
+    EXPECT_EQ(f.map->MoveMapEle(1, 2, 2, 0), 0);  // gone, not the deleted element moved
+
+    // The same id again, and after the whole set is dropped.
+    ASSERT_TRUE(f.map->AddMapEle(503, L"R3", L"", L"/robot/offline.png", 1, 0, 0, 0, 0, 1, 1));
+    EXPECT_EQ(f.map->MoveMapEle(0x10001, 3, 0, 0), 1);  // ids count in their low 16 bits
+    EXPECT_EQ(f.map->m_mapElements.at(1)->GetWorldPos(), QPointF(3, 0));
+    f.map->DeleteAllElements();
+    EXPECT_EQ(f.map->MoveMapEle(1, 2, 2, 0), 0);
 }
 
 TEST(Elements, TrackDrawnWithGradientAndDiamond)
