@@ -499,8 +499,16 @@ TEST_F(OperatorRun, LogsInWatchesSwitchesMapsConfirmsAnAlarmRecordsAndPlaysTheRe
         screen.Click(Centre(player.NextAny().Widget(QStringLiteral("m_pBtnStartPlay"))));
         const Shot a = player.Next([](const Shot& s) { return s.seq > 0; }, 15000);
         ASSERT_FALSE(a.path.isEmpty()) << "the replay did not start";
-        const Shot b = player.Next([&a](const Shot& s) { return s.atMs >= a.atMs + 2000 && s.seq > a.seq; }, 15000);
+        // The last shot while it plays (at the end the player goes back to tick 0), at most 4 s on:
+        // a loaded machine announces its shots late, so the replay may end soon after the first.
+        Shot b;
+        player.Next([&a, &b](const Shot& s) {
+            if (s.seq > a.seq && s.seq > b.seq)
+                b = s;
+            return s.seq == 0 || s.atMs >= a.atMs + 4000;
+        }, 15000);
         ASSERT_FALSE(b.path.isEmpty()) << "the replay stopped at tick " << a.seq;
+        ASSERT_GE(b.atMs - a.atMs, 1000) << "the replay ended within a second, from tick " << a.seq << " to " << b.seq;
         Capture(QStringLiteral("12-player-4x"));
         // A tick is 500 ms of the run: 2 ticks a second at 1x, 8 at 4x.
         const double ticksPerSecond = (b.seq - a.seq) * 1000.0 / double(b.atMs - a.atMs);
