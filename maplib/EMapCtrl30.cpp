@@ -164,6 +164,7 @@ void CEMapCtrl30::DeleteAllElements()
         delete entry.second;
     }
     m_mapElements.clear();
+    m_elementsById.clear();
     m_bElementListStale = true;
     m_pSelElement = nullptr;
 }
@@ -173,20 +174,15 @@ const std::vector<CEMapElement*>& CEMapCtrl30::ElementList()
     if (m_bElementListStale || m_elementList.size() != m_mapElements.size()) {
         m_elementList.clear();
         m_elementList.reserve(m_mapElements.size());
-        m_elementsById.clear();
-        m_elementsById.reserve(m_mapElements.size());
-        for (const auto& entry : m_mapElements) {
+        for (const auto& entry : m_mapElements)
             m_elementList.push_back(entry.second);
-            m_elementsById.emplace(entry.first, entry.second);
-        }
         m_bElementListStale = false;
     }
     return m_elementList;
 }
 
-CEMapElement* CEMapCtrl30::FindElement(int elementId)
+CEMapElement* CEMapCtrl30::FindElement(int elementId) const
 {
-    ElementList();
     const auto found = m_elementsById.find(elementId & 0xFFFF);
     return found != m_elementsById.end() ? found->second : nullptr;
 }

@@ -350,9 +350,9 @@ private:
     // The elements in id order, as m_mapElements holds them, for the walks of each frame, and
     // by id for the thousands of moves a live site sends between two frames.
     const std::vector<CEMapElement*>& ElementList();
-    CEMapElement* FindElement(int elementId);
+    CEMapElement* FindElement(int elementId) const;
     std::vector<CEMapElement*> m_elementList;
-    std::unordered_map<int, CEMapElement*> m_elementsById;
+    std::unordered_map<int, CEMapElement*> m_elementsById;  // kept with m_mapElements
     bool m_bElementListStale = true;
 
     std::unique_ptr<CDrawD2D> m_pDraw;

@@ -29,6 +29,7 @@ bool CEMapCtrl30::AddMapEle(int hostId, const std::wstring& text1, const std::ws
         return false;
     }
     m_mapElements[key] = element;
+    m_elementsById[key] = element;
     m_bElementListStale = true;
     element->SetMapRect(m_rcMap);
     element->SetHostId(hostId);
@@ -118,6 +119,7 @@ int CEMapCtrl30::DelMapEle(int elementId)
         m_pSelElement = nullptr;
     element->MarkRemoved();
     delete element;
+    m_elementsById.erase(found->first);
     m_mapElements.erase(found);
     m_bElementListStale = true;
     return 0;
