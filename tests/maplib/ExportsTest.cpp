@@ -615,3 +615,26 @@ TEST(EmapHost, ShowsAMapThroughTheExportsOnly)
             colours.insert(picture.pixel(x, y));
     EXPECT_GT(colours.size(), 20);
 }
+
+// A point map whose configuration cannot be read shows an empty map, not the map shown before.
+TEST(EmapExports, UnreadablePointMapShowsNoEarlierMap)
+{
+    HostFixture f;
+    f.Init();
+    const auto frame = [&f] {
+        QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        f.Dialog()->MapCtrl()->RenderTo(image);
+        return image;
+    };
+    ASSERT_GT(Emap_AddMap("nothing", 0), 0);
+    const QImage blank = frame();
+    f.LoadGrid();
+    ASSERT_NE(frame(), blank);
+    for (const char* text : {"", "<NotAMap/>"}) {
+        ASSERT_GT(Emap_AddMap("points", 0), 0);
+        EXPECT_EQ(Emap_TPSetMapValue(text, 1000, 1000), EMAP_ERR_OPERATE) << text;
+        EXPECT_EQ(frame(), blank) << "'" << text << "'";
+        f.LoadGrid();
+    }
+}
