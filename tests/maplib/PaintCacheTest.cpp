@@ -69,6 +69,16 @@ std::vector<int> MixedGrid()
     return values;
 }
 
+// A large site of highways with every n-th cell of the mixed kinds in turn.
+std::vector<int> HighwaysWithEvery(int cells, int n)
+{
+    std::vector<int> values(static_cast<size_t>(cells), 16);
+    const std::vector<int> mixed = MixedGrid();
+    for (size_t i = 0; i < values.size(); i += static_cast<size_t>(n))
+        values[i] = mixed[(i / static_cast<size_t>(n)) % mixed.size()];
+    return values;
+}
+
 QPoint CentreOf(MapFixture& f, int cell)
 {
     const CMapRect r = f.map->CellRect(cell);
@@ -413,10 +423,7 @@ TEST(PaintCache, ChangedCellOverGridLinesLooksLikeAWholeRedraw)
 TEST(PaintCache, PansInARowLookLikeAFreshMap)
 {
     constexpr int columns = 240, rows = 180;
-    std::vector<int> values(columns * rows, 16);
-    const std::vector<int> mixed = MixedGrid();
-    for (size_t i = 0; i < values.size(); i += 5)
-        values[i] = mixed[(i / 5) % mixed.size()];
+    const std::vector<int> values = HighwaysWithEvery(columns * rows, 5);
     MapFixture kept(1200, 900), fresh(1200, 900);
     for (MapFixture* f : {&kept, &fresh}) {
         f->LoadGrid(columns, rows, values);
@@ -451,10 +458,7 @@ TEST(PaintCache, PannedLayerLooksLikeAWholeRedraw)
 {
     // Small cells in a large window, as a site is seen: a pan uncovers a small part of it.
     constexpr int columns = 240, rows = 180;
-    std::vector<int> values(columns * rows, 16);
-    const std::vector<int> mixed = MixedGrid();
-    for (size_t i = 0; i < values.size(); i += 7)
-        values[i] = mixed[(i / 7) % mixed.size()];
+    const std::vector<int> values = HighwaysWithEvery(columns * rows, 7);
     for (int platform : {0, 3}) {
         for (int mode : {0, 2}) {
             MapFixture f(1200, 900);
@@ -492,10 +496,7 @@ TEST(PaintCache, PannedLayerLooksLikeAWholeRedraw)
 TEST(PaintCache, ZoomStepsInARowLookLikeAFreshMap)
 {
     constexpr int columns = 120, rows = 90;
-    std::vector<int> values(columns * rows, 16);
-    const std::vector<int> mixed = MixedGrid();
-    for (size_t i = 0; i < values.size(); i += 5)
-        values[i] = mixed[(i / 5) % mixed.size()];
+    const std::vector<int> values = HighwaysWithEvery(columns * rows, 5);
     for (int mode : {0, 2}) {
         MapFixture kept(1200, 900), fresh(1200, 900);
         for (MapFixture* f : {&kept, &fresh}) {
