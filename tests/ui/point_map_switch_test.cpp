@@ -1,7 +1,8 @@
 // Switching from a grid map to a point map in a shown map panel, against the site simulator's
 // real web service and robot control servers on 127.0.0.1: a point map whose content is empty
 // or unreadable shows an empty map, never the grid map's cells under its name; a point map
-// the simulator describes opens with its points and robots in the window.
+// the simulator describes opens with its points and robots in the window. The first map
+// shown takes the stored view only when it was stored for that map of that server.
 #include "MapLibRecorder.h"
 
 #include "SiteSimulator.h"
@@ -10,7 +11,11 @@
 #include "MainWindow/Title/MapTitle/MapTitleWidget.h"
 #include "MapPanel/MapWidget.h"
 
+#include "ElementControl.h"
 #include "SignalControlMrg.h"
+#include "TaskControl/TaskControl.h"
+
+#include "BasicParamManage/XmlParamOperate.h"
 
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
@@ -290,5 +295,126 @@ TEST_F(PointMapSwitch, PointMapOpensWithItsPointsAndRobotsInTheWindow)
         ASSERT_EQ(1u, ctrl->m_mapElements.count(element)) << "robot " << id;
         const QPoint at = ctrl->m_mapElements[element]->GetScreenPoint();
         EXPECT_TRUE(window.contains(at)) << "robot " << id << " at " << at.x() << "," << at.y();
+    }
+}
+
+namespace {
+
+// The map panel with a point map the map information knows, no simulator; the login's server,
+// the settings' current map and the robot store are given back at the end.
+class StoredMapView : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!CSignalControlMrg::Instance())
+            CSignalControlMrg::CreateInstance(nullptr);
+        CRobotHash::Instance().Init();
+        CMapInfoMgr::Instance().SetCurMapCode("");
+        CXmlParamOperate::Instance().GetParamSetup(m_oldSetup);
+        m_oldIp = CLoginManage::Instance().GetServerIP();
+        m_oldPort = CLoginManage::Instance().GetServerPort();
+        m_oldType = CLoginManage::Instance().GetPlatformType();
+        CLoginManage::Instance().SetServerIP("10.20.30.40");
+        CLoginManage::Instance().SetServerPort(8090);
+        CLoginManage::Instance().SetPlatformType(0);   // no point lists to load
+
+        WsMapInfo info;
+        info.strMapCode = "SVP";
+        info.strMapName = "Stored View Points";
+        info.strZorIp = "127.0.0.1";
+        info.iPubPort = 1;   // nobody listens there
+        info.iCtrlPort = 1;
+        info.iTypeCode = 2;
+        info.iUnitWidth = 1000;
+        info.iUnitHeight = 1000;
+        info.strContent = "<MapCfg><MapType>2</MapType>"
+                          "<PointInfo><id>0</id><xpos>1.000</xpos><ypos>1.000</ypos></PointInfo>"
+                          "<PointInfo><id>1</id><xpos>9.000</xpos><ypos>7.000</ypos></PointInfo></MapCfg>";
+        CMapInfoMgr::Instance().AddMaps({info});
+
+        host.resize(800, 600);
+        map = std::make_unique<Qarvel::CMapWidget>(&host);
+        map->resize(800, 600);
+    }
+    void TearDown() override
+    {
+        bar.reset();
+        map.reset();
+        Qarvel::CMapSwitch::LeaveMap();
+        CMapInfoMgr::Instance().SetCurMapCode("");
+        CRobotHash::Instance().Init();
+        CXmlParamOperate::Instance().SetParamSetup(m_oldSetup);
+        CLoginManage::Instance().SetServerIP(m_oldIp);
+        CLoginManage::Instance().SetServerPort(m_oldPort);
+        CLoginManage::Instance().SetPlatformType(m_oldType);
+    }
+
+    void StoreView(const std::string& ip, int port, const std::string& code, float scale, float x, float y)
+    {
+        ParamSetupInfo setup;
+        CXmlParamOperate::Instance().GetParamSetup(setup);
+        setup.curMap.strIP = ip;
+        setup.curMap.iPort = port;
+        setup.curMap.strMapCode = code;
+        setup.curMap.fMapScale = scale;
+        setup.curMap.fMapPosX = x;
+        setup.curMap.fMapPosY = y;
+        CXmlParamOperate::Instance().SetParamSetup(setup);
+    }
+
+    // A map bar that runs only when the test calls it, showing the point map first.
+    void ShowFirstMap()
+    {
+        bar.reset();
+        Qarvel::CMapSwitch::LeaveMap();
+        CMapInfoMgr::Instance().SetCurMapCode("");
+        bar = std::make_unique<Qarvel::CMapTitleWidget>();
+        QObject::disconnect(&CElementControl::Instance(), nullptr, bar.get(), nullptr);
+        QObject::disconnect(&CTaskControl::Instance(), nullptr, bar.get(), nullptr);
+        lib.Clear();
+        bar->SetMapList({{"SVP", "Stored View Points"}}, "SVP");
+    }
+
+    MapLibRecorder lib;
+    QWidget host;
+    std::unique_ptr<Qarvel::CMapWidget> map;
+    std::unique_ptr<Qarvel::CMapTitleWidget> bar;
+
+private:
+    ParamSetupInfo m_oldSetup;
+    std::string m_oldIp;
+    int m_oldPort = 0;
+    int m_oldType = 0;
+};
+
+} // namespace
+
+TEST_F(StoredMapView, FirstMapTakesOnlyAViewStoredForItself)
+{
+    struct Case
+    {
+        const char* name;
+        std::string ip;
+        int port;
+        std::string code;
+        std::string centre;
+    };
+    const Case cases[] = {
+        {"this map of this server", "10.20.30.40", 8090, "SVP", "SetCenter 3.5 0.25 0.75"},
+        {"a grid map of this server", "10.20.30.40", 8090, "G7", "SetCenter 1 0.5 0.5"},
+        {"this code on another server", "10.9.9.9", 8090, "SVP", "SetCenter 1 0.5 0.5"},
+        {"this code on another port", "10.20.30.40", 8091, "SVP", "SetCenter 1 0.5 0.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreView(c.ip, c.port, c.code, 3.5f, 0.25f, 0.75f);
+        ShowFirstMap();
+        EXPECT_EQ(std::vector<std::string>{c.centre}, lib.Of("SetCenter"));
+        ParamSetupInfo setup;
+        CXmlParamOperate::Instance().GetParamSetup(setup);
+        EXPECT_EQ("SVP", setup.curMap.strMapCode);
+        EXPECT_EQ("10.20.30.40", setup.curMap.strIP);
+        EXPECT_EQ(8090, setup.curMap.iPort);
     }
 }
