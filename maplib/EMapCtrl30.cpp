@@ -13,6 +13,7 @@
 #include "maplib/WinMsg.h"
 
 #include <QDebug>
+#include <QPaintEvent>
 #include <QPixmap>
 #include <cstring>
 
@@ -97,6 +98,16 @@ bool CEMapCtrl30::event(QEvent* e)
             msg->result = OnNavigate(msg->msg.wParam, msg->msg.lParam);
         return true;
     }
+    if (e->type() == QEvent::Paint) {
+        // A paint of a part of the window (an overlay button redrawn over it) puts only that
+        // part on the screen: a change made before it still waits for a whole frame.
+        const bool changed = m_bChanged;
+        const bool whole = QRegion(rect()).subtracted(static_cast<QPaintEvent*>(e)->region()).isEmpty();
+        const bool result = QWidget::event(e);
+        if (changed && !whole)
+            MarkChanged();
+        return result;
+    }
     return QWidget::event(e);
 }
 
@@ -117,8 +128,10 @@ void CEMapCtrl30::resizeEvent(QResizeEvent* e)
 
 void CEMapCtrl30::Reset()
 {
+    // The repaint tick keeps running: the emptied map is painted on the next one, so that a
+    // map change whose load is refused (or no load at all) never leaves the previous map's
+    // last frame on the screen. A load that follows stops and restarts the tick itself.
     MarkChanged();
-    m_timer.stop();
     m_bMapLoaded = false;
     std::memset(static_cast<void*>(m_pCells.get()), 0, sizeof(EMapCell) * kCellCount);
     m_nRows = 1;

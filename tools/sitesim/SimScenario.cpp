@@ -1,5 +1,6 @@
 #include "SimScenario.h"
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -14,6 +15,14 @@ constexpr long long kMaxCells = 2048000;
 int IntOr(const Json::Value& o, const char* key, int fallback)
 {
     return o.isObject() && o[key].isInt() ? o[key].asInt() : fallback;
+}
+
+// mm as metres with three decimals, the way map documents write positions.
+std::string Metres(int mm)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.3f", mm / 1000.0);
+    return text;
 }
 
 std::string TextOr(const Json::Value& o, const char* key, const std::string& fallback)
@@ -193,17 +202,19 @@ void SimScenario::Generate()
 
         if (map.bGeneratedContent && !map.IsGrid()) {
             const Json::Value::ArrayIndex count = map.topology.size();
+            // The topology points are in mm, as the robots report their positions; the map
+            // document holds metres (three decimals) and the unit size in mm.
             std::string content = "<MapCfg><MapType>2</MapType><MapQRCode></MapQRCode><Row>" +
                                   std::to_string(map.iRows) + "</Row><Col>" + std::to_string(map.iColumns) +
-                                  "</Col><Width>" + std::to_string(map.iColumns * map.iUnitWidth) + "</Width><Height>" +
-                                  std::to_string(map.iRows * map.iUnitHeight) + "</Height>";
+                                  "</Col><Width>" + std::to_string(map.iUnitWidth) + "</Width><Height>" +
+                                  std::to_string(map.iUnitHeight) + "</Height>";
             for (Json::Value::ArrayIndex i = 0; i < count; ++i) {
                 const Json::Value& p = map.topology[i];
                 const Json::Value& next = map.topology[(i + 1) % count];
                 content += "<PointInfo><id>" + std::to_string(IntOr(p, "index", 0)) + "</id><xpos>" +
-                           std::to_string(IntOr(p, "x", 0)) + "</xpos><ypos>" + std::to_string(IntOr(p, "y", 0)) +
-                           "</ypos><width>1</width><height>1</height><fxpos>" + std::to_string(IntOr(p, "fx", 0)) +
-                           "</fxpos><fypos>" + std::to_string(IntOr(p, "fy", 0)) + "</fypos><value>" +
+                           Metres(IntOr(p, "x", 0)) + "</xpos><ypos>" + Metres(IntOr(p, "y", 0)) +
+                           "</ypos><width>1</width><height>1</height><fxpos>" + Metres(IntOr(p, "fx", 0)) +
+                           "</fxpos><fypos>" + Metres(IntOr(p, "fy", 0)) + "</fypos><value>" +
                            std::to_string(IntOr(p, "value", 0)) + "</value><qrcode>" + TextOr(p, "qrcode", "") +
                            "</qrcode><NeighbInfo><id>" + std::to_string(IntOr(next, "index", 0)) +
                            "</id></NeighbInfo></PointInfo>";

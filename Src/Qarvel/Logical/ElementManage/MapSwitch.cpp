@@ -64,10 +64,16 @@ bool CMapSwitch::BeginSwitch(const std::string& mapCode)
     CXmlParamOperate& settings = CXmlParamOperate::Instance();
     ParamSetupInfo setup;
     settings.GetParamSetup(setup);
-    setup.curMap.strIP = CLoginManage::Instance().GetServerIP();
-    setup.curMap.iPort = CLoginManage::Instance().GetServerPort();
+    const std::string server = CLoginManage::Instance().GetServerIP();
+    const int port = CLoginManage::Instance().GetServerPort();
+    // A stored view belongs to the map it was stored for: another server's map, or another
+    // map of this one, opens at the plain view like any switch.
+    const bool storedForThisMap =
+        setup.curMap.strIP == server && setup.curMap.iPort == port && setup.curMap.strMapCode == mapCode;
+    setup.curMap.strIP = server;
+    setup.curMap.iPort = port;
     setup.curMap.strMapCode = mapCode;
-    if (wasShowing) {
+    if (wasShowing || !storedForThisMap) {
         setup.curMap.fMapScale = 1.0f;
         setup.curMap.fMapPosX = 0.5f;
         setup.curMap.fMapPosY = 0.5f;

@@ -28,9 +28,10 @@ public:
     static std::vector<int> LeaveMap();
 
     // Makes mapCode the current map and points the stored view at it: the settings' current
-    // map becomes this map of the logged-in server, and unless this is the first map shown
-    // (no current map before) the stored view goes back to scale 1.0 at (0.5, 0.5). True
-    // when there was a current map before.
+    // map becomes this map of the logged-in server, and the stored view goes back to scale
+    // 1.0 at (0.5, 0.5) unless this is the first map shown (no current map before) and the
+    // view was stored for this very map of this server. True when there was a current map
+    // before.
     static bool BeginSwitch(const std::string& mapCode);
 
     // Loads the map's cameras and, by platform type, its point lists from the web service,

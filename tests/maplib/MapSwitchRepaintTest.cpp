@@ -1,0 +1,152 @@
+// Changing maps in a shown map window: whatever the next map's content, the window is painted
+// again, so that the cells of the map left behind never stay on the screen under the next
+// map's name.
+#include "MapTestSupport.h"
+
+#include "maplib/EMapCtrl30.h"
+#include "maplib/Emap.h"
+#include "maplib/StaticMapWnd.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Pixels the grid's cells cover at least (16 x 12 cells of 7 px and more).
+constexpr int kGridPixels = 16 * 12 * 7 * 7 / 2;
+
+struct ShownMapWindow
+{
+    QTemporaryDir folder;  // the map window writes a copy of each background here
+    QString oldFolder = QDir::currentPath();
+    QWidget host;
+
+    ShownMapWindow()
+    {
+        Emap_Fin();
+        QDir::setCurrent(folder.path());
+        host.resize(640, 480);
+        EXPECT_NE(Emap_Init(&host), 0);
+        EXPECT_EQ(Emap_MoveWindow(0, 0, 640, 480), 0);
+        host.show();
+    }
+    ~ShownMapWindow()
+    {
+        Emap_Fin();
+        QDir::setCurrent(oldFolder);
+    }
+    CEMapCtrl30* Ctrl() const { return EmapDialog()->MapCtrl(); }
+
+    // Loads a 16 x 12 grid of highways into a newly added map and waits for it on the screen.
+    void ShowGrid()
+    {
+        ASSERT_GT(Emap_AddMap("grid", 0), 0);
+        ASSERT_EQ(Emap_SetMaxValue(16, 12, 0), 0);
+        std::vector<int> values(16 * 12, 16);
+        ASSERT_EQ(Emap_SetMapValue(values.data(), 16 * 12, 1000, 1000, 0), 0);
+        ASSERT_TRUE(PaintedAfter(Ctrl()->PaintCount()));
+    }
+
+    // Waits (generously) until the map window painted once more than `count`.
+    bool PaintedAfter(quint64 count, int ms = 3000) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (Ctrl()->PaintCount() <= count && clock.elapsed() < ms)
+            QTest::qWait(10);
+        return Ctrl()->PaintCount() > count;
+    }
+
+    // What the screen shows of the host window now (not a fresh paint).
+    QImage OnScreen() const
+    {
+        QScreen* screen = host.windowHandle() ? host.windowHandle()->screen() : QGuiApplication::primaryScreen();
+        return screen->grabWindow(host.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+// Pixels that differ between two pictures of the same size.
+int DifferentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST(MapSwitchRepaint, UnloadablePointMapAfterAGridMapIsPaintedEmpty)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> switchTo;
+    };
+    const Case cases[] = {
+        {"empty content, new map", [] {
+             ASSERT_GT(Emap_AddMap("points", 0), 0);
+             EXPECT_NE(Emap_TPSetMapValue("", 1000, 1000), 0);
+         }},
+        {"unreadable content, new map", [] {
+             ASSERT_GT(Emap_AddMap("points", 0), 0);
+             EXPECT_NE(Emap_TPSetMapValue("<MapCf", 1000, 1000), 0);
+         }},
+        {"content of another kind, new map", [] {
+             ASSERT_GT(Emap_AddMap("points", 0), 0);
+             EXPECT_NE(Emap_TPSetMapValue("<Map><Row>3</Row></Map>", 1000, 1000), 0);
+         }},
+        {"empty content, map visited before", [] {
+             const int points = Emap_AddMap("points", 0);
+             ASSERT_GT(points, 0);
+             const int grid = Emap_AddMap("grid again", 0);
+             std::vector<int> values(16 * 12, 16);
+             ASSERT_EQ(Emap_SetMaxValue(16, 12, 0), 0);
+             ASSERT_EQ(Emap_SetMapValue(values.data(), 16 * 12, 1000, 1000, 0), 0);
+             ASSERT_GT(grid, points);
+             ASSERT_EQ(Emap_ChangeMap(points), 0);
+             EXPECT_NE(Emap_TPSetMapValue("", 1000, 1000), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownMapWindow w;
+        w.ShowGrid();
+        const QImage grid = w.OnScreen();
+        // The grid's picture: the same map painted afresh looks the same.
+        ASSERT_LT(DifferentPixels(grid, w.host.grab().toImage().convertToFormat(QImage::Format_RGB32)), 50);
+
+        const quint64 before = w.Ctrl()->PaintCount();
+        c.switchTo();
+        EXPECT_TRUE(w.PaintedAfter(before)) << "the window kept the grid map's last frame";
+        EXPECT_TRUE(w.Ctrl()->IsRepaintTimerActive());
+        QTest::qWait(200);
+        const QImage shown = w.OnScreen();
+        EXPECT_GT(DifferentPixels(grid, shown), kGridPixels)
+            << "the grid map's cells are still on the screen";
+        // What the screen shows is the empty map the window holds now.
+        EXPECT_LT(DifferentPixels(shown, w.host.grab().toImage().convertToFormat(QImage::Format_RGB32)), 50);
+    }
+}
+
+TEST(MapSwitchRepaint, DeletingTheLastMapClearsTheScreen)
+{
+    ShownMapWindow w;
+    w.ShowGrid();
+    const QImage grid = w.OnScreen();
+    const quint64 before = w.Ctrl()->PaintCount();
+    ASSERT_EQ(Emap_DeleteMap(EmapDialog()->CurrentMapId()), -1);  // no map is current any more
+    EXPECT_TRUE(w.PaintedAfter(before));
+    QTest::qWait(200);
+    EXPECT_GT(DifferentPixels(grid, w.OnScreen()), kGridPixels);
+}
