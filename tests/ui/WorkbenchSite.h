@@ -189,8 +189,10 @@ public:
     std::vector<QString> marks;
 };
 
-// Stands in for the point details dialog: writes down each opening; on destruction
-// deletes the dialog made and takes the stand-in away from the details-dialog manager.
+// Stands in for the point details dialog: writes down each opening; on construction
+// drops a dialog an earlier user left with the details-dialog manager, so that the
+// stand-in is the one made and placed; on destruction deletes the dialog made and takes
+// the stand-in away from the manager.
 class DetailsRecorder
 {
 public:
@@ -201,7 +203,9 @@ public:
 
     DetailsRecorder()
     {
-        Qarvel::CDetailsDialogMgr::Instance()->SetWorkbenchDetailsDialog(
+        Qarvel::CDetailsDialogMgr* mgr = Qarvel::CDetailsDialogMgr::Instance();
+        delete mgr->GetWorkbenchDetails();
+        mgr->SetWorkbenchDetailsDialog(
             [](QWidget* parent) {
                 auto* dialog = new QWidget(parent, Qt::Window);
                 dialog->resize(100, 100);

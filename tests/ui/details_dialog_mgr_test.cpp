@@ -1,6 +1,7 @@
 // The details dialog manager with stand-in dialogs plugged in: one instance per kind,
 // refilled on each show, placed inside the screen's right and bottom edges, and the robot,
 // charging pile and workbench dialogs excluding one another.
+#include "Monitor/ChargingPileList/ChargingPileDetailsWidget.h"
 #include "Monitor/DeviceList/DeviceDetailsWidget.h"
 #include "Monitor/DeviceList/DeviceExcludeWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
@@ -32,6 +33,8 @@ protected:
     {
         mgr = CDetailsDialogMgr::Instance();
         mgr->SetPosition(QPoint());
+        // Dialogs other tests left with the manager would be reused in place of these.
+        DeleteDialogs();
         auto maker = [](Filled& filled, QSize size) {
             return [&filled, size](QWidget* parent) {
                 ++filled.made;
@@ -55,12 +58,21 @@ protected:
     }
     void TearDown() override
     {
-        // The dialogs stay with the manager for the next test, hidden.
+        // The stand-ins and their fillers refer to this test: take them away, and give the
+        // charging pile back the dialog the manager plugs in itself.
+        DeleteDialogs();
+        mgr->SetDeviceDetailsDialog(nullptr, nullptr);
+        mgr->SetWorkbenchDetailsDialog(nullptr, nullptr);
+        mgr->SetTaskResendDialog(nullptr, nullptr);
+        Qarvel::CChargingPileDetailsWidget::Register(mgr);
+        mgr->SetPosition(QPoint());
+    }
+
+    void DeleteDialogs()
+    {
         for (QWidget* dialog : {mgr->GetDeviceDetails(), mgr->GetChargingPileDetails(), mgr->GetWorkbenchDetails(),
                                 mgr->GetTaskResend()})
-            if (dialog)
-                dialog->hide();
-        mgr->SetPosition(QPoint());
+            delete dialog;
     }
 
     static QRect Screen() { return QGuiApplication::primaryScreen()->geometry(); }
@@ -78,7 +90,7 @@ TEST_F(DetailsDialogs, OneDialogPerKindRefilledOnEachShow)
     ASSERT_NE(nullptr, first);
     mgr->ShowDeviceDetails(9);
     EXPECT_EQ(first, mgr->GetDeviceDetails());
-    EXPECT_LE(robot.made, 1);   // an earlier test may have made it already
+    EXPECT_EQ(1, robot.made);
     EXPECT_EQ((std::vector<QString>{"5", "9"}), robot.values);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first, mgr->GetCurrentDialog());

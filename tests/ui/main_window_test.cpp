@@ -7,6 +7,7 @@
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/VideoRecordWidget.h"
 
+#include "Controller/AlarmManager/AlarmManager.h"
 #include "BasicParamManage/XmlParamOperate.h"
 #include "BasicParamManage/ParamSetupInfo.h"
 #include "DbModule/DbModule.h"
@@ -73,6 +74,9 @@ bool QuitWasRequested()
     const bool requested = probe.exec() != 7;   // a pending quit ends every new loop at once
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();   // starts and ends with the request cleared
+    // The end of that loop announced the program's end, and the alarm manager stopped
+    // taking alarms as it does then: later tests of this program get a new one.
+    Qarvel::CAlarmManager::DestroyInstance();
     return requested;
 }
 

@@ -142,6 +142,8 @@ protected:
         Qarvel::CMapSwitch::LeaveMap();
         CMapInfoMgr::Instance().SetCurMapCode("");
         CRobotHash::Instance().Init();
+        // Later users of the element store load their points through the web service again.
+        CElementManage::Instance().SetWebCalls(CElementWebCalls::WebService());
         CWarnDialog::SetAnswerHook(CWarnDialog::AnswerHook());
     }
 

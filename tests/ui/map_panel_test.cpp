@@ -111,6 +111,8 @@ protected:
         Qarvel::CMapSwitch::LeaveMap();   // the connection the last map opened
         CMapInfoMgr::Instance().SetCurMapCode("");
         CRobotHash::Instance().Init();
+        // Later users of the element store load their points through the web service again.
+        CElementManage::Instance().SetWebCalls(CElementWebCalls::WebService());
         QarvelGUIToolKit::CWarnDialog::SetAnswerHook(QarvelGUIToolKit::CWarnDialog::AnswerHook());
     }
 

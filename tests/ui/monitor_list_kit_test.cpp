@@ -44,7 +44,7 @@ CCommonListItemDelegate* Delegate(CCommonListWidget& table)
 // A table of four 100 px columns whose header carries the button in section `exportSection`.
 struct ExportTable
 {
-    explicit ExportTable(int exportSection)
+    explicit ExportTable(int exportSection) : pointer(QCursor::pos())
     {
         table.resize(600, 200);
         Header(table)->SetExportSection(exportSection);
@@ -71,6 +71,12 @@ struct ExportTable
 
     QPoint OnButton() const { return Header(const_cast<CCommonListWidget&>(table))->ExportButtonRect().center(); }
 
+    // The pointer goes back where it was, out of the way of windows shown later.
+    ~ExportTable() { QCursor::setPos(pointer); }
+    ExportTable(const ExportTable&) = delete;
+    ExportTable& operator=(const ExportTable&) = delete;
+
+    const QPoint pointer;
     CCommonListWidget table;
 };
 

@@ -106,6 +106,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartSite(CommandScenario()));
         CRobotHash::Instance().Init();
         resent.clear();
+        delete CDetailsDialogMgr::Instance()->GetTaskResend();
         CDetailsDialogMgr::Instance()->SetTaskResendDialog(
             [](QWidget* parent) { return new QDialog(parent); },
             [this](QWidget*, QString id) { resent.push_back(id); });
@@ -116,8 +117,9 @@ protected:
     void TearDown() override
     {
         sim_site::Operator::Uninstall();
-        if (QWidget* resend = CDetailsDialogMgr::Instance()->GetTaskResend())
-            resend->hide();
+        // The re-send stand-in's filler refers to this test.
+        delete CDetailsDialogMgr::Instance()->GetTaskResend();
+        CDetailsDialogMgr::Instance()->SetTaskResendDialog(nullptr, nullptr);
         Disconnect();
         Qarvel::DestroyZorObject();
         CRobotHash::Instance().Init();

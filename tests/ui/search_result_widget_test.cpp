@@ -3,6 +3,7 @@
 // area it fills, the map element a selected card reports, the clicks that select a card,
 // and the panel's showing and leaving (its own Close, a map change, the main window's
 // search road).
+#include "Monitor/ChargingPileList/ChargingPileDetailsWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
 #include "Monitor/SearchResult/DeviceInfoWidget.h"
 #include "Monitor/SearchResult/SearchResultWidget.h"
@@ -424,6 +425,8 @@ TEST(SearchResultWidget, TaskDetailOpensTheAssociatedElement)
 {
     Qarvel::CDetailsDialogMgr* manager = Qarvel::CDetailsDialogMgr::Instance();
     std::vector<QString> piles, benches;
+    delete manager->GetChargingPileDetails();
+    delete manager->GetWorkbenchDetails();
     manager->SetChargingPileDetailsDialog([](QWidget* parent) { return new QDialog(parent); },
                                           [&piles](QWidget*, QString code) { piles.push_back(code); });
     manager->SetWorkbenchDetailsDialog(
@@ -452,12 +455,13 @@ TEST(SearchResultWidget, TaskDetailOpensTheAssociatedElement)
     EXPECT_FALSE(details->isEnabled());
     EXPECT_EQ(std::vector<QString>{QStringLiteral("CP1")}, piles);
     EXPECT_EQ((std::vector<QString>{"3:1,2", "4:5,7"}), benches);
-    manager->HideCurrent();
-    // The fillers above refer to this test's lists.
-    manager->SetChargingPileDetailsDialog([](QWidget* parent) { return new QDialog(parent); },
-                                          [](QWidget*, QString) {});
-    manager->SetWorkbenchDetailsDialog([](QWidget* parent) { return new QDialog(parent); },
-                                       [](QWidget*, int, int, int) {});
+    // The stand-ins and their fillers refer to this test: the next user of the manager
+    // makes its own dialogs.
+    delete manager->GetChargingPileDetails();
+    delete manager->GetWorkbenchDetails();
+    Qarvel::CChargingPileDetailsWidget::Register(manager);
+    manager->SetWorkbenchDetailsDialog(nullptr, nullptr);
+    manager->SetPosition(QPoint());
 }
 
 TEST(SearchResultWidget, FollowsTheDataOnlyWhileShown)

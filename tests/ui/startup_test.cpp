@@ -11,6 +11,8 @@
 
 #include "toolkit/Dialog/WarnDialog.h"
 
+#include "camera/camx.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -44,7 +46,12 @@ protected:
             box->accept();
         });
     }
-    void TearDown() override { CWarnDialog::SetAnswerHook(CWarnDialog::AnswerHook()); }
+    void TearDown() override
+    {
+        CWarnDialog::SetAnswerHook(CWarnDialog::AnswerHook());
+        // The load step starts the camera library; the program stops it when it ends.
+        CAMX_Cleanup();
+    }
 
     int LogIn(const QString& password)
     {

@@ -203,8 +203,11 @@ TEST_F(WorkbenchDetails, RobotRowsLeaveAndUpdateInPlace)
 
 TEST_F(WorkbenchDetails, OpenedByTheManagerAndClosedByItsButton)
 {
-    CWorkbenchDetailsWidget::Register();
     CDetailsDialogMgr* mgr = CDetailsDialogMgr::Instance();
+    // The manager keeps the dialog it made for as long as it lives: a stand-in another
+    // test left there would be shown in place of this dialog.
+    delete mgr->GetWorkbenchDetails();
+    CWorkbenchDetailsWidget::Register();
     mgr->SetPosition(QPoint(40, 30));
     mgr->ShowWorkbenchDetails(4, 5, 6);
     auto* shown = qobject_cast<CWorkbenchDetailsWidget*>(mgr->GetWorkbenchDetails());
