@@ -2,6 +2,7 @@
 // again, so that the cells of the map left behind never stay on the screen under the next
 // map's name.
 #include "MapTestSupport.h"
+#include "ScreenPixels.h"
 
 #include "maplib/EMapCtrl30.h"
 #include "maplib/Emap.h"
@@ -64,25 +65,7 @@ struct ShownMapWindow
         return Ctrl()->PaintCount() > count;
     }
 
-    // What the screen shows of the host window now (not a fresh paint).
-    QImage OnScreen() const
-    {
-        QScreen* screen = host.windowHandle() ? host.windowHandle()->screen() : QGuiApplication::primaryScreen();
-        return screen->grabWindow(host.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
 };
-
-// Pixels that differ between two pictures of the same size.
-int DifferentPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return count;
-}
 
 } // namespace
 
@@ -122,7 +105,7 @@ TEST(MapSwitchRepaint, UnloadablePointMapAfterAGridMapIsPaintedEmpty)
         SCOPED_TRACE(c.name);
         ShownMapWindow w;
         w.ShowGrid();
-        const QImage grid = w.OnScreen();
+        const QImage grid = OnScreen(w.host);
         // The grid's picture: the same map painted afresh looks the same.
         ASSERT_LT(DifferentPixels(grid, w.host.grab().toImage().convertToFormat(QImage::Format_RGB32)), 50);
 
@@ -131,7 +114,7 @@ TEST(MapSwitchRepaint, UnloadablePointMapAfterAGridMapIsPaintedEmpty)
         EXPECT_TRUE(w.PaintedAfter(before)) << "the window kept the grid map's last frame";
         EXPECT_TRUE(w.Ctrl()->IsRepaintTimerActive());
         QTest::qWait(200);
-        const QImage shown = w.OnScreen();
+        const QImage shown = OnScreen(w.host);
         EXPECT_GT(DifferentPixels(grid, shown), kGridPixels)
             << "the grid map's cells are still on the screen";
         // What the screen shows is the empty map the window holds now.
@@ -143,10 +126,10 @@ TEST(MapSwitchRepaint, DeletingTheLastMapClearsTheScreen)
 {
     ShownMapWindow w;
     w.ShowGrid();
-    const QImage grid = w.OnScreen();
+    const QImage grid = OnScreen(w.host);
     const quint64 before = w.Ctrl()->PaintCount();
     ASSERT_EQ(Emap_DeleteMap(EmapDialog()->CurrentMapId()), -1);  // no map is current any more
     EXPECT_TRUE(w.PaintedAfter(before));
     QTest::qWait(200);
-    EXPECT_GT(DifferentPixels(grid, w.OnScreen()), kGridPixels);
+    EXPECT_GT(DifferentPixels(grid, OnScreen(w.host)), kGridPixels);
 }

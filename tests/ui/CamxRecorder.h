@@ -7,6 +7,8 @@
 #include "camera/CamxTestPattern.h"
 #include "camera/camx.h"
 
+#include "WaitUntil.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -119,16 +121,3 @@ public:
     std::shared_ptr<CamxRecorder> recorder;
 };
 
-// Runs the event loop until `done` holds or the time is up.
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}

@@ -12,6 +12,8 @@
 
 #include "base/Digest.h"
 
+#include "WaitUntil.h"
+
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -55,15 +57,6 @@ void Fill(CLoginWindow& window, const LoginInput& input)
 QString Error(CLoginWindow& window)
 {
     return Child<QLabel>(&window, "m_pLabelErrorMsg")->text();
-}
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < timeoutMs)
-        QTest::qWait(20);
-    return done();
 }
 
 class LoginWindowTest : public ::testing::Test

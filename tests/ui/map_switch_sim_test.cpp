@@ -25,6 +25,8 @@
 #include "base/Digest.h"
 #include "webservice/WebServer.h"
 
+#include "WaitUntil.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,18 +54,6 @@ const char* TwoServerScenario()
       ],
       "data": { "brokerInLogin": { "user": "", "exchange": "", "host": "", "port": "", "password": "" } }
     })";
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 // Robots of the store, every map, by map code.

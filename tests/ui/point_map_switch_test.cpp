@@ -4,6 +4,8 @@
 // the simulator describes opens with its points and robots in the window. The first map
 // shown takes the stored view only when it was stored for that map of that server.
 #include "MapLibRecorder.h"
+#include "ScreenPixels.h"
+#include "WaitUntil.h"
 
 #include "SiteSimulator.h"
 #include "SimWebService.h"
@@ -54,44 +56,14 @@ using Qarvel::CElementManage;
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
 CEMapCtrl30* MapCtrl()
 {
     return EmapDialog() ? EmapDialog()->MapCtrl() : nullptr;
 }
 
-// What the screen shows of the window now (not a fresh paint).
-QImage OnScreen(QWidget& window)
-{
-    QScreen* screen = window.windowHandle() ? window.windowHandle()->screen() : QGuiApplication::primaryScreen();
-    return screen->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 QImage Painted(QWidget& window)
 {
     return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-int DifferentPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return count;
 }
 
 void SaveShot(const QImage& image, const char* name)

@@ -14,6 +14,8 @@
 #include "base/Digest.h"
 #include "toolkit/Dialog/HoverDialog.h"
 
+#include "WaitUntil.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -26,15 +28,6 @@ using Qarvel::CAutoLockMrg;
 using Qarvel::CLockWindow;
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < timeoutMs)
-        QTest::qWait(10);
-    return done();
-}
 
 // Counts the input that reaches it.
 class InputCounter : public QWidget

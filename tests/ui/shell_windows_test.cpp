@@ -19,6 +19,8 @@
 #include "toolkit/Dialog/WarnDialog.h"
 #include "toolkit/Window/WidgetSizeFactory.h"
 
+#include "WaitUntil.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -52,15 +54,6 @@ T* Child(QObject* parent, const char* name)
     T* child = parent->findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(nullptr, child) << name;
     return child;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < timeoutMs)
-        QTest::qWait(10);
-    return done();
 }
 
 class SettingsDialog : public ::testing::Test

@@ -10,6 +10,8 @@
 #include "LoginManage/LoginManage.h"
 #include "SiteSimulator.h"
 
+#include "WaitUntil.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,15 +26,6 @@
 using Qarvel::CUpdateWindow;
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < timeoutMs)
-        QTest::qWait(20);
-    return done();
-}
 
 QByteArray ReadAll(const QString& path)
 {
