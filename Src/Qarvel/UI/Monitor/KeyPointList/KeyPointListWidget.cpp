@@ -10,7 +10,6 @@
 #include "Monitor/WorkbenchList/WorkbenchHeadWidget.h"
 #include "SignalControlMrg.h"
 
-#include "toolkit/Core/TextCodec.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -82,12 +81,6 @@ void CKeyPointListWidget::InitHeadAndColumns()
     m_pListWidget->UpdateVisibleColumns();
 }
 
-QString CKeyPointListWidget::PointName(int iX, int iY) const
-{
-    const std::string name = m_sources.pointName ? m_sources.pointName(iX, iY) : std::string();
-    return name.empty() ? tr("K") : QarvelGUIToolKit::ConvertToUnicode(name.c_str());
-}
-
 void CKeyPointListWidget::OnMapChanged(const std::string& /*strMapCode*/)
 {
     std::vector<RobotInfo> robots;
@@ -100,13 +93,9 @@ void CKeyPointListWidget::OnMapChanged(const std::string& /*strMapCode*/)
             task = _ROBOT_TASK();
         if (task.iTarget_X <= 0 || task.iTarget_Y <= 0)
             continue;
-        WorkbenchPoint point;
-        point.iX = task.iTarget_X;
-        point.iY = task.iTarget_Y;
         // Each point carries its own position: the selector selects by it.
-        point.iIndex = static_cast<int>(points.size());
-        point.strName = PointName(point.iX, point.iY);
-        points.push_back(point);
+        points.push_back(
+            m_sources.KeyPoint(task.iTarget_X, task.iTarget_Y, static_cast<int>(points.size()), tr("K")));
     }
     m_pHeadWidget->SetPoints(points);
 }
@@ -247,23 +236,12 @@ void CKeyPointListWidget::OnMapEvent(const quint32 uType, const quintptr wParam,
 {
     switch (uType) {
     case kMsgElementClicked: {
-        const int robotId = SignedParam(lParam);
-        if (QTableWidgetItem* item = m_rows.Find(robotId)) {
-            m_pListWidget->selectRow(item->row());
-            if (!m_rows.IsCardOf(robotId))
-                ToggleUnfold(item);
-        } else {
-            m_pListWidget->setCurrentItem(nullptr);
-            ToggleUnfold(nullptr);
-        }
+        // Rows are keyed by the robot id their first column shows.
+        m_rows.FollowNumber(m_pListWidget, 0, SignedParam(lParam), [this](QTableWidgetItem* item) { ToggleUnfold(item); });
         break;
     }
     case kMsgMapClicked: {
-        WorkbenchPoint point;
-        point.iX = SignedParam(wParam);
-        point.iY = SignedParam(lParam);
-        point.iIndex = 0;
-        point.strName = PointName(point.iX, point.iY);
+        const WorkbenchPoint point = m_sources.KeyPoint(SignedParam(wParam), SignedParam(lParam), 0, tr("K"));
         m_pHeadWidget->SetPoints(std::vector<WorkbenchPoint>{point});
         m_bPointClicked = m_pHeadWidget->SelectPoint(point.iX, point.iY, false);
         break;

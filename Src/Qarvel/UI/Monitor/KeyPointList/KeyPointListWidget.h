@@ -66,7 +66,6 @@ private:
     void AppendRow(const RobotInfo& robot);
     void SetRowTexts(int row, const RobotInfo& robot);
     void ToggleUnfold(QTableWidgetItem* item);
-    QString PointName(int iX, int iY) const;
     int RobotIdOfRow(int row) const;
 
     CWorkbenchSources m_sources;

@@ -67,6 +67,24 @@ public:
         return nullptr;
     }
 
+    // A robot picked on the map: selects the first row whose cell in column shows its id and
+    // unfolds that row's card unless it is open; with no such row, clears the selection and
+    // folds the open card. toggle(item) unfolds or folds the card of item (null: the open one).
+    template <typename Toggle>
+    void FollowNumber(QTableWidget* table, int column, long long value, Toggle toggle)
+    {
+        if (value > 0) {
+            if (auto* entry = FindByNumber(table, column, value)) {
+                table->selectRow(entry->second.pItem->row());
+                if (!IsCardOf(entry->first))
+                    toggle(entry->second.pItem);
+                return;
+            }
+        }
+        table->setCurrentItem(nullptr);
+        toggle(nullptr);
+    }
+
     Card* CardWidget() const { return m_pCard; }
     const Key& CardKey() const { return m_cardKey; }
     bool IsCardOf(const Key& key) const { return m_pCard && key == m_cardKey; }

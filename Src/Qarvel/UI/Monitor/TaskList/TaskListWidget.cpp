@@ -311,17 +311,8 @@ void CTaskListWidget::OnMapEvent(const quint32 uType, const quintptr, const qint
 {
     if (uType != kMsgElementClicked)
         return;
-    const long long robotId = static_cast<long long>(lParam);
-    if (robotId > 0) {
-        if (auto* entry = m_rows.FindByNumber(m_pListWidget, ColDeviceNo, robotId)) {
-            m_pListWidget->selectRow(entry->second.pItem->row());
-            if (!m_rows.IsCardOf(entry->first))
-                ToggleUnfold(entry->second.pItem);
-            return;
-        }
-    }
-    m_pListWidget->setCurrentItem(nullptr);
-    ToggleUnfold(nullptr);
+    m_rows.FollowNumber(m_pListWidget, ColDeviceNo, static_cast<long long>(lParam),
+                        [this](QTableWidgetItem* item) { ToggleUnfold(item); });
 }
 
 void CTaskListWidget::OnSectionClicked(int logicalIndex)

@@ -106,17 +106,6 @@ void CWorkbenchListWidget::InitHeadAndColumns(bool bBoxNo)
     m_pListWidget->UpdateVisibleColumns();
 }
 
-WorkbenchPoint CWorkbenchListWidget::MakeKeyPoint(int iX, int iY) const
-{
-    WorkbenchPoint point;
-    point.iX = iX;
-    point.iY = iY;
-    point.iIndex = 0;
-    const std::string name = m_sources.pointName ? m_sources.pointName(iX, iY) : std::string();
-    point.strName = name.empty() ? tr("K") : QarvelGUIToolKit::ConvertToUnicode(name.c_str());
-    return point;
-}
-
 void CWorkbenchListWidget::OnMapChanged(const std::string& /*strMapCode*/)
 {
     if (!m_pHeadWidget)
@@ -129,7 +118,7 @@ void CWorkbenchListWidget::OnMapChanged(const std::string& /*strMapCode*/)
             m_sources.taskList(tasks, box);
         InitHeadAndColumns(box);
         if (!tasks.empty())
-            points.push_back(MakeKeyPoint(tasks.front().iStopX, tasks.front().iStopY));
+            points.push_back(m_sources.KeyPoint(tasks.front().iStopX, tasks.front().iStopY, 0, tr("K")));
         m_pHeadWidget->SetPoints(points);
         m_pHeadWidget->SetDropDownVisible(false);
         return;
@@ -309,17 +298,8 @@ void CWorkbenchListWidget::OnMapEvent(const quint32 uType, const quintptr wParam
 {
     switch (uType) {
     case kMsgElementClicked: {
-        const int hostId = SignedParam(lParam);
-        if (hostId > 0) {
-            if (auto* entry = m_rows.FindByNumber(m_pListWidget, ColRobot, hostId)) {
-                m_pListWidget->selectRow(entry->second.pItem->row());
-                if (!m_rows.IsCardOf(entry->first))
-                    ToggleUnfold(entry->second.pItem);
-                return;
-            }
-        }
-        m_pListWidget->setCurrentItem(nullptr);
-        ToggleUnfold(nullptr);
+        m_rows.FollowNumber(m_pListWidget, ColRobot, SignedParam(lParam),
+                            [this](QTableWidgetItem* item) { ToggleUnfold(item); });
         break;
     }
     case kMsgMapClicked: {
@@ -328,7 +308,7 @@ void CWorkbenchListWidget::OnMapEvent(const quint32 uType, const quintptr wParam
         if (m_iListType == KeyPoint) {
             if (!m_sources.isKeyPointCell || !m_sources.isKeyPointCell(x, y))
                 return;
-            m_pHeadWidget->SetPoints(std::vector<WorkbenchPoint>{MakeKeyPoint(x, y)});
+            m_pHeadWidget->SetPoints(std::vector<WorkbenchPoint>{m_sources.KeyPoint(x, y, 0, tr("K"))});
             m_pHeadWidget->SetDropDownVisible(false);
         }
         m_bPointClicked = m_pHeadWidget->SelectPoint(x, y, false);

@@ -68,7 +68,6 @@ private:
     void AppendRow(const TaskInfo& task);
     void SetRowTexts(int row, const TaskInfo& task);
     void ToggleUnfold(QTableWidgetItem* item);
-    WorkbenchPoint MakeKeyPoint(int iX, int iY) const;
     void MarkChosenPoint(bool bCenter);
 
     CWorkbenchSources m_sources;

@@ -6,8 +6,22 @@
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"
 #include "Monitor/TaskList/TaskUnfoldWidget.h"
+#include "Monitor/WorkbenchList/WorkbenchHeadWidget.h"
+
+#include "toolkit/Core/TextCodec.h"
 
 namespace Qarvel {
+
+WorkbenchPoint CWorkbenchSources::KeyPoint(int x, int y, int index, const QString& unnamed) const
+{
+    WorkbenchPoint point;
+    point.iX = x;
+    point.iY = y;
+    point.iIndex = index;
+    const std::string name = pointName ? pointName(x, y) : std::string();
+    point.strName = name.empty() ? unnamed : QarvelGUIToolKit::ConvertToUnicode(name.c_str());
+    return point;
+}
 
 CWorkbenchSources CWorkbenchSources::Program()
 {

@@ -21,6 +21,8 @@ class QWidget;
 
 namespace Qarvel {
 
+struct WorkbenchPoint;
+
 struct CWorkbenchSources
 {
     // Pace the refreshes (SignalTaskInfo, SignalRobotInfo); may be null.
@@ -53,6 +55,9 @@ struct CWorkbenchSources
     std::function<QWidget*(const QString&, QWidget*)> makeCard;
     std::function<void(QWidget*, int)> cardRobot;
     std::function<int(QWidget*)> cardHeight;
+
+    // A key point of the selector at (x, y), named by its map point, or `unnamed` without one.
+    WorkbenchPoint KeyPoint(int x, int y, int index, const QString& unnamed) const;
 
     static CWorkbenchSources Program();
 };
