@@ -13,7 +13,6 @@
 #include "maplib/WinMsg.h"
 
 #include <QDebug>
-#include <QPaintEvent>
 #include <QPixmap>
 #include <cstring>
 
@@ -97,16 +96,6 @@ bool CEMapCtrl30::event(QEvent* e)
         if (msg->msg.message == WM_EMAPCTRL_NAVIGATE)
             msg->result = OnNavigate(msg->msg.wParam, msg->msg.lParam);
         return true;
-    }
-    if (e->type() == QEvent::Paint) {
-        // A paint of a part of the window (an overlay button redrawn over it) puts only that
-        // part on the screen: a change made before it still waits for a whole frame.
-        const bool changed = m_bChanged;
-        const bool whole = QRegion(rect()).subtracted(static_cast<QPaintEvent*>(e)->region()).isEmpty();
-        const bool result = QWidget::event(e);
-        if (changed && !whole)
-            MarkChanged();
-        return result;
     }
     return QWidget::event(e);
 }

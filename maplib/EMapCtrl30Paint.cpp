@@ -19,10 +19,12 @@ const std::wstring kYaHei = L"微软雅黑";
 
 void CEMapCtrl30::paintEvent(QPaintEvent* e)
 {
-    Q_UNUSED(e);
     m_rcClient = CMapRect{0, 0, width(), height()};
     // Cleared first: a change made while painting (a picture loaded) shows on the next tick.
-    m_bChanged = false;
+    // A paint of only a part of the window (an overlay button redrawn over it) puts only that
+    // part on the screen: a change made before it still waits for a whole frame.
+    if (QRegion(rect()).subtracted(e->region()).isEmpty())
+        m_bChanged = false;
     ++m_nPaints;
     DrawFrame();
 }
