@@ -26,6 +26,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -322,8 +323,12 @@ void CControlCenterWidget::OnEditBackGround()
 
 void CControlCenterWidget::OnUpdateBackGround()
 {
-    CSetupControl::Instance().UpdateMapBackGround();
-    MapLib().SetMapBk(CXmlParamOperate::Instance().GetBackGroundFromXml().c_str());
+    // The map shows the background once every map's file has come.
+    QPointer<CControlCenterWidget> self(this);
+    CSetupControl::Instance().UpdateMapBackGround([self] {
+        if (self)
+            MapLib().SetMapBk(CXmlParamOperate::Instance().GetBackGroundFromXml().c_str());
+    });
 }
 
 void CControlCenterWidget::OnUpdateCamera()
@@ -340,25 +345,26 @@ void CControlCenterWidget::OnUpdateCamera()
 
     RemoveCameraMarks();
 
-    QString error;
-    const bool ok = CNetworkAccessManager::Instance().StartDownloadFiles(serverPath, QString::fromStdString(localFile),
-                                                                         error);
-    if (ok)
-        CHoverDialog::ShowInfoOperate(true, this);
-    else if (!error.isEmpty())
-        CHoverDialog::ShowInfoFail(error, this);
-    else
-        CHoverDialog::ShowInfoOperate(false, this);
+    // The marks come back once the server's camera file is here (or failed to come).
+    CNetworkAccessManager::Instance().StartDownloadFiles(
+        serverPath, QString::fromStdString(localFile), this, [this, mapCode](bool ok, const QString& error) {
+            if (ok)
+                CHoverDialog::ShowInfoOperate(true, this);
+            else if (!error.isEmpty())
+                CHoverDialog::ShowInfoFail(error, this);
+            else
+                CHoverDialog::ShowInfoOperate(false, this);
 
-    CXmlParamOperate::Instance().ReadCameraInfo();
-    CXmlParamOperate::CameraTable& table = m_pPageOperate->CameraInfo();
-    CXmlParamOperate::Instance().GetCameraInfo(table);
-    if (!CXmlParamOperate::Instance().GetMapOption(MapOption_ShowCamera) && m_pPageOperate->GetOperatePage() != 4)
-        return;
-    auto it = table.find(mapCode);
-    if (it != table.end())
-        RelayCameraMarks(it->second, [](const CameraItem& camera) { return CameraPicture(camera.strImgPath); });
-    CXmlParamOperate::Instance().SetCameraInfo(table);
+            CXmlParamOperate::Instance().ReadCameraInfo();
+            CXmlParamOperate::CameraTable& table = m_pPageOperate->CameraInfo();
+            CXmlParamOperate::Instance().GetCameraInfo(table);
+            if (!CXmlParamOperate::Instance().GetMapOption(MapOption_ShowCamera) && m_pPageOperate->GetOperatePage() != 4)
+                return;
+            auto it = table.find(mapCode);
+            if (it != table.end())
+                RelayCameraMarks(it->second, [](const CameraItem& camera) { return CameraPicture(camera.strImgPath); });
+            CXmlParamOperate::Instance().SetCameraInfo(table);
+        });
 }
 
 void CControlCenterWidget::OnVisitMode()
