@@ -6,6 +6,7 @@
 
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"
+#include "NetworkAccessManager/NetworkAccessManager.h"
 #include "mq/ZmqMgr.h"
 
 #include "SiteSimulator.h"
@@ -121,6 +122,8 @@ protected:
         CMapInfoMgr::Instance().SetCurMapCode(m_oldMapCode);
         CLoginManage::Instance().SetPlatformType(m_oldType);
         WS_Fini();
+        // A kept file transfer connection would hold the server's stop until it times out.
+        Qarvel::CNetworkAccessManager::Instance().clearConnectionCache();
         sim.reset();
     }
 

@@ -2,6 +2,7 @@
 // platform type and the operate right, the labels that stand for buttons, the fleet-wide
 // commands with what the robot control server and the web service received, and the way into
 // and out of the operate pages.
+#include "WaitUntil.h"
 #include "ControlCenterSite.h"
 
 #include "ControlCenter/ControlCenterWidget/ControlCenterWidget.h"
@@ -493,6 +494,8 @@ TEST_F(ControlCenterPage, CameraRefreshFetchesTheMapsCameraFile)
     page.OperateWidget()->SetOperatePageIndex(4);   // the camera page draws its cameras
     mapLib.Clear();
     Button(&page, "m_pBtnUpdateCamera")->click();
+    // The marks come back with the server's answer.
+    ASSERT_TRUE(WaitUntil([] { return !ControlToast().isEmpty(); }, 20000));
     EXPECT_EQ(QStringLiteral("Operate success|ok"), ControlToast());
     const std::string folder = Base::FileUtil::GetCurExeDir() + "camera/";
     const std::vector<std::string> drawn = {"AddMapEle 0 2 3 360 0 1 1 " + folder + "pic_03.png",
@@ -506,6 +509,7 @@ TEST_F(ControlCenterPage, CameraRefreshFetchesTheMapsCameraFile)
     sim->Web().Files().RemoveFile("camera_info_B2.xml");
     ClearControlToast();
     Button(&page, "m_pBtnUpdateCamera")->click();
+    ASSERT_TRUE(WaitUntil([] { return !ControlToast().isEmpty(); }, 20000));
     EXPECT_TRUE(ControlToast().endsWith("|fail"));
     EXPECT_NE(QStringLiteral("Operate failed|fail"), ControlToast());
 
@@ -576,6 +580,8 @@ TEST_F(ControlCenterPage, MapBackgroundEditAndRefresh)
     EXPECT_EQ(std::vector<int>{2}, toolbar);
 
     Button(&page, "m_pBtnUpdateBackGround")->click();
+    EXPECT_TRUE(mapLib.Of("SetMapBk").empty()) << "the map gets its background once the files came";
+    ASSERT_TRUE(WaitUntil([this] { return !mapLib.Of("SetMapBk").empty(); }, 30000));
     EXPECT_EQ(1u, mapLib.Of("SetMapBk").size());
     const std::vector<std::string> gets = Requests({"GET"});
     for (const char* file : {"GET MapBK/Background_A1.xml", "GET MapBK/Background_B2.xml"})

@@ -13,7 +13,6 @@
 #include "BasicParamManage/XmlParamOperate.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"
-#include "NetworkAccessManager/NetworkAccessManager.h"
 #include "mq/ZmqMgr.h"
 #include "zor/ZorFactory.h"
 
@@ -131,8 +130,6 @@ protected:
         Qarvel::DestroyZorObject();
         if (peer)
             peer->Stop();
-        // A kept connection would hold the server's stop until it times out.
-        Qarvel::CNetworkAccessManager::Instance().clearConnectionCache();
         StopSite();
     }
 
