@@ -190,6 +190,18 @@ TEST_F(HttpTransfer, DownloadLongerThanItsBoundIsRefused)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1) << "no partial file left";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Resident memory in kB of this process: now ("VmRSS") or its peak ("VmHWM").
 long StatusKb(const char* key)
 {
@@ -224,7 +236,10 @@ TEST_F(HttpTransfer, LargeDownloadStreamsToDiskWithBoundedMemory)
     ASSERT_TRUE(Download("/huge.bin", Local("huge.bin"), error, options));
     const long peak = StatusKb("VmHWM:");
     ASSERT_GT(before, 0);
-    EXPECT_LT(peak - before, 64 * 1024) << "peak " << peak << " kB, before " << before << " kB";
+    // AddressSanitizer keeps freed memory aside for a while: the peak says nothing there.
+    if (!kAddressSanitizer) {
+        EXPECT_LT(peak - before, 64 * 1024) << "peak " << peak << " kB, before " << before << " kB";
+    }
     QFile file(Local("huge.bin"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.size(), size);
