@@ -130,6 +130,7 @@ private:
     QLabel* m_pLabelVisitMode = nullptr;
 
     CControlOperateWidget* m_pPageOperate = nullptr;
+    bool m_bSpaceSwitchOut = false;   // a switch of all picking orifices waits for its answer
     QarvelGUIToolKit::SwitchButton* m_pSwitchVisitMode = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Controller/MaintainControl/MaintainControl.h"
 #include "LoginManage/LoginManage.h"
+#include "web/WebServerCall.h"
 #include "zor/ZorFactory.h"
 #include "zor/ZorObject.h"
 
@@ -203,6 +204,8 @@ void CDeviceExcludeWidget::ShowError(const QString& text)
 
 void CDeviceExcludeWidget::OnBtnClicked()
 {
+    if (m_bRequestOut)
+        return;   // the commit already sent is waiting for its answers
     if (m_iMode < 0 || m_iMode > 2) {
         accept();
         return;
@@ -249,65 +252,134 @@ void CDeviceExcludeWidget::OnBtnClicked()
     CommitExclusion(m_iMode == 0, m_stExclude);
 }
 
+namespace {
+
+// A maintenance request's outcome, as the call thread hands it back.
+struct MaintainAnswer
+{
+    int result = -1;
+    QString errorText;
+};
+
+} // namespace
+
+void CDeviceExcludeWidget::SetRequestOut(bool out)
+{
+    m_bRequestOut = out;
+    GetConfirmBtn()->setEnabled(!out);
+    GetCancelBtn()->setEnabled(!out);
+}
+
+void CDeviceExcludeWidget::reject()
+{
+    if (m_bRequestOut)
+        return;
+    QarvelGUIToolKit::CBaseDialogWithBottom::reject();
+}
+
 void CDeviceExcludeWidget::CommitExclusion(bool exclude, const FINDAGVREPAIRE& record)
 {
     const QString failure = exclude ? tr("Exclude Robot Fail") : tr("Cancel Exclude Robot Fail");
-    CMaintainControl& maintain = CMaintainControl::Instance();
-    QString errorText;
-    if (maintain.UpdateDeviceState(record, errorText) != 0) {
-        ShowError(failure + QStringLiteral("(") + errorText + QStringLiteral(")"));
-        return;
-    }
-    FINDAGVREPAIRE before;
-    const bool wasRemoved = maintain.GetRemoveAgv(m_iRobotId, before);
-    if (exclude)
-        maintain.AddRemoveAgv(m_iRobotId, record);
-    else
-        maintain.DelRemoveAgv(m_iRobotId);
-
-    const std::shared_ptr<CZorObject> zor = GetZorObject();
-    if (!zor || zor->RemoveRobot(m_iRobotId, exclude ? 1 : 0) != 0) {
-        // The robot control server was not told: put the web service and the list back, so
-        // that what is shown stays what is stored.
-        FINDAGVREPAIRE undo = record;
-        undo.iState = exclude ? 1 : 2;
-        QString undoError;
-        if (maintain.UpdateDeviceState(undo, undoError) == 0) {
-            if (wasRemoved)
-                maintain.AddRemoveAgv(m_iRobotId, before);
+    const int robotId = m_iRobotId;
+    CMaintainControl* controller = &CMaintainControl::Instance();
+    SetRequestOut(true);
+    CWebServerCall::Run(
+        this,
+        [controller, record] {
+            MaintainAnswer answer;
+            answer.result = controller->UpdateDeviceState(record, answer.errorText);
+            return answer;
+        },
+        [this, exclude, record, failure, robotId](MaintainAnswer answer) {
+            if (answer.result != 0) {
+                SetRequestOut(false);
+                ShowError(failure + QStringLiteral("(") + answer.errorText + QStringLiteral(")"));
+                return;
+            }
+            CMaintainControl& maintain = CMaintainControl::Instance();
+            FINDAGVREPAIRE before;
+            const bool wasRemoved = maintain.GetRemoveAgv(robotId, before);
+            if (exclude)
+                maintain.AddRemoveAgv(robotId, record);
             else
-                maintain.DelRemoveAgv(m_iRobotId);
-        } else {
-            QLOG_ERROR("Qarvel", "robot %d: the device state could not be restored after a failed request",
-                       m_iRobotId);
-        }
-        ShowError(failure);
-        return;
-    }
-    WriteOperLog(exclude ? "903" : "904", record);
-    if (!exclude || CLoginManage::Instance().GetPlatformType() == PlatformType_ZorC) {
-        m_pLabelErrorMsg->clear();
-        CHoverDialog::ShowInfo(exclude ? tr("Exclude Robot success") : tr("Cancel Exclude Robot success"), true, this);
-    }
-    accept();
+                maintain.DelRemoveAgv(robotId);
+
+            const std::shared_ptr<CZorObject> zor = GetZorObject();
+            if (!zor || zor->RemoveRobot(robotId, exclude ? 1 : 0) != 0) {
+                // The robot control server was not told: put the web service and the list
+                // back, so that what is shown stays what is stored.
+                FINDAGVREPAIRE undo = record;
+                undo.iState = exclude ? 1 : 2;
+                CMaintainControl* controller = &maintain;
+                CWebServerCall::Run(
+                    this,
+                    [controller, undo] {
+                        MaintainAnswer restored;
+                        restored.result = controller->UpdateDeviceState(undo, restored.errorText);
+                        return restored;
+                    },
+                    [this, failure, robotId, wasRemoved, before](MaintainAnswer restored) {
+                        CMaintainControl& maintain = CMaintainControl::Instance();
+                        if (restored.result == 0) {
+                            if (wasRemoved)
+                                maintain.AddRemoveAgv(robotId, before);
+                            else
+                                maintain.DelRemoveAgv(robotId);
+                        } else {
+                            QLOG_ERROR("Qarvel",
+                                       "robot %d: the device state could not be restored after a failed request",
+                                       robotId);
+                        }
+                        SetRequestOut(false);
+                        ShowError(failure);
+                    },
+                    CWebServerCall::Lane::Commands);
+                return;
+            }
+            WriteOperLog(exclude ? "903" : "904", record, [this, exclude] {
+                SetRequestOut(false);
+                if (!exclude || CLoginManage::Instance().GetPlatformType() == PlatformType_ZorC) {
+                    m_pLabelErrorMsg->clear();
+                    CHoverDialog::ShowInfo(exclude ? tr("Exclude Robot success") : tr("Cancel Exclude Robot success"),
+                                           true, this);
+                }
+                accept();
+            });
+        },
+        CWebServerCall::Lane::Commands);
 }
 
 void CDeviceExcludeWidget::CommitRepairOrder(const FINDAGVREPAIRE& record)
 {
-    CMaintainControl& maintain = CMaintainControl::Instance();
-    QString errorText;
-    if (maintain.CreateReOrder(record, errorText) != 0) {
-        ShowError(tr("Create Reorder Device fail.") + QStringLiteral("(") + errorText + QStringLiteral(")"));
-        return;
-    }
-    maintain.AddAgvInRepair(m_iRobotId, record);
-    WriteOperLog("905", record);
-    m_pLabelErrorMsg->clear();
-    CHoverDialog::ShowInfo(tr("Create Reorder Device success"), true, this);
-    accept();
+    const int robotId = m_iRobotId;
+    CMaintainControl* controller = &CMaintainControl::Instance();
+    SetRequestOut(true);
+    CWebServerCall::Run(
+        this,
+        [controller, record] {
+            MaintainAnswer answer;
+            answer.result = controller->CreateReOrder(record, answer.errorText);
+            return answer;
+        },
+        [this, record, robotId](MaintainAnswer answer) {
+            if (answer.result != 0) {
+                SetRequestOut(false);
+                ShowError(tr("Create Reorder Device fail.") + QStringLiteral("(") + answer.errorText +
+                          QStringLiteral(")"));
+                return;
+            }
+            CMaintainControl::Instance().AddAgvInRepair(robotId, record);
+            WriteOperLog("905", record, [this] {
+                SetRequestOut(false);
+                m_pLabelErrorMsg->clear();
+                CHoverDialog::ShowInfo(tr("Create Reorder Device success"), true, this);
+                accept();
+            });
+        },
+        CWebServerCall::Lane::Commands);
 }
 
-void CDeviceExcludeWidget::WriteOperLog(const char* operCode, const FINDAGVREPAIRE& record)
+void CDeviceExcludeWidget::WriteOperLog(const char* operCode, const FINDAGVREPAIRE& record, std::function<void()> done)
 {
     _stClientOperLogInfo_def entry;
     entry.strHostIp = Base::g_GetLocalHostIP();
@@ -316,8 +388,14 @@ void CDeviceExcludeWidget::WriteOperLog(const char* operCode, const FINDAGVREPAI
     entry.strObject = std::to_string(m_iRobotId);
     entry.strText5 = record.strDevice;
     entry.strText6 = record.strDescription;
-    QString ignored;
-    CMaintainControl::Instance().InsertClientOperLog(entry, ignored);
+    CMaintainControl* controller = &CMaintainControl::Instance();
+    CWebServerCall::Run(
+        this,
+        [controller, entry] {
+            QString ignored;
+            return controller->InsertClientOperLog(entry, ignored);
+        },
+        [done = std::move(done)](int) { done(); }, CWebServerCall::Lane::Commands);
 }
 
 } // namespace Qarvel
