@@ -39,6 +39,14 @@ public:
     // Runs work() on the lane's call thread, then then(result) on the GUI thread, in the
     // order the calls were made. A context (a GUI-thread object) destroyed before the
     // answer arrives drops it; the work itself must hold only copies.
+    // Runs work() on the lane's call thread; nothing comes back.
+    template <class Work>
+    static void Post(Work work, Lane lane = Lane::Queries)
+    {
+        CWebServerCall* call = lane == Lane::Commands ? Commands() : Instance();
+        QMetaObject::invokeMethod(call, std::move(work), Qt::QueuedConnection);
+    }
+
     template <class Work, class Then>
     static void Run(QObject* context, Work work, Then then, Lane lane = Lane::Queries)
     {
