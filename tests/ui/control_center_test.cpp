@@ -14,6 +14,8 @@
 #include "base/FileUtil.h"
 #include "toolkit/Button/SwitchButton.h"
 
+#include "CallThreads.h"
+
 #include <algorithm>
 
 #include <QAbstractButton>
@@ -380,6 +382,7 @@ TEST_F(ControlCenterPage, AllPickingOrificesSwitchThroughTheWebService)
     CControlCenterWidget page;
     op.answers = {false};
     Button(&page, "m_pBtnAllClose")->click();
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringList{"Please make sure that all the picking orifices are closed?"}, op.asked);
     EXPECT_TRUE(Requests({"SwitchSpace"}).empty());
 
@@ -389,6 +392,7 @@ TEST_F(ControlCenterPage, AllPickingOrificesSwitchThroughTheWebService)
         op.answers = {true, true};
         mapLib.Clear();
         Button(&page, value == 1 ? "m_pBtnAllClose" : "m_pBtnAllOpen")->click();
+        ASSERT_TRUE(WaitForCalls());
         ASSERT_EQ(2, op.asked.size());
         EXPECT_EQ(value == 1 ? QStringLiteral("2 picking orifices closed.") : QStringLiteral("2 picking orifices opened."),
                   op.asked.at(1));
@@ -407,6 +411,7 @@ TEST_F(ControlCenterPage, AllPickingOrificesSwitchThroughTheWebService)
     op.answers = {true};
     ClearControlToast();
     Button(&page, "m_pBtnAllClose")->click();
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(1, op.asked.size());
     EXPECT_EQ(QStringLiteral("Operate failed|fail"), ControlToast());
     EXPECT_TRUE(mapLib.Of("SetMapPosValue").empty());
@@ -418,6 +423,7 @@ TEST_F(ControlCenterPage, PickingOrificeRefreshRepaintsSpacesAndHoles)
     LogIn("op", 3, false);
     CControlCenterWidget page;
     Button(&page, "m_pBtnUpdatePickingOrifice")->click();
+    ASSERT_TRUE(WaitForCalls());
     const std::vector<std::string> expected = {
         "SetMapPosValue " + std::to_string(Cell(3, 5)) + " 40", "SetMapPosValue " + std::to_string(Cell(5, 5)) + " 42",
         "SetMapPosValue " + std::to_string(Cell(7, 5)) + " 44", "SetMapPosValue " + std::to_string(Cell(8, 5)) + " 43",
@@ -430,6 +436,7 @@ TEST_F(ControlCenterPage, PickingOrificeRefreshRepaintsSpacesAndHoles)
     op.asked.clear();
     op.answers = {true};
     Button(&page, "m_pBtnUpdatePickingOrifice")->click();
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringList{"warning"}, op.asked);
     EXPECT_EQ(2u, mapLib.Of("SetMapPosValue").size());
 }

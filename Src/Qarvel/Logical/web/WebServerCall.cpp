@@ -10,6 +10,7 @@ namespace {
 // Created and deleted by the GUI thread; read by the loading and call threads too.
 std::atomic<CWebServerCall*> g_instance{nullptr};
 std::atomic<CWebServerCall*> g_commands{nullptr};
+std::atomic<int> g_pending{0};
 
 void RegisterTypes()
 {
@@ -83,6 +84,12 @@ void CWebServerCall::DeleteInstance()
 {
     Stopped(g_commands);
     Stopped(g_instance);
+    g_pending = 0;   // answers not handed over are dropped with the threads
+}
+
+int CWebServerCall::Pending(int change)
+{
+    return g_pending.fetch_add(change) + change;
 }
 
 bool CWebServerCall::Init(int mode)

@@ -44,8 +44,19 @@ public:
     static void Post(Work work, Lane lane = Lane::Queries)
     {
         CWebServerCall* call = lane == Lane::Commands ? Commands() : Instance();
-        QMetaObject::invokeMethod(call, std::move(work), Qt::QueuedConnection);
+        Pending(+1);
+        QMetaObject::invokeMethod(
+            call,
+            [work = std::move(work)]() mutable {
+                work();
+                Pending(-1);
+            },
+            Qt::QueuedConnection);
     }
+
+    // Calls of Run and Post not yet finished (their answer not yet handed over): tests and
+    // benchmarks wait for 0.
+    static int Pending() { return Pending(0); }
 
     template <class Work, class Then>
     static void Run(QObject* context, Work work, Then then, Lane lane = Lane::Queries)
@@ -54,6 +65,7 @@ public:
         CWebServerCall* call = lane == Lane::Commands ? Commands() : Instance();
         QObject* home = call->m_home.get();
         QPointer<QObject> guard(context);
+        Pending(+1);
         QMetaObject::invokeMethod(
             call,
             [home, guard, work = std::move(work), then = std::move(then)]() mutable {
@@ -61,6 +73,7 @@ public:
                 QMetaObject::invokeMethod(
                     home,
                     [guard, result, then = std::move(then)]() mutable {
+                        Pending(-1);
                         if (guard)
                             then(std::move(*result));
                     },
@@ -91,6 +104,8 @@ private:
 
     CWebServerCall();
     static CWebServerCall* Make();
+    // Adds change to the count of calls under way; the count after the change.
+    static int Pending(int change);
     // The repair and removed-robot queries differ only in the call and the answer.
     void FindRobots(const QString& qsMapCode, RobotQuery query, RobotSignal signal);
 
