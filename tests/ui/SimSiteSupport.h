@@ -16,6 +16,8 @@
 #include "toolkit/Dialog/WarnDialog.h"
 #include "webservice/WebServer.h"
 
+#include "CallThreads.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -118,6 +120,8 @@ protected:
 
     void StopSite()
     {
+        // Answers still on their way belong to this test, not to the next one.
+        EXPECT_TRUE(WaitForCalls());
         CMapInfoMgr::Instance().SetCurMapCode(m_oldMapCode);
         CLoginManage::Instance().SetPlatformType(m_oldType);
         WS_Fini();
