@@ -589,3 +589,36 @@ TEST_F(ControlCenterPage, MapBackgroundEditAndRefresh)
         EXPECT_EQ(1, std::count(gets.begin(), gets.end(), std::string(file))) << file;
     EXPECT_EQ(QString(), ControlToast());
 }
+
+// Against a slow web service the switch of every picking orifice returns at once; a second
+// click while it is out sends nothing; the service's message comes with the answer, before
+// the spaces are repainted.
+TEST_F(ControlCenterPage, SlowPickingOrificeSwitchAnswersLaterAndOnce)
+{
+    LogIn("op", 3, false);
+    CControlCenterWidget page;
+    sim->SetAnswerDelay(600);
+    QStringList asked;
+    std::vector<std::size_t> paintedWhenAsked;
+    QarvelGUIToolKit::CWarnDialog::SetAnswerHook([&](QarvelGUIToolKit::CWarnDialog* box) {
+        asked << box->GetTitle();
+        paintedWhenAsked.push_back(mapLib.Of("SetMapPosValue").size());
+        box->accept();
+    });
+    mapLib.Clear();
+    Button(&page, "m_pBtnAllClose")->click();
+    EXPECT_EQ(QStringList{"Please make sure that all the picking orifices are closed?"}, asked);
+    EXPECT_FALSE(Button(&page, "m_pBtnAllClose")->isEnabled());
+    Button(&page, "m_pBtnAllOpen")->click();   // refused while the switch is out
+    EXPECT_EQ(1, asked.size());
+    EXPECT_TRUE(mapLib.Of("SetMapPosValue").empty());
+
+    ASSERT_TRUE(WaitForCalls());
+    ASSERT_EQ(2, asked.size());
+    EXPECT_EQ(QStringLiteral("2 picking orifices closed."), asked.at(1));
+    EXPECT_EQ(0u, paintedWhenAsked.at(1));   // the message first, then the cells
+    EXPECT_EQ(2u, mapLib.Of("SetMapPosValue").size());
+    EXPECT_EQ(1u, Requests({"SwitchSpace"}).size());
+    EXPECT_TRUE(Button(&page, "m_pBtnAllClose")->isEnabled());
+    EXPECT_TRUE(Button(&page, "m_pBtnAllOpen")->isEnabled());
+}

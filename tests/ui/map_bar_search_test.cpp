@@ -228,7 +228,9 @@ TEST_F(MapBarSearch, RobotOnThisMapOnAnotherMapAndNowhere)
     Search(0, "8814");
     EXPECT_EQ("MSB", CMapInfoMgr::Instance().GetCurMapCode());
     EXPECT_EQ(1, title.MapCombo()->currentIndex());
-    // The bar tries again every 100 ms while the live updates run.
+    // The bar tries again every 100 ms on its timer, not in a wait of its own: the search
+    // has returned before the robot has its element.
+    EXPECT_EQ(0, robotIds.count());
     EXPECT_TRUE(WaitUntil([&] { return robotIds.count() > 0; }, 5000));
     ASSERT_EQ(1, robotIds.count());
     EXPECT_EQ(8814, robotIds[0][0].toInt());

@@ -672,3 +672,109 @@ TEST_F(RobotCommands, PartialFailureLeavesStoredAndShownAlike)
     EXPECT_EQ(QStringLiteral("Exclude Robot Fail(state refused)"), dialog->GetErrorText());
     EXPECT_FALSE(CMaintainControl::Instance().GetRemoveAgv(2, stored));
 }
+
+// ---- a site whose answers come late --------------------------------------------------------
+
+// The cancel of an order-system task is asked, then sent off the GUI thread: the slot returns
+// before the answer, a second cancel of the same task meanwhile is refused without a question,
+// and the re-execute question follows the answer.
+TEST_F(RobotCommands, SlowCancelIsAnsweredLaterAndNotSentTwice)
+{
+    LogIn("op", 2, false);
+    sim->SetAnswerDelay(700);
+    sim->Web().SetFailure("CancelTask", 0, "");
+    op.answers = {true, false};   // cancel, then no re-execution
+    Commands()->OnCancelTask(QStringLiteral("ST_TPS_1"), false, &window);
+    // Back on the GUI thread with the request out: nothing answered yet.
+    EXPECT_EQ(QStringList{"make sure Cancel Task?"}, op.Texts());
+    EXPECT_TRUE(Commands()->IsRequestOut(QStringLiteral("cancel"), QStringLiteral("ST_TPS_1")));
+    EXPECT_EQ(QString(), Toast());
+
+    // A second click on the same task while the first is out asks nothing and sends nothing.
+    Commands()->OnCancelTask(QStringLiteral("ST_TPS_1"), false, &window);
+    EXPECT_EQ(QStringList{"make sure Cancel Task?"}, op.Texts());
+
+    ASSERT_TRUE(WaitForCalls());
+    EXPECT_FALSE(Commands()->IsRequestOut(QStringLiteral("cancel"), QStringLiteral("ST_TPS_1")));
+    EXPECT_EQ((QStringList{"make sure Cancel Task?", "Cancel Task Success, ReExcuting Task?"}), op.Texts());
+    EXPECT_EQ(&window, op.asked.at(1).parent);
+    EXPECT_EQ(1, Count("CancelTask"));
+    // The operator log follows the accepted cancel.
+    EXPECT_TRUE(Received("web", "InsertClientOperLog", "", 5000));
+    const std::vector<std::string> order = Requests({"CancelTask", "InsertClientOperLog"});
+    ASSERT_EQ(2u, order.size());
+    EXPECT_EQ(0u, order[0].find("web CancelTask"));
+    EXPECT_EQ(0u, order[1].find("web InsertClientOperLog code=901"));
+
+    // Once answered, the same task may be cancelled again.
+    op.asked.clear();
+    op.answers = {true, false};
+    Commands()->OnCancelTask(QStringLiteral("ST_TPS_1"), false, &window);
+    ASSERT_TRUE(WaitForCalls());
+    EXPECT_EQ(2, Count("CancelTask"));
+}
+
+// End and issue at once on the task platform: the toast comes with the answer, and a second
+// click while one is out is refused; a priority change is queued behind the last, not refused.
+TEST_F(RobotCommands, SlowTaskPlatformRequestsToastAfterTheirAnswer)
+{
+    LogIn("op", 1, false);
+    ASSERT_TRUE(Qarvel::CTaskMgr::Instance().Init());
+    sim->SetAnswerDelay(500);
+    op.answers = {true};
+    Commands()->OnEndTask("ST_TPS_1", &window);
+    EXPECT_EQ(QString(), Toast());
+    op.answers = {true};
+    Commands()->OnEndTask("ST_TPS_1", &window);   // refused before its question
+    EXPECT_EQ(QStringList{"make sure end task?"}, op.Texts());
+    Commands()->OnSetTaskPriority("ST_TPS_1", 3, &window);
+    Commands()->OnSetTaskPriority("ST_TPS_1", 1, &window);
+    ASSERT_TRUE(WaitForCalls());
+    EXPECT_EQ(QStringLiteral("Operate success|ok"), Toast());
+    ASSERT_TRUE(Received("tps", "TASK_CANCEL_CROSS_MAP_REQ", ""));
+    ASSERT_TRUE(WaitUntil([this] { return Count("JSON") == 2; }, 5000));
+    EXPECT_EQ(1, Count("TASK_CANCEL_CROSS_MAP_REQ"));
+    // The task platform takes the requests in click order.
+    const std::vector<std::string> order = Requests({"TASK_CANCEL_CROSS_MAP_REQ", "JSON"});
+    ASSERT_EQ(3u, order.size());
+    EXPECT_EQ(0u, order[0].find("tps TASK_CANCEL_CROSS_MAP_REQ"));
+}
+
+// The exclude dialog against a slow web service: Commit waits in the open dialog (Commit and
+// Cancel off, a second Commit and a close refused), then the steps run in their order and the
+// dialog closes with the toast.
+TEST_F(RobotCommands, SlowExcludeKeepsItsOrderAndCommitsOnce)
+{
+    LogIn("op", 3);
+    CMaintainControl::Instance().DelRemoveAgv(2);
+    sim->SetAnswerDelay(500);
+    CDeviceExcludeWidget* dialog = CDetailsDialogMgr::Instance()->GetDeviceExcludeWidget(0, 2);
+    dialog->show();
+    dialog->setResult(QDialog::Rejected);
+    TypeAndCommit(dialog, QStringLiteral("lidar"));
+    EXPECT_TRUE(dialog->IsRequestOut());
+    EXPECT_FALSE(dialog->GetConfirmBtn()->isEnabled());
+    EXPECT_FALSE(dialog->GetCancelBtn()->isEnabled());
+    dialog->OnBtnClicked();   // a second commit
+    dialog->reject();         // and a close
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(QString(), Toast());
+
+    ASSERT_TRUE(WaitForCalls());
+    EXPECT_FALSE(dialog->IsRequestOut());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(QDialog::Accepted, dialog->result());
+    EXPECT_EQ(QStringLiteral("Exclude Robot success|ok"), Toast());
+    ASSERT_TRUE(Received("zor", "ROBOT_EXCLUDE_REQ", "robot=2 exclude=1"));
+    EXPECT_EQ(1, Count("UpdateDeviceState"));
+    ASSERT_TRUE(Received("web", "InsertClientOperLog", "", 5000));
+    // The robot server's request travels on its own connection: only its place after the
+    // state change is certain.
+    const std::vector<std::string> order = Requests({"UpdateDeviceState", "ROBOT_EXCLUDE_REQ", "InsertClientOperLog"});
+    ASSERT_EQ(3u, order.size());
+    EXPECT_EQ(0u, order[0].find("web UpdateDeviceState robot=2 state=2"));
+    const std::vector<std::string> web = Requests({"UpdateDeviceState", "InsertClientOperLog"});
+    ASSERT_EQ(2u, web.size());
+    EXPECT_EQ(0u, web[1].find("web InsertClientOperLog code=903"));
+    CMaintainControl::Instance().DelRemoveAgv(2);
+}
