@@ -261,6 +261,22 @@ struct MaintainAnswer
     QString errorText;
 };
 
+// Runs one request of the maintenance controller on the commands' call thread, then done()
+// with its outcome on the GUI thread (not when the dialog is gone).
+void AskMaintenance(QObject* dialog, std::function<int(CMaintainControl&, QString&)> request,
+                    std::function<void(const MaintainAnswer&)> done)
+{
+    CMaintainControl* controller = &CMaintainControl::Instance();
+    CWebServerCall::Run(
+        dialog,
+        [controller, request = std::move(request)] {
+            MaintainAnswer answer;
+            answer.result = request(*controller, answer.errorText);
+            return answer;
+        },
+        [done = std::move(done)](MaintainAnswer answer) { done(answer); }, CWebServerCall::Lane::Commands);
+}
+
 } // namespace
 
 void CDeviceExcludeWidget::SetRequestOut(bool out)
@@ -281,16 +297,10 @@ void CDeviceExcludeWidget::CommitExclusion(bool exclude, const FINDAGVREPAIRE& r
 {
     const QString failure = exclude ? tr("Exclude Robot Fail") : tr("Cancel Exclude Robot Fail");
     const int robotId = m_iRobotId;
-    CMaintainControl* controller = &CMaintainControl::Instance();
     SetRequestOut(true);
-    CWebServerCall::Run(
-        this,
-        [controller, record] {
-            MaintainAnswer answer;
-            answer.result = controller->UpdateDeviceState(record, answer.errorText);
-            return answer;
-        },
-        [this, exclude, record, failure, robotId](MaintainAnswer answer) {
+    AskMaintenance(
+        this, [record](CMaintainControl& maintain, QString& error) { return maintain.UpdateDeviceState(record, error); },
+        [this, exclude, record, failure, robotId](const MaintainAnswer& answer) {
             if (answer.result != 0) {
                 SetRequestOut(false);
                 ShowError(failure + QStringLiteral("(") + answer.errorText + QStringLiteral(")"));
@@ -310,15 +320,9 @@ void CDeviceExcludeWidget::CommitExclusion(bool exclude, const FINDAGVREPAIRE& r
                 // back, so that what is shown stays what is stored.
                 FINDAGVREPAIRE undo = record;
                 undo.iState = exclude ? 1 : 2;
-                CMaintainControl* controller = &maintain;
-                CWebServerCall::Run(
-                    this,
-                    [controller, undo] {
-                        MaintainAnswer restored;
-                        restored.result = controller->UpdateDeviceState(undo, restored.errorText);
-                        return restored;
-                    },
-                    [this, failure, robotId, wasRemoved, before](MaintainAnswer restored) {
+                AskMaintenance(
+                    this, [undo](CMaintainControl& maintain, QString& error) { return maintain.UpdateDeviceState(undo, error); },
+                    [this, failure, robotId, wasRemoved, before](const MaintainAnswer& restored) {
                         CMaintainControl& maintain = CMaintainControl::Instance();
                         if (restored.result == 0) {
                             if (wasRemoved)
@@ -332,8 +336,7 @@ void CDeviceExcludeWidget::CommitExclusion(bool exclude, const FINDAGVREPAIRE& r
                         }
                         SetRequestOut(false);
                         ShowError(failure);
-                    },
-                    CWebServerCall::Lane::Commands);
+                    });
                 return;
             }
             WriteOperLog(exclude ? "903" : "904", record, [this, exclude] {
@@ -345,23 +348,16 @@ void CDeviceExcludeWidget::CommitExclusion(bool exclude, const FINDAGVREPAIRE& r
                 }
                 accept();
             });
-        },
-        CWebServerCall::Lane::Commands);
+        });
 }
 
 void CDeviceExcludeWidget::CommitRepairOrder(const FINDAGVREPAIRE& record)
 {
     const int robotId = m_iRobotId;
-    CMaintainControl* controller = &CMaintainControl::Instance();
     SetRequestOut(true);
-    CWebServerCall::Run(
-        this,
-        [controller, record] {
-            MaintainAnswer answer;
-            answer.result = controller->CreateReOrder(record, answer.errorText);
-            return answer;
-        },
-        [this, record, robotId](MaintainAnswer answer) {
+    AskMaintenance(
+        this, [record](CMaintainControl& maintain, QString& error) { return maintain.CreateReOrder(record, error); },
+        [this, record, robotId](const MaintainAnswer& answer) {
             if (answer.result != 0) {
                 SetRequestOut(false);
                 ShowError(tr("Create Reorder Device fail.") + QStringLiteral("(") + answer.errorText +
@@ -375,8 +371,7 @@ void CDeviceExcludeWidget::CommitRepairOrder(const FINDAGVREPAIRE& record)
                 CHoverDialog::ShowInfo(tr("Create Reorder Device success"), true, this);
                 accept();
             });
-        },
-        CWebServerCall::Lane::Commands);
+        });
 }
 
 void CDeviceExcludeWidget::WriteOperLog(const char* operCode, const FINDAGVREPAIRE& record, std::function<void()> done)
@@ -388,14 +383,10 @@ void CDeviceExcludeWidget::WriteOperLog(const char* operCode, const FINDAGVREPAI
     entry.strObject = std::to_string(m_iRobotId);
     entry.strText5 = record.strDevice;
     entry.strText6 = record.strDescription;
-    CMaintainControl* controller = &CMaintainControl::Instance();
-    CWebServerCall::Run(
-        this,
-        [controller, entry] {
-            QString ignored;
-            return controller->InsertClientOperLog(entry, ignored);
-        },
-        [done = std::move(done)](int) { done(); }, CWebServerCall::Lane::Commands);
+    // Its outcome is not the operator's concern; the dialog goes on once it is answered.
+    AskMaintenance(
+        this, [entry](CMaintainControl& maintain, QString& error) { return maintain.InsertClientOperLog(entry, error); },
+        [done = std::move(done)](const MaintainAnswer&) { done(); });
 }
 
 } // namespace Qarvel
