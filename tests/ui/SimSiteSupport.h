@@ -17,6 +17,8 @@
 #include "toolkit/Dialog/WarnDialog.h"
 #include "webservice/WebServer.h"
 
+#include "CallThreads.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -119,6 +121,8 @@ protected:
 
     void StopSite()
     {
+        // Answers still on their way belong to this test, not to the next one.
+        EXPECT_TRUE(WaitForCalls());
         CMapInfoMgr::Instance().SetCurMapCode(m_oldMapCode);
         CLoginManage::Instance().SetPlatformType(m_oldType);
         WS_Fini();

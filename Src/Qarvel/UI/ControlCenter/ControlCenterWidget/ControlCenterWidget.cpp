@@ -12,6 +12,7 @@
 #include "ElementManage/MapData.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"
+#include "web/WebServerCall.h"
 #include "MapPanel/MapEditModeWidget.h"
 #include "MapPanel/MapLibCalls.h"
 #include "zor/ZorFactory.h"
@@ -387,9 +388,38 @@ void CControlCenterWidget::OnSynchronize()
 
 void CControlCenterWidget::OnUpdatePickingOrifice()
 {
+    if (m_bSpaceSwitchOut)
+        return;   // a switch or a refresh of the picking orifices is still out
     const std::string mapCode = CMapInfoMgr::Instance().GetCurMapCode();
+    struct Loaded
+    {
+        int spaces = -1;
+        int holes = -1;
+    };
+    m_bSpaceSwitchOut = true;
+    // The web service answers on the call thread; the holes are asked only after the spaces
+    // were loaded, as the map shows them in that order.
+    CWebServerCall::Run(
+        this,
+        [mapCode] {
+            Loaded loaded;
+            CElementManage& elements = CElementManage::Instance();
+            loaded.spaces = elements.LoadSpaces(mapCode);
+            if (loaded.spaces == 0)
+                loaded.holes = elements.LoadHoles(mapCode);
+            return loaded;
+        },
+        [this, mapCode](Loaded loaded) {
+            m_bSpaceSwitchOut = false;
+            ShowPickingOrifices(mapCode, loaded.spaces, loaded.holes);
+        },
+        CWebServerCall::Lane::Commands);
+}
+
+void CControlCenterWidget::ShowPickingOrifices(const std::string& mapCode, int spacesLoaded, int holesLoaded)
+{
     CElementManage& elements = CElementManage::Instance();
-    if (elements.LoadSpaces(mapCode) != 0) {
+    if (spacesLoaded != 0) {
         CHoverDialog::ShowInfoOperate(false, this);
         return;
     }
@@ -410,7 +440,7 @@ void CControlCenterWidget::OnUpdatePickingOrifice()
         else if (space.iParam2 == 0)
             MapLib().SetMapPosValue(cell, 40);
     }
-    if (elements.LoadHoles(mapCode) != 0) {
+    if (holesLoaded != 0) {
         CWarnDialog::ShowPromptInfo(tr("warning"), tr("Get HoleInfo failed!"), this);
         return;
     }
