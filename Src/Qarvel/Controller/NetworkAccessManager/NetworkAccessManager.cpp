@@ -145,7 +145,7 @@ bool CNetworkAccessManager::StartDownloadFiles(const QString& urlPath, const QSt
     if (!QDir().mkpath(info.absolutePath()))
         return false;
     const std::string localName = Local(localFile);
-    QLOG_ERROR("Qarvel", "%s start download", localName.c_str());
+    QLOG_INFO("Qarvel", "%s start download", localName.c_str());
 
     QNetworkReply* reply = get(QNetworkRequest(ServerUrl(urlPath)));
     if (!reply)
@@ -184,7 +184,7 @@ bool CNetworkAccessManager::StartDownloadFiles(const QString& urlPath, const QSt
             target.cancelWriting();
             QLOG_ERROR("Qarvel", "%s write faild", localName.c_str());
         } else {
-            QLOG_ERROR("Qarvel", "%s download succ", localName.c_str());
+            QLOG_INFO("Qarvel", "%s download succ", localName.c_str());
             result = true;
         }
     }
