@@ -92,6 +92,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
+        if (const char* programDir = std::getenv("QARVEL_PROGRAM_DIR")) {
+            m_hadProgramDir = true;
+            m_oldProgramDir = programDir;
+        }
         std::string error;
         ASSERT_TRUE(scenario.LoadFile(QARVEL_SITE_SCENARIO, error)) << error;
         sim = std::make_unique<CSiteSimulator>(scenario);
@@ -120,6 +124,10 @@ protected:
         // The tests after this one in the process log as before: unconfigured, to the console.
         log4cxx::LogManager::resetConfiguration();
         log4cxx::BasicConfigurator::configure();
+        if (m_hadProgramDir)
+            ::setenv("QARVEL_PROGRAM_DIR", m_oldProgramDir.c_str(), 1);
+        else
+            ::unsetenv("QARVEL_PROGRAM_DIR");
         Qarvel::DestroyZorObject();
         CMapInfoMgr::Instance().SetCurMapCode(m_oldMapCode);
         CRobotHash::Instance().Init();
@@ -166,6 +174,8 @@ protected:
 
 private:
     std::string m_oldMapCode;
+    bool m_hadProgramDir = false;
+    std::string m_oldProgramDir;
 };
 
 } // namespace
