@@ -10,7 +10,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -72,16 +71,7 @@ public:
     }
     bool Start(int ctrlPort, int pubPort, const std::string& identity) override
     {
-        ZOR_NET_PARAM param;
-        std::memset(&param, 0, sizeof param);
-        std::strncpy(param.szServerIP, "127.0.0.1", sizeof param.szServerIP - 1);
-        std::strncpy(param.szClientID, identity.c_str(), sizeof param.szClientID - 1);
-        param.pfnRecvCallback = &TimedTexts::Callback;
-        param.pUserData = &texts;
-        param.nMode = 1;
-        param.nPort = static_cast<unsigned>(pubPort);
-        param.nParam1 = static_cast<unsigned>(ctrlPort);
-        param.nParam2 = 1;
+        ZOR_NET_PARAM param = MakeZmqParam(identity, ctrlPort, pubPort, &TimedTexts::Callback, &texts);
         started = Clock::now();
         return ZOR_NET_Init(&param, &handle) == 0;
     }
