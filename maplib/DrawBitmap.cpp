@@ -37,6 +37,9 @@ QString CDrawBitmap::ResourcePath(int resourceId)
 long CDrawBitmap::LoadFromResource(int resourceId)
 {
     ReleaseBitmap();
+    // Artwork that is not there is not asked for: the renderer would complain of each one.
+    if (!QFile::exists(ResourcePath(resourceId)))
+        return -1;
     auto svg = std::make_unique<QSvgRenderer>(ResourcePath(resourceId));
     if (!svg->isValid())
         return -1;
@@ -50,6 +53,8 @@ long CDrawBitmap::LoadFromFile(const std::string& path)
     ReleaseBitmap();
     const QString file = QString::fromLocal8Bit(path.c_str());
     if (file.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        if (!QFile::exists(file))
+            return -1;
         auto svg = std::make_unique<QSvgRenderer>(file);
         if (!svg->isValid())
             return -1;

@@ -27,6 +27,9 @@ TEST_F(HttpTransfer, DownloadWritesTheServerFileByteForByteIntoNewFolders)
     EXPECT_EQ(FileRequests(), std::vector<std::string>{"GET bin/data.bin"});
     EXPECT_EQ(log.Count("start download"), 1);
     EXPECT_EQ(log.Count("download succ"), 1);
+    // A download that works is an event, not an error.
+    EXPECT_EQ(log.LevelOf("start download"), "INFO");
+    EXPECT_EQ(log.LevelOf("download succ"), "INFO");
 }
 
 TEST_F(HttpTransfer, DownloadReplacesAnExistingCopy)

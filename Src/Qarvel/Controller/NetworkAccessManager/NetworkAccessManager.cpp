@@ -226,7 +226,7 @@ void CNetworkAccessManager::RunDownload(Request request)
     }
     if (!QDir().mkpath(QFileInfo(localFile).absolutePath()))
         return Answer(request, false, QString());
-    QLOG_ERROR("Qarvel", "%s start download", Local(localFile).c_str());
+    QLOG_INFO("Qarvel", "%s start download", Local(localFile).c_str());
 
     QNetworkReply* reply = get(QNetworkRequest(request.url));
     if (!reply)
@@ -323,7 +323,7 @@ void CNetworkAccessManager::OnDownloadFinished(QNetworkReply* reply)
             transfer.pFile->commit();
             QLOG_ERROR("Qarvel", "%s write faild", localName.c_str());
         } else {
-            QLOG_ERROR("Qarvel", "%s download succ", localName.c_str());
+            QLOG_INFO("Qarvel", "%s download succ", localName.c_str());
             result = true;
         }
     }

@@ -246,7 +246,7 @@ unsigned int CDbModule::InsertToDb(void* arg)
 void CDbModule::InsertLetter(CLetter* letter)
 {
     std::unique_ptr<CLetter> owned(letter);
-    QLOG_INFO(kLogger, "ContextList size is %d", GetQueueSize());
+    QLOG_DEBUG(kLogger, "ContextList size is %d", GetQueueSize());
 
     const KRT_TIME_EXP_S stamp = RcdFormat::Stamp(Now());
     const std::string playTime = RcdFormat::PlayTimeText(stamp);
@@ -328,7 +328,7 @@ bool CDbModule::CreateRobotPlayerPath()
 {
     const std::string folder = FolderUtf8() + "/";
     if (!Exists(folder)) {
-        QLOG_ERROR(kLogger, "指定路径\"%s\"不存在，需创建.", folder.c_str());
+        QLOG_INFO(kLogger, "指定路径\"%s\"不存在，需创建.", folder.c_str());
         MakeDirs(folder);
     }
     return true;

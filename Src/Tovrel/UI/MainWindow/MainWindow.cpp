@@ -782,7 +782,7 @@ bool CMainWindow::ReadRcdData(std::string path)
     int lastSeq = 0;
     if (reader.OpenRcdFile(path.c_str(), &interval, &lastSeq) != 0) {
         const std::string now = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
-        WINDOW_LOG(Info, "Tovrel::CMainWindow::ReadRcdData", "GetRobotInfo fail %s", now.c_str());
+        WINDOW_LOG(Error, "Tovrel::CMainWindow::ReadRcdData", "GetRobotInfo fail %s", now.c_str());
         m_iLoadedInterval = 500;
         m_iLoadedLastSeq = 0;
         reader.SetOpened(false);

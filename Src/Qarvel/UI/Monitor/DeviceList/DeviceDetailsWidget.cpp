@@ -111,7 +111,7 @@ void CControlMsg::OnControlRobot(int iRobotId, int iType, QWidget* pParent)
         return;
     }
     if (!CElementControl::Instance().IsRobotExcluded(iRobotId)) {
-        QLOG_ERROR("Qarvel", "The robot is not excluded. Please exclude the equipment first.");
+        QLOG_WARN("Qarvel", "The robot is not excluded. Please exclude the equipment first.");
         CWarnDialog::ShowPromptInfo(tr("The robot is not excluded. Please exclude the equipment first."), parent);
         return;
     }
@@ -949,7 +949,7 @@ void CDeviceDetailsWidget::OnBtnClicked()
             manager->GetDeviceExcludeWidget(1, id)->exec();
             return;
         }
-        QLOG_ERROR("Qarvel", "The robot is not excluded, Please exclude the equipment first.");
+        QLOG_WARN("Qarvel", "The robot is not excluded, Please exclude the equipment first.");
         CWarnDialog::ShowPromptInfo(tr("The robot is not create maintain"), tr("Please exclude the equipment first"),
                                     this);
         return;

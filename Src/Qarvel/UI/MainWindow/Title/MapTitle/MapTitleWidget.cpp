@@ -603,7 +603,7 @@ void CMapTitleWidget::KeepPods(const RobotInfo& robot, int platformType, int cel
             if (stale != -1)
                 lib.SetMapPosType(stale, kind, "", "", 0);
             manager.DeleteShelfPos(code, x, y);
-            QLOG_ERROR("Qarvel", "Delete Shelf: %s, Pos: %d, %d", pod.c_str(), x, y);
+            QLOG_INFO("Qarvel", "Delete Shelf: %s, Pos: %d, %d", pod.c_str(), x, y);
         }
         last->second = pod;
         if (platformType == kPlatformZorD)
