@@ -602,6 +602,7 @@ TEST_F(ControlCenterPage, MapBackgroundEditAndRefresh)
 TEST_F(ControlCenterPage, SlowPickingOrificeSwitchAnswersLaterAndOnce)
 {
     LogIn("op", 3, false);
+    ASSERT_EQ(0, Qarvel::CElementManage::Instance().LoadSpaces("A1"));
     CControlCenterWidget page;
     sim->SetAnswerDelay(600);
     QStringList asked;
