@@ -4,7 +4,12 @@
 
 #include "RecorderFixture.h"
 #include "LogCapture.h"
-#include "WaitUntil.h"
+
+#include <QFileInfo>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 using RecordingTest::RcdReader;
 using RecordingTest::Row;
@@ -13,6 +18,18 @@ namespace {
 
 using RecorderQueue = RecorderFixture;
 using RecorderQueueThreads = RecorderFixture;
+
+// True as soon as `done` holds; false once `timeoutMs` passed without it.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 } // namespace
 
@@ -23,8 +40,10 @@ TEST_F(RecorderQueueThreads, ASlowFileBoundsTheQueueAndTheSnapshotAfterTheDropIs
     auto recorder = NewRecorder();
     recorder->Start();
     recorder->TakeSnapshot();
-    ASSERT_TRUE(WaitUntil([&] { return recorder->GetQueueSize() == 0 && !recorder->CurrentFilePath().empty(); }));
-    ASSERT_TRUE(WaitUntil([&] { return RcdReader(FilePath("1200")).Count("PalyTime") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] {
+        return QFileInfo::exists(QString::fromStdString(FilePath("1200")))
+            && RcdReader(FilePath("1200")).Value("select count(*) from PalyTime", true) == "1";
+    }));
 
     RcdReader other(FilePath("1200"));
     ASSERT_EQ(SQLITE_OK, other.Exec("begin exclusive"));   // every statement of the recorder now waits
