@@ -207,7 +207,7 @@ CLetter* CDbModule::BuildLetter()
     std::vector<_ROBOT_PATH> paths;
     std::vector<_ROBOT_PATH> blockPaths;
     std::map<int, _BOX_DATA> boxes;
-    // The flags are set by the insert thread: test and clear as one step.
+    // The flags are set by other threads: test and clear as one step.
     const bool firstOfFile = m_bFirstSnapshot.exchange(false);
     const bool resync = m_bResync.exchange(false);
     if (firstOfFile || resync) {
@@ -313,13 +313,8 @@ void CDbModule::InsertLetter(CLetter* letter)
     if (!ready || !m_pDb || !WriteTick(*owned, playTime)) {
         QLOG_WARN(kLogger, "The snapshot of %s was not written whole; the next one carries full lists.",
                   playTime.c_str());
-        LetterLost();
+        m_bResync.store(true);
     }
-}
-
-void CDbModule::LetterLost()
-{
-    m_bResync.store(true);
 }
 
 std::string CDbModule::CurrentFilePath() const

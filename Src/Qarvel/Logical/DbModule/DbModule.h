@@ -96,10 +96,8 @@ private:
     // false (nothing written) when a row could not be written.
     bool WriteOpeningRows();
     static void RemoveFile(const std::string& path);
-    // false when the tick could not be committed.
+    // false when the tick or a row of it could not be written.
     bool WriteTick(CLetter& letter, const std::string& playTime);
-    // A letter that was built but not written: its changes are missing from the file.
-    void LetterLost();
     void CountRows();
     void CloseFile();
     void DropQueuedLetters();
