@@ -816,6 +816,9 @@ bool CMainWindow::OpenRecording(const QString& path)
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     m_pLabel->setText(slash < 0 ? path : path.mid(slash + 1));
     m_robots->InitMap();
+    // The recording plays; what it left out, or why its map is blank, is said once.
+    if (!reader.GetWarningText().isEmpty())
+        QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(reader.GetWarningText(), QString(), this);
     return true;
 }
 
