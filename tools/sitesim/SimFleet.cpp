@@ -1,7 +1,14 @@
 #include "SimFleet.h"
 
+#include "SimWork.h"
+
 CSimFleet::CSimFleet(const SimScenario& scenario) : m_scenario(scenario), m_rng(scenario.uSeed * 2654435761u + 1)
 {
+    for (std::size_t i = 0; i < scenario.vecMaps.size(); ++i) {
+        const SimMap& map = scenario.vecMaps[i];
+        if (map.bTaskMotion)
+            m_work[map.strCode] = std::make_unique<CSimWork>(map, scenario.uSeed + static_cast<unsigned int>(i));
+    }
     for (const SimRobotStart& start : scenario.vecRobots) {
         const SimMap* map = scenario.FindMap(start.strMapCode);
         if (!map)
@@ -17,10 +24,16 @@ CSimFleet::CSimFleet(const SimScenario& scenario) : m_scenario(scenario), m_rng(
         }
         std::uniform_int_distribution<int> battery(40, 100);
         robot.iBattery = battery(m_rng);
-        Replan(robot, *map);
+        auto work = m_work.find(robot.strMapCode);
+        if (work != m_work.end())
+            work->second->Adopt(robot);
+        else
+            Replan(robot, *map);
         m_robots.push_back(robot);
     }
 }
+
+CSimFleet::~CSimFleet() = default;
 
 SimCell CSimFleet::NextWalkCell(const SimCell& from, const SimMap& map)
 {
@@ -60,9 +73,16 @@ void CSimFleet::Step()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     ++m_steps;
+    for (auto& work : m_work) {
+        std::vector<SimRobot*> robots;
+        for (SimRobot& robot : m_robots)
+            if (robot.strMapCode == work.first)
+                robots.push_back(&robot);
+        work.second->Step(robots);
+    }
     for (SimRobot& robot : m_robots) {
         const SimMap* map = m_scenario.FindMap(robot.strMapCode);
-        if (!map)
+        if (!map || map->bTaskMotion)
             continue;
         if (!map->IsGrid()) {
             const int count = static_cast<int>(map->topology.size());
@@ -109,6 +129,9 @@ bool CSimFleet::SetTarget(int robotId, int x, int y)
         const SimMap* map = m_scenario.FindMap(robot.strMapCode);
         if (!map || !map->IsGrid() || !map->Contains(x, y))
             return false;
+        auto work = m_work.find(robot.strMapCode);
+        if (work != m_work.end())
+            return work->second->MoveTo(robot, SimCell{x, y});
         robot.bHasTarget = true;
         robot.target = SimCell{x, y};
         robot.plan.clear();
