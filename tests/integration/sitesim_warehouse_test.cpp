@@ -30,6 +30,7 @@ namespace {
 
 using SimWarehouse::ValueCharger;
 using SimWarehouse::ValueRoad;
+using SimWarehouse::ValueShelf;
 using SimWarehouse::ValueStorage;
 using SimWarehouse::ValueWorkbench;
 
@@ -179,12 +180,13 @@ TEST(Warehouse, TheHallHasShelfRowsBetweenAislesChargersAlongAWallAndWorkbenches
         auto value = [&](int x, int y) { return roads.Value(SimCell{x, y}); };
 
         // Storage places two deep: each touches an aisle above or below, never both, and a
-        // run of places along a row ends at a road on both sides after at most six.
+        // run of places along a row ends at a road on both sides after at most six. A place
+        // is a shelf where a pod stands, else an empty bin.
         int places = 0;
         for (int y = bottom; y < bottom + map.iRows; ++y) {
             int run = 0;
             for (int x = left; x < left + map.iColumns; ++x) {
-                if (value(x, y) != ValueStorage) {
+                if (!roads.IsPlace(SimCell{x, y})) {
                     if (run > 0) {
                         EXPECT_EQ(ValueRoad, value(x, y)) << x << "," << y;
                     }
@@ -200,13 +202,20 @@ TEST(Warehouse, TheHallHasShelfRowsBetweenAislesChargersAlongAWallAndWorkbenches
             }
         }
         EXPECT_GE(places, 12);
-        // Pods stand on storage places, each code once, most places full.
+        // Pods stand on the shelves, one on each, each code once; most places hold one.
         std::set<std::string> pods;
+        std::set<int> shelves;
         for (const Json::Value& shelf : map.shelves) {
-            EXPECT_EQ(ValueStorage, value(shelf["x"].asInt(), shelf["y"].asInt()));
+            EXPECT_EQ(ValueShelf, value(shelf["x"].asInt(), shelf["y"].asInt()));
             EXPECT_TRUE(pods.insert(shelf["podCode"].asString()).second) << shelf["podCode"].asString();
+            shelves.insert(roads.Index(SimCell{shelf["x"].asInt(), shelf["y"].asInt()}));
         }
+        EXPECT_EQ(static_cast<std::size_t>(std::count(map.vecCellValues.begin(), map.vecCellValues.end(), ValueShelf)),
+                  shelves.size());
         EXPECT_GE(pods.size() * 10, static_cast<std::size_t>(places) * 8);
+        if (places >= 100) {
+            EXPECT_LT(pods.size(), static_cast<std::size_t>(places)) << "no empty place";
+        }
 
         // Chargers along the bottom wall under the first road; workbenches along the left
         // wall beside the ring road.
@@ -240,7 +249,7 @@ TEST(Warehouse, TheHallHasShelfRowsBetweenAislesChargersAlongAWallAndWorkbenches
         const SimCell pile = map.vecChargers.back();
         for (std::size_t i = 0; i < roads.CellCount(); ++i) {
             const SimCell place = roads.CellAt(static_cast<int>(i));
-            if (roads.Value(place) != ValueStorage)
+            if (!roads.IsPlace(place))
                 continue;
             EXPECT_TRUE(roads.Route(place, bench, route) && roads.Route(bench, place, route) &&
                         roads.Route(place, pile, route))
@@ -298,7 +307,7 @@ TEST(Warehouse, ARobotFetchesAShelfToAWorkbenchAndBringsItBack)
     const SimCell shelf = watch.last.target;
     const std::string pod = watch.last.taskPod;
     const std::string id = watch.last.taskId;
-    EXPECT_EQ(ValueStorage, roads.Value(shelf));
+    EXPECT_EQ(ValueShelf, roads.Value(shelf));
     EXPECT_EQ(pod, PodAt(map, shelf));
     EXPECT_EQ(CSimWork::kActionMove, watch.last.action);
     EXPECT_EQ(CSimWork::kStatusExecuting, watch.last.statusCode);
@@ -568,10 +577,14 @@ TEST_F(WarehouseClient, TheClientReadsTheHallAndCountsRobotsExecutingChargingAnd
                 statuses.insert(robot.iStatus);
                 EXPECT_EQ(DeviceOnline, robot.iDeviceStatus) << robot.iRobotId << " status " << robot.iStatus;
             }
+            // The robot list's states: on the way, idle, lifting or putting down, charging.
+            for (int status : {CSimWork::kStatusExecuting, CSimWork::kStatusIdle, CSimWork::kStatusLifting,
+                               CSimWork::kStatusCharging})
+                if (statuses.count(status) == 0)
+                    return false;
             return executing && waiting && charging;
         },
         90000);
-    EXPECT_TRUE(all) << "executing " << executing << ", waiting " << waiting << ", charging " << charging;
-    for (int status : {CSimWork::kStatusExecuting, CSimWork::kStatusIdle, CSimWork::kStatusLifting})
-        EXPECT_EQ(1u, statuses.count(status)) << status;
+    EXPECT_TRUE(all) << "executing " << executing << ", waiting " << waiting << ", charging " << charging
+                     << "; statuses seen: " << ::testing::PrintToString(statuses);
 }

@@ -2,6 +2,9 @@
 
 #include "SimWork.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 CSimFleet::CSimFleet(const SimScenario& scenario) : m_scenario(scenario), m_rng(scenario.uSeed * 2654435761u + 1)
 {
     for (std::size_t i = 0; i < scenario.vecMaps.size(); ++i) {
@@ -9,6 +12,7 @@ CSimFleet::CSimFleet(const SimScenario& scenario) : m_scenario(scenario), m_rng(
         if (map.bTaskMotion)
             m_work[map.strCode] = std::make_unique<CSimWork>(map, scenario.uSeed + static_cast<unsigned int>(i));
     }
+    std::map<std::string, int> placed;   // robots placed so far per map
     for (const SimRobotStart& start : scenario.vecRobots) {
         const SimMap* map = scenario.FindMap(start.strMapCode);
         if (!map)
@@ -17,8 +21,11 @@ CSimFleet::CSimFleet(const SimScenario& scenario) : m_scenario(scenario), m_rng(
         robot.iId = start.iId;
         robot.strMapCode = start.strMapCode;
         robot.cell = start.cell;
+        const int order = placed[start.strMapCode]++;
         if (!map->IsGrid() && map->topology.size() > 0) {
-            robot.iPointIndex = static_cast<int>(start.iId % map->topology.size());
+            // Spread evenly along the points, which they walk in their order.
+            const long long points = static_cast<long long>(map->topology.size());
+            robot.iPointIndex = static_cast<int>(order * points / std::max(1, map->iRobotCount) % points);
             const Json::Value& p = map->topology[robot.iPointIndex];
             robot.cell = SimCell{p["x"].asInt(), p["y"].asInt()};
         }
@@ -89,7 +96,13 @@ void CSimFleet::Step()
             if (count > 1) {
                 robot.iPointIndex = (robot.iPointIndex + 1) % count;
                 const Json::Value& p = map->topology[robot.iPointIndex];
-                robot.cell = SimCell{p["x"].asInt(), p["y"].asInt()};
+                const SimCell next{p["x"].asInt(), p["y"].asInt()};
+                // Headed the way it goes, as on a grid map.
+                if (next.x != robot.cell.x || next.y != robot.cell.y)
+                    robot.iDirection = std::abs(next.x - robot.cell.x) >= std::abs(next.y - robot.cell.y)
+                                           ? (next.x > robot.cell.x ? 0 : 180)
+                                           : (next.y > robot.cell.y ? 90 : 270);
+                robot.cell = next;
             }
             continue;
         }

@@ -274,7 +274,8 @@ void SimScenario::Generate()
             // Robots start parked on distinct storage places (while places last).
             std::vector<SimCell> places;
             for (std::size_t i = 0; i < map.vecCellValues.size(); ++i)
-                if (map.vecCellValues[i] == SimWarehouse::ValueStorage)
+                if (map.vecCellValues[i] == SimWarehouse::ValueStorage ||
+                    map.vecCellValues[i] == SimWarehouse::ValueShelf)
                     places.push_back(SimCell{map.iLeftBottomX + static_cast<int>(i % map.iColumns),
                                              map.iLeftBottomY + static_cast<int>(i / map.iColumns)});
             for (int i = 0; i < map.iRobotCount; ++i) {

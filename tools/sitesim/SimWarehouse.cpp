@@ -83,6 +83,7 @@ void Draw(SimMap& map, std::mt19937& rng)
             std::uniform_int_distribution<int> percent(0, 99);
             if (percent(rng) < kEmptyPercent)
                 continue;
+            map.vecCellValues[at(cx, cy)] = ValueShelf;
             Json::Value shelf(Json::objectValue);
             shelf["x"] = map.iLeftBottomX + cx;
             shelf["y"] = map.iLeftBottomY + cy;

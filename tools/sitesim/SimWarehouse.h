@@ -15,8 +15,16 @@
 
 namespace SimWarehouse {
 
-// Cell values of the layout (the map library's cell type codes).
-enum CellValue : int { ValueFloor = 0, ValueStorage = 1, ValueWorkbench = 10, ValueCharger = 11, ValueRoad = 16 };
+// Cell values of the layout (the map library's cell type codes): a storage place is a shelf
+// while its pod belongs there, else an empty bin.
+enum CellValue : int {
+    ValueFloor = 0,
+    ValueStorage = 1,
+    ValueShelf = 2,
+    ValueWorkbench = 10,
+    ValueCharger = 11,
+    ValueRoad = 16
+};
 
 // Direction digits of a cell (decimal digits, 1 where a robot may leave that way).
 enum Direction : int { East = 1000, South = 100, West = 10, North = 1, AnyDirection = 1111 };
@@ -42,6 +50,11 @@ public:
     explicit CSimRoads(const SimMap& map);
 
     bool IsRoad(const SimCell& c) const { return Value(c) == SimWarehouse::ValueRoad; }
+    // A storage place, with or without its pod.
+    bool IsPlace(const SimCell& c) const
+    {
+        return Value(c) == SimWarehouse::ValueStorage || Value(c) == SimWarehouse::ValueShelf;
+    }
     int Value(const SimCell& c) const;
     // The cell's index in the map's grids, -1 off the map.
     int Index(const SimCell& c) const;

@@ -12,7 +12,7 @@ CSimWork::CSimWork(const SimMap& map, unsigned int seed)
     m_shelfOwner.assign(m_roads.CellCount(), 0);
     for (const Json::Value& shelf : map.shelves) {
         const int place = m_roads.Index(SimCell{shelf["x"].asInt(), shelf["y"].asInt()});
-        if (place >= 0 && m_roads.Value(m_roads.CellAt(place)) == SimWarehouse::ValueStorage &&
+        if (place >= 0 && m_roads.IsPlace(m_roads.CellAt(place)) &&
             m_pods.emplace(place, shelf["podCode"].asString()).second)
             m_pickable.push_back(place);
     }
@@ -26,9 +26,12 @@ CSimWork::CSimWork(const SimMap& map, unsigned int seed)
 void CSimWork::Adopt(SimRobot& robot)
 {
     State& state = m_states[robot.iId];
-    // First tasks spread over an idle spell, so that the site does not start in step.
+    // First tasks spread over an idle spell and batteries from low to full, so that the site
+    // does not start in step and some robots charge from the start.
     std::uniform_int_distribution<int> wait(0, kIdleMaxTicks);
+    std::uniform_int_distribution<int> battery(kLowBattery - 10, 100);
     state.wait = wait(m_rng);
+    robot.iBattery = battery(m_rng);
     robot.iStatus = kStatusIdle;
     robot.plan.clear();
 }
