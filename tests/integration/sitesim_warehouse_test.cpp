@@ -4,6 +4,7 @@
 // publishes it (a shelf fetched to a workbench and brought back, a charge when low), and the
 // client reading that site: the map's cells and the robots' work states the dashboard counts.
 #include "SimFixture.h"
+#include "WaitUntil.h"
 
 #include "SimRobotServer.h"
 #include "SimWarehouse.h"
@@ -20,11 +21,9 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
-#include <thread>
 
 namespace {
 
@@ -470,17 +469,6 @@ TEST(Warehouse, TheDemoSiteKeepsWorking)
 }
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 class WarehouseClient : public ::testing::Test
 {

@@ -5,6 +5,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+int HeadingOf(const SimCell& from, const SimCell& to, int current)
+{
+    const int dx = to.x - from.x, dy = to.y - from.y;
+    if (dx != 0 && std::abs(dx) >= std::abs(dy))
+        return dx > 0 ? 0 : 180;
+    if (dy != 0)
+        return dy > 0 ? 90 : 270;
+    return current;
+}
+
 CSimFleet::CSimFleet(const SimScenario& scenario) : m_scenario(scenario), m_rng(scenario.uSeed * 2654435761u + 1)
 {
     for (std::size_t i = 0; i < scenario.vecMaps.size(); ++i) {
@@ -97,11 +107,7 @@ void CSimFleet::Step()
                 robot.iPointIndex = (robot.iPointIndex + 1) % count;
                 const Json::Value& p = map->topology[robot.iPointIndex];
                 const SimCell next{p["x"].asInt(), p["y"].asInt()};
-                // Headed the way it goes, as on a grid map.
-                if (next.x != robot.cell.x || next.y != robot.cell.y)
-                    robot.iDirection = std::abs(next.x - robot.cell.x) >= std::abs(next.y - robot.cell.y)
-                                           ? (next.x > robot.cell.x ? 0 : 180)
-                                           : (next.y > robot.cell.y ? 90 : 270);
+                robot.iDirection = HeadingOf(robot.cell, next, robot.iDirection);
                 robot.cell = next;
             }
             continue;
@@ -109,14 +115,7 @@ void CSimFleet::Step()
         if (!robot.plan.empty()) {
             const SimCell next = robot.plan.front();
             robot.plan.pop_front();
-            if (next.x > robot.cell.x)
-                robot.iDirection = 0;
-            else if (next.y > robot.cell.y)
-                robot.iDirection = 90;
-            else if (next.x < robot.cell.x)
-                robot.iDirection = 180;
-            else if (next.y < robot.cell.y)
-                robot.iDirection = 270;
+            robot.iDirection = HeadingOf(robot.cell, next, robot.iDirection);
             robot.cell = next;
         }
         if (robot.bHasTarget && robot.cell.x == robot.target.x && robot.cell.y == robot.target.y)

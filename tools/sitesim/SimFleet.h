@@ -16,6 +16,10 @@
 
 class CSimWork;
 
+// The heading of a step from one cell or point to another along its longer axis (0 east,
+// 90 north, 180 west, 270 south); `current` when it does not move.
+int HeadingOf(const SimCell& from, const SimCell& to, int current);
+
 // The task a task-driven robot reports (TASK_INFO_REQ).
 struct SimRobotTask
 {

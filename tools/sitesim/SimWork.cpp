@@ -138,14 +138,7 @@ bool CSimWork::Drive(SimRobot& robot, State& state)
         --m_occupied[static_cast<std::size_t>(from)];
     if (to >= 0)
         ++m_occupied[static_cast<std::size_t>(to)];
-    if (next.x > robot.cell.x)
-        robot.iDirection = 0;
-    else if (next.y > robot.cell.y)
-        robot.iDirection = 90;
-    else if (next.x < robot.cell.x)
-        robot.iDirection = 180;
-    else if (next.y < robot.cell.y)
-        robot.iDirection = 270;
+    robot.iDirection = HeadingOf(robot.cell, next, robot.iDirection);
     robot.cell = next;
     state.route.pop_front();
     if (++state.moves % kMovesPerPercent == 0 && robot.iBattery > 1)
