@@ -29,7 +29,9 @@ bool CEMapCtrl30::AddMapEle(int hostId, const std::wstring& text1, const std::ws
         return false;
     }
     m_mapElements[key] = element;
-    m_elementsById[key] = element;
+    if (static_cast<size_t>(key) >= m_elementsById.size())
+        m_elementsById.resize(static_cast<size_t>(key) + 1, nullptr);
+    m_elementsById[static_cast<size_t>(key)] = element;
     m_bElementListStale = true;
     element->SetMapRect(m_rcMap);
     element->SetHostId(hostId);
@@ -119,7 +121,7 @@ int CEMapCtrl30::DelMapEle(int elementId)
         m_pSelElement = nullptr;
     element->MarkRemoved();
     delete element;
-    m_elementsById.erase(found->first);
+    m_elementsById[static_cast<size_t>(found->first)] = nullptr;
     m_mapElements.erase(found);
     m_bElementListStale = true;
     return 0;
