@@ -501,6 +501,8 @@ bool CheckPlainSite(benchmark::State& state, const PlainSite& plain, const std::
 
 void PlainKeptCells(benchmark::State& state, float zoom, const char* name)
 {
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
     PlainSite plain = MakePlainSite(zoom);
     if (!CheckPlainSite(state, plain, name))
         return;
@@ -518,6 +520,8 @@ void PlainKeptCells(benchmark::State& state, float zoom, const char* name)
 // Every shown cell filled again (shelves darker), then the sprites.
 void PlainCellRedraw(benchmark::State& state, float zoom, const char* name)
 {
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
     PlainSite plain = MakePlainSite(zoom);
     if (!CheckPlainSite(state, plain, name))
         return;
