@@ -358,6 +358,8 @@ private:
     const std::vector<CEMapElement*>& ElementList();
     CEMapElement* FindElement(int elementId) const;
     std::vector<CEMapElement*> m_elementList;
+    // Every element is placed for this drawn rectangle or not yet at all (empty: not known).
+    CMapRect m_rcElementsPlaced;
     std::vector<CEMapElement*> m_elementsById;  // by the 16-bit id, null where none; kept with m_mapElements
     bool m_bElementListStale = true;
 

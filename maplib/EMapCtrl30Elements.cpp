@@ -34,6 +34,8 @@ bool CEMapCtrl30::AddMapEle(int hostId, const std::wstring& text1, const std::ws
     m_elementsById[static_cast<size_t>(key)] = element;
     m_bElementListStale = true;
     element->SetMapRect(m_rcMap);
+    if (m_rcMap != m_rcElementsPlaced)
+        m_rcElementsPlaced = CMapRect();
     element->SetHostId(hostId);
     element->SetPlatformType(m_nPlatformType);
     const float w = m_fWorldWidth, h = m_fWorldHeight, a = m_fCellAspect;
@@ -84,6 +86,8 @@ int CEMapCtrl30::MoveMapEle(int elementId, float x, float y, float heading)
         || element->GetMapRect() != m_rcMap) {
         element->SetMapRect(m_rcMap);
         element->SetScreenPoint(p);
+        if (m_rcMap != m_rcElementsPlaced)
+            m_rcElementsPlaced = CMapRect();
     }
     element->MoveTo(x, y, heading + m_nAngle, m_rcClient);
     return 1;

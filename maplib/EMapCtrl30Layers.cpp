@@ -476,11 +476,18 @@ void CEMapCtrl30::ChangedCells(std::vector<int>& changed) const
     const CCellLayer& layer = m_cellLayer;
     const int count = CellsInUse();
     const EMapCell* cells = m_pCells.get();
-    for (int i = 0; i < count; ++i) {
-        const EMapCell& a = layer.cells[i];
-        const EMapCell& b = cells[i];
-        if (a.nValue != b.nValue || a.dwFlags != b.dwFlags || a.nDir != b.nDir || a.nX != b.nX || a.nY != b.nY)
-            changed.push_back(i);
+    // Blocks whose bytes are the same hold no changed cell (the kept cells are a copy of these).
+    constexpr int kBlock = 256;
+    for (int start = 0; start < count; start += kBlock) {
+        const int end = qMin(count, start + kBlock);
+        if (std::memcmp(&layer.cells[start], cells + start, sizeof(EMapCell) * static_cast<size_t>(end - start)) == 0)
+            continue;
+        for (int i = start; i < end; ++i) {
+            const EMapCell& a = layer.cells[i];
+            const EMapCell& b = cells[i];
+            if (a.nValue != b.nValue || a.dwFlags != b.dwFlags || a.nDir != b.nDir || a.nX != b.nX || a.nY != b.nY)
+                changed.push_back(i);
+        }
     }
     const auto note = [&changed, count](int index) {
         if (index >= 0 && index < count)
@@ -890,6 +897,8 @@ void CEMapCtrl30::DrawPosDetails()
     const int u = static_cast<int>(10 * qMin(Scale(), 1.2f));
     if (u < 5)
         return;  // the boxes are unreadable this small
+    if (!m_bShowPosDetails && !m_bShowPosName)
+        return;  // no cell shows a box (the cells' flags are set only with these)
     for (int i = 0; i < CellsInUse(); ++i) {
         const EMapCell& cell = m_pCells[i];
         if (!cell.bShowDetails && !cell.bShowName)
