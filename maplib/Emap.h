@@ -123,7 +123,8 @@ ZANDOR_EXPORT int Emap_SetBoxDetails(int element, int lineCount, std::map<int, s
 
 // Selection and view.
 ZANDOR_EXPORT int Emap_SelectMapEle(int element, bool reserved, bool centre);
-// elements is an array made with new[]; the library releases it with delete[].
+// elements is an array made with new[] (or null); the library releases it with delete[], on
+// every call.
 ZANDOR_EXPORT int Emap_SelectMapEleEx(int* elements, int count, bool reserved, bool centre);
 ZANDOR_EXPORT int Emap_UnSelectMapEle(bool state);
 ZANDOR_EXPORT int Emap_GetSelectMapEle();

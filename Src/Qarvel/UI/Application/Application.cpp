@@ -13,6 +13,7 @@
 #include "BasicParamManage/XmlParamOperate.h"
 #include "LoginManage/LoginManage.h"
 #include "mq/RabbitMqMgr.h"
+#include "mq/ZmqMgr.h"
 #include "web/WebServerCall.h"
 
 #include "base/DumpUtil.h"
@@ -26,6 +27,7 @@
 #include "toolkit/Core/TextCodec.h"
 #include "toolkit/Dialog/WaitWatcher.h"
 #include "toolkit/Dialog/WarnDialog.h"
+#include "webservice/WebServer.h"
 
 #include <QDesktopWidget>
 #include <QDir>
@@ -37,6 +39,7 @@
 #include <QStyleFactory>
 #include <QTextCodec>
 #include <QThread>
+#include <QThreadPool>
 #include <QTranslator>
 #include <QVariant>
 
@@ -183,14 +186,13 @@ void CApplication::UnInit()
     if (m_bUnInitDone)
         return;
     m_bUnInitDone = true;
-    Base::CSingleton<Base::CMessageLoopForNotify>::Instance().Stop();
+    // Nothing the threads use goes before they have ended: the log last of all.
+    StopThreads();
     if (CApplicationNativeEventFilter* filter = CApplicationNativeEventFilter::Instance()) {
         removeNativeEventFilter(filter);
         removeEventFilter(filter);
     }
-    CWebServerCall::Instance()->UnInit();
-    CWebServerCall::DeleteInstance();
-    CAMX_Cleanup();
+    WS_Fini();
     UninitGui();
     QLOG_INFO("Qarvel", "UnInit.");
     Base::CSingleton<Base::CLog>::Instance().UninitLog();
@@ -198,12 +200,22 @@ void CApplication::UnInit()
 
 void CApplication::StopThreads()
 {
-    m_pLoginWindow.reset();   // ends the login thread
+    // Those that bring work in first (the window's disk check and recording, the server
+    // connections, the broker, the login and the loader), then those that carry it out (the
+    // pool, the web-service calls, the notification loop), the cameras last.
+    if (m_pMainWindow)
+        m_pMainWindow->StopThreads();
+    CZmqMgr::Instance().StopMq();
     CRabbitmqMgr::Instance().StopMq();
+    m_pLoginWindow.reset();   // ends the login thread
     if (m_pStartup)
         m_pStartup->StopLoader();
     if (QarvelGUIToolKit::CWaitWatcher* watcher = QarvelGUIToolKit::CWaitWatcher::Instance())
         watcher->WaitForPendingWork();
+    QThreadPool::globalInstance()->waitForDone();
+    CWebServerCall::DeleteInstance();
+    Base::CSingleton<Base::CMessageLoopForNotify>::Instance().Stop();
+    CAMX_Cleanup();
 }
 
 void CApplication::OnAboutToQuit()
@@ -369,13 +381,7 @@ bool CApplication::RefreshUpdater(const QString& programFolder, const std::funct
 
 bool CApplication::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        if (Qarvel::HandleBeforeDelivery(receiver, event))
-            return true;
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        return false;
-    }
+    return Qarvel::DeliverEvent("Qarvel", receiver, event, [&] { return QApplication::notify(receiver, event); });
 }
 
 } // namespace Qarvel
