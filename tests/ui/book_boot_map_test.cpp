@@ -18,6 +18,7 @@
 #include "maplib/StaticMapWnd.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 
@@ -117,10 +118,15 @@ TEST_F(BookBootOnTheMap, CellsMarkedWithTheMousePickTheRobotsOnThem)
     QTest::mousePress(ctrl, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
     QTest::mouseMove(ctrl, QPoint(ctrl->width() / 2, ctrl->height() / 2));
     QTest::mouseRelease(ctrl, Qt::LeftButton, Qt::NoModifier, QPoint(ctrl->width() - 2, ctrl->height() - 2));
-    ASSERT_TRUE(WaitUntil([&] { return operate->SelectedRobots().size() == robots.size(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return operate->SelectedRobots().size() == robots.size(); }, 5000))
+        << "picked " << operate->SelectedRobots().size() << " of " << robots.size();
     const std::vector<int> picked = operate->SelectedRobots();
     EXPECT_EQ(robots, std::set<int>(picked.begin(), picked.end()));
     EXPECT_EQ(robots, MarkedOnTheMap());
+#ifdef QARVEL_SCREENSHOT_DIR
+    QDir().mkpath(QStringLiteral(QARVEL_SCREENSHOT_DIR));
+    host.grab().save(QStringLiteral(QARVEL_SCREENSHOT_DIR "/book-boot-marked.png"));
+#endif
 
     // The same cells released again: the pick is made anew, the marks switch off.
     QTest::mousePress(ctrl, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));

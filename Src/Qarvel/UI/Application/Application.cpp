@@ -200,16 +200,17 @@ void CApplication::UnInit()
 
 void CApplication::StopThreads()
 {
-    // Those that bring work in first (the window's disk check and recording, the server
-    // connections, the broker, the login and the loader), then those that carry it out (the
-    // pool, the web-service calls, the notification loop), the cameras last.
+    // Those that start others first (the window's disk check and recording; the login, which
+    // hands the broker its account; the loader, which connects to the alarm servers), then
+    // those that bring work in (the server connections, the broker), then those that carry
+    // it out (the pool, the web-service calls, the notification loop), the cameras last.
     if (m_pMainWindow)
         m_pMainWindow->StopThreads();
-    CZmqMgr::Instance().StopMq();
-    CRabbitmqMgr::Instance().StopMq();
     m_pLoginWindow.reset();   // ends the login thread
     if (m_pStartup)
         m_pStartup->StopLoader();
+    CZmqMgr::Instance().StopMq();
+    CRabbitmqMgr::Instance().StopMq();
     if (QarvelGUIToolKit::CWaitWatcher* watcher = QarvelGUIToolKit::CWaitWatcher::Instance())
         watcher->WaitForPendingWork();
     QThreadPool::globalInstance()->waitForDone();
