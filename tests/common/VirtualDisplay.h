@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -25,7 +26,68 @@ public:
     // programs side by side take different ones) below lastNumber in steps of step; the
     // server gets extraArguments after its screen. error says why none was started.
     CVirtualDisplay(int firstNumber, int step, int lastNumber, const QStringList& extraArguments)
+        : m_firstNumber(firstNumber), m_step(step), m_lastNumber(lastNumber), m_extraArguments(extraArguments)
     {
+        Start();
+    }
+    ~CVirtualDisplay()
+    {
+        if (m_server) {
+            m_server->terminate();
+            if (!m_server->waitForFinished(5000)) {
+                m_server->kill();
+                m_server->waitForFinished(3000);
+            }
+        }
+    }
+
+    // Kills the server at once, as a crash or a lost remote display ends it: every client's
+    // connection breaks.
+    void Kill()
+    {
+        if (!m_server)
+            return;
+        m_server->kill();
+        m_server->waitForFinished(5000);
+        m_server.reset();
+        // A killed server leaves its lock and socket behind; the display is free again.
+        const QString number = display.mid(1);
+        QFile::remove(QStringLiteral("/tmp/.X%1-lock").arg(number));
+        QFile::remove(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
+        display.clear();
+    }
+    // A new server after Kill, on a display nobody uses.
+    void Restart()
+    {
+        Kill();
+        error.clear();
+        Start();
+    }
+
+    // Runs xdotool on the display; its standard output, trimmed (empty when it hung).
+    QString Xdo(const QStringList& arguments, int timeoutMs = 10000) const
+    {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForFinished(timeoutMs)) {
+            tool.kill();
+            tool.waitForFinished(2000);
+            return QString();
+        }
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
+    QString display;
+    std::string error;
+
+private:
+    void Start()
+    {
+        const int firstNumber = m_firstNumber, step = m_step, lastNumber = m_lastNumber;
+        const QStringList& extraArguments = m_extraArguments;
         const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (program.isEmpty()) {
             error = "Xvfb is not installed (scripts/install-deps installs it)";
@@ -60,36 +122,10 @@ public:
         }
         error = "no free X display for Xvfb";
     }
-    ~CVirtualDisplay()
-    {
-        if (m_server) {
-            m_server->terminate();
-            if (!m_server->waitForFinished(5000)) {
-                m_server->kill();
-                m_server->waitForFinished(3000);
-            }
-        }
-    }
 
-    // Runs xdotool on the display; its standard output, trimmed (empty when it hung).
-    QString Xdo(const QStringList& arguments, int timeoutMs = 10000) const
-    {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        if (!tool.waitForFinished(timeoutMs)) {
-            tool.kill();
-            tool.waitForFinished(2000);
-            return QString();
-        }
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
-
-    QString display;
-    std::string error;
-
-private:
+    int m_firstNumber;
+    int m_step;
+    int m_lastNumber;
+    QStringList m_extraArguments;
     std::unique_ptr<QProcess> m_server;
 };

@@ -346,6 +346,30 @@ TEST(EmapExports, ElementIndicesAndOffsets)
     EXPECT_EQ(Emap_GetSelectMapEle(), -1);
 }
 
+// A grid map with offsets names its cells as the host does: marked cells come back in the
+// cells the marking and the blocks are given in (column and row plus the offsets).
+TEST(EmapExports, MarkedCellsComeBackInMapCells)
+{
+    HostFixture f;
+    f.Init();
+    f.LoadGrid();
+    ASSERT_EQ(Emap_SetMapNegPos(1, 2), 0);
+    const int cells[][2] = {{1, 2}, {4, 3}, {10, 9}};   // bottom left, inside, top right
+    for (const auto& cell : cells)
+        ASSERT_EQ(Emap_SetMapPosType((cell[1] - 2) * 10 + (cell[0] - 1), 1, "", "", true), 0);
+    EMapPoint* points = nullptr;
+    int count = 0;
+    ASSERT_EQ(Emap_GetMapBlckCoor(&points, &count, nullptr), 0);
+    std::vector<std::pair<int, int>> reported;
+    for (int i = 0; i < count; ++i)
+        reported.emplace_back(points[i].x, points[i].y);
+    delete[] points;
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 2}, {4, 3}, {10, 9}}), reported);
+    // A click on a cell names it the same way.
+    EXPECT_EQ(Emap_SetSelPos(4, 3, false), 0);
+    EXPECT_EQ(f.Dialog()->MapCtrl()->m_nClickedCell, 1 * 10 + 3);
+}
+
 TEST(EmapExports, OverlayLayout)
 {
     const auto l = CStaticMapWnd::ComputeLayout(800, 600, 32, 28, 32, 28, 0);
