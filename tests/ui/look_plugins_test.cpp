@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QPainter>
 #include <QPluginLoader>
 #include <QProxyStyle>
@@ -205,6 +206,45 @@ TEST(SkinPlugin, StyleSheetsParseAndEveryPictureTheyNameExists)
     qInstallMessageHandler(handler);
     for (const QString& message : g_messages)
         EXPECT_FALSE(message.contains(QStringLiteral("parse"), Qt::CaseInsensitive)) << qPrintable(message);
+}
+
+// Every picture the programs' code names, in the client, the player, the toolkit and the
+// map library: a whole path must exist; a path whose name is finished at run time (a
+// number, a state or a band put in) must match at least one picture of its folder.
+TEST(SkinPlugin, EveryPictureTheCodeNamesExists)
+{
+    ASSERT_NE(SkinInstance(), nullptr);
+    const QRegularExpression path(QStringLiteral(":/(?:Qarvel|Tovrel|QarvelGUIToolKit|maplib)/[^\")]*"));
+    QMap<QString, QString> named;  // path -> the first file naming it
+    for (const char* folder : {"Src", "toolkit", "maplib"}) {
+        QDirIterator it(QStringLiteral(QARVEL_SOURCE_DIR "/") + QLatin1String(folder),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.ui")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            auto match = path.globalMatch(ReadText(file));
+            while (match.hasNext()) {
+                const QString found = match.next().captured(0);
+                if (!named.contains(found))
+                    named.insert(found, QFileInfo(file).fileName());
+            }
+        }
+    }
+    ASSERT_GT(named.size(), 20) << "the sources were not found";
+    for (auto it = named.cbegin(); it != named.cend(); ++it) {
+        const QString& name = it.key();
+        const bool whole = (name.endsWith(QLatin1String(".svg")) || name.endsWith(QLatin1String(".png"))) &&
+                           !name.contains(QLatin1Char('%'));
+        if (whole) {
+            EXPECT_FALSE(QImage(name).isNull()) << qPrintable(it.value()) << " names " << qPrintable(name);
+            continue;
+        }
+        const QString folder = name.left(name.lastIndexOf(QLatin1Char('/')) + 1);
+        QString pattern = name.mid(folder.size());
+        pattern.replace(QRegularExpression(QStringLiteral("%\\d")), QStringLiteral("*"));
+        const QStringList matches = QDir(folder).entryList({pattern + QStringLiteral("*")}, QDir::Files);
+        EXPECT_FALSE(matches.isEmpty()) << qPrintable(it.value()) << " names " << qPrintable(name);
+    }
 }
 
 TEST(StylePlugin, MetadataAndKeyIgnoringCase)
