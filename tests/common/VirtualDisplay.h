@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -23,8 +24,10 @@ public:
 
     // Tries the displays from firstNumber (plus a share of this process's id, so that test
     // programs side by side take different ones) below lastNumber in steps of step; the
-    // server gets extraArguments after its screen. error says why none was started.
-    CVirtualDisplay(int firstNumber, int step, int lastNumber, const QStringList& extraArguments)
+    // server gets extraArguments after its screen (1920 x 1080 unless given). error says why
+    // none was started.
+    CVirtualDisplay(int firstNumber, int step, int lastNumber, const QStringList& extraArguments,
+                    const QSize& size = QSize(1920, 1080))
     {
         const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (program.isEmpty()) {
@@ -39,7 +42,8 @@ public:
             auto server = std::make_unique<QProcess>();
             server->setProcessChannelMode(QProcess::MergedChannels);
             server->start(program, QStringList{QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("1920x1080x24")}
+                                               QStringLiteral("0"),
+                                               QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height())}
                                        + extraArguments
                                        + QStringList{QStringLiteral("-nolisten"), QStringLiteral("tcp")});
             if (!server->waitForStarted(5000))
