@@ -37,7 +37,7 @@ const QStringList kClientWidgets = {
     QStringLiteral("m_pDeviceListWidget"),    QStringLiteral("CCommonListWidget"),
     QStringLiteral("UnfoldItem"),             QStringLiteral("m_pBtnMoreDetails"),
     QStringLiteral("m_pBtnExclude"),          QStringLiteral("CDeviceDetailsWidget"),
-    QStringLiteral("CDeviceExcludeWidget"),   QStringLiteral("m_pBtnClose"),
+    QStringLiteral("m_pBtnClose"),
     QStringLiteral("m_pBtnSelect"),           QStringLiteral("m_pMenuListSwitch"),
     QStringLiteral("CWarnDialog"),            QStringLiteral("m_pBtnConfirm"),
     QStringLiteral("m_pBtnCancel"),           QStringLiteral("CParamSetup"),
@@ -242,10 +242,15 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
         const QRect exclude = Await(client, QStringLiteral("UnfoldItem")).Widget(QStringLiteral("m_pBtnExclude"));
         if (!exclude.isEmpty()) {
             screen.Click(exclude.center());
-            EXPECT_FALSE(Await(client, QStringLiteral("CDeviceExcludeWidget")).path.isEmpty())
-                << "no exclude dialog";
+            // The exclude dialog: a base dialog whose title bar holds the one close button.
+            const Shot asked = Await(client, QStringLiteral("m_pDialogCloseBtn"));
+            EXPECT_FALSE(asked.path.isEmpty()) << "no exclude dialog";
             Capture(QStringLiteral("12-robot-exclude"));
-            CloseDialog(client, QStringLiteral("CDeviceExcludeWidget"));
+            if (!asked.path.isEmpty()) {
+                screen.Click(asked.Widget(QStringLiteral("m_pDialogCloseBtn")).center());
+                EXPECT_FALSE(AwaitGone(client, QStringLiteral("m_pDialogCloseBtn")).path.isEmpty())
+                    << "the exclude dialog stayed open";
+            }
         }
     }
 
