@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -24,9 +25,12 @@ public:
 
     // Tries the displays from firstNumber (plus a share of this process's id, so that test
     // programs side by side take different ones) below lastNumber in steps of step; the
-    // server gets extraArguments after its screen. error says why none was started.
-    CVirtualDisplay(int firstNumber, int step, int lastNumber, const QStringList& extraArguments)
-        : m_firstNumber(firstNumber), m_step(step), m_lastNumber(lastNumber), m_extraArguments(extraArguments)
+    // server gets extraArguments after its screen (1920 x 1080 unless given). error says why
+    // none was started.
+    CVirtualDisplay(int firstNumber, int step, int lastNumber, const QStringList& extraArguments,
+                    const QSize& size = QSize(1920, 1080))
+        : m_firstNumber(firstNumber), m_step(step), m_lastNumber(lastNumber), m_extraArguments(extraArguments),
+          m_size(size)
     {
         Start();
     }
@@ -88,6 +92,7 @@ private:
     {
         const int firstNumber = m_firstNumber, step = m_step, lastNumber = m_lastNumber;
         const QStringList& extraArguments = m_extraArguments;
+        const QSize size = m_size;
         const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (program.isEmpty()) {
             error = "Xvfb is not installed (scripts/install-deps installs it)";
@@ -101,7 +106,8 @@ private:
             auto server = std::make_unique<QProcess>();
             server->setProcessChannelMode(QProcess::MergedChannels);
             server->start(program, QStringList{QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("1920x1080x24")}
+                                               QStringLiteral("0"),
+                                               QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height())}
                                        + extraArguments
                                        + QStringList{QStringLiteral("-nolisten"), QStringLiteral("tcp")});
             if (!server->waitForStarted(5000))
@@ -127,5 +133,6 @@ private:
     int m_step;
     int m_lastNumber;
     QStringList m_extraArguments;
+    QSize m_size;
     std::unique_ptr<QProcess> m_server;
 };
