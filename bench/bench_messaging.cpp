@@ -354,7 +354,7 @@ BENCHMARK(BM_PublishedRobotStatusToDispatcher)->Arg(500)->Arg(900)->UseRealTime(
 
 int main(int argc, char** argv)
 {
-    Bench::QuietLogging();
+    Bench::ShippedLogging();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

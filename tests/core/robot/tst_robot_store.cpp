@@ -55,7 +55,7 @@ TEST_F(RobotStoreTest, ReadingUnknownRobotCreatesDefaultRecord)
         EXPECT_EQ(199, r.stData.iAction);
         EXPECT_EQ(-1, r.stData.iErrorCode);
         EXPECT_EQ(-1, r.stData.iMapEleId);
-        EXPECT_EQ(0, r.stPath.iCount + r.stBlockPath.iCount + r.stBox.iCount + r.stLaser.iPointNum);
+        EXPECT_EQ(0, r.stPath.Count() + r.stBlockPath.Count() + r.stBox.iCount + r.stLaser.Get().iPointNum);
         EXPECT_EQ(-1, r.stTrpBlock.iForm);
         EXPECT_EQ(-1, r.stDeviceAlarm.iRobotProcess);
         return 0;
