@@ -185,8 +185,8 @@ const std::vector<CEMapElement*>& CEMapCtrl30::ElementList()
 
 CEMapElement* CEMapCtrl30::FindElement(int elementId) const
 {
-    const auto found = m_elementsById.find(elementId & 0xFFFF);
-    return found != m_elementsById.end() ? found->second : nullptr;
+    const size_t key = static_cast<size_t>(elementId & 0xFFFF);
+    return key < m_elementsById.size() ? m_elementsById[key] : nullptr;
 }
 
 void CEMapCtrl30::SetMapMode(int mode)

@@ -3,6 +3,7 @@
 #include "MapTestSupport.h"
 
 #include "maplib/ButtonSTSkin.h"
+#include "maplib/DrawBitmap.h"
 #include "maplib/EMapCtrl30.h"
 #include "maplib/EMapElement.h"
 #include "maplib/Emap.h"
@@ -401,6 +402,39 @@ TEST(EmapExports, ElementTypesFromTheHost)
     EXPECT_EQ(f.Dialog()->Layout().legend.height(), 25 + 110);
     EXPECT_EQ(Emap_SetDisplayBizEleTyp("<Other/>"), -6);
     EXPECT_EQ(f.Dialog()->ElementTypes().size(), 2u);  // kept as it was
+}
+
+// What Qt reports while the map dialog is built and shown.
+QStringList g_qtMessages;
+void CollectQtMessage(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    g_qtMessages << QString::fromLatin1(context.category ? context.category : "") + QStringLiteral(": ") + text;
+}
+
+// Artwork that is not there is not asked for: no "qt.svg: Cannot open file" per missing
+// picture at every start; the button or element without its picture simply has none.
+TEST(EmapExports, MissingArtworkIsNeverOpened)
+{
+    g_qtMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(CollectQtMessage);
+    {
+        HostFixture f;
+        f.Init();
+        f.LoadGrid();
+        f.host.show();
+        Deliver();
+        // Pictures by id the way the dialog's windows and elements load them, for an id
+        // with no artwork.
+        EXPECT_TRUE(CResourceLoader::Instance().LoadPng(99999).isNull());
+        EXPECT_TRUE(CResourceLoader::Instance().LoadIcon(99999).isNull());
+        CDrawBitmap bitmap;
+        EXPECT_EQ(bitmap.LoadFromResource(99999), -1);
+        EXPECT_EQ(bitmap.LoadFromFile(QDir(f.folder.path()).filePath(QStringLiteral("none.svg")).toStdString()), -1);
+        f.host.hide();
+    }
+    qInstallMessageHandler(previous);
+    const QStringList svg = g_qtMessages.filter(QStringLiteral("qt.svg"));
+    EXPECT_TRUE(svg.isEmpty()) << svg.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(EmapExports, MessagesReachTheHost)

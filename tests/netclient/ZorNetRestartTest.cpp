@@ -29,16 +29,7 @@ public:
 
     bool Start(int ctrlPort, int pubPort, const std::string& identity) override
     {
-        ZOR_NET_PARAM param;
-        std::memset(&param, 0, sizeof param);
-        std::strncpy(param.szServerIP, "127.0.0.1", sizeof param.szServerIP - 1);
-        std::strncpy(param.szClientID, identity.c_str(), sizeof param.szClientID - 1);
-        param.pfnRecvCallback = &LibraryUnit::Callback;
-        param.pUserData = this;
-        param.nMode = 1;
-        param.nPort = static_cast<unsigned>(pubPort);
-        param.nParam1 = static_cast<unsigned>(ctrlPort);
-        param.nParam2 = 1;
+        ZOR_NET_PARAM param = MakeZmqParam(identity, ctrlPort, pubPort, &LibraryUnit::Callback, this);
         return ZOR_NET_Init(&param, &handle) == 0;
     }
     bool WaitDelivered(const std::string& text, int timeoutMs) override { return texts.WaitFor(text, timeoutMs); }
@@ -58,6 +49,16 @@ void RunKind(Kind kind)
     EXPECT_TRUE(passed) << report;
 }
 
+// The registration a frozen server ignored goes out again 2 s after the server speaks.
+void RunIgnoredRegistration()
+{
+    std::string report;
+    const bool passed = RunIgnoredRegistrationTable("library", 10, 2.4, 32400, 32583,
+                                                    [] { return std::unique_ptr<Unit>(new LibraryUnit); }, report);
+    std::printf("%s\n", report.c_str());
+    EXPECT_TRUE(passed) << report;
+}
+
 } // namespace
 
 TEST(ZorNetRestartTiming, GracefulStopAndRestartWithin200ms) { RunKind(Kind::Graceful); }
@@ -65,3 +66,4 @@ TEST(ZorNetRestartTiming, CrashAndRestartWithin1500ms) { RunKind(Kind::Crash); }
 TEST(ZorNetRestartTiming, RestartAfter15s) { RunKind(Kind::After15s); }
 TEST(ZorNetRestartTiming, ServerFrozenFor7s) { RunKind(Kind::Frozen7s); }
 TEST(ZorNetRestartTiming, NewServerSilentFor12s) { RunKind(Kind::Silent12s); }
+TEST(ZorNetRestartTiming, IgnoredRegistrationSentAgainAfter2s) { RunIgnoredRegistration(); }

@@ -21,6 +21,7 @@
 #include "SimWebService.h"
 #include "SiteSimulator.h"
 #include "SimSiteSupport.h"
+#include "WaitUntil.h"
 
 #include "base/Digest.h"
 #include "base/FileUtil.h"
@@ -275,7 +276,8 @@ TEST_F(MapEditToolbar, BackgroundSaveWritesAndUploads)
 
     lib.background = "<MapRetCfg><Text Id=\"1\" Font=\"Sans\"/></MapRetCfg>";
     toolbar.findChild<QPushButton*>("m_pBtnAddRect")->click();
-    EXPECT_TRUE(Toast().endsWith("|ok")) << Toast().toStdString();
+    // The toast comes with the server's answer.
+    EXPECT_TRUE(WaitUntil([] { return Toast().endsWith("|ok"); }, 20000)) << Toast().toStdString();
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
@@ -289,6 +291,7 @@ TEST_F(MapEditToolbar, BackgroundSaveWritesAndUploads)
     // a server without the upload service: saved here only, and the operator is told
     sim->Web().Files().SetUploadEnabled(false);
     toolbar.findChild<QPushButton*>("m_pBtnAddRect")->click();
+    ASSERT_TRUE(WaitUntil([this] { return !asked.isEmpty(); }, 20000));
     EXPECT_EQ(QStringList{"Server does not support uploading(Only save local)"}, asked);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
 }

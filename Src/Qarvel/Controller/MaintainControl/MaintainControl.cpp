@@ -236,7 +236,10 @@ void CMaintainControl::OnTimer()
 
 void CMaintainControl::OnChangeMap(std::string strMapCode)
 {
-    RefreshMaintainInfo();
+    // The new map's lists are asked on the call thread; the answers replace the lists.
+    const QString mapCode = Base::LocalToQString(strMapCode);
+    emit SignalFindAgvInRepairing(mapCode);
+    emit SignalFindRemoveAgv(mapCode);
 }
 
 } // namespace Qarvel

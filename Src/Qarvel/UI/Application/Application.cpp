@@ -12,9 +12,11 @@
 
 #include "BasicParamManage/XmlParamOperate.h"
 #include "LoginManage/LoginManage.h"
+#include "NetworkAccessManager/NetworkAccessManager.h"
 #include "mq/RabbitMqMgr.h"
 #include "web/WebServerCall.h"
 
+#include "base/CodePage.h"
 #include "base/DumpUtil.h"
 #include "base/FileUtil.h"
 #include "base/Log.h"
@@ -121,7 +123,13 @@ CStartupHooks CApplication::DefaultHooks()
             return true;
         }
         CUpdateWindow window(nullptr);
-        if (!window.IsNeedUpdate())
+        // Start-up waits for the check as it waits for the base data: the window stays
+        // hidden unless there is an update.
+        int need = -1;
+        window.IsNeedUpdate([&need](bool yes) { need = yes ? 1 : 0; });
+        while (need < 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (need == 0)
             return true;
         window.StartUpdate();
         return window.exec() == QDialog::Accepted;
@@ -149,6 +157,7 @@ bool CApplication::Init()
     qputenv("QARVEL_PROGRAM_DIR", QByteArray::fromStdString(Base::FileUtil::GetCurExeDir()));
     const std::string logConfig = Base::FileUtil::GetCurExeDir() + "qarvel.log4cxx.properties";
     Base::CSingleton<Base::CLog>::Instance().InitLog(logConfig.c_str());
+    FinishInterruptedUpdate(QCoreApplication::applicationDirPath());
 
     LoadSkin();
     LoadStyle();
@@ -191,6 +200,7 @@ void CApplication::UnInit()
     CWebServerCall::Instance()->UnInit();
     CWebServerCall::DeleteInstance();
     CAMX_Cleanup();
+    CNetworkAccessManager::DestroyInstance();   // ends the file transfer thread
     UninitGui();
     QLOG_INFO("Qarvel", "UnInit.");
     Base::CSingleton<Base::CLog>::Instance().UninitLog();
@@ -344,6 +354,22 @@ bool CApplication::EmptyFolder(const QString& path)
         }
     }
     return true;
+}
+
+Update::InstallResult CApplication::FinishInterruptedUpdate(const QString& programFolder)
+{
+    // An updater cut short left the folder half-installed: finished (or rolled back) here,
+    // before the skins and plug-ins are loaded from it and before the update check reads
+    // the installed list. One that never began is dropped; the check fetches it again.
+    Update::InstallOptions options;
+    options.installHanded = false;
+    options.waitForFolder = false;
+    const Update::InstallResult result = Update::CompleteInstall(programFolder, options);
+    if (!result.installed.isEmpty())
+        QLOG_ERROR("Qarvel", "An interrupted update was finished: %d files", static_cast<int>(result.installed.size()));
+    else if (!result.reason.isEmpty())
+        QLOG_ERROR("Qarvel", "An interrupted update: %s", Base::QStringToLocal(result.reason).c_str());
+    return result;
 }
 
 bool CApplication::RefreshUpdater(const QString& programFolder, const std::function<void(int)>& pauseMs)

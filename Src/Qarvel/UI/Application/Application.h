@@ -7,6 +7,7 @@
 #include "Application/Startup.h"
 
 #include "toolkit/Application/SingleApplication.h"
+#include "updater/UpdateInstaller.h"
 
 #include <QPointer>
 
@@ -53,6 +54,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
     static void WrapText(QString& text, const QFont& font, int maxWidth);
     static bool EmptyFolder(const QString& path);
+
+    // Finishes (or rolls back) an install that an updater left half-done in programFolder;
+    // drops one handed over but never begun. Start-up, before anything is loaded from there.
+    static Update::InstallResult FinishInterruptedUpdate(const QString& programFolder);
 
     // Puts an updater waiting in "Temp" in place of the program folder's one: at most five
     // copies, `pauseMs` apart; the first success empties "Temp". True when it was replaced.
