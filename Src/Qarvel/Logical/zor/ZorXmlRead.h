@@ -157,7 +157,7 @@ private:
 
 inline int ToInt(const std::string& text)
 {
-    return std::atoi(text.c_str());
+    return AtoiText(text.c_str());
 }
 
 inline int DataInt(const Base::CMarkupSTL& xml)
