@@ -154,8 +154,17 @@ void CEMapCtrl30::ClearContent()
         delete entry.second;
     m_mapTextObjects.clear();
     m_pDragObject = nullptr;
-    m_pEditWord = nullptr;
+    DropTextInPlacement();
     m_pSelElement = nullptr;
+}
+
+void CEMapCtrl30::DropTextInPlacement()
+{
+    delete m_pEditWord;
+    m_pEditWord = nullptr;
+    m_bTextToolArmed = false;
+    m_tracker.m_rect = CMapRect();
+    m_bTrackerShown = false;
 }
 
 void CEMapCtrl30::DeleteAllElements()

@@ -132,6 +132,8 @@ public:
     // View and modes shared with the rest of the library.
     void Reset();
     void ClearContent();
+    // Frees a text begun with the text tool and not placed; the tool starts again.
+    void DropTextInPlacement();
     void DeleteAllElements();
     void SetMapMode(int mode);
     void SetMapOperMode(int mode);

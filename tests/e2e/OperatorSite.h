@@ -83,12 +83,34 @@ struct ScreenFolder
 class Screen : private ScreenFolder, public CVirtualDisplay
 {
 public:
-    Screen()
+    explicit Screen(const QSize& size = QSize(1920, 1080))
         : CVirtualDisplay(420, 11, m_fbDir.isValid() ? 1200 : 0,
-                          {QStringLiteral("-fbdir"), m_fbDir.path()})
+                          {QStringLiteral("-fbdir"), m_fbDir.path()}, size)
     {
         if (!m_fbDir.isValid())
             error = "Xvfb is not installed (scripts/install-deps installs it)";
+    }
+
+    ~Screen()
+    {
+        if (m_compositor) {
+            m_compositor->kill();
+            m_compositor->waitForFinished(3000);
+        }
+    }
+
+    // Starts xcompmgr on the screen when it is installed; whether it runs.
+    bool StartCompositor()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
+        if (program.isEmpty() || display.isEmpty())
+            return false;
+        m_compositor = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        m_compositor->setProcessEnvironment(env);
+        m_compositor->start(program, QStringList());
+        return m_compositor->waitForStarted(5000);
     }
 
     // The whole screen as it stands (the server keeps it as an XWD file).
@@ -151,6 +173,8 @@ public:
         return rects;
     }
 
+private:
+    std::unique_ptr<QProcess> m_compositor;
 };
 
 // One "screenshot PATH [NAME=X,Y,W,H ...] [what the program adds]" line.
@@ -285,6 +309,47 @@ private:
     QElapsedTimer m_clock;
     QByteArray m_errors;
 };
+
+// The programs run from a folder of their own, as an installation does, so that their
+// settings, logs and recordings are this run's: a copy of each program beside links to what
+// the build put beside them, and settings that name the recording folder and the language.
+struct ProgramFolder
+{
+    QString folder;
+    QString client;
+    QString player;
+};
+
+inline bool MakeProgramFolder(const QString& work, ProgramFolder& out, int language = 1)
+{
+    const QDir built = QFileInfo(QStringLiteral(QARVEL_PROGRAM_PATH)).absoluteDir();
+    QDir folder(work);
+    if (!folder.mkpath(QStringLiteral("program")) || !folder.cd(QStringLiteral("program")))
+        return false;
+    out.folder = folder.absolutePath();
+    out.client = folder.filePath(QStringLiteral("Qarvel"));
+    out.player = folder.filePath(QStringLiteral("Tovrel"));
+    if (!QFile::copy(QStringLiteral(QARVEL_PROGRAM_PATH), out.client) ||
+        !QFile::copy(QStringLiteral(TOVREL_PROGRAM_PATH), out.player))
+        return false;
+    for (const char* name : {"plugins", "zor_sql.xml", "qarvel.log4cxx.properties", "tovrel.log4cxx.properties",
+                             "translations", "MapBK"}) {
+        const QString from = built.filePath(QString::fromLatin1(name));
+        if (QFileInfo::exists(from) && !QFile::link(from, folder.filePath(QString::fromLatin1(name))))
+            return false;
+    }
+    QFile settings(folder.filePath(QStringLiteral("param_setup.xml")));
+    if (!settings.open(QIODevice::WriteOnly))
+        return false;
+    settings.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<BasicParam>\n<ParamSetup>\n"
+                                  "<ScreenAutoLock Switch=\"0\" WaitTime=\"-1\"/>\n<AlarmTip>2</AlarmTip>\n"
+                                  "<AlarmSound>2</AlarmSound>\n<VedioSavePath>%1</VedioSavePath>\n"
+                                  "<Language>%2</Language>\n<Platforms/>\n</ParamSetup>\n</BasicParam>\n")
+                       .arg(QDir(work).filePath(QStringLiteral("records")))
+                       .arg(language)
+                       .toUtf8());
+    return true;
+}
 
 inline int ChangedPixels(const QImage& a, const QImage& b, const QRect& area)
 {

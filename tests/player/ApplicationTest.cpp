@@ -4,6 +4,7 @@
 
 #include "Tovrel/UI/Application/Application.h"
 #include "Tovrel/UI/Application/ApplicationNativeEventFilter.h"
+#include "Qarvel/UI/Application/ApplicationEvents.h"
 #include "LogCapture.h"
 #include "VirtualDisplay.h"
 
@@ -18,6 +19,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <stdexcept>
 
 TEST(PlayerStartup, ScreenSizesThatPassAndThatAsk)
 {
@@ -76,6 +79,47 @@ TEST(PlayerStartup, TranslationsOfTheLanguageWithoutTheClientsOwn)
     LogCapture log;
     EXPECT_EQ(QStringList{QStringLiteral("top.qm")}, Tovrel::CApplication::TranslationFiles(dir.path(), 7, &folder));
     EXPECT_TRUE(log.Contains("not find language setup param!"));
+}
+
+// Both programs deliver events through one notify: an exception escaping an event handler
+// is logged with what it was and where it escaped (receiver and event), the event counts as
+// not handled, and the program goes on delivering.
+TEST(PlayerStartup, EscapedExceptionIsLoggedWithTheReceiverAndTheEvent)
+{
+    class Thrower : public QObject
+    {
+    protected:
+        bool event(QEvent* e) override
+        {
+            if (e->type() == QEvent::User)
+                throw std::runtime_error("recording file vanished");
+            if (e->type() == QEvent::Type(QEvent::User + 1))
+                throw 42;
+            ++delivered;
+            return QObject::event(e);
+        }
+
+    public:
+        int delivered = 0;
+    };
+    Thrower thrower;
+    thrower.setObjectName(QStringLiteral("m_pReplayTimer"));
+    auto deliver = [&thrower](QEvent& e) {
+        return Qarvel::DeliverEvent("Tovrel", &thrower, &e, [&] { return qApp->notify(&thrower, &e); });
+    };
+    LogCapture log;
+    QEvent first(QEvent::User);
+    EXPECT_FALSE(deliver(first));
+    QEvent second(QEvent::Type(QEvent::User + 1));
+    EXPECT_FALSE(deliver(second));
+    QEvent later(QEvent::DynamicPropertyChange);
+    deliver(later);
+    EXPECT_EQ(1, thrower.delivered);
+    EXPECT_TRUE(log.Contains("recording file vanished"));
+    EXPECT_EQ(2, log.Count("m_pReplayTimer"));
+    EXPECT_TRUE(log.Contains("(1000)"));
+    EXPECT_TRUE(log.Contains("(1001)"));
+    EXPECT_TRUE(log.Contains("not a standard exception"));
 }
 
 TEST(PlayerStartup, NoSkinInAFolderOfOtherFiles)

@@ -8,6 +8,7 @@
 #include "UiSite.h"
 #include "VirtualDisplay.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -92,6 +93,13 @@ protected:
         XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), password});
         XdoTool({QStringLiteral("key"), QStringLiteral("Return")});
         return true;
+    }
+
+    // The crash reports the run with this process id left (client_dump/ beside the program).
+    static QStringList CrashReportsOf(qint64 pid)
+    {
+        const QDir folder(QFileInfo(QStringLiteral(QARVEL_PROGRAM_PATH)).absolutePath() + QStringLiteral("/client_dump"));
+        return folder.entryList({QStringLiteral("crash_*_%1.txt").arg(pid)}, QDir::Files);
     }
 
     UiSite site;

@@ -1,5 +1,6 @@
 #include "Setup/ParamSetup.h"
 
+#include "AlarmCenter/TextSpeechManage.h"
 #include "SetupControl/SetupControl.h"
 
 #include "BasicParamManage/XmlParamOperate.h"
@@ -341,6 +342,9 @@ void CParamSetup::OnSaveParam()
         CSetupControl::Instance().NotifyAutoLockInfo(setup.iAutoLockSwitch == 1, setup.iAutoLockWaitTime);
     if (setup.iAlarmTip != old.iAlarmTip)
         CSetupControl::Instance().NotifyAlarmTip(setup.iAlarmTip != 0, setup.iAlarmTip == 1);
+    // The next alarm sounds as saved, without a restart.
+    if (CTextSpeechManage* announcer = CTextSpeechManage::Instance())
+        announcer->RefreshSoundMode();
     accept();
 }
 
