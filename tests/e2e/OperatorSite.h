@@ -7,6 +7,7 @@
 
 #include "SiteSimulator.h"
 #include "SimRequestLog.h"
+#include "ProgramFolder.h"
 #include "VirtualDisplay.h"
 
 #include <QByteArray>
@@ -83,12 +84,34 @@ struct ScreenFolder
 class Screen : private ScreenFolder, public CVirtualDisplay
 {
 public:
-    Screen()
+    explicit Screen(const QSize& size = QSize(1920, 1080))
         : CVirtualDisplay(420, 11, m_fbDir.isValid() ? 1200 : 0,
-                          {QStringLiteral("-fbdir"), m_fbDir.path()})
+                          {QStringLiteral("-fbdir"), m_fbDir.path()}, size)
     {
         if (!m_fbDir.isValid())
             error = "Xvfb is not installed (scripts/install-deps installs it)";
+    }
+
+    ~Screen()
+    {
+        if (m_compositor) {
+            m_compositor->kill();
+            m_compositor->waitForFinished(3000);
+        }
+    }
+
+    // Starts xcompmgr on the screen when it is installed; whether it runs.
+    bool StartCompositor()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
+        if (program.isEmpty() || display.isEmpty())
+            return false;
+        m_compositor = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        m_compositor->setProcessEnvironment(env);
+        m_compositor->start(program, QStringList());
+        return m_compositor->waitForStarted(5000);
     }
 
     // The whole screen as it stands (the server keeps it as an XWD file).
@@ -151,6 +174,8 @@ public:
         return rects;
     }
 
+private:
+    std::unique_ptr<QProcess> m_compositor;
 };
 
 // One "screenshot PATH [NAME=X,Y,W,H ...] [what the program adds]" line.
@@ -285,6 +310,26 @@ private:
     QElapsedTimer m_clock;
     QByteArray m_errors;
 };
+
+// The programs run from a folder of their own, as an installation does, so that their
+// settings, logs and recordings are this run's: a copy of each program beside links to what
+// the build put beside them, and settings that name the recording folder and the language.
+struct ProgramFolder
+{
+    QString folder;
+    QString client;
+    QString player;
+};
+
+inline bool MakeProgramFolder(const QString& work, ProgramFolder& out, int language = ::ProgramFolder::English)
+{
+    const QString folder = QDir(work).filePath(QStringLiteral("program"));
+    out.folder = folder;
+    out.client = folder + QStringLiteral("/Qarvel");
+    out.player = folder + QStringLiteral("/Tovrel");
+    return ::ProgramFolder::Make(folder, {QStringLiteral(QARVEL_PROGRAM_PATH), QStringLiteral(TOVREL_PROGRAM_PATH)},
+                                 language, QDir(work).filePath(QStringLiteral("records")));
+}
 
 inline int ChangedPixels(const QImage& a, const QImage& b, const QRect& area)
 {

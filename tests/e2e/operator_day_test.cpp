@@ -12,6 +12,7 @@
 // QARVEL_E2E_RECORD_SECONDS sets the recording time of the first run (20 s unless given;
 // 60 for the full minute).
 #include "OperatorSite.h"
+#include "ProgramFolder.h"
 #include "SimRobotServer.h"
 
 #include <QColor>
@@ -150,35 +151,15 @@ protected:
     }
 
     // The programs run from a folder of their own, as an installation does, so that their
-    // settings, logs and recordings are this run's: a copy of each program beside links to
-    // what the build put beside them, and settings that name the recording folder.
+    // settings, logs and recordings are this run's; they show the source texts (English).
     bool MakeProgramFolder()
     {
-        const QDir built = QFileInfo(QStringLiteral(QARVEL_PROGRAM_PATH)).absoluteDir();
-        QDir folder(work.path());
-        if (!folder.mkpath(QStringLiteral("program")) || !folder.cd(QStringLiteral("program")))
+        E2e::ProgramFolder folder;
+        if (!E2e::MakeProgramFolder(work.path(), folder))
             return false;
-        m_programFolder = folder.absolutePath();
-        m_clientPath = folder.filePath(QStringLiteral("Qarvel"));
-        m_playerPath = folder.filePath(QStringLiteral("Tovrel"));
-        if (!QFile::copy(QStringLiteral(QARVEL_PROGRAM_PATH), m_clientPath) ||
-            !QFile::copy(QStringLiteral(TOVREL_PROGRAM_PATH), m_playerPath))
-            return false;
-        for (const char* name : {"plugins", "zor_sql.xml", "qarvel.log4cxx.properties", "tovrel.log4cxx.properties",
-                                 "translations", "MapBK"}) {
-            const QString from = built.filePath(QString::fromLatin1(name));
-            if (QFileInfo::exists(from) && !QFile::link(from, folder.filePath(QString::fromLatin1(name))))
-                return false;
-        }
-        QFile settings(folder.filePath(QStringLiteral("param_setup.xml")));
-        if (!settings.open(QIODevice::WriteOnly))
-            return false;
-        settings.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<BasicParam>\n<ParamSetup>\n"
-                                      "<ScreenAutoLock Switch=\"0\" WaitTime=\"-1\"/>\n<AlarmTip>2</AlarmTip>\n"
-                                      "<AlarmSound>2</AlarmSound>\n<VedioSavePath>%1</VedioSavePath>\n"
-                                      "<Language>1</Language>\n<Platforms/>\n</ParamSetup>\n</BasicParam>\n")
-                           .arg(work.filePath(QStringLiteral("records")))
-                           .toUtf8());
+        m_programFolder = folder.folder;
+        m_clientPath = folder.client;
+        m_playerPath = folder.player;
         return true;
     }
 

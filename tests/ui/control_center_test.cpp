@@ -66,8 +66,8 @@ void WriteKnockOn(const std::vector<std::pair<int, int>>& cells)
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KnockOnInfo><KnockOnByMap><MapCode>A1</MapCode>"
                      "<Coordinates>";
     for (const auto& c : cells)
-        xml += "<coord><x>" + QByteArray::number(c.first) + "</x><y>" + QByteArray::number(c.second) +
-               "</y><th>-1000</th></coord>";
+        xml += "<coord x=\"" + QByteArray::number(c.first) + "\" y=\"" + QByteArray::number(c.second) +
+               "\" th=\"-1000\"/>";
     xml += "</Coordinates></KnockOnByMap></KnockOnInfo>\n";
     file.write(xml);
 }
@@ -320,7 +320,15 @@ TEST_F(ControlCenterPage, KnockOnFollowsTheKnockOnFile)
     op.answers = {true};
     knockOn->click();
     EXPECT_EQ(QStringList{"Would you please make sure that all the robots will knock on?"}, op.asked);
-    EXPECT_EQ(3u, WaitRequests({"EXECUTE_REQ"}, 3).size());
+    // One move per robot, to the file's points in their order.
+    const std::vector<std::string> moves = WaitRequests({"EXECUTE_REQ"}, 3);
+    ASSERT_EQ(3u, moves.size());
+    const std::vector<std::pair<int, int>> targets = {{3, 3}, {4, 4}, {5, 5}};
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const std::string target =
+            " x=" + std::to_string(targets[i].first) + " y=" + std::to_string(targets[i].second);
+        EXPECT_EQ(moves[i].size() - target.size(), moves[i].rfind(target)) << moves[i];
+    }
 
     // A map change looks again.
     QFile::remove(QString::fromStdString(KnockOnFile()));

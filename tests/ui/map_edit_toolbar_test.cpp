@@ -80,16 +80,15 @@ public:
     int SetMapMode(int mode) override { calls.push_back("SetMapMode " + std::to_string(mode)); return 0; }
     int SetMapOperMode(int mode) override { calls.push_back("SetMapOperMode " + std::to_string(mode)); return 0; }
     int SetTextInfo(std::string text) override { calls.push_back("SetTextInfo " + text); return 0; }
-    int GetMapBlckCoor(EMapPoint** out, int* count, std::vector<std::string>* names) override
+    int GetMapBlckCoor(std::vector<EMapPoint>& out, std::vector<std::string>* names) override
     {
-        *out = new EMapPoint[points > 0 ? points : 1];
+        out.clear();
         for (int i = 0; i < points; ++i)
-            (*out)[i] = EMapPoint{i % 30 + 1, i / 30 + 1};
-        *count = points;
+            out.push_back(EMapPoint{i % 30 + 1, i / 30 + 1});
         *names = areas;
         return 0;
     }
-    const char* GetMapBk() override { return background.c_str(); }
+    std::string GetMapBk() override { return background; }
     int GetBackObjectSelected(char* s) override { *s = selected; return 0; }
     int GetBackObjectAttr(EMapBackObjAttr* out) override { *out = attr; return 0; }
     int SetMapBackObjAttr(EMapBackObjAttr a) override { applied.push_back(a); return 0; }

@@ -120,8 +120,9 @@ TEST_F(UpdateWindowTest, FetchesEveryFileShowsEachStepAndStartsTheUpdater)
 
     auto window = Window();
     ASSERT_TRUE(NeedsUpdate(*window));
-    ASSERT_EQ(2, window->Notes().size());
-    EXPECT_EQ(QString::fromUtf8("修复地图显示"), window->Notes().at(0));
+    // Each note as the file gives it, line end included.
+    EXPECT_EQ((QStringList{QString::fromUtf8("修复地图显示\n"), QStringLiteral("<b>not bold</b> & more\n")}),
+              window->Notes());
     const QString html = CUpdateWindow::NotesHtml(window->Notes());
     EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;not bold&lt;/b&gt; &amp; more"))) << html.toStdString();
     EXPECT_FALSE(html.contains(QStringLiteral("<b>")));

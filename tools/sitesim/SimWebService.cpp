@@ -123,6 +123,12 @@ void CSimWebService::SetFailure(const std::string& function, int code, const std
     m_failures[function] = {code, msg};
 }
 
+void CSimWebService::ClearFailure(const std::string& function)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_failures.erase(function);
+}
+
 Json::Value CSimWebService::Answer(const std::string& function, const Json::Value& args, const std::string& token)
 {
     // Logged without secrets: the password and the token stay out.

@@ -35,6 +35,8 @@ public:
     // From now on, the answers of this function carry this code and text instead of data;
     // lets tests see the client's handling of server errors.
     void SetFailure(const std::string& function, int code, const std::string& msg);
+    // The function answers with its data again.
+    void ClearFailure(const std::string& function);
     // The broker account that ECS logins and GetRabbitMqInfo answer from now on, in its
     // wire form ({"user", "exchange", "host", "port", "password"}); null keeps the
     // scenario's records.

@@ -229,7 +229,8 @@ TEST_F(UpdateCheck, ReleaseNotesAreReadAsGbk)
     EXPECT_NE(raw.find("\xd0\xde\xb8\xb4"), std::string::npos) << "GBK bytes of 修复 on the wire";
     QStringList notes;
     ASSERT_TRUE(CUpdateManager::ReadUpdateInfo(path.toStdString(), notes));
-    EXPECT_EQ(notes, (QStringList{QString::fromUtf8("1. 修复了地图刷新"), "2. Faster lists"}));
+    // One note a line, its line end kept ("\r\n" read as text gives "\n").
+    EXPECT_EQ(notes, (QStringList{QString::fromUtf8("1. 修复了地图刷新\n"), "2. Faster lists\n"}));
 }
 
 TEST_F(UpdateCheck, ReleaseNotesThatAreTheServers404PageAreNone)

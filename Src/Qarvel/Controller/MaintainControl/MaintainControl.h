@@ -70,7 +70,8 @@ public:
     int FindRemoveAgv(RobotTable& robots);
 
     // Map changes announced by the signal relay (its SignalCurrentSelected) refresh the
-    // lists; the application connects the relay once it exists.
+    // lists; the application connects the relay once it exists. Attaching the same relay
+    // again keeps the one connection (and answers false).
     bool AttachSignalRelay(QObject* relay);
 
 signals:

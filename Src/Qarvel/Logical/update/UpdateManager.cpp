@@ -211,9 +211,12 @@ bool CUpdateManager::ReadUpdateInfo(const std::string& path, QStringList& notes)
         return false;
     QTextCodec* gbk = QTextCodec::codecForName("GBK");
     while (!file.atEnd()) {
+        // Each note keeps its line end, as a text-mode read gives it ("\n").
         QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
+        if (line.endsWith("\r\n")) {
+            line.chop(2);
+            line.append('\n');
+        }
         if (line.contains("HTTP Status 404")) {
             notes.clear();
             QLOG_ERROR("Qarvel", "DownLoad UpdateInfo.txt Err, Sever has not UpdateInfo.txt");

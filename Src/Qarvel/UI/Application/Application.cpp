@@ -14,6 +14,7 @@
 #include "LoginManage/LoginManage.h"
 #include "NetworkAccessManager/NetworkAccessManager.h"
 #include "mq/RabbitMqMgr.h"
+#include "mq/ZmqMgr.h"
 #include "web/WebServerCall.h"
 
 #include "base/CodePage.h"
@@ -28,6 +29,7 @@
 #include "toolkit/Core/TextCodec.h"
 #include "toolkit/Dialog/WaitWatcher.h"
 #include "toolkit/Dialog/WarnDialog.h"
+#include "webservice/WebServer.h"
 
 #include <QDesktopWidget>
 #include <QDir>
@@ -39,6 +41,7 @@
 #include <QStyleFactory>
 #include <QTextCodec>
 #include <QThread>
+#include <QThreadPool>
 #include <QTranslator>
 #include <QVariant>
 
@@ -192,15 +195,13 @@ void CApplication::UnInit()
     if (m_bUnInitDone)
         return;
     m_bUnInitDone = true;
-    Base::CSingleton<Base::CMessageLoopForNotify>::Instance().Stop();
+    // Nothing the threads use goes before they have ended: the log last of all.
+    StopThreads();
     if (CApplicationNativeEventFilter* filter = CApplicationNativeEventFilter::Instance()) {
         removeNativeEventFilter(filter);
         removeEventFilter(filter);
     }
-    CWebServerCall::Instance()->UnInit();
-    CWebServerCall::DeleteInstance();
-    CAMX_Cleanup();
-    CNetworkAccessManager::DestroyInstance();   // ends the file transfer thread
+    WS_Fini();
     UninitGui();
     QLOG_INFO("Qarvel", "UnInit.");
     Base::CSingleton<Base::CLog>::Instance().UninitLog();
@@ -208,12 +209,24 @@ void CApplication::UnInit()
 
 void CApplication::StopThreads()
 {
+    // Those that start others first (the window's disk check and recording; the login, which
+    // hands the broker its account; the loader, which connects to the alarm servers), then
+    // those that bring work in (the server connections, the broker), then those that carry
+    // it out (the pool, the web-service calls, the notification loop), the cameras last.
+    if (m_pMainWindow)
+        m_pMainWindow->StopThreads();
     m_pLoginWindow.reset();   // ends the login thread
-    CRabbitmqMgr::Instance().StopMq();
     if (m_pStartup)
         m_pStartup->StopLoader();
+    CZmqMgr::Instance().StopMq();
+    CRabbitmqMgr::Instance().StopMq();
     if (QarvelGUIToolKit::CWaitWatcher* watcher = QarvelGUIToolKit::CWaitWatcher::Instance())
         watcher->WaitForPendingWork();
+    QThreadPool::globalInstance()->waitForDone();
+    CWebServerCall::DeleteInstance();
+    CNetworkAccessManager::DestroyInstance();   // ends the file transfer thread
+    Base::CSingleton<Base::CMessageLoopForNotify>::Instance().Stop();
+    CAMX_Cleanup();
 }
 
 void CApplication::OnAboutToQuit()
@@ -395,13 +408,7 @@ bool CApplication::RefreshUpdater(const QString& programFolder, const std::funct
 
 bool CApplication::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        if (Qarvel::HandleBeforeDelivery(receiver, event))
-            return true;
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        return false;
-    }
+    return Qarvel::DeliverEvent("Qarvel", receiver, event, [&] { return QApplication::notify(receiver, event); });
 }
 
 } // namespace Qarvel

@@ -32,9 +32,11 @@ public:
 
     // The start-up: true when the base data are loaded and the main window may be built.
     bool Init();
-    // The tear-down; runs once (after a failed start-up, or when the event loop ends).
+    // The tear-down; runs once (after a failed start-up, when the event loop ends, or when
+    // the display is lost): the threads first, the log last.
     void UnInit();
-    // Ends the program's own threads in order, before the process ends.
+    // Ends the program's own threads in order, before anything they use goes; every way out
+    // of the program passes here. Safe to call again.
     void StopThreads();
 
     QWidget* GetMainWindow() const;

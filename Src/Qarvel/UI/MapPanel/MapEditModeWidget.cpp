@@ -375,12 +375,10 @@ bool CMapEditModeWidget::CheckControlRight()
 
 bool CMapEditModeWidget::ReadBlockSelection(std::vector<_CLIENT_POINT>& points, std::vector<std::string>& areas)
 {
-    EMapPoint* array = nullptr;
-    int count = 0;
-    MapLib().GetMapBlckCoor(&array, &count, &areas);
-    for (int i = 0; array && i < count; ++i)
-        points.push_back(_CLIENT_POINT{array[i].x, array[i].y, -1000});
-    delete[] array;
+    std::vector<EMapPoint> marked;
+    MapLib().GetMapBlckCoor(marked, &areas);
+    for (const EMapPoint& point : marked)
+        points.push_back(_CLIENT_POINT{point.x, point.y, -1000});
     if (points.empty() && areas.empty()) {
         CWarnDialog::ShowPromptInfo(tr("please select map point first"), QString(), nullptr);
         return false;
@@ -426,8 +424,7 @@ QString CMapEditModeWidget::ServerBackgroundPath(const std::string& mapCode)
 
 void CMapEditModeWidget::SaveBackground(const std::function<void()>& then)
 {
-    const char* bk = MapLib().GetMapBk();
-    const std::string document = bk ? bk : "";
+    const std::string document = MapLib().GetMapBk();
     if (document.empty()) {
         CHoverDialog::ShowInfoFail(tr("Info is Empty"), nullptr);
         return then();

@@ -236,7 +236,7 @@ void CControlCenterWidget::OnOperate()
         m_pPageOperate->SetOperatePage(0);
     } else if (button == m_pBtnBookBootEdit) {
         ShowEditWidget(0);
-        EMap_SetSelectedRobotEmpty();
+        MapLib().SetSelectedRobotEmpty();
         MapLib().SetMapMode(4);
         m_pPageOperate->SetOperatePage(1);
     } else if (button == m_pBtnPickingOrificeSwitchEdit) {
