@@ -292,6 +292,51 @@ TEST(Warehouse, ScenariosThatCannotHoldAWarehouseAreRefused)
     }
 }
 
+// Of several goals the nearest along the one-way roads wins, not the nearest as the crow
+// flies: the bottom road runs east, so the pile behind a robot on it is the long way round.
+TEST(Warehouse, TheNearestGoalIsTheNearestAlongTheRoads)
+{
+    const SimScenario scenario = Warehouse(20, 30, 0);
+    const SimMap& map = scenario.vecMaps.front();
+    const CSimRoads roads(map);
+    const int wall = map.iLeftBottomY;
+    const SimCell start{map.iLeftBottomX + 10, wall + 1};
+    ASSERT_TRUE(roads.IsRoad(start));
+    ASSERT_EQ(SimWarehouse::East, map.vecCellDirections[static_cast<std::size_t>(roads.Index(start))]);
+    const SimCell behind{start.x - 1, wall}, ahead{start.x + 1, wall};
+    ASSERT_EQ(ValueCharger, roads.Value(behind));
+    ASSERT_EQ(ValueCharger, roads.Value(ahead));
+
+    struct Case
+    {
+        std::vector<SimCell> goals;
+        int nearest;
+        std::size_t steps;   // 0: longer than the way to ahead
+    };
+    const SimCell offTheMap{map.iLeftBottomX - 5, wall};
+    const Case cases[] = {
+        {{behind, ahead}, 1, 2},
+        {{ahead, behind}, 0, 2},
+        {{offTheMap, behind}, 1, 0},
+        {{offTheMap}, -1, 0},
+        {{}, -1, 0},
+    };
+    for (const Case& c : cases) {
+        std::deque<SimCell> route;
+        const int nearest = roads.RouteToNearest(start, c.goals, route);
+        EXPECT_EQ(c.nearest, nearest);
+        if (nearest < 0) {
+            EXPECT_TRUE(route.empty());
+            continue;
+        }
+        EXPECT_TRUE(route.back() == c.goals[static_cast<std::size_t>(nearest)]);
+        if (c.steps > 0)
+            EXPECT_EQ(c.steps, route.size());
+        else
+            EXPECT_GT(route.size(), 2u * 10) << "the pile behind is reached only round the ring";
+    }
+}
+
 TEST(Warehouse, ARobotFetchesAShelfToAWorkbenchAndBringsItBack)
 {
     const SimScenario scenario = Warehouse(20, 30, 1);
@@ -415,7 +460,7 @@ TEST(Warehouse, ASeedRepeatsTheWorkExactlyAndRobotsNeverShareAPlaceAPileOrABench
 }
 
 // The demo's own site, ten minutes of it: the robots' work states keep changing, every kind
-// shows, and tasks keep ending (no lasting jam).
+// shows, tasks keep ending (no lasting jam), and no robot drives its battery flat.
 TEST(Warehouse, TheDemoSiteKeepsWorking)
 {
     SimScenario scenario;
@@ -429,6 +474,7 @@ TEST(Warehouse, TheDemoSiteKeepsWorking)
     std::set<std::vector<int>> counts;
     std::map<int, int> revisions;
     int charged = 0;
+    int lowest = 100;
     for (int minute = 0; minute < 10; ++minute) {
         int ended = 0;
         for (int tick = 0; tick < ticksPerMinute; ++tick) {
@@ -436,6 +482,7 @@ TEST(Warehouse, TheDemoSiteKeepsWorking)
             for (const SimRobot& robot : fleet.Robots()) {
                 if (robot.strMapCode != map.strCode)
                     continue;
+                lowest = std::min(lowest, robot.iBattery);
                 int& revision = revisions[robot.iId];
                 if (revision != robot.task.iRevision && !robot.task.bActive && !robot.task.strId.empty())
                     ++ended;
@@ -466,6 +513,8 @@ TEST(Warehouse, TheDemoSiteKeepsWorking)
     }
     EXPECT_GT(charged, 0);
     EXPECT_GE(counts.size(), 8u) << "the counts hardly change";
+    std::printf("lowest battery %d%%\n", lowest);
+    EXPECT_GE(lowest, 5) << "a robot ran its battery down";
 }
 
 namespace {

@@ -173,35 +173,51 @@ bool CSimRoads::MayLeave(int index, int d) const
 
 bool CSimRoads::Route(const SimCell& start, const SimCell& goal, std::deque<SimCell>& route) const
 {
+    return RouteToNearest(start, {goal}, route) == 0;
+}
+
+int CSimRoads::RouteToNearest(const SimCell& start, const std::vector<SimCell>& goals, std::deque<SimCell>& route) const
+{
     route.clear();
-    const int from = Index(start), to = Index(goal);
-    if (from < 0 || to < 0)
-        return false;
-    if (from == to)
-        return true;
+    const int from = Index(start);
+    if (from < 0)
+        return -1;
+    std::vector<int> goalAt(m_values.size(), -1);
+    for (std::size_t g = goals.size(); g-- > 0;) {
+        const int at = Index(goals[g]);
+        if (at >= 0)
+            goalAt[static_cast<std::size_t>(at)] = static_cast<int>(g);   // the first of equals
+    }
+    if (goalAt[static_cast<std::size_t>(from)] >= 0)
+        return goalAt[static_cast<std::size_t>(from)];
     std::vector<int> previous(m_values.size(), -1);
     std::deque<int> open{from};
     previous[static_cast<std::size_t>(from)] = from;
-    while (!open.empty() && previous[static_cast<std::size_t>(to)] < 0) {
+    int to = -1;
+    while (!open.empty() && to < 0) {
         const int cell = open.front();
         open.pop_front();
         const bool onRoad = m_values[static_cast<std::size_t>(cell)] == SimWarehouse::ValueRoad;
-        for (int d = 0; d < 4; ++d) {
+        for (int d = 0; d < 4 && to < 0; ++d) {
             const int next = Neighbour(cell, d);
             if (next < 0 || previous[static_cast<std::size_t>(next)] >= 0)
                 continue;
-            // Off the start cell any way to a road, from a road into the goal beside it; along
+            // Off the start cell any way to a road, from a road into a goal beside it; along
             // the roads only their own ways.
-            if (next != to && (m_values[static_cast<std::size_t>(next)] != SimWarehouse::ValueRoad ||
-                               (onRoad && !MayLeave(cell, d))))
+            const bool goal = goalAt[static_cast<std::size_t>(next)] >= 0;
+            if (!goal && (m_values[static_cast<std::size_t>(next)] != SimWarehouse::ValueRoad ||
+                          (onRoad && !MayLeave(cell, d))))
                 continue;
             previous[static_cast<std::size_t>(next)] = cell;
-            open.push_back(next);
+            if (goal)
+                to = next;
+            else
+                open.push_back(next);
         }
     }
-    if (previous[static_cast<std::size_t>(to)] < 0)
-        return false;
+    if (to < 0)
+        return -1;
     for (int cell = to; cell != from; cell = previous[static_cast<std::size_t>(cell)])
         route.push_front(CellAt(cell));
-    return true;
+    return goalAt[static_cast<std::size_t>(to)];
 }

@@ -63,6 +63,9 @@ public:
 
     // The cells after start up to and with goal, shortest first; false when none leads there.
     bool Route(const SimCell& start, const SimCell& goal, std::deque<SimCell>& route) const;
+    // The shortest route to whichever of goals is nearest along the roads; its index in
+    // goals, -1 when none can be reached.
+    int RouteToNearest(const SimCell& start, const std::vector<SimCell>& goals, std::deque<SimCell>& route) const;
 
 private:
     // Neighbour of index in direction d (0 east, 1 south, 2 west, 3 north), -1 off the map.

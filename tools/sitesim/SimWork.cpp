@@ -29,7 +29,7 @@ void CSimWork::Adopt(SimRobot& robot)
     // First tasks spread over an idle spell and batteries from low to full, so that the site
     // does not start in step and some robots charge from the start.
     std::uniform_int_distribution<int> wait(0, kIdleMaxTicks);
-    std::uniform_int_distribution<int> battery(kLowBattery - 10, 100);
+    std::uniform_int_distribution<int> battery(kLowBattery - 5, 100);
     state.wait = wait(m_rng);
     robot.iBattery = battery(m_rng);
     robot.iStatus = kStatusIdle;
@@ -209,7 +209,16 @@ bool CSimWork::StartPick(SimRobot& robot, State& state)
             if (m_benchLoad[i] == least)
                 benches.push_back(static_cast<int>(i));
         std::uniform_int_distribution<std::size_t> drawBench(0, benches.size() - 1);
-        state.bench = benches[drawBench(m_rng)];
+        const int bench = benches[drawBench(m_rng)];
+        // A pod once lifted is brought back before anything else, so a robot takes only a
+        // task it can finish with enough left to reach a pile; else it charges first.
+        std::deque<SimCell> carry;
+        if (!m_roads.Route(m_roads.CellAt(place), m_benches[static_cast<std::size_t>(bench)], carry))
+            continue;
+        const std::size_t moves = route.size() + 2 * carry.size();
+        if (robot.iBattery < 100 && robot.iBattery - static_cast<int>(moves / kMovesPerPercent) < kReserveBattery)
+            return StartCharge(robot, state);
+        state.bench = bench;
         ++m_benchLoad[static_cast<std::size_t>(state.bench)];
         state.shelf = place;
         m_shelfOwner[static_cast<std::size_t>(place)] = robot.iId;
@@ -225,21 +234,22 @@ bool CSimWork::StartPick(SimRobot& robot, State& state)
 
 bool CSimWork::StartCharge(SimRobot& robot, State& state)
 {
-    int best = -1;
-    int bestDistance = INT_MAX;
+    // The free pile nearest along the roads: the one-way ring can make a pile close by a
+    // long way round.
+    std::vector<SimCell> free;
+    std::vector<int> piles;
     for (std::size_t i = 0; i < m_chargers.size(); ++i) {
         const int owner = m_chargerOwner[i];
         if (owner != 0 && owner != robot.iId)
             continue;
-        const int distance = std::abs(m_chargers[i].x - robot.cell.x) + std::abs(m_chargers[i].y - robot.cell.y);
-        if (distance < bestDistance) {
-            best = static_cast<int>(i);
-            bestDistance = distance;
-        }
+        free.push_back(m_chargers[i]);
+        piles.push_back(static_cast<int>(i));
     }
     std::deque<SimCell> route;
-    if (best < 0 || !m_roads.Route(robot.cell, m_chargers[static_cast<std::size_t>(best)], route))
+    const int nearest = m_roads.RouteToNearest(robot.cell, free, route);
+    if (nearest < 0)
         return false;
+    const int best = piles[static_cast<std::size_t>(nearest)];
     if (state.charger >= 0 && state.charger != best)
         m_chargerOwner[static_cast<std::size_t>(state.charger)] = 0;
     state.charger = best;

@@ -3,10 +3,11 @@
 // under a shelf, waits a while and then takes a task: it drives along the roads to a
 // shelf, lifts its pod, carries it to the least busy workbench, waits there while the
 // picker works, carries the pod back to its place and puts it down, and parks there. A
-// robot whose battery runs low when idle drives to a free charging pile, charges to full
-// and goes back to work. Robots keep one to a cell: one that finds its next cell taken
-// waits, and passes through after a few ticks on a road (never into a shelf place,
-// workbench or charger that is taken), so that no jam lasts.
+// robot whose battery runs low when idle, or would run low on the task it is offered,
+// drives to a free charging pile, charges to full and goes back to work. Robots keep one
+// to a cell: one that finds its next cell taken waits, and passes through after a few
+// ticks on a road (never into a shelf place, workbench or charger that is taken), so that
+// no jam lasts.
 //
 // Everything is drawn from the seed and the robots are moved in their order, so one
 // scenario and seed give one run.
@@ -46,6 +47,7 @@ public:
     static constexpr int kActionWait = 9;
 
     static constexpr int kLowBattery = 30;         // idle at or below: to a charger
+    static constexpr int kReserveBattery = 20;     // left after a task, to reach a charger
     static constexpr int kMovesPerPercent = 8;     // battery used driving
     static constexpr int kIdleTicksPerPercent = 60;
     static constexpr int kChargePerTick = 2;
