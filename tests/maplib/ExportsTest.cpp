@@ -9,6 +9,7 @@
 #include "maplib/EMapElement.h"
 #include "maplib/Emap.h"
 #include "maplib/EmapFullScreenWnd.h"
+#include "maplib/EmapToolBarWnd.h"
 #include "maplib/EmapImage.h"
 #include "maplib/Picture.h"
 #include "maplib/StaticMapEagle.h"
@@ -182,6 +183,20 @@ std::vector<Case> WithoutDialog()
         {"Emap_GetBackObjectSelected", [] { return Emap_GetBackObjectSelected(&selected); }, none},
         {"Emap_SetMapBackObjAttr", [] { return Emap_SetMapBackObjAttr(EMapBackObjAttr()); }, none},
     };
+}
+
+// The legend is laid out as high as the rows it draws (its fixed rows and every gathered type
+// included): the last row lies inside it.
+void ExpectLegendHoldsItsRows(HostFixture& f)
+{
+    auto* legend = f.Dialog()->findChild<CEmapToolBarElementWnd*>(QStringLiteral("EmapToolBarElementWnd"));
+    ASSERT_NE(legend, nullptr);
+    const int rows = static_cast<int>(legend->Rows().size());
+    EXPECT_GT(rows, static_cast<int>(f.Dialog()->ElementTypes().size()));
+    const QRect area = f.Dialog()->Layout().legend;
+    EXPECT_EQ(area.height(), 110 + 25 * ((rows + 2) / 3));
+    const QPoint last = CEmapToolBarElementWnd::RowPlace(rows - 1, area.width());
+    EXPECT_LE(last.y() + 25, area.height()) << rows << " rows";
 }
 
 } // namespace
@@ -395,10 +410,10 @@ TEST(EmapExports, OverlayLayout)
     f.Init();
     f.LoadGrid(3);
     EXPECT_EQ(f.Dialog()->ElementTypes().size(), 8u);
-    EXPECT_EQ(f.Dialog()->Layout().legend.height(), 185);
+    ExpectLegendHoldsItsRows(f);
     f.LoadGrid(1);
     EXPECT_EQ(f.Dialog()->ElementTypes().size(), 12u);
-    EXPECT_EQ(f.Dialog()->Layout().legend.height(), 210);
+    ExpectLegendHoldsItsRows(f);
     EXPECT_EQ(f.Dialog()->MapCtrl()->geometry(), QRect(0, 0, 800, 600));
     EXPECT_EQ(f.Dialog()->Eagle()->geometry(), QRect(759, 563, 32, 28));
     EXPECT_EQ(f.Dialog()->FullScreenWnd()->geometry(), QRect(759, 531, 32, 28));
@@ -427,7 +442,7 @@ TEST(EmapExports, ElementTypesFromTheHost)
     ASSERT_EQ(types.size(), 2u);
     EXPECT_EQ(types.at(7).name, "C");  // the later entry of a code wins
     EXPECT_EQ(types.at(9).name, "B");
-    EXPECT_EQ(f.Dialog()->Layout().legend.height(), 25 + 110);
+    ExpectLegendHoldsItsRows(f);
     EXPECT_EQ(Emap_SetDisplayBizEleTyp("<Other/>"), -6);
     EXPECT_EQ(f.Dialog()->ElementTypes().size(), 2u);  // kept as it was
 }
