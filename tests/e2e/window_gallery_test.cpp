@@ -248,6 +248,18 @@ protected:
         return shown;
     }
 
+    // Waits for the widget just asked for, photographs it and closes it with its close control.
+    void PhotographAndClose(Program& client, const QString& shown, const QString& step, const QString& closer)
+    {
+        const Shot open = Await(client, shown);
+        EXPECT_FALSE(open.path.isEmpty()) << shown.toStdString() << " did not show";
+        if (open.path.isEmpty())
+            return;
+        Capture(step, open.Widget(shown));
+        screen.Click(open.Widget(closer).center());
+        EXPECT_FALSE(AwaitGone(client, shown).path.isEmpty()) << shown.toStdString() << " stayed open";
+    }
+
     // Opens an operate page of the Control tab with its button, photographs it and goes back.
     void OperatePage(Program& client, const QString& button, const QString& step)
     {
@@ -377,14 +389,8 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
         }
         const Shot head = Await(client, QStringLiteral("m_pBtnDeviceListExport"));
         screen.Click(head.Widget(QStringLiteral("m_pBtnDeviceListExport")).center());
-        const Shot exported = Await(client, QStringLiteral("m_pTableWidgetExport"));
-        EXPECT_FALSE(exported.path.isEmpty()) << "no list export dialog";
-        if (!exported.path.isEmpty()) {
-            Capture(QStringLiteral("16-list-export"), exported.Widget(QStringLiteral("m_pTableWidgetExport")));
-            screen.Click(exported.Widget(QStringLiteral("m_pDialogCloseBtn")).center());
-            EXPECT_FALSE(AwaitGone(client, QStringLiteral("m_pTableWidgetExport")).path.isEmpty())
-                << "the export dialog stayed open";
-        }
+        PhotographAndClose(client, QStringLiteral("m_pTableWidgetExport"), QStringLiteral("16-list-export"),
+                           QStringLiteral("m_pDialogCloseBtn"));
     }
 
     // The search result panel: a robot looked up in the map bar.
@@ -393,14 +399,8 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
         screen.Click(bar.Widget(QStringLiteral("m_pEdtMapSearchInfo")).center());
         screen.Type(QStringLiteral("12"));
         screen.Click(bar.Widget(QStringLiteral("m_pBtnMapSearch")).center());
-        const Shot found = Await(client, QStringLiteral("m_pSearchResultWidget"));
-        EXPECT_FALSE(found.path.isEmpty()) << "no search result panel";
-        if (!found.path.isEmpty()) {
-            Capture(QStringLiteral("17-search-result"), found.Widget(QStringLiteral("m_pSearchResultWidget")));
-            screen.Click(found.Widget(QStringLiteral("m_pLabelClose")).center());
-            EXPECT_FALSE(AwaitGone(client, QStringLiteral("m_pSearchResultWidget")).path.isEmpty())
-                << "the search result panel stayed";
-        }
+        PhotographAndClose(client, QStringLiteral("m_pSearchResultWidget"), QStringLiteral("17-search-result"),
+                           QStringLiteral("m_pLabelClose"));
     }
 
     // The alarm centre.
