@@ -387,23 +387,14 @@ Update::InstallResult CApplication::FinishInterruptedUpdate(const QString& progr
 
 bool CApplication::RefreshUpdater(const QString& programFolder, const std::function<void(int)>& pauseMs)
 {
-    const QString tempFolder = programFolder + QStringLiteral("/Temp");
-    const QString waiting = tempFolder + QStringLiteral("/Update");
-    if (!QFileInfo::exists(waiting))
-        return false;
-    const QString installed = programFolder + QStringLiteral("/Update");
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (QFileInfo::exists(installed))
-            QFile::remove(installed);
-        if (QFile::copy(waiting, installed)) {
-            QFile::setPermissions(installed, QFile(waiting).permissions());
-            EmptyFolder(QDir(tempFolder).absolutePath());
-            return true;
-        }
-        if (pauseMs)
-            pauseMs(1000);
-    }
-    return false;
+    // Only an updater the update check fetched and checked is ever run: a refused update's,
+    // a half-fetched or a planted one stays out.
+    const Update::UpdaterRefresh refresh = Update::RefreshUpdater(programFolder, pauseMs);
+    if (!refresh.replaced && !refresh.reason.isEmpty())
+        QLOG_WARN("Qarvel", "Updater in Temp not installed: %s", Base::QStringToLocal(refresh.reason).c_str());
+    if (refresh.tempSpent)
+        EmptyFolder(QDir(programFolder + QStringLiteral("/Temp")).absolutePath());
+    return refresh.replaced;
 }
 
 bool CApplication::notify(QObject* receiver, QEvent* event)
