@@ -201,7 +201,6 @@ void CApplication::UnInit()
         removeNativeEventFilter(filter);
         removeEventFilter(filter);
     }
-    WS_Fini();
     UninitGui();
     QLOG_INFO("Qarvel", "UnInit.");
     Base::CSingleton<Base::CLog>::Instance().UninitLog();
@@ -209,10 +208,14 @@ void CApplication::UnInit()
 
 void CApplication::StopThreads()
 {
-    // Those that start others first (the window's disk check and recording; the login, which
-    // hands the broker its account; the loader, which connects to the alarm servers), then
-    // those that bring work in (the server connections, the broker), then those that carry
-    // it out (the pool, the web-service calls, the notification loop), the cameras last.
+    // The web-service calls under way are cut first: a thread waiting for one (login, loader,
+    // pool, call threads) would otherwise hold the exit up to a call's whole deadline; later
+    // calls answer at once. Then those that start others (the window's disk check and
+    // recording; the login, which hands the broker its account; the loader, which connects
+    // to the alarm servers), then those that bring work in (the server connections, the
+    // broker), then those that carry it out (the pool, the web-service calls, the
+    // notification loop), the cameras last.
+    WS_Fini();
     if (m_pMainWindow)
         m_pMainWindow->StopThreads();
     m_pLoginWindow.reset();   // ends the login thread
