@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QTextCodec>
 #include <QTextEdit>
+#include <QTimer>
 
 using Qarvel::CUpdateWindow;
 
@@ -156,6 +157,26 @@ TEST_F(UpdateWindowTest, FetchesEveryFileShowsEachStepAndStartsTheUpdater)
     // The next start finds nothing to fetch.
     auto next = Window();
     EXPECT_FALSE(NeedsUpdate(*next));
+}
+
+// The window accepts a moment after it started the updater, serving its events meanwhile.
+TEST_F(UpdateWindowTest, AcceptsAPauseAfterStartingTheUpdaterWithoutHoldingTheGuiThread)
+{
+    Offer("a.txt", "1");
+    Notes({QStringLiteral("pause")});
+    auto window = Window();
+    ASSERT_TRUE(NeedsUpdate(*window));
+    int ticksInThePause = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!started.isEmpty() && window->result() != QDialog::Accepted)
+            ++ticksInThePause;
+    });
+    ticker.start(10);
+    window->StartUpdate();
+    ASSERT_TRUE(WaitUntil([&] { return window->result() == QDialog::Accepted; }, 20000));
+    EXPECT_EQ((QStringList{Folder() + QStringLiteral("Update"), QStringLiteral("command")}), started);
+    EXPECT_GT(ticksInThePause, 0);
 }
 
 TEST_F(UpdateWindowTest, ThreeFilesReportThirds)
