@@ -17,8 +17,10 @@ namespace UnitCore {
 
 namespace {
 
-// One batch of published data is at most this much; the next poll follows at once.
-constexpr std::size_t kBatchMessages = 2048;
+// One batch of published data is at most this much; the next poll follows at once. A
+// server publishes in bursts (a status per robot each tick): small batches let the worker
+// start on a burst while the rest of it is still being received.
+constexpr std::size_t kBatchMessages = 128;
 constexpr std::size_t kBatchBytes = std::size_t(4) << 20;
 // Emptied batches kept for reuse, and the largest one kept.
 constexpr std::size_t kSpareBatches = 4;

@@ -7,6 +7,7 @@
 
 #include "SiteSimulator.h"
 #include "SimRequestLog.h"
+#include "ProgramFolder.h"
 #include "VirtualDisplay.h"
 
 #include <QByteArray>
@@ -320,35 +321,14 @@ struct ProgramFolder
     QString player;
 };
 
-inline bool MakeProgramFolder(const QString& work, ProgramFolder& out, int language = 1)
+inline bool MakeProgramFolder(const QString& work, ProgramFolder& out, int language = ::ProgramFolder::English)
 {
-    const QDir built = QFileInfo(QStringLiteral(QARVEL_PROGRAM_PATH)).absoluteDir();
-    QDir folder(work);
-    if (!folder.mkpath(QStringLiteral("program")) || !folder.cd(QStringLiteral("program")))
-        return false;
-    out.folder = folder.absolutePath();
-    out.client = folder.filePath(QStringLiteral("Qarvel"));
-    out.player = folder.filePath(QStringLiteral("Tovrel"));
-    if (!QFile::copy(QStringLiteral(QARVEL_PROGRAM_PATH), out.client) ||
-        !QFile::copy(QStringLiteral(TOVREL_PROGRAM_PATH), out.player))
-        return false;
-    for (const char* name : {"plugins", "zor_sql.xml", "qarvel.log4cxx.properties", "tovrel.log4cxx.properties",
-                             "translations", "MapBK"}) {
-        const QString from = built.filePath(QString::fromLatin1(name));
-        if (QFileInfo::exists(from) && !QFile::link(from, folder.filePath(QString::fromLatin1(name))))
-            return false;
-    }
-    QFile settings(folder.filePath(QStringLiteral("param_setup.xml")));
-    if (!settings.open(QIODevice::WriteOnly))
-        return false;
-    settings.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<BasicParam>\n<ParamSetup>\n"
-                                  "<ScreenAutoLock Switch=\"0\" WaitTime=\"-1\"/>\n<AlarmTip>2</AlarmTip>\n"
-                                  "<AlarmSound>2</AlarmSound>\n<VedioSavePath>%1</VedioSavePath>\n"
-                                  "<Language>%2</Language>\n<Platforms/>\n</ParamSetup>\n</BasicParam>\n")
-                       .arg(QDir(work).filePath(QStringLiteral("records")))
-                       .arg(language)
-                       .toUtf8());
-    return true;
+    const QString folder = QDir(work).filePath(QStringLiteral("program"));
+    out.folder = folder;
+    out.client = folder + QStringLiteral("/Qarvel");
+    out.player = folder + QStringLiteral("/Tovrel");
+    return ::ProgramFolder::Make(folder, {QStringLiteral(QARVEL_PROGRAM_PATH), QStringLiteral(TOVREL_PROGRAM_PATH)},
+                                 language, QDir(work).filePath(QStringLiteral("records")));
 }
 
 inline int ChangedPixels(const QImage& a, const QImage& b, const QRect& area)

@@ -12,6 +12,7 @@
 // QARVEL_E2E_RECORD_SECONDS sets the recording time of the first run (20 s unless given;
 // 60 for the full minute).
 #include "OperatorSite.h"
+#include "ProgramFolder.h"
 #include "SimRobotServer.h"
 
 #include <QColor>
@@ -149,6 +150,8 @@ protected:
             std::fprintf(stderr, "No AMQP broker named (QARVEL_TEST_AMQP_HOST/PORT): the site runs without ECS task rows.\n");
     }
 
+    // The programs run from a folder of their own, as an installation does, so that their
+    // settings, logs and recordings are this run's; they show the source texts (English).
     bool MakeProgramFolder()
     {
         E2e::ProgramFolder folder;

@@ -1,10 +1,12 @@
 // The player's start-up pieces: the screen test, tooltip wrapping, the choice of translation
-// files, the skin search and the F1/Escape key filter; and the program itself on a virtual
-// display, with no server anywhere.
+// files (and the shipped ones reaching a window), the skin search and the F1/Escape key
+// filter; and the program itself on a virtual display, with no server anywhere.
 
 #include "Tovrel/UI/Application/Application.h"
 #include "Tovrel/UI/Application/ApplicationNativeEventFilter.h"
 #include "Qarvel/UI/Application/ApplicationEvents.h"
+#include "Tovrel/UI/MainWindow/WindowTitle.h"
+#include "toolkit/Button/ToolButton.h"
 #include "LogCapture.h"
 #include "VirtualDisplay.h"
 
@@ -19,6 +21,10 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTranslator>
+
+#include <memory>
+#include <vector>
 
 #include <stdexcept>
 
@@ -192,3 +198,33 @@ TEST(PlayerProgram, StartsWithoutAServerAndShowsItsWindow)
     }
 }
 #endif
+
+// The files the build installs, chosen as the player chooses them: its own texts and the
+// toolkit's in the language, the title bar's included, and none of the client's.
+TEST(PlayerStartup, ShippedTranslationsOfTheLanguageReachItsWindows)
+{
+    QString folder;
+    QStringList names = Tovrel::CApplication::TranslationFiles(QCoreApplication::applicationDirPath(), 1, &folder);
+    names.sort();
+    ASSERT_EQ((QStringList{QStringLiteral("QarvelGUIToolKit_zh_tw.qm"), QStringLiteral("Tovrel_zh_tw.qm")}), names);
+    std::vector<std::unique_ptr<QTranslator>> translators;
+    for (const QString& name : names) {
+        translators.push_back(std::make_unique<QTranslator>());
+        ASSERT_TRUE(translators.back()->load(name, folder));
+        QCoreApplication::installTranslator(translators.back().get());
+    }
+    {
+        Tovrel::CWindowTitle title;
+        auto* close = title.findChild<QarvelGUIToolKit::CToolButton*>(QStringLiteral("m_pBtnClose"));
+        ASSERT_NE(nullptr, close);
+        EXPECT_EQ(QStringLiteral("關閉"), close->toolTip());
+        auto* size = title.findChild<QarvelGUIToolKit::CToolButton*>(QStringLiteral("m_pBtnSize"));
+        ASSERT_NE(nullptr, size);
+        EXPECT_EQ(QStringLiteral("最大化"), size->toolTip());
+    }
+    EXPECT_EQ(QStringLiteral("開啟檔案"), QCoreApplication::translate("Tovrel::CMainWindow", "Open File"));
+    EXPECT_EQ(QStringLiteral("確定"), QCoreApplication::translate("BaseDialogBottomUi", "Confirm"));
+    EXPECT_EQ(QStringLiteral("Monitor"), QCoreApplication::translate("Qarvel::CTabWidget", "Monitor"));
+    for (const auto& translator : translators)
+        QCoreApplication::removeTranslator(translator.get());
+}

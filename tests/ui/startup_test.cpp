@@ -12,6 +12,7 @@
 #include "MaintainControl/MaintainControl.h"
 #include "SignalControlMrg.h"
 #include "mq/ZmqMgr.h"
+#include "web/WebServerCall.h"
 
 #include "WaitUntil.h"
 
@@ -197,6 +198,11 @@ TEST_F(StartupAtSite, RetriedLoadKeepsOneAlarmConnectionAndOneRelayConnection)
     std::atomic<bool> delivered{false};
     QMetaObject::invokeMethod(&maintenance, [&delivered] { delivered = true; }, Qt::QueuedConnection);
     ASSERT_TRUE(WaitUntil([&] { return delivered.load(); }, 30000));
+    // The question itself goes out on the web-service call thread: a call queued there after
+    // the deliveries runs once every question they handed over has been answered.
+    std::atomic<bool> asked{false};
+    QMetaObject::invokeMethod(CWebServerCall::Instance(), [&asked] { asked = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(WaitUntil([&] { return asked.load(); }, 30000));
     EXPECT_EQ(before + 1, Logged(*site.sim, "web", "FindAgvInRepairing"));
 
     // The dashboard figures ask the web-service call thread over one connection per request.

@@ -80,6 +80,9 @@ void CDbModule::StartOrStopVedio(bool start)
         m_iTimerId = -1;
     }
     Stop();
+    // The last-recorded copies serve one recording: let go when it ends, so a site that
+    // does not record holds none, and every recording starts from the defaults.
+    Elements().ForgetRecordedCopies();
     if (!start)
         return;
     SetInterval(500);

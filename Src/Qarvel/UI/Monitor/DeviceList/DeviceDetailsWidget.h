@@ -83,7 +83,7 @@ private:
     // Runs the request on the commands' call thread (the task platform and the web service
     // answer slowly at times) and then(result) on the GUI thread with the parent the boxes
     // and toasts belong to (the main window when the caller's window is gone meanwhile).
-    template <class Work, class Then>
+    template <typename Work, typename Then>
     void Request(const QString& key, QWidget* parent, Work work, Then then);
 
     std::set<QString> m_requestsOut;
