@@ -4,6 +4,7 @@
 // its stored view, then the map options.
 #include "MapBarWait.h"
 #include "MapLibRecorder.h"
+#include "QuietDisk.h"
 #include "SimSiteSupport.h"
 #include "UiSite.h"
 
@@ -21,20 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-Qarvel::CDiskCheckSources QuietDisk()
-{
-    Qarvel::CDiskCheckSources sources;
-    sources.isRecording = [] { return false; };
-    sources.recordingFolder = [] { return std::string("/x"); };
-    sources.systemDrive = [] { return std::string("/"); };
-    sources.freeSpace = [](const std::string&, std::uint64_t& out) {
-        out = 0;
-        return 0;
-    };
-    sources.sameFilesystem = [](const std::string&, const std::string&) { return true; };
-    return sources;
-}
 
 class MainWindowFirstMap : public sim_site::SiteTest
 {
