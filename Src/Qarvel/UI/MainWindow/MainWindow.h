@@ -11,6 +11,8 @@
 #include "toolkit/Window/Widget.h"
 #include "toolkit/Window/WidgetSizeFactory.h"
 
+#include <functional>
+
 class QCloseEvent;
 class QShowEvent;
 class QStackedWidget;
@@ -81,7 +83,9 @@ protected:
 
 private:
     void BuildForm();
-    void RestoreState();
+    // The stored tab, map list and first map; mapShown() runs once that map is in the map
+    // library (it is prepared on the thread pool).
+    void RestoreState(std::function<void()> mapShown);
     void AnnounceAutoLock();
     void SetPanelWidth(int width);
     static int OnTimeCallback(void* user);
