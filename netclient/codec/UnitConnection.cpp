@@ -481,6 +481,10 @@ bool CUnitConnection::DrainSub()
             break;
         case UnitFrame::TypePublished:
             heard = true;
+            // A fresh batch is sized for a full batch of messages like its first, so that
+            // it does not grow, copying, message by message.
+            if (batch.items.empty() && batch.bytes.capacity() < kBatchMessages * (msg.length + 1))
+                batch.bytes.reserve(std::min(kSpareBatchBytes, kBatchMessages * (msg.length + 1)));
             batch.items.emplace_back(batch.bytes.size(), msg.length);
             batch.bytes.append(msg.payload ? msg.payload : "", msg.length);
             batch.bytes.push_back('\0');
