@@ -263,9 +263,17 @@ bool CMsgDispatcher::DispatchQuick(const CQuickDoc& quick, const char* text, int
     for (const MsgTypeRow& row : MsgTypeTable()) {
         if (std::strlen(row.type) != typeSize || std::memcmp(row.type, typeNode.text, typeSize) != 0)
             continue;
-        if (row.stampsStatusTime)
-            StampStatusTime();
-        SlotPtr slot = SlotOf(row.route);
+        // The handler and the status hook under one look at the table.
+        SlotPtr slot;
+        std::shared_ptr<const std::function<void()>> hook;
+        {
+            std::shared_lock<std::shared_mutex> lock(m_lock);
+            slot = m_handlers[static_cast<std::size_t>(row.route)];
+            if (row.stampsStatusTime)
+                hook = m_statusHook;
+        }
+        if (hook)
+            (*hook)();
         if (!slot)
             return true;
         if (slot->text) {

@@ -52,11 +52,22 @@ inline const char* SkipName(const char* at, const char* end)
     return at;
 }
 
-// Names are short: a plain loop beats a library call.
-inline bool SameBytes(const char* a, const char* b, std::size_t size)
+// The end tag's name at `at` against the open name, which lies before it in the same text.
+// Names are short: up to eight bytes compare as one word.
+inline bool SameName(const char* at, const char* open, std::size_t size, const char* end)
 {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (size <= 8 && end - at >= 8) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, at, 8);
+        std::memcpy(&b, open, 8);
+        const std::uint64_t mask = size == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * size)) - 1;
+        return ((a ^ b) & mask) == 0;   // the first bytes are the low ones
+    }
+#endif
     for (std::size_t i = 0; i < size; ++i)
-        if (a[i] != b[i])
+        if (at[i] != open[i])
             return false;
     return true;
 }
@@ -127,7 +138,7 @@ bool CQuickDoc::Scan(const char* text, std::size_t size)
             if (static_cast<std::size_t>(end - name) <= node.nameSize)
                 return false;
             const char* nameEnd = name + node.nameSize;
-            if (!SameBytes(name, node.name, node.nameSize) || Is(*nameEnd, kNameChar))
+            if (!SameName(name, node.name, node.nameSize, end) || Is(*nameEnd, kNameChar))
                 return false;
             at = SkipBlanks(nameEnd, end);
             if (at >= end || *at != '>')

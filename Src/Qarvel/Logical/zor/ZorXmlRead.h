@@ -167,9 +167,14 @@ public:
         if (!name || !*name) {
             found = m_main < 0 ? FirstChild(m_parent) : m_doc.At(m_main).nextSibling;
         } else {
+            found = Find(name);
+            if (found >= 0) {
+                m_main = found;
+                m_child = -1;
+                return true;
+            }
             // Trailing blanks are not part of the name (no element name holds one).
             std::size_t size = std::strlen(name);
-            found = Find(name, size);
             while (found < 0 && name[size - 1] == ' ') {
                 if (--size == 0)
                     return FindElem();
@@ -239,6 +244,22 @@ private:
         return m_main < 0 ? m_doc.FirstChildNamed(m_parent, name, size) : m_doc.NextSiblingNamed(m_main, name, size);
     }
 
+    // As above for the whole zero-terminated name, which is not measured first: the search
+    // runs for every field of every status.
+    int Find(const char* name) const
+    {
+        int at = m_main < 0 ? FirstChild(m_parent) : m_doc.At(m_main).nextSibling;
+        for (; at >= 0; at = m_doc.At(at).nextSibling) {
+            const CQuickDoc::Node& node = m_doc.At(at);
+            std::uint32_t i = 0;
+            while (i < node.nameSize && node.name[i] == name[i])
+                ++i;
+            if (i == node.nameSize && name[i] == '\0')
+                return at;
+        }
+        return -1;
+    }
+
     const char* Text(std::size_t& size) const
     {
         size = 0;
@@ -265,9 +286,23 @@ private:
         return "";
     }
 
-    // The text is not followed by a zero byte: short numbers are read from a copy.
+    // AtoiText on a text not followed by a zero byte: the common case read in place, the
+    // rest from a copy.
     static int ToIntOf(const char* text, std::size_t size)
     {
+        std::size_t at = 0;
+        const bool negative = size > 0 && text[0] == '-';
+        if (size > 0 && (text[0] == '-' || text[0] == '+'))
+            ++at;
+        int value = 0;
+        int digits = 0;
+        while (at < size && digits < 9 && text[at] >= '0' && text[at] <= '9') {
+            value = value * 10 + (text[at] - '0');
+            ++at;
+            ++digits;
+        }
+        if (digits > 0 && (at == size || text[at] < '0' || text[at] > '9'))
+            return negative ? -value : value;
         char buffer[32];
         if (size < sizeof buffer) {
             std::memcpy(buffer, text, size);
