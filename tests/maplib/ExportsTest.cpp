@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QSlider>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -743,4 +744,40 @@ TEST(EmapExports, UnreadablePointMapShowsNoEarlierMap)
         EXPECT_EQ(frame(), blank) << "'" << text << "'";
         f.LoadGrid();
     }
+}
+
+// A loaded grid map is shown whole, as large as the window holds it, and keeps fitting as the
+// window grows, the way a host without a stored view (the player) opens a map; a zoom or a
+// view the host restores ends the fitting.
+TEST(EmapExports, ALoadedMapFitsItsWindowUntilZoomed)
+{
+    HostFixture f;
+    f.Init();
+    f.host.show();
+    f.LoadGrid();   // 10 x 8 cells in 800 x 600 (less the dialog's frame)
+    Deliver();
+    CEMapCtrl30* map = f.Dialog()->MapCtrl();
+    auto drawn = [map] { return map->ViewFrame()->DrawRect(); };
+    const QSize small = map->size();
+    EXPECT_TRUE(map->ViewFrame()->IsWhollyVisible());
+    const int cell = drawn().Width() / 10;
+    EXPECT_EQ(cell, std::min(small.width() / 10, small.height() / 8)) << "the largest whole cell";
+
+    f.host.resize(1600, 1200);
+    ASSERT_EQ(Emap_MoveWindow(0, 0, 1600, 1200), 0);
+    Deliver();
+    EXPECT_TRUE(map->ViewFrame()->IsWhollyVisible());
+    EXPECT_EQ(drawn().Width() / 10, std::min(map->width() / 10, map->height() / 8)) << "refitted to the larger window";
+    EXPECT_GT(drawn().Width() / 10, cell);
+
+    // A view of the host's own holds through the next size change.
+    ASSERT_EQ(Emap_SetCenter(1.0f, 0.5f, 0.5f), 0);
+    Deliver();
+    ASSERT_EQ(drawn().Width(), 250);   // 25-pixel cells at zoom 1
+    ASSERT_EQ(Emap_MoveWindow(0, 0, 800, 600), 0);
+    Deliver();
+    EXPECT_EQ(drawn().Width(), 250);
+    float zoom = 0, cx = 0, cy = 0;
+    ASSERT_EQ(Emap_GetCenter(&zoom, &cx, &cy), 0);
+    EXPECT_FLOAT_EQ(zoom, 1.0f);
 }
