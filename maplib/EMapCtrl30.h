@@ -180,7 +180,7 @@ public:
     bool TextToolArmed() const { return m_bTextToolArmed; }
     CDrawWordObject* TextInPlacement() const { return m_pEditWord; }
     const EMapCrossInfo* CrossBuffer() const { return m_pCrossInfo.get(); }
-    int SetTextInfo(const std::string& text) { m_strTextInfo = text; return 0; }
+    int SetTextInfo(const std::string& text);
     const std::vector<int>& SelectedHosts() const { return m_vecSelRobots; }
     const EMapBackObjAttr& BackObjectAttr() const { return m_backObjAttr; }
     bool BackObjectSelected() const { return m_bBackObjSelected; }
@@ -202,7 +202,82 @@ public:
     CDrawImage* ImageCache() const { return m_pImageCache.get(); }
     CEmapImage* ViewFrame() const { return m_pEmapImage.get(); }
 
-    // Model, read by the layers and the rest of the library.
+    // What the control holds, for the library's windows, the exports and tests. Setters and
+    // the Edit calls (a part to change in place) note the change for the next tick.
+    struct CWorld
+    {
+        float left, bottom, right, top, width, height;
+    };
+    bool MapLoaded() const { return m_bMapLoaded; }
+    const std::string& MapName() const { return m_strMapName; }
+    const QImage* BackImage() const { return m_pBackImage; }
+    int MapType() const { return m_nMapType; }
+    int MapMode() const { return m_nMapMode; }
+    int OperMode() const { return m_nOperMode; }
+    int PlatformType() const { return m_nPlatformType; }
+    void SetPlatformType(int platform);
+    int Rows() const { return m_nRows; }
+    int Cols() const { return m_nCols; }
+    int CellWidth() const { return m_nCellWidth; }
+    int CellHeight() const { return m_nCellHeight; }
+    void SetCellSize(int width, int height);
+    float CellAspect() const { return m_fCellAspect; }
+    CWorld World() const;
+    // A topology map whose objects the caller lays out in these extents (map units).
+    void SetTopologyWorld(float left, float bottom, float width, float height);
+    const EMapCell& Cell(int index) const { return m_pCells[index]; }
+    EMapCell& EditCell(int index);
+    int ClickedCell() const { return m_nClickedCell; }
+    void SetClickedCell(int index);
+    // The drawn map rectangle in client pixels.
+    const CMapRect& MapRect() const { return m_rcMap; }
+    void SetMapRect(const CMapRect& r);
+    const std::map<int, CEMapElement*>& Elements() const { return m_mapElements; }
+    CEMapElement* SelectedElement() const { return m_pSelElement; }
+    // Topology objects and background texts; the control owns what it is given.
+    const std::vector<CDrawObject*>& Objects() const { return m_vecObjects; }
+    void AddObject(CDrawObject* object);
+    const std::map<int, CDrawWordObject*>& TextObjects() const { return m_mapTextObjects; }
+    void AddTextObject(int id, CDrawWordObject* text);
+    const std::vector<EMapArea>& BackAreas() const { return m_vecBackAreas; }
+    std::vector<EMapArea>& EditBackAreas();
+    const EMapArea& AreaDrawing() const { return m_areaDrawing; }
+    const std::map<std::string, EMapArea>& AreaBlocks() const { return m_mapAreaBlocks; }
+    EMapArea& EditAreaBlock(const std::string& key);
+    const std::map<int, MapCrossPoint>& Crosses() const { return m_mapCross; }
+    std::map<int, MapCrossPoint>& EditCrosses();
+    const std::map<int, MapCrossPoint>& PointInfo() const { return m_mapPointInfo; }
+    std::map<int, MapCrossPoint>& EditPointInfo();
+    const std::map<int, std::map<int, std::wstring>>& CellContent() const { return m_mapCellContent; }
+    std::map<int, std::map<int, std::wstring>>& EditCellContent();
+    const std::vector<QPoint>& BlockPoints() const { return m_vecBlockPoints; }
+    const std::map<int, EMapCellTypeName>& CellTypeNames() const { return m_mapCellTypeName; }
+    const std::string& MainQRCode() const { return m_strMainQRCode; }
+    void SetMainQRCode(const std::string& code);
+    const std::vector<std::string>& QRCodes() const { return m_vecQRCodes; }
+    void SetSelectedHosts(std::vector<int> hosts);
+    const std::string& TextInfo() const { return m_strTextInfo; }
+    // A rubber band dragged from one client point to another, as the mouse leaves it.
+    void SetRubberBand(const QPoint& from, const QPoint& to);
+    // The text box tracker shown over a client rectangle.
+    void ShowTracker(const CMapRect& r);
+    const CD2DRectTracker& Tracker() const { return m_tracker; }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    // The model, view and input state.
     std::map<int, CEMapElement*> m_mapElements;  // element id (16 bits) -> element, owned
     CEMapElement* m_pSelElement = nullptr;
     QPoint m_ptPanLast;
@@ -272,20 +347,7 @@ public:
     std::vector<int> m_vecSelRobots;
     std::string m_strOutputDoc;
 
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
-private:
     void FillCellTypeNames();
     void ClearPointSelections();
     int CellsInUse() const { return m_nRows * m_nCols; }

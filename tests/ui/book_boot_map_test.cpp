@@ -53,7 +53,7 @@ std::set<int> MarkedOnTheMap()
 {
     std::set<int> out;
     if (CEMapCtrl30* ctrl = MapCtrl())
-        for (const auto& entry : ctrl->m_mapElements)
+        for (const auto& entry : ctrl->Elements())
             if (entry.second->IsHighlighted())
                 out.insert(entry.second->GetHostId());
     return out;

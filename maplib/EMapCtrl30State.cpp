@@ -1,0 +1,133 @@
+// The control's state as the library's windows, the exports and tests reach it: every change
+// goes through here and is noted for the next tick.
+#include "maplib/EMapCtrl30.h"
+
+#include "maplib/DrawObject.h"
+#include "maplib/DrawWordObject.h"
+
+void CEMapCtrl30::SetPlatformType(int platform)
+{
+    m_nPlatformType = platform;
+    MarkChanged();
+}
+
+void CEMapCtrl30::SetCellSize(int width, int height)
+{
+    m_nCellWidth = width;
+    m_nCellHeight = height;
+    MarkChanged();
+}
+
+CEMapCtrl30::CWorld CEMapCtrl30::World() const
+{
+    return CWorld{m_fWorldLeft, m_fWorldBottom, m_fWorldRight, m_fWorldTop, m_fWorldWidth, m_fWorldHeight};
+}
+
+void CEMapCtrl30::SetTopologyWorld(float left, float bottom, float width, float height)
+{
+    m_nMapType = 2;
+    m_fWorldLeft = left;
+    m_fWorldBottom = bottom;
+    m_fWorldWidth = width;
+    m_fWorldHeight = height;
+    m_fWorldRight = left + width;
+    m_fWorldTop = bottom + height;
+    MarkChanged();
+}
+
+EMapCell& CEMapCtrl30::EditCell(int index)
+{
+    MarkChanged();
+    return m_pCells[index];
+}
+
+void CEMapCtrl30::SetClickedCell(int index)
+{
+    m_nClickedCell = index;
+    MarkChanged();
+}
+
+void CEMapCtrl30::SetMapRect(const CMapRect& r)
+{
+    m_rcMap = r;
+    MarkChanged();
+}
+
+void CEMapCtrl30::AddObject(CDrawObject* object)
+{
+    m_vecObjects.push_back(object);
+    MarkChanged();
+}
+
+void CEMapCtrl30::AddTextObject(int id, CDrawWordObject* text)
+{
+    auto it = m_mapTextObjects.find(id);
+    if (it != m_mapTextObjects.end() && it->second != text)
+        delete it->second;
+    m_mapTextObjects[id] = text;
+    MarkChanged();
+}
+
+std::vector<EMapArea>& CEMapCtrl30::EditBackAreas()
+{
+    MarkChanged();
+    return m_vecBackAreas;
+}
+
+EMapArea& CEMapCtrl30::EditAreaBlock(const std::string& key)
+{
+    MarkChanged();
+    return m_mapAreaBlocks.at(key);
+}
+
+std::map<int, MapCrossPoint>& CEMapCtrl30::EditCrosses()
+{
+    MarkChanged();
+    return m_mapCross;
+}
+
+std::map<int, MapCrossPoint>& CEMapCtrl30::EditPointInfo()
+{
+    MarkChanged();
+    return m_mapPointInfo;
+}
+
+std::map<int, std::map<int, std::wstring>>& CEMapCtrl30::EditCellContent()
+{
+    MarkChanged();
+    return m_mapCellContent;
+}
+
+void CEMapCtrl30::SetMainQRCode(const std::string& code)
+{
+    m_strMainQRCode = code;
+    MarkChanged();
+}
+
+void CEMapCtrl30::SetSelectedHosts(std::vector<int> hosts)
+{
+    m_vecSelRobots = std::move(hosts);
+    MarkChanged();
+}
+
+int CEMapCtrl30::SetTextInfo(const std::string& text)
+{
+    m_strTextInfo = text;
+    MarkChanged();
+    return 0;
+}
+
+void CEMapCtrl30::SetRubberBand(const QPoint& from, const QPoint& to)
+{
+    m_bRubberBand = true;
+    m_ptDragStart = from;
+    m_ptDragEnd = to;
+    MarkChanged();
+}
+
+void CEMapCtrl30::ShowTracker(const CMapRect& r)
+{
+    m_tracker.m_rect = r;
+    m_bTrackerShown = true;
+    MarkChanged();
+}
