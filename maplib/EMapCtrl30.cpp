@@ -155,7 +155,7 @@ void CEMapCtrl30::ClearContent()
     m_mapTextObjects.clear();
     m_pDragObject = nullptr;
     DropTextInPlacement();
-    m_pSelElement = nullptr;
+    m_elements.Select(nullptr);
 }
 
 void CEMapCtrl30::DropTextInPlacement()
@@ -169,33 +169,7 @@ void CEMapCtrl30::DropTextInPlacement()
 
 void CEMapCtrl30::DeleteAllElements()
 {
-    MarkChanged();
-    for (auto& entry : m_mapElements) {
-        entry.second->MarkRemoved();
-        delete entry.second;
-    }
-    m_mapElements.clear();
-    m_elementsById.clear();
-    m_bElementListStale = true;
-    m_pSelElement = nullptr;
-}
-
-const std::vector<CEMapElement*>& CEMapCtrl30::ElementList()
-{
-    if (m_bElementListStale || m_elementList.size() != m_mapElements.size()) {
-        m_elementList.clear();
-        m_elementList.reserve(m_mapElements.size());
-        for (const auto& entry : m_mapElements)
-            m_elementList.push_back(entry.second);
-        m_bElementListStale = false;
-    }
-    return m_elementList;
-}
-
-CEMapElement* CEMapCtrl30::FindElement(int elementId) const
-{
-    const size_t key = static_cast<size_t>(elementId & 0xFFFF);
-    return key < m_elementsById.size() ? m_elementsById[key] : nullptr;
+    m_elements.Clear();
 }
 
 void CEMapCtrl30::SetMapMode(int mode)
@@ -220,8 +194,8 @@ void CEMapCtrl30::SetMapMode(int mode)
                 point->SetPointFlags(point->GetPointFlags() & ~kCellSelected);
         }
     }
-    for (auto& entry : m_mapElements)
-        entry.second->SetSelected(false);
+    for (CEMapElement* element : m_elements.InOrder())
+        element->SetSelected(false);
 }
 
 void CEMapCtrl30::SetMapOperMode(int mode)

@@ -6,6 +6,7 @@
 
 #include "maplib/D2DRectTracker.h"
 #include "maplib/EMapRecords.h"
+#include "maplib/MapElementSet.h"
 #include "maplib/MapMath.h"
 #include "maplib/ZandorExport.h"
 
@@ -232,8 +233,11 @@ public:
     // The drawn map rectangle in client pixels.
     const CMapRect& MapRect() const { return m_rcMap; }
     void SetMapRect(const CMapRect& r);
-    const std::map<int, CEMapElement*>& Elements() const { return m_mapElements; }
-    CEMapElement* SelectedElement() const { return m_pSelElement; }
+    CEMapElement* Element(int elementId) const { return m_elements.Find(elementId); }
+    size_t ElementCount() const { return m_elements.Size(); }
+    // The elements in id order.
+    const std::vector<CEMapElement*>& ElementsInOrder() const { return m_elements.InOrder(); }
+    CEMapElement* SelectedElement() const { return m_elements.Selected(); }
     // Topology objects and background texts; the control owns what it is given.
     const std::vector<CDrawObject*>& Objects() const { return m_vecObjects; }
     void AddObject(CDrawObject* object);
@@ -278,8 +282,7 @@ protected:
 
 private:
     // The model, view and input state.
-    std::map<int, CEMapElement*> m_mapElements;  // element id (16 bits) -> element, owned
-    CEMapElement* m_pSelElement = nullptr;
+    CMapElementSet m_elements{[this] { MarkChanged(); }};
     QPoint m_ptPanLast;
     bool m_bMapLoaded = false;
     bool m_bPanning = false;
@@ -417,15 +420,8 @@ private:
     void DrawTopology();
     QPointF MmToScreenF(const QPoint& mm) const;
 
-    // The elements in id order, as m_mapElements holds them, for the walks of each frame, and
-    // by id for the thousands of moves a live site sends between two frames.
-    const std::vector<CEMapElement*>& ElementList();
-    CEMapElement* FindElement(int elementId) const;
-    std::vector<CEMapElement*> m_elementList;
     // Every element is placed for this drawn rectangle or not yet at all (empty: not known).
     CMapRect m_rcElementsPlaced;
-    std::vector<CEMapElement*> m_elementsById;  // by the 16-bit id, null where none; kept with m_mapElements
-    bool m_bElementListStale = true;
 
     std::unique_ptr<CDrawD2D> m_pDraw;
     std::unique_ptr<CEmapImage> m_pEmapImage;

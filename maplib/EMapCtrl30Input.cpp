@@ -150,12 +150,11 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
     const bool free = m_nOperMode == -10;
 
     if (free) {
-        for (auto& entry : m_mapElements) {
-            CEMapElement* element = entry.second;
+        for (CEMapElement* element : m_elements.InOrder()) {
             if (!ElementHitRect(*element).Contains(p))
                 continue;
             element->SetSelected(true);
-            PostMessage(m_pDialogWnd, WM_EMAP_ELEMENT_PICKED, static_cast<quintptr>(entry.first),
+            PostMessage(m_pDialogWnd, WM_EMAP_ELEMENT_PICKED, static_cast<quintptr>(element->GetId()),
                         element->GetHostId());
             if (!keep)
                 ClearSelections();
@@ -466,16 +465,15 @@ void CEMapCtrl30::OnLeftRelease(const QPoint& p)
         } else if (mode == 4 && oper != -10) {
             if (!(empty && m_pDragObject != nullptr)) {
                 PlaceElements();
-                for (auto& entry : m_mapElements) {
-                    CEMapElement* element = entry.second;
+                for (CEMapElement* element : m_elements.InOrder()) {
                     if (InBand(band, element->GetScreenPoint()))
                         element->SetSelected(!element->IsSelected());
                 }
             }
             m_vecSelRobots.clear();
-            for (auto& entry : m_mapElements) {
-                if (entry.second->IsSelected())
-                    m_vecSelRobots.push_back(entry.second->GetHostId());
+            for (CEMapElement* element : m_elements.InOrder()) {
+                if (element->IsSelected())
+                    m_vecSelRobots.push_back(element->GetHostId());
             }
             return;
         }
@@ -501,8 +499,8 @@ void CEMapCtrl30::mouseDoubleClickEvent(QMouseEvent* e)
         PostMessage(m_pHostWnd, WM_EMAP_HOST_DBLCLICK_NOMAP, 0, 0);
     const QPoint s = mapToGlobal(p);
     PlaceElements();
-    for (auto& entry : m_mapElements) {
-        if (ElementHitRect(*entry.second).Contains(p)) {
+    for (CEMapElement* element : m_elements.InOrder()) {
+        if (ElementHitRect(*element).Contains(p)) {
             PostMessage(m_pHostWnd, WM_EMAP_ELEMENT_DBLCLICKED, static_cast<quintptr>(s.x()), s.y());
             return;
         }

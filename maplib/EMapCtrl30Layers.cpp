@@ -993,7 +993,7 @@ void CEMapCtrl30::DrawElements()
 {
     PlaceElements();  // a pan or zoom since the last move shows them where they are
     const float scale = Scale();
-    for (CEMapElement* element : ElementList()) {
+    for (CEMapElement* element : m_elements.InOrder()) {
         if (!element->GetShowTrack() || element->GetTrack().empty())
             continue;
         const float width = qBound(1.0f, scale * element->GetRadius() / 2, 6.0f);
@@ -1020,7 +1020,7 @@ void CEMapCtrl30::DrawElements()
     // Only elements whose drawing can reach the window: the halo and a turned picture stay
     // within three radii; details and boxes can go further, so those are always drawn.
     const CMapRect& c = m_rcClient;
-    for (CEMapElement* element : ElementList()) {
+    for (CEMapElement* element : m_elements.InOrder()) {
         const QPoint p = element->GetScreenPoint();
         const int reach = 3 * element->GetRadius() + 2;
         const bool outside = p.x() + reach < c.left || p.x() - reach > c.right || p.y() + reach < c.top

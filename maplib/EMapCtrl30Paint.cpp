@@ -52,8 +52,8 @@ void CEMapCtrl30::DiscardDeviceResources()
     MarkChanged();
     if (m_pImageCache)
         m_pImageCache->ReleasePictures();
-    for (auto& entry : m_mapElements)
-        entry.second->DiscardDeviceResources();
+    for (CEMapElement* element : m_elements.InOrder())
+        element->DiscardDeviceResources();
     m_pDraw->DiscardDeviceResources();
 }
 
@@ -104,8 +104,8 @@ long CEMapCtrl30::DrawFrame()
         m_pDragObject->DrawObject(m_rcMap);
     if (m_nMapMode != 2 && m_nMapMode != 3)
         DrawElements();
-    if (m_pSelElement != nullptr && m_pSelElement->IsSelected())
-        m_pSelElement->Draw(m_rcMap);
+    if (m_elements.Selected() != nullptr && m_elements.Selected()->IsSelected())
+        m_elements.Selected()->Draw(m_rcMap);
     DrawShelfLabels();
     DrawCompass(client);
     DrawRubberBand();
@@ -147,17 +147,17 @@ void CEMapCtrl30::DrawTopology()
 
 void CEMapCtrl30::DrawTrafficBlock()
 {
-    if (m_nMapType != 2 || m_pSelElement == nullptr || !m_pSelElement->IsSelected()
-        || m_pSelElement->GetHostId() != m_trpAreaBlock.nValues[0])
+    if (m_nMapType != 2 || m_elements.Selected() == nullptr || !m_elements.Selected()->IsSelected()
+        || m_elements.Selected()->GetHostId() != m_trpAreaBlock.nValues[0])
         return;
     const float hy = m_trpAreaBlock.nValues[2], hx = m_trpAreaBlock.nValues[3];
     const float x = m_trpAreaBlock.nValues[4], y = m_trpAreaBlock.nValues[5];
     const float w = m_rcMap.Width(), h = m_rcMap.Height();
     m_pDraw->SetColorArgb(128, 0, 0, 0);
-    if (m_pSelElement->GetFootprintKind() == 1) {
+    if (m_elements.Selected()->GetFootprintKind() == 1) {
         const float radius = hy * h / m_fWorldHeight;
         m_pDraw->FillEllipse(QPointF(x, y), radius, radius);
-    } else if (m_pSelElement->GetFootprintKind() == 0) {
+    } else if (m_elements.Selected()->GetFootprintKind() == 0) {
         const float dx = hx * w / m_fWorldWidth, dy = hy * h / m_fWorldHeight;
         m_pDraw->FillRectangle(QRectF(QPointF(x - dx, y - dy), QPointF(x + dx, y + dy)));
     }

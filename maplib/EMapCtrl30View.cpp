@@ -128,7 +128,7 @@ void CEMapCtrl30::PlaceElements()
 {
     if (m_rcMap.IsEmpty() || m_rcMap == m_rcElementsPlaced)
         return;
-    for (CEMapElement* each : ElementList()) {
+    for (CEMapElement* each : m_elements.InOrder()) {
         CEMapElement& element = *each;
         if (element.GetMapRect() == m_rcMap || element.GetMapRect().IsEmpty())
             continue;  // placed for this view, or never placed (not moved onto the map yet)

@@ -335,11 +335,11 @@ TEST(EmapExports, ElementIndicesAndOffsets)
     const int index = Emap_AddMapEle(20, 7, 1, 0, 0, 1, 1, "zord_online", "", "");
     EXPECT_EQ(index, 1);
     CEMapCtrl30* ctrl = f.Dialog()->MapCtrl();
-    ASSERT_EQ(ctrl->Elements().count(index), 1u);
-    EXPECT_EQ(ctrl->Elements().at(index)->GetWorldPos(), QPointF(2, 4));
-    EXPECT_EQ(ctrl->Elements().at(index)->GetHostId(), 20);
+    ASSERT_NE(ctrl->Element(index), nullptr);
+    EXPECT_EQ(ctrl->Element(index)->GetWorldPos(), QPointF(2, 4));
+    EXPECT_EQ(ctrl->Element(index)->GetHostId(), 20);
     ASSERT_EQ(Emap_MoveMapEle(index, 9, 2, 0, 0, 0, 0, 1, 0, 0), 0);
-    EXPECT_EQ(ctrl->Elements().at(index)->GetWorldPos(), QPointF(4, 5));
+    EXPECT_EQ(ctrl->Element(index)->GetWorldPos(), QPointF(4, 5));
     EXPECT_EQ(f.Dialog()->Maps().at(f.Dialog()->CurrentMapId()).xOffset, 5);
 
     EXPECT_EQ(Emap_ChangeMapEle(index, "zord_online", "", ""), -5);  // the picture it has

@@ -111,8 +111,8 @@ TEST(Elements, AddMoveSelectTrack)
     f.LoadGrid(4, 3, std::vector<int>(12, 0));
     ASSERT_TRUE(f.map->AddMapEle(501, L"R1", L"", L"/robot/zord_online.png", 1, 1, 2, 0, 0, 1, 1));
     ASSERT_TRUE(f.map->AddMapEle(502, L"R2", L"", L"/robot/offline.png", 1, 3, 0, 0, 0, 1, 1));
-    ASSERT_EQ(f.map->Elements().size(), 1u);  // same id keeps the first
-    CEMapElement* e = f.map->Elements().at(1);
+    ASSERT_EQ(f.map->ElementCount(), 1u);  // same id keeps the first
+    CEMapElement* e = f.map->Element(1);
     EXPECT_EQ(e->GetHostId(), 501);
     // Column 1, row 2 of (150,112)-(250,187): centre (187, 124), radius 12.
     EXPECT_EQ(e->GetScreenPoint(), QPoint(187, 124));
@@ -143,13 +143,13 @@ TEST(Elements, AddMoveSelectTrack)
     f.map->SelectMapEle(1, 0, false);
     f.map->DelMapEle(1);
     EXPECT_EQ(f.map->SelectedElement(), nullptr);
-    EXPECT_TRUE(f.map->Elements().empty());
+    EXPECT_EQ(f.map->ElementCount(), 0u);
     EXPECT_EQ(f.map->MoveMapEle(1, 2, 2, 0), 0);  // gone, not the deleted element moved
 
     // The same id again, and after the whole set is dropped.
     ASSERT_TRUE(f.map->AddMapEle(503, L"R3", L"", L"/robot/offline.png", 1, 0, 0, 0, 0, 1, 1));
     EXPECT_EQ(f.map->MoveMapEle(0x10001, 3, 0, 0), 1);  // ids count in their low 16 bits
-    EXPECT_EQ(f.map->Elements().at(1)->GetWorldPos(), QPointF(3, 0));
+    EXPECT_EQ(f.map->Element(1)->GetWorldPos(), QPointF(3, 0));
     f.map->DeleteAllElements();
     EXPECT_EQ(f.map->MoveMapEle(1, 2, 2, 0), 0);
 }

@@ -189,8 +189,8 @@ TEST(MapInput, ClickOnOverlappingElementsPostsOneElementMessage)
     EXPECT_EQ(picked[0].lParam, 501);
     EXPECT_TRUE(Of(f.dialog, WM_EMAP_CELL_PICKED).empty());  // no map click under an element
     EXPECT_EQ(Of(f.host, WM_EMAP_LBUTTON_UP).size(), 1u);
-    EXPECT_TRUE(f.map->Elements().at(7)->IsSelected());
-    EXPECT_FALSE(f.map->Elements().at(9)->IsSelected());
+    EXPECT_TRUE(f.map->Element(7)->IsSelected());
+    EXPECT_FALSE(f.map->Element(9)->IsSelected());
 
     // Beside the elements the click picks the cell, reported with the host's offsets.
     ASSERT_EQ(f.map->SetMapNegPos(-5, -3), 0);
@@ -459,12 +459,12 @@ TEST(MapView, ElementsFollowAViewChangeInTheSameFrame)
 
     f.map->Pan(37, 21);
     f.Frame();
-    EXPECT_EQ(f.map->Elements().at(1)->GetScreenPoint(), expected());
+    EXPECT_EQ(f.map->Element(1)->GetScreenPoint(), expected());
     EXPECT_LE((drawnAt() - expected()).manhattanLength(), 1);
 
     f.map->ZoomTo(2.0f);
     f.Frame();
-    EXPECT_EQ(f.map->Elements().at(1)->GetScreenPoint(), expected());
+    EXPECT_EQ(f.map->Element(1)->GetScreenPoint(), expected());
     EXPECT_LE((drawnAt() - expected()).manhattanLength(), 1);
     // And a click where it now lies hits it.
     Click(f.map.get(), expected());
@@ -490,8 +490,8 @@ TEST(MapView, ElementsMovedInAnotherViewLieRightWhenItComesBack)
     f.map->MoveMapEle(1, 12, 20, 0);  // placed in the panned view
     f.map->Pan(-37, -21);
     f.Frame();
-    EXPECT_EQ(f.map->Elements().at(1)->GetScreenPoint(), expected(12, 20));
-    EXPECT_EQ(f.map->Elements().at(2)->GetScreenPoint(), expected(9, 3));
+    EXPECT_EQ(f.map->Element(1)->GetScreenPoint(), expected(12, 20));
+    EXPECT_EQ(f.map->Element(2)->GetScreenPoint(), expected(9, 3));
 }
 
 // The coordinate tool tip's texts; the labels come from the host's translation table.

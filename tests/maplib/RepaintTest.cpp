@@ -169,7 +169,7 @@ TEST(Repaint, TurnedElementsAtPixelRatioTwoLieWhereTheyDoAtOne)
             f.map->RenderTo(single);
             f.map->RenderTo(twice);
         }
-        const CMapRect r = f.map->Elements().at(1)->GetScreenRect();
+        const CMapRect r = f.map->Element(1)->GetScreenRect();
         const QRect area = QRect(r.left, r.top, r.Width(), r.Height()).adjusted(-4, -4, 4, 4) & single.rect();
         ASSERT_FALSE(area.isEmpty());
         twice.setDevicePixelRatio(1.0);

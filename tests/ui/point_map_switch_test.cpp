@@ -266,8 +266,8 @@ TEST_F(PointMapSwitch, PointMapOpensWithItsPointsAndRobotsInTheWindow)
     EXPECT_EQ(20, points);
     for (int id : robots) {
         const int element = CElementManage::Instance().GetRobotMapEle(id);
-        ASSERT_EQ(1u, ctrl->Elements().count(element)) << "robot " << id;
-        const QPoint at = ctrl->Elements().at(element)->GetScreenPoint();
+        ASSERT_NE(ctrl->Element(element), nullptr) << "robot " << id;
+        const QPoint at = ctrl->Element(element)->GetScreenPoint();
         EXPECT_TRUE(window.contains(at)) << "robot " << id << " at " << at.x() << "," << at.y();
     }
 }
