@@ -138,30 +138,23 @@ void CEMapCtrl30::Reset()
 void CEMapCtrl30::ClearContent()
 {
     MarkChanged();
-    for (auto* list : {&m_vecObjects, &m_vecLines, &m_vecObjects4, &m_vecObjects9}) {
-        for (CDrawObject* object : *list)
-            delete object;
-        list->clear();
-    }
     m_vecSelObjects.clear();
+    m_pDragObject = nullptr;
+    m_objects.Clear();
     m_mapAreaBlocks.clear();
     m_vecBlockPoints.clear();
     m_mapCellContent.clear();
     m_mapCross.clear();
     m_mapPointInfo.clear();
     m_vecBackAreas.clear();
-    for (auto& entry : m_mapTextObjects)
-        delete entry.second;
     m_mapTextObjects.clear();
-    m_pDragObject = nullptr;
     DropTextInPlacement();
     m_elements.Select(nullptr);
 }
 
 void CEMapCtrl30::DropTextInPlacement()
 {
-    delete m_pEditWord;
-    m_pEditWord = nullptr;
+    m_pEditWord.reset();
     m_bTextToolArmed = false;
     m_tracker.m_rect = CMapRect();
     m_bTrackerShown = false;
@@ -189,7 +182,7 @@ void CEMapCtrl30::SetMapMode(int mode)
         for (int i = 0; i < kCellCount; ++i)
             m_pCells[i].dwFlags &= ~kCellSelected;
     } else {
-        for (CDrawObject* object : m_vecObjects) {
+        for (CDrawObject* object : m_objects.All()) {
             if (auto* point = dynamic_cast<CDrawPoint*>(object))
                 point->SetPointFlags(point->GetPointFlags() & ~kCellSelected);
         }
@@ -353,7 +346,7 @@ QPointF CEMapCtrl30::WorldToScreen(float x, float y) const
 
 CDrawPoint* CEMapCtrl30::FindPoint(int id) const
 {
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         auto* point = object->IsPoint() ? dynamic_cast<CDrawPoint*>(object) : nullptr;
         if (point != nullptr && point->GetPointId() == id)
             return point;

@@ -7,6 +7,7 @@
 #include "maplib/D2DRectTracker.h"
 #include "maplib/EMapRecords.h"
 #include "maplib/MapElementSet.h"
+#include "maplib/MapObjectList.h"
 #include "maplib/MapMath.h"
 #include "maplib/ZandorExport.h"
 
@@ -179,7 +180,7 @@ public:
     static CMapRect ElementHitRect(const CEMapElement& element);
     // What the text tool keeps between presses.
     bool TextToolArmed() const { return m_bTextToolArmed; }
-    CDrawWordObject* TextInPlacement() const { return m_pEditWord; }
+    CDrawWordObject* TextInPlacement() const { return m_pEditWord.get(); }
     const EMapCrossInfo* CrossBuffer() const { return m_pCrossInfo.get(); }
     int SetTextInfo(const std::string& text);
     const std::vector<int>& SelectedHosts() const { return m_vecSelRobots; }
@@ -239,10 +240,10 @@ public:
     const std::vector<CEMapElement*>& ElementsInOrder() const { return m_elements.InOrder(); }
     CEMapElement* SelectedElement() const { return m_elements.Selected(); }
     // Topology objects and background texts; the control owns what it is given.
-    const std::vector<CDrawObject*>& Objects() const { return m_vecObjects; }
-    void AddObject(CDrawObject* object);
-    const std::map<int, CDrawWordObject*>& TextObjects() const { return m_mapTextObjects; }
-    void AddTextObject(int id, CDrawWordObject* text);
+    const std::vector<CDrawObject*>& Objects() const { return m_objects.All(); }
+    void AddObject(std::unique_ptr<CDrawObject> object);
+    const std::map<int, std::unique_ptr<CDrawWordObject>>& TextObjects() const { return m_mapTextObjects; }
+    void AddTextObject(int id, std::unique_ptr<CDrawWordObject> text);
     const std::vector<EMapArea>& BackAreas() const { return m_vecBackAreas; }
     std::vector<EMapArea>& EditBackAreas();
     const EMapArea& AreaDrawing() const { return m_areaDrawing; }
@@ -323,10 +324,7 @@ private:
     CMapRect m_rcMap;
     bool m_bLButtonDown = false;
     std::vector<CDrawObject*> m_vecSelObjects;
-    std::vector<CDrawObject*> m_vecLines;
-    std::vector<CDrawObject*> m_vecObjects;
-    std::vector<CDrawObject*> m_vecObjects4;
-    std::vector<CDrawObject*> m_vecObjects9;
+    CMapObjectList m_objects;
     CDrawObject* m_pDragObject = nullptr;
     std::string m_strMainQRCode;
     std::vector<std::string> m_vecQRCodes;
@@ -337,8 +335,8 @@ private:
     std::vector<EMapArea> m_vecBackAreas;
     std::vector<EMapArea> m_vecAreaUndo;
     EMapArea m_areaDrawing;
-    std::map<int, CDrawWordObject*> m_mapTextObjects;
-    CDrawWordObject* m_pEditWord = nullptr;
+    std::map<int, std::unique_ptr<CDrawWordObject>> m_mapTextObjects;  // by id
+    std::unique_ptr<CDrawWordObject> m_pEditWord;
     std::map<int, std::map<int, std::wstring>> m_mapCellContent;
     std::vector<QPoint> m_vecBlockPoints;
     std::map<std::string, EMapArea> m_mapAreaBlocks;

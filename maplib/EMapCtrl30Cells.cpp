@@ -215,7 +215,7 @@ int CEMapCtrl30::SetPosDetails(int position, const std::string& t1, const std::s
     if (position < 0)
         return -1;
     if (m_nMapType == 2) {
-        for (CDrawObject* object : m_vecObjects) {
+        for (CDrawObject* object : m_objects.All()) {
             auto* point = object->IsPoint() ? dynamic_cast<CDrawPoint*>(object) : nullptr;
             if (point != nullptr && point->GetPointId() == position)
                 point->SetDetails(Base::AnsiToUnicode(t1), Base::AnsiToUnicode(t2), Base::AnsiToUnicode(t3),
@@ -234,7 +234,7 @@ void CEMapCtrl30::ShowMapDir(bool on)
 {
     MarkChanged();
     m_bShowMapDir = on;
-    for (CDrawObject* object : m_vecObjects)
+    for (CDrawObject* object : m_objects.All())
         object->SetShowPath(on);
 }
 
@@ -245,7 +245,7 @@ void CEMapCtrl30::ShowPosDetails(bool on)
         m_pCells[i].bShowDetails = on;
     m_bShowPosDetails = on;
     if (m_nMapType == 2) {
-        for (CDrawObject* object : m_vecObjects) {
+        for (CDrawObject* object : m_objects.All()) {
             if (auto* point = dynamic_cast<CDrawPoint*>(object))
                 point->SetShowDetails(on);
         }
@@ -259,7 +259,7 @@ void CEMapCtrl30::ShowPosNameDetails(bool on)
         m_pCells[i].bShowName = on;
     m_bShowPosName = on;
     if (m_nMapType == 2) {
-        for (CDrawObject* object : m_vecObjects) {
+        for (CDrawObject* object : m_objects.All()) {
             if (auto* point = dynamic_cast<CDrawPoint*>(object))
                 point->SetShowName(on);
         }
@@ -301,7 +301,7 @@ int CEMapCtrl30::ClearMapBlckCoor(int kind)
             for (int i = 0; i < CellsInUse(); ++i)
                 m_pCells[i].dwFlags &= ~kCellBlocked0;
         } else {
-            for (CDrawObject* object : m_vecObjects) {
+            for (CDrawObject* object : m_objects.All()) {
                 if (auto* point = dynamic_cast<CDrawPoint*>(object))
                     point->SetBlockMark(0);
             }
@@ -328,7 +328,7 @@ int CEMapCtrl30::GetMapBlckCoor(QPoint*& points, int& count, std::vector<std::st
             }
         }
     } else if (m_nMapType == 2) {
-        for (CDrawObject* object : m_vecObjects) {
+        for (CDrawObject* object : m_objects.All()) {
             auto* point = dynamic_cast<CDrawPoint*>(object);
             if (point != nullptr && (point->GetPointFlags() & kCellSelected)) {
                 const QPointF pos = point->GetPointPos();

@@ -49,7 +49,7 @@ CMapRect CEMapCtrl30::ElementHitRect(const CEMapElement& element)
 void CEMapCtrl30::ClearSelections()
 {
     MarkChanged();
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         object->SetObjSelected(false);
         if (object->IsPoint()) {
             auto* point = static_cast<CDrawPoint*>(object);
@@ -68,11 +68,11 @@ void CEMapCtrl30::ClearSelections()
 
 CDrawObject* CEMapCtrl30::HitTestObjects(const QPoint& p) const
 {
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         if (object->IsPoint() && object->HitTestObject(p))
             return object;
     }
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         if (object->HitTestObject(p))
             return object;
     }
@@ -230,7 +230,7 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
         ClearSelections();
         bool hit = false;
         for (auto& entry : m_mapTextObjects) {
-            CDrawWordObject* word = entry.second;
+            CDrawWordObject* word = entry.second.get();
             if (word == nullptr || !word->HitTest(p))
                 continue;
             float r, g, b, a;
@@ -282,7 +282,7 @@ void CEMapCtrl30::OnTextToolPress(const QPoint& p)
         return;
     }
     if (m_pEditWord == nullptr) {
-        m_pEditWord = new CDrawWordObject(m_pDraw.get());
+        m_pEditWord = std::make_unique<CDrawWordObject>(m_pDraw.get());
         m_pEditWord->SetDrawnRect(box.left, box.top, box.right, box.bottom);
         const QPoint a = ScreenToMm(box.left, box.top), b = ScreenToMm(box.right, box.bottom);
         m_pEditWord->SetCorners(a.x(), a.y(), b.x(), b.y());
@@ -303,16 +303,13 @@ void CEMapCtrl30::OnTextToolPress(const QPoint& p)
                 m_pEditWord->SetIndex(id);
                 if (scale > 0.0001f)
                     m_pEditWord->SetFontSize(0.8f * qMin(tracked.Width(), tracked.Height()) / scale);
-                delete m_mapTextObjects[id];
-                m_mapTextObjects[id] = m_pEditWord;
-                m_pEditWord = nullptr;
+                m_mapTextObjects[id] = std::move(m_pEditWord);
             }
             m_strTextInfo.clear();
             m_tracker.m_rect = CMapRect();
             m_bTrackerShown = false;
         } else if (m_pEditWord != nullptr) {
-            delete m_pEditWord;
-            m_pEditWord = nullptr;
+            m_pEditWord.reset();
         }
     }
     m_bTextToolArmed = !m_bTextToolArmed;
@@ -442,7 +439,7 @@ void CEMapCtrl30::OnLeftRelease(const QPoint& p)
                 }
                 return;
             }
-            for (CDrawObject* object : m_vecObjects) {
+            for (CDrawObject* object : m_objects.All()) {
                 if (!object->IsPoint())
                     continue;
                 auto* point = static_cast<CDrawPoint*>(object);
@@ -582,7 +579,6 @@ void CEMapCtrl30::keyPressEvent(QKeyEvent* e)
     if (key == Qt::Key_Delete) {
         for (auto it = m_mapTextObjects.begin(); it != m_mapTextObjects.end(); ++it) {
             if (it->second != nullptr && it->second->IsSelected()) {
-                delete it->second;
                 m_mapTextObjects.erase(it);
                 break;
             }

@@ -64,7 +64,7 @@ void CEMapCtrl30::DrawTextObjects()
 {
     const float scale = Scale();
     for (auto& entry : m_mapTextObjects) {
-        CDrawWordObject* word = entry.second;
+        CDrawWordObject* word = entry.second.get();
         if (word == nullptr || word->GetText().empty())
             continue;
         QPointF s1 = WorldToScreen(word->GetStart().x() / 1000.0f, word->GetStart().y() / 1000.0f);

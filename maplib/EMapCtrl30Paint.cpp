@@ -130,16 +130,16 @@ void CEMapCtrl30::DrawBands()
 
 void CEMapCtrl30::DrawTopology()
 {
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         if (!object->IsPoint())
             object->DrawObject(m_rcMap);
         object->SetClientRect(m_rcClient);
     }
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         if (object->IsPoint())
             object->DrawObject(m_rcMap);
     }
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         if (!object->IsPoint())
             object->DrawArrow(m_rcMap);
     }
@@ -168,7 +168,7 @@ void CEMapCtrl30::DrawShelfLabels()
     if (m_nMapType != 2 || m_nPlatformType != 5 || m_nMapMode == 2 || m_nMapMode == 5)
         return;
     // The shelves and cars standing on points, along the point's long side.
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         auto* point = object->IsPoint() ? static_cast<CDrawPoint*>(object) : nullptr;
         if (point == nullptr || point->GetPodPicture().empty())
             continue;

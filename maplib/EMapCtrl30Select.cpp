@@ -37,7 +37,7 @@ bool CEMapCtrl30::GetView(float& zoom, float& cx, float& cy) const
 
 void CEMapCtrl30::ClearPointSelections()
 {
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         if (auto* point = dynamic_cast<CDrawPoint*>(object))
             point->SetPointFlags(point->GetPointFlags() & ~kCellSelected);
     }
@@ -48,7 +48,7 @@ int CEMapCtrl30::SetSelPod(float x, float y)
     MarkChanged();
     if (m_nMapType == 2) {
         ClearPointSelections();
-        for (CDrawObject* object : m_vecObjects) {
+        for (CDrawObject* object : m_objects.All()) {
             auto* point = object->IsPoint() ? dynamic_cast<CDrawPoint*>(object) : nullptr;
             if (point == nullptr)
                 continue;
@@ -78,7 +78,7 @@ int CEMapCtrl30::SetSelPos(float x, float y, bool centre)
             ClearPointSelections();
         for (double tolerance : {5.0, 2000.0}) {
             bool found = false;
-            for (CDrawObject* object : m_vecObjects) {
+            for (CDrawObject* object : m_objects.All()) {
                 auto* point = object->IsPoint() ? dynamic_cast<CDrawPoint*>(object) : nullptr;
                 if (point == nullptr)
                     continue;

@@ -53,18 +53,15 @@ void CEMapCtrl30::SetMapRect(const CMapRect& r)
     MarkChanged();
 }
 
-void CEMapCtrl30::AddObject(CDrawObject* object)
+void CEMapCtrl30::AddObject(std::unique_ptr<CDrawObject> object)
 {
-    m_vecObjects.push_back(object);
+    m_objects.Add(std::move(object));
     MarkChanged();
 }
 
-void CEMapCtrl30::AddTextObject(int id, CDrawWordObject* text)
+void CEMapCtrl30::AddTextObject(int id, std::unique_ptr<CDrawWordObject> text)
 {
-    auto it = m_mapTextObjects.find(id);
-    if (it != m_mapTextObjects.end() && it->second != text)
-        delete it->second;
-    m_mapTextObjects[id] = text;
+    m_mapTextObjects[id] = std::move(text);
     MarkChanged();
 }
 

@@ -102,9 +102,10 @@ int CEMapCtrl30::SetMapCfg(const char* text, int unitWidth, int unitHeight)
 
     std::vector<CDrawPoint*> points;
     points.reserve(doc.points.size());
-    m_vecObjects.reserve(doc.points.size() + doc.lines.size());
+    m_objects.Reserve(doc.points.size() + doc.lines.size());
     for (MapXml::TopoPoint& rec : doc.points) {
-        auto* point = new CDrawPoint(m_pDraw.get(), m_pImageCache.get());
+        auto made = std::make_unique<CDrawPoint>(m_pDraw.get(), m_pImageCache.get());
+        CDrawPoint* point = made.get();
         point->Record() = std::move(rec);
         point->SetMapType(m_nPlatformType, m_nOperMode);
         point->SetShowDetails(m_bShowPosDetails);
@@ -113,14 +114,14 @@ int CEMapCtrl30::SetMapCfg(const char* text, int unitWidth, int unitHeight)
         point->SetLabelText(1, std::wstring());
         point->SetLabelText(2, std::wstring());
         points.push_back(point);
-        m_vecObjects.push_back(point);
+        m_objects.Add(std::move(made));
     }
     for (const MapXml::TopoLine& rec : doc.lines) {
-        auto* line = new CDrawLine(m_pDraw.get());
+        auto line = std::make_unique<CDrawLine>(m_pDraw.get());
         line->SetPoints(points[rec.start], points[rec.end]);
         line->Attrs() = rec.attrs;
         line->SetMapType(m_nPlatformType, m_nOperMode);
-        m_vecObjects.push_back(line);
+        m_objects.Add(std::move(line));
     }
     LayoutTopology();
     m_rcClient = CMapRect{0, 0, width(), height()};
@@ -131,11 +132,11 @@ int CEMapCtrl30::SetMapCfg(const char* text, int unitWidth, int unitHeight)
 int CEMapCtrl30::LayoutTopology()
 {
     MarkChanged();
-    if (m_vecObjects.empty())
+    if (m_objects.All().empty())
         return -1;
     bool any = false;
     float minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         object->SetMapType(m_nPlatformType, m_nOperMode);
         auto* point = object->IsPoint() ? static_cast<CDrawPoint*>(object) : nullptr;
         if (point == nullptr)
@@ -172,7 +173,7 @@ int CEMapCtrl30::LayoutTopology()
     m_rcMap = d;
     const float sx = m_fWorldWidth != 0 ? d.Width() / m_fWorldWidth : 0.0f;
     const float sy = m_fWorldHeight != 0 ? d.Height() / m_fWorldHeight : 0.0f;
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         if (!object->IsPoint())
             continue;
         auto* point = static_cast<CDrawPoint*>(object);
@@ -191,17 +192,17 @@ int CEMapCtrl30::LayoutTopology()
 const char* CEMapCtrl30::GetMapCfg()
 {
     std::unordered_map<const CDrawObject*, int> position;
-    for (size_t i = 0; i < m_vecObjects.size(); ++i)
-        position[m_vecObjects[i]] = static_cast<int>(i);
-    std::vector<MapXml::MapCfgObject> objects(m_vecObjects.size());
-    for (size_t i = 0; i < m_vecObjects.size(); ++i) {
+    for (size_t i = 0; i < m_objects.All().size(); ++i)
+        position[m_objects.All()[i]] = static_cast<int>(i);
+    std::vector<MapXml::MapCfgObject> objects(m_objects.All().size());
+    for (size_t i = 0; i < m_objects.All().size(); ++i) {
         MapXml::MapCfgObject& o = objects[i];
-        if (m_vecObjects[i]->IsPoint()) {
-            o.point = static_cast<CDrawPoint*>(m_vecObjects[i])->Record();
+        if (m_objects.All()[i]->IsPoint()) {
+            o.point = static_cast<CDrawPoint*>(m_objects.All()[i])->Record();
             continue;
         }
         o.isPoint = false;
-        const auto* line = static_cast<const CDrawLine*>(m_vecObjects[i]);
+        const auto* line = static_cast<const CDrawLine*>(m_objects.All()[i]);
         auto start = position.find(line->GetStart());
         auto end = position.find(line->GetEnd());
         o.start = start == position.end() ? -1 : start->second;
@@ -216,10 +217,10 @@ const char* CEMapCtrl30::GetMapCfg()
     header.cols = m_nCols;
     m_strOutputDoc = MapXml::WriteMapCfg(header, objects);
     // The points keep the transfer-zone values the writer settled.
-    for (size_t i = 0; i < m_vecObjects.size(); ++i) {
+    for (size_t i = 0; i < m_objects.All().size(); ++i) {
         if (!objects[i].isPoint)
             continue;
-        MapXml::TopoPoint& rec = static_cast<CDrawPoint*>(m_vecObjects[i])->Record();
+        MapXml::TopoPoint& rec = static_cast<CDrawPoint*>(m_objects.All()[i])->Record();
         rec.tranZoneType = objects[i].point.tranZoneType;
         rec.parkType = objects[i].point.parkType;
     }
@@ -238,8 +239,6 @@ int CEMapCtrl30::SetMapRetCfg(const char* text)
         return -1;
     }
     m_vecBackAreas.clear();
-    for (auto& entry : m_mapTextObjects)
-        delete entry.second;
     m_mapTextObjects.clear();
     DropTextInPlacement();
     if (read != MapXml::ReadResult::Ok)
@@ -255,7 +254,7 @@ int CEMapCtrl30::SetMapRetCfg(const char* text)
         m_vecBackAreas.push_back(std::move(area));
     }
     for (const MapXml::BackText& t : texts) {
-        auto* word = new CDrawWordObject(m_pDraw.get());
+        auto word = std::make_unique<CDrawWordObject>(m_pDraw.get());
         word->SetFontName(Base::AnsiToUnicode(t.font));
         word->SetColor(t.r, t.g, t.b, t.a);
         word->SetFontSize(t.size);
@@ -263,8 +262,7 @@ int CEMapCtrl30::SetMapRetCfg(const char* text)
         word->SetCorners(t.startX, t.startY, t.endX, t.endY);
         const int id = NextTextId();
         word->SetIndex(id);
-        delete m_mapTextObjects[id];
-        m_mapTextObjects[id] = word;
+        m_mapTextObjects[id] = std::move(word);
     }
     return 0;
 }
@@ -284,7 +282,7 @@ const char* CEMapCtrl30::GetMapRetCfg()
     }
     std::vector<MapXml::BackText> texts;
     for (const auto& entry : m_mapTextObjects) {
-        const CDrawWordObject* word = entry.second;
+        const CDrawWordObject* word = entry.second.get();
         if (word == nullptr)
             continue;
         MapXml::BackText t;

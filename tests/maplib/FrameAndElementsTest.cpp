@@ -81,7 +81,7 @@ TEST(PointMap, PointsTextsBlocksAndTrafficBlock)
     auto* text = new CDrawWordObject(f.map->Draw());
     text->SetText(L"Dock A");
     text->SetCorners(1000, 7000, 4000, 6000);
-    f.map->AddTextObject(1, text);
+    f.map->AddTextObject(1, std::unique_ptr<CDrawWordObject>(text));
     const int mx[] = {5000}, my[] = {4000};
     f.map->SetMapBlock(0, mx, my, 1, 2);
     f.Frame();

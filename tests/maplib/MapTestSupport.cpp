@@ -64,7 +64,7 @@ void MapFixture::LoadPoints(const std::vector<std::array<float, 4>>& points)
         point->SetViewRect(d);
         point->SetScreenPos(QPoint(static_cast<int>(d.left + p[1] * d.Width() / 10),
                                    static_cast<int>(d.bottom - p[2] * d.Height() / 8)));
-        map->AddObject(point);
+        map->AddObject(std::unique_ptr<CDrawObject>(point));
     }
 }
 
