@@ -42,7 +42,6 @@ CEMapCtrl30::CEMapCtrl30(QWidget* parent)
     FillCellTypeNames();
 
     m_hPanCursor = QCursor(QPixmap(QStringLiteral(":/maplib/pictures/246.svg")));
-    m_pEmapImage = std::make_unique<CEmapImage>();
     m_pDraw = std::make_unique<CDrawD2D>();
     m_pImageCache = std::make_unique<CDrawImage>(m_pDraw.get());
     m_tracker.m_nStyle = 18;
@@ -104,13 +103,13 @@ void CEMapCtrl30::resizeEvent(QResizeEvent* e)
 {
     MarkChanged();
     QWidget::resizeEvent(e);
-    m_rcWindow = CMapRect{0, 0, width(), height()};
-    if (m_pEmapImage && m_bAutoFit && m_bFitted)
+    m_view.SetWindowRect(CMapRect{0, 0, width(), height()});
+    if (m_view.Frame() && m_view.AutoFit() && m_view.Fitted())
         FitToWindow(true);
-    else if (m_pEmapImage)
-        m_pEmapImage->SetViewRect(&m_rcWindow, 2);
-    if (m_pEmapImage && m_bMapLoaded) {
-        m_rcMap = m_pEmapImage->DrawRect();
+    else if (m_view.Frame())
+        m_view.Frame()->SetViewRect(&m_view.WindowRect(), 2);
+    if (m_view.Frame() && m_bMapLoaded) {
+        m_view.TakeFrameRect();
         InformViews(false, false);
     }
 }
@@ -129,9 +128,9 @@ void CEMapCtrl30::Reset()
     m_nOperMode = -10;
     m_nClickedCell = -1;
     m_bRubberBand = false;
-    m_rcMap = CMapRect();
-    if (m_pEmapImage)
-        m_pEmapImage->SetCentre(0.5f, 0.5f);
+    m_view.SetMapRect(CMapRect());
+    if (m_view.Frame())
+        m_view.Frame()->SetCentre(0.5f, 0.5f);
     ClearContent();
 }
 
@@ -204,22 +203,22 @@ void CEMapCtrl30::SetMapOperMode(int mode)
 
 bool CEMapCtrl30::GetMapRect(CMapRect& out) const
 {
-    if (!m_pEmapImage)
+    if (!m_view.Frame())
         return false;
-    out = m_pEmapImage->DrawRect();
+    out = m_view.Frame()->DrawRect();
     return true;
 }
 
 float CEMapCtrl30::Scale() const
 {
-    return m_pEmapImage ? m_pEmapImage->GetScale() : 1.0f;
+    return m_view.Frame() ? m_view.Frame()->GetScale() : 1.0f;
 }
 
 void CEMapCtrl30::NotifyViewChanged(bool toHost)
 {
     MarkChanged();
-    if (m_pEmapImage)
-        m_rcMap = m_pEmapImage->DrawRect();
+    if (m_view.Frame())
+        m_view.TakeFrameRect();
     InformViews(false, false);
     if (toHost)
         PostMessage(m_pHostWnd, WM_EMAP_VIEW_CHANGED, 0, 0);
@@ -229,12 +228,12 @@ void CEMapCtrl30::NotifyViewChanged(bool toHost)
 // is not told.
 bool CEMapCtrl30::SetZoom(float zoom)
 {
-    if (!m_bMapLoaded || !m_pEmapImage || zoom < 0.1f || zoom > 20.0f)
+    if (!m_bMapLoaded || !m_view.Frame() || zoom < 0.1f || zoom > 20.0f)
         return false;
     MarkChanged();
-    m_pEmapImage->SetZoomChecked(zoom);
-    m_rcMap = m_pEmapImage->DrawRect();
-    m_bFitted = false;
+    m_view.Frame()->SetZoomChecked(zoom);
+    m_view.TakeFrameRect();
+    m_view.SetFitted(false);
     InformViews(true, false);
     return true;
 }
@@ -247,28 +246,24 @@ void CEMapCtrl30::ResetZoom()
 void CEMapCtrl30::Rotate90()
 {
     MarkChanged();
-    m_nAngle += 90;
-    if (m_nAngle > 360)
-        m_nAngle = 0;
-    if (m_nAngle > 180)
-        m_nAngle -= 360;
-    if (m_pEmapImage) {
+    m_view.Rotate90();
+    if (m_view.Frame()) {
         if (m_nMapType == 2)
-            m_pEmapImage->SetMapGrid(m_fWorldWidth, m_fWorldHeight, m_fCellAspect, 5);
+            m_view.Frame()->SetMapGrid(m_fWorldWidth, m_fWorldHeight, m_fCellAspect, 5);
         else
-            m_pEmapImage->SetMapGrid(static_cast<float>(m_nCols), static_cast<float>(m_nRows), m_fCellAspect, 5);
+            m_view.Frame()->SetMapGrid(static_cast<float>(m_nCols), static_cast<float>(m_nRows), m_fCellAspect, 5);
     }
     if (m_pRotateWnd)
-        m_pRotateWnd->ShowAngle(m_nAngle);
-    PostMessage(m_pDialogWnd, WM_EMAP_CROSS_OR_ROTATE, static_cast<quintptr>(m_nAngle), 0);
+        m_pRotateWnd->ShowAngle(m_view.Angle());
+    PostMessage(m_pDialogWnd, WM_EMAP_CROSS_OR_ROTATE, static_cast<quintptr>(m_view.Angle()), 0);
 }
 
 // The view moves by (dx, dy); the host hears of it only when an overview window exists.
 void CEMapCtrl30::Pan(int dx, int dy)
 {
-    if (m_pEmapImage && m_pEmapImage->MoveBy(-dx, -dy)) {
+    if (m_view.Frame() && m_view.Frame()->MoveBy(-dx, -dy)) {
         MarkChanged();
-        m_rcMap = m_pEmapImage->DrawRect();
+        m_view.TakeFrameRect();
         InformViews(false, false);
         if (m_pEagleWnd)
             PostMessage(m_pHostWnd, WM_EMAP_VIEW_CHANGED, 0, 0);
@@ -283,23 +278,24 @@ void CEMapCtrl30::CenterOn(int x, int y)
 void CEMapCtrl30::FitToWindow(bool fit)
 {
     MarkChanged();
-    m_bAutoFit = m_bFitted = fit;
+    m_view.SetAutoFit(fit);
+    m_view.SetFitted(fit);
     // A hidden widget gets its resize event only when shown; take the size now.
-    m_rcWindow = CMapRect{0, 0, width(), height()};
-    if (m_pEmapImage) {
-        m_pEmapImage->SetViewRect(&m_rcWindow, fit ? 3 : 2);
-        m_rcMap = m_pEmapImage->DrawRect();
+    m_view.SetWindowRect(CMapRect{0, 0, width(), height()});
+    if (m_view.Frame()) {
+        m_view.Frame()->SetViewRect(&m_view.WindowRect(), fit ? 3 : 2);
+        m_view.TakeFrameRect();
         if (m_pNavWnd)
-            m_pNavWnd->ShowZoom(m_pEmapImage->GetZoom());
+            m_pNavWnd->ShowZoom(m_view.Frame()->GetZoom());
     }
     PostMessage(m_pEagleWnd, WM_EMAP_OVERVIEW_REFRESH, 0, 1);
 }
 
 QPoint CEMapCtrl30::CellCenter(int column, int row) const
 {
-    const int w = m_rcMap.Width(), h = m_rcMap.Height();
-    return QPoint(m_rcMap.left + column * w / m_nCols + w / m_nCols / 2,
-                  m_rcMap.bottom - row * h / m_nRows - h / m_nRows / 2);
+    const int w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
+    return QPoint(m_view.MapRect().left + column * w / m_nCols + w / m_nCols / 2,
+                  m_view.MapRect().bottom - row * h / m_nRows - h / m_nRows / 2);
 }
 
 CMapRect CEMapCtrl30::CellRect(int index) const
@@ -309,19 +305,19 @@ CMapRect CEMapCtrl30::CellRect(int index) const
 
 CMapRect CEMapCtrl30::CellRectOf(const EMapCell& cell) const
 {
-    const int cw = RoundToInt(static_cast<double>(m_rcMap.Width()) / m_nCols);
-    const int ch = RoundToInt(static_cast<double>(m_rcMap.Height()) / m_nRows);
-    const int left = m_rcMap.left + cw * cell.nX;
-    const int bottom = m_rcMap.bottom - ch * cell.nY;
+    const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_nCols);
+    const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_nRows);
+    const int left = m_view.MapRect().left + cw * cell.nX;
+    const int bottom = m_view.MapRect().bottom - ch * cell.nY;
     return CMapRect{left, bottom - ch, left + cw, bottom};
 }
 
 QPoint CEMapCtrl30::MmToScreen(int x, int y) const
 {
-    const float fx = m_fWorldWidth != 0 ? m_rcMap.Width() / m_fWorldWidth : 0;
-    const float fy = m_fWorldHeight != 0 ? m_rcMap.Height() / m_fWorldHeight : 0;
-    return QPoint(static_cast<int>(m_rcMap.left + fx * (x / 1000.0f - m_fWorldLeft)),
-                  static_cast<int>(m_rcMap.bottom - fy * (y / 1000.0f - m_fWorldBottom)));
+    const float fx = m_fWorldWidth != 0 ? m_view.MapRect().Width() / m_fWorldWidth : 0;
+    const float fy = m_fWorldHeight != 0 ? m_view.MapRect().Height() / m_fWorldHeight : 0;
+    return QPoint(static_cast<int>(m_view.MapRect().left + fx * (x / 1000.0f - m_fWorldLeft)),
+                  static_cast<int>(m_view.MapRect().bottom - fy * (y / 1000.0f - m_fWorldBottom)));
 }
 
 QPointF CEMapCtrl30::MmToScreenF(const QPoint& mm) const
@@ -331,17 +327,17 @@ QPointF CEMapCtrl30::MmToScreenF(const QPoint& mm) const
 
 QPoint CEMapCtrl30::ScreenToMm(int x, int y) const
 {
-    const float w = m_rcMap.Width(), h = m_rcMap.Height();
+    const float w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
     if (w == 0 || h == 0)
         return QPoint();
-    return QPoint(static_cast<int>(((x - m_rcMap.left) * m_fWorldWidth / w + m_fWorldLeft) * 1000),
-                  static_cast<int>(((m_rcMap.bottom - y) * m_fWorldHeight / h + m_fWorldBottom) * 1000));
+    return QPoint(static_cast<int>(((x - m_view.MapRect().left) * m_fWorldWidth / w + m_fWorldLeft) * 1000),
+                  static_cast<int>(((m_view.MapRect().bottom - y) * m_fWorldHeight / h + m_fWorldBottom) * 1000));
 }
 
 QPointF CEMapCtrl30::WorldToScreen(float x, float y) const
 {
-    return QPointF(m_rcMap.left + m_rcMap.Width() * (x - m_fWorldLeft) / m_fWorldWidth,
-                   m_rcMap.top + m_rcMap.Height() * (m_fWorldTop - y) / m_fWorldHeight);
+    return QPointF(m_view.MapRect().left + m_view.MapRect().Width() * (x - m_fWorldLeft) / m_fWorldWidth,
+                   m_view.MapRect().top + m_view.MapRect().Height() * (m_fWorldTop - y) / m_fWorldHeight);
 }
 
 CDrawPoint* CEMapCtrl30::FindPoint(int id) const

@@ -8,6 +8,7 @@
 #include "maplib/EMapRecords.h"
 #include "maplib/MapElementSet.h"
 #include "maplib/MapObjectList.h"
+#include "maplib/MapViewState.h"
 #include "maplib/MapMath.h"
 #include "maplib/ZandorExport.h"
 
@@ -202,7 +203,7 @@ public:
     // Frames whose bands and cells were put down as one kept picture.
     quint64 KeptBackdropFrames() const { return m_backdrop.frames; }
     CDrawImage* ImageCache() const { return m_pImageCache.get(); }
-    CEmapImage* ViewFrame() const { return m_pEmapImage.get(); }
+    CEmapImage* ViewFrame() const { return m_view.Frame(); }
 
     // What the control holds, for the library's windows, the exports and tests. Setters and
     // the Edit calls (a part to change in place) note the change for the next tick.
@@ -232,8 +233,8 @@ public:
     int ClickedCell() const { return m_nClickedCell; }
     void SetClickedCell(int index);
     // The drawn map rectangle in client pixels.
-    const CMapRect& MapRect() const { return m_rcMap; }
-    void SetMapRect(const CMapRect& r);
+    const CMapRect& MapRect() const { return m_view.MapRect(); }
+    void SetMapRect(const CMapRect& r) { m_view.SetMapRect(r); }
     CEMapElement* Element(int elementId) const { return m_elements.Find(elementId); }
     size_t ElementCount() const { return m_elements.Size(); }
     // The elements in id order.
@@ -283,13 +284,11 @@ protected:
 
 private:
     // The model, view and input state.
+    CMapViewState m_view{[this] { MarkChanged(); }};
     CMapElementSet m_elements{[this] { MarkChanged(); }};
     QPoint m_ptPanLast;
     bool m_bMapLoaded = false;
     bool m_bPanning = false;
-    bool m_bFitted = true;
-    bool m_bAutoFit = true;
-    CMapRect m_rcWindow;
     CD2DRectTracker m_tracker;
     bool m_bTrackerShown = false;
     QCursor m_hPanCursor;
@@ -316,12 +315,9 @@ private:
     int m_nCellWidth = 1000;
     int m_nCellHeight = 1000;
     float m_fCellAspect = 1.0f;
-    int m_nAngle = 0;
     std::unique_ptr<EMapCell[]> m_pCells;
     int m_nClickedCell = -1;
     QImage* m_pBackImage = nullptr;
-    CMapRect m_rcClient;
-    CMapRect m_rcMap;
     bool m_bLButtonDown = false;
     std::vector<CDrawObject*> m_vecSelObjects;
     CMapObjectList m_objects;
@@ -422,7 +418,6 @@ private:
     CMapRect m_rcElementsPlaced;
 
     std::unique_ptr<CDrawD2D> m_pDraw;
-    std::unique_ptr<CEmapImage> m_pEmapImage;
     std::unique_ptr<CDrawImage> m_pImageCache;
     std::unique_ptr<QImage> m_backImage;
     QImage* m_pRenderImage = nullptr;

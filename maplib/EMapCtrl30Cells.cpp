@@ -14,7 +14,7 @@ int CEMapCtrl30::SetMaxValue(int columns, int rows, int angle)
         return -1;
     m_nCols = columns;
     m_nRows = rows;
-    m_nAngle = angle;
+    m_view.SetAngle(angle);
     for (int i = 0; i < CellsInUse(); ++i) {
         EMapCell& cell = m_pCells[i];
         cell.dwFlags = 0;
@@ -47,15 +47,15 @@ void CEMapCtrl30::ComputeGridWorld()
 
 void CEMapCtrl30::ApplyGridToView()
 {
-    if (!m_pEmapImage)
+    if (!m_view.Frame())
         return;
-    m_pEmapImage->SetMapGrid(static_cast<float>(m_nCols), static_cast<float>(m_nRows), m_fCellAspect, 5);
-    if (m_bAutoFit && m_bFitted) {
+    m_view.Frame()->SetMapGrid(static_cast<float>(m_nCols), static_cast<float>(m_nRows), m_fCellAspect, 5);
+    if (m_view.AutoFit() && m_view.Fitted()) {
         FitToWindow(true);   // the fit of the load, now for the map's real grid
         return;
     }
-    m_pEmapImage->Refresh();
-    m_rcMap = m_pEmapImage->DrawRect();
+    m_view.Frame()->Refresh();
+    m_view.TakeFrameRect();
 }
 
 int CEMapCtrl30::SetMapValue(const int* values, int count, int cellWidth, int cellHeight, int platformType)
@@ -82,7 +82,7 @@ int CEMapCtrl30::SetMapValue(const int* values, int count, int cellWidth, int ce
     ApplyGridToView();
     ComputeGridWorld();
     m_bMapLoaded = true;
-    m_rcClient = CMapRect{0, 0, width(), height()};
+    m_view.SetClientRect(CMapRect{0, 0, width(), height()});
     m_timer.start(kRepaintMs);
     return 0;
 }
@@ -352,8 +352,8 @@ int CEMapCtrl30::OnNavigate(quintptr command, qintptr zoomTimesTen)
 {
     MarkChanged();
     auto centreOnMap = [this] {
-        if (m_rcMap.Width() > 0 && m_rcMap.Height() > 0)
-            CenterOn(m_rcMap.Centre().x(), m_rcMap.Centre().y());
+        if (m_view.MapRect().Width() > 0 && m_view.MapRect().Height() > 0)
+            CenterOn(m_view.MapRect().Centre().x(), m_view.MapRect().Centre().y());
     };
     switch (command) {
     case 1001: Pan(0, -12); break;
@@ -370,7 +370,7 @@ int CEMapCtrl30::OnNavigate(quintptr command, qintptr zoomTimesTen)
     }
     case 1007: centreOnMap(); break;
     case 1009:
-        if (m_pEmapImage)
+        if (m_view.Frame())
             ResetZoom();
         centreOnMap();
         break;

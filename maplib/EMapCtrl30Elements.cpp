@@ -27,8 +27,8 @@ bool CEMapCtrl30::AddMapEle(int hostId, const std::wstring& text1, const std::ws
     if (!m_pDraw || !made->Init(text1, text2, picture, m_pDraw.get(), key))
         return false;
     CEMapElement* element = m_elements.Add(key, std::move(made));
-    element->SetMapRect(m_rcMap);
-    if (m_rcMap != m_rcElementsPlaced)
+    element->SetMapRect(m_view.MapRect());
+    if (m_view.MapRect() != m_rcElementsPlaced)
         m_rcElementsPlaced = CMapRect();
     element->SetHostId(hostId);
     element->SetPlatformType(m_nPlatformType);
@@ -56,41 +56,41 @@ bool CEMapCtrl30::AddMapEle(int hostId, const std::wstring& text1, const std::ws
 int CEMapCtrl30::MoveMapEle(int elementId, float x, float y, float heading)
 {
     MarkChanged();
-    if (m_nMapMode == 2 || m_nMapMode == 3 || !m_pEmapImage || m_pEmapImage->DrawRect().IsEmpty())
+    if (m_nMapMode == 2 || m_nMapMode == 3 || !m_view.Frame() || m_view.Frame()->DrawRect().IsEmpty())
         return 0;
     CEMapElement* element = m_elements.Find(elementId);
     if (element == nullptr)
         return 0;
-    const int width = m_rcMap.Width(), height = m_rcMap.Height();
+    const int width = m_view.MapRect().Width(), height = m_view.MapRect().Height();
     QPoint p;
     int r = 0;
     if (m_nMapType == 2) {
-        p.setX(static_cast<int>(m_rcMap.left + (x - m_fWorldLeft) * width / m_fWorldWidth));
-        p.setY(static_cast<int>(m_rcMap.bottom - (y - m_fWorldBottom) * height / m_fWorldHeight));
+        p.setX(static_cast<int>(m_view.MapRect().left + (x - m_fWorldLeft) * width / m_fWorldWidth));
+        p.setY(static_cast<int>(m_view.MapRect().bottom - (y - m_fWorldBottom) * height / m_fWorldHeight));
         const QPointF size = element->GetSize();
         r = static_cast<int>(qMin(width * size.x() / 2, height * size.y() / 2));
     } else {
-        p.setX(static_cast<int>(m_rcMap.left + width * x / m_nCols + width / m_nCols / 2));
-        p.setY(static_cast<int>(m_rcMap.top + height * (m_nRows - 1 - y) / m_nRows + height / m_nRows / 2));
+        p.setX(static_cast<int>(m_view.MapRect().left + width * x / m_nCols + width / m_nCols / 2));
+        p.setY(static_cast<int>(m_view.MapRect().top + height * (m_nRows - 1 - y) / m_nRows + height / m_nRows / 2));
         r = qMin(width / m_nCols, height / m_nRows) / 2;
     }
     element->SetRadius(r);
     const QPointF last = element->GetWorldPos();
     if (std::fabs(x - last.x()) > 0.01 || std::fabs(y - last.y()) > 0.01 || element->GetMapRect().IsEmpty()
-        || element->GetMapRect() != m_rcMap) {
-        element->SetMapRect(m_rcMap);
+        || element->GetMapRect() != m_view.MapRect()) {
+        element->SetMapRect(m_view.MapRect());
         element->SetScreenPoint(p);
-        if (m_rcMap != m_rcElementsPlaced)
+        if (m_view.MapRect() != m_rcElementsPlaced)
             m_rcElementsPlaced = CMapRect();
     }
-    element->MoveTo(x, y, heading + m_nAngle, m_rcClient);
+    element->MoveTo(x, y, heading + m_view.Angle(), m_view.ClientRect());
     return 1;
 }
 
 bool CEMapCtrl30::ChangeMapEle(int elementId, const std::wstring& text1, const std::wstring& picture)
 {
     MarkChanged();
-    if (!m_pEmapImage || m_pEmapImage->DrawRect().IsEmpty())
+    if (!m_view.Frame() || m_view.Frame()->DrawRect().IsEmpty())
         return false;
     CEMapElement* element = m_elements.Find(elementId);
     return element != nullptr && element->Change(text1, picture);
@@ -103,13 +103,13 @@ bool CEMapCtrl30::ChangeMapEleByStatus(int elementId, const std::wstring& pictur
     CEMapElement* element = m_elements.Find(elementId);
     if (element == nullptr)
         return false;
-    return element->ChangeByStatus(picture, heading + m_nAngle, value1, value2);
+    return element->ChangeByStatus(picture, heading + m_view.Angle(), value1, value2);
 }
 
 int CEMapCtrl30::DelMapEle(int elementId)
 {
     MarkChanged();
-    if (!m_pEmapImage || m_pEmapImage->DrawRect().IsEmpty())
+    if (!m_view.Frame() || m_view.Frame()->DrawRect().IsEmpty())
         return 0;
     CEMapElement* element = m_elements.Find(elementId);
     if (element == nullptr)
@@ -266,10 +266,8 @@ bool CEMapCtrl30::LoadBackground(int mapId, const std::wstring& mapName, const s
 {
     MarkChanged();
     Q_UNUSED(mapId);
-    if (!m_pEmapImage)
-        m_pEmapImage = std::make_unique<CEmapImage>();
     m_nClickedCell = -1;
-    const int pixelsPerCell = m_pEmapImage->GetPixelsPerCell();
+    const int pixelsPerCell = m_view.Frame()->GetPixelsPerCell();
     const QString file = QString::fromStdWString(path);
     QImage picture(file);
     if (picture.isNull())
@@ -293,11 +291,11 @@ bool CEMapCtrl30::LoadBackground(int mapId, const std::wstring& mapName, const s
         // The map still loads from the given picture, unresampled.
         QLOG_WARN("Qarvel", "background copy not saved: %s", copy.toLocal8Bit().constData());
     } else if (ResizeImageFile(copy.toLocal8Bit().toStdString(), m_nCols * pixelsPerCell, m_nRows * pixelsPerCell)) {
-        loaded = m_pEmapImage->LoadPicture(copy.toLocal8Bit().toStdString());
+        loaded = m_view.Frame()->LoadPicture(copy.toLocal8Bit().toStdString());
     }
     if (!loaded)
-        m_pEmapImage->SetPicture(picture);
-    m_backImage = std::make_unique<QImage>(m_pEmapImage->Picture());
+        m_view.Frame()->SetPicture(picture);
+    m_backImage = std::make_unique<QImage>(m_view.Frame()->Picture());
     m_pBackImage = m_backImage.get();
     m_bMapLoaded = true;
     // A map comes in whole, as large as the window holds it, and stays so while the window

@@ -81,12 +81,12 @@ CDrawObject* CEMapCtrl30::HitTestObjects(const QPoint& p) const
 
 bool CEMapCtrl30::CellAt(const QPoint& p, int& column, int& row) const
 {
-    const int cw = RoundToInt(static_cast<double>(m_rcMap.Width()) / m_nCols);
-    const int ch = RoundToInt(static_cast<double>(m_rcMap.Height()) / m_nRows);
+    const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_nCols);
+    const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_nRows);
     if (cw <= 0 || ch <= 0)
         return false;
-    column = (p.x() - m_rcMap.left) / cw;
-    row = (m_rcMap.bottom - p.y()) / ch;
+    column = (p.x() - m_view.MapRect().left) / cw;
+    row = (m_view.MapRect().bottom - p.y()) / ch;
     return column >= 0 && column < m_nCols && row >= 0 && row < m_nRows;
 }
 
@@ -112,12 +112,12 @@ QPoint CEMapCtrl30::LockToAxis(const QPoint& vertex, const QPoint& to) const
 
 bool CEMapCtrl30::PanByDelta(int dx, int dy)
 {
-    if (!m_bMapLoaded || !m_pEmapImage)
+    if (!m_bMapLoaded || !m_view.Frame())
         return false;
-    if (!m_pEmapImage->MoveBy(dx, dy))
+    if (!m_view.Frame()->MoveBy(dx, dy))
         return false;
     MarkChanged();
-    m_rcMap = m_pEmapImage->DrawRect();
+    m_view.TakeFrameRect();
     InformViews(false, false);
     if (m_pEagleWnd)
         PostMessage(m_pHostWnd, WM_EMAP_VIEW_CHANGED, 0, 0);
@@ -130,7 +130,7 @@ void CEMapCtrl30::mousePressEvent(QMouseEvent* e)
         OnLeftPress(e->pos(), e->modifiers());
         return;
     }
-    if (e->button() == Qt::RightButton && m_bMapLoaded && m_pEmapImage) {
+    if (e->button() == Qt::RightButton && m_bMapLoaded && m_view.Frame()) {
         const QPoint s = mapToGlobal(e->pos());
         PostMessage(m_pHostWnd, WM_EMAP_RBUTTON, static_cast<quintptr>(s.x()), s.y());
     }
@@ -191,13 +191,13 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
     if (!free)
         return;
 
-    if (m_bMapLoaded && m_pEmapImage
-        && (m_rcMap.Width() > m_rcClient.Width() || m_rcMap.Height() > m_rcClient.Height())) {
+    if (m_bMapLoaded && m_view.Frame()
+        && (m_view.MapRect().Width() > m_view.ClientRect().Width() || m_view.MapRect().Height() > m_view.ClientRect().Height())) {
         m_ptPanLast = p;
         m_bPanning = true;
         grabMouse();
     }
-    if (m_bMapLoaded && m_pEmapImage) {
+    if (m_bMapLoaded && m_view.Frame()) {
         if (m_nMapType == 2) {
             if (!keep)
                 ClearSelections();
@@ -213,10 +213,10 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
         } else {
             // The cell whose rectangle holds P (on a row boundary the upper one: rectangles
             // take their top edge, not their bottom).
-            const int cw = RoundToInt(static_cast<double>(m_rcMap.Width()) / m_nCols);
-            const int ch = RoundToInt(static_cast<double>(m_rcMap.Height()) / m_nRows);
-            const int column = cw > 0 && p.x() >= m_rcMap.left ? (p.x() - m_rcMap.left) / cw : -1;
-            const int up = m_rcMap.bottom - p.y();
+            const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_nCols);
+            const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_nRows);
+            const int column = cw > 0 && p.x() >= m_view.MapRect().left ? (p.x() - m_view.MapRect().left) / cw : -1;
+            const int up = m_view.MapRect().bottom - p.y();
             const int row = ch > 0 && up > 0 ? (up + ch - 1) / ch - 1 : -1;
             if (column >= 0 && column < m_nCols && row >= 0 && row < m_nRows
                 && CellRect(column + row * m_nCols).Contains(p)) {
@@ -269,7 +269,7 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
 void CEMapCtrl30::OnTextToolPress(const QPoint& p)
 {
     ClearSelections();
-    const float scale = m_pEmapImage ? Scale() : 1.0f;
+    const float scale = m_view.Frame() ? Scale() : 1.0f;
     const int boxHeight = static_cast<int>(qMax(20.0f, 16.0f * scale));
     const CMapRect box{p.x(), p.y(), p.x() + 100, p.y() + boxHeight};
     const CMapRect& tracked = m_tracker.m_rect;
@@ -443,7 +443,7 @@ void CEMapCtrl30::OnLeftRelease(const QPoint& p)
                 if (!object->IsPoint())
                     continue;
                 auto* point = static_cast<CDrawPoint*>(object);
-                const CMapRect r = point->ScreenRect(m_rcMap);
+                const CMapRect r = point->ScreenRect(m_view.MapRect());
                 if (!InBand(band, r.Centre()) || !accepts(point->GetPointValue()))
                     continue;
                 point->SetPointFlags(point->GetPointFlags() ^ kCellSelected);
@@ -492,7 +492,7 @@ void CEMapCtrl30::mouseDoubleClickEvent(QMouseEvent* e)
         return;
     if (m_bMapLoaded)
         PostMessage(m_pHostWnd, WM_EMAP_HOST_DBLCLICK, static_cast<quintptr>(p.x()), p.y());
-    else if (m_pEmapImage)
+    else if (m_view.Frame())
         PostMessage(m_pHostWnd, WM_EMAP_HOST_DBLCLICK_NOMAP, 0, 0);
     const QPoint s = mapToGlobal(p);
     PlaceElements();
@@ -537,7 +537,7 @@ void CEMapCtrl30::mouseDoubleClickEvent(QMouseEvent* e)
 
 void CEMapCtrl30::wheelEvent(QWheelEvent* e)
 {
-    if (m_bMapLoaded && m_pEmapImage) {
+    if (m_bMapLoaded && m_view.Frame()) {
         const int delta = e->angleDelta().y();
         if (delta > 0)
             ZoomIn();
@@ -571,8 +571,8 @@ void CEMapCtrl30::keyPressEvent(QKeyEvent* e)
         delta = QPoint(0, 50);
     if (m_arrowKeys.count(Qt::Key_Down))
         delta = QPoint(0, -50);
-    if (m_bMapLoaded && m_pEmapImage && m_pEmapImage->MoveBy(delta.x(), delta.y())) {
-        m_rcMap = m_pEmapImage->DrawRect();
+    if (m_bMapLoaded && m_view.Frame() && m_view.Frame()->MoveBy(delta.x(), delta.y())) {
+        m_view.TakeFrameRect();
         InformViews(false, false);
         PostMessage(m_pHostWnd, WM_EMAP_VIEW_CHANGED, 0, 0);
     }

@@ -238,7 +238,7 @@ void CEMapCtrl30::DrawCells()
         m_pDraw->EndLayer();
         // Everything the cells draw lies within the drawn map and a cell's reach around it
         // (transparent pixels in the part put back nothing).
-        const CMapRect& d = m_rcMap;
+        const CMapRect& d = m_view.MapRect();
         const int m = 4 + static_cast<int>(std::ceil(Scale()));
         const QRect reach(QPoint(d.left - m, d.top - m), QPoint(d.right + m, d.bottom + m));
         layer.part = ToDevice(QRegion(reach), ratio).boundingRect() & layer.image.rect();
@@ -369,7 +369,7 @@ bool CEMapCtrl30::DrawCellsOntoTarget()
 
 bool CEMapCtrl30::CellLayerViewCurrent() const
 {
-    return m_cellLayer.map == m_rcMap && CellLayerLookCurrent();
+    return m_cellLayer.map == m_view.MapRect() && CellLayerLookCurrent();
 }
 
 // The kept layer shows the cells at the current scale and look, the drawn map moved by whole
@@ -377,9 +377,9 @@ bool CEMapCtrl30::CellLayerViewCurrent() const
 bool CEMapCtrl30::CellLayerShifted(QPoint& by) const
 {
     const CCellLayer& layer = m_cellLayer;
-    if (layer.map.Width() != m_rcMap.Width() || layer.map.Height() != m_rcMap.Height() || !CellLayerLookCurrent())
+    if (layer.map.Width() != m_view.MapRect().Width() || layer.map.Height() != m_view.MapRect().Height() || !CellLayerLookCurrent())
         return false;
-    by = QPoint(m_rcMap.left - layer.map.left, m_rcMap.top - layer.map.top);
+    by = QPoint(m_view.MapRect().left - layer.map.left, m_view.MapRect().top - layer.map.top);
     const qreal ratio = layer.image.devicePixelRatioF();
     const auto whole = [ratio](int v) { return std::fabs(v * ratio - std::round(v * ratio)) < 1e-9; };
     return whole(by.x()) && whole(by.y()) && std::abs(by.x()) < layer.logical.width()
@@ -401,10 +401,10 @@ void CEMapCtrl30::ScrollCellLayer(const QPoint& by)
     const QRect all = image.rect();
     FillRingArea(image, layer.origin, QRegion(all) - QRegion(all.translated(dx, dy)), nullptr);
     layer.part = layer.part.translated(dx, dy) & image.rect();
-    layer.map = m_rcMap;
+    layer.map = m_view.MapRect();
     // Nothing to do while every cell lies within the client area.
-    const CMapRect& d = m_rcMap;
-    const CMapRect& c = m_rcClient;
+    const CMapRect& d = m_view.MapRect();
+    const CMapRect& c = m_view.ClientRect();
     const int cw = RoundToInt(static_cast<double>(d.Width()) / m_nCols);
     const int ch = RoundToInt(static_cast<double>(d.Height()) / m_nRows);
     bool allInside = d.left >= c.left && d.left + cw * m_nCols <= c.right && d.bottom - ch * m_nRows >= c.top
@@ -431,8 +431,8 @@ void CEMapCtrl30::ScrollCellLayer(const QPoint& by)
 // edges the area had before the content moved by `shift`.
 QRegion CEMapCtrl30::CellBandsAcross(const QRect& area, const QPoint& shift) const
 {
-    const int cw = RoundToInt(static_cast<double>(m_rcMap.Width()) / m_nCols);
-    const int ch = RoundToInt(static_cast<double>(m_rcMap.Height()) / m_nRows);
+    const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_nCols);
+    const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_nRows);
     const int m = 4 + static_cast<int>(std::ceil(Scale()));
     QRegion bands;
     if (cw <= 0 || ch <= 0)
@@ -440,15 +440,15 @@ QRegion CEMapCtrl30::CellBandsAcross(const QRect& area, const QPoint& shift) con
     const int left = area.left(), top = area.top(), right = area.right() + 1, bottom = area.bottom() + 1;
     for (int x : {left, right, left + shift.x(), right + shift.x()}) {
         // The column whose cells reach across x (cells start at the map's left every cw).
-        const int column = static_cast<int>(std::floor(static_cast<double>(x - m_rcMap.left) / cw));
-        const int from = m_rcMap.left + column * cw;
+        const int column = static_cast<int>(std::floor(static_cast<double>(x - m_view.MapRect().left) / cw));
+        const int from = m_view.MapRect().left + column * cw;
         if (from != x)
             bands += QRect(QPoint(from - m, top), QPoint(from + cw + m, bottom)) & area;
     }
     for (int y : {top, bottom, top + shift.y(), bottom + shift.y()}) {
         // Rows end at the map's bottom every ch, counted upwards.
-        const int row = static_cast<int>(std::floor(static_cast<double>(m_rcMap.bottom - y) / ch));
-        const int lower = m_rcMap.bottom - row * ch;
+        const int row = static_cast<int>(std::floor(static_cast<double>(m_view.MapRect().bottom - y) / ch));
+        const int lower = m_view.MapRect().bottom - row * ch;
         if (lower != y)
             bands += QRect(QPoint(left, lower - ch - m), QPoint(right, lower + m)) & area;
     }
@@ -461,7 +461,7 @@ bool CEMapCtrl30::CellLayerLookCurrent() const
     const QPaintDevice* device = m_pDraw->Painter()->device();
     return layer.valid && layer.image.size() == DevicePixels(device)
            && layer.image.devicePixelRatioF() == device->devicePixelRatioF()
-           && layer.client == m_rcClient && layer.rows == m_nRows && layer.cols == m_nCols
+           && layer.client == m_view.ClientRect() && layer.rows == m_nRows && layer.cols == m_nCols
            && layer.mapMode == m_nMapMode && layer.platform == m_nPlatformType
            && layer.simple == m_pImageCache->m_bSimple && layer.showDir == m_bShowMapDir && layer.scale == Scale()
            && layer.pictures == m_pImageCache->Generation()
@@ -556,8 +556,8 @@ void CEMapCtrl30::KeepCellLayerColour()
 void CEMapCtrl30::KeepCellLayerState()
 {
     CCellLayer& layer = m_cellLayer;
-    layer.map = m_rcMap;
-    layer.client = m_rcClient;
+    layer.map = m_view.MapRect();
+    layer.client = m_view.ClientRect();
     layer.logical = QRect(QPoint(0, 0), layer.image.size() / layer.image.devicePixelRatioF());
     layer.rows = m_nRows;
     layer.cols = m_nCols;
@@ -577,7 +577,7 @@ void CEMapCtrl30::KeepCellLayerState()
 
 void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CCellLayer* kept)
 {
-    const int w = m_rcMap.Width(), h = m_rcMap.Height();
+    const int w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
     const int cw = RoundToInt(static_cast<double>(w) / m_nCols);
     const int ch = RoundToInt(static_cast<double>(h) / m_nRows);
     const QRect onlyBox = only != nullptr ? only->boundingRect() : QRect();
@@ -590,26 +590,26 @@ void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CCellLayer* kept)
             return only == nullptr || (at + 2 >= from && at - 2 <= to);
         };
         for (int i = 1; i < m_nRows; ++i) {
-            const float y = m_rcMap.top + h - ch * i;
+            const float y = m_view.MapRect().top + h - ch * i;
             if (near(y, onlyBox.top(), onlyBox.bottom()))
-                m_pDraw->DrawLine(QPointF(m_rcMap.left, y), QPointF(m_rcMap.right, y), 1.0f);
+                m_pDraw->DrawLine(QPointF(m_view.MapRect().left, y), QPointF(m_view.MapRect().right, y), 1.0f);
         }
         for (int j = 1; j < m_nCols; ++j) {
-            const float x = m_rcMap.left + cw * j;
+            const float x = m_view.MapRect().left + cw * j;
             if (near(x, onlyBox.left(), onlyBox.right()))
-                m_pDraw->DrawLine(QPointF(x, m_rcMap.top), QPointF(x, m_rcMap.bottom), 1.0f);
+                m_pDraw->DrawLine(QPointF(x, m_view.MapRect().top), QPointF(x, m_view.MapRect().bottom), 1.0f);
         }
     }
     // Which columns and rows touch the client area: the cell test below, taken once per
     // column and row, so that most cells of a zoomed-in map cost only a look-up.
     std::vector<char> columnShown(static_cast<size_t>(m_nCols)), rowShown(static_cast<size_t>(m_nRows));
     for (int x = 0; x < m_nCols; ++x) {
-        const int left = m_rcMap.left + cw * x;
-        columnShown[x] = !(left + cw < 0 || left > m_rcClient.right);
+        const int left = m_view.MapRect().left + cw * x;
+        columnShown[x] = !(left + cw < 0 || left > m_view.ClientRect().right);
     }
     for (int y = 0; y < m_nRows; ++y) {
-        const int bottom = m_rcMap.bottom - ch * y;
-        rowShown[y] = !(bottom < 0 || bottom - ch > m_rcClient.bottom);
+        const int bottom = m_view.MapRect().bottom - ch * y;
+        rowShown[y] = !(bottom < 0 || bottom - ch > m_view.ClientRect().bottom);
     }
     // With an area: the columns and rows whose cells can reach it (a step wider each way), so
     // that the cells far from it cost only a look-up.
@@ -619,10 +619,10 @@ void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CCellLayer* kept)
         const int m = 4 + static_cast<int>(std::ceil(Scale()));
         const auto floorDiv = [](int a, int b) { return static_cast<int>(std::floor(static_cast<double>(a) / b)); };
         for (const QRect& part : *only) {
-            const int c0 = qMax(0, floorDiv(part.left() - m - m_rcMap.left, cw) - 1);
-            const int c1 = qMin(m_nCols - 1, floorDiv(part.right() + m - m_rcMap.left, cw) + 1);
-            const int r0 = qMax(0, floorDiv(m_rcMap.bottom - (part.bottom() + m), ch) - 1);
-            const int r1 = qMin(m_nRows - 1, floorDiv(m_rcMap.bottom - (part.top() - m), ch) + 1);
+            const int c0 = qMax(0, floorDiv(part.left() - m - m_view.MapRect().left, cw) - 1);
+            const int c1 = qMin(m_nCols - 1, floorDiv(part.right() + m - m_view.MapRect().left, cw) + 1);
+            const int r0 = qMax(0, floorDiv(m_view.MapRect().bottom - (part.bottom() + m), ch) - 1);
+            const int r1 = qMin(m_nRows - 1, floorDiv(m_view.MapRect().bottom - (part.top() - m), ch) + 1);
             for (int row = r0; row <= r1; ++row)
                 std::memset(nearArea.data() + static_cast<size_t>(row) * m_nCols + c0, 1,
                             static_cast<size_t>(qMax(0, c1 - c0 + 1)));
@@ -635,7 +635,7 @@ void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CCellLayer* kept)
                 || (!nearArea.empty() && !nearArea[static_cast<size_t>(cell.nY) * m_nCols + cell.nX])))
             continue;
         const CMapRect r = CellRect(i);
-        if (r.right < 0 || r.bottom < 0 || r.top > m_rcClient.bottom || r.left > m_rcClient.right)
+        if (r.right < 0 || r.bottom < 0 || r.top > m_view.ClientRect().bottom || r.left > m_view.ClientRect().right)
             continue;
         if (only != nullptr) {
             const QRect reach = CellReach(r);
@@ -929,7 +929,7 @@ void CEMapCtrl30::DrawPosDetails()
         const float stack = line * texts.size();
         bool below = false;
         float y0 = r.top - 4;
-        if (y0 - stack < m_rcMap.top) {
+        if (y0 - stack < m_view.MapRect().top) {
             below = true;
             y0 = r.bottom + 4;
         }
@@ -1019,7 +1019,7 @@ void CEMapCtrl30::DrawElements()
     }
     // Only elements whose drawing can reach the window: the halo and a turned picture stay
     // within three radii; details and boxes can go further, so those are always drawn.
-    const CMapRect& c = m_rcClient;
+    const CMapRect& c = m_view.ClientRect();
     for (CEMapElement* element : m_elements.InOrder()) {
         const QPoint p = element->GetScreenPoint();
         const int reach = 3 * element->GetRadius() + 2;
@@ -1027,6 +1027,6 @@ void CEMapCtrl30::DrawElements()
                              || p.y() - reach > c.bottom;
         if (outside && !element->GetShowDetails() && !element->HasBoxDetails())
             continue;
-        element->Draw(m_rcMap);
+        element->Draw(m_view.MapRect());
     }
 }

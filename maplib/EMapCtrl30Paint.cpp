@@ -19,7 +19,7 @@ const std::wstring kYaHei = L"微软雅黑";
 
 void CEMapCtrl30::paintEvent(QPaintEvent* e)
 {
-    m_rcClient = CMapRect{0, 0, width(), height()};
+    m_view.SetClientRect(CMapRect{0, 0, width(), height()});
     // Cleared first: a change made while painting (a picture loaded) shows on the next tick.
     // A paint of only a part of the window (an overlay button redrawn over it) puts only that
     // part on the screen: a change made before it still waits for a whole frame.
@@ -32,7 +32,7 @@ void CEMapCtrl30::paintEvent(QPaintEvent* e)
 long CEMapCtrl30::RenderTo(QImage& image)
 {
     m_pRenderImage = &image;
-    m_rcClient = CMapRect{0, 0, width(), height()};
+    m_view.SetClientRect(CMapRect{0, 0, width(), height()});
     const long result = DrawFrame();
     m_pRenderImage = nullptr;
     return result;
@@ -72,17 +72,17 @@ long CEMapCtrl30::DrawFrame()
     if (!m_pDraw->BeginDraw())
         return -1;
     m_pDraw->SetTransform(QTransform());
-    const CMapRect client = m_rcClient;
+    const CMapRect client = m_view.ClientRect();
     // The bands below cover the client area with opaque colours: painting white first only
     // matters where the target reaches beyond it, or when there is nothing to draw.
     const QSizeF target = QSizeF(m_pDraw->TargetSize()) / (m_pRenderImage ? m_pRenderImage->devicePixelRatioF() : 1.0);
-    const bool bandsCoverAll = m_pEmapImage && client.left <= 0 && client.top <= 0 && client.right >= target.width()
+    const bool bandsCoverAll = m_view.Frame() && client.left <= 0 && client.top <= 0 && client.right >= target.width()
                                && client.bottom >= target.height();
     m_pDraw->Clear(Qt::white, !bandsCoverAll);
-    if (!m_pEmapImage)
+    if (!m_view.Frame())
         return m_pDraw->EndDraw();
     if (m_bMapLoaded)
-        m_rcMap = m_pEmapImage->DrawRect();
+        m_view.TakeFrameRect();
 
     m_pImageCache->m_fPictureScale = Scale();
     const bool cells = m_nMapType != 2 && m_nMapMode != 4;
@@ -101,11 +101,11 @@ long CEMapCtrl30::DrawFrame()
     DrawAreaBlocks();
     DrawTrafficBlock();
     if (m_pDragObject != nullptr && m_pDragObject->GetShowDetails())
-        m_pDragObject->DrawObject(m_rcMap);
+        m_pDragObject->DrawObject(m_view.MapRect());
     if (m_nMapMode != 2 && m_nMapMode != 3)
         DrawElements();
     if (m_elements.Selected() != nullptr && m_elements.Selected()->IsSelected())
-        m_elements.Selected()->Draw(m_rcMap);
+        m_elements.Selected()->Draw(m_view.MapRect());
     DrawShelfLabels();
     DrawCompass(client);
     DrawRubberBand();
@@ -115,7 +115,7 @@ long CEMapCtrl30::DrawFrame()
 
 void CEMapCtrl30::DrawBands()
 {
-    const CMapRect& c = m_rcClient;
+    const CMapRect& c = m_view.ClientRect();
     const int h = c.Height();
     const int cx = c.left + c.Width() / 2;
     const int cy = c.top + h / 2;
@@ -132,16 +132,16 @@ void CEMapCtrl30::DrawTopology()
 {
     for (CDrawObject* object : m_objects.All()) {
         if (!object->IsPoint())
-            object->DrawObject(m_rcMap);
-        object->SetClientRect(m_rcClient);
+            object->DrawObject(m_view.MapRect());
+        object->SetClientRect(m_view.ClientRect());
     }
     for (CDrawObject* object : m_objects.All()) {
         if (object->IsPoint())
-            object->DrawObject(m_rcMap);
+            object->DrawObject(m_view.MapRect());
     }
     for (CDrawObject* object : m_objects.All()) {
         if (!object->IsPoint())
-            object->DrawArrow(m_rcMap);
+            object->DrawArrow(m_view.MapRect());
     }
 }
 
@@ -152,7 +152,7 @@ void CEMapCtrl30::DrawTrafficBlock()
         return;
     const float hy = m_trpAreaBlock.nValues[2], hx = m_trpAreaBlock.nValues[3];
     const float x = m_trpAreaBlock.nValues[4], y = m_trpAreaBlock.nValues[5];
-    const float w = m_rcMap.Width(), h = m_rcMap.Height();
+    const float w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
     m_pDraw->SetColorArgb(128, 0, 0, 0);
     if (m_elements.Selected()->GetFootprintKind() == 1) {
         const float radius = hy * h / m_fWorldHeight;
@@ -172,10 +172,10 @@ void CEMapCtrl30::DrawShelfLabels()
         auto* point = object->IsPoint() ? static_cast<CDrawPoint*>(object) : nullptr;
         if (point == nullptr || point->GetPodPicture().empty())
             continue;
-        const CMapRect r = point->GetScreenRect(m_rcMap);
+        const CMapRect r = point->GetScreenRect(m_view.MapRect());
         if (r.Width() == r.Height())
             continue;
-        point->DrawPod(m_rcMap, 5.4f / m_fWorldWidth, 2.2f / m_fWorldHeight, r.Width() > r.Height() ? 0 : 90);
+        point->DrawPod(m_view.MapRect(), 5.4f / m_fWorldWidth, 2.2f / m_fWorldHeight, r.Width() > r.Height() ? 0 : 90);
     }
 }
 

@@ -11,16 +11,16 @@
 void CEMapCtrl30::SetView(float zoom, float cx, float cy)
 {
     MarkChanged();
-    if (m_bMapLoaded && m_pEmapImage)
-        m_rcMap = m_pEmapImage->DrawRect();
+    if (m_bMapLoaded && m_view.Frame())
+        m_view.TakeFrameRect();
     if (zoom > 0 && zoom < 20)
         SetZoom(zoom);
     if (std::fabs(cx) < 0.01f && std::fabs(cy) < 0.01f)
         return;
     cx = qBound(0.0f, cx, 1.0f);
     cy = qBound(0.0f, cy, 1.0f);
-    if (m_pEmapImage && m_pEmapImage->SetCentre(cx, cy)) {
-        m_rcMap = m_pEmapImage->DrawRect();
+    if (m_view.Frame() && m_view.Frame()->SetCentre(cx, cy)) {
+        m_view.TakeFrameRect();
         PostMessage(m_pEagleWnd, WM_EMAP_OVERVIEW_REFRESH, 0, 0);
     }
     PostMessage(m_pHostWnd, WM_EMAP_VIEW_CHANGED, 0, 0);
@@ -28,10 +28,10 @@ void CEMapCtrl30::SetView(float zoom, float cx, float cy)
 
 bool CEMapCtrl30::GetView(float& zoom, float& cx, float& cy) const
 {
-    if (!m_pEmapImage || !m_bMapLoaded)
+    if (!m_view.Frame() || !m_bMapLoaded)
         return false;
-    zoom = m_pEmapImage->GetZoom();
-    m_pEmapImage->GetCentre(cx, cy);
+    zoom = m_view.Frame()->GetZoom();
+    m_view.Frame()->GetCentre(cx, cy);
     return true;
 }
 
@@ -71,8 +71,8 @@ int CEMapCtrl30::SetSelPod(float x, float y)
 int CEMapCtrl30::SetSelPos(float x, float y, bool centre)
 {
     MarkChanged();
-    if (m_pEmapImage)
-        m_rcMap = m_pEmapImage->DrawRect();
+    if (m_view.Frame())
+        m_view.TakeFrameRect();
     if (m_nMapType == 2) {
         if (centre)
             ClearPointSelections();

@@ -47,12 +47,6 @@ void CEMapCtrl30::SetClickedCell(int index)
     MarkChanged();
 }
 
-void CEMapCtrl30::SetMapRect(const CMapRect& r)
-{
-    m_rcMap = r;
-    MarkChanged();
-}
-
 void CEMapCtrl30::AddObject(std::unique_ptr<CDrawObject> object)
 {
     m_objects.Add(std::move(object));

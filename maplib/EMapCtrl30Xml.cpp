@@ -84,7 +84,7 @@ int CEMapCtrl30::SetMapCfg(const char* text, int unitWidth, int unitHeight)
     }
     m_timer.stop();
     m_nMapType = 2;
-    m_rcMap = CMapRect();
+    m_view.SetMapRect(CMapRect());
     m_nCellWidth = unitWidth;
     m_nCellHeight = unitHeight;
     if (doc.hasMapType)
@@ -96,8 +96,8 @@ int CEMapCtrl30::SetMapCfg(const char* text, int unitWidth, int unitHeight)
     if (doc.hasHeight)
         m_nCellHeight = doc.height;
     m_fCellAspect = m_nCellWidth == m_nCellHeight ? 1.0f : (m_nCellWidth > m_nCellHeight ? 1.5f : 0.667f);
-    if (m_pEmapImage)
-        m_pEmapImage->SetMapGrid(m_fWorldWidth, m_fWorldHeight, m_fCellAspect, 5);
+    if (m_view.Frame())
+        m_view.Frame()->SetMapGrid(m_fWorldWidth, m_fWorldHeight, m_fCellAspect, 5);
     ClearDrawObjects();
 
     std::vector<CDrawPoint*> points;
@@ -124,7 +124,7 @@ int CEMapCtrl30::SetMapCfg(const char* text, int unitWidth, int unitHeight)
         m_objects.Add(std::move(line));
     }
     LayoutTopology();
-    m_rcClient = CMapRect{0, 0, width(), height()};
+    m_view.SetClientRect(CMapRect{0, 0, width(), height()});
     m_timer.start(kRepaintMs);
     return 0;
 }
@@ -164,13 +164,13 @@ int CEMapCtrl30::LayoutTopology()
     m_fWorldTop = maxY;
     m_fWorldWidth = maxX - minX;
     m_fWorldHeight = maxY - minY;
-    if (m_pBackImage == nullptr || !m_pEmapImage)
+    if (m_pBackImage == nullptr || !m_view.Frame())
         return -1;
     m_bMapLoaded = true;
-    m_pEmapImage->SetMapGrid(m_fWorldWidth, m_fWorldHeight, m_fCellAspect, 5);
+    m_view.Frame()->SetMapGrid(m_fWorldWidth, m_fWorldHeight, m_fCellAspect, 5);
     FitToWindow(false);
-    const CMapRect d = m_pEmapImage->DrawRect();
-    m_rcMap = d;
+    const CMapRect d = m_view.Frame()->DrawRect();
+    m_view.SetMapRect(d);
     const float sx = m_fWorldWidth != 0 ? d.Width() / m_fWorldWidth : 0.0f;
     const float sy = m_fWorldHeight != 0 ? d.Height() / m_fWorldHeight : 0.0f;
     for (CDrawObject* object : m_objects.All()) {
