@@ -41,7 +41,6 @@ CEMapCtrl30::CEMapCtrl30(QWidget* parent)
     setMouseTracking(true);  // the coordinate tool tip follows the pointer without a button held
     FillCellTypeNames();
 
-    m_hPanCursor = QCursor(QPixmap(QStringLiteral(":/maplib/pictures/246.svg")));
     m_pDraw = std::make_unique<CDrawD2D>();
     m_pImageCache = std::make_unique<CDrawImage>(m_pDraw.get());
     m_tracker.m_nStyle = 18;
@@ -127,7 +126,7 @@ void CEMapCtrl30::Reset()
     m_fCellAspect = 1.0f;
     m_nOperMode = -10;
     m_nClickedCell = -1;
-    m_bRubberBand = false;
+    m_pointer.SetRubberBand(false);
     m_view.SetMapRect(CMapRect());
     if (m_view.Frame())
         m_view.Frame()->SetCentre(0.5f, 0.5f);
@@ -176,7 +175,7 @@ void CEMapCtrl30::SetMapMode(int mode)
     m_vecAreaUndo.clear();
     for (QPoint& p : m_ptSelArea)
         p = QPoint();
-    m_ptDragStart = m_ptDragEnd = QPoint();
+    m_pointer.ResetDrag();
     if (m_nMapType == 1) {
         for (int i = 0; i < kCellCount; ++i)
             m_pCells[i].dwFlags &= ~kCellSelected;
@@ -193,7 +192,7 @@ void CEMapCtrl30::SetMapMode(int mode)
 void CEMapCtrl30::SetMapOperMode(int mode)
 {
     MarkChanged();
-    m_ptDragStart = m_ptDragEnd = QPoint();
+    m_pointer.ResetDrag();
     m_nOperMode = mode;
     m_areaDrawing.points.clear();
     m_vecAreaUndo.clear();

@@ -8,6 +8,8 @@
 #include "maplib/EMapRecords.h"
 #include "maplib/MapElementSet.h"
 #include "maplib/MapObjectList.h"
+#include "maplib/MapPointerState.h"
+#include "maplib/MapRenderCache.h"
 #include "maplib/MapViewState.h"
 #include "maplib/MapMath.h"
 #include "maplib/ZandorExport.h"
@@ -171,7 +173,7 @@ public:
     // The tool tip's text for a client point (local code page) and the text the tip shows.
     std::string ToolTipText(const QPoint& p);
     void UpdateToolTip(const QPoint& p);
-    QString ToolTipShown() const { return m_strTipShown; }
+    QString ToolTipShown() const { return m_pointer.TipShown(); }
     void ClearSelections();
     // The first point under p, else the first object (points before lines), else null.
     CDrawObject* HitTestObjects(const QPoint& p) const;
@@ -285,15 +287,11 @@ protected:
 private:
     // The model, view and input state.
     CMapViewState m_view{[this] { MarkChanged(); }};
+    CMapPointerState m_pointer{[this] { MarkChanged(); }};
     CMapElementSet m_elements{[this] { MarkChanged(); }};
-    QPoint m_ptPanLast;
     bool m_bMapLoaded = false;
-    bool m_bPanning = false;
     CD2DRectTracker m_tracker;
     bool m_bTrackerShown = false;
-    QCursor m_hPanCursor;
-    QPoint m_ptDragStart, m_ptDragEnd;
-    bool m_bRubberBand = false;
     bool m_bShowMapDir = false;
     bool m_bShowEleDetails = false;
     bool m_bShowPosDetails = false;
@@ -318,7 +316,6 @@ private:
     std::unique_ptr<EMapCell[]> m_pCells;
     int m_nClickedCell = -1;
     QImage* m_pBackImage = nullptr;
-    bool m_bLButtonDown = false;
     std::vector<CDrawObject*> m_vecSelObjects;
     CMapObjectList m_objects;
     CDrawObject* m_pDragObject = nullptr;
@@ -379,10 +376,9 @@ private:
     // cells, puts down the bands and the layer as one kept picture; false when it cannot.
     bool DrawKeptBackdrop();
     bool BackdropKeepable() const;
-    struct CCellLayer;
     // Every cell, or with `only` just the cells whose drawing reaches that area (the caller
     // keeps only what lands in it). With `kept`, notes the colour each drawn cell leaves set.
-    void DrawCellsDirect(const QRegion* only = nullptr, CCellLayer* kept = nullptr);
+    void DrawCellsDirect(const QRegion* only = nullptr, CMapCellLayer* kept = nullptr);
     void DrawCell(int index, const EMapCell& cell, const CMapRect& r);
     // The square a cell's symbol is drawn into, and the symbol alone (false: too small for
     // anything, marks included).
@@ -391,7 +387,7 @@ private:
     // The kept layer takes cells that carry no marks from a tile per look, drawn once per
     // view scale; false when the cell must be drawn shape by shape.
     // With `layer`, notes there the colour the cell leaves set.
-    bool CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CCellLayer* layer);
+    bool CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CMapCellLayer* layer);
     bool DrawCellsOntoTarget();
     quint64 CellTilesDrawn() const { return m_cellTiles.drawn; }
     bool CellLayerViewCurrent() const;
@@ -421,68 +417,9 @@ private:
     std::unique_ptr<CDrawImage> m_pImageCache;
     std::unique_ptr<QImage> m_backImage;
     QImage* m_pRenderImage = nullptr;
-    // The cell layer as last drawn and what it was drawn from; reused while nothing it shows
-    // has changed (panning, zooming, a cell, a mode or a picture redraws it).
-    struct CCellLayer
-    {
-        // A ring: a pan moves where the layer's top left lies in the image (`origin`) rather
-        // than the pixels; positions in `part` and the areas drawn are the layer's own.
-        QImage image;
-        QPoint origin;
-        QImage spare;  // where changed cells are painted before going into the image
-        QRect part;    // where it has anything, in the layer's device pixels
-        QRect logical; // the image's area in logical pixels
-        bool valid = false;
-        quint64 rebuilds = 0, updates = 0, reuses = 0;  // frames: drawn whole, in part, as kept
-        quint64 unkept = 0;  // frames whose cells went straight onto the target
-        // The frame before: were all cells drawn again, and at which scale.
-        bool lastWhole = false;
-        float lastScale = 0;
-        CMapRect map, client;
-        int rows = 0, cols = 0, mapMode = 0, platform = 0, clicked = -1;
-        bool simple = false, showDir = false;
-        bool setsColour = false;
-        QColor colourAfter;
-        QColor gridColour;            // set before the cells (grid lines), else invalid
-        std::vector<QColor> colours;  // per cell: the colour it left set, invalid if none
-        float scale = 0;
-        quint64 pictures = 0;
-        std::vector<EMapCell> cells;
-        std::vector<std::pair<int, QPointF>> pointInfo;  // cell, (fx, fy)
-    };
-    CCellLayer m_cellLayer;
-    // The bands with the cell layer over them, opaque, and the layer's state it was made from.
-    struct CBackdrop
-    {
-        QImage image;
-        bool valid = false;
-        quint64 frames = 0;
-        quint64 rebuilds = 0, updates = 0, unkept = 0;
-        QPoint origin;
-        QRect part;
-    };
-    CBackdrop m_backdrop;
-    struct CCellTile
-    {
-        QImage image;
-        QRect part;  // the painted part, in the tile's pixels
-        std::vector<std::pair<int, int>> opaque;  // per row, its opaque run (copied, not blended)
-        bool setsColour = false;
-        QColor colour;  // as the cell's drawing leaves the brush
-    };
-    struct CCellTiles
-    {
-        bool active = false;  // while the kept layer, or the cells straight onto the target, are drawn
-        QImage* target = nullptr;  // the image being drawn
-        int side = -1, margin = 0, mapMode = 0, platform = 0;
-        bool simple = false;
-        float scale = 0;
-        qreal ratio = 0;
-        quint64 pictures = 0;
-        std::map<quint64, CCellTile> tiles;  // by value and shelf bits
-        quint64 drawn = 0;
-    };
-    CCellTiles m_cellTiles;
+    CMapCellLayer m_cellLayer;
+    CMapBackdrop m_backdrop;
+    CMapCellTiles m_cellTiles;
     QTimer m_timer;
     bool m_bChanged = true;
     quint64 m_nPaints = 0;
@@ -491,8 +428,5 @@ private:
     QPointer<QObject> m_pEagleWnd;
     QPointer<CEmapNivagationWnd> m_pNavWnd;
     QPointer<CEmapZoomInOutWnd> m_pZoomInWnd, m_pZoomOutWnd, m_pRotateWnd;
-    std::set<int> m_arrowKeys;  // arrow keys held now, from key presses and releases
-    std::string m_strLastTip;
-    QString m_strTipShown;
     bool m_bTextToolArmed = false;
 };

@@ -142,9 +142,8 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
     MarkChanged();
     setFocus(Qt::MouseFocusReason);
     PlaceElements();
-    m_bLButtonDown = true;
+    m_pointer.Press(p);
     m_bBackObjSelected = false;
-    m_ptDragStart = m_ptDragEnd = p;
     m_nClickedCell = -1;
     const bool keep = ShiftOrCtrl(modifiers);
     const bool free = m_nOperMode == -10;
@@ -170,17 +169,17 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
                 mm = LockToAxis(m_areaDrawing.points.back(), mm);
             m_areaDrawing.points.push_back(mm);
         } else if (m_nOperMode == 5) {
-            m_bRubberBand = true;
+            m_pointer.SetRubberBand(true);
         } else if (m_nOperMode == 6) {
             OnTextToolPress(p);
         }
     }
     if (!free && m_nMapType == 1 && m_nMapMode >= 2 && m_nMapMode <= 5)
-        m_bRubberBand = true;
+        m_pointer.SetRubberBand(true);
     if (!free && m_nMapType == 2 && m_nMapMode >= 2 && m_nMapMode <= 5) {
         if (!keep)
             ClearSelections();
-        m_bRubberBand = true;
+        m_pointer.SetRubberBand(true);
         if (m_nMapMode == 2) {
             if (CDrawObject* object = HitTestObjects(p)) {
                 m_vecSelObjects.push_back(object);
@@ -193,8 +192,7 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
 
     if (m_bMapLoaded && m_view.Frame()
         && (m_view.MapRect().Width() > m_view.ClientRect().Width() || m_view.MapRect().Height() > m_view.ClientRect().Height())) {
-        m_ptPanLast = p;
-        m_bPanning = true;
+        m_pointer.StartPan(p);
         grabMouse();
     }
     if (m_bMapLoaded && m_view.Frame()) {
@@ -319,9 +317,9 @@ void CEMapCtrl30::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint p = e->pos();
     const bool shift = ShiftOrCtrl(e->modifiers() & Qt::ShiftModifier);
-    if (m_bLButtonDown) {
+    if (m_pointer.ButtonDown()) {
         if (m_nMapMode == 6 && m_nOperMode == 5) {
-            m_ptDragEnd = p;
+            m_pointer.DragTo(p);
             MarkChanged();
         } else if (m_nMapMode == 6 && m_nOperMode == 4 && !m_areaDrawing.points.empty()) {
             QPoint mm = ScreenToMm(p.x(), p.y());
@@ -336,22 +334,21 @@ void CEMapCtrl30::mouseMoveEvent(QMouseEvent* e)
                 v.back() = mm;
             }
             MarkChanged();
-        } else if (m_nMapType == 1 && ((m_nMapMode >= 2 && m_nMapMode <= 4) || (m_nMapMode == 5 && m_bRubberBand))) {
-            m_ptDragEnd = p;
+        } else if (m_nMapType == 1 && ((m_nMapMode >= 2 && m_nMapMode <= 4) || (m_nMapMode == 5 && m_pointer.RubberBand()))) {
+            m_pointer.DragTo(p);
             MarkChanged();
-        } else if (m_nMapType == 2 && m_bRubberBand && m_nOperMode != -10
+        } else if (m_nMapType == 2 && m_pointer.RubberBand() && m_nOperMode != -10
                    && ((m_nMapMode >= 3 && m_nMapMode <= 5) || (m_nMapMode == 2 && m_nOperMode == 2))) {
-            m_ptDragEnd = p;
+            m_pointer.DragTo(p);
             MarkChanged();
         }
     }
-    if (m_nOperMode == -10 && m_bPanning) {
-        setCursor(m_hPanCursor);
-        const QPoint delta = p - m_ptPanLast;
+    if (m_nOperMode == -10 && m_pointer.Panning()) {
+        setCursor(m_pointer.PanCursor());
+        const QPoint delta = m_pointer.PanTo(p);
         if (delta.isNull())
             return;
         PanByDelta(delta.x(), delta.y());
-        m_ptPanLast = p;
     }
     UpdateToolTip(p);
     QWidget::mouseMoveEvent(e);
@@ -369,22 +366,21 @@ void CEMapCtrl30::mouseReleaseEvent(QMouseEvent* e)
 void CEMapCtrl30::OnLeftRelease(const QPoint& p)
 {
     MarkChanged();
-    if (m_bPanning || QWidget::mouseGrabber() == this) {
+    if (m_pointer.Panning() || QWidget::mouseGrabber() == this) {
         releaseMouse();
-        m_bPanning = false;
-        m_ptPanLast = QPoint();
+        m_pointer.StopPan();
         unsetCursor();
     }
-    m_bLButtonDown = false;
+    m_pointer.Release();
 
     if (m_nMapMode == 6) {
-        if (m_nOperMode == 5 && m_bRubberBand) {
-            m_bRubberBand = false;
-            if (std::abs(m_ptDragStart.x() - p.x()) < 10 && std::abs(m_ptDragStart.y() - p.y()) < 10)
+        if (m_nOperMode == 5 && m_pointer.RubberBand()) {
+            m_pointer.SetRubberBand(false);
+            if (std::abs(m_pointer.DragStart().x() - p.x()) < 10 && std::abs(m_pointer.DragStart().y() - p.y()) < 10)
                 return;
             EMapArea area;
-            const QPoint corners[4] = {m_ptDragStart, QPoint(p.x(), m_ptDragStart.y()), p,
-                                       QPoint(m_ptDragStart.x(), p.y())};
+            const QPoint corners[4] = {m_pointer.DragStart(), QPoint(p.x(), m_pointer.DragStart().y()), p,
+                                       QPoint(m_pointer.DragStart().x(), p.y())};
             for (const QPoint& c : corners)
                 area.points.push_back(ScreenToMm(c.x(), c.y()));
             m_vecBackAreas.push_back(area);
@@ -405,10 +401,10 @@ void CEMapCtrl30::OnLeftRelease(const QPoint& p)
         }
     }
 
-    const CMapRect band = Normalised(m_ptDragStart, p);
+    const CMapRect band = Normalised(m_pointer.DragStart(), p);
     const bool empty = band.Width() == 0 && band.Height() == 0;
-    if (m_nMapType == 1 && m_bRubberBand) {
-        m_bRubberBand = false;
+    if (m_nMapType == 1 && m_pointer.RubberBand()) {
+        m_pointer.SetRubberBand(false);
         const int mode = m_nMapMode, oper = m_nOperMode;
         const bool rule3 = mode == 3 && oper == 1;
         const bool all = (mode == 4 && oper == 2) || (mode == 5 && oper != -10);
@@ -428,8 +424,8 @@ void CEMapCtrl30::OnLeftRelease(const QPoint& p)
             }
         }
     } else if (m_nMapType == 2) {
-        const bool dragged = m_bRubberBand;
-        m_bRubberBand = false;
+        const bool dragged = m_pointer.RubberBand();
+        m_pointer.SetRubberBand(false);
         const int mode = m_nMapMode, oper = m_nOperMode;
         const auto togglePoints = [&](bool (*accepts)(int)) {
             if (empty && m_pDragObject != nullptr) {
@@ -475,7 +471,7 @@ void CEMapCtrl30::OnLeftRelease(const QPoint& p)
             return;
         }
     }
-    m_ptDragStart = m_ptDragEnd = QPoint();
+    m_pointer.ResetDrag();
     PostMessage(m_pHostWnd, WM_EMAP_LBUTTON_UP, 0, 0);
 }
 
@@ -486,7 +482,7 @@ void CEMapCtrl30::mouseDoubleClickEvent(QMouseEvent* e)
         return;
     }
     const QPoint p = e->pos();
-    m_ptDragStart = m_ptDragEnd = p;
+    m_pointer.ResetDrag(p);
     const bool simple = m_pImageCache && m_pImageCache->m_bSimple;
     if (m_nMapMode != 0 && !simple)
         return;
@@ -552,7 +548,7 @@ void CEMapCtrl30::keyPressEvent(QKeyEvent* e)
     MarkChanged();
     const int key = e->key();
     if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)
-        m_arrowKeys.insert(key);
+        m_pointer.KeyDown(key);
     if ((e->modifiers() & Qt::ControlModifier) && key == Qt::Key_Z && m_nMapMode == 6) {
         if (!m_areaDrawing.points.empty()) {
             m_areaDrawing.points.pop_back();
@@ -563,13 +559,13 @@ void CEMapCtrl30::keyPressEvent(QKeyEvent* e)
     }
     // Later arrows in this order replace earlier ones.
     QPoint delta;
-    if (m_arrowKeys.count(Qt::Key_Left))
+    if (m_pointer.KeyHeld(Qt::Key_Left))
         delta = QPoint(50, 0);
-    if (m_arrowKeys.count(Qt::Key_Right))
+    if (m_pointer.KeyHeld(Qt::Key_Right))
         delta = QPoint(-50, 0);
-    if (m_arrowKeys.count(Qt::Key_Up))
+    if (m_pointer.KeyHeld(Qt::Key_Up))
         delta = QPoint(0, 50);
-    if (m_arrowKeys.count(Qt::Key_Down))
+    if (m_pointer.KeyHeld(Qt::Key_Down))
         delta = QPoint(0, -50);
     if (m_bMapLoaded && m_view.Frame() && m_view.Frame()->MoveBy(delta.x(), delta.y())) {
         m_view.TakeFrameRect();
@@ -595,7 +591,7 @@ void CEMapCtrl30::keyPressEvent(QKeyEvent* e)
 void CEMapCtrl30::keyReleaseEvent(QKeyEvent* e)
 {
     if (!e->isAutoRepeat())
-        m_arrowKeys.erase(e->key());
+        m_pointer.KeyUp(e->key());
     QWidget::keyReleaseEvent(e);
 }
 
@@ -603,7 +599,7 @@ void CEMapCtrl30::leaveEvent(QEvent* e)
 {
     if (QWidget::mouseGrabber() == this)
         releaseMouse();
-    m_strTipShown.clear();
+    m_pointer.ClearTip();
     setToolTip(QString());
     QWidget::leaveEvent(e);
 }

@@ -183,7 +183,7 @@ void CEMapCtrl30::DrawCells()
     }
     // The layer is kept in device pixels, at the device's pixel ratio, so that it goes onto the
     // target pixel for pixel; areas below are logical unless named device areas.
-    CCellLayer& layer = m_cellLayer;
+    CMapCellLayer& layer = m_cellLayer;
     const qreal ratio = painter->device()->devicePixelRatioF();
     std::vector<int> changed;
     bool viewKept = CellLayerViewCurrent();
@@ -306,14 +306,14 @@ bool CEMapCtrl30::BackdropKeepable() const
 // one opaque picture (a copy) frame after frame.
 bool CEMapCtrl30::DrawKeptBackdrop()
 {
-    CCellLayer& layer = m_cellLayer;
+    CMapCellLayer& layer = m_cellLayer;
     if (!BackdropKeepable() || !CellLayerViewCurrent())
         return false;
     std::vector<int> changed;
     ChangedCells(changed);
     if (!changed.empty())
         return false;
-    CBackdrop& kept = m_backdrop;
+    CMapBackdrop& kept = m_backdrop;
     const bool current = kept.valid && kept.image.size() == layer.image.size()
                          && kept.image.devicePixelRatioF() == layer.image.devicePixelRatioF()
                          && kept.rebuilds == layer.rebuilds && kept.updates == layer.updates
@@ -376,7 +376,7 @@ bool CEMapCtrl30::CellLayerViewCurrent() const
 // device pixels since (less than the layer's size).
 bool CEMapCtrl30::CellLayerShifted(QPoint& by) const
 {
-    const CCellLayer& layer = m_cellLayer;
+    const CMapCellLayer& layer = m_cellLayer;
     if (layer.map.Width() != m_view.MapRect().Width() || layer.map.Height() != m_view.MapRect().Height() || !CellLayerLookCurrent())
         return false;
     by = QPoint(m_view.MapRect().left - layer.map.left, m_view.MapRect().top - layer.map.top);
@@ -391,7 +391,7 @@ bool CEMapCtrl30::CellLayerShifted(QPoint& by) const
 // would leave them out.
 void CEMapCtrl30::ScrollCellLayer(const QPoint& by)
 {
-    CCellLayer& layer = m_cellLayer;
+    CMapCellLayer& layer = m_cellLayer;
     QImage& image = layer.image;
     const qreal ratio = image.devicePixelRatioF();
     const int dx = static_cast<int>(std::lround(by.x() * ratio)), dy = static_cast<int>(std::lround(by.y() * ratio));
@@ -457,7 +457,7 @@ QRegion CEMapCtrl30::CellBandsAcross(const QRect& area, const QPoint& shift) con
 
 bool CEMapCtrl30::CellLayerLookCurrent() const
 {
-    const CCellLayer& layer = m_cellLayer;
+    const CMapCellLayer& layer = m_cellLayer;
     const QPaintDevice* device = m_pDraw->Painter()->device();
     return layer.valid && layer.image.size() == DevicePixels(device)
            && layer.image.devicePixelRatioF() == device->devicePixelRatioF()
@@ -473,7 +473,7 @@ bool CEMapCtrl30::CellLayerLookCurrent() const
 // their point marks.
 void CEMapCtrl30::ChangedCells(std::vector<int>& changed) const
 {
-    const CCellLayer& layer = m_cellLayer;
+    const CMapCellLayer& layer = m_cellLayer;
     const int count = CellsInUse();
     const EMapCell* cells = m_pCells.get();
     // Blocks whose bytes are the same hold no changed cell (the kept cells are a copy of these).
@@ -541,7 +541,7 @@ QRect CEMapCtrl30::CellReach(const CMapRect& r) const
 
 void CEMapCtrl30::KeepCellLayerColour()
 {
-    CCellLayer& layer = m_cellLayer;
+    CMapCellLayer& layer = m_cellLayer;
     layer.setsColour = layer.gridColour.isValid();
     layer.colourAfter = layer.gridColour;
     for (auto colour = layer.colours.rbegin(); colour != layer.colours.rend(); ++colour) {
@@ -555,7 +555,7 @@ void CEMapCtrl30::KeepCellLayerColour()
 
 void CEMapCtrl30::KeepCellLayerState()
 {
-    CCellLayer& layer = m_cellLayer;
+    CMapCellLayer& layer = m_cellLayer;
     layer.map = m_view.MapRect();
     layer.client = m_view.ClientRect();
     layer.logical = QRect(QPoint(0, 0), layer.image.size() / layer.image.devicePixelRatioF());
@@ -575,7 +575,7 @@ void CEMapCtrl30::KeepCellLayerState()
     layer.valid = true;
 }
 
-void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CCellLayer* kept)
+void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CMapCellLayer* kept)
 {
     const int w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
     const int cw = RoundToInt(static_cast<double>(w) / m_nCols);
@@ -696,7 +696,7 @@ void CEMapCtrl30::DrawCell(int index, const EMapCell& cell, const CMapRect& r)
         DrawCellMarks(index, cell, r, s);
 }
 
-bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CCellLayer* layer)
+bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CMapCellLayer* layer)
 {
     // Marks differ from cell to cell: such cells are drawn as they are.
     if (m_bShowMapDir || index == m_nClickedCell || (cell.dwFlags & kCellSelected))
@@ -709,7 +709,7 @@ bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& 
     const CMapRect s = CellSquare(r);
     if (s.Width() != s.Height())
         return false;
-    CCellTiles& t = m_cellTiles;
+    CMapCellTiles& t = m_cellTiles;
     QImage& target = *t.target;
     const qreal ratio = target.devicePixelRatioF();
     const float scale = Scale();
@@ -730,7 +730,7 @@ bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& 
     auto found = t.tiles.find(key);
     if (found == t.tiles.end()) {
         // Drawn once with the cell painters on a tile of its own, then kept for this scale.
-        CCellTile tile;
+        CMapCellTile tile;
         const int side = t.side + 2 * t.margin;
         tile.image = QImage(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
         tile.image.setDevicePixelRatio(ratio);
@@ -758,7 +758,7 @@ bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& 
         ++t.drawn;
         found = t.tiles.emplace(key, std::move(tile)).first;
     }
-    const CCellTile& tile = found->second;
+    const CMapCellTile& tile = found->second;
     if (layer != nullptr)
         layer->colours[static_cast<size_t>(index)] = tile.setsColour ? tile.colour : QColor();
     if (tile.setsColour)

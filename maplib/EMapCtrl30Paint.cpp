@@ -193,9 +193,9 @@ void CEMapCtrl30::DrawCompass(const CMapRect& c)
 
 void CEMapCtrl30::DrawRubberBand()
 {
-    if (!m_bRubberBand || m_nOperMode == -10 || m_ptDragStart == m_ptDragEnd)
+    if (!m_pointer.RubberBand() || m_nOperMode == -10 || m_pointer.DragStart() == m_pointer.DragEnd())
         return;
-    const QRectF band = QRectF(m_ptDragStart, m_ptDragEnd).normalized();
+    const QRectF band = QRectF(m_pointer.DragStart(), m_pointer.DragEnd()).normalized();
     m_pDraw->SetColor(0x56, 0x6E, 0xA2, 1.0f);
     m_pDraw->DrawRectangle(band, 2.0f);
     m_pDraw->SetColor(255, 255, 255, 0.2f);

@@ -110,10 +110,9 @@ int CEMapCtrl30::SetTextInfo(const std::string& text)
 
 void CEMapCtrl30::SetRubberBand(const QPoint& from, const QPoint& to)
 {
-    m_bRubberBand = true;
-    m_ptDragStart = from;
-    m_ptDragEnd = to;
-    MarkChanged();
+    m_pointer.ResetDrag(from);
+    m_pointer.DragTo(to);
+    m_pointer.SetRubberBand(true);
 }
 
 void CEMapCtrl30::ShowTracker(const CMapRect& r)

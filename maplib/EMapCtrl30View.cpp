@@ -208,16 +208,13 @@ void CEMapCtrl30::UpdateToolTip(const QPoint& p)
 {
     if (!m_view.MapRect().Contains(p)) {
         // The last text stays: coming back to the same text leaves the tip empty.
-        if (!m_strTipShown.isEmpty()) {
-            m_strTipShown.clear();
+        if (!m_pointer.TipShown().isEmpty()) {
+            m_pointer.ClearTip();
             setToolTip(QString());
         }
         return;
     }
     const std::string text = ToolTipText(p);
-    if (text == m_strLastTip)
-        return;
-    m_strLastTip = text;
-    m_strTipShown = Base::LocalToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    setToolTip(m_strTipShown);
+    if (m_pointer.ShowTip(text, Base::LocalToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))))
+        setToolTip(m_pointer.TipShown());
 }
