@@ -32,7 +32,7 @@ const CellTypeKey kCellTypeKeys[] = {
 } // namespace
 
 CEMapCtrl30::CEMapCtrl30(QWidget* parent)
-    : QWidget(parent), m_pCells(new EMapCell[kCellCount]()), m_pCrossInfo(std::make_unique<EMapCrossInfo>())
+    : QWidget(parent), m_pCrossInfo(std::make_unique<EMapCrossInfo>())
 {
     setObjectName(QStringLiteral("EMapCtrl30"));
     setWindowTitle(QStringLiteral("EMapCtrl30"));
@@ -120,10 +120,7 @@ void CEMapCtrl30::Reset()
     // last frame on the screen. A load that follows stops and restarts the tick itself.
     MarkChanged();
     m_bMapLoaded = false;
-    std::memset(static_cast<void*>(m_pCells.get()), 0, sizeof(EMapCell) * kCellCount);
-    m_nRows = 1;
-    m_nCols = 1;
-    m_fCellAspect = 1.0f;
+    m_grid.Reset();
     m_nOperMode = -10;
     m_nClickedCell = -1;
     m_pointer.SetRubberBand(false);
@@ -177,8 +174,9 @@ void CEMapCtrl30::SetMapMode(int mode)
         p = QPoint();
     m_pointer.ResetDrag();
     if (m_nMapType == 1) {
+        EMapCell* cells = m_grid.EditCells();
         for (int i = 0; i < kCellCount; ++i)
-            m_pCells[i].dwFlags &= ~kCellSelected;
+            cells[i].dwFlags &= ~kCellSelected;
     } else {
         for (CDrawObject* object : m_objects.All()) {
             if (auto* point = dynamic_cast<CDrawPoint*>(object))
@@ -248,9 +246,9 @@ void CEMapCtrl30::Rotate90()
     m_view.Rotate90();
     if (m_view.Frame()) {
         if (m_nMapType == 2)
-            m_view.Frame()->SetMapGrid(m_fWorldWidth, m_fWorldHeight, m_fCellAspect, 5);
+            m_view.Frame()->SetMapGrid(m_grid.World().width, m_grid.World().height, m_grid.CellAspect(), 5);
         else
-            m_view.Frame()->SetMapGrid(static_cast<float>(m_nCols), static_cast<float>(m_nRows), m_fCellAspect, 5);
+            m_view.Frame()->SetMapGrid(static_cast<float>(m_grid.Cols()), static_cast<float>(m_grid.Rows()), m_grid.CellAspect(), 5);
     }
     if (m_pRotateWnd)
         m_pRotateWnd->ShowAngle(m_view.Angle());
@@ -293,19 +291,19 @@ void CEMapCtrl30::FitToWindow(bool fit)
 QPoint CEMapCtrl30::CellCenter(int column, int row) const
 {
     const int w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
-    return QPoint(m_view.MapRect().left + column * w / m_nCols + w / m_nCols / 2,
-                  m_view.MapRect().bottom - row * h / m_nRows - h / m_nRows / 2);
+    return QPoint(m_view.MapRect().left + column * w / m_grid.Cols() + w / m_grid.Cols() / 2,
+                  m_view.MapRect().bottom - row * h / m_grid.Rows() - h / m_grid.Rows() / 2);
 }
 
 CMapRect CEMapCtrl30::CellRect(int index) const
 {
-    return CellRectOf(m_pCells[index]);
+    return CellRectOf(m_grid.Cell(index));
 }
 
 CMapRect CEMapCtrl30::CellRectOf(const EMapCell& cell) const
 {
-    const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_nCols);
-    const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_nRows);
+    const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_grid.Cols());
+    const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_grid.Rows());
     const int left = m_view.MapRect().left + cw * cell.nX;
     const int bottom = m_view.MapRect().bottom - ch * cell.nY;
     return CMapRect{left, bottom - ch, left + cw, bottom};
@@ -313,10 +311,10 @@ CMapRect CEMapCtrl30::CellRectOf(const EMapCell& cell) const
 
 QPoint CEMapCtrl30::MmToScreen(int x, int y) const
 {
-    const float fx = m_fWorldWidth != 0 ? m_view.MapRect().Width() / m_fWorldWidth : 0;
-    const float fy = m_fWorldHeight != 0 ? m_view.MapRect().Height() / m_fWorldHeight : 0;
-    return QPoint(static_cast<int>(m_view.MapRect().left + fx * (x / 1000.0f - m_fWorldLeft)),
-                  static_cast<int>(m_view.MapRect().bottom - fy * (y / 1000.0f - m_fWorldBottom)));
+    const float fx = m_grid.World().width != 0 ? m_view.MapRect().Width() / m_grid.World().width : 0;
+    const float fy = m_grid.World().height != 0 ? m_view.MapRect().Height() / m_grid.World().height : 0;
+    return QPoint(static_cast<int>(m_view.MapRect().left + fx * (x / 1000.0f - m_grid.World().left)),
+                  static_cast<int>(m_view.MapRect().bottom - fy * (y / 1000.0f - m_grid.World().bottom)));
 }
 
 QPointF CEMapCtrl30::MmToScreenF(const QPoint& mm) const
@@ -329,14 +327,14 @@ QPoint CEMapCtrl30::ScreenToMm(int x, int y) const
     const float w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
     if (w == 0 || h == 0)
         return QPoint();
-    return QPoint(static_cast<int>(((x - m_view.MapRect().left) * m_fWorldWidth / w + m_fWorldLeft) * 1000),
-                  static_cast<int>(((m_view.MapRect().bottom - y) * m_fWorldHeight / h + m_fWorldBottom) * 1000));
+    return QPoint(static_cast<int>(((x - m_view.MapRect().left) * m_grid.World().width / w + m_grid.World().left) * 1000),
+                  static_cast<int>(((m_view.MapRect().bottom - y) * m_grid.World().height / h + m_grid.World().bottom) * 1000));
 }
 
 QPointF CEMapCtrl30::WorldToScreen(float x, float y) const
 {
-    return QPointF(m_view.MapRect().left + m_view.MapRect().Width() * (x - m_fWorldLeft) / m_fWorldWidth,
-                   m_view.MapRect().top + m_view.MapRect().Height() * (m_fWorldTop - y) / m_fWorldHeight);
+    return QPointF(m_view.MapRect().left + m_view.MapRect().Width() * (x - m_grid.World().left) / m_grid.World().width,
+                   m_view.MapRect().top + m_view.MapRect().Height() * (m_grid.World().top - y) / m_grid.World().height);
 }
 
 CDrawPoint* CEMapCtrl30::FindPoint(int id) const

@@ -7,6 +7,7 @@
 #include "maplib/D2DRectTracker.h"
 #include "maplib/EMapRecords.h"
 #include "maplib/MapElementSet.h"
+#include "maplib/MapGrid.h"
 #include "maplib/MapObjectList.h"
 #include "maplib/MapPointerState.h"
 #include "maplib/MapRenderCache.h"
@@ -40,8 +41,8 @@ class ZANDOR_EXPORT CEMapCtrl30 : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kMaxGrid = 500;
-    static constexpr int kCellCount = kMaxGrid * kMaxGrid;
+    static constexpr int kMaxGrid = CMapGrid::kMaxGrid;
+    static constexpr int kCellCount = CMapGrid::kCellCount;
     static constexpr int kRepaintMs = 50;
     static constexpr int kControlId = 13110;
 
@@ -209,10 +210,6 @@ public:
 
     // What the control holds, for the library's windows, the exports and tests. Setters and
     // the Edit calls (a part to change in place) note the change for the next tick.
-    struct CWorld
-    {
-        float left, bottom, right, top, width, height;
-    };
     bool MapLoaded() const { return m_bMapLoaded; }
     const std::string& MapName() const { return m_strMapName; }
     const QImage* BackImage() const { return m_pBackImage; }
@@ -221,17 +218,17 @@ public:
     int OperMode() const { return m_nOperMode; }
     int PlatformType() const { return m_nPlatformType; }
     void SetPlatformType(int platform);
-    int Rows() const { return m_nRows; }
-    int Cols() const { return m_nCols; }
-    int CellWidth() const { return m_nCellWidth; }
-    int CellHeight() const { return m_nCellHeight; }
-    void SetCellSize(int width, int height);
-    float CellAspect() const { return m_fCellAspect; }
-    CWorld World() const;
+    int Rows() const { return m_grid.Rows(); }
+    int Cols() const { return m_grid.Cols(); }
+    int CellWidth() const { return m_grid.CellWidth(); }
+    int CellHeight() const { return m_grid.CellHeight(); }
+    void SetCellSize(int width, int height) { m_grid.SetCellSize(width, height); }
+    float CellAspect() const { return m_grid.CellAspect(); }
+    const CMapWorld& World() const { return m_grid.World(); }
     // A topology map whose objects the caller lays out in these extents (map units).
     void SetTopologyWorld(float left, float bottom, float width, float height);
-    const EMapCell& Cell(int index) const { return m_pCells[index]; }
-    EMapCell& EditCell(int index);
+    const EMapCell& Cell(int index) const { return m_grid.Cell(index); }
+    EMapCell& EditCell(int index) { return m_grid.EditCell(index); }
     int ClickedCell() const { return m_nClickedCell; }
     void SetClickedCell(int index);
     // The drawn map rectangle in client pixels.
@@ -286,6 +283,7 @@ protected:
 
 private:
     // The model, view and input state.
+    CMapGrid m_grid{[this] { MarkChanged(); }};
     CMapViewState m_view{[this] { MarkChanged(); }};
     CMapPointerState m_pointer{[this] { MarkChanged(); }};
     CMapElementSet m_elements{[this] { MarkChanged(); }};
@@ -301,19 +299,6 @@ private:
     int m_nMapMode = 0;
     int m_nMapType = 1;
     int m_nPlatformType = 0;
-    QPoint m_ptNegOffset;
-    int m_nRows = 1;
-    int m_nCols = 1;
-    float m_fWorldWidth = 100.0f;
-    float m_fWorldHeight = 100.0f;
-    float m_fWorldRight = 100.0f;
-    float m_fWorldLeft = 0.0f;
-    float m_fWorldBottom = 0.0f;
-    float m_fWorldTop = 100.0f;
-    int m_nCellWidth = 1000;
-    int m_nCellHeight = 1000;
-    float m_fCellAspect = 1.0f;
-    std::unique_ptr<EMapCell[]> m_pCells;
     int m_nClickedCell = -1;
     QImage* m_pBackImage = nullptr;
     std::vector<CDrawObject*> m_vecSelObjects;
@@ -344,9 +329,8 @@ private:
 
     void FillCellTypeNames();
     void ClearPointSelections();
-    int CellsInUse() const { return m_nRows * m_nCols; }
+    int CellsInUse() const { return m_grid.CellsInUse(); }
     CDrawPoint* FindPoint(int id) const;
-    void ComputeGridWorld();
     void ApplyGridToView();
     void NotifyViewChanged(bool toHost);
     // Tells the navigation panel, the overview and, as asked, the zoom and rotate windows.

@@ -32,15 +32,15 @@ bool CEMapCtrl30::AddMapEle(int hostId, const std::wstring& text1, const std::ws
         m_rcElementsPlaced = CMapRect();
     element->SetHostId(hostId);
     element->SetPlatformType(m_nPlatformType);
-    const float w = m_fWorldWidth, h = m_fWorldHeight, a = m_fCellAspect;
+    const float w = m_grid.World().width, h = m_grid.World().height, a = m_grid.CellAspect();
     if (m_nPlatformType == 5) {
         element->SetFootprint(5.4f / w / 2, 2.2f / h / 2);
         element->SetSize(4.5f / w, 4.5f / h);
     } else if (m_nMapType == 1) {
         if (a > 1)
-            element->SetSize(0.9f / m_nCols / a, 0.9f / m_nRows);
+            element->SetSize(0.9f / m_grid.Cols() / a, 0.9f / m_grid.Rows());
         else
-            element->SetSize(0.9f / m_nCols, 0.9f / m_nRows * a);
+            element->SetSize(0.9f / m_grid.Cols(), 0.9f / m_grid.Rows() * a);
     } else {
         const float s = qMax(scaleX, scaleY);
         if (a > 1)
@@ -65,14 +65,14 @@ int CEMapCtrl30::MoveMapEle(int elementId, float x, float y, float heading)
     QPoint p;
     int r = 0;
     if (m_nMapType == 2) {
-        p.setX(static_cast<int>(m_view.MapRect().left + (x - m_fWorldLeft) * width / m_fWorldWidth));
-        p.setY(static_cast<int>(m_view.MapRect().bottom - (y - m_fWorldBottom) * height / m_fWorldHeight));
+        p.setX(static_cast<int>(m_view.MapRect().left + (x - m_grid.World().left) * width / m_grid.World().width));
+        p.setY(static_cast<int>(m_view.MapRect().bottom - (y - m_grid.World().bottom) * height / m_grid.World().height));
         const QPointF size = element->GetSize();
         r = static_cast<int>(qMin(width * size.x() / 2, height * size.y() / 2));
     } else {
-        p.setX(static_cast<int>(m_view.MapRect().left + width * x / m_nCols + width / m_nCols / 2));
-        p.setY(static_cast<int>(m_view.MapRect().top + height * (m_nRows - 1 - y) / m_nRows + height / m_nRows / 2));
-        r = qMin(width / m_nCols, height / m_nRows) / 2;
+        p.setX(static_cast<int>(m_view.MapRect().left + width * x / m_grid.Cols() + width / m_grid.Cols() / 2));
+        p.setY(static_cast<int>(m_view.MapRect().top + height * (m_grid.Rows() - 1 - y) / m_grid.Rows() + height / m_grid.Rows() / 2));
+        r = qMin(width / m_grid.Cols(), height / m_grid.Rows()) / 2;
     }
     element->SetRadius(r);
     const QPointF last = element->GetWorldPos();
@@ -290,7 +290,7 @@ bool CEMapCtrl30::LoadBackground(int mapId, const std::wstring& mapName, const s
     } else if (!SaveImageFile(picture, copy)) {
         // The map still loads from the given picture, unresampled.
         QLOG_WARN("Qarvel", "background copy not saved: %s", copy.toLocal8Bit().constData());
-    } else if (ResizeImageFile(copy.toLocal8Bit().toStdString(), m_nCols * pixelsPerCell, m_nRows * pixelsPerCell)) {
+    } else if (ResizeImageFile(copy.toLocal8Bit().toStdString(), m_grid.Cols() * pixelsPerCell, m_grid.Rows() * pixelsPerCell)) {
         loaded = m_view.Frame()->LoadPicture(copy.toLocal8Bit().toStdString());
     }
     if (!loaded)

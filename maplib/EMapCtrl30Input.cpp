@@ -81,13 +81,13 @@ CDrawObject* CEMapCtrl30::HitTestObjects(const QPoint& p) const
 
 bool CEMapCtrl30::CellAt(const QPoint& p, int& column, int& row) const
 {
-    const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_nCols);
-    const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_nRows);
+    const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_grid.Cols());
+    const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_grid.Rows());
     if (cw <= 0 || ch <= 0)
         return false;
     column = (p.x() - m_view.MapRect().left) / cw;
     row = (m_view.MapRect().bottom - p.y()) / ch;
-    return column >= 0 && column < m_nCols && row >= 0 && row < m_nRows;
+    return column >= 0 && column < m_grid.Cols() && row >= 0 && row < m_grid.Rows();
 }
 
 bool CEMapCtrl30::AreaContains(const std::vector<QPoint>& vertices, const QPoint& p)
@@ -211,16 +211,16 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
         } else {
             // The cell whose rectangle holds P (on a row boundary the upper one: rectangles
             // take their top edge, not their bottom).
-            const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_nCols);
-            const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_nRows);
+            const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_grid.Cols());
+            const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_grid.Rows());
             const int column = cw > 0 && p.x() >= m_view.MapRect().left ? (p.x() - m_view.MapRect().left) / cw : -1;
             const int up = m_view.MapRect().bottom - p.y();
             const int row = ch > 0 && up > 0 ? (up + ch - 1) / ch - 1 : -1;
-            if (column >= 0 && column < m_nCols && row >= 0 && row < m_nRows
-                && CellRect(column + row * m_nCols).Contains(p)) {
-                m_nClickedCell = column + row * m_nCols;
-                PostMessage(m_pDialogWnd, WM_EMAP_CELL_PICKED, static_cast<quintptr>(column + m_ptNegOffset.x()),
-                            row + m_ptNegOffset.y());
+            if (column >= 0 && column < m_grid.Cols() && row >= 0 && row < m_grid.Rows()
+                && CellRect(column + row * m_grid.Cols()).Contains(p)) {
+                m_nClickedCell = column + row * m_grid.Cols();
+                PostMessage(m_pDialogWnd, WM_EMAP_CELL_PICKED, static_cast<quintptr>(column + m_grid.NegOffset().x()),
+                            row + m_grid.NegOffset().y());
             }
         }
     }
@@ -411,7 +411,7 @@ void CEMapCtrl30::OnLeftRelease(const QPoint& p)
         const bool rule2 = mode == 2 && oper != -10;
         if (rule3 || all || rule2) {
             for (int i = 0; i < CellsInUse(); ++i) {
-                EMapCell& cell = m_pCells[i];
+                EMapCell& cell = m_grid.EditCell(i);
                 const bool caught = empty ? CellRect(i).Contains(p) : InBand(band, CellCenter(cell.nX, cell.nY));
                 if (!caught)
                     continue;
@@ -519,7 +519,7 @@ void CEMapCtrl30::mouseDoubleClickEvent(QMouseEvent* e)
         }
     } else {
         for (int i = 0; i < CellsInUse(); ++i) {
-            if (m_pCells[i].nValue != 26 || !CellRect(i).Contains(p))
+            if (m_grid.Cell(i).nValue != 26 || !CellRect(i).Contains(p))
                 continue;
             auto cross = m_mapCross.find(i);
             if (cross == m_mapCross.end())

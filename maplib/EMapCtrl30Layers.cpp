@@ -405,13 +405,13 @@ void CEMapCtrl30::ScrollCellLayer(const QPoint& by)
     // Nothing to do while every cell lies within the client area.
     const CMapRect& d = m_view.MapRect();
     const CMapRect& c = m_view.ClientRect();
-    const int cw = RoundToInt(static_cast<double>(d.Width()) / m_nCols);
-    const int ch = RoundToInt(static_cast<double>(d.Height()) / m_nRows);
-    bool allInside = d.left >= c.left && d.left + cw * m_nCols <= c.right && d.bottom - ch * m_nRows >= c.top
+    const int cw = RoundToInt(static_cast<double>(d.Width()) / m_grid.Cols());
+    const int ch = RoundToInt(static_cast<double>(d.Height()) / m_grid.Rows());
+    bool allInside = d.left >= c.left && d.left + cw * m_grid.Cols() <= c.right && d.bottom - ch * m_grid.Rows() >= c.top
                      && d.bottom <= c.bottom;
     for (int i = 0; allInside && i < CellsInUse(); ++i) {
-        const EMapCell& cell = m_pCells[i];
-        allInside = cell.nX >= 0 && cell.nX < m_nCols && cell.nY >= 0 && cell.nY < m_nRows;
+        const EMapCell& cell = m_grid.Cell(i);
+        allInside = cell.nX >= 0 && cell.nX < m_grid.Cols() && cell.nY >= 0 && cell.nY < m_grid.Rows();
     }
     if (allInside)
         return;
@@ -420,7 +420,7 @@ void CEMapCtrl30::ScrollCellLayer(const QPoint& by)
     for (int i = 0; i < count; ++i) {
         if (!layer.colours[i].isValid())
             continue;
-        const EMapCell& cell = m_pCells[i];
+        const EMapCell& cell = m_grid.Cell(i);
         const int left = d.left + cw * cell.nX, bottom = d.bottom - ch * cell.nY;
         if (left + cw < 0 || bottom < 0 || bottom - ch > c.bottom || left > c.right)
             layer.colours[i] = QColor();
@@ -431,8 +431,8 @@ void CEMapCtrl30::ScrollCellLayer(const QPoint& by)
 // edges the area had before the content moved by `shift`.
 QRegion CEMapCtrl30::CellBandsAcross(const QRect& area, const QPoint& shift) const
 {
-    const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_nCols);
-    const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_nRows);
+    const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_grid.Cols());
+    const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_grid.Rows());
     const int m = 4 + static_cast<int>(std::ceil(Scale()));
     QRegion bands;
     if (cw <= 0 || ch <= 0)
@@ -461,7 +461,7 @@ bool CEMapCtrl30::CellLayerLookCurrent() const
     const QPaintDevice* device = m_pDraw->Painter()->device();
     return layer.valid && layer.image.size() == DevicePixels(device)
            && layer.image.devicePixelRatioF() == device->devicePixelRatioF()
-           && layer.client == m_view.ClientRect() && layer.rows == m_nRows && layer.cols == m_nCols
+           && layer.client == m_view.ClientRect() && layer.rows == m_grid.Rows() && layer.cols == m_grid.Cols()
            && layer.mapMode == m_nMapMode && layer.platform == m_nPlatformType
            && layer.simple == m_pImageCache->m_bSimple && layer.showDir == m_bShowMapDir && layer.scale == Scale()
            && layer.pictures == m_pImageCache->Generation()
@@ -475,7 +475,7 @@ void CEMapCtrl30::ChangedCells(std::vector<int>& changed) const
 {
     const CMapCellLayer& layer = m_cellLayer;
     const int count = CellsInUse();
-    const EMapCell* cells = m_pCells.get();
+    const EMapCell* cells = m_grid.Cells();
     // Blocks whose bytes are the same hold no changed cell (the kept cells are a copy of these).
     constexpr int kBlock = 256;
     for (int start = 0; start < count; start += kBlock) {
@@ -525,7 +525,7 @@ QRegion CEMapCtrl30::ChangedArea(const std::vector<int>& changed) const
     QRegion area;
     for (int i : changed) {
         area += CellReach(CellRectOf(m_cellLayer.cells[i])) & bounds;
-        area += CellReach(CellRectOf(m_pCells[i])) & bounds;
+        area += CellReach(CellRectOf(m_grid.Cell(i))) & bounds;
     }
     return area;
 }
@@ -559,8 +559,8 @@ void CEMapCtrl30::KeepCellLayerState()
     layer.map = m_view.MapRect();
     layer.client = m_view.ClientRect();
     layer.logical = QRect(QPoint(0, 0), layer.image.size() / layer.image.devicePixelRatioF());
-    layer.rows = m_nRows;
-    layer.cols = m_nCols;
+    layer.rows = m_grid.Rows();
+    layer.cols = m_grid.Cols();
     layer.mapMode = m_nMapMode;
     layer.platform = m_nPlatformType;
     layer.clicked = m_nClickedCell;
@@ -568,7 +568,7 @@ void CEMapCtrl30::KeepCellLayerState()
     layer.showDir = m_bShowMapDir;
     layer.scale = Scale();
     layer.pictures = m_pImageCache->Generation();
-    layer.cells.assign(m_pCells.get(), m_pCells.get() + CellsInUse());
+    layer.cells.assign(m_grid.Cells(), m_grid.Cells() + CellsInUse());
     layer.pointInfo.clear();
     for (const auto& entry : m_mapPointInfo)
         layer.pointInfo.emplace_back(entry.first, QPointF(entry.second.fx, entry.second.fy));
@@ -578,8 +578,8 @@ void CEMapCtrl30::KeepCellLayerState()
 void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CMapCellLayer* kept)
 {
     const int w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
-    const int cw = RoundToInt(static_cast<double>(w) / m_nCols);
-    const int ch = RoundToInt(static_cast<double>(h) / m_nRows);
+    const int cw = RoundToInt(static_cast<double>(w) / m_grid.Cols());
+    const int ch = RoundToInt(static_cast<double>(h) / m_grid.Rows());
     const QRect onlyBox = only != nullptr ? only->boundingRect() : QRect();
     if (m_nMapMode == 2) {
         m_pDraw->SetColor(0x7D, 0x7D, 0x7D, 0.5f);
@@ -589,12 +589,12 @@ void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CMapCellLayer* kept)
         const auto near = [only, &onlyBox](float at, int from, int to) {
             return only == nullptr || (at + 2 >= from && at - 2 <= to);
         };
-        for (int i = 1; i < m_nRows; ++i) {
+        for (int i = 1; i < m_grid.Rows(); ++i) {
             const float y = m_view.MapRect().top + h - ch * i;
             if (near(y, onlyBox.top(), onlyBox.bottom()))
                 m_pDraw->DrawLine(QPointF(m_view.MapRect().left, y), QPointF(m_view.MapRect().right, y), 1.0f);
         }
-        for (int j = 1; j < m_nCols; ++j) {
+        for (int j = 1; j < m_grid.Cols(); ++j) {
             const float x = m_view.MapRect().left + cw * j;
             if (near(x, onlyBox.left(), onlyBox.right()))
                 m_pDraw->DrawLine(QPointF(x, m_view.MapRect().top), QPointF(x, m_view.MapRect().bottom), 1.0f);
@@ -602,12 +602,12 @@ void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CMapCellLayer* kept)
     }
     // Which columns and rows touch the client area: the cell test below, taken once per
     // column and row, so that most cells of a zoomed-in map cost only a look-up.
-    std::vector<char> columnShown(static_cast<size_t>(m_nCols)), rowShown(static_cast<size_t>(m_nRows));
-    for (int x = 0; x < m_nCols; ++x) {
+    std::vector<char> columnShown(static_cast<size_t>(m_grid.Cols())), rowShown(static_cast<size_t>(m_grid.Rows()));
+    for (int x = 0; x < m_grid.Cols(); ++x) {
         const int left = m_view.MapRect().left + cw * x;
         columnShown[x] = !(left + cw < 0 || left > m_view.ClientRect().right);
     }
-    for (int y = 0; y < m_nRows; ++y) {
+    for (int y = 0; y < m_grid.Rows(); ++y) {
         const int bottom = m_view.MapRect().bottom - ch * y;
         rowShown[y] = !(bottom < 0 || bottom - ch > m_view.ClientRect().bottom);
     }
@@ -615,24 +615,24 @@ void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CMapCellLayer* kept)
     // that the cells far from it cost only a look-up.
     std::vector<char> nearArea;
     if (only != nullptr && cw > 0 && ch > 0) {
-        nearArea.assign(static_cast<size_t>(m_nCols) * m_nRows, 0);
+        nearArea.assign(static_cast<size_t>(m_grid.Cols()) * m_grid.Rows(), 0);
         const int m = 4 + static_cast<int>(std::ceil(Scale()));
         const auto floorDiv = [](int a, int b) { return static_cast<int>(std::floor(static_cast<double>(a) / b)); };
         for (const QRect& part : *only) {
             const int c0 = qMax(0, floorDiv(part.left() - m - m_view.MapRect().left, cw) - 1);
-            const int c1 = qMin(m_nCols - 1, floorDiv(part.right() + m - m_view.MapRect().left, cw) + 1);
+            const int c1 = qMin(m_grid.Cols() - 1, floorDiv(part.right() + m - m_view.MapRect().left, cw) + 1);
             const int r0 = qMax(0, floorDiv(m_view.MapRect().bottom - (part.bottom() + m), ch) - 1);
-            const int r1 = qMin(m_nRows - 1, floorDiv(m_view.MapRect().bottom - (part.top() - m), ch) + 1);
+            const int r1 = qMin(m_grid.Rows() - 1, floorDiv(m_view.MapRect().bottom - (part.top() - m), ch) + 1);
             for (int row = r0; row <= r1; ++row)
-                std::memset(nearArea.data() + static_cast<size_t>(row) * m_nCols + c0, 1,
+                std::memset(nearArea.data() + static_cast<size_t>(row) * m_grid.Cols() + c0, 1,
                             static_cast<size_t>(qMax(0, c1 - c0 + 1)));
         }
     }
     for (int i = 0; i < CellsInUse(); ++i) {
-        const EMapCell& cell = m_pCells[i];
-        if (cell.nX >= 0 && cell.nX < m_nCols && cell.nY >= 0 && cell.nY < m_nRows
+        const EMapCell& cell = m_grid.Cell(i);
+        if (cell.nX >= 0 && cell.nX < m_grid.Cols() && cell.nY >= 0 && cell.nY < m_grid.Rows()
             && (!columnShown[cell.nX] || !rowShown[cell.nY]
-                || (!nearArea.empty() && !nearArea[static_cast<size_t>(cell.nY) * m_nCols + cell.nX])))
+                || (!nearArea.empty() && !nearArea[static_cast<size_t>(cell.nY) * m_grid.Cols() + cell.nX])))
             continue;
         const CMapRect r = CellRect(i);
         if (r.right < 0 || r.bottom < 0 || r.top > m_view.ClientRect().bottom || r.left > m_view.ClientRect().right)
@@ -900,7 +900,7 @@ void CEMapCtrl30::DrawPosDetails()
     if (!m_bShowPosDetails && !m_bShowPosName)
         return;  // no cell shows a box (the cells' flags are set only with these)
     for (int i = 0; i < CellsInUse(); ++i) {
-        const EMapCell& cell = m_pCells[i];
+        const EMapCell& cell = m_grid.Cell(i);
         if (!cell.bShowDetails && !cell.bShowName)
             continue;
         std::vector<std::wstring> texts;
@@ -1002,7 +1002,7 @@ void CEMapCtrl30::DrawElements()
             if (m_nMapType == 2)
                 points << MmToScreenF(t);
             else
-                points << QPointF(CellCenter(t.x() - m_ptNegOffset.x(), t.y() - m_ptNegOffset.y()));
+                points << QPointF(CellCenter(t.x() - m_grid.NegOffset().x(), t.y() - m_grid.NegOffset().y()));
         }
         m_pDraw->SetGradientPoints(D2DBrush::Track, points.front(), points.back());
         QPainterPath line;

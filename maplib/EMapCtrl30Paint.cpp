@@ -155,10 +155,10 @@ void CEMapCtrl30::DrawTrafficBlock()
     const float w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
     m_pDraw->SetColorArgb(128, 0, 0, 0);
     if (m_elements.Selected()->GetFootprintKind() == 1) {
-        const float radius = hy * h / m_fWorldHeight;
+        const float radius = hy * h / m_grid.World().height;
         m_pDraw->FillEllipse(QPointF(x, y), radius, radius);
     } else if (m_elements.Selected()->GetFootprintKind() == 0) {
-        const float dx = hx * w / m_fWorldWidth, dy = hy * h / m_fWorldHeight;
+        const float dx = hx * w / m_grid.World().width, dy = hy * h / m_grid.World().height;
         m_pDraw->FillRectangle(QRectF(QPointF(x - dx, y - dy), QPointF(x + dx, y + dy)));
     }
 }
@@ -175,7 +175,7 @@ void CEMapCtrl30::DrawShelfLabels()
         const CMapRect r = point->GetScreenRect(m_view.MapRect());
         if (r.Width() == r.Height())
             continue;
-        point->DrawPod(m_view.MapRect(), 5.4f / m_fWorldWidth, 2.2f / m_fWorldHeight, r.Width() > r.Height() ? 0 : 90);
+        point->DrawPod(m_view.MapRect(), 5.4f / m_grid.World().width, 2.2f / m_grid.World().height, r.Width() > r.Height() ? 0 : 90);
     }
 }
 

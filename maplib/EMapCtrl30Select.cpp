@@ -100,9 +100,9 @@ int CEMapCtrl30::SetSelPos(float x, float y, bool centre)
         return -1;
     }
     const int column = static_cast<int>(x), row = static_cast<int>(y);
-    if (column < 0 || column >= m_nCols || row < 0 || row >= m_nRows)
+    if (column < 0 || column >= m_grid.Cols() || row < 0 || row >= m_grid.Rows())
         return -1;
-    m_nClickedCell = static_cast<int>(m_nCols * y + x);
+    m_nClickedCell = static_cast<int>(m_grid.Cols() * y + x);
     if (centre) {
         const CMapRect r = CellRect(m_nClickedCell);
         CenterOn(r.left, r.top);

@@ -11,34 +11,10 @@ void CEMapCtrl30::SetPlatformType(int platform)
     MarkChanged();
 }
 
-void CEMapCtrl30::SetCellSize(int width, int height)
-{
-    m_nCellWidth = width;
-    m_nCellHeight = height;
-    MarkChanged();
-}
-
-CEMapCtrl30::CWorld CEMapCtrl30::World() const
-{
-    return CWorld{m_fWorldLeft, m_fWorldBottom, m_fWorldRight, m_fWorldTop, m_fWorldWidth, m_fWorldHeight};
-}
-
 void CEMapCtrl30::SetTopologyWorld(float left, float bottom, float width, float height)
 {
     m_nMapType = 2;
-    m_fWorldLeft = left;
-    m_fWorldBottom = bottom;
-    m_fWorldWidth = width;
-    m_fWorldHeight = height;
-    m_fWorldRight = left + width;
-    m_fWorldTop = bottom + height;
-    MarkChanged();
-}
-
-EMapCell& CEMapCtrl30::EditCell(int index)
-{
-    MarkChanged();
-    return m_pCells[index];
+    m_grid.SetWorld(CMapWorld{left, bottom, left + width, bottom + height, width, height});
 }
 
 void CEMapCtrl30::SetClickedCell(int index)

@@ -110,14 +110,14 @@ void CEMapCtrl30::PlaceElement(CEMapElement& element, float x, float y)
     QPoint p;
     int r = 0;
     if (m_nMapType == 2) {
-        p.setX(static_cast<int>(m_view.MapRect().left + (x - m_fWorldLeft) * width / m_fWorldWidth));
-        p.setY(static_cast<int>(m_view.MapRect().bottom - (y - m_fWorldBottom) * height / m_fWorldHeight));
+        p.setX(static_cast<int>(m_view.MapRect().left + (x - m_grid.World().left) * width / m_grid.World().width));
+        p.setY(static_cast<int>(m_view.MapRect().bottom - (y - m_grid.World().bottom) * height / m_grid.World().height));
         const QPointF size = element.GetSize();
         r = static_cast<int>(qMin(width * size.x() / 2, height * size.y() / 2));
     } else {
-        p.setX(static_cast<int>(m_view.MapRect().left + width * x / m_nCols + width / m_nCols / 2));
-        p.setY(static_cast<int>(m_view.MapRect().top + height * (m_nRows - 1 - y) / m_nRows + height / m_nRows / 2));
-        r = qMin(width / m_nCols, height / m_nRows) / 2;
+        p.setX(static_cast<int>(m_view.MapRect().left + width * x / m_grid.Cols() + width / m_grid.Cols() / 2));
+        p.setY(static_cast<int>(m_view.MapRect().top + height * (m_grid.Rows() - 1 - y) / m_grid.Rows() + height / m_grid.Rows() / 2));
+        r = qMin(width / m_grid.Cols(), height / m_grid.Rows()) / 2;
     }
     element.SetRadius(r);
     element.SetMapRect(m_view.MapRect());
@@ -162,8 +162,8 @@ std::string CEMapCtrl30::ToolTipText(const QPoint& p)
     if (m_nMapType == 2) {
         CDrawObject* object = HitTestObjects(p);
         if (object == nullptr) {
-            const double x = (p.x() - D.left) * static_cast<double>(m_fWorldWidth) / D.Width() + m_fWorldLeft;
-            const double y = (D.bottom - p.y()) * static_cast<double>(m_fWorldHeight) / D.Height() + m_fWorldBottom;
+            const double x = (p.x() - D.left) * static_cast<double>(m_grid.World().width) / D.Width() + m_grid.World().left;
+            const double y = (D.bottom - p.y()) * static_cast<double>(m_grid.World().height) / D.Height() + m_grid.World().bottom;
             return EMapTr("Coordinate") + "(" + f3(x) + "," + f3(y) + ") ";
         }
         if (!object->IsPoint())
@@ -171,9 +171,9 @@ std::string CEMapCtrl30::ToolTipText(const QPoint& p)
         auto* point = static_cast<CDrawPoint*>(object);
         const QPointF pos = point->GetPointPos();
         std::string text = qr;
-        if (m_nCellWidth != 1000 || m_nCellHeight != 1000)
-            text += EMapTr("Relative Coordinate") + "(" + d(RoundToInt(pos.x() * 1000 / m_nCellWidth)) + ","
-                    + d(RoundToInt(pos.y() * 1000 / m_nCellHeight)) + ") ";
+        if (m_grid.CellWidth() != 1000 || m_grid.CellHeight() != 1000)
+            text += EMapTr("Relative Coordinate") + "(" + d(RoundToInt(pos.x() * 1000 / m_grid.CellWidth())) + ","
+                    + d(RoundToInt(pos.y() * 1000 / m_grid.CellHeight())) + ") ";
         text += EMapTr("Coordinate") + "(" + f3(pos.x()) + "," + f3(pos.y()) + ") ";
         text += typeLine(point->GetPointValue());
         text += nameAndRack(Base::UnicodeToAnsi(point->GetPointName()), Base::UnicodeToAnsi(point->GetLabel()));
@@ -182,10 +182,10 @@ std::string CEMapCtrl30::ToolTipText(const QPoint& p)
     int column = 0, row = 0;
     if (!D.Contains(p) || !CellAt(p, column, row))
         return std::string();
-    const int index = column + row * m_nCols;
-    const std::string cell = "(" + d(column + m_ptNegOffset.x()) + "," + d(row + m_ptNegOffset.y()) + ") ";
+    const int index = column + row * m_grid.Cols();
+    const std::string cell = "(" + d(column + m_grid.NegOffset().x()) + "," + d(row + m_grid.NegOffset().y()) + ") ";
     std::string text = qr + EMapTr("Coordinate") + cell;
-    const EMapCell& c = m_pCells[index];
+    const EMapCell& c = m_grid.Cell(index);
     auto cross = m_mapCross.find(index);
     if (c.nValue == 26 && cross != m_mapCross.end())
         text += qr + EMapTr("Coordinate") + cell + "->" + EMapTr("QR") + "(" + cross->second.qrcode + ") "

@@ -85,19 +85,14 @@ int CEMapCtrl30::SetMapCfg(const char* text, int unitWidth, int unitHeight)
     m_timer.stop();
     m_nMapType = 2;
     m_view.SetMapRect(CMapRect());
-    m_nCellWidth = unitWidth;
-    m_nCellHeight = unitHeight;
+    m_grid.SetCellSize(unitWidth, unitHeight);
     if (doc.hasMapType)
         m_nPlatformType = doc.mapType;
     if (doc.hasQRCode)
         m_strMainQRCode = doc.qrCode;
-    if (doc.hasWidth)
-        m_nCellWidth = doc.width;
-    if (doc.hasHeight)
-        m_nCellHeight = doc.height;
-    m_fCellAspect = m_nCellWidth == m_nCellHeight ? 1.0f : (m_nCellWidth > m_nCellHeight ? 1.5f : 0.667f);
+    m_grid.SetCellSize(doc.hasWidth ? doc.width : m_grid.CellWidth(), doc.hasHeight ? doc.height : m_grid.CellHeight());
     if (m_view.Frame())
-        m_view.Frame()->SetMapGrid(m_fWorldWidth, m_fWorldHeight, m_fCellAspect, 5);
+        m_view.Frame()->SetMapGrid(m_grid.World().width, m_grid.World().height, m_grid.CellAspect(), 5);
     ClearDrawObjects();
 
     std::vector<CDrawPoint*> points;
@@ -110,7 +105,7 @@ int CEMapCtrl30::SetMapCfg(const char* text, int unitWidth, int unitHeight)
         point->SetMapType(m_nPlatformType, m_nOperMode);
         point->SetShowDetails(m_bShowPosDetails);
         point->SetShowName(m_bShowPosName);
-        point->SetGrid(m_nCols, m_nRows);
+        point->SetGrid(m_grid.Cols(), m_grid.Rows());
         point->SetLabelText(1, std::wstring());
         point->SetLabelText(2, std::wstring());
         points.push_back(point);
@@ -158,21 +153,16 @@ int CEMapCtrl30::LayoutTopology()
     maxX += 5;
     minY -= 5;
     maxY += 5;
-    m_fWorldLeft = minX;
-    m_fWorldRight = maxX;
-    m_fWorldBottom = minY;
-    m_fWorldTop = maxY;
-    m_fWorldWidth = maxX - minX;
-    m_fWorldHeight = maxY - minY;
+    m_grid.SetWorld(CMapWorld{minX, minY, maxX, maxY, maxX - minX, maxY - minY});
     if (m_pBackImage == nullptr || !m_view.Frame())
         return -1;
     m_bMapLoaded = true;
-    m_view.Frame()->SetMapGrid(m_fWorldWidth, m_fWorldHeight, m_fCellAspect, 5);
+    m_view.Frame()->SetMapGrid(m_grid.World().width, m_grid.World().height, m_grid.CellAspect(), 5);
     FitToWindow(false);
     const CMapRect d = m_view.Frame()->DrawRect();
     m_view.SetMapRect(d);
-    const float sx = m_fWorldWidth != 0 ? d.Width() / m_fWorldWidth : 0.0f;
-    const float sy = m_fWorldHeight != 0 ? d.Height() / m_fWorldHeight : 0.0f;
+    const float sx = m_grid.World().width != 0 ? d.Width() / m_grid.World().width : 0.0f;
+    const float sy = m_grid.World().height != 0 ? d.Height() / m_grid.World().height : 0.0f;
     for (CDrawObject* object : m_objects.All()) {
         if (!object->IsPoint())
             continue;
@@ -180,8 +170,8 @@ int CEMapCtrl30::LayoutTopology()
         const MapXml::TopoPoint& rec = point->Record();
         if (rec.x < 0 || rec.y < 0)
             continue;  // keeps its previous place
-        point->SetSizeFractions(m_fWorldWidth != 0 ? rec.width / m_fWorldWidth : 0.0f,
-                                m_fWorldHeight != 0 ? rec.height / m_fWorldHeight : 0.0f);
+        point->SetSizeFractions(m_grid.World().width != 0 ? rec.width / m_grid.World().width : 0.0f,
+                                m_grid.World().height != 0 ? rec.height / m_grid.World().height : 0.0f);
         point->SetViewRect(d);
         point->SetScreenPos(QPoint(MapXml::TruncToInt(d.left + (rec.x - minX) * sx),
                                    MapXml::TruncToInt(d.bottom - (rec.y - minY) * sy)));
@@ -213,8 +203,8 @@ const char* CEMapCtrl30::GetMapCfg()
     header.mapName = m_strMapName;
     header.mapType = m_nPlatformType;
     header.qrCode = m_strMainQRCode;
-    header.rows = m_nRows;
-    header.cols = m_nCols;
+    header.rows = m_grid.Rows();
+    header.cols = m_grid.Cols();
     m_strOutputDoc = MapXml::WriteMapCfg(header, objects);
     // The points keep the transfer-zone values the writer settled.
     for (size_t i = 0; i < m_objects.All().size(); ++i) {
@@ -313,9 +303,9 @@ int CEMapCtrl30::SetMapSpinInfo(const char* text)
     const long long cells = CellsInUse();
     for (const MapXml::SpinPoint& p : points) {
         const int code = MapXml::SpinCellCode(p);
-        const long long index = static_cast<long long>(p.y) * m_nCols + p.x;
+        const long long index = static_cast<long long>(p.y) * m_grid.Cols() + p.x;
         if (code != -1000 && index >= 0 && index < cells)
-            m_pCells[static_cast<size_t>(index)].nValue = code;
+            m_grid.EditCell(static_cast<size_t>(index)).nValue = code;
     }
     if (!complete) {
         QLOG_WARN("Qarvel", "spin points stopped: %s", reason.c_str());
@@ -350,7 +340,7 @@ int CEMapCtrl30::SetMapPointInfo(const char* text)
     m_mapPointInfo.clear();
     const long long cells = CellsInUse();
     for (const MapXml::GridPointInfo& e : entries) {
-        const long long index = static_cast<long long>(e.y) * m_nCols + e.x;
+        const long long index = static_cast<long long>(e.y) * m_grid.Cols() + e.x;
         if (index >= 0 && index < cells)
             m_mapPointInfo[static_cast<int>(index)] = FromInfo(e);
     }
@@ -378,8 +368,8 @@ int CEMapCtrl30::SetMapCorss(const char* text)
     m_mapCross.clear();
     const long long cells = CellsInUse();
     for (MapXml::GridCrossInfo& e : entries) {
-        const long long index = static_cast<long long>(e.y) * m_nCols + e.x;
-        if (index < 0 || index >= cells || m_pCells[static_cast<size_t>(index)].nValue != 26)
+        const long long index = static_cast<long long>(e.y) * m_grid.Cols() + e.x;
+        if (index < 0 || index >= cells || m_grid.Cell(static_cast<size_t>(index)).nValue != 26)
             continue;
         MapCrossPoint m;
         m.x = e.x;
