@@ -43,9 +43,7 @@ CEMapCtrl30::CEMapCtrl30(QWidget* parent)
 
     m_pDraw = std::make_unique<CDrawD2D>();
     m_pImageCache = std::make_unique<CDrawImage>(m_pDraw.get());
-    m_tracker.m_nStyle = 18;
-    m_tracker.m_nHandleSize = 12;
-    m_tracker.SetDraw(m_pDraw.get());
+    m_textTool.SetDraw(m_pDraw.get());
 
     m_timer.setInterval(kRepaintMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -149,10 +147,7 @@ void CEMapCtrl30::ClearContent()
 
 void CEMapCtrl30::DropTextInPlacement()
 {
-    m_pEditWord.reset();
-    m_bTextToolArmed = false;
-    m_tracker.m_rect = CMapRect();
-    m_bTrackerShown = false;
+    m_textTool.Drop();
 }
 
 void CEMapCtrl30::DeleteAllElements()

@@ -11,6 +11,7 @@
 #include "maplib/MapObjectList.h"
 #include "maplib/MapPointerState.h"
 #include "maplib/MapRenderCache.h"
+#include "maplib/MapTextTool.h"
 #include "maplib/MapViewState.h"
 #include "maplib/MapMath.h"
 #include "maplib/ZandorExport.h"
@@ -183,8 +184,8 @@ public:
     // The element's hit area: its screen rectangle shrunk by an eighth on each side.
     static CMapRect ElementHitRect(const CEMapElement& element);
     // What the text tool keeps between presses.
-    bool TextToolArmed() const { return m_bTextToolArmed; }
-    CDrawWordObject* TextInPlacement() const { return m_pEditWord.get(); }
+    bool TextToolArmed() const { return m_textTool.Armed(); }
+    CDrawWordObject* TextInPlacement() const { return m_textTool.Word(); }
     const EMapCrossInfo* CrossBuffer() const { return m_pCrossInfo.get(); }
     int SetTextInfo(const std::string& text);
     const std::vector<int>& SelectedHosts() const { return m_vecSelRobots; }
@@ -261,12 +262,12 @@ public:
     void SetMainQRCode(const std::string& code);
     const std::vector<std::string>& QRCodes() const { return m_vecQRCodes; }
     void SetSelectedHosts(std::vector<int> hosts);
-    const std::string& TextInfo() const { return m_strTextInfo; }
+    const std::string& TextInfo() const { return m_textTool.Text(); }
     // A rubber band dragged from one client point to another, as the mouse leaves it.
     void SetRubberBand(const QPoint& from, const QPoint& to);
     // The text box tracker shown over a client rectangle.
     void ShowTracker(const CMapRect& r);
-    const CD2DRectTracker& Tracker() const { return m_tracker; }
+    const CD2DRectTracker& Tracker() const { return m_textTool.Tracker(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -282,14 +283,16 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    // The model, view and input state.
+    // The parts of the model, the view and the input; each reports its own changes.
     CMapGrid m_grid{[this] { MarkChanged(); }};
+    CMapElementSet m_elements{[this] { MarkChanged(); }};
+    CMapObjectList m_objects;  // changed only by the control's operations, which note it
     CMapViewState m_view{[this] { MarkChanged(); }};
     CMapPointerState m_pointer{[this] { MarkChanged(); }};
-    CMapElementSet m_elements{[this] { MarkChanged(); }};
+    CMapTextTool m_textTool{[this] { MarkChanged(); }};
+    // The rest of the model, the modes and the selections (objects they point to are owned
+    // by the parts above).
     bool m_bMapLoaded = false;
-    CD2DRectTracker m_tracker;
-    bool m_bTrackerShown = false;
     bool m_bShowMapDir = false;
     bool m_bShowEleDetails = false;
     bool m_bShowPosDetails = false;
@@ -302,7 +305,6 @@ private:
     int m_nClickedCell = -1;
     QImage* m_pBackImage = nullptr;
     std::vector<CDrawObject*> m_vecSelObjects;
-    CMapObjectList m_objects;
     CDrawObject* m_pDragObject = nullptr;
     std::string m_strMainQRCode;
     std::vector<std::string> m_vecQRCodes;
@@ -314,18 +316,15 @@ private:
     std::vector<EMapArea> m_vecAreaUndo;
     EMapArea m_areaDrawing;
     std::map<int, std::unique_ptr<CDrawWordObject>> m_mapTextObjects;  // by id
-    std::unique_ptr<CDrawWordObject> m_pEditWord;
     std::map<int, std::map<int, std::wstring>> m_mapCellContent;
     std::vector<QPoint> m_vecBlockPoints;
     std::map<std::string, EMapArea> m_mapAreaBlocks;
     EMapTrpAreaBlock m_trpAreaBlock;
     QPoint m_ptSelArea[4];
-    std::string m_strTextInfo;
     EMapBackObjAttr m_backObjAttr;
     bool m_bBackObjSelected = false;
     std::vector<int> m_vecSelRobots;
     std::string m_strOutputDoc;
-
 
     void FillCellTypeNames();
     void ClearPointSelections();
@@ -412,5 +411,4 @@ private:
     QPointer<QObject> m_pEagleWnd;
     QPointer<CEmapNivagationWnd> m_pNavWnd;
     QPointer<CEmapZoomInOutWnd> m_pZoomInWnd, m_pZoomOutWnd, m_pRotateWnd;
-    bool m_bTextToolArmed = false;
 };

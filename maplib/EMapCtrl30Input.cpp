@@ -270,47 +270,43 @@ void CEMapCtrl30::OnTextToolPress(const QPoint& p)
     const float scale = m_view.Frame() ? Scale() : 1.0f;
     const int boxHeight = static_cast<int>(qMax(20.0f, 16.0f * scale));
     const CMapRect box{p.x(), p.y(), p.x() + 100, p.y() + boxHeight};
-    const CMapRect& tracked = m_tracker.m_rect;
-    const bool onTracker = !tracked.IsEmpty()
-                           && QRect(tracked.left - m_tracker.m_nHandleSize / 2, tracked.top - m_tracker.m_nHandleSize / 2,
-                                    tracked.Width() + m_tracker.m_nHandleSize, tracked.Height() + m_tracker.m_nHandleSize)
-                                  .contains(p);
-    if (onTracker) {
+    const CMapRect tracked = m_textTool.Tracker().m_rect;
+    if (m_textTool.OnTracker(p)) {
         // Moving or sizing the box happens with the drag that follows; the box stays as it is.
         return;
     }
-    if (m_pEditWord == nullptr) {
-        m_pEditWord = std::make_unique<CDrawWordObject>(m_pDraw.get());
-        m_pEditWord->SetDrawnRect(box.left, box.top, box.right, box.bottom);
+    if (m_textTool.Word() == nullptr) {
+        auto word = std::make_unique<CDrawWordObject>(m_pDraw.get());
+        word->SetDrawnRect(box.left, box.top, box.right, box.bottom);
         const QPoint a = ScreenToMm(box.left, box.top), b = ScreenToMm(box.right, box.bottom);
-        m_pEditWord->SetCorners(a.x(), a.y(), b.x(), b.y());
-        m_pEditWord->SetFontSize(16);
+        word->SetCorners(a.x(), a.y(), b.x(), b.y());
+        word->SetFontSize(16);
+        m_textTool.SetWord(std::move(word));
     }
-    if (!m_bTextToolArmed) {
-        m_tracker.m_rect = box;
-        m_bTrackerShown = true;
+    if (!m_textTool.Armed()) {
+        m_textTool.ShowTracker(box);
     } else {
-        const std::wstring text = Base::AnsiToUnicode(m_strTextInfo);
-        if (!m_strTextInfo.empty()) {
+        const std::wstring text = Base::AnsiToUnicode(m_textTool.Text());
+        if (!m_textTool.Text().empty()) {
             if (!text.empty() && (tracked.left != 0 || tracked.top != 0)) {
                 const QPoint a = ScreenToMm(tracked.left, tracked.top);
                 const QPoint b = ScreenToMm(tracked.right, tracked.bottom);
-                m_pEditWord->SetCorners(a.x(), a.y(), b.x(), b.y());
-                m_pEditWord->SetText(text);
+                std::unique_ptr<CDrawWordObject> word = m_textTool.TakeWord();
+                word->SetCorners(a.x(), a.y(), b.x(), b.y());
+                word->SetText(text);
                 const int id = NextTextId();
-                m_pEditWord->SetIndex(id);
+                word->SetIndex(id);
                 if (scale > 0.0001f)
-                    m_pEditWord->SetFontSize(0.8f * qMin(tracked.Width(), tracked.Height()) / scale);
-                m_mapTextObjects[id] = std::move(m_pEditWord);
+                    word->SetFontSize(0.8f * qMin(tracked.Width(), tracked.Height()) / scale);
+                m_mapTextObjects[id] = std::move(word);
             }
-            m_strTextInfo.clear();
-            m_tracker.m_rect = CMapRect();
-            m_bTrackerShown = false;
-        } else if (m_pEditWord != nullptr) {
-            m_pEditWord.reset();
+            m_textTool.SetText(std::string());
+            m_textTool.HideTracker();
+        } else if (m_textTool.Word() != nullptr) {
+            m_textTool.SetWord(nullptr);
         }
     }
-    m_bTextToolArmed = !m_bTextToolArmed;
+    m_textTool.ToggleArmed();
 }
 
 void CEMapCtrl30::mouseMoveEvent(QMouseEvent* e)

@@ -206,10 +206,11 @@ void CEMapCtrl30::DrawTextBox()
 {
     if (m_nOperMode != 6)
         return;
-    if (m_bTrackerShown)
-        m_tracker.DrawD2D();
-    const std::wstring text = Base::AnsiToUnicode(m_strTextInfo);
-    const CMapRect& r = m_tracker.m_rect;
+    CD2DRectTracker& tracker = m_textTool.DrawnTracker();
+    if (m_textTool.TrackerShown())
+        tracker.DrawD2D();
+    const std::wstring text = Base::AnsiToUnicode(m_textTool.Text());
+    const CMapRect& r = tracker.m_rect;
     if (text.empty() || r.Height() == 0 || r.Width() == 0)
         return;
     const float size = 0.8f * qMin(r.Width(), r.Height());
@@ -222,7 +223,7 @@ void CEMapCtrl30::DrawTextBox()
     const CTextMetrics metrics = m_pDraw->GetTextMetrics();
     const float limit = qMax(20.0f, Scale() * size);
     if (std::fabs(metrics.height - r.Height()) > limit)
-        m_tracker.SetLogicalRect(r.left, r.top, r.left + r.Width(), static_cast<int>(r.top + metrics.height));
+        tracker.SetLogicalRect(r.left, r.top, r.left + r.Width(), static_cast<int>(r.top + metrics.height));
     else
-        m_tracker.SetLogicalRect(r.left, r.top, r.left + r.Width(), r.top + r.Height());
+        tracker.SetLogicalRect(r.left, r.top, r.left + r.Width(), r.top + r.Height());
 }

@@ -79,8 +79,7 @@ void CEMapCtrl30::SetSelectedHosts(std::vector<int> hosts)
 
 int CEMapCtrl30::SetTextInfo(const std::string& text)
 {
-    m_strTextInfo = text;
-    MarkChanged();
+    m_textTool.SetText(text);
     return 0;
 }
 
@@ -93,7 +92,5 @@ void CEMapCtrl30::SetRubberBand(const QPoint& from, const QPoint& to)
 
 void CEMapCtrl30::ShowTracker(const CMapRect& r)
 {
-    m_tracker.m_rect = r;
-    m_bTrackerShown = true;
-    MarkChanged();
+    m_textTool.ShowTracker(r);
 }
