@@ -12,7 +12,7 @@
 
 #include "Tovrel/Public/robot/robot_records.h"
 
-#include "Qarvel/Logical/robot/robot_hash/hash_table.h"
+#include "RobotStore/hash_table.h"
 
 #include <functional>
 #include <memory>

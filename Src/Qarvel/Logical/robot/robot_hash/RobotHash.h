@@ -4,7 +4,7 @@
 // returning int (see RobotVisitors.h). Visitors must not call back into the store.
 
 #include "robot/robot_hash/XovRobot.h"
-#include "robot/robot_hash/hash_table.h"
+#include "RobotStore/hash_table.h"
 
 #include <memory>
 #include <type_traits>

@@ -10,7 +10,7 @@
 // GUI thread only; only the preparation of a switch runs on a pool thread, and it touches
 // nothing of the bar.
 
-#include "ElementManage/MapConfigInfo.h"
+#include "MapView/MapConfigInfo.h"
 
 #include <QString>
 #include <QWidget>
