@@ -50,6 +50,10 @@ void CEMapCtrl30::ApplyGridToView()
     if (!m_pEmapImage)
         return;
     m_pEmapImage->SetMapGrid(static_cast<float>(m_nCols), static_cast<float>(m_nRows), m_fCellAspect, 5);
+    if (m_bAutoFit && m_bFitted) {
+        FitToWindow(true);   // the fit of the load, now for the map's real grid
+        return;
+    }
     m_pEmapImage->Refresh();
     m_rcMap = m_pEmapImage->DrawRect();
 }

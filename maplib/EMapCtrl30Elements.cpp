@@ -313,7 +313,9 @@ bool CEMapCtrl30::LoadBackground(int mapId, const std::wstring& mapName, const s
     m_backImage = std::make_unique<QImage>(m_pEmapImage->Picture());
     m_pBackImage = m_backImage.get();
     m_bMapLoaded = true;
-    FitToWindow(false);
+    // A map comes in whole, as large as the window holds it, and stays so while the window
+    // changes size, until it is zoomed or the host restores a view of its own.
+    FitToWindow(true);
     m_strMapName = Base::UnicodeToAnsi(mapName);
     return true;
 }

@@ -164,10 +164,22 @@ void CEmapImage::SetViewRect(const CMapRect* rect, int mode)
                                static_cast<float>(rect->Height()) / m_picture.height());
         m_fCentreX = 0;
         m_fCentreY = 0;
-        m_fZoom = 0.1f;
-        m_fScale = 0.1f;
+        SetZoomValue(FitZoom(*rect));
     }
     UpdateDrawRect(m_rcView, m_rcDraw);
+}
+
+// Fitting shows the whole map as large as the view holds it: the largest whole cell at which
+// the map's width and height both lie inside the view, no smaller than the smallest zoom's.
+float CEmapImage::FitZoom(const CMapRect& view) const
+{
+    const float across = m_fAspect > 1 ? m_fMapWidth * m_fAspect : m_fMapWidth;
+    const float down = m_fAspect > 1 || m_fAspect <= 0 ? m_fMapHeight : m_fMapHeight / m_fAspect;
+    if (across <= 0 || down <= 0 || view.IsEmpty())
+        return 0.1f;
+    const int cell = static_cast<int>(qMin(view.Width() / across, view.Height() / down));
+    // A hair above the cell's zoom, so that the cell size taken back from it is the whole cell.
+    return qBound(0.1f, (cell - m_nCellBase + 0.01f) / 20.0f, 20.0f);
 }
 
 bool CEmapImage::SetCentre(float fx, float fy)

@@ -42,6 +42,7 @@ public:
 
 private:
     bool FitRect(const CMapRect& view, CMapRect& destination);
+    float FitZoom(const CMapRect& view) const;
     void SetZoomValue(float zoom);
     static void Place(int viewStart, int viewSize, int size, float& centre, int& start);
 

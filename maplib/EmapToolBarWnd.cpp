@@ -10,7 +10,11 @@
 #include "base/CodePage.h"
 
 #include <QDebug>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPaintEvent>
+
+#include <cmath>
 
 namespace {
 
@@ -150,6 +154,20 @@ void CEmapToolBarElementWnd::DrawSwatch(int code, int x, int y)
     }
 }
 
+float CEmapToolBarElementWnd::RowCaptionSize(const std::string& text, float size, float width)
+{
+    // A long type name is drawn smaller rather than broken inside the word.
+    QFont font(QString::fromStdWString(kYaHei));
+    const QString caption = QString::fromStdWString(Base::AnsiToUnicode(text));
+    float fitted = size;
+    for (; fitted > 8.0f; fitted -= 1.0f) {
+        font.setPixelSize(static_cast<int>(std::lround(fitted)));
+        if (QFontMetricsF(font).horizontalAdvance(caption) <= width)
+            break;
+    }
+    return fitted;
+}
+
 void CEmapToolBarElementWnd::DrawLabel(const std::string& text, float size, float x, float y, float w, float h,
                                        int vertical)
 {
@@ -192,7 +210,7 @@ void CEmapToolBarElementWnd::Paint()
         const QPoint at = RowPlace(n++, width);
         DrawSwatch(row.first, at.x(), at.y());
         m_pDraw->SetColor(0, 0, 0);
-        DrawLabel(row.second, 12, at.x() + 25, at.y(), column - 25, 25, 1);
+        DrawLabel(row.second, RowCaptionSize(row.second, 12, column - 25), at.x() + 25, at.y(), column - 25, 25, 1);
     }
     if (m_pDraw->EndDraw() != 0) {
         m_pDraw->DiscardDeviceResources();

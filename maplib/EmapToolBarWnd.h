@@ -39,6 +39,8 @@ public:
     static Swatch SwatchOf(int code, int mode, int* grey = nullptr);
     // Where the n-th row's swatch starts for a client width.
     static QPoint RowPlace(int n, int clientWidth);
+    // The font size, at most size, in which a row's caption fits its width on one line.
+    static float RowCaptionSize(const std::string& text, float size, float width);
     // Draws the legend into an image of the window's size (tests).
     void RenderTo(QImage& image);
     CDrawD2D* Draw() const { return m_pDraw.get(); }

@@ -301,7 +301,8 @@ void CStaticMapWnd::HandTypesToLegend()
     for (const auto& entry : m_mapElementTypes)
         types[entry.first] = std::make_pair(entry.second.code, entry.second.name);
     legend->SetPlatformType(m_nPlatformType);
-    legend->SetTypeList(types);
+    // The legend is as high as the rows it draws: its fixed rows and every type it gathered.
+    m_nLegendItems = legend->SetTypeList(types);
 }
 
 void CStaticMapWnd::HandTypesToControl()
@@ -319,8 +320,6 @@ int CStaticMapWnd::SetMapValue(const int* values, int count, int cellWidth, int 
     FillElementTypes(platformType, false);
     HandTypesToControl();
     HandTypesToLegend();
-    // The layout sizes the legend by the element types, however many rows it has gathered.
-    m_nLegendItems = static_cast<int>(m_mapElementTypes.size());
     DoLayout();
     return result;
 }
@@ -361,8 +360,6 @@ int CStaticMapWnd::SetDisplayBizEleTyp(const std::string& text)
     }
     HandTypesToControl();
     HandTypesToLegend();
-    // The layout sizes the legend by the element types, however many rows it has gathered.
-    m_nLegendItems = static_cast<int>(m_mapElementTypes.size());
     DoLayout();
     return result;
 }

@@ -522,4 +522,97 @@ InstallResult CompleteInstall(const QString& programDir, const InstallOptions& o
     return Install(programDir, options).Run();
 }
 
+namespace {
+
+// The MD5 the waiting updater must have, or empty with the reason why none is trusted.
+QString CheckedUpdaterMd5(const QString& dir, QString& reason)
+{
+    const QString serverList = dir + QLatin1Char('/') + QLatin1String(kServerListName);
+    FileList list;
+    if (!QFileInfo::exists(serverList) || !ReadUpdateList(serverList, list)) {
+        reason = QStringLiteral("no server list names it");
+        return QString();
+    }
+    QString refusal;
+    if (IsRefusedUpdate(dir, FileMd5(serverList), &refusal)) {
+        reason = QStringLiteral("its update was refused: %1").arg(refusal);
+        return QString();
+    }
+    const QString md5 = list.value(QLatin1String(kUpdaterName));
+    if (md5.isEmpty())
+        reason = QStringLiteral("the server list does not name it");
+    return md5;
+}
+
+} // namespace
+
+UpdaterRefresh RefreshUpdater(const QString& programDir, const std::function<void(int)>& pauseMs, int copyAttempts)
+{
+    UpdaterRefresh result;
+    const QString dir = QDir::cleanPath(programDir);
+    const QString waiting = dir + QLatin1Char('/') + QLatin1String(kTempFolderName) + QLatin1Char('/') +
+                            QLatin1String(kUpdaterName);
+    if (!Exists(waiting))
+        return result;   // nothing waits: no reason to give
+    // "Temp" is the source of an install that is handed over or under way: left alone.
+    const FolderLock lock(dir, false);
+    if (!lock.Held() || QFileInfo::exists(dir + QLatin1Char('/') + QLatin1String(kJournalName))) {
+        result.reason = QStringLiteral("an install is under way");
+        return result;
+    }
+
+    const QString md5 = CheckedUpdaterMd5(dir, result.reason);
+    const QFileInfo info(waiting);
+    if (!md5.isEmpty() && (info.isSymLink() || !info.isFile()))
+        result.reason = QStringLiteral("not a plain file");
+    else if (!md5.isEmpty() && !SameDigest(FileMd5(waiting), md5))
+        result.reason = QStringLiteral("its MD5 differs from the server list");
+    if (!result.reason.isEmpty()) {
+        Log(QStringLiteral("the updater in Temp is not installed: %1").arg(result.reason));
+        result.tempSpent = true;
+        return result;
+    }
+
+    // While the updater changes, the installed list leaves it out; then it names the new one,
+    // so the next check does not fetch it again.
+    const QString listPath = dir + QLatin1Char('/') + QLatin1String(kInstalledListName);
+    FileList installed;
+    const bool listed = !QFileInfo::exists(listPath) || ReadUpdateList(listPath, installed);
+    QString error;
+    if (listed && installed.remove(QLatin1String(kUpdaterName)) > 0 && !WriteUpdateList(listPath, installed, &error)) {
+        result.reason = error;
+        return result;
+    }
+
+    const QString target = dir + QLatin1Char('/') + QLatin1String(kUpdaterName);
+    const QString staged = SideFile(target, "new");
+    // The installed updater's permissions (it runs); the fetched file has a plain file's.
+    const QFile::Permissions permissions =
+        QFileInfo::exists(target) ? QFile::permissions(target)
+                                  : QFile::permissions(waiting) | QFile::ExeOwner | QFile::ExeUser;
+    for (int attempt = 0; attempt < copyAttempts; ++attempt) {
+        Remove(staged);
+        // The copy that is checked is the one that goes into place.
+        if (QFile::copy(waiting, staged) && SameDigest(FileMd5(staged), md5) &&
+            QFile::setPermissions(staged, permissions) && Rename(staged, target)) {
+            SyncFolder(dir);
+            result.replaced = result.tempSpent = true;
+            break;
+        }
+        Remove(staged);
+        if (pauseMs)
+            pauseMs(1000);
+    }
+    if (!result.replaced) {
+        result.reason = QStringLiteral("cannot be copied");
+        return result;
+    }
+    if (listed) {
+        installed.insert(QLatin1String(kUpdaterName), md5);
+        if (!WriteUpdateList(listPath, installed, &error))
+            Log(error);
+    }
+    return result;
+}
+
 } // namespace Update

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace Update {
 
 struct InstallOptions
@@ -45,6 +47,21 @@ struct InstallResult
 // Finishes, or rolls back, the install of the journal in programDir; without a journal
 // there is nothing to do (ok).
 InstallResult CompleteInstall(const QString& programDir, const InstallOptions& options);
+
+// The client's start: an updater that waits in "Temp" (fetched, but not installed by an
+// updater) replaces the program folder's one only when its MD5 is the one that the server
+// list the downloads were checked against names for it, and the updater did not refuse
+// that list's update. It is staged and checked beside the installed one and renamed over
+// it (at most copyAttempts tries, pauseMs(1000) after each failed one); the installed list
+// then names it. Nothing is touched while an install is handed over or under way.
+struct UpdaterRefresh
+{
+    bool replaced = false;    // the waiting updater is in place
+    bool tempSpent = false;   // "Temp" holds nothing to keep: the caller empties it
+    QString reason;           // why it was not put in place; empty when none waited
+};
+UpdaterRefresh RefreshUpdater(const QString& programDir, const std::function<void(int)>& pauseMs,
+                              int copyAttempts = 5);
 
 // The side file of target of the given kind ("new", "old").
 QString SideFile(const QString& target, const char* kind);

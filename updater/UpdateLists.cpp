@@ -20,6 +20,7 @@ const char* const kServerListName = "filelistTemp.update";
 const char* const kJournalName = "filelistInstall.update";
 const char* const kRefusedListName = "filelistRefused.update";
 const char* const kTempFolderName = "Temp";
+const char* const kUpdaterName = "Update";
 
 namespace {
 

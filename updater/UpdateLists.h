@@ -28,6 +28,7 @@ extern const char* const kServerListName;      // "filelistTemp.update"
 extern const char* const kJournalName;         // "filelistInstall.update"
 extern const char* const kRefusedListName;     // "filelistRefused.update"
 extern const char* const kTempFolderName;      // "Temp"
+extern const char* const kUpdaterName;         // "Update", the updater in the program folder
 
 // A list is read whole into memory: a longer one is refused.
 constexpr qint64 kMaxListBytes = 16 * 1024 * 1024;

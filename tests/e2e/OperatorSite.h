@@ -292,6 +292,18 @@ public:
         return Shot();
     }
     Shot NextAny(int timeoutMs = 20000) { return Next([](const Shot&) { return true; }, timeoutMs); }
+    // Reads the announcements already written, so that the next one read was taken after now.
+    void Drain()
+    {
+        m_errors += process.readAllStandardError();
+        while (process.canReadLine() || process.waitForReadyRead(0)) {
+            if (!process.canReadLine())
+                break;
+            const Shot shot = ParseShot(process.readLine(), Now());
+            if (!shot.path.isEmpty())
+                last = shot;
+        }
+    }
     // What the program wrote on its error channel so far (for failure messages).
     std::string Errors()
     {

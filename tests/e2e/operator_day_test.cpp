@@ -1,5 +1,5 @@
 // The operator's day end to end, against the simulator playing the full site (a grid map and
-// a point map, 500 robots, chargers, shelves, tasks over the task platform and the broker,
+// a point map, 440 robots, chargers, shelves, tasks over the task platform and the broker,
 // alarms): the client as a process on a virtual X server, driven with xdotool; it logs in
 // through its login window, shows the robots moving, switches maps, opens a robot's card in
 // the robot list, shows an alarm in the strip that the operator confirms in the alarm

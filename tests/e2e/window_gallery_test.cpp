@@ -2,14 +2,21 @@
 // 1920 x 1080 and 1366 x 768, the smallest it starts on without asking. The client runs as a
 // process on a virtual X server against the simulator playing the full site and is driven
 // with xdotool as an operator drives it: the login, the main window with each side tab, the
-// map zoomed in and out with its legend, the robot list's card, the robot's details and its
-// exclude dialog, the list switch, the alarm centre, the title bar's menu with the settings
-// and the about box, the map bar's options and map list, the close question; then the player
-// with a recording made in the run, its lists and its settings.
+// map zoomed in and out with its legend, the four lists of the Monitor tab, the robot list's
+// card, the robot's details, its exclude dialog, the list export and the search result panel,
+// the alarm centre, the Control tab's operate pages, the title bar's menu with the settings,
+// the about box and the screen lock, the map bar's options and map list, the recording, the
+// close question; a second client logged in to a ZOR-C platform for the Control pages only it
+// offers; a third whose server offers an update, for the update window; then the player with
+// a recording made in the run, its lists and its settings.
 //
-// The pictures go to "screenshots/windows-WxH" in the build folder, one per step; the test
-// checks that each window came up and that the buttons it names show something.
+// The pictures go to "screenshots/windows-WxH" in the build folder, one per step. Each is
+// taken once what it shows has painted: the window's area stays the same between two looks
+// (robots move elsewhere on the map), or the program has announced a picture of its own taken
+// after the step. The test checks that each window came up and that the buttons it names show
+// something.
 #include "OperatorSite.h"
+#include "SimWebService.h"
 
 #include <QColor>
 #include <QDirIterator>
@@ -26,22 +33,36 @@ using E2e::Shot;
 const QStringList kClientWidgets = {
     QStringLiteral("m_pWidgetMonitor"),       QStringLiteral("m_pWidgetControl"),
     QStringLiteral("m_pWidgetDashboard"),     QStringLiteral("m_pWidgetMap"),
+    QStringLiteral("m_pTabWidget"),           QStringLiteral("m_pWidgetLeft"),
     QStringLiteral("EmapZoomInWndButton"),    QStringLiteral("EmapZoomOutWndButton"),
     QStringLiteral("EmapZoomRestoreWndButton"), QStringLiteral("EmapToolBarButton"),
     QStringLiteral("EmapToolBarElementWnd"),  QStringLiteral("m_pBtnShowAlarmCenter"),
     QStringLiteral("m_pBtnReset"),            QStringLiteral("m_pDialogCloseBtn"),
     QStringLiteral("m_pBtnMenu"),             QStringLiteral("CMenuWidget"),
+    QStringLiteral("m_pWidgetLock"),          QStringLiteral("CLockWindow"),
+    QStringLiteral("m_pLineEditPassword"),    QStringLiteral("m_pBtnUnLock"),
     QStringLiteral("m_pBtnSetup"),            QStringLiteral("m_pBtnAbout"),
     QStringLiteral("m_pBtnMapOption"),        QStringLiteral("m_pBtnMapRecord"),
+    QStringLiteral("CMapOptionWidget"),       QStringLiteral("CVideoRecordWidget"),
     QStringLiteral("m_pBtnEndVideo"),         QStringLiteral("m_pComboBoxMap"),
-    QStringLiteral("m_pDeviceListWidget"),    QStringLiteral("CCommonListWidget"),
+    QStringLiteral("m_pEdtMapSearchInfo"),    QStringLiteral("m_pBtnMapSearch"),
+    QStringLiteral("m_pSearchResultWidget"),  QStringLiteral("m_pLabelClose"),
+    QStringLiteral("m_pDeviceListWidget"),    QStringLiteral("m_pTaskListWidget"),
+    QStringLiteral("m_pChargingPileListWidget"), QStringLiteral("m_pKeyPointListWidget"),
+    QStringLiteral("CCommonListWidget"),      QStringLiteral("m_pBtnDeviceListExport"),
+    QStringLiteral("m_pTableWidgetExport"),   QStringLiteral("CBaseDialogClass"),
     QStringLiteral("UnfoldItem"),             QStringLiteral("m_pBtnMoreDetails"),
     QStringLiteral("m_pBtnExclude"),          QStringLiteral("CDeviceDetailsWidget"),
     QStringLiteral("m_pBtnClose"),
     QStringLiteral("m_pBtnSelect"),           QStringLiteral("m_pMenuListSwitch"),
     QStringLiteral("CWarnDialog"),            QStringLiteral("m_pBtnConfirm"),
     QStringLiteral("m_pBtnCancel"),           QStringLiteral("CParamSetup"),
-    QStringLiteral("CAboutWindow"),           QStringLiteral("CAlarmCenterWindow")};
+    QStringLiteral("CAboutWindow"),           QStringLiteral("CAlarmCenterWindow"),
+    QStringLiteral("m_pPageControlCenter"),   QStringLiteral("m_pPageOperate"),
+    QStringLiteral("m_pBtnGoback"),           QStringLiteral("m_pBtnKnockOffEdit"),
+    QStringLiteral("m_pBtnCameraEdit"),       QStringLiteral("m_pBtnBookBootEdit"),
+    QStringLiteral("m_pBtnPickingOrificeSwitchEdit"), QStringLiteral("m_pBtnRuningParamEdit"),
+    QStringLiteral("m_pBtnSynchronize"),      QStringLiteral("m_pBtnUpdateCamera")};
 
 const QStringList kPlayerWidgets = {QStringLiteral("m_pBtnSelectFile"), QStringLiteral("m_pBtnStartPlay"),
                                     QStringLiteral("m_pBtnDevDetail"),  QStringLiteral("m_pBtnParamSet"),
@@ -81,10 +102,41 @@ protected:
         QDir().mkpath(m_folder);
     }
 
-    // The whole screen once what was asked for had time to paint.
-    void Capture(const QString& step, int settleMs = 800)
+    QRect Whole() const { return QRect(QPoint(0, 0), GetParam()); }
+
+    // Waits until the area stays the same between two looks a fifth of a second apart, which
+    // tells that what was asked for has painted; true when it did within the deadline.
+    bool Settle(const QRect& area, int timeoutMs = 15000)
     {
-        QThread::msleep(settleMs);
+        QElapsedTimer waited;
+        waited.start();
+        QImage before = screen.Capture();
+        while (waited.elapsed() < timeoutMs) {
+            QThread::msleep(200);
+            const QImage now = screen.Capture();
+            if (!before.isNull() && !now.isNull() && E2e::ChangedPixels(before, now, area) == 0)
+                return true;
+            before = now;
+        }
+        return false;
+    }
+
+    // A picture of the program's own, taken after everything the test did so far: the program
+    // has handled the input and painted since (used where the map moves under the step).
+    Shot Fresh(Program& program)
+    {
+        program.Drain();
+        return program.NextAny(20000);
+    }
+
+    // The whole screen once the area (where the step's window lies) has settled.
+    void Capture(const QString& step, const QRect& area)
+    {
+        EXPECT_TRUE(Settle(area)) << step.toStdString() << ": the window did not come to rest";
+        Save(step);
+    }
+    void Save(const QString& step)
+    {
         EXPECT_TRUE(screen.Save(m_folder + QStringLiteral("/") + step + QStringLiteral(".png")))
             << "no capture for " << step.toStdString();
         std::fprintf(stderr, "captured %s\n", qPrintable(step));
@@ -100,19 +152,19 @@ protected:
     }
 
     // A click on the window title bar's empty middle closes an open popup, as an operator does.
-    void ClickAway()
+    void ClickAway(Program& program, const QString& popup)
     {
         screen.Click(QPoint(GetParam().width() / 2, 6));
-        QThread::msleep(400);
+        if (!popup.isEmpty())
+            EXPECT_FALSE(AwaitGone(program, popup).path.isEmpty()) << popup.toStdString() << " stayed open";
     }
 
-    // The close button of the window that came last: the one lowest right of the title bar.
+    // The close button of the window that came last: the one nearest its top right corner.
     void CloseDialog(Program& program, const QString& window)
     {
         const Shot shot = Await(program, window);
         if (shot.path.isEmpty())
             return;
-        // The close button nearest the window's top right corner, the main title bar's aside.
         const QPoint corner = shot.Widget(window).topRight();
         QRect close;
         int best = 1 << 30;
@@ -122,11 +174,10 @@ protected:
                 if (distance < best && distance < 200)
                     close = r, best = distance;
             }
-        if (close.isEmpty()) {
+        if (close.isEmpty())
             screen.Key(QStringLiteral("Escape"));
-        } else {
+        else
             screen.Click(close.center());
-        }
         EXPECT_FALSE(AwaitGone(program, window).path.isEmpty()) << window.toStdString() << " stayed open";
     }
 
@@ -139,6 +190,91 @@ protected:
                                             << " is blank";
     }
 
+    // The visible window whose title matches, once the program shows it; empty when it never came.
+    QString AwaitWindow(Program& program, const QString& title, int timeoutMs = 60000)
+    {
+        QString window;
+        QElapsedTimer waited;
+        waited.start();
+        while (window.isEmpty() && waited.elapsed() < timeoutMs && program.Running()) {
+            window = screen.Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title})
+                         .split('\n')
+                         .last();
+            if (window.isEmpty())
+                QThread::msleep(200);
+        }
+        return window;
+    }
+
+    // Starts a client for the platform type and logs it in; false when its window never came.
+    bool LogIn(Program& client, int platformType, bool photograph)
+    {
+        if (!client.Start({QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                           QString::number(site.WebPort()), QStringLiteral("--user"), QStringLiteral("admin"),
+                           QStringLiteral("--platform-type"), QString::number(platformType)},
+                          work.path()))
+            return false;
+        const QString login = AwaitWindow(client, QStringLiteral("^Login"));
+        if (login.isEmpty())
+            return false;
+        QRect window;
+        for (const QRect& r : screen.WindowsOf(client.process.processId()))
+            window = window.united(r);
+        if (photograph)
+            Capture(QStringLiteral("01-login"), window.isEmpty() ? Whole() : window);
+        screen.Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), login});
+        screen.Type(QString::fromLatin1(kPassword));
+        if (photograph)
+            Capture(QStringLiteral("02-login-password-typed"), window.isEmpty() ? Whole() : window);
+        screen.Key(QStringLiteral("Return"));
+        return true;
+    }
+
+    // Opens an entry of the robot list's switch menu: the menu's keyboard picks the n-th entry.
+    // With a step named, the open menu is photographed first.
+    Shot SwitchList(Program& client, int entry, const QString& list, const QString& step = QString())
+    {
+        const Shot shot = Await(client, QStringLiteral("m_pBtnSelect"));
+        screen.Click(shot.Widget(QStringLiteral("m_pBtnSelect")).center());
+        const Shot menu = Await(client, QStringLiteral("m_pMenuListSwitch"));
+        EXPECT_FALSE(menu.path.isEmpty()) << "no list switch";
+        if (!step.isEmpty())
+            Capture(step, menu.Widget(QStringLiteral("m_pMenuListSwitch")));
+        for (int i = 0; i < entry; ++i)
+            screen.Key(QStringLiteral("Down"));
+        screen.Key(QStringLiteral("Return"));
+        const Shot shown = Await(client, list);
+        EXPECT_FALSE(shown.path.isEmpty()) << list.toStdString() << " did not show";
+        return shown;
+    }
+
+    // Waits for the widget just asked for, photographs it and closes it with its close control.
+    void PhotographAndClose(Program& client, const QString& shown, const QString& step, const QString& closer)
+    {
+        const Shot open = Await(client, shown);
+        EXPECT_FALSE(open.path.isEmpty()) << shown.toStdString() << " did not show";
+        if (open.path.isEmpty())
+            return;
+        Capture(step, open.Widget(shown));
+        screen.Click(open.Widget(closer).center());
+        EXPECT_FALSE(AwaitGone(client, shown).path.isEmpty()) << shown.toStdString() << " stayed open";
+    }
+
+    // Opens an operate page of the Control tab with its button, photographs it and goes back.
+    void OperatePage(Program& client, const QString& button, const QString& step)
+    {
+        const Shot shot = Await(client, button);
+        ASSERT_FALSE(shot.path.isEmpty()) << "no " << button.toStdString() << " on the Control page";
+        ExpectDrawn(shot, button);
+        screen.Click(shot.Widget(button).center());
+        const Shot page = Await(client, QStringLiteral("m_pBtnGoback"));
+        ASSERT_FALSE(page.path.isEmpty()) << button.toStdString() << " opened no operate page";
+        Capture(step, page.Widget(QStringLiteral("m_pPageOperate")));
+        ExpectDrawn(page, QStringLiteral("m_pBtnGoback"));
+        screen.Click(page.Widget(QStringLiteral("m_pBtnGoback")).center());
+        EXPECT_FALSE(AwaitGone(client, QStringLiteral("m_pBtnGoback")).path.isEmpty()) << "the page stayed";
+    }
+
     E2e::Site site;
     E2e::Screen screen;
     QTemporaryDir work;
@@ -149,30 +285,7 @@ protected:
 TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
 {
     Program client(screen, programs.client, m_folder + QStringLiteral("/client"), kClientWidgets);
-    ASSERT_TRUE(client.Start({QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                              QString::number(site.WebPort()), QStringLiteral("--user"), QStringLiteral("admin"),
-                              QStringLiteral("--platform-type"), QStringLiteral("2")},
-                             work.path()));
-
-    // The login window.
-    QString login;
-    QElapsedTimer waited;
-    waited.start();
-    while (login.isEmpty() && waited.elapsed() < 60000 && client.Running()) {
-        login = screen.Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                            QStringLiteral("^Login")})
-                    .split('\n')
-                    .last();
-        if (login.isEmpty())
-            QThread::msleep(200);
-    }
-    ASSERT_FALSE(login.isEmpty()) << "no login window: " << client.Errors();
-    Capture(QStringLiteral("01-login"), 1500);
-    screen.Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), login});
-    QThread::msleep(300);
-    screen.Type(QString::fromLatin1(kPassword));
-    Capture(QStringLiteral("02-login-password-typed"), 300);
-    screen.Key(QStringLiteral("Return"));
+    ASSERT_TRUE(LogIn(client, 2, true)) << "no login window: " << client.Errors();
     const int robots = site.RobotCount("G1");
     const Shot shown =
         client.Next([robots](const Shot& s) { return s.map == QLatin1String("G1") && s.online >= robots * 9 / 10; },
@@ -180,16 +293,20 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
     ASSERT_FALSE(shown.path.isEmpty()) << "the grid map's robots never showed online: " << client.Errors();
 
     // The main window with each side tab.
-    Capture(QStringLiteral("03-main-monitor"), 2000);
     const Shot tabs = Await(client, QStringLiteral("m_pWidgetControl"));
+    const QRect panel = tabs.Widget(QStringLiteral("m_pTabWidget"));
+    Capture(QStringLiteral("03-main-monitor"), panel);
     ExpectDrawn(tabs, QStringLiteral("m_pBtnSelect"));
     ExpectDrawn(tabs, QStringLiteral("m_pBtnMenu"));
+    ExpectDrawn(tabs, QStringLiteral("m_pBtnDeviceListExport"));
     screen.Click(tabs.Widget(QStringLiteral("m_pWidgetControl")).center());
-    Capture(QStringLiteral("04-main-control"), 1500);
+    Await(client, QStringLiteral("m_pBtnSynchronize"));
+    Capture(QStringLiteral("04-main-control"), panel);
     screen.Click(tabs.Widget(QStringLiteral("m_pWidgetDashboard")).center());
-    Capture(QStringLiteral("05-main-dashboard"), 2500);
+    AwaitGone(client, QStringLiteral("m_pBtnSynchronize"));
+    Capture(QStringLiteral("05-main-dashboard"), panel);
     screen.Click(tabs.Widget(QStringLiteral("m_pWidgetMonitor")).center());
-    QThread::msleep(800);
+    Await(client, QStringLiteral("m_pDeviceListWidget"));
 
     // The map: its buttons, zoomed in, zoomed out, the legend.
     {
@@ -198,45 +315,57 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
         for (const char* name : {"EmapZoomInWndButton", "EmapZoomOutWndButton", "EmapZoomRestoreWndButton",
                                  "EmapToolBarButton"})
             ExpectDrawn(shot, QString::fromLatin1(name));
+        // The buttons zoom while held down; a held button is pressed for a while on purpose.
         auto hold = [this](const QRect& button, int ms) {
             screen.Xdo({QStringLiteral("mousemove"), QString::number(button.center().x()),
                         QString::number(button.center().y())});
-            QThread::msleep(150);
             screen.Xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
             QThread::msleep(ms);
             screen.Xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
         };
         hold(shot.Widget(QStringLiteral("EmapZoomInWndButton")), 1500);
-        Capture(QStringLiteral("06-map-zoomed-in"), 1500);
+        Fresh(client);
+        Save(QStringLiteral("06-map-zoomed-in"));
         hold(shot.Widget(QStringLiteral("EmapZoomOutWndButton")), 2500);
-        Capture(QStringLiteral("07-map-zoomed-out"), 1500);
+        Fresh(client);
+        Save(QStringLiteral("07-map-zoomed-out"));
         screen.Click(shot.Widget(QStringLiteral("EmapZoomRestoreWndButton")).center());
         screen.Click(shot.Widget(QStringLiteral("EmapToolBarButton")).center());
-        Capture(QStringLiteral("08-map-legend"), 2000);
+        const Shot legend = Await(client, QStringLiteral("EmapToolBarElementWnd"));
+        EXPECT_FALSE(legend.path.isEmpty()) << "no legend";
+        Capture(QStringLiteral("08-map-legend"), legend.Widget(QStringLiteral("EmapToolBarElementWnd")));
         screen.Click(shot.Widget(QStringLiteral("EmapToolBarButton")).center());
+        AwaitGone(client, QStringLiteral("EmapToolBarElementWnd"));
     }
 
-    // The robot list: the list switch, a robot's card, its details and its exclude dialog.
+    // The Monitor tab's lists: the switch, the tasks, the charging piles, the key points.
     {
-        const Shot shot = Await(client, QStringLiteral("m_pBtnSelect"));
-        screen.Click(shot.Widget(QStringLiteral("m_pBtnSelect")).center());
-        EXPECT_FALSE(Await(client, QStringLiteral("m_pMenuListSwitch")).path.isEmpty()) << "no list switch";
-        Capture(QStringLiteral("09-list-switch"));
-        ClickAway();
+        SwitchList(client, 2, QStringLiteral("m_pTaskListWidget"), QStringLiteral("09-list-switch"));
+        Capture(QStringLiteral("10-task-list"), panel);
+        SwitchList(client, 3, QStringLiteral("m_pChargingPileListWidget"));
+        Capture(QStringLiteral("11-charging-pile-list"), panel);
+        SwitchList(client, 4, QStringLiteral("m_pKeyPointListWidget"));
+        Capture(QStringLiteral("12-key-point-list"), panel);
+        SwitchList(client, 1, QStringLiteral("m_pDeviceListWidget"));
+    }
 
+    // The robot list: a robot's card, its details, its exclude dialog, the export.
+    {
         const QRect list =
             Await(client, QStringLiteral("CCommonListWidget")).Widget(QStringLiteral("m_pDeviceListWidget"));
         ASSERT_FALSE(list.isEmpty()) << "no robot list";
         screen.Click(QPoint(list.left() + 40, list.top() + 140));
         const Shot card = Await(client, QStringLiteral("UnfoldItem"));
         EXPECT_FALSE(card.path.isEmpty()) << "no card under the clicked robot";
-        Capture(QStringLiteral("10-robot-card"));
+        Capture(QStringLiteral("13-robot-card"), panel);
         const QRect details = card.Widget(QStringLiteral("m_pBtnMoreDetails"));
         if (!details.isEmpty()) {
             screen.Click(details.center());
-            EXPECT_FALSE(Await(client, QStringLiteral("CDeviceDetailsWidget")).path.isEmpty())
-                << "no robot details dialog";
-            Capture(QStringLiteral("11-robot-details"), 1500);
+            const Shot dialog = Await(client, QStringLiteral("CDeviceDetailsWidget"));
+            EXPECT_FALSE(dialog.path.isEmpty()) << "no robot details dialog";
+            // Its figures follow the robot: the command bar and the head's frame settle.
+            Fresh(client);
+            Save(QStringLiteral("14-robot-details"));
             CloseDialog(client, QStringLiteral("CDeviceDetailsWidget"));
         }
         const QRect exclude = Await(client, QStringLiteral("UnfoldItem")).Widget(QStringLiteral("m_pBtnExclude"));
@@ -245,13 +374,33 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
             // The exclude dialog: a base dialog whose title bar holds the one close button.
             const Shot asked = Await(client, QStringLiteral("m_pDialogCloseBtn"));
             EXPECT_FALSE(asked.path.isEmpty()) << "no exclude dialog";
-            Capture(QStringLiteral("12-robot-exclude"));
             if (!asked.path.isEmpty()) {
-                screen.Click(asked.Widget(QStringLiteral("m_pDialogCloseBtn")).center());
+                const QRect close = asked.Widget(QStringLiteral("m_pDialogCloseBtn"));
+                QRect dialog = close;
+                for (const QRect& r : asked.widgets.value(QStringLiteral("CBaseDialogClass")))
+                    if (r.contains(close.center()))
+                        dialog = r;
+                Capture(QStringLiteral("15-robot-exclude"), dialog);
+                ExpectDrawn(asked, QStringLiteral("m_pDialogCloseBtn"));
+                screen.Click(close.center());
                 EXPECT_FALSE(AwaitGone(client, QStringLiteral("m_pDialogCloseBtn")).path.isEmpty())
                     << "the exclude dialog stayed open";
             }
         }
+        const Shot head = Await(client, QStringLiteral("m_pBtnDeviceListExport"));
+        screen.Click(head.Widget(QStringLiteral("m_pBtnDeviceListExport")).center());
+        PhotographAndClose(client, QStringLiteral("m_pTableWidgetExport"), QStringLiteral("16-list-export"),
+                           QStringLiteral("m_pDialogCloseBtn"));
+    }
+
+    // The search result panel: a robot looked up in the map bar.
+    {
+        const Shot bar = Await(client, QStringLiteral("m_pEdtMapSearchInfo"));
+        screen.Click(bar.Widget(QStringLiteral("m_pEdtMapSearchInfo")).center());
+        screen.Type(QStringLiteral("12"));
+        screen.Click(bar.Widget(QStringLiteral("m_pBtnMapSearch")).center());
+        PhotographAndClose(client, QStringLiteral("m_pSearchResultWidget"), QStringLiteral("17-search-result"),
+                           QStringLiteral("m_pLabelClose"));
     }
 
     // The alarm centre.
@@ -260,34 +409,64 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
         ExpectDrawn(shot, QStringLiteral("m_pBtnShowAlarmCenter"));
         screen.Click(shot.Widget(QStringLiteral("m_pBtnShowAlarmCenter")).center());
         EXPECT_FALSE(Await(client, QStringLiteral("m_pBtnReset")).path.isEmpty()) << "no alarm centre";
-        Capture(QStringLiteral("13-alarm-centre"), 1500);
         const Shot open = Await(client, QStringLiteral("m_pDialogCloseBtn"));
+        Capture(QStringLiteral("18-alarm-centre"), open.Widget(QStringLiteral("CAlarmCenterWindow")));
         ExpectDrawn(open, QStringLiteral("m_pDialogCloseBtn"));
         screen.Click(open.Widget(QStringLiteral("m_pDialogCloseBtn")).center());
         EXPECT_FALSE(AwaitGone(client, QStringLiteral("m_pBtnReset")).path.isEmpty()) << "the alarm centre stayed";
     }
 
-    // The title bar's menu, the settings, the about box.
+    // The Control tab's operate pages this platform offers.
+    {
+        screen.Click(tabs.Widget(QStringLiteral("m_pWidgetControl")).center());
+        ASSERT_FALSE(Await(client, QStringLiteral("m_pBtnKnockOffEdit")).path.isEmpty()) << "no Control page";
+        OperatePage(client, QStringLiteral("m_pBtnKnockOffEdit"), QStringLiteral("19-control-knock-off"));
+        OperatePage(client, QStringLiteral("m_pBtnCameraEdit"), QStringLiteral("20-control-camera"));
+        screen.Click(tabs.Widget(QStringLiteral("m_pWidgetMonitor")).center());
+        Await(client, QStringLiteral("m_pDeviceListWidget"));
+    }
+
+    // The title bar's menu, the settings, the about box, the screen lock.
     {
         const Shot shot = Await(client, QStringLiteral("m_pBtnMenu"));
         screen.Click(shot.Widget(QStringLiteral("m_pBtnMenu")).center());
         const Shot menu = Await(client, QStringLiteral("m_pBtnSetup"));
         EXPECT_FALSE(menu.path.isEmpty()) << "no title bar menu";
-        Capture(QStringLiteral("14-title-menu"));
+        Capture(QStringLiteral("21-title-menu"), menu.Widget(QStringLiteral("CMenuWidget")));
         ExpectDrawn(menu, QStringLiteral("m_pBtnSetup"));
         if (!menu.path.isEmpty()) {
             screen.Click(menu.Widget(QStringLiteral("m_pBtnSetup")).center());
-            EXPECT_FALSE(Await(client, QStringLiteral("CParamSetup")).path.isEmpty()) << "no settings dialog";
-            Capture(QStringLiteral("15-settings"), 1500);
+            const Shot setup = Await(client, QStringLiteral("CParamSetup"));
+            EXPECT_FALSE(setup.path.isEmpty()) << "no settings dialog";
+            Capture(QStringLiteral("22-settings"), setup.Widget(QStringLiteral("CParamSetup")));
             CloseDialog(client, QStringLiteral("CParamSetup"));
         }
         screen.Click(Await(client, QStringLiteral("m_pBtnMenu")).Widget(QStringLiteral("m_pBtnMenu")).center());
         const Shot again = Await(client, QStringLiteral("m_pBtnAbout"));
         if (!again.path.isEmpty()) {
             screen.Click(again.Widget(QStringLiteral("m_pBtnAbout")).center());
-            EXPECT_FALSE(Await(client, QStringLiteral("CAboutWindow")).path.isEmpty()) << "no about box";
-            Capture(QStringLiteral("16-about"), 1500);
+            const Shot about = Await(client, QStringLiteral("CAboutWindow"));
+            EXPECT_FALSE(about.path.isEmpty()) << "no about box";
+            Capture(QStringLiteral("23-about"), about.Widget(QStringLiteral("CAboutWindow")));
             CloseDialog(client, QStringLiteral("CAboutWindow"));
+        }
+        screen.Click(Await(client, QStringLiteral("m_pBtnMenu")).Widget(QStringLiteral("m_pBtnMenu")).center());
+        const Shot third = Await(client, QStringLiteral("m_pWidgetLock"));
+        if (!third.path.isEmpty()) {
+            screen.Click(third.Widget(QStringLiteral("m_pWidgetLock")).center());
+            AwaitGone(client, QStringLiteral("CMenuWidget"));
+            // Locked: the next click wakes the client and asks for the password.
+            screen.Click(QPoint(GetParam().width() / 2, GetParam().height() / 2));
+            const Shot lock = Await(client, QStringLiteral("CLockWindow"));
+            EXPECT_FALSE(lock.path.isEmpty()) << "no screen lock";
+            if (!lock.path.isEmpty()) {
+                Capture(QStringLiteral("24-screen-lock"), lock.Widget(QStringLiteral("CLockWindow")));
+                ExpectDrawn(lock, QStringLiteral("m_pBtnUnLock"));
+                screen.Click(lock.Widget(QStringLiteral("m_pLineEditPassword")).center());
+                screen.Type(QString::fromLatin1(kPassword));
+                screen.Key(QStringLiteral("Return"));
+                EXPECT_FALSE(AwaitGone(client, QStringLiteral("CLockWindow")).path.isEmpty()) << "still locked";
+            }
         }
     }
 
@@ -295,13 +474,15 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
     {
         const Shot shot = Await(client, QStringLiteral("m_pBtnMapOption"));
         screen.Click(shot.Widget(QStringLiteral("m_pBtnMapOption")).center());
-        EXPECT_FALSE(Await(client, QStringLiteral("m_pBtnMapRecord")).path.isEmpty()) << "no map options";
-        Capture(QStringLiteral("17-map-options"));
-        ClickAway();
-        screen.Click(Await(client, QStringLiteral("m_pComboBoxMap")).Widget(QStringLiteral("m_pComboBoxMap")).center());
-        Capture(QStringLiteral("18-map-list"));
+        const Shot options = Await(client, QStringLiteral("CMapOptionWidget"));
+        EXPECT_FALSE(options.path.isEmpty()) << "no map options";
+        Capture(QStringLiteral("25-map-options"), options.Widget(QStringLiteral("CMapOptionWidget")));
+        ClickAway(client, QStringLiteral("CMapOptionWidget"));
+        const QRect maps = Await(client, QStringLiteral("m_pComboBoxMap")).Widget(QStringLiteral("m_pComboBoxMap"));
+        screen.Click(maps.center());
+        Capture(QStringLiteral("26-map-list"), maps.adjusted(0, 0, 0, 120));
         screen.Key(QStringLiteral("Escape"));
-        ClickAway();
+        Settle(maps.adjusted(0, 0, 0, 120));
     }
 
     // A short recording for the player.
@@ -314,7 +495,13 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
         const Shot recording = client.Next([](const Shot& s) { return s.recording == 1; }, 15000);
         ASSERT_FALSE(recording.path.isEmpty()) << "the recording did not start";
         recordFolder = recording.folder;
-        Capture(QStringLiteral("19-recording"), 6000);
+        // A few seconds of robots for the player; the indicator counts them.
+        const Shot counted = client.Next(
+            [&recording](const Shot& s) { return s.atMs - recording.atMs >= 5000 && s.Shows(QStringLiteral("CVideoRecordWidget")); },
+            30000);
+        EXPECT_FALSE(counted.path.isEmpty()) << "no recording indicator";
+        Save(QStringLiteral("27-recording"));
+        ExpectDrawn(counted, QStringLiteral("m_pBtnEndVideo"));
         const Shot end = Await(client, QStringLiteral("m_pBtnEndVideo"));
         screen.Click(end.Widget(QStringLiteral("m_pBtnEndVideo")).center());
         ASSERT_FALSE(client.Next([](const Shot& s) { return s.recording == 0; }, 15000).path.isEmpty())
@@ -332,12 +519,53 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
         screen.Click(close.center());
         const Shot asked = Await(client, QStringLiteral("CWarnDialog"));
         EXPECT_FALSE(asked.path.isEmpty()) << "no close question";
-        Capture(QStringLiteral("20-close-question"));
         const QRect dialog = asked.Widget(QStringLiteral("CWarnDialog"));
+        Capture(QStringLiteral("28-close-question"), dialog);
+        for (const QRect& r : asked.widgets.value(QStringLiteral("m_pBtnClose")))
+            if (dialog.contains(r.center()))
+                ExpectDrawn(asked, QStringLiteral("m_pBtnClose"));
         for (const QRect& r : asked.widgets.value(QStringLiteral("m_pBtnCancel")))
             if (dialog.contains(r.center()))
                 screen.Click(r.center());
         EXPECT_FALSE(AwaitGone(client, QStringLiteral("CWarnDialog")).path.isEmpty()) << "the question stayed";
+    }
+    client.Kill();
+
+    // The Control pages a ZOR-C platform offers: timed boot, picking orifices, running parameters.
+    {
+        Program zorC(screen, programs.client, m_folder + QStringLiteral("/client-zor-c"), kClientWidgets);
+        ASSERT_TRUE(LogIn(zorC, 3, false)) << "no login window: " << zorC.Errors();
+        const Shot tabsC = Await(zorC, QStringLiteral("m_pWidgetControl"), 120000);
+        ASSERT_FALSE(tabsC.path.isEmpty()) << "the ZOR-C client's main window never came: " << zorC.Errors();
+        screen.Click(tabsC.Widget(QStringLiteral("m_pWidgetControl")).center());
+        ASSERT_FALSE(Await(zorC, QStringLiteral("m_pBtnBookBootEdit")).path.isEmpty()) << "no ZOR-C Control page";
+        Capture(QStringLiteral("29-control-zor-c"), tabsC.Widget(QStringLiteral("m_pTabWidget")));
+        OperatePage(zorC, QStringLiteral("m_pBtnBookBootEdit"), QStringLiteral("30-control-book-boot"));
+        OperatePage(zorC, QStringLiteral("m_pBtnPickingOrificeSwitchEdit"), QStringLiteral("31-control-picking-orifice"));
+        OperatePage(zorC, QStringLiteral("m_pBtnRuningParamEdit"), QStringLiteral("32-control-running-parameters"));
+        zorC.Kill();
+    }
+
+    // The self-update window: the server offers a file the installation lacks, sent slowly
+    // enough that the window shows its notes and progress for a while.
+    {
+        QFile updater(QDir(programs.folder).filePath(QStringLiteral("Update")));
+        ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+        updater.close();
+        CSimFileService& files = site.sim->Web().Files();
+        files.PutFile("UpdateInfo.txt", "Shelf rows drawn as storage\r\nChargers listed by wall\r\n");
+        files.PutFile("readme.txt", std::string(4096, 'q'));
+        files.SetListed("readme.txt");
+        files.SetDribble("readme.txt", 120, 500);
+        Program updating(screen, programs.client, m_folder + QStringLiteral("/client-update"), kClientWidgets);
+        ASSERT_TRUE(LogIn(updating, 2, false)) << "no login window: " << updating.Errors();
+        const QString window = AwaitWindow(updating, QStringLiteral("^Update$"));
+        EXPECT_FALSE(window.isEmpty()) << "no update window: " << updating.Errors();
+        if (!window.isEmpty())
+            Capture(QStringLiteral("33-update"), Whole());
+        updating.Kill();
+        files.RemoveFile("readme.txt");
+        QFile::remove(updater.fileName());
     }
 
     // The player with the recording.
@@ -352,34 +580,41 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
         ASSERT_TRUE(player.Start({}, work.path()));
         const Shot first = Await(player, QStringLiteral("m_pBtnSelectFile"), 30000);
         ASSERT_FALSE(first.path.isEmpty()) << player.Errors();
-        Capture(QStringLiteral("21-player"), 1000);
+        Capture(QStringLiteral("34-player"), Whole());
         screen.Click(first.Widget(QStringLiteral("m_pBtnSelectFile")).center());
-        waited.restart();
-        while (screen.WindowsOf(player.process.processId()).size() < 2 && waited.elapsed() < 10000)
+        QElapsedTimer waited;
+        waited.start();
+        while (screen.WindowsOf(player.process.processId()).size() < 2 && waited.elapsed() < 15000)
             QThread::msleep(200);
-        Capture(QStringLiteral("22-player-open-file"), 500);
+        QRect chooser;
+        for (const QRect& r : screen.WindowsOf(player.process.processId()))
+            if (r.width() < GetParam().width() * 3 / 4)
+                chooser = r;
+        Capture(QStringLiteral("35-player-open-file"), chooser.isEmpty() ? Whole() : chooser);
         screen.Type(files.last());
         screen.Key(QStringLiteral("Return"));
         const Shot opened = player.Next([](const Shot& s) { return s.seq == 0; }, 30000);
         ASSERT_FALSE(opened.path.isEmpty()) << "the recording did not open: " << player.Errors();
-        Capture(QStringLiteral("23-player-opened"), 1500);
+        Capture(QStringLiteral("36-player-opened"), opened.Widget(QStringLiteral("m_pWidgetMap")));
         screen.Click(opened.Widget(QStringLiteral("m_pBtnStartPlay")).center());
-        Capture(QStringLiteral("24-player-playing"), 2000);
-        for (const auto& [name, step] : {std::make_pair("m_pBtnDevDetail", "25-player-robots"),
-                                         std::make_pair("m_pBtnFileDetail", "26-player-files"),
-                                         std::make_pair("m_pBtnParamSet", "27-player-settings")}) {
+        player.Next([](const Shot& s) { return s.seq > 0; }, 30000);
+        Fresh(player);
+        Save(QStringLiteral("37-player-playing"));
+        for (const auto& [name, step] : {std::make_pair("m_pBtnDevDetail", "38-player-robots"),
+                                         std::make_pair("m_pBtnFileDetail", "39-player-files"),
+                                         std::make_pair("m_pBtnParamSet", "40-player-settings")}) {
             const QRect button = player.NextAny().Widget(QString::fromLatin1(name));
             if (button.isEmpty())
                 continue;
             screen.Click(button.center());
-            Capture(QString::fromLatin1(step), 1200);
+            Fresh(player);
+            Save(QString::fromLatin1(step));
             screen.Click(button.center());
-            QThread::msleep(500);
+            Fresh(player);
         }
         player.process.terminate();
         EXPECT_TRUE(player.process.waitForFinished(15000)) << "the player did not end";
     }
-    client.Kill();
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowGallery, ::testing::Values(QSize(1920, 1080), QSize(1366, 768)),

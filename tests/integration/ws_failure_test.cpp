@@ -4,6 +4,10 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <unistd.h>
@@ -101,4 +105,30 @@ TEST(WebServiceTransport, AServerThatNeverAnswersTimesOutWithMinus1000)
     WS_SetTimeouts(saved);
     WS_Fini();
     ::close(listener);
+}
+
+// The layer's end cuts the calls under way: a thread waiting for an answer the site holds
+// back for a minute gets -1000 at once, so a program's end never waits out a call.
+TEST_F(SimFixture, FiniCutsTheCallsUnderWayAndLaterCallsAnswerAtOnce)
+{
+    ASSERT_EQ(0, Login());
+    sim->SetAnswerDelay(60000);
+    std::atomic<int> result{1};
+    std::thread caller([&result] {
+        std::map<int, _ROBOT_INFO_DEF> robots;
+        result = WS_GetAllRobots(robots);
+    });
+    ASSERT_TRUE(sim->RequestLog().WaitFor([](const SimRequest& r) { return r.strName == "GetAllRobots"; }, 10000));
+    const auto cut = std::chrono::steady_clock::now();
+    WS_Fini();
+    caller.join();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - cut).count(), 15000);
+    EXPECT_EQ(-1000, result.load());
+    std::map<int, _ROBOT_INFO_DEF> robots;
+    EXPECT_EQ(2, WS_GetAllRobots(robots));
+    // A new start calls again.
+    sim->SetAnswerDelay(0);
+    WS_Init(1);
+    EXPECT_EQ(0, Login());
+    EXPECT_EQ(0, WS_GetAllRobots(robots));
 }

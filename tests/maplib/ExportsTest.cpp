@@ -9,6 +9,7 @@
 #include "maplib/EMapElement.h"
 #include "maplib/Emap.h"
 #include "maplib/EmapFullScreenWnd.h"
+#include "maplib/EmapToolBarWnd.h"
 #include "maplib/EmapImage.h"
 #include "maplib/Picture.h"
 #include "maplib/StaticMapEagle.h"
@@ -21,6 +22,7 @@
 #include <QSet>
 #include <QSlider>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -181,6 +183,20 @@ std::vector<Case> WithoutDialog()
         {"Emap_GetBackObjectSelected", [] { return Emap_GetBackObjectSelected(&selected); }, none},
         {"Emap_SetMapBackObjAttr", [] { return Emap_SetMapBackObjAttr(EMapBackObjAttr()); }, none},
     };
+}
+
+// The legend is laid out as high as the rows it draws (its fixed rows and every gathered type
+// included): the last row lies inside it.
+void ExpectLegendHoldsItsRows(HostFixture& f)
+{
+    auto* legend = f.Dialog()->findChild<CEmapToolBarElementWnd*>(QStringLiteral("EmapToolBarElementWnd"));
+    ASSERT_NE(legend, nullptr);
+    const int rows = static_cast<int>(legend->Rows().size());
+    EXPECT_GT(rows, static_cast<int>(f.Dialog()->ElementTypes().size()));
+    const QRect area = f.Dialog()->Layout().legend;
+    EXPECT_EQ(area.height(), 110 + 25 * ((rows + 2) / 3));
+    const QPoint last = CEmapToolBarElementWnd::RowPlace(rows - 1, area.width());
+    EXPECT_LE(last.y() + 25, area.height()) << rows << " rows";
 }
 
 } // namespace
@@ -394,10 +410,10 @@ TEST(EmapExports, OverlayLayout)
     f.Init();
     f.LoadGrid(3);
     EXPECT_EQ(f.Dialog()->ElementTypes().size(), 8u);
-    EXPECT_EQ(f.Dialog()->Layout().legend.height(), 185);
+    ExpectLegendHoldsItsRows(f);
     f.LoadGrid(1);
     EXPECT_EQ(f.Dialog()->ElementTypes().size(), 12u);
-    EXPECT_EQ(f.Dialog()->Layout().legend.height(), 210);
+    ExpectLegendHoldsItsRows(f);
     EXPECT_EQ(f.Dialog()->MapCtrl()->geometry(), QRect(0, 0, 800, 600));
     EXPECT_EQ(f.Dialog()->Eagle()->geometry(), QRect(759, 563, 32, 28));
     EXPECT_EQ(f.Dialog()->FullScreenWnd()->geometry(), QRect(759, 531, 32, 28));
@@ -426,7 +442,7 @@ TEST(EmapExports, ElementTypesFromTheHost)
     ASSERT_EQ(types.size(), 2u);
     EXPECT_EQ(types.at(7).name, "C");  // the later entry of a code wins
     EXPECT_EQ(types.at(9).name, "B");
-    EXPECT_EQ(f.Dialog()->Layout().legend.height(), 25 + 110);
+    ExpectLegendHoldsItsRows(f);
     EXPECT_EQ(Emap_SetDisplayBizEleTyp("<Other/>"), -6);
     EXPECT_EQ(f.Dialog()->ElementTypes().size(), 2u);  // kept as it was
 }
@@ -743,4 +759,40 @@ TEST(EmapExports, UnreadablePointMapShowsNoEarlierMap)
         EXPECT_EQ(frame(), blank) << "'" << text << "'";
         f.LoadGrid();
     }
+}
+
+// A loaded grid map is shown whole, as large as the window holds it, and keeps fitting as the
+// window grows, the way a host without a stored view (the player) opens a map; a zoom or a
+// view the host restores ends the fitting.
+TEST(EmapExports, ALoadedMapFitsItsWindowUntilZoomed)
+{
+    HostFixture f;
+    f.Init();
+    f.host.show();
+    f.LoadGrid();   // 10 x 8 cells in 800 x 600 (less the dialog's frame)
+    Deliver();
+    CEMapCtrl30* map = f.Dialog()->MapCtrl();
+    auto drawn = [map] { return map->ViewFrame()->DrawRect(); };
+    const QSize small = map->size();
+    EXPECT_TRUE(map->ViewFrame()->IsWhollyVisible());
+    const int cell = drawn().Width() / 10;
+    EXPECT_EQ(cell, std::min(small.width() / 10, small.height() / 8)) << "the largest whole cell";
+
+    f.host.resize(1600, 1200);
+    ASSERT_EQ(Emap_MoveWindow(0, 0, 1600, 1200), 0);
+    Deliver();
+    EXPECT_TRUE(map->ViewFrame()->IsWhollyVisible());
+    EXPECT_EQ(drawn().Width() / 10, std::min(map->width() / 10, map->height() / 8)) << "refitted to the larger window";
+    EXPECT_GT(drawn().Width() / 10, cell);
+
+    // A view of the host's own holds through the next size change.
+    ASSERT_EQ(Emap_SetCenter(1.0f, 0.5f, 0.5f), 0);
+    Deliver();
+    ASSERT_EQ(drawn().Width(), 250);   // 25-pixel cells at zoom 1
+    ASSERT_EQ(Emap_MoveWindow(0, 0, 800, 600), 0);
+    Deliver();
+    EXPECT_EQ(drawn().Width(), 250);
+    float zoom = 0, cx = 0, cy = 0;
+    ASSERT_EQ(Emap_GetCenter(&zoom, &cx, &cy), 0);
+    EXPECT_FLOAT_EQ(zoom, 1.0f);
 }

@@ -10,6 +10,8 @@
 #include "maplib/EmapZoomInOutWnd.h"
 #include "maplib/MapTranslation.h"
 #include "maplib/StaticMapWnd.h"
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPushButton>
 
 #include <QCoreApplication>
@@ -17,6 +19,8 @@
 #include <QSlider>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -209,6 +213,22 @@ TEST(ZoomButtons, FollowTheMapsZoom)
     SendMessage(f.map.get(), WM_EMAPCTRL_NAVIGATE, 1005, 15);
     EXPECT_NEAR(f.map->ViewFrame()->GetZoom(), 1.5f, 1e-5);
     EXPECT_NEAR(nav->CurrentZoom(), 1.5f, 1e-5);
+}
+
+// A row's caption stays on one line in its column: a long type name is drawn smaller, a short
+// one keeps the legend's size.
+TEST(Legend, RowCaptionsFitTheirColumnOnOneLine)
+{
+    const float column = (290 - 10) / 3 - 25;
+    for (const char* caption : {"Recovercross", "Bufferelevate", "Buffercross", "Bin", "Barrier"}) {
+        const float size = CEmapToolBarElementWnd::RowCaptionSize(caption, 12, column);
+        QFont font(QStringLiteral("微软雅黑"));
+        font.setPixelSize(static_cast<int>(std::lround(size)));
+        EXPECT_LE(QFontMetricsF(font).horizontalAdvance(QString::fromUtf8(caption)), column) << caption;
+        font.setPixelSize(12);
+        if (QFontMetricsF(font).horizontalAdvance(QString::fromUtf8(caption)) <= column)
+            EXPECT_EQ(size, 12.0f) << caption;
+    }
 }
 
 TEST(Legend, RowsAccumulateWithFixedRowsFirst)

@@ -66,13 +66,48 @@ TEST(ViewFrame, RefusedAndClampedValues)
     EXPECT_FLOAT_EQ(fx, 500.0f / 2500.0f);
     EXPECT_TRUE(wide.MoveBy(-100, 0));
 
-    // Fitting resets zoom and centre.
+    // Fitting resets the centre and shows the whole map.
     const CMapRect view{0, 0, 1000, 800};
     wide.SetViewRect(&view, 3);
-    EXPECT_EQ(wide.GetZoom(), 0.1f);
+    EXPECT_TRUE(wide.IsWhollyVisible());
     wide.GetCentre(fx, fy);
     EXPECT_EQ(fx, 0.0f);
     EXPECT_EQ(fy, 0.0f);
+}
+
+// Fitting draws the whole map with the largest whole cell the view holds, centred; a map too
+// large for the view even at the smallest zoom is drawn at that zoom.
+TEST(ViewFrame, FittingShowsTheWholeMapAsLargeAsTheViewHoldsIt)
+{
+    struct Case { int columns, rows; float aspect; int viewWidth, viewHeight; int cell; };
+    const Case cases[] = {
+        {100, 10, 1.0f, 1000, 800, 10},   // as wide as the view
+        {80, 60, 1.0f, 1366, 660, 11},    // the demo's grid in the player's window
+        {10, 10, 1.0f, 1000, 800, 80},    // as high as the view
+        {20, 10, 1.5f, 600, 600, 20},     // wide cells: 20 x 1.5 x 20 = 600
+        {500, 300, 1.0f, 1000, 800, 7},   // too large: the smallest zoom's 7-pixel cells
+    };
+    for (const Case& c : cases) {
+        CEmapImage frame;
+        frame.SetPicture(QImage(100, 100, QImage::Format_RGB32));
+        frame.SetMapGrid(static_cast<float>(c.columns), static_cast<float>(c.rows), c.aspect, 5);
+        ASSERT_TRUE(frame.SetZoomChecked(2.0f));
+        const CMapRect view{0, 0, c.viewWidth, c.viewHeight};
+        frame.SetViewRect(&view, 3);
+        const CMapRect drawn = frame.DrawRect();
+        const int across = c.aspect > 1 ? static_cast<int>(c.cell * c.columns * c.aspect) : c.cell * c.columns;
+        EXPECT_EQ(drawn.Width(), across) << c.columns << "x" << c.rows;
+        EXPECT_EQ(drawn.Height(), c.cell * c.rows) << c.columns << "x" << c.rows;
+        if (c.cell > 7) {
+            EXPECT_TRUE(frame.IsWhollyVisible()) << c.columns << "x" << c.rows;
+            EXPECT_EQ(drawn.left, (c.viewWidth - drawn.Width()) / 2);
+            EXPECT_EQ(drawn.top, (c.viewHeight - drawn.Height()) / 2);
+            // One cell more would not fit.
+            EXPECT_TRUE(drawn.Width() + c.columns > c.viewWidth || drawn.Height() + c.rows > c.viewHeight);
+        } else {
+            EXPECT_FLOAT_EQ(frame.GetZoom(), 0.1f);
+        }
+    }
 }
 
 TEST(Pictures, FilesResourcesAndTheLibraryFolder)

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRect>
 #include <QThread>
 
 #include <csignal>
@@ -73,6 +74,69 @@ TEST_F(CloseRequestOfTheClient, LoggedInClientAskedToCloseEndsNormally)
     ASSERT_TRUE(finished);
     EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+}
+
+// Asked to close while a map switch waits for the web service (the site holds its answers
+// back for a minute): the calls under way are cut and the client ends long before the answer
+// would come, normally and without a crash report.
+TEST_F(CloseRequestOfTheClient, ClientAskedToCloseWhileACallIsOutDoesNotWaitForTheAnswer)
+{
+    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/ui-close-call-out");
+    QDir(folder).removeRecursively();
+    QStringList arguments = LoginArguments();
+    arguments << QStringLiteral("--screenshots") << folder << QStringLiteral("--screenshot-every") << QStringLiteral("1")
+              << QStringLiteral("--report-widgets") << QStringLiteral("m_pComboBoxMap");
+    Start(arguments);
+    ASSERT_TRUE(LogInThroughWindow(QStringLiteral("secret"))) << client.readAllStandardError().toStdString();
+
+    // The map choice, once the main window shows it.
+    QRect combo;
+    QElapsedTimer waited;
+    waited.start();
+    while (combo.isEmpty() && waited.elapsed() < 90000 && client.state() == QProcess::Running) {
+        client.waitForReadyRead(500);
+        for (const QByteArray& line : client.readAllStandardOutput().split('\n')) {
+            const int at = line.indexOf("m_pComboBoxMap=");
+            if (!line.startsWith("screenshot ") || at < 0)
+                continue;
+            const QList<QByteArray> n = line.mid(at + 15).split(' ').value(0).split(',');
+            if (n.size() == 4)
+                combo = QRect(n.at(0).toInt(), n.at(1).toInt(), n.at(2).toInt(), n.at(3).toInt());
+        }
+    }
+    ASSERT_FALSE(combo.isEmpty()) << client.readAllStandardError().toStdString();
+
+    // The operator picks the other map; its preparation asks the web service, which holds
+    // the answer back.
+    site.sim->SetAnswerDelay(60000);
+    XdoTool({QStringLiteral("mousemove"), QString::number(combo.center().x()), QString::number(combo.center().y())});
+    QThread::msleep(150);
+    XdoTool({QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(500);
+    XdoTool({QStringLiteral("key"), QStringLiteral("Down")});
+    XdoTool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(site.sim->RequestLog().WaitFor(
+        [](const SimRequest& r) { return r.strServer == "web" && r.strDetail == "B2"; }, 30000))
+        << "the switch asked nothing";
+    const qint64 pid = client.processId();
+
+    QElapsedTimer closing;
+    closing.start();
+    client.terminate();   // SIGTERM
+    const bool finished = client.waitForFinished(90000);
+    const qint64 tookMs = closing.elapsed();
+    const QString errors = QString::fromLocal8Bit(client.readAllStandardError());
+    if (!finished) {
+        client.kill();
+        client.waitForFinished(5000);
+    }
+    site.sim->SetAnswerDelay(0);
+    ASSERT_TRUE(finished);
+    EXPECT_LT(tookMs, 15000) << "the client waited for the held answer";
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(client.exitCode(), 0) << errors.toStdString();
+    const QStringList reports = CrashReportsOf(pid);
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char(' ')).toStdString();
 }
 
 // Asked to close while it starts (here at the prompt of a failed load, with the load's alarm

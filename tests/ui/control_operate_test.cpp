@@ -15,6 +15,7 @@
 #include "toolkit/Scroll/TableWidget.h"
 
 #include "CallThreads.h"
+#include "WaitUntil.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,8 +25,10 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <thread>
 
 using Qarvel::CControlOperateWidget;
@@ -600,6 +603,8 @@ TEST_F(OperatePanel, AChangeOfMapReentersThePage)
         panel.OnMapEditMode();
         mapLib.Clear();
         emit CSignalControlMrg::Instance()->SignalCurrentSelected("A1");
+        if (c.page == 0)   // after the map library's pause
+            ASSERT_TRUE(WaitUntil([&] { return !mapLib.Of("SetMapMode").empty(); }, 10000));
         EXPECT_EQ(static_cast<int>(c.page), panel.GetOperatePage());
         EXPECT_EQ(c.modes, mapLib.Of("SetMapMode"));
         EXPECT_EQ(c.page == 3 ? 1 : 0, panel.GetMapOperMode());
@@ -608,5 +613,45 @@ TEST_F(OperatePanel, AChangeOfMapReentersThePage)
     panel.SetOperatePageIndex(-1);
     mapLib.Clear();
     emit CSignalControlMrg::Instance()->SignalCurrentSelected("A1");
+    EXPECT_TRUE(mapLib.calls.empty());
+}
+
+// On the knock-off page the new map gets its pause before the page comes back, and the GUI
+// thread serves its events meanwhile: free mode, the map mode, then the page's marks, in
+// that order. A page left during the pause does not come back.
+TEST_F(OperatePanel, KnockOffPageComesBackAfterThePauseWithoutHoldingTheGuiThread)
+{
+    LogIn("op", 3, false);
+    CControlOperateWidget panel;
+    panel.SetOperatePage(0);
+    panel.OnMapEditMode();
+    mapLib.Clear();
+    emit CSignalControlMrg::Instance()->SignalCurrentSelected("A1");
+    EXPECT_TRUE(mapLib.calls.empty());   // returned at once, nothing done yet
+
+    int ticksMeanwhile = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (mapLib.calls.empty())
+            ++ticksMeanwhile;
+    });
+    ticker.start(10);
+    ASSERT_TRUE(WaitUntil([&] { return !mapLib.Of("SetMapMode").empty(); }, 10000));
+    ticker.stop();
+    EXPECT_GT(ticksMeanwhile, 0);
+    // Free mode (the toolbar's button and the panel both set it), then the map mode.
+    const auto mode = std::find(mapLib.calls.begin(), mapLib.calls.end(), std::string("SetMapMode 2"));
+    ASSERT_NE(mapLib.calls.end(), mode);
+    ASSERT_NE(mapLib.calls.begin(), mode);
+    for (auto it = mapLib.calls.begin(); it != mode; ++it)
+        EXPECT_EQ("SetMapOperMode -10", *it);
+    EXPECT_EQ(0, panel.GetOperatePage());
+    EXPECT_EQ(0, panel.GetMapOperMode());
+
+    // Left during the pause: nothing more.
+    mapLib.Clear();
+    emit CSignalControlMrg::Instance()->SignalCurrentSelected("A1");
+    panel.SetOperatePageIndex(-1);
+    WaitUntil([] { return false; }, CControlOperateWidget::kKnockOffReenterMs + 500);
     EXPECT_TRUE(mapLib.calls.empty());
 }

@@ -1,6 +1,7 @@
 // The map bar's search and popups offscreen, against the real map library behind a recorder:
 // robots and pods found on this map or, after the operator agrees, on another; the search
 // chooser; the option rows that write the settings file and switch the map's overlays.
+#include "MapBarWait.h"
 #include "MapLibRecorder.h"
 #include "SimSiteSupport.h"
 #include "WaitUntil.h"
@@ -179,6 +180,7 @@ TEST_F(MapBarSearch, RobotOnThisMapOnAnotherMapAndNowhere)
     AddGridMap("MSB", "Search B", 10, 10);
     CMapTitleWidget& title = MakeBar();
     title.SetMapList({{"MSA", "Search A"}, {"MSB", "Search B"}}, "MSA");
+    ASSERT_TRUE(WaitForMap(title));
     QSignalSpy robotIds(&title, SIGNAL(SignalCurrentRobotId(int)));
     QSignalSpy params(&title, SIGNAL(SignalSearchParam(int, const QString&)));
     lib.scripted["SelectMapEle"] = 0;
@@ -227,6 +229,7 @@ TEST_F(MapBarSearch, RobotOnThisMapOnAnotherMapAndNowhere)
     });
     Search(0, "8814");
     EXPECT_EQ("MSB", CMapInfoMgr::Instance().GetCurMapCode());
+    ASSERT_TRUE(WaitForMap(title));
     EXPECT_EQ(1, title.MapCombo()->currentIndex());
     // The bar tries again every 100 ms on its timer, not in a wait of its own: the search
     // has returned before the robot has its element.
@@ -242,6 +245,7 @@ TEST_F(MapBarSearch, EmptyInputsAndCoordinates)
     AddGridMap("MSC", "Search C", 10, 10);
     CMapTitleWidget& title = MakeBar();
     title.SetMapList({{"MSC", "Search C"}}, "MSC");
+    ASSERT_TRUE(WaitForMap(title));
     for (int type : {1, 2}) {
         asked.clear();
         Search(type, "");
@@ -276,6 +280,7 @@ TEST_F(MapBarSearch, OneEnterGivesOneSearch)
     window.resize(900, 600);
     bar = std::make_unique<CMapTitleWidget>(&window);
     bar->SetMapList({{"MSD", "Search D"}}, "MSD");
+    ASSERT_TRUE(WaitForMap(*bar));
     window.show();
     QLineEdit* edit = bar->findChild<QLineEdit*>("m_pEdtMapSearchInfo");
     edit->setFocus();

@@ -2,6 +2,7 @@
 // relays map messages and follows the full-screen button, the map bar loads grid maps with
 // the map library's calls in their order and changes to a map it added before, and keeps
 // robots, charging piles and alarm blinking current from the robot store.
+#include "MapBarWait.h"
 #include "MapLibRecorder.h"
 
 #include "MainWindow/Title/MapTitle/MapTitleWidget.h"
@@ -224,6 +225,7 @@ TEST_F(MapPanel, GridMapLoadsInOrderAndAVisitedMapIsChangedTo)
                      [&](const std::string& code) { announced.push_back(code); });
     lib.Clear();
     title.SetMapList({{"MPA", "Hall A"}, {"MPB", "Hall B"}}, "");
+    ASSERT_TRUE(WaitForMap(title));
     EXPECT_EQ("MPA", CMapInfoMgr::Instance().GetCurMapCode());
     EXPECT_EQ(0, title.MapCombo()->currentIndex());
 
@@ -246,9 +248,11 @@ TEST_F(MapPanel, GridMapLoadsInOrderAndAVisitedMapIsChangedTo)
     EXPECT_GT(handleA, 0);
 
     title.OnActivated(1);
+    ASSERT_TRUE(WaitForMap(title));
     EXPECT_EQ("MPB", CMapInfoMgr::Instance().GetCurMapCode());
     lib.Clear();
     title.OnActivated(0);
+    ASSERT_TRUE(WaitForMap(title));
     EXPECT_EQ(std::vector<std::string>{"ChangeMap " + std::to_string(handleA)}, lib.Of("ChangeMap"));
     EXPECT_TRUE(lib.Of("AddMap").empty());
     EXPECT_TRUE(lib.Has("SetCenter 1 0.5 0.5"));
@@ -267,11 +271,13 @@ TEST_F(MapPanel, DeclinedRecordingQuestionKeepsTheMap)
     AddGridMap("MRB", "Rec B", 4, 4, 1000);
     CMapTitleWidget& title = MakeBar();
     title.SetMapList({{"MRA", "Rec A"}, {"MRB", "Rec B"}}, "MRA");
+    ASSERT_TRUE(WaitForMap(title));
     Qarvel::CDbModule::Instance().SetRecording(true);
     QarvelGUIToolKit::CWarnDialog::SetAnswerHook([](QarvelGUIToolKit::CWarnDialog* box) { box->reject(); });
     title.MapCombo()->setCurrentIndex(1);   // as the operator's choice shows it
     lib.Clear();
     title.OnActivated(1);
+    ASSERT_TRUE(WaitForMap(title));
     Qarvel::CDbModule::Instance().SetRecording(false);
     EXPECT_EQ("MRA", CMapInfoMgr::Instance().GetCurMapCode());
     EXPECT_EQ(0, title.MapCombo()->currentIndex());
@@ -283,6 +289,7 @@ TEST_F(MapPanel, PresenceStatesAddMoveAndRemoveElements)
     AddGridMap("MPR", "Robots", 10, 10, 1000);
     CMapTitleWidget& title = MakeBar();
     title.SetMapList({{"MPR", "Robots"}}, "MPR");
+    ASSERT_TRUE(WaitForMap(title));
     PutRobot(101, 1, "MPR");    // new: added
     PutRobot(102, 1, "MPR");    // will leave the map (-1)
     PutRobot(103, 1, "MPR");    // will be forgotten (-2)
@@ -326,6 +333,7 @@ TEST_F(MapPanel, RefusedElementIsAskedForAgain)
     AddGridMap("MPE", "Refused", 10, 10, 1000);
     CMapTitleWidget& title = MakeBar();
     title.SetMapList({{"MPE", "Refused"}}, "MPE");
+    ASSERT_TRUE(WaitForMap(title));
     PutRobot(109, 1, "MPE");
     lib.scripted["AddMapEle"] = -5;
     title.OnRobotInfo();
@@ -342,6 +350,7 @@ TEST_F(MapPanel, PileCellsGetTheirValueOnce)
     AddGridMap("MPP", "Piles", 10, 10, 1000);
     CMapTitleWidget& title = MakeBar();
     title.SetMapList({{"MPP", "Piles"}}, "MPP");
+    ASSERT_TRUE(WaitForMap(title));
     const struct { const char* name; int x; int state; int enable; int value; } piles[] = {
         {"MPP-abnormal", 2, 3, 1, 2011}, {"MPP-on", 3, 1, 1, 11}, {"MPP-off", 4, 2, 0, 1011},
     };
@@ -373,6 +382,7 @@ TEST_F(MapPanel, AlarmTipDecidesWhoBlinks)
     AddGridMap("MPL", "Alarms", 10, 10, 1000);
     CMapTitleWidget& title = MakeBar();
     title.SetMapList({{"MPL", "Alarms"}}, "MPL");
+    ASSERT_TRUE(WaitForMap(title));
     auto alarm = [](int id, int level, int module) {
         PutRobot(id, 1, "MPL");
         _ALARM_DATA data;
@@ -418,6 +428,7 @@ TEST_F(MapPanel, ClickOnARobotSelectsItWithoutMovingTheView)
     AddGridMap("MPC", "Click", 10, 10, 1000);
     CMapTitleWidget& title = MakeBar();
     title.SetMapList({{"MPC", "Click"}}, "MPC");
+    ASSERT_TRUE(WaitForMap(title));
     PutRobot(131, 1, "MPC");
     title.OnRobotInfo();
     const int element = CElementManage::Instance().GetRobotMapEle(131);
@@ -449,6 +460,7 @@ TEST_F(MapPanel, LiftedPodLeavesItsCellAndAtMostTwoStaleShelves)
     CElementManage::Instance().SetWebCalls(calls);
     CMapTitleWidget& title = MakeBar();
     title.SetMapList({{"MPK", "Pods"}}, "MPK");
+    ASSERT_TRUE(WaitForMap(title));
     std::vector<_ELEMENT_DATA> shelves;
     CElementManage::Instance().GetShelfList("MPK", shelves);
     ASSERT_EQ(4u, shelves.size());
@@ -498,6 +510,7 @@ TEST_F(MapPanel, PointMapLoadsItsTopologyWithoutGridCalls)
     CMapTitleWidget& title = MakeBar();
     lib.Clear();
     title.SetMapList({{"MPT", "Points"}}, "MPT");
+    ASSERT_TRUE(WaitForMap(title));
     const std::vector<std::string> expected = {
         "AddMap Points 0", "TPSetMapValue 1000 1000", "ShowMapDir 0", "SetAllQRCodes", "SetDisplayBizEleTyp",
     };

@@ -2,6 +2,7 @@
 // their own (real ZeroMQ on 127.0.0.1): the first map's robots come onto the map; switching
 // maps under the loading dialog closes the first map's subscription and opens the second's,
 // so that only the second map's robots arrive from then on.
+#include "MapBarWait.h"
 #include "MapLibRecorder.h"
 
 #include "SiteSimulator.h"
@@ -128,6 +129,7 @@ TEST(MapSwitchWithSimulator, OnlyTheShownMapsServerIsSubscribed)
     ASSERT_EQ(3u, south.size());
 
     bar->SetMapList({{"SA", "North"}, {"SB", "South"}}, "SA");
+    ASSERT_TRUE(WaitForMap(*bar));
     EXPECT_EQ(before + 1, zmq.ConnectionCount());
     EXPECT_TRUE(WaitUntil([&] { return AllOnTheMap(north); }, 20000)) << "the first map's robots never arrived";
     EXPECT_EQ(0u, StoredRobots().count("SB")) << "the second map's robots arrived before their map was shown";
@@ -135,7 +137,6 @@ TEST(MapSwitchWithSimulator, OnlyTheShownMapsServerIsSubscribed)
     auto southRegistered = [](const SimRequest& r) { return r.strServer == "zor:SB" && r.strName == "REGISTER"; };
     EXPECT_FALSE(sim.RequestLog().WaitFor(southRegistered, 0));
 
-    bar->SetAsyncMapLoading(true);
     bar->OnActivated(bar->MapCombo()->findText(QStringLiteral("South")));
     EXPECT_EQ("SB", CMapInfoMgr::Instance().GetCurMapCode());
     ASSERT_TRUE(WaitUntil([&] { return !bar->IsSwitching(); }, 20000));

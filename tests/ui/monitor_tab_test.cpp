@@ -1,5 +1,7 @@
 // The main window's Monitor tab (offscreen): it holds the robot list under its status
 // filter bar and the export button that opens the list export dialog.
+#include "QuietDisk.h"
+
 #include "MainWindow/DiskCheck.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/TabWidget.h"
@@ -17,24 +19,6 @@
 #include <gtest/gtest.h>
 
 using Qarvel::CMainWindow;
-
-namespace {
-
-Qarvel::CDiskCheckSources QuietDisk()
-{
-    Qarvel::CDiskCheckSources sources;
-    sources.isRecording = [] { return false; };
-    sources.recordingFolder = [] { return std::string("/x"); };
-    sources.systemDrive = [] { return std::string("/"); };
-    sources.freeSpace = [](const std::string&, std::uint64_t& out) {
-        out = 0;
-        return 0;
-    };
-    sources.sameFilesystem = [](const std::string&, const std::string&) { return true; };
-    return sources;
-}
-
-} // namespace
 
 TEST(MonitorTab, HoldsTheRobotListAndItsExport)
 {

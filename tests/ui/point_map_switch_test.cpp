@@ -3,6 +3,7 @@
 // or unreadable shows an empty map, never the grid map's cells under its name; a point map
 // the simulator describes opens with its points and robots in the window. The first map
 // shown takes the stored view only when it was stored for that map of that server.
+#include "MapBarWait.h"
 #include "MapLibRecorder.h"
 #include "ScreenPixels.h"
 #include "WaitUntil.h"
@@ -111,10 +112,10 @@ protected:
         host.show();
         bar = std::make_unique<Qarvel::CMapTitleWidget>();
         bar->SetMapList(maps, first);
+        ASSERT_TRUE(WaitForMap(*bar));
         ASSERT_NE(MapCtrl(), nullptr);
         ASSERT_TRUE(WaitUntil([] { return MapCtrl()->PaintCount() > 0; }, 5000));
         QTest::qWait(200);
-        bar->SetAsyncMapLoading(true);
     }
 
     void TearDown() override
@@ -348,6 +349,7 @@ protected:
         QObject::disconnect(&CTaskControl::Instance(), nullptr, bar.get(), nullptr);
         lib.Clear();
         bar->SetMapList({{"SVP", "Stored View Points"}}, "SVP");
+        ASSERT_TRUE(WaitForMap(*bar));
     }
 
     MapLibRecorder lib;

@@ -9,6 +9,8 @@
 #include "Monitor/SearchResult/SearchResultWidget.h"
 #include "Monitor/SearchResult/TaskInfoWidget.h"
 
+#include "QuietDisk.h"
+
 #include "MainWindow/DiskCheck.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/Title/MapTitle/MapTitleWidget.h"
@@ -510,16 +512,7 @@ TEST(SearchResultWidget, CloseAndAMapChangeLeaveThePanel)
 TEST(SearchResultWidget, TheMainWindowsSearchRoadShowsAndLeavesThePanel)
 {
     Qarvel::CMainWindow::SetProcessEndsWithWindow(false);
-    Qarvel::CDiskCheckSources disk;
-    disk.isRecording = [] { return false; };
-    disk.recordingFolder = [] { return std::string("/x"); };
-    disk.systemDrive = [] { return std::string("/"); };
-    disk.freeSpace = [](const std::string&, std::uint64_t& out) {
-        out = 0;
-        return 0;
-    };
-    disk.sameFilesystem = [](const std::string&, const std::string&) { return true; };
-    Qarvel::CMainWindow window(nullptr, disk);
+    Qarvel::CMainWindow window(nullptr, QuietDisk());
     window.show();
     auto* title = window.findChild<Qarvel::CMapTitleWidget*>();
     auto* panel = window.findChild<CSearchResultWidget*>(QStringLiteral("m_pSearchResultWidget"));

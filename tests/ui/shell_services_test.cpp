@@ -4,6 +4,9 @@
 #include "Application/DirectLogin.h"
 #include "Shell/SkinLoader.h"
 
+#include "updater/UpdateLists.h"
+
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFontMetrics>
 #include <QDir>
@@ -20,6 +23,14 @@ void Write(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// The server list of the last update check, naming the updater with the MD5 of `updater`.
+void ListUpdater(const QString& programFolder, const QByteArray& updater)
+{
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(updater, QCryptographicHash::Md5).toHex());
+    ASSERT_TRUE(Update::WriteUpdateList(programFolder + QStringLiteral("/filelistTemp.update"),
+                                        {{QStringLiteral("Update"), md5}}));
 }
 
 } // namespace
@@ -53,6 +64,7 @@ TEST(ShellServices, EmptyFolderKeepsTheFolderAndRefreshUpdaterReplacesTheUpdater
     Write(temp + QStringLiteral("/Update"), "new updater");
     Write(temp + QStringLiteral("/sub/deeper/file.dll"), "x");
     Write(program.path() + QStringLiteral("/Update"), "old updater");
+    ListUpdater(program.path(), "new updater");
 
     int pauses = 0;
     EXPECT_TRUE(CApplication::RefreshUpdater(program.path(), [&](int) { ++pauses; }));
@@ -74,6 +86,7 @@ TEST(ShellServices, UpdaterThatCannotBeCopiedIsTriedFiveTimes)
     const QString temp = program.path() + QStringLiteral("/Temp");
     ASSERT_TRUE(QDir().mkpath(temp));
     Write(temp + QStringLiteral("/Update"), "new updater");
+    ListUpdater(program.path(), "new updater");
     // A folder of that name in the program folder can be neither removed as a file nor overwritten.
     ASSERT_TRUE(QDir().mkpath(program.path() + QStringLiteral("/Update/locked")));
     int pauses = 0;

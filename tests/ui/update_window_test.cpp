@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QTextCodec>
 #include <QTextEdit>
+#include <QTimer>
 
 using Qarvel::CUpdateWindow;
 
@@ -156,6 +157,26 @@ TEST_F(UpdateWindowTest, FetchesEveryFileShowsEachStepAndStartsTheUpdater)
     // The next start finds nothing to fetch.
     auto next = Window();
     EXPECT_FALSE(NeedsUpdate(*next));
+}
+
+// The window accepts a moment after it started the updater, serving its events meanwhile.
+TEST_F(UpdateWindowTest, AcceptsAPauseAfterStartingTheUpdaterWithoutHoldingTheGuiThread)
+{
+    Offer("a.txt", "1");
+    Notes({QStringLiteral("pause")});
+    auto window = Window();
+    ASSERT_TRUE(NeedsUpdate(*window));
+    int ticksInThePause = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!started.isEmpty() && window->result() != QDialog::Accepted)
+            ++ticksInThePause;
+    });
+    ticker.start(10);
+    window->StartUpdate();
+    ASSERT_TRUE(WaitUntil([&] { return window->result() == QDialog::Accepted; }, 20000));
+    EXPECT_EQ((QStringList{Folder() + QStringLiteral("Update"), QStringLiteral("command")}), started);
+    EXPECT_GT(ticksInThePause, 0);
 }
 
 TEST_F(UpdateWindowTest, ThreeFilesReportThirds)
@@ -291,6 +312,76 @@ TEST_F(UpdateWindowTest, UpdateTheUpdaterRefusedIsNotFetchedAgain)
     Offer("a.txt", "newer a");
     auto window = Window();
     EXPECT_TRUE(NeedsUpdate(*window));
+}
+
+// At the client's next start only an updater that the check fetched with the MD5 of the
+// server's list replaces the installed one: not the updater of an update the updater
+// refused, nor one whose bytes differ from the list, nor one no list names. "Temp" is
+// emptied either way and the installed list stays true.
+TEST_F(UpdateWindowTest, NextStartPutsInPlaceOnlyAnUpdaterTheCheckFetchedAndNobodyRefused)
+{
+    const QByteArray installedUpdater("#!/bin/true\n# installed updater\n");
+    const std::string newUpdater("#!/bin/true\n# new updater\n");
+    struct Case
+    {
+        const char* name;
+        bool refusedByUpdater;   // else the fetch stops at a file the server does not serve
+        std::function<void(const QString& folder)> afterwards;
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"an update the updater refused", true, nullptr, false},
+        {"a fetch cut short after the updater arrived", false, nullptr, true},
+        {"bytes other than the listed ones", false,
+         [](const QString& folder) { update_scene::Write(folder + QStringLiteral("Temp/Update"), "planted"); }, false},
+        {"no server list", false, [](const QString& folder) { QFile::remove(folder + QStringLiteral("filelistTemp.update")); },
+         false},
+    };
+    Notes({QStringLiteral("updater")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/");
+        ASSERT_TRUE(update_scene::Write(folder + QStringLiteral("Update"), installedUpdater));
+        QFile::setPermissions(folder + QStringLiteral("Update"), QFile::permissions(folder + QStringLiteral("Update")) |
+                                                                   QFile::ExeOwner | QFile::ExeUser);
+        Offer("Update", newUpdater);
+        if (c.refusedByUpdater) {
+            Offer("b.txt", "new b");
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("b.txt/in-the-way")));
+        } else {
+            Files().RemoveFile("b.txt");
+            Files().SetListed("b.txt", "0cc175b9c0f1b6a831c399e269772661");   // listed, not served
+        }
+        {
+            CUpdateWindow window(nullptr, dir.path());
+            window.SetUpdaterStarter([](const QString&, const QStringList&) { return true; });
+            ASSERT_TRUE(NeedsUpdate(window));
+            window.StartUpdate();
+            ASSERT_TRUE(WaitUntil([&] { return window.result() == QDialog::Accepted || window.Failed(); }, 20000));
+            QTest::qWait(100);
+        }
+        if (c.refusedByUpdater) {
+            update_scene::UpdaterTurn turn;
+            ASSERT_EQ(0, update_scene::RunUpdater(dir.path(), QStringLiteral(UPDATER_PROGRAM_PATH)));
+            ASSERT_TRUE(Update::IsRefusedUpdate(dir.path(), Update::FileMd5(folder + QStringLiteral("filelistTemp.update"))));
+        }
+        ASSERT_EQ(QByteArray::fromStdString(newUpdater), ReadAll(folder + QStringLiteral("Temp/Update")));
+        if (c.afterwards)
+            c.afterwards(folder);
+
+        // (RunUpdater runs the updater program from the folder, so that is the installed one then.)
+        const QByteArray before = ReadAll(folder + QStringLiteral("Update"));
+        int pauses = 0;
+        EXPECT_EQ(c.replaced, Qarvel::CApplication::RefreshUpdater(dir.path(), [&pauses](int) { ++pauses; }));
+        EXPECT_EQ(0, pauses);
+        EXPECT_EQ(c.replaced ? QByteArray::fromStdString(newUpdater) : before, ReadAll(folder + QStringLiteral("Update")));
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("Update")).isExecutable());
+        EXPECT_TRUE(QDir(folder + QStringLiteral("Temp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        EXPECT_EQ(QStringList(), update_scene::SideFiles(dir.path()));
+        EXPECT_EQ(QStringList(), update_scene::Untruthful(dir.path()));
+        EXPECT_EQ(c.replaced, update_scene::Installed(dir.path()).contains(QStringLiteral("Update")));
+    }
 }
 
 // Bounds: a list longer than what is read into memory is no list; a program file longer than

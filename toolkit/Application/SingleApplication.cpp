@@ -16,7 +16,6 @@ namespace QarvelGUIToolKit {
 namespace {
 
 const int ProbeTimeoutMs = 500;
-const int ConnectionReadTimeoutMs = 1000;
 
 QString SocketPath(const QString& programName)
 {
@@ -95,8 +94,9 @@ void CSingleApplication::NewLocalConnection()
     QLocalSocket* connection = ptr_local_server_->nextPendingConnection();
     if (!connection)
         return;
-    connection->waitForReadyRead(ConnectionReadTimeoutMs);
-    delete connection;
+    // The knock itself is the message: a caller that stays silent must not hold the window up.
+    connection->abort();
+    connection->deleteLater();
     ActivateWindow();
 }
 

@@ -1,5 +1,6 @@
 #include "TableWidget.h"
 
+#include "FitTextItemDelegate.h"
 #include "ScrollBar.h"
 #include "toolkit/Input/HeaderView.h"
 
@@ -25,6 +26,7 @@ void CTableWidget::InstallToolkitParts()
     setHorizontalScrollBar(new CHorScrollBar(this));
     setHorizontalHeader(new CHeaderView(Qt::Horizontal, this));
     setVerticalHeader(new CHeaderView(Qt::Vertical, this));
+    setItemDelegate(new CFitTextItemDelegate(this));
 }
 
 } // namespace QarvelGUIToolKit

@@ -6,7 +6,7 @@
 
 namespace QarvelGUIToolKit {
 
-// A table with the toolkit's scroll bars and header views.
+// A table with the toolkit's scroll bars, header views and cells that fit their texts.
 class QARVELGUITOOLKIT_EXPORT CTableWidget : public QTableWidget
 {
     Q_OBJECT

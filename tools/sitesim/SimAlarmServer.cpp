@@ -2,6 +2,23 @@
 
 #include "SimMessages.h"
 
+#include <ctime>
+
+namespace {
+
+// The wall clock's local time as alarm documents write it.
+std::string Now()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+} // namespace
+
 CSimAlarmServer::CSimAlarmServer(const SimScenario& scenario, CSimRequestLog& log)
     : m_scenario(scenario), m_unit("alarm", log), m_rng(scenario.uSeed * 40503u + 7)
 {
@@ -45,10 +62,12 @@ std::string CSimAlarmServer::NextAlarm()
     if (open != m_active.end()) {
         const Raised raised = open->second;
         m_active.erase(open);
-        return SimMessages::AlarmMessage(robotId, raised.subType, 0, raised.sequence, raised.level);
+        return SimMessages::AlarmMessage(robotId, raised.subType, 0, raised.sequence, raised.level, raised.at,
+                                         m_scenario.bWallClock ? Now() : std::string());
     }
     const int every = m_scenario.rates.iSeriousAlarmEvery;
     const int level = every > 0 && m_sequence % every == 0 ? 3 : 2;
-    m_active[robotId] = Raised{m_sequence, sub, level};
-    return SimMessages::AlarmMessage(robotId, sub, 1, m_sequence, level);
+    const std::string at = m_scenario.bWallClock ? Now() : std::string();
+    m_active[robotId] = Raised{m_sequence, sub, level, at};
+    return SimMessages::AlarmMessage(robotId, sub, 1, m_sequence, level, at);
 }

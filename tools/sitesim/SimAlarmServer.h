@@ -1,6 +1,6 @@
 #pragma once
 // The alarm server: every few ticks raises or ends an alarm of a robot drawn from the
-// seed, as an AlarmMessage document.
+// seed, as an AlarmMessage document, timed by the wall clock with "clock": "wall".
 
 #include "SimScenario.h"
 #include "SimTicker.h"
@@ -8,6 +8,7 @@
 
 #include <map>
 #include <random>
+#include <string>
 
 class CSimAlarmServer
 {
@@ -29,6 +30,6 @@ private:
     CSimTicker m_ticker;
     std::mt19937 m_rng;
     long long m_sequence = 0;
-    struct Raised { long long sequence; int subType; int level; };
+    struct Raised { long long sequence; int subType; int level; std::string at; };
     std::map<int, Raised> m_active;   // robot id -> its open alarm
 };

@@ -1,7 +1,28 @@
 #include "SimFleet.h"
 
+#include "SimWork.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+int HeadingOf(const SimCell& from, const SimCell& to, int current)
+{
+    const int dx = to.x - from.x, dy = to.y - from.y;
+    if (dx != 0 && std::abs(dx) >= std::abs(dy))
+        return dx > 0 ? 0 : 180;
+    if (dy != 0)
+        return dy > 0 ? 90 : 270;
+    return current;
+}
+
 CSimFleet::CSimFleet(const SimScenario& scenario) : m_scenario(scenario), m_rng(scenario.uSeed * 2654435761u + 1)
 {
+    for (std::size_t i = 0; i < scenario.vecMaps.size(); ++i) {
+        const SimMap& map = scenario.vecMaps[i];
+        if (map.bTaskMotion)
+            m_work[map.strCode] = std::make_unique<CSimWork>(map, scenario.uSeed + static_cast<unsigned int>(i));
+    }
+    std::map<std::string, int> placed;   // robots placed so far per map
     for (const SimRobotStart& start : scenario.vecRobots) {
         const SimMap* map = scenario.FindMap(start.strMapCode);
         if (!map)
@@ -10,17 +31,26 @@ CSimFleet::CSimFleet(const SimScenario& scenario) : m_scenario(scenario), m_rng(
         robot.iId = start.iId;
         robot.strMapCode = start.strMapCode;
         robot.cell = start.cell;
+        const int order = placed[start.strMapCode]++;
         if (!map->IsGrid() && map->topology.size() > 0) {
-            robot.iPointIndex = static_cast<int>(start.iId % map->topology.size());
+            // Spread evenly along the points, which they walk in their order.
+            const long long points = static_cast<long long>(map->topology.size());
+            robot.iPointIndex = static_cast<int>(order * points / std::max(1, map->iRobotCount) % points);
             const Json::Value& p = map->topology[robot.iPointIndex];
             robot.cell = SimCell{p["x"].asInt(), p["y"].asInt()};
         }
         std::uniform_int_distribution<int> battery(40, 100);
         robot.iBattery = battery(m_rng);
-        Replan(robot, *map);
+        auto work = m_work.find(robot.strMapCode);
+        if (work != m_work.end())
+            work->second->Adopt(robot);
+        else
+            Replan(robot, *map);
         m_robots.push_back(robot);
     }
 }
+
+CSimFleet::~CSimFleet() = default;
 
 SimCell CSimFleet::NextWalkCell(const SimCell& from, const SimMap& map)
 {
@@ -60,30 +90,32 @@ void CSimFleet::Step()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     ++m_steps;
+    for (auto& work : m_work) {
+        std::vector<SimRobot*> robots;
+        for (SimRobot& robot : m_robots)
+            if (robot.strMapCode == work.first)
+                robots.push_back(&robot);
+        work.second->Step(robots);
+    }
     for (SimRobot& robot : m_robots) {
         const SimMap* map = m_scenario.FindMap(robot.strMapCode);
-        if (!map)
+        if (!map || map->bTaskMotion)
             continue;
         if (!map->IsGrid()) {
             const int count = static_cast<int>(map->topology.size());
             if (count > 1) {
                 robot.iPointIndex = (robot.iPointIndex + 1) % count;
                 const Json::Value& p = map->topology[robot.iPointIndex];
-                robot.cell = SimCell{p["x"].asInt(), p["y"].asInt()};
+                const SimCell next{p["x"].asInt(), p["y"].asInt()};
+                robot.iDirection = HeadingOf(robot.cell, next, robot.iDirection);
+                robot.cell = next;
             }
             continue;
         }
         if (!robot.plan.empty()) {
             const SimCell next = robot.plan.front();
             robot.plan.pop_front();
-            if (next.x > robot.cell.x)
-                robot.iDirection = 0;
-            else if (next.y > robot.cell.y)
-                robot.iDirection = 90;
-            else if (next.x < robot.cell.x)
-                robot.iDirection = 180;
-            else if (next.y < robot.cell.y)
-                robot.iDirection = 270;
+            robot.iDirection = HeadingOf(robot.cell, next, robot.iDirection);
             robot.cell = next;
         }
         if (robot.bHasTarget && robot.cell.x == robot.target.x && robot.cell.y == robot.target.y)
@@ -109,6 +141,9 @@ bool CSimFleet::SetTarget(int robotId, int x, int y)
         const SimMap* map = m_scenario.FindMap(robot.strMapCode);
         if (!map || !map->IsGrid() || !map->Contains(x, y))
             return false;
+        auto work = m_work.find(robot.strMapCode);
+        if (work != m_work.end())
+            return work->second->MoveTo(robot, SimCell{x, y});
         robot.bHasTarget = true;
         robot.target = SimCell{x, y};
         robot.plan.clear();

@@ -40,7 +40,7 @@ std::string RobotStatus(const SimRobot& robot, const SimMap& map)
     Add(r, "Direction", robot.iDirection);
     Add(r, "Weight", 0);
     Add(r, "Battery", robot.iBattery);
-    Add(r, "Status", robot.plan.empty() ? 1 : 2);   // waiting, moving
+    Add(r, "Status", robot.iStatus > 0 ? robot.iStatus : robot.plan.empty() ? 1 : 2);   // waiting, moving
     Add(r, "Stop", 0);
     Add(r, "Stay", 0);
     Add(r, "HasCar", robot.bHasCar ? 1 : 0);
@@ -95,6 +95,29 @@ std::string ChargeInfo(const SimMap& map, const std::vector<SimRobot>& robots)
     return Text(doc);
 }
 
+std::string TaskInfo(const SimRobot& robot, const SimRobotTask& task)
+{
+    pugi::xml_document doc;
+    pugi::xml_node m = Begin(doc, "Message");
+    Add(m, "Type", "TASK_INFO_REQ");
+    Add(m, "MapCode", robot.strMapCode);
+    pugi::xml_node t = m.append_child("Task");
+    Add(t, "Id", task.strId);
+    Add(t, "TaskType", task.strPod.empty() ? "MOVE_ROBOT" : "MOVE_POD");
+    Add(t, "RobotId", robot.iId);
+    pugi::xml_node sub = t.append_child("SubTask");
+    Add(sub, "SubTaskId", task.iSubTaskId);
+    pugi::xml_node target = sub.append_child("Target");
+    target.append_attribute("x") = task.target.x;
+    target.append_attribute("y") = task.target.y;
+    Add(sub, "ActionType", task.iAction);
+    pugi::xml_node pod = t.append_child("Pod");
+    Add(pod, "Id", task.strPod.empty() ? std::string("0") : task.strPod);
+    Add(pod, "Direction", 0);
+    Add(t, "Status", task.bActive ? 0 : 1);   // 1: ended
+    return Text(doc);
+}
+
 std::string BlockCell(const SimRobot& robot)
 {
     pugi::xml_document doc;
@@ -111,7 +134,8 @@ std::string BlockCell(const SimRobot& robot)
     return Text(doc);
 }
 
-std::string AlarmMessage(int robotId, int subType, int status, long long sequence, int level)
+std::string AlarmMessage(int robotId, int subType, int status, long long sequence, int level,
+                         const std::string& raisedAt, const std::string& endedAt)
 {
     pugi::xml_document doc;
     pugi::xml_node a = Begin(doc, "AlarmMessage");
@@ -123,12 +147,12 @@ std::string AlarmMessage(int robotId, int subType, int status, long long sequenc
     Add(a, "AlarmGuid", "SIM-ALARM-" + std::to_string(sequence));
     Add(a, "AlarmLevel", level);
     Add(a, "RobotProcess", 0);
-    // Times count from a fixed start, so a run repeats exactly.
+    // Without times given, they count from a fixed start, so a run repeats exactly.
     const long long s = sequence * 10;
     char when[32];
     std::snprintf(when, sizeof when, "2024-01-01 %02lld:%02lld:%02lld", (s / 3600) % 24, (s / 60) % 60, s % 60);
-    Add(a, "AlarmTime", when);
-    Add(a, "EndTime", status ? "" : when);
+    Add(a, "AlarmTime", raisedAt.empty() ? std::string(when) : raisedAt);
+    Add(a, "EndTime", status ? std::string() : endedAt.empty() ? std::string(when) : endedAt);
     Add(a, "AlarmParam1", "");
     Add(a, "AlarmParam2", "");
     Add(a, "AlarmX", 0);

@@ -18,9 +18,14 @@ void WirePosition(const SimRobot& robot, const SimMap& map, long long& x, long l
 int RobotAtPile(const SimMap& map, const SimCell& pile, const std::vector<SimRobot>& robots);
 std::string RobotPath(const SimRobot& robot);
 std::string ChargeInfo(const SimMap& map, const std::vector<SimRobot>& robots);
+// A task of the robot as TASK_INFO_REQ: its current action while active, status 1 once ended.
+std::string TaskInfo(const SimRobot& robot, const SimRobotTask& task);
 // The robot's next cell as its blocked cell.
 std::string BlockCell(const SimRobot& robot);
-std::string AlarmMessage(int robotId, int subType, int status, long long sequence, int level = 2);
+// An alarm raised (status 1) or ended (status 0); times as "yyyy-MM-dd hh:mm:ss", or,
+// when not given, counted from a fixed start by the sequence.
+std::string AlarmMessage(int robotId, int subType, int status, long long sequence, int level = 2,
+                         const std::string& raisedAt = std::string(), const std::string& endedAt = std::string());
 // Reply to a request: the request's type with "_REQ" turned into "_RSP", its ReqCode,
 // Status 1.
 std::string Reply(const std::string& request);

@@ -56,6 +56,24 @@ std::vector<std::string> CSimRobotServer::Tick()
         if (map)
             out.push_back(generation == "A" ? SimGenA::RobotStatus(robot, *map) : SimMessages::RobotStatus(robot, *map));
     }
+    // Tasks of task-driven robots: every change once (an ended task before the one that
+    // followed it), and the running ones again at the path rate, so that a client that
+    // subscribes late learns them.
+    for (const SimRobot& robot : robots) {
+        if (robot.task.strId.empty())
+            continue;
+        TaskRevisions& published = m_taskRevisions[robot.iId];
+        if (published.ended != robot.endedTask.iRevision) {
+            out.push_back(SimMessages::TaskInfo(robot, robot.endedTask));
+            published.ended = robot.endedTask.iRevision;
+            if (robot.task.iRevision == robot.endedTask.iRevision)
+                published.task = robot.task.iRevision;
+        }
+        if (published.task != robot.task.iRevision || (robot.task.bActive && step % rates.iPathEvery == 0)) {
+            out.push_back(SimMessages::TaskInfo(robot, robot.task));
+            published.task = robot.task.iRevision;
+        }
+    }
     if (step % rates.iPathEvery == 0)
         for (const SimRobot& robot : robots)
             out.push_back(SimMessages::RobotPath(robot));

@@ -1,11 +1,14 @@
 #pragma once
 // The robot control server: publishes ROBOT_STATUS for every robot each tick and
-// ROBOT_PATH, CHARGE_INFO and BLOCK_CELL at their rates; answers every request, and moves
-// a robot toward the target of an EXECUTE_REQ.
+// ROBOT_PATH, CHARGE_INFO and BLOCK_CELL at their rates, and TASK_INFO_REQ for robots
+// that carry out tasks; answers every request, and moves a robot toward the target of an
+// EXECUTE_REQ.
 
 #include "SimFleet.h"
 #include "SimTicker.h"
 #include "SimUnitServer.h"
+
+#include <map>
 
 class CSimRobotServer
 {
@@ -37,4 +40,6 @@ private:
     CSimUnitServer m_unit;
     CSimTicker m_ticker;
     std::string m_strMapFilter;
+    struct TaskRevisions { int task = 0; int ended = 0; };
+    std::map<int, TaskRevisions> m_taskRevisions;   // by robot id: what was last published
 };

@@ -1,5 +1,7 @@
 #include "SimScenario.h"
 
+#include "SimWarehouse.h"
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -70,6 +72,12 @@ bool SimScenario::Load(const std::string& text, std::string& error)
     uSeed = static_cast<unsigned int>(IntOr(root, "seed", 1));
     strZorGeneration = TextOr(root, "zorGeneration", "B");
     bServerPerMap = root.get("serverPerMap", false).asBool();
+    const std::string clock = TextOr(root, "clock", "fixed");
+    if (clock != "fixed" && clock != "wall") {
+        error = "clock must be fixed or wall";
+        return false;
+    }
+    bWallClock = clock == "wall";
     if (strZorGeneration != "A" && strZorGeneration != "B" && strZorGeneration != "C") {
         error = "zorGeneration must be A, B or C";
         return false;
@@ -140,6 +148,25 @@ bool SimScenario::Load(const std::string& text, std::string& error)
         map.record["leftBottomX"] = map.iLeftBottomX;
         map.record["leftBottomY"] = map.iLeftBottomY;
         map.bRandomCells = TextOr(m, "cells", "plain") == "random";
+        const std::string layout = TextOr(m, "layout", "plain");
+        const std::string motion = TextOr(m, "motion", "walk");
+        map.bWarehouse = layout == "warehouse";
+        map.bTaskMotion = motion == "tasks";
+        if ((layout != "plain" && !map.bWarehouse) || (motion != "walk" && !map.bTaskMotion)) {
+            error = "map " + map.strCode + ": layout must be plain or warehouse, motion walk or tasks";
+            return false;
+        }
+        if (map.bWarehouse && (map.iTypeCode != 1 || map.iRows < SimWarehouse::kMinRows ||
+                               map.iColumns < SimWarehouse::kMinColumns)) {
+            error = "map " + map.strCode + ": a warehouse is a grid map of at least " +
+                    std::to_string(SimWarehouse::kMinRows) + " rows and " +
+                    std::to_string(SimWarehouse::kMinColumns) + " columns";
+            return false;
+        }
+        if (map.bTaskMotion && !map.bWarehouse) {
+            error = "map " + map.strCode + ": task motion needs the warehouse layout";
+            return false;
+        }
         map.topology = ArrayOr(m, "topology");
         map.cross = ArrayOr(m, "cross");
         map.pointInfo = ArrayOr(m, "pointInfo");
@@ -184,7 +211,9 @@ void SimScenario::Generate()
         const std::size_t cells = static_cast<std::size_t>(map.iRows) * map.iColumns;
         map.vecCellValues.assign(cells, 0);
         map.vecCellDirections.assign(cells, 1111);
-        if (map.bRandomCells) {
+        if (map.bWarehouse) {
+            SimWarehouse::Draw(map, rng);
+        } else if (map.bRandomCells) {
             std::uniform_int_distribution<int> value(0, 29);
             for (std::int32_t& v : map.vecCellValues)
                 v = value(rng);
@@ -239,6 +268,28 @@ void SimScenario::Generate()
             }
             content += "</Map>";
             map.record["content"] = content;
+        }
+
+        if (map.bWarehouse) {
+            // Robots start parked on distinct storage places (while places last).
+            std::vector<SimCell> places;
+            for (std::size_t i = 0; i < map.vecCellValues.size(); ++i)
+                if (map.vecCellValues[i] == SimWarehouse::ValueStorage ||
+                    map.vecCellValues[i] == SimWarehouse::ValueShelf)
+                    places.push_back(SimCell{map.iLeftBottomX + static_cast<int>(i % map.iColumns),
+                                             map.iLeftBottomY + static_cast<int>(i / map.iColumns)});
+            for (int i = 0; i < map.iRobotCount; ++i) {
+                SimRobotStart r;
+                r.iId = nextId++;
+                r.strMapCode = map.strCode;
+                const std::size_t left = places.size() - static_cast<std::size_t>(i) % places.size();
+                std::uniform_int_distribution<std::size_t> pick(0, left - 1);
+                const std::size_t chosen = pick(rng);
+                r.cell = places[chosen];
+                std::swap(places[chosen], places[left - 1]);
+                vecRobots.push_back(r);
+            }
+            continue;
         }
 
         // Robots start on distinct cells (while cells last).

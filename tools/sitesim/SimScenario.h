@@ -36,6 +36,12 @@ struct SimMap
     int iLeftBottomY = 1;
     int iRobotCount = 0;
     bool bRandomCells = false;   // else all cells 0 but chargers, spaces, holes
+    // "layout": "warehouse": the cells, chargers, shelves and workbenches are drawn as a
+    // storage hall (SimWarehouse.h) instead of being read from the file.
+    bool bWarehouse = false;
+    // "motion": "tasks": the robots carry pods between shelves and workbenches and charge
+    // when low (SimWork.h) instead of walking at random; needs the warehouse layout.
+    bool bTaskMotion = false;
     // The record's content is made from the map itself once its cells are drawn: a grid
     // map's cells as the playback program reads them ("content": "cells"), a point map's
     // topology points, each joined to the next, as the map library reads them ("points").
@@ -81,6 +87,9 @@ struct SimScenario
     // Each map has a robot control server of its own, which publishes only that map's robots
     // (the file's "serverPerMap"); else one server publishes every map.
     bool bServerPerMap = false;
+    // Alarm times follow the wall clock ("clock": "wall"); else they count from a fixed
+    // start, so that a run repeats to the byte.
+    bool bWallClock = false;
     std::vector<SimUser> vecUsers;
     std::vector<SimMap> vecMaps;
     std::vector<SimRobotStart> vecRobots;

@@ -11,6 +11,7 @@ using WsJson::Text;
 
 int WS_Init(int mode)
 {
+    WsTransport::AllowCalls();
     CWsSession::Instance().SetInitialised(true);
     QLOG_INFO("Qarvel", "Web service layer started (mode %d)", mode);
     return 0;
@@ -19,6 +20,7 @@ int WS_Init(int mode)
 int WS_Fini()
 {
     CWsSession::Instance().Reset();
+    WsTransport::CutCalls();
     WsTransport::CloseConnections();
     return 0;
 }

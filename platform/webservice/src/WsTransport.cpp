@@ -126,7 +126,8 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_lock);
         const std::uint64_t id = ++m_lastId;
-        m_calls[id] = Watched{&client, Clock::now() + std::chrono::milliseconds(totalMs), false};
+        // Once the layer ends, a call is cut as it starts.
+        m_calls[id] = Watched{&client, Clock::now() + std::chrono::milliseconds(totalMs), m_bCut};
         if (!m_running) {
             if (m_thread.joinable()) {
                 // The previous watcher has left its loop (or is about to): let it go.
@@ -156,6 +157,27 @@ public:
         m_lastActive = Clock::now();
         m_wake.notify_all();
         return expired;
+    }
+
+    // The layer ends: every call under way, and every later one until Resume, is cut (its
+    // socket shut down at once), so the threads that wait for them end promptly.
+    void CutAll()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_bCut = true;
+        for (auto& entry : m_calls)
+            entry.second.bExpired = true;
+        m_wake.notify_all();
+    }
+    void Resume()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_bCut = false;
+    }
+    bool IsCut()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_bCut;
     }
 
 private:
@@ -202,6 +224,7 @@ private:
     std::uint64_t m_lastId = 0;
     Clock::time_point m_lastActive = Clock::now();
     bool m_running = false;
+    bool m_bCut = false;
     std::thread m_thread;
 };
 
@@ -210,6 +233,16 @@ private:
 void CloseConnections()
 {
     CClientPool::Instance().Clear();
+}
+
+void CutCalls()
+{
+    CDeadlines::Instance().CutAll();
+}
+
+void AllowCalls()
+{
+    CDeadlines::Instance().Resume();
 }
 
 int Call(const char* function, const Json::Value& args, Json::Value& data, std::string& msg)
@@ -235,7 +268,10 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
     const std::uint64_t watched = CDeadlines::Instance().Arm(*client, t.iTotalMs);
     httplib::Result res = client->Post(path.c_str(), headers, body, "application/json; charset=utf-8");
     if (CDeadlines::Instance().Disarm(watched)) {
-        QLOG_ERROR("Qarvel", "Web service %s: no whole answer within %d ms", function, t.iTotalMs);
+        if (CDeadlines::Instance().IsCut())
+            QLOG_WARN("Qarvel", "Web service %s: cut, the layer ends", function);
+        else
+            QLOG_ERROR("Qarvel", "Web service %s: no whole answer within %d ms", function, t.iTotalMs);
         return kNetworkFailed;   // the client, its socket shut down, is not reused
     }
     if (!res) {

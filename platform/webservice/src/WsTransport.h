@@ -22,4 +22,9 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
 // Closes the idle connections (the layer ends).
 void CloseConnections();
 
+// The layer ends: calls under way return at once with kNetworkFailed, and so does any call
+// that starts before AllowCalls (WS_Init).
+void CutCalls();
+void AllowCalls();
+
 } // namespace WsTransport

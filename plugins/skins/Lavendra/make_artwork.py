@@ -221,7 +221,9 @@ def glyph(name, c):
         return '<circle cx="10" cy="10" r="6" %s/><path d="M15 15 L20 20" %s/>' % (s, s)
     if "ic_ff" in n:
         return '<path d="M4 6 L11 12 L4 18 Z M12 6 L19 12 L12 18 Z" %s/>' % f
-    if "ic_fr" in n or "reverse" in n or "btn_back" in n:
+    if "btn_back" in n:
+        return '<path d="M15 5 L8 12 L15 19" %s/>' % s
+    if "ic_fr" in n or "reverse" in n:
         return '<path d="M20 6 L13 12 L20 18 Z M12 6 L5 12 L12 18 Z" %s/>' % f
     if "pause" in n:
         return '<rect x="7" y="5" width="3" height="14" %s/><rect x="14" y="5" width="3" height="14" %s/>' % (f, f)

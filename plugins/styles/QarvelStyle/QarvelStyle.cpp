@@ -1,5 +1,7 @@
 #include "QarvelStyle.h"
 
+#include "toolkit/Core/TextFit.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -13,10 +15,25 @@ void CQarvelStyle::drawItemText(QPainter* painter, const QRect& rect, int flags,
     if (text.isEmpty())
         return;
     const bool multiLine = text.contains(QLatin1Char('\n')) || (flags & Qt::TextWrapAnywhere);
-    QString shown = text;
-    if (!multiLine && !(flags & Qt::TextWordWrap))
-        shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, rect.width(), flags | Qt::TextShowMnemonic);
-    QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, shown, textRole);
+    if (multiLine || (flags & Qt::TextWordWrap)) {
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+        return;
+    }
+    QFont fitted;
+    if (!QarvelGUIToolKit::FitFontToWidth(painter->font(), text, rect.width(), flags, fitted)) {
+        const QString shown =
+            painter->fontMetrics().elidedText(text, Qt::ElideRight, rect.width(), flags | Qt::TextShowMnemonic);
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, shown, textRole);
+        return;
+    }
+    if (fitted == painter->font()) {
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+        return;
+    }
+    const QFont before = painter->font();
+    painter->setFont(fitted);
+    QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+    painter->setFont(before);
 }
 
 void CQarvelStyle::drawPrimitive(QStyle::PrimitiveElement element, const QStyleOption* option, QPainter* painter,

@@ -1,5 +1,6 @@
 #pragma once
-// The programs' style: the platform's default style with right-elided single-line texts,
+// The programs' style: the platform's default style with single-line texts that fit their
+// place (a little too wide: drawn narrower; far too wide: cut with an ellipsis on the right),
 // no focus rectangles and 3-pixel menu panel frames. The skin's style sheets lie on top.
 
 #include <QProxyStyle>

@@ -202,7 +202,6 @@ void CApplication::UnInit()
         removeNativeEventFilter(filter);
         removeEventFilter(filter);
     }
-    WS_Fini();
     UninitGui();
     QLOG_INFO("Qarvel", "UnInit.");
     Base::CSingleton<Base::CLog>::Instance().UninitLog();
@@ -210,10 +209,14 @@ void CApplication::UnInit()
 
 void CApplication::StopThreads()
 {
-    // Those that start others first (the window's disk check and recording; the login, which
-    // hands the broker its account; the loader, which connects to the alarm servers), then
-    // those that bring work in (the server connections, the broker), then those that carry
-    // it out (the pool, the web-service calls, the notification loop), the cameras last.
+    // The web-service calls under way are cut first: a thread waiting for one (login, loader,
+    // pool, call threads) would otherwise hold the exit up to a call's whole deadline; later
+    // calls answer at once. Then those that start others (the window's disk check and
+    // recording; the login, which hands the broker its account; the loader, which connects
+    // to the alarm servers), then those that bring work in (the server connections, the
+    // broker), then those that carry it out (the pool, the web-service calls, the
+    // notification loop), the cameras last.
+    WS_Fini();
     if (m_pMainWindow)
         m_pMainWindow->StopThreads();
     m_pLoginWindow.reset();   // ends the login thread
@@ -359,23 +362,14 @@ Update::InstallResult CApplication::FinishInterruptedUpdate(const QString& progr
 
 bool CApplication::RefreshUpdater(const QString& programFolder, const std::function<void(int)>& pauseMs)
 {
-    const QString tempFolder = programFolder + QStringLiteral("/Temp");
-    const QString waiting = tempFolder + QStringLiteral("/Update");
-    if (!QFileInfo::exists(waiting))
-        return false;
-    const QString installed = programFolder + QStringLiteral("/Update");
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (QFileInfo::exists(installed))
-            QFile::remove(installed);
-        if (QFile::copy(waiting, installed)) {
-            QFile::setPermissions(installed, QFile(waiting).permissions());
-            EmptyFolder(QDir(tempFolder).absolutePath());
-            return true;
-        }
-        if (pauseMs)
-            pauseMs(1000);
-    }
-    return false;
+    // Only an updater the update check fetched and checked is ever run: a refused update's,
+    // a half-fetched or a planted one stays out.
+    const Update::UpdaterRefresh refresh = Update::RefreshUpdater(programFolder, pauseMs);
+    if (!refresh.replaced && !refresh.reason.isEmpty())
+        QLOG_WARN("Qarvel", "Updater in Temp not installed: %s", Base::QStringToLocal(refresh.reason).c_str());
+    if (refresh.tempSpent)
+        EmptyFolder(QDir(programFolder + QStringLiteral("/Temp")).absolutePath());
+    return refresh.replaced;
 }
 
 bool CApplication::notify(QObject* receiver, QEvent* event)

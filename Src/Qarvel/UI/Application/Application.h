@@ -57,8 +57,10 @@ public:
     // drops one handed over but never begun. Start-up, before anything is loaded from there.
     static Update::InstallResult FinishInterruptedUpdate(const QString& programFolder);
 
-    // Puts an updater waiting in "Temp" in place of the program folder's one: at most five
-    // copies, `pauseMs` apart; the first success empties "Temp". True when it was replaced.
+    // Puts an updater waiting in "Temp" in place of the program folder's one when the update
+    // check fetched it with the MD5 of a server list the updater did not refuse: at most five
+    // copies, `pauseMs` apart; the first success empties "Temp", as does an updater that is
+    // not to be trusted (which stays out). True when it was replaced.
     static bool RefreshUpdater(const QString& programFolder, const std::function<void(int)>& pauseMs);
 
     // Replaces the hooks of the login loop (tests, and the command-line login).

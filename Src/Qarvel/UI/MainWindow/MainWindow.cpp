@@ -127,11 +127,10 @@ CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
     }
     SetAlarmSelectRobot(&SelectRobotOnMap);
 
-    RestoreState();
-    InitMapOption();
+    // The first map is prepared on the thread pool like every switch: the window is up and
+    // serves its events meanwhile; the map options go on once the map is in the map library.
+    RestoreState([this] { InitMapOption(); });
     CreateOnTimeThread();
-    // The first map loaded at once; every later switch prepares under the loading dialog.
-    m_pMapTitle->SetAsyncMapLoading(true);
     AnnounceAutoLock();
 }
 
@@ -244,7 +243,7 @@ void CMainWindow::BuildForm()
     gridLayout->setRowStretch(0, 1);
 }
 
-void CMainWindow::RestoreState()
+void CMainWindow::RestoreState(std::function<void()> mapShown)
 {
     CLoginManage& login = CLoginManage::Instance();
     std::string mapCode = login.GetStartMapCode();
@@ -259,8 +258,9 @@ void CMainWindow::RestoreState()
     CMapInfoMgr::Instance().GetMapCodeNameMap(maps);
     if (maps.empty())
         QLOG_ERROR("Qarvel", "no map to show");
-    m_pMapTitle->SetMapList(maps, mapCode);
+    // The stored tab, then the map; mapShown() once the map is in.
     m_pTabWidget->SetCurrentTab(setup.curMap.iTab);
+    m_pMapTitle->SetMapList(maps, mapCode, std::move(mapShown));
 }
 
 void CMainWindow::InitMapOption()

@@ -86,7 +86,9 @@ protected:
 
 private:
     void BuildForm();
-    void RestoreState();
+    // The stored tab, map list and first map; mapShown() runs once that map is in the map
+    // library (it is prepared on the thread pool).
+    void RestoreState(std::function<void()> mapShown);
     void AnnounceAutoLock();
     void SetPanelWidth(int width);
     static int OnTimeCallback(void* user);

@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QProcess>
 #include <QPushButton>
 #include <QUrl>
@@ -164,6 +165,17 @@ void CMenuWidget::OnBtnAboutClicked()
 {
     hide();
     m_pAboutWindow->setWindowModality(Qt::ApplicationModal);
+    // The about box has no parent and no frame, so nothing else places it: it opens over the
+    // middle of the main window, as the dialogs do.
+    if (const QWidget* main = parentWidget()) {
+        // Laid out in the skin's sizes first, so that it is centred at the size it shows.
+        m_pAboutWindow->ensurePolished();
+        if (QLayout* layout = m_pAboutWindow->layout())
+            layout->activate();
+        QRect place(QPoint(), m_pAboutWindow->size());
+        place.moveCenter(main->frameGeometry().center());
+        m_pAboutWindow->move(place.topLeft());
+    }
     m_pAboutWindow->show();
 }
 

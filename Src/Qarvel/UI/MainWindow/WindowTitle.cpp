@@ -49,8 +49,11 @@ void CWindowTitle::OnShowMenu(bool show)
         return;
     }
     QWidget* main = window();
-    if (!m_pMenu)
+    if (!m_pMenu) {
         m_pMenu = new CMenuWidget(main);
+        // The skin sizes the menu: polished now, its right edge lines up on the first opening too.
+        m_pMenu->ensurePolished();
+    }
     const QPoint at = mapTo(main, QPoint(width() - m_pMenu->width(), height() + 3));
     m_pMenu->move(m_pMenu->isWindow() ? main->mapToGlobal(at) : at);
     m_pMenu->show();

@@ -23,7 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace Qarvel {
@@ -289,8 +289,8 @@ void CUpdateWindow::Complete()
         return;
     }
     m_starter(m_strProgramFolder + QStringLiteral("Update"), QStringList() << QStringLiteral("command"));
-    QThread::msleep(100);
-    accept();
+    // A moment for the updater to start before the window goes; the GUI thread keeps serving.
+    QTimer::singleShot(kAcceptAfterStartMs, this, [this] { accept(); });
 }
 
 void CUpdateWindow::mousePressEvent(QMouseEvent* event)

@@ -37,6 +37,9 @@ class CUpdateWindow : public QarvelGUIToolKit::CDialog
 {
     Q_OBJECT
 public:
+    // The pause between starting the updater and accepting the window.
+    static constexpr int kAcceptAfterStartMs = 100;
+
     // programFolder: empty for the running program's folder.
     explicit CUpdateWindow(QWidget* parent = nullptr, const QString& programFolder = QString());
     ~CUpdateWindow() override;

@@ -22,7 +22,8 @@
 
 using WsMapPointTable = std::map<std::string, std::vector<WsMapPoint>>;
 
-// Start and end.
+// Start and end. WS_Fini cuts the calls under way (they answer -1000 at once); later calls
+// answer 2 until the next WS_Init.
 int WS_Init(int mode);
 int WS_Fini();
 

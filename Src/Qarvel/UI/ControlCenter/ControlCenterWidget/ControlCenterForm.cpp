@@ -213,7 +213,9 @@ void CControlCenterWidget::SetupUi()
         column->addLayout(horizontalLayout_36);
     }
     verticalLayout_Content->addWidget(m_pWidgetOther);
-    verticalLayout_Content->addItem(new QSpacerItem(348, 20, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    // The closing spacer takes the height only: a 348 px minimum width would make the page
+    // wider than the side panel leaves it, and the rows' right-hand buttons would lie under the map.
+    verticalLayout_Content->addItem(new QSpacerItem(348, 20, QSizePolicy::Ignored, QSizePolicy::Expanding));
 
     m_pScrollArea->setWidget(m_pSAreaWidgetContents);
     contentGrid->addWidget(m_pScrollArea, 0, 0);

@@ -17,7 +17,7 @@
 #include <QMetaType>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QThread>
+#include <QTimer>
 
 
 namespace Qarvel {
@@ -52,6 +52,12 @@ CControlOperateWidget::CControlOperateWidget(QWidget* parent)
     m_iRobotCount = 0;
     m_iKnockOffCount = 0;
     m_iKnockOffCountSaved = 0;
+    // The map library finishes loading a new map before the knock-off marks go on it; the
+    // GUI thread keeps serving its events meanwhile.
+    m_pReenterTimer = new QTimer(this);
+    m_pReenterTimer->setSingleShot(true);
+    m_pReenterTimer->setInterval(kKnockOffReenterMs);
+    connect(m_pReenterTimer, &QTimer::timeout, this, &CControlOperateWidget::ReenterKnockOffPage);
     InitOperatePages();
     InitOperateTexts();
     InitConnections();
@@ -334,6 +340,17 @@ void CControlOperateWidget::OnMapDeleteRect()
     m_iMapOperMode = 4;
 }
 
+void CControlOperateWidget::ReenterKnockOffPage()
+{
+    // The operator may have left the page meanwhile.
+    if (m_iOperatePage != 0)
+        return;
+    if (QPushButton* freeMode = ToolbarButton(m_pMapEditModeWidget, "m_pBtnFreeMode"))
+        freeMode->click();
+    MapLib().SetMapMode(2);
+    SetOperatePage(0);
+}
+
 void CControlOperateWidget::OnChangeMap(const std::string&)
 {
     QPushButton* freeMode = ToolbarButton(m_pMapEditModeWidget, "m_pBtnFreeMode");
@@ -343,11 +360,7 @@ void CControlOperateWidget::OnChangeMap(const std::string&)
     };
     switch (m_iOperatePage) {
     case 0:
-        // The map library finishes loading the new map before the marks go on.
-        QThread::msleep(1000);
-        roam();
-        MapLib().SetMapMode(2);
-        SetOperatePage(0);
+        m_pReenterTimer->start();   // a later change of map waits afresh
         break;
     case 1:
         roam();

@@ -25,6 +25,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QTimer;
 class QPixmap;
 
 namespace QarvelGUIToolKit { class SwitchButton; }
@@ -40,6 +41,9 @@ class CControlOperateWidget : public QWidget
 public:
     using PointTable = std::map<std::string, std::vector<_CLIENT_POINT>>;
     using CameraTable = std::map<std::string, std::vector<CameraItem>>;
+
+    // After a change of map the knock-off page comes back this long later.
+    static constexpr int kKnockOffReenterMs = 1000;
 
     explicit CControlOperateWidget(QWidget* parent = nullptr);
     ~CControlOperateWidget() override;
@@ -134,6 +138,8 @@ private:
 
     // Reads the map's marked cells.
     std::vector<_CLIENT_POINT> ReadMarkedCells();
+    // The knock-off page entered again on the new map, after the map library's pause.
+    void ReenterKnockOffPage();
 
     PointTable m_mapKnockOffInfo;
     CameraTable m_mapCameraInfo;
@@ -153,6 +159,7 @@ private:
     std::vector<int> m_vtSelectedRobots;
     std::vector<_CLIENT_POINT> m_vtSelectedSpaces;
     bool m_bSpaceSwitchOut = false;   // a picking-orifice switch waits for its answer
+    QTimer* m_pReenterTimer = nullptr;   // the pause before the knock-off page comes back after a change of map
     CCameraPageSeam* m_pCameraSeam = nullptr;
     std::function<QDateTime()> m_now;
 };

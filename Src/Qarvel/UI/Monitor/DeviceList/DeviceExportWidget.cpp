@@ -112,7 +112,8 @@ void CDeviceExportWidget::Init()
     m_listLabels = QStringList{tr("Device No"), tr("Status"), tr("IP"), tr("Device Version")};
     m_pTableWidgetExport->setColumnCount(m_listLabels.size());
     m_pTableWidgetExport->setHorizontalHeaderLabels(m_listLabels);
-    const int widths[] = {76, 68, 128, 110};
+    // The first head holds its sort arrow beside its caption; the addresses need less.
+    const int widths[] = {92, 68, 112, 110};
     for (int i = 0; i < 4; ++i)
         m_pTableWidgetExport->setColumnWidth(i, widths[i]);
 }

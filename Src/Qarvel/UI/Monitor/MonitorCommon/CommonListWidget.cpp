@@ -1,5 +1,7 @@
 #include "Monitor/MonitorCommon/CommonListWidget.h"
 
+#include "toolkit/Scroll/FitTextItemDelegate.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
@@ -199,6 +201,12 @@ void CCommonListItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->setPen(m_penGrid);
     painter->drawLine(r.bottomLeft(), r.bottomRight());
     painter->setPen(old);
+}
+
+void CCommonListItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    QarvelGUIToolKit::CFitTextItemDelegate::FitText(option);
 }
 
 // ---- table -------------------------------------------------------------------------------

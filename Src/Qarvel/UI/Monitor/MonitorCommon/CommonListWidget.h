@@ -78,6 +78,10 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+protected:
+    // A text a little wider than its cell gets a narrower font rather than an ellipsis.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
 private:
     QPen m_penGrid;
     QTableWidget* m_pTable = nullptr;

@@ -106,7 +106,6 @@ CMapTitleWidget::CMapTitleWidget(QWidget* parent) : QWidget(parent)
     connect(this, &CMapTitleWidget::SignalChangeMapEMap, this, &CMapTitleWidget::ChangeMap_EMap);
 
     BuildSearch();
-    m_bAsyncLoading = false;
     QTimer::singleShot(kBlinkMs, this, &CMapTitleWidget::OnTimer);
     QTimer::singleShot(kAlarmForgetMs, this, &CMapTitleWidget::OnClearAlarmInfo);
 }
@@ -172,27 +171,34 @@ void CMapTitleWidget::DisconnectLiveUpdates()
 
 // ---- map list and switch ----------------------------------------------------------------
 
-void CMapTitleWidget::SetMapList(const std::map<std::string, std::string>& maps, const std::string& mapCode)
+void CMapTitleWidget::SetMapList(const std::map<std::string, std::string>& maps, const std::string& mapCode,
+                                 std::function<void()> shown)
 {
+    m_mapShown = std::move(shown);
     disconnect(m_pComboBoxMap, QOverload<int>::of(&QComboBox::activated), this, &CMapTitleWidget::OnActivated);
     m_pComboBoxMap->clear();
     for (const auto& entry : maps)
         m_pComboBoxMap->addItem(ConvertToUnicode(entry.second.c_str()), QVariant(QString::fromStdString(entry.first)));
     connect(m_pComboBoxMap, QOverload<int>::of(&QComboBox::activated), this, &CMapTitleWidget::OnActivated);
 
-    if (maps.empty())
-        return;
-    if (mapCode.empty()) {
-        CMapInfoMgr::Instance().SetCurMapCode(m_pComboBoxMap->itemData(0).toString().toStdString());
-        OnActivated(0);
-    } else {
-        OnSetCurrentMap(mapCode);
+    if (!maps.empty()) {
+        if (mapCode.empty()) {
+            CMapInfoMgr::Instance().SetCurMapCode(m_pComboBoxMap->itemData(0).toString().toStdString());
+            OnActivated(0);
+        } else {
+            OnSetCurrentMap(mapCode);
+        }
     }
+    if (!m_bSwitching)
+        RunMapShown();   // nothing is being loaded
 }
 
-void CMapTitleWidget::SetAsyncMapLoading(bool async)
+void CMapTitleWidget::RunMapShown()
 {
-    m_bAsyncLoading = async;
+    std::function<void()> shown = std::move(m_mapShown);
+    m_mapShown = nullptr;
+    if (shown)
+        shown();
 }
 
 void CMapTitleWidget::OnSetCurrentMap(const std::string& strMapCode)
@@ -259,6 +265,7 @@ void CMapTitleWidget::OnActivated(int iIndex)
         emit SignalChangeMapEMap(iIndex);
         ConnectLiveUpdates();
         m_pComboBoxMap->setCurrentIndex(iIndex);
+        RunMapShown();
         if (m_iQueuedSwitch >= 0) {
             const int next = m_iQueuedSwitch;
             m_iQueuedSwitch = -1;
@@ -280,11 +287,6 @@ void CMapTitleWidget::LeaveMap()
 
 void CMapTitleWidget::PrepareMap(const std::string& mapCode, int platformType, std::function<void()> done)
 {
-    if (!m_bAsyncLoading) {
-        CMapSwitch::PrepareMap(mapCode, platformType);
-        done();
-        return;
-    }
     // The web calls run on the thread pool under the loading dialog; the switch goes on
     // when they are done, while the GUI thread keeps serving its own event loop.
     m_bSwitching = true;

@@ -1,8 +1,8 @@
 #pragma once
 // The map bar in the main window's title bar: the choice of map, the switch from one map to
-// another (the old map's connections closed and robots forgotten, the new map prepared, on
-// the thread pool under a loading dialog once the main window asks for it, and loaded into
-// the map library), and the live picture of the current map: robots added, moved, turned,
+// another (the old map's connections closed and robots forgotten, the new map prepared on
+// the thread pool under a loading dialog, the first map too, and loaded into the map
+// library), and the live picture of the current map: robots added, moved, turned,
 // coloured by state, pod and alarm and removed, the cells of pods lifted and put down, the
 // charging-pile cells by state, task texts on their target cells, and robots in alarm
 // blinking. A click on a robot selects it.
@@ -47,11 +47,11 @@ public:
     ~CMapTitleWidget() override;
 
     // Map code to map name (names in the local code page); mapCode is the map to show, empty
-    // for the first of the list. A code the list lacks loads nothing.
-    void SetMapList(const std::map<std::string, std::string>& maps, const std::string& mapCode);
-    // Later switches prepare the new map on the thread pool under a loading dialog.
-    void SetAsyncMapLoading(bool async);
-    bool AsyncMapLoading() const { return m_bAsyncLoading; }
+    // for the first of the list. A code the list lacks loads nothing. The map is prepared on
+    // the thread pool like every switch; shown() runs on the GUI thread once it is in the map
+    // library (at once when nothing is loaded).
+    void SetMapList(const std::map<std::string, std::string>& maps, const std::string& mapCode,
+                    std::function<void()> shown = nullptr);
     // True while a switch prepares its map on the pool thread.
     bool IsSwitching() const { return m_bSwitching; }
 
@@ -115,8 +115,10 @@ private:
     void ConnectLiveUpdates();
     void DisconnectLiveUpdates();
     void LeaveMap();
-    // Prepares the new map, then done() on the GUI thread: at once when loading is not yet
-    // asynchronous, else once the pool thread has prepared it.
+    // SetMapList's shown(), once.
+    void RunMapShown();
+    // Prepares the new map on the pool thread under the loading dialog, then done() on the
+    // GUI thread.
     void PrepareMap(const std::string& mapCode, int platformType, std::function<void()> done);
     void LoadCellsOfMap(const std::string& mapCode, int platformType);
     void UpdateRobotElement(const RobotInfo& robot, int platformType);
@@ -137,7 +139,6 @@ private:
     std::map<int, bool> m_mapCarFlag;
     std::map<int, bool> m_mapAlarmBlink;
     int m_iSearchType = 0;
-    bool m_bAsyncLoading = false;
     MapConfigInfo m_config;
     std::map<int, int> m_mapPileCell;
     CCarNumCache* m_pCarNums = nullptr;
@@ -151,6 +152,7 @@ private:
     int m_iSelectTries = 0;
     bool m_bSwitching = false;   // a map is being prepared off the GUI thread
     int m_iQueuedSwitch = -1;    // the map asked for while it was
+    std::function<void()> m_mapShown;   // SetMapList's shown(), until its map is in
     // Filters the whole application while a popup is open. A key press is delivered to the
     // focus widget and then to its parents; only its first delivery starts a search.
     QObject* m_pAppFilter = nullptr;
