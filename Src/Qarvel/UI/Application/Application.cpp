@@ -11,6 +11,7 @@
 #include "Shell/SkinLoader.h"
 #include "Application/InitGuiObject.h"
 #include "MainWindow/MainWindow.h"
+#include "MainWindow/Title/MapTitle/MapTitleWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
 
 #include "BasicParamManage/XmlParamOperate.h"
@@ -250,6 +251,8 @@ void CApplication::SetMainWindow(CMainWindow* window)
     if (!window)
         return;
     window->SetProgramStop([this] { StopThreads(); });
+    if (CMapTitleWidget* bar = window->MapTitle())
+        bar->SetPopupParent(window);
     // The lock window and the details dialogs lie over the main window.
     CAutoLockMrg::Instance().SetMainWindow(window);
     CDetailsDialogMgr::SetMainWindow(window);

@@ -101,9 +101,7 @@ void CMapTitleWidget::BuildSearch()
 
 QWidget* CMapTitleWidget::PopupParent() const
 {
-    // The window the map bar lies in; none while the bar stands alone.
-    QWidget* main = window();
-    return main != this ? main : nullptr;
+    return m_pPopupParent;
 }
 
 void CMapTitleWidget::OnMapSearchSelect(int type)
