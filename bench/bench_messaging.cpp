@@ -104,11 +104,12 @@ struct Loopback
         manager.SetIdentity("127.0.0.1");
         if (intoStore) {
             UseGenerationBOnOneMap();
-            manager.Dispatcher().SetDocHandler(Qarvel::EMsgRoute::RobotStatus,
-                                               [this](const Qarvel::CReceivedMsg& msg, void*) {
-                                                   Qarvel::CElementManage::Instance().ProcRobotStatusMsg(msg);
-                                                   delivered.fetch_add(1);
-                                               });
+            // Registered as the element manager registers it.
+            manager.Dispatcher().SetQuickDocHandler(Qarvel::EMsgRoute::RobotStatus,
+                                                    [this](const Qarvel::CReceivedMsg& msg, void*) {
+                                                        Qarvel::CElementManage::Instance().ProcRobotStatusMsg(msg);
+                                                        delivered.fetch_add(1);
+                                                    });
         } else {
             manager.Dispatcher().SetHandler(Qarvel::EMsgRoute::RobotStatus,
                                             [this](const char*, int, void*) { delivered.fetch_add(1); });

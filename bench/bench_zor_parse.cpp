@@ -1,7 +1,7 @@
 // Generation B ROBOT_STATUS documents parsed into the robot store on one thread, as a
 // connection's worker thread does it. The rate counter is documents per second.
 //
-// The live path is the dispatcher's parse handed to the status parser (BM_DispatchRobotStatus).
+// The live path is the dispatcher's reading handed to the status parser (BM_DispatchRobotStatus).
 // Its baseline is a plain pugixml parse of the same documents that reads the same fields into
 // a plain record (BM_PugixmlBaseline). After the benchmarks the program runs both again,
 // interleaved in short blocks so that both see the same machine state, and prints
@@ -57,8 +57,9 @@ struct Project
     {
         CMapInfoMgr::Instance().SetCurMapCode("B1");
         CRobotHash::Instance().Init();
-        dispatcher.SetDocHandler(Qarvel::EMsgRoute::RobotStatus,
-                                 [this](const Qarvel::CReceivedMsg& msg, void*) { zor.ProcRobotStatusMsg(msg); });
+        // Registered as the element manager registers it.
+        dispatcher.SetQuickDocHandler(Qarvel::EMsgRoute::RobotStatus,
+                                      [this](const Qarvel::CReceivedMsg& msg, void*) { zor.ProcRobotStatusMsg(msg); });
     }
     void Run(const std::string& doc) { dispatcher.Dispatch(doc.c_str(), static_cast<int>(doc.size()), nullptr); }
 

@@ -32,7 +32,7 @@ const CellTypeKey kCellTypeKeys[] = {
 } // namespace
 
 CEMapCtrl30::CEMapCtrl30(QWidget* parent)
-    : QWidget(parent), m_pCells(new EMapCell[kCellCount]()), m_pCrossInfo(std::make_unique<EMapCrossInfo>())
+    : QWidget(parent), m_pCrossInfo(std::make_unique<EMapCrossInfo>())
 {
     setObjectName(QStringLiteral("EMapCtrl30"));
     setWindowTitle(QStringLiteral("EMapCtrl30"));
@@ -41,13 +41,9 @@ CEMapCtrl30::CEMapCtrl30(QWidget* parent)
     setMouseTracking(true);  // the coordinate tool tip follows the pointer without a button held
     FillCellTypeNames();
 
-    m_hPanCursor = QCursor(QPixmap(QStringLiteral(":/maplib/pictures/246.svg")));
-    m_pEmapImage = std::make_unique<CEmapImage>();
     m_pDraw = std::make_unique<CDrawD2D>();
     m_pImageCache = std::make_unique<CDrawImage>(m_pDraw.get());
-    m_tracker.m_nStyle = 18;
-    m_tracker.m_nHandleSize = 12;
-    m_tracker.SetDraw(m_pDraw.get());
+    m_textTool.SetDraw(m_pDraw.get());
 
     m_timer.setInterval(kRepaintMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -104,13 +100,13 @@ void CEMapCtrl30::resizeEvent(QResizeEvent* e)
 {
     MarkChanged();
     QWidget::resizeEvent(e);
-    m_rcWindow = CMapRect{0, 0, width(), height()};
-    if (m_pEmapImage && m_bAutoFit && m_bFitted)
+    m_view.SetWindowRect(CMapRect{0, 0, width(), height()});
+    if (m_view.Frame() && m_view.AutoFit() && m_view.Fitted())
         FitToWindow(true);
-    else if (m_pEmapImage)
-        m_pEmapImage->SetViewRect(&m_rcWindow, 2);
-    if (m_pEmapImage && m_bMapLoaded) {
-        m_rcMap = m_pEmapImage->DrawRect();
+    else if (m_view.Frame())
+        m_view.Frame()->SetViewRect(&m_view.WindowRect(), 2);
+    if (m_view.Frame() && m_bMapLoaded) {
+        m_view.TakeFrameRect();
         InformViews(false, false);
     }
 }
@@ -122,80 +118,41 @@ void CEMapCtrl30::Reset()
     // last frame on the screen. A load that follows stops and restarts the tick itself.
     MarkChanged();
     m_bMapLoaded = false;
-    std::memset(static_cast<void*>(m_pCells.get()), 0, sizeof(EMapCell) * kCellCount);
-    m_nRows = 1;
-    m_nCols = 1;
-    m_fCellAspect = 1.0f;
+    m_grid.Reset();
     m_nOperMode = -10;
     m_nClickedCell = -1;
-    m_bRubberBand = false;
-    m_rcMap = CMapRect();
-    if (m_pEmapImage)
-        m_pEmapImage->SetCentre(0.5f, 0.5f);
+    m_pointer.SetRubberBand(false);
+    m_view.SetMapRect(CMapRect());
+    if (m_view.Frame())
+        m_view.Frame()->SetCentre(0.5f, 0.5f);
     ClearContent();
 }
 
 void CEMapCtrl30::ClearContent()
 {
     MarkChanged();
-    for (auto* list : {&m_vecObjects, &m_vecLines, &m_vecObjects4, &m_vecObjects9}) {
-        for (CDrawObject* object : *list)
-            delete object;
-        list->clear();
-    }
     m_vecSelObjects.clear();
+    m_pDragObject = nullptr;
+    m_objects.Clear();
     m_mapAreaBlocks.clear();
     m_vecBlockPoints.clear();
     m_mapCellContent.clear();
     m_mapCross.clear();
     m_mapPointInfo.clear();
     m_vecBackAreas.clear();
-    for (auto& entry : m_mapTextObjects)
-        delete entry.second;
     m_mapTextObjects.clear();
-    m_pDragObject = nullptr;
     DropTextInPlacement();
-    m_pSelElement = nullptr;
+    m_elements.Select(nullptr);
 }
 
 void CEMapCtrl30::DropTextInPlacement()
 {
-    delete m_pEditWord;
-    m_pEditWord = nullptr;
-    m_bTextToolArmed = false;
-    m_tracker.m_rect = CMapRect();
-    m_bTrackerShown = false;
+    m_textTool.Drop();
 }
 
 void CEMapCtrl30::DeleteAllElements()
 {
-    MarkChanged();
-    for (auto& entry : m_mapElements) {
-        entry.second->MarkRemoved();
-        delete entry.second;
-    }
-    m_mapElements.clear();
-    m_elementsById.clear();
-    m_bElementListStale = true;
-    m_pSelElement = nullptr;
-}
-
-const std::vector<CEMapElement*>& CEMapCtrl30::ElementList()
-{
-    if (m_bElementListStale || m_elementList.size() != m_mapElements.size()) {
-        m_elementList.clear();
-        m_elementList.reserve(m_mapElements.size());
-        for (const auto& entry : m_mapElements)
-            m_elementList.push_back(entry.second);
-        m_bElementListStale = false;
-    }
-    return m_elementList;
-}
-
-CEMapElement* CEMapCtrl30::FindElement(int elementId) const
-{
-    const size_t key = static_cast<size_t>(elementId & 0xFFFF);
-    return key < m_elementsById.size() ? m_elementsById[key] : nullptr;
+    m_elements.Clear();
 }
 
 void CEMapCtrl30::SetMapMode(int mode)
@@ -210,24 +167,25 @@ void CEMapCtrl30::SetMapMode(int mode)
     m_vecAreaUndo.clear();
     for (QPoint& p : m_ptSelArea)
         p = QPoint();
-    m_ptDragStart = m_ptDragEnd = QPoint();
+    m_pointer.ResetDrag();
     if (m_nMapType == 1) {
+        EMapCell* cells = m_grid.EditCells();
         for (int i = 0; i < kCellCount; ++i)
-            m_pCells[i].dwFlags &= ~kCellSelected;
+            cells[i].dwFlags &= ~kCellSelected;
     } else {
-        for (CDrawObject* object : m_vecObjects) {
+        for (CDrawObject* object : m_objects.All()) {
             if (auto* point = dynamic_cast<CDrawPoint*>(object))
                 point->SetPointFlags(point->GetPointFlags() & ~kCellSelected);
         }
     }
-    for (auto& entry : m_mapElements)
-        entry.second->SetSelected(false);
+    for (CEMapElement* element : m_elements.InOrder())
+        element->SetSelected(false);
 }
 
 void CEMapCtrl30::SetMapOperMode(int mode)
 {
     MarkChanged();
-    m_ptDragStart = m_ptDragEnd = QPoint();
+    m_pointer.ResetDrag();
     m_nOperMode = mode;
     m_areaDrawing.points.clear();
     m_vecAreaUndo.clear();
@@ -237,22 +195,22 @@ void CEMapCtrl30::SetMapOperMode(int mode)
 
 bool CEMapCtrl30::GetMapRect(CMapRect& out) const
 {
-    if (!m_pEmapImage)
+    if (!m_view.Frame())
         return false;
-    out = m_pEmapImage->DrawRect();
+    out = m_view.Frame()->DrawRect();
     return true;
 }
 
 float CEMapCtrl30::Scale() const
 {
-    return m_pEmapImage ? m_pEmapImage->GetScale() : 1.0f;
+    return m_view.Frame() ? m_view.Frame()->GetScale() : 1.0f;
 }
 
 void CEMapCtrl30::NotifyViewChanged(bool toHost)
 {
     MarkChanged();
-    if (m_pEmapImage)
-        m_rcMap = m_pEmapImage->DrawRect();
+    if (m_view.Frame())
+        m_view.TakeFrameRect();
     InformViews(false, false);
     if (toHost)
         PostMessage(m_pHostWnd, WM_EMAP_VIEW_CHANGED, 0, 0);
@@ -262,12 +220,12 @@ void CEMapCtrl30::NotifyViewChanged(bool toHost)
 // is not told.
 bool CEMapCtrl30::SetZoom(float zoom)
 {
-    if (!m_bMapLoaded || !m_pEmapImage || zoom < 0.1f || zoom > 20.0f)
+    if (!m_bMapLoaded || !m_view.Frame() || zoom < 0.1f || zoom > 20.0f)
         return false;
     MarkChanged();
-    m_pEmapImage->SetZoomChecked(zoom);
-    m_rcMap = m_pEmapImage->DrawRect();
-    m_bFitted = false;
+    m_view.Frame()->SetZoomChecked(zoom);
+    m_view.TakeFrameRect();
+    m_view.SetFitted(false);
     InformViews(true, false);
     return true;
 }
@@ -280,28 +238,24 @@ void CEMapCtrl30::ResetZoom()
 void CEMapCtrl30::Rotate90()
 {
     MarkChanged();
-    m_nAngle += 90;
-    if (m_nAngle > 360)
-        m_nAngle = 0;
-    if (m_nAngle > 180)
-        m_nAngle -= 360;
-    if (m_pEmapImage) {
+    m_view.Rotate90();
+    if (m_view.Frame()) {
         if (m_nMapType == 2)
-            m_pEmapImage->SetMapGrid(m_fWorldWidth, m_fWorldHeight, m_fCellAspect, 5);
+            m_view.Frame()->SetMapGrid(m_grid.World().width, m_grid.World().height, m_grid.CellAspect(), 5);
         else
-            m_pEmapImage->SetMapGrid(static_cast<float>(m_nCols), static_cast<float>(m_nRows), m_fCellAspect, 5);
+            m_view.Frame()->SetMapGrid(static_cast<float>(m_grid.Cols()), static_cast<float>(m_grid.Rows()), m_grid.CellAspect(), 5);
     }
     if (m_pRotateWnd)
-        m_pRotateWnd->ShowAngle(m_nAngle);
-    PostMessage(m_pDialogWnd, WM_EMAP_CROSS_OR_ROTATE, static_cast<quintptr>(m_nAngle), 0);
+        m_pRotateWnd->ShowAngle(m_view.Angle());
+    PostMessage(m_pDialogWnd, WM_EMAP_CROSS_OR_ROTATE, static_cast<quintptr>(m_view.Angle()), 0);
 }
 
 // The view moves by (dx, dy); the host hears of it only when an overview window exists.
 void CEMapCtrl30::Pan(int dx, int dy)
 {
-    if (m_pEmapImage && m_pEmapImage->MoveBy(-dx, -dy)) {
+    if (m_view.Frame() && m_view.Frame()->MoveBy(-dx, -dy)) {
         MarkChanged();
-        m_rcMap = m_pEmapImage->DrawRect();
+        m_view.TakeFrameRect();
         InformViews(false, false);
         if (m_pEagleWnd)
             PostMessage(m_pHostWnd, WM_EMAP_VIEW_CHANGED, 0, 0);
@@ -316,45 +270,46 @@ void CEMapCtrl30::CenterOn(int x, int y)
 void CEMapCtrl30::FitToWindow(bool fit)
 {
     MarkChanged();
-    m_bAutoFit = m_bFitted = fit;
+    m_view.SetAutoFit(fit);
+    m_view.SetFitted(fit);
     // A hidden widget gets its resize event only when shown; take the size now.
-    m_rcWindow = CMapRect{0, 0, width(), height()};
-    if (m_pEmapImage) {
-        m_pEmapImage->SetViewRect(&m_rcWindow, fit ? 3 : 2);
-        m_rcMap = m_pEmapImage->DrawRect();
+    m_view.SetWindowRect(CMapRect{0, 0, width(), height()});
+    if (m_view.Frame()) {
+        m_view.Frame()->SetViewRect(&m_view.WindowRect(), fit ? 3 : 2);
+        m_view.TakeFrameRect();
         if (m_pNavWnd)
-            m_pNavWnd->ShowZoom(m_pEmapImage->GetZoom());
+            m_pNavWnd->ShowZoom(m_view.Frame()->GetZoom());
     }
     PostMessage(m_pEagleWnd, WM_EMAP_OVERVIEW_REFRESH, 0, 1);
 }
 
 QPoint CEMapCtrl30::CellCenter(int column, int row) const
 {
-    const int w = m_rcMap.Width(), h = m_rcMap.Height();
-    return QPoint(m_rcMap.left + column * w / m_nCols + w / m_nCols / 2,
-                  m_rcMap.bottom - row * h / m_nRows - h / m_nRows / 2);
+    const int w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
+    return QPoint(m_view.MapRect().left + column * w / m_grid.Cols() + w / m_grid.Cols() / 2,
+                  m_view.MapRect().bottom - row * h / m_grid.Rows() - h / m_grid.Rows() / 2);
 }
 
 CMapRect CEMapCtrl30::CellRect(int index) const
 {
-    return CellRectOf(m_pCells[index]);
+    return CellRectOf(m_grid.Cell(index));
 }
 
 CMapRect CEMapCtrl30::CellRectOf(const EMapCell& cell) const
 {
-    const int cw = RoundToInt(static_cast<double>(m_rcMap.Width()) / m_nCols);
-    const int ch = RoundToInt(static_cast<double>(m_rcMap.Height()) / m_nRows);
-    const int left = m_rcMap.left + cw * cell.nX;
-    const int bottom = m_rcMap.bottom - ch * cell.nY;
+    const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_grid.Cols());
+    const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_grid.Rows());
+    const int left = m_view.MapRect().left + cw * cell.nX;
+    const int bottom = m_view.MapRect().bottom - ch * cell.nY;
     return CMapRect{left, bottom - ch, left + cw, bottom};
 }
 
 QPoint CEMapCtrl30::MmToScreen(int x, int y) const
 {
-    const float fx = m_fWorldWidth != 0 ? m_rcMap.Width() / m_fWorldWidth : 0;
-    const float fy = m_fWorldHeight != 0 ? m_rcMap.Height() / m_fWorldHeight : 0;
-    return QPoint(static_cast<int>(m_rcMap.left + fx * (x / 1000.0f - m_fWorldLeft)),
-                  static_cast<int>(m_rcMap.bottom - fy * (y / 1000.0f - m_fWorldBottom)));
+    const float fx = m_grid.World().width != 0 ? m_view.MapRect().Width() / m_grid.World().width : 0;
+    const float fy = m_grid.World().height != 0 ? m_view.MapRect().Height() / m_grid.World().height : 0;
+    return QPoint(static_cast<int>(m_view.MapRect().left + fx * (x / 1000.0f - m_grid.World().left)),
+                  static_cast<int>(m_view.MapRect().bottom - fy * (y / 1000.0f - m_grid.World().bottom)));
 }
 
 QPointF CEMapCtrl30::MmToScreenF(const QPoint& mm) const
@@ -364,22 +319,22 @@ QPointF CEMapCtrl30::MmToScreenF(const QPoint& mm) const
 
 QPoint CEMapCtrl30::ScreenToMm(int x, int y) const
 {
-    const float w = m_rcMap.Width(), h = m_rcMap.Height();
+    const float w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
     if (w == 0 || h == 0)
         return QPoint();
-    return QPoint(static_cast<int>(((x - m_rcMap.left) * m_fWorldWidth / w + m_fWorldLeft) * 1000),
-                  static_cast<int>(((m_rcMap.bottom - y) * m_fWorldHeight / h + m_fWorldBottom) * 1000));
+    return QPoint(static_cast<int>(((x - m_view.MapRect().left) * m_grid.World().width / w + m_grid.World().left) * 1000),
+                  static_cast<int>(((m_view.MapRect().bottom - y) * m_grid.World().height / h + m_grid.World().bottom) * 1000));
 }
 
 QPointF CEMapCtrl30::WorldToScreen(float x, float y) const
 {
-    return QPointF(m_rcMap.left + m_rcMap.Width() * (x - m_fWorldLeft) / m_fWorldWidth,
-                   m_rcMap.top + m_rcMap.Height() * (m_fWorldTop - y) / m_fWorldHeight);
+    return QPointF(m_view.MapRect().left + m_view.MapRect().Width() * (x - m_grid.World().left) / m_grid.World().width,
+                   m_view.MapRect().top + m_view.MapRect().Height() * (m_grid.World().top - y) / m_grid.World().height);
 }
 
 CDrawPoint* CEMapCtrl30::FindPoint(int id) const
 {
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         auto* point = object->IsPoint() ? dynamic_cast<CDrawPoint*>(object) : nullptr;
         if (point != nullptr && point->GetPointId() == id)
             return point;

@@ -6,6 +6,13 @@
 
 #include "maplib/D2DRectTracker.h"
 #include "maplib/EMapRecords.h"
+#include "maplib/MapElementSet.h"
+#include "maplib/MapGrid.h"
+#include "maplib/MapObjectList.h"
+#include "maplib/MapPointerState.h"
+#include "maplib/MapRenderCache.h"
+#include "maplib/MapTextTool.h"
+#include "maplib/MapViewState.h"
 #include "maplib/MapMath.h"
 #include "maplib/ZandorExport.h"
 
@@ -35,8 +42,8 @@ class ZANDOR_EXPORT CEMapCtrl30 : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kMaxGrid = 500;
-    static constexpr int kCellCount = kMaxGrid * kMaxGrid;
+    static constexpr int kMaxGrid = CMapGrid::kMaxGrid;
+    static constexpr int kCellCount = CMapGrid::kCellCount;
     static constexpr int kRepaintMs = 50;
     static constexpr int kControlId = 13110;
 
@@ -168,7 +175,7 @@ public:
     // The tool tip's text for a client point (local code page) and the text the tip shows.
     std::string ToolTipText(const QPoint& p);
     void UpdateToolTip(const QPoint& p);
-    QString ToolTipShown() const { return m_strTipShown; }
+    QString ToolTipShown() const { return m_pointer.TipShown(); }
     void ClearSelections();
     // The first point under p, else the first object (points before lines), else null.
     CDrawObject* HitTestObjects(const QPoint& p) const;
@@ -177,10 +184,10 @@ public:
     // The element's hit area: its screen rectangle shrunk by an eighth on each side.
     static CMapRect ElementHitRect(const CEMapElement& element);
     // What the text tool keeps between presses.
-    bool TextToolArmed() const { return m_bTextToolArmed; }
-    CDrawWordObject* TextInPlacement() const { return m_pEditWord; }
+    bool TextToolArmed() const { return m_textTool.Armed(); }
+    CDrawWordObject* TextInPlacement() const { return m_textTool.Word(); }
     const EMapCrossInfo* CrossBuffer() const { return m_pCrossInfo.get(); }
-    int SetTextInfo(const std::string& text) { m_strTextInfo = text; return 0; }
+    int SetTextInfo(const std::string& text);
     const std::vector<int>& SelectedHosts() const { return m_vecSelRobots; }
     const EMapBackObjAttr& BackObjectAttr() const { return m_backObjAttr; }
     bool BackObjectSelected() const { return m_bBackObjSelected; }
@@ -200,77 +207,67 @@ public:
     // Frames whose bands and cells were put down as one kept picture.
     quint64 KeptBackdropFrames() const { return m_backdrop.frames; }
     CDrawImage* ImageCache() const { return m_pImageCache.get(); }
-    CEmapImage* ViewFrame() const { return m_pEmapImage.get(); }
+    CEmapImage* ViewFrame() const { return m_view.Frame(); }
 
-    // Model, read by the layers and the rest of the library.
-    std::map<int, CEMapElement*> m_mapElements;  // element id (16 bits) -> element, owned
-    CEMapElement* m_pSelElement = nullptr;
-    QPoint m_ptPanLast;
-    bool m_bMapLoaded = false;
-    bool m_bPanning = false;
-    bool m_bFitted = true;
-    bool m_bAutoFit = true;
-    CMapRect m_rcWindow;
-    CD2DRectTracker m_tracker;
-    bool m_bTrackerShown = false;
-    QCursor m_hPanCursor;
-    QPoint m_ptDragStart, m_ptDragEnd;
-    bool m_bRubberBand = false;
-    bool m_bShowMapDir = false;
-    bool m_bShowEleDetails = false;
-    bool m_bShowPosDetails = false;
-    bool m_bShowPosName = false;
-    std::string m_strMapName;
-    int m_nOperMode = -10;
-    int m_nMapMode = 0;
-    int m_nMapType = 1;
-    int m_nPlatformType = 0;
-    QPoint m_ptNegOffset;
-    int m_nRows = 1;
-    int m_nCols = 1;
-    float m_fWorldWidth = 100.0f;
-    float m_fWorldHeight = 100.0f;
-    float m_fWorldRight = 100.0f;
-    float m_fWorldLeft = 0.0f;
-    float m_fWorldBottom = 0.0f;
-    float m_fWorldTop = 100.0f;
-    int m_nCellWidth = 1000;
-    int m_nCellHeight = 1000;
-    float m_fCellAspect = 1.0f;
-    int m_nAngle = 0;
-    std::unique_ptr<EMapCell[]> m_pCells;
-    int m_nClickedCell = -1;
-    QImage* m_pBackImage = nullptr;
-    CMapRect m_rcClient;
-    CMapRect m_rcMap;
-    bool m_bLButtonDown = false;
-    std::vector<CDrawObject*> m_vecSelObjects;
-    std::vector<CDrawObject*> m_vecLines;
-    std::vector<CDrawObject*> m_vecObjects;
-    std::vector<CDrawObject*> m_vecObjects4;
-    std::vector<CDrawObject*> m_vecObjects9;
-    CDrawObject* m_pDragObject = nullptr;
-    std::string m_strMainQRCode;
-    std::vector<std::string> m_vecQRCodes;
-    std::unique_ptr<EMapCrossInfo> m_pCrossInfo;
-    std::map<int, MapCrossPoint> m_mapCross;
-    std::map<int, MapCrossPoint> m_mapPointInfo;
-    std::map<int, EMapCellTypeName> m_mapCellTypeName;
-    std::vector<EMapArea> m_vecBackAreas;
-    std::vector<EMapArea> m_vecAreaUndo;
-    EMapArea m_areaDrawing;
-    std::map<int, CDrawWordObject*> m_mapTextObjects;
-    CDrawWordObject* m_pEditWord = nullptr;
-    std::map<int, std::map<int, std::wstring>> m_mapCellContent;
-    std::vector<QPoint> m_vecBlockPoints;
-    std::map<std::string, EMapArea> m_mapAreaBlocks;
-    EMapTrpAreaBlock m_trpAreaBlock;
-    QPoint m_ptSelArea[4];
-    std::string m_strTextInfo;
-    EMapBackObjAttr m_backObjAttr;
-    bool m_bBackObjSelected = false;
-    std::vector<int> m_vecSelRobots;
-    std::string m_strOutputDoc;
+    // What the control holds, for the library's windows, the exports and tests. Setters and
+    // the Edit calls (a part to change in place) note the change for the next tick.
+    bool MapLoaded() const { return m_bMapLoaded; }
+    const std::string& MapName() const { return m_strMapName; }
+    const QImage* BackImage() const { return m_pBackImage; }
+    int MapType() const { return m_nMapType; }
+    int MapMode() const { return m_nMapMode; }
+    int OperMode() const { return m_nOperMode; }
+    int PlatformType() const { return m_nPlatformType; }
+    void SetPlatformType(int platform);
+    int Rows() const { return m_grid.Rows(); }
+    int Cols() const { return m_grid.Cols(); }
+    int CellWidth() const { return m_grid.CellWidth(); }
+    int CellHeight() const { return m_grid.CellHeight(); }
+    void SetCellSize(int width, int height) { m_grid.SetCellSize(width, height); }
+    float CellAspect() const { return m_grid.CellAspect(); }
+    const CMapWorld& World() const { return m_grid.World(); }
+    // A topology map whose objects the caller lays out in these extents (map units).
+    void SetTopologyWorld(float left, float bottom, float width, float height);
+    const EMapCell& Cell(int index) const { return m_grid.Cell(index); }
+    EMapCell& EditCell(int index) { return m_grid.EditCell(index); }
+    int ClickedCell() const { return m_nClickedCell; }
+    void SetClickedCell(int index);
+    // The drawn map rectangle in client pixels.
+    const CMapRect& MapRect() const { return m_view.MapRect(); }
+    void SetMapRect(const CMapRect& r) { m_view.SetMapRect(r); }
+    CEMapElement* Element(int elementId) const { return m_elements.Find(elementId); }
+    size_t ElementCount() const { return m_elements.Size(); }
+    // The elements in id order.
+    const std::vector<CEMapElement*>& ElementsInOrder() const { return m_elements.InOrder(); }
+    CEMapElement* SelectedElement() const { return m_elements.Selected(); }
+    // Topology objects and background texts; the control owns what it is given.
+    const std::vector<CDrawObject*>& Objects() const { return m_objects.All(); }
+    void AddObject(std::unique_ptr<CDrawObject> object);
+    const std::map<int, std::unique_ptr<CDrawWordObject>>& TextObjects() const { return m_mapTextObjects; }
+    void AddTextObject(int id, std::unique_ptr<CDrawWordObject> text);
+    const std::vector<EMapArea>& BackAreas() const { return m_vecBackAreas; }
+    std::vector<EMapArea>& EditBackAreas();
+    const EMapArea& AreaDrawing() const { return m_areaDrawing; }
+    const std::map<std::string, EMapArea>& AreaBlocks() const { return m_mapAreaBlocks; }
+    EMapArea& EditAreaBlock(const std::string& key);
+    const std::map<int, MapCrossPoint>& Crosses() const { return m_mapCross; }
+    std::map<int, MapCrossPoint>& EditCrosses();
+    const std::map<int, MapCrossPoint>& PointInfo() const { return m_mapPointInfo; }
+    std::map<int, MapCrossPoint>& EditPointInfo();
+    const std::map<int, std::map<int, std::wstring>>& CellContent() const { return m_mapCellContent; }
+    std::map<int, std::map<int, std::wstring>>& EditCellContent();
+    const std::vector<QPoint>& BlockPoints() const { return m_vecBlockPoints; }
+    const std::map<int, EMapCellTypeName>& CellTypeNames() const { return m_mapCellTypeName; }
+    const std::string& MainQRCode() const { return m_strMainQRCode; }
+    void SetMainQRCode(const std::string& code);
+    const std::vector<std::string>& QRCodes() const { return m_vecQRCodes; }
+    void SetSelectedHosts(std::vector<int> hosts);
+    const std::string& TextInfo() const { return m_textTool.Text(); }
+    // A rubber band dragged from one client point to another, as the mouse leaves it.
+    void SetRubberBand(const QPoint& from, const QPoint& to);
+    // The text box tracker shown over a client rectangle.
+    void ShowTracker(const CMapRect& r);
+    const CD2DRectTracker& Tracker() const { return m_textTool.Tracker(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -286,11 +283,53 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // The parts of the model, the view and the input; each reports its own changes.
+    CMapGrid m_grid{[this] { MarkChanged(); }};
+    CMapElementSet m_elements{[this] { MarkChanged(); }};
+    CMapObjectList m_objects;  // changed only by the control's operations, which note it
+    CMapViewState m_view{[this] { MarkChanged(); }};
+    CMapPointerState m_pointer{[this] { MarkChanged(); }};
+    CMapTextTool m_textTool{[this] { MarkChanged(); }};
+    // The rest of the model, the modes and the selections (objects they point to are owned
+    // by the parts above).
+    bool m_bMapLoaded = false;
+    bool m_bShowMapDir = false;
+    bool m_bShowEleDetails = false;
+    bool m_bShowPosDetails = false;
+    bool m_bShowPosName = false;
+    std::string m_strMapName;
+    int m_nOperMode = -10;
+    int m_nMapMode = 0;
+    int m_nMapType = 1;
+    int m_nPlatformType = 0;
+    int m_nClickedCell = -1;
+    QImage* m_pBackImage = nullptr;
+    std::vector<CDrawObject*> m_vecSelObjects;
+    CDrawObject* m_pDragObject = nullptr;
+    std::string m_strMainQRCode;
+    std::vector<std::string> m_vecQRCodes;
+    std::unique_ptr<EMapCrossInfo> m_pCrossInfo;
+    std::map<int, MapCrossPoint> m_mapCross;
+    std::map<int, MapCrossPoint> m_mapPointInfo;
+    std::map<int, EMapCellTypeName> m_mapCellTypeName;
+    std::vector<EMapArea> m_vecBackAreas;
+    std::vector<EMapArea> m_vecAreaUndo;
+    EMapArea m_areaDrawing;
+    std::map<int, std::unique_ptr<CDrawWordObject>> m_mapTextObjects;  // by id
+    std::map<int, std::map<int, std::wstring>> m_mapCellContent;
+    std::vector<QPoint> m_vecBlockPoints;
+    std::map<std::string, EMapArea> m_mapAreaBlocks;
+    EMapTrpAreaBlock m_trpAreaBlock;
+    QPoint m_ptSelArea[4];
+    EMapBackObjAttr m_backObjAttr;
+    bool m_bBackObjSelected = false;
+    std::vector<int> m_vecSelRobots;
+    std::string m_strOutputDoc;
+
     void FillCellTypeNames();
     void ClearPointSelections();
-    int CellsInUse() const { return m_nRows * m_nCols; }
+    int CellsInUse() const { return m_grid.CellsInUse(); }
     CDrawPoint* FindPoint(int id) const;
-    void ComputeGridWorld();
     void ApplyGridToView();
     void NotifyViewChanged(bool toHost);
     // Tells the navigation panel, the overview and, as asked, the zoom and rotate windows.
@@ -320,10 +359,9 @@ private:
     // cells, puts down the bands and the layer as one kept picture; false when it cannot.
     bool DrawKeptBackdrop();
     bool BackdropKeepable() const;
-    struct CCellLayer;
     // Every cell, or with `only` just the cells whose drawing reaches that area (the caller
     // keeps only what lands in it). With `kept`, notes the colour each drawn cell leaves set.
-    void DrawCellsDirect(const QRegion* only = nullptr, CCellLayer* kept = nullptr);
+    void DrawCellsDirect(const QRegion* only = nullptr, CMapCellLayer* kept = nullptr);
     void DrawCell(int index, const EMapCell& cell, const CMapRect& r);
     // The square a cell's symbol is drawn into, and the symbol alone (false: too small for
     // anything, marks included).
@@ -332,7 +370,7 @@ private:
     // The kept layer takes cells that carry no marks from a tile per look, drawn once per
     // view scale; false when the cell must be drawn shape by shape.
     // With `layer`, notes there the colour the cell leaves set.
-    bool CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CCellLayer* layer);
+    bool CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CMapCellLayer* layer);
     bool DrawCellsOntoTarget();
     quint64 CellTilesDrawn() const { return m_cellTiles.drawn; }
     bool CellLayerViewCurrent() const;
@@ -355,83 +393,16 @@ private:
     void DrawTopology();
     QPointF MmToScreenF(const QPoint& mm) const;
 
-    // The elements in id order, as m_mapElements holds them, for the walks of each frame, and
-    // by id for the thousands of moves a live site sends between two frames.
-    const std::vector<CEMapElement*>& ElementList();
-    CEMapElement* FindElement(int elementId) const;
-    std::vector<CEMapElement*> m_elementList;
     // Every element is placed for this drawn rectangle or not yet at all (empty: not known).
     CMapRect m_rcElementsPlaced;
-    std::vector<CEMapElement*> m_elementsById;  // by the 16-bit id, null where none; kept with m_mapElements
-    bool m_bElementListStale = true;
 
     std::unique_ptr<CDrawD2D> m_pDraw;
-    std::unique_ptr<CEmapImage> m_pEmapImage;
     std::unique_ptr<CDrawImage> m_pImageCache;
     std::unique_ptr<QImage> m_backImage;
     QImage* m_pRenderImage = nullptr;
-    // The cell layer as last drawn and what it was drawn from; reused while nothing it shows
-    // has changed (panning, zooming, a cell, a mode or a picture redraws it).
-    struct CCellLayer
-    {
-        // A ring: a pan moves where the layer's top left lies in the image (`origin`) rather
-        // than the pixels; positions in `part` and the areas drawn are the layer's own.
-        QImage image;
-        QPoint origin;
-        QImage spare;  // where changed cells are painted before going into the image
-        QRect part;    // where it has anything, in the layer's device pixels
-        QRect logical; // the image's area in logical pixels
-        bool valid = false;
-        quint64 rebuilds = 0, updates = 0, reuses = 0;  // frames: drawn whole, in part, as kept
-        quint64 unkept = 0;  // frames whose cells went straight onto the target
-        // The frame before: were all cells drawn again, and at which scale.
-        bool lastWhole = false;
-        float lastScale = 0;
-        CMapRect map, client;
-        int rows = 0, cols = 0, mapMode = 0, platform = 0, clicked = -1;
-        bool simple = false, showDir = false;
-        bool setsColour = false;
-        QColor colourAfter;
-        QColor gridColour;            // set before the cells (grid lines), else invalid
-        std::vector<QColor> colours;  // per cell: the colour it left set, invalid if none
-        float scale = 0;
-        quint64 pictures = 0;
-        std::vector<EMapCell> cells;
-        std::vector<std::pair<int, QPointF>> pointInfo;  // cell, (fx, fy)
-    };
-    CCellLayer m_cellLayer;
-    // The bands with the cell layer over them, opaque, and the layer's state it was made from.
-    struct CBackdrop
-    {
-        QImage image;
-        bool valid = false;
-        quint64 frames = 0;
-        quint64 rebuilds = 0, updates = 0, unkept = 0;
-        QPoint origin;
-        QRect part;
-    };
-    CBackdrop m_backdrop;
-    struct CCellTile
-    {
-        QImage image;
-        QRect part;  // the painted part, in the tile's pixels
-        std::vector<std::pair<int, int>> opaque;  // per row, its opaque run (copied, not blended)
-        bool setsColour = false;
-        QColor colour;  // as the cell's drawing leaves the brush
-    };
-    struct CCellTiles
-    {
-        bool active = false;  // while the kept layer, or the cells straight onto the target, are drawn
-        QImage* target = nullptr;  // the image being drawn
-        int side = -1, margin = 0, mapMode = 0, platform = 0;
-        bool simple = false;
-        float scale = 0;
-        qreal ratio = 0;
-        quint64 pictures = 0;
-        std::map<quint64, CCellTile> tiles;  // by value and shelf bits
-        quint64 drawn = 0;
-    };
-    CCellTiles m_cellTiles;
+    CMapCellLayer m_cellLayer;
+    CMapBackdrop m_backdrop;
+    CMapCellTiles m_cellTiles;
     QTimer m_timer;
     bool m_bChanged = true;
     quint64 m_nPaints = 0;
@@ -440,8 +411,4 @@ private:
     QPointer<QObject> m_pEagleWnd;
     QPointer<CEmapNivagationWnd> m_pNavWnd;
     QPointer<CEmapZoomInOutWnd> m_pZoomInWnd, m_pZoomOutWnd, m_pRotateWnd;
-    std::set<int> m_arrowKeys;  // arrow keys held now, from key presses and releases
-    std::string m_strLastTip;
-    QString m_strTipShown;
-    bool m_bTextToolArmed = false;
 };

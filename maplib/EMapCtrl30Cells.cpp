@@ -12,15 +12,14 @@ int CEMapCtrl30::SetMaxValue(int columns, int rows, int angle)
     MarkChanged();
     if (columns < 1 || rows < 1 || columns > kMaxGrid || rows > kMaxGrid)
         return -1;
-    m_nCols = columns;
-    m_nRows = rows;
-    m_nAngle = angle;
+    m_grid.SetSize(columns, rows);
+    m_view.SetAngle(angle);
     for (int i = 0; i < CellsInUse(); ++i) {
-        EMapCell& cell = m_pCells[i];
+        EMapCell& cell = m_grid.EditCell(i);
         cell.dwFlags = 0;
         cell.nValue = 0;
-        cell.nX = i % m_nCols;
-        cell.nY = i / m_nCols;
+        cell.nX = i % m_grid.Cols();
+        cell.nY = i / m_grid.Cols();
     }
     m_mapCellContent.clear();
     return 0;
@@ -31,31 +30,21 @@ int CEMapCtrl30::SetMapNegPos(int x, int y)
     MarkChanged();
     if (x < -500 || x > 500 || y < -500 || y > 500)
         return -1;
-    m_ptNegOffset = QPoint(x, y);
+    m_grid.SetNegOffset(QPoint(x, y));
     return 0;
-}
-
-void CEMapCtrl30::ComputeGridWorld()
-{
-    m_fWorldWidth = m_nCellWidth * (m_nCols + 1) / 1000.0f;
-    m_fWorldHeight = m_nCellHeight * (m_nRows + 1) / 1000.0f;
-    m_fWorldRight = m_nCellWidth * (m_nCols + 0.5f) / 1000.0f;
-    m_fWorldTop = m_nCellHeight * (m_nRows + 0.5f) / 1000.0f;
-    m_fWorldLeft = m_fWorldRight - m_fWorldWidth;
-    m_fWorldBottom = m_fWorldTop - m_fWorldHeight;
 }
 
 void CEMapCtrl30::ApplyGridToView()
 {
-    if (!m_pEmapImage)
+    if (!m_view.Frame())
         return;
-    m_pEmapImage->SetMapGrid(static_cast<float>(m_nCols), static_cast<float>(m_nRows), m_fCellAspect, 5);
-    if (m_bAutoFit && m_bFitted) {
+    m_view.Frame()->SetMapGrid(static_cast<float>(m_grid.Cols()), static_cast<float>(m_grid.Rows()), m_grid.CellAspect(), 5);
+    if (m_view.AutoFit() && m_view.Fitted()) {
         FitToWindow(true);   // the fit of the load, now for the map's real grid
         return;
     }
-    m_pEmapImage->Refresh();
-    m_rcMap = m_pEmapImage->DrawRect();
+    m_view.Frame()->Refresh();
+    m_view.TakeFrameRect();
 }
 
 int CEMapCtrl30::SetMapValue(const int* values, int count, int cellWidth, int cellHeight, int platformType)
@@ -69,20 +58,18 @@ int CEMapCtrl30::SetMapValue(const int* values, int count, int cellWidth, int ce
     }
     m_nMapType = 1;
     for (int i = 0; i < count; ++i) {
-        EMapCell& cell = m_pCells[i];
+        EMapCell& cell = m_grid.EditCell(i);
         cell.dwFlags = 0;
         cell.nValue = values[i];
-        cell.nX = i % m_nCols;
-        cell.nY = i / m_nCols;
+        cell.nX = i % m_grid.Cols();
+        cell.nY = i / m_grid.Cols();
     }
     m_nPlatformType = platformType;
-    m_nCellWidth = cellWidth;
-    m_nCellHeight = cellHeight;
-    m_fCellAspect = cellWidth == cellHeight ? 1.0f : (cellWidth > cellHeight ? 1.5f : 0.667f);
+    m_grid.SetCellSize(cellWidth, cellHeight);
     ApplyGridToView();
-    ComputeGridWorld();
+    m_grid.SetWorldFromCells();
     m_bMapLoaded = true;
-    m_rcClient = CMapRect{0, 0, width(), height()};
+    m_view.SetClientRect(CMapRect{0, 0, width(), height()});
     m_timer.start(kRepaintMs);
     return 0;
 }
@@ -99,7 +86,7 @@ int CEMapCtrl30::SetMapPosValue(int position, int value)
     }
     if (position < 0 || position >= CellsInUse())
         return -1;
-    m_pCells[position].nValue = value;
+    m_grid.EditCell(position).nValue = value;
     return 0;
 }
 
@@ -108,7 +95,7 @@ int CEMapCtrl30::GetMapValue(int* destination, int count) const
     if (destination == nullptr || count < CellsInUse())
         return -1;
     for (int i = 0; i < CellsInUse(); ++i) {
-        int value = m_pCells[i].nValue;
+        int value = m_grid.Cell(i).nValue;
         if (value == 26) {
             auto cross = m_mapCross.find(i);
             if (cross == m_mapCross.end() || cross->second.fx < 0 || cross->second.fy < 0)
@@ -180,7 +167,7 @@ int CEMapCtrl30::SetMapPosType(int position, int kind, const std::string& pictur
     }
     if (position < 0 || position >= CellsInUse())
         return -1;
-    EMapCell& cell = m_pCells[position];
+    EMapCell& cell = m_grid.EditCell(position);
     if (set)
         cell.dwFlags |= static_cast<quint32>(kind);
     else
@@ -195,7 +182,7 @@ int CEMapCtrl30::SetMapDir(const int* directions, int count)
     if (count > CellsInUse() || count < 0 || (count > 0 && directions == nullptr))
         return -1;
     for (int i = 0; i < count; ++i)
-        m_pCells[i].nDir = directions[i];
+        m_grid.EditCell(i).nDir = directions[i];
     return 0;
 }
 
@@ -204,7 +191,7 @@ int CEMapCtrl30::GetMapDir(int* destination, int count) const
     if (destination == nullptr || count < CellsInUse())
         return -1;
     for (int i = 0; i < CellsInUse(); ++i)
-        destination[i] = m_pCells[i].nDir;
+        destination[i] = m_grid.Cell(i).nDir;
     return 0;
 }
 
@@ -215,7 +202,7 @@ int CEMapCtrl30::SetPosDetails(int position, const std::string& t1, const std::s
     if (position < 0)
         return -1;
     if (m_nMapType == 2) {
-        for (CDrawObject* object : m_vecObjects) {
+        for (CDrawObject* object : m_objects.All()) {
             auto* point = object->IsPoint() ? dynamic_cast<CDrawPoint*>(object) : nullptr;
             if (point != nullptr && point->GetPointId() == position)
                 point->SetDetails(Base::AnsiToUnicode(t1), Base::AnsiToUnicode(t2), Base::AnsiToUnicode(t3),
@@ -234,7 +221,7 @@ void CEMapCtrl30::ShowMapDir(bool on)
 {
     MarkChanged();
     m_bShowMapDir = on;
-    for (CDrawObject* object : m_vecObjects)
+    for (CDrawObject* object : m_objects.All())
         object->SetShowPath(on);
 }
 
@@ -242,10 +229,10 @@ void CEMapCtrl30::ShowPosDetails(bool on)
 {
     MarkChanged();
     for (int i = 0; i < CellsInUse(); ++i)
-        m_pCells[i].bShowDetails = on;
+        m_grid.EditCell(i).bShowDetails = on;
     m_bShowPosDetails = on;
     if (m_nMapType == 2) {
-        for (CDrawObject* object : m_vecObjects) {
+        for (CDrawObject* object : m_objects.All()) {
             if (auto* point = dynamic_cast<CDrawPoint*>(object))
                 point->SetShowDetails(on);
         }
@@ -256,10 +243,10 @@ void CEMapCtrl30::ShowPosNameDetails(bool on)
 {
     MarkChanged();
     for (int i = 0; i < CellsInUse(); ++i)
-        m_pCells[i].bShowName = on;
+        m_grid.EditCell(i).bShowName = on;
     m_bShowPosName = on;
     if (m_nMapType == 2) {
-        for (CDrawObject* object : m_vecObjects) {
+        for (CDrawObject* object : m_objects.All()) {
             if (auto* point = dynamic_cast<CDrawPoint*>(object))
                 point->SetShowName(on);
         }
@@ -278,12 +265,12 @@ int CEMapCtrl30::SetMapBlock(int element, const int* xs, const int* ys, int coun
     if ((kind == 0 || kind == 1) && m_nMapType == 1) {
         const quint32 flag = kind == 0 ? kCellBlocked0 : kCellBlocked1;
         for (int j = 0; j < count; ++j) {
-            const int column = xs[j] - m_ptNegOffset.x();
-            const int row = ys[j] - m_ptNegOffset.y();
+            const int column = xs[j] - m_grid.NegOffset().x();
+            const int row = ys[j] - m_grid.NegOffset().y();
             // A column or row outside the grid must not land in a neighbouring row.
-            if (column < 0 || column >= m_nCols || row < 0 || row >= m_nRows)
+            if (column < 0 || column >= m_grid.Cols() || row < 0 || row >= m_grid.Rows())
                 continue;
-            m_pCells[column + row * m_nCols].dwFlags |= flag;
+            m_grid.EditCell(column + row * m_grid.Cols()).dwFlags |= flag;
         }
     } else if (kind == 2) {
         m_vecBlockPoints.clear();
@@ -299,16 +286,16 @@ int CEMapCtrl30::ClearMapBlckCoor(int kind)
     if (kind == 0) {
         if (m_nMapType == 1) {
             for (int i = 0; i < CellsInUse(); ++i)
-                m_pCells[i].dwFlags &= ~kCellBlocked0;
+                m_grid.EditCell(i).dwFlags &= ~kCellBlocked0;
         } else {
-            for (CDrawObject* object : m_vecObjects) {
+            for (CDrawObject* object : m_objects.All()) {
                 if (auto* point = dynamic_cast<CDrawPoint*>(object))
                     point->SetBlockMark(0);
             }
         }
     } else if (kind == 1 && m_nMapType == 1) {
         for (int i = 0; i < CellsInUse(); ++i)
-            m_pCells[i].dwFlags &= ~kCellBlocked1;
+            m_grid.EditCell(i).dwFlags &= ~kCellBlocked1;
     } else if (kind == 2) {
         m_vecBlockPoints.clear();
     }
@@ -328,7 +315,7 @@ int CEMapCtrl30::GetMapBlckCoor(QPoint*& points, int& count, std::vector<std::st
             }
         }
     } else if (m_nMapType == 2) {
-        for (CDrawObject* object : m_vecObjects) {
+        for (CDrawObject* object : m_objects.All()) {
             auto* point = dynamic_cast<CDrawPoint*>(object);
             if (point != nullptr && (point->GetPointFlags() & kCellSelected)) {
                 const QPointF pos = point->GetPointPos();
@@ -338,8 +325,8 @@ int CEMapCtrl30::GetMapBlckCoor(QPoint*& points, int& count, std::vector<std::st
     } else {
         // In map cells, as the functions that take cells read them (SetMapBlock, SetSelPos).
         for (int i = 0; i < CellsInUse(); ++i) {
-            if (m_pCells[i].dwFlags & kCellSelected)
-                found.emplace_back(m_pCells[i].nX + m_ptNegOffset.x(), m_pCells[i].nY + m_ptNegOffset.y());
+            if (m_grid.Cell(i).dwFlags & kCellSelected)
+                found.emplace_back(m_grid.Cell(i).nX + m_grid.NegOffset().x(), m_grid.Cell(i).nY + m_grid.NegOffset().y());
         }
     }
     count = static_cast<int>(found.size());
@@ -352,8 +339,8 @@ int CEMapCtrl30::OnNavigate(quintptr command, qintptr zoomTimesTen)
 {
     MarkChanged();
     auto centreOnMap = [this] {
-        if (m_rcMap.Width() > 0 && m_rcMap.Height() > 0)
-            CenterOn(m_rcMap.Centre().x(), m_rcMap.Centre().y());
+        if (m_view.MapRect().Width() > 0 && m_view.MapRect().Height() > 0)
+            CenterOn(m_view.MapRect().Centre().x(), m_view.MapRect().Centre().y());
     };
     switch (command) {
     case 1001: Pan(0, -12); break;
@@ -370,7 +357,7 @@ int CEMapCtrl30::OnNavigate(quintptr command, qintptr zoomTimesTen)
     }
     case 1007: centreOnMap(); break;
     case 1009:
-        if (m_pEmapImage)
+        if (m_view.Frame())
             ResetZoom();
         centreOnMap();
         break;

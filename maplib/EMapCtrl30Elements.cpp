@@ -19,34 +19,28 @@ bool CEMapCtrl30::AddMapEle(int hostId, const std::wstring& text1, const std::ws
 {
     MarkChanged();
     Q_UNUSED(extra);
-    const int key = elementId & 0xFFFF;
-    if (m_mapElements.count(key) != 0)
+    const int key = CMapElementSet::KeyOf(elementId);
+    if (m_elements.Contains(key))
         return true;
-    auto* element = new CEMapElement();
-    element->SetImageCache(m_pImageCache.get());
-    if (!m_pDraw || !element->Init(text1, text2, picture, m_pDraw.get(), key)) {
-        delete element;
+    auto made = std::make_unique<CEMapElement>();
+    made->SetImageCache(m_pImageCache.get());
+    if (!m_pDraw || !made->Init(text1, text2, picture, m_pDraw.get(), key))
         return false;
-    }
-    m_mapElements[key] = element;
-    if (static_cast<size_t>(key) >= m_elementsById.size())
-        m_elementsById.resize(static_cast<size_t>(key) + 1, nullptr);
-    m_elementsById[static_cast<size_t>(key)] = element;
-    m_bElementListStale = true;
-    element->SetMapRect(m_rcMap);
-    if (m_rcMap != m_rcElementsPlaced)
+    CEMapElement* element = m_elements.Add(key, std::move(made));
+    element->SetMapRect(m_view.MapRect());
+    if (m_view.MapRect() != m_rcElementsPlaced)
         m_rcElementsPlaced = CMapRect();
     element->SetHostId(hostId);
     element->SetPlatformType(m_nPlatformType);
-    const float w = m_fWorldWidth, h = m_fWorldHeight, a = m_fCellAspect;
+    const float w = m_grid.World().width, h = m_grid.World().height, a = m_grid.CellAspect();
     if (m_nPlatformType == 5) {
         element->SetFootprint(5.4f / w / 2, 2.2f / h / 2);
         element->SetSize(4.5f / w, 4.5f / h);
     } else if (m_nMapType == 1) {
         if (a > 1)
-            element->SetSize(0.9f / m_nCols / a, 0.9f / m_nRows);
+            element->SetSize(0.9f / m_grid.Cols() / a, 0.9f / m_grid.Rows());
         else
-            element->SetSize(0.9f / m_nCols, 0.9f / m_nRows * a);
+            element->SetSize(0.9f / m_grid.Cols(), 0.9f / m_grid.Rows() * a);
     } else {
         const float s = qMax(scaleX, scaleY);
         if (a > 1)
@@ -62,43 +56,43 @@ bool CEMapCtrl30::AddMapEle(int hostId, const std::wstring& text1, const std::ws
 int CEMapCtrl30::MoveMapEle(int elementId, float x, float y, float heading)
 {
     MarkChanged();
-    if (m_nMapMode == 2 || m_nMapMode == 3 || !m_pEmapImage || m_pEmapImage->DrawRect().IsEmpty())
+    if (m_nMapMode == 2 || m_nMapMode == 3 || !m_view.Frame() || m_view.Frame()->DrawRect().IsEmpty())
         return 0;
-    CEMapElement* element = FindElement(elementId);
+    CEMapElement* element = m_elements.Find(elementId);
     if (element == nullptr)
         return 0;
-    const int width = m_rcMap.Width(), height = m_rcMap.Height();
+    const int width = m_view.MapRect().Width(), height = m_view.MapRect().Height();
     QPoint p;
     int r = 0;
     if (m_nMapType == 2) {
-        p.setX(static_cast<int>(m_rcMap.left + (x - m_fWorldLeft) * width / m_fWorldWidth));
-        p.setY(static_cast<int>(m_rcMap.bottom - (y - m_fWorldBottom) * height / m_fWorldHeight));
+        p.setX(static_cast<int>(m_view.MapRect().left + (x - m_grid.World().left) * width / m_grid.World().width));
+        p.setY(static_cast<int>(m_view.MapRect().bottom - (y - m_grid.World().bottom) * height / m_grid.World().height));
         const QPointF size = element->GetSize();
         r = static_cast<int>(qMin(width * size.x() / 2, height * size.y() / 2));
     } else {
-        p.setX(static_cast<int>(m_rcMap.left + width * x / m_nCols + width / m_nCols / 2));
-        p.setY(static_cast<int>(m_rcMap.top + height * (m_nRows - 1 - y) / m_nRows + height / m_nRows / 2));
-        r = qMin(width / m_nCols, height / m_nRows) / 2;
+        p.setX(static_cast<int>(m_view.MapRect().left + width * x / m_grid.Cols() + width / m_grid.Cols() / 2));
+        p.setY(static_cast<int>(m_view.MapRect().top + height * (m_grid.Rows() - 1 - y) / m_grid.Rows() + height / m_grid.Rows() / 2));
+        r = qMin(width / m_grid.Cols(), height / m_grid.Rows()) / 2;
     }
     element->SetRadius(r);
     const QPointF last = element->GetWorldPos();
     if (std::fabs(x - last.x()) > 0.01 || std::fabs(y - last.y()) > 0.01 || element->GetMapRect().IsEmpty()
-        || element->GetMapRect() != m_rcMap) {
-        element->SetMapRect(m_rcMap);
+        || element->GetMapRect() != m_view.MapRect()) {
+        element->SetMapRect(m_view.MapRect());
         element->SetScreenPoint(p);
-        if (m_rcMap != m_rcElementsPlaced)
+        if (m_view.MapRect() != m_rcElementsPlaced)
             m_rcElementsPlaced = CMapRect();
     }
-    element->MoveTo(x, y, heading + m_nAngle, m_rcClient);
+    element->MoveTo(x, y, heading + m_view.Angle(), m_view.ClientRect());
     return 1;
 }
 
 bool CEMapCtrl30::ChangeMapEle(int elementId, const std::wstring& text1, const std::wstring& picture)
 {
     MarkChanged();
-    if (!m_pEmapImage || m_pEmapImage->DrawRect().IsEmpty())
+    if (!m_view.Frame() || m_view.Frame()->DrawRect().IsEmpty())
         return false;
-    CEMapElement* element = FindElement(elementId);
+    CEMapElement* element = m_elements.Find(elementId);
     return element != nullptr && element->Change(text1, picture);
 }
 
@@ -106,28 +100,23 @@ bool CEMapCtrl30::ChangeMapEleByStatus(int elementId, const std::wstring& pictur
                                        int value2)
 {
     MarkChanged();
-    CEMapElement* element = FindElement(elementId);
+    CEMapElement* element = m_elements.Find(elementId);
     if (element == nullptr)
         return false;
-    return element->ChangeByStatus(picture, heading + m_nAngle, value1, value2);
+    return element->ChangeByStatus(picture, heading + m_view.Angle(), value1, value2);
 }
 
 int CEMapCtrl30::DelMapEle(int elementId)
 {
     MarkChanged();
-    if (!m_pEmapImage || m_pEmapImage->DrawRect().IsEmpty())
+    if (!m_view.Frame() || m_view.Frame()->DrawRect().IsEmpty())
         return 0;
-    auto found = m_mapElements.find(elementId & 0xFFFF);
-    if (found == m_mapElements.end())
+    CEMapElement* element = m_elements.Find(elementId);
+    if (element == nullptr)
         return 0;
-    CEMapElement* element = found->second;
-    if (element->IsSelected() || m_pSelElement == element)
-        m_pSelElement = nullptr;
-    element->MarkRemoved();
-    delete element;
-    m_elementsById[static_cast<size_t>(found->first)] = nullptr;
-    m_mapElements.erase(found);
-    m_bElementListStale = true;
+    if (element->IsSelected())
+        m_elements.Select(nullptr);
+    m_elements.Remove(elementId);
     return 0;
 }
 
@@ -135,18 +124,16 @@ int CEMapCtrl30::SelectMapEle(int elementId, int unused, bool centre)
 {
     MarkChanged();
     Q_UNUSED(unused);
-    for (auto& entry : m_mapElements)
-        entry.second->SetSelected(false);
-    auto found = m_mapElements.find(elementId & 0xFFFF);
-    if (found == m_mapElements.end()) {
-        m_pSelElement = nullptr;
+    for (CEMapElement* element : m_elements.InOrder())
+        element->SetSelected(false);
+    CEMapElement* selected = m_elements.Find(elementId);
+    m_elements.Select(selected);
+    if (selected == nullptr)
         return 0;
-    }
-    m_pSelElement = found->second;
-    m_pSelElement->SetSelected(true);
-    m_pSelElement->ToggleAlternate();
+    selected->SetSelected(true);
+    selected->ToggleAlternate();
     if (centre) {
-        const CMapRect r = m_pSelElement->GetScreenRect();
+        const CMapRect r = selected->GetScreenRect();
         CenterOn(r.left, r.top);
     }
     return 0;
@@ -156,12 +143,12 @@ int CEMapCtrl30::SelectMapEleEx(int* ids, int count, int unused, bool flag)
 {
     MarkChanged();
     Q_UNUSED(unused);
-    for (auto& entry : m_mapElements) {
-        entry.second->SetSelected(false);
-        entry.second->SetHighlighted(false);
+    for (CEMapElement* element : m_elements.InOrder()) {
+        element->SetSelected(false);
+        element->SetHighlighted(false);
     }
     for (int i = 0; ids != nullptr && i < count; ++i) {
-        CEMapElement* element = FindElement(ids[i]);
+        CEMapElement* element = m_elements.Find(ids[i]);
         if (element == nullptr)
             continue;
         if (flag) {
@@ -178,9 +165,9 @@ int CEMapCtrl30::SelectMapEleEx(int* ids, int count, int unused, bool flag)
 
 int CEMapCtrl30::GetSelectMapEle() const
 {
-    for (const auto& entry : m_mapElements) {
-        if (entry.second->IsSelected())
-            return entry.second->GetHostId();
+    for (CEMapElement* element : m_elements.InOrder()) {
+        if (element->IsSelected())
+            return element->GetHostId();
     }
     return -1;
 }
@@ -188,9 +175,9 @@ int CEMapCtrl30::GetSelectMapEle() const
 int CEMapCtrl30::UnSelectMapEle(bool flag)
 {
     MarkChanged();
-    for (auto& entry : m_mapElements) {
-        entry.second->SetSelected(flag);
-        entry.second->SetHighlighted(flag);
+    for (CEMapElement* element : m_elements.InOrder()) {
+        element->SetSelected(flag);
+        element->SetHighlighted(flag);
     }
     return 0;
 }
@@ -198,9 +185,9 @@ int CEMapCtrl30::UnSelectMapEle(bool flag)
 int CEMapCtrl30::SetMapEleTrack(int elementId, const int* xs, const int* ys, int count, bool show)
 {
     MarkChanged();
-    for (auto& entry : m_mapElements)
-        entry.second->SetShowTrack(false);
-    CEMapElement* element = FindElement(elementId);
+    for (CEMapElement* element : m_elements.InOrder())
+        element->SetShowTrack(false);
+    CEMapElement* element = m_elements.Find(elementId);
     if (element == nullptr)
         return -1;
     return element->SetTrack(xs, ys, count, show) ? 1 : 0;
@@ -210,7 +197,7 @@ int CEMapCtrl30::SetEleDetails(int elementId, const std::string& t1, const std::
                                const std::string& t4)
 {
     MarkChanged();
-    if (CEMapElement* element = FindElement(elementId))
+    if (CEMapElement* element = m_elements.Find(elementId))
         element->SetDetails(Base::AnsiToUnicode(t1), Base::AnsiToUnicode(t2), Base::AnsiToUnicode(t3),
                             Base::AnsiToUnicode(t4));
     return 0;
@@ -219,7 +206,7 @@ int CEMapCtrl30::SetEleDetails(int elementId, const std::string& t1, const std::
 int CEMapCtrl30::SetBoxDetails(int elementId, int count, const std::map<int, std::string>& lines)
 {
     MarkChanged();
-    CEMapElement* element = FindElement(elementId);
+    CEMapElement* element = m_elements.Find(elementId);
     if (element == nullptr)
         return 0;
     std::map<int, std::wstring> wide;
@@ -236,8 +223,8 @@ void CEMapCtrl30::ShowEleDetails(bool on)
 {
     MarkChanged();
     m_bShowEleDetails = on;
-    for (auto& entry : m_mapElements)
-        entry.second->SetShowDetails(on);
+    for (CEMapElement* element : m_elements.InOrder())
+        element->SetShowDetails(on);
 }
 
 int CEMapCtrl30::SetMapAreaBlock(std::map<std::string, EMapAreaBlockDef> areas)
@@ -279,10 +266,8 @@ bool CEMapCtrl30::LoadBackground(int mapId, const std::wstring& mapName, const s
 {
     MarkChanged();
     Q_UNUSED(mapId);
-    if (!m_pEmapImage)
-        m_pEmapImage = std::make_unique<CEmapImage>();
     m_nClickedCell = -1;
-    const int pixelsPerCell = m_pEmapImage->GetPixelsPerCell();
+    const int pixelsPerCell = m_view.Frame()->GetPixelsPerCell();
     const QString file = QString::fromStdWString(path);
     QImage picture(file);
     if (picture.isNull())
@@ -305,12 +290,12 @@ bool CEMapCtrl30::LoadBackground(int mapId, const std::wstring& mapName, const s
     } else if (!SaveImageFile(picture, copy)) {
         // The map still loads from the given picture, unresampled.
         QLOG_WARN("Qarvel", "background copy not saved: %s", copy.toLocal8Bit().constData());
-    } else if (ResizeImageFile(copy.toLocal8Bit().toStdString(), m_nCols * pixelsPerCell, m_nRows * pixelsPerCell)) {
-        loaded = m_pEmapImage->LoadPicture(copy.toLocal8Bit().toStdString());
+    } else if (ResizeImageFile(copy.toLocal8Bit().toStdString(), m_grid.Cols() * pixelsPerCell, m_grid.Rows() * pixelsPerCell)) {
+        loaded = m_view.Frame()->LoadPicture(copy.toLocal8Bit().toStdString());
     }
     if (!loaded)
-        m_pEmapImage->SetPicture(picture);
-    m_backImage = std::make_unique<QImage>(m_pEmapImage->Picture());
+        m_view.Frame()->SetPicture(picture);
+    m_backImage = std::make_unique<QImage>(m_view.Frame()->Picture());
     m_pBackImage = m_backImage.get();
     m_bMapLoaded = true;
     // A map comes in whole, as large as the window holds it, and stays so while the window

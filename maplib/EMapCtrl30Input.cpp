@@ -49,7 +49,7 @@ CMapRect CEMapCtrl30::ElementHitRect(const CEMapElement& element)
 void CEMapCtrl30::ClearSelections()
 {
     MarkChanged();
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         object->SetObjSelected(false);
         if (object->IsPoint()) {
             auto* point = static_cast<CDrawPoint*>(object);
@@ -68,11 +68,11 @@ void CEMapCtrl30::ClearSelections()
 
 CDrawObject* CEMapCtrl30::HitTestObjects(const QPoint& p) const
 {
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         if (object->IsPoint() && object->HitTestObject(p))
             return object;
     }
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         if (object->HitTestObject(p))
             return object;
     }
@@ -81,13 +81,13 @@ CDrawObject* CEMapCtrl30::HitTestObjects(const QPoint& p) const
 
 bool CEMapCtrl30::CellAt(const QPoint& p, int& column, int& row) const
 {
-    const int cw = RoundToInt(static_cast<double>(m_rcMap.Width()) / m_nCols);
-    const int ch = RoundToInt(static_cast<double>(m_rcMap.Height()) / m_nRows);
+    const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_grid.Cols());
+    const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_grid.Rows());
     if (cw <= 0 || ch <= 0)
         return false;
-    column = (p.x() - m_rcMap.left) / cw;
-    row = (m_rcMap.bottom - p.y()) / ch;
-    return column >= 0 && column < m_nCols && row >= 0 && row < m_nRows;
+    column = (p.x() - m_view.MapRect().left) / cw;
+    row = (m_view.MapRect().bottom - p.y()) / ch;
+    return column >= 0 && column < m_grid.Cols() && row >= 0 && row < m_grid.Rows();
 }
 
 bool CEMapCtrl30::AreaContains(const std::vector<QPoint>& vertices, const QPoint& p)
@@ -112,12 +112,12 @@ QPoint CEMapCtrl30::LockToAxis(const QPoint& vertex, const QPoint& to) const
 
 bool CEMapCtrl30::PanByDelta(int dx, int dy)
 {
-    if (!m_bMapLoaded || !m_pEmapImage)
+    if (!m_bMapLoaded || !m_view.Frame())
         return false;
-    if (!m_pEmapImage->MoveBy(dx, dy))
+    if (!m_view.Frame()->MoveBy(dx, dy))
         return false;
     MarkChanged();
-    m_rcMap = m_pEmapImage->DrawRect();
+    m_view.TakeFrameRect();
     InformViews(false, false);
     if (m_pEagleWnd)
         PostMessage(m_pHostWnd, WM_EMAP_VIEW_CHANGED, 0, 0);
@@ -130,7 +130,7 @@ void CEMapCtrl30::mousePressEvent(QMouseEvent* e)
         OnLeftPress(e->pos(), e->modifiers());
         return;
     }
-    if (e->button() == Qt::RightButton && m_bMapLoaded && m_pEmapImage) {
+    if (e->button() == Qt::RightButton && m_bMapLoaded && m_view.Frame()) {
         const QPoint s = mapToGlobal(e->pos());
         PostMessage(m_pHostWnd, WM_EMAP_RBUTTON, static_cast<quintptr>(s.x()), s.y());
     }
@@ -142,20 +142,18 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
     MarkChanged();
     setFocus(Qt::MouseFocusReason);
     PlaceElements();
-    m_bLButtonDown = true;
+    m_pointer.Press(p);
     m_bBackObjSelected = false;
-    m_ptDragStart = m_ptDragEnd = p;
     m_nClickedCell = -1;
     const bool keep = ShiftOrCtrl(modifiers);
     const bool free = m_nOperMode == -10;
 
     if (free) {
-        for (auto& entry : m_mapElements) {
-            CEMapElement* element = entry.second;
+        for (CEMapElement* element : m_elements.InOrder()) {
             if (!ElementHitRect(*element).Contains(p))
                 continue;
             element->SetSelected(true);
-            PostMessage(m_pDialogWnd, WM_EMAP_ELEMENT_PICKED, static_cast<quintptr>(entry.first),
+            PostMessage(m_pDialogWnd, WM_EMAP_ELEMENT_PICKED, static_cast<quintptr>(element->GetId()),
                         element->GetHostId());
             if (!keep)
                 ClearSelections();
@@ -171,17 +169,17 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
                 mm = LockToAxis(m_areaDrawing.points.back(), mm);
             m_areaDrawing.points.push_back(mm);
         } else if (m_nOperMode == 5) {
-            m_bRubberBand = true;
+            m_pointer.SetRubberBand(true);
         } else if (m_nOperMode == 6) {
             OnTextToolPress(p);
         }
     }
     if (!free && m_nMapType == 1 && m_nMapMode >= 2 && m_nMapMode <= 5)
-        m_bRubberBand = true;
+        m_pointer.SetRubberBand(true);
     if (!free && m_nMapType == 2 && m_nMapMode >= 2 && m_nMapMode <= 5) {
         if (!keep)
             ClearSelections();
-        m_bRubberBand = true;
+        m_pointer.SetRubberBand(true);
         if (m_nMapMode == 2) {
             if (CDrawObject* object = HitTestObjects(p)) {
                 m_vecSelObjects.push_back(object);
@@ -192,13 +190,12 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
     if (!free)
         return;
 
-    if (m_bMapLoaded && m_pEmapImage
-        && (m_rcMap.Width() > m_rcClient.Width() || m_rcMap.Height() > m_rcClient.Height())) {
-        m_ptPanLast = p;
-        m_bPanning = true;
+    if (m_bMapLoaded && m_view.Frame()
+        && (m_view.MapRect().Width() > m_view.ClientRect().Width() || m_view.MapRect().Height() > m_view.ClientRect().Height())) {
+        m_pointer.StartPan(p);
         grabMouse();
     }
-    if (m_bMapLoaded && m_pEmapImage) {
+    if (m_bMapLoaded && m_view.Frame()) {
         if (m_nMapType == 2) {
             if (!keep)
                 ClearSelections();
@@ -214,16 +211,16 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
         } else {
             // The cell whose rectangle holds P (on a row boundary the upper one: rectangles
             // take their top edge, not their bottom).
-            const int cw = RoundToInt(static_cast<double>(m_rcMap.Width()) / m_nCols);
-            const int ch = RoundToInt(static_cast<double>(m_rcMap.Height()) / m_nRows);
-            const int column = cw > 0 && p.x() >= m_rcMap.left ? (p.x() - m_rcMap.left) / cw : -1;
-            const int up = m_rcMap.bottom - p.y();
+            const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_grid.Cols());
+            const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_grid.Rows());
+            const int column = cw > 0 && p.x() >= m_view.MapRect().left ? (p.x() - m_view.MapRect().left) / cw : -1;
+            const int up = m_view.MapRect().bottom - p.y();
             const int row = ch > 0 && up > 0 ? (up + ch - 1) / ch - 1 : -1;
-            if (column >= 0 && column < m_nCols && row >= 0 && row < m_nRows
-                && CellRect(column + row * m_nCols).Contains(p)) {
-                m_nClickedCell = column + row * m_nCols;
-                PostMessage(m_pDialogWnd, WM_EMAP_CELL_PICKED, static_cast<quintptr>(column + m_ptNegOffset.x()),
-                            row + m_ptNegOffset.y());
+            if (column >= 0 && column < m_grid.Cols() && row >= 0 && row < m_grid.Rows()
+                && CellRect(column + row * m_grid.Cols()).Contains(p)) {
+                m_nClickedCell = column + row * m_grid.Cols();
+                PostMessage(m_pDialogWnd, WM_EMAP_CELL_PICKED, static_cast<quintptr>(column + m_grid.NegOffset().x()),
+                            row + m_grid.NegOffset().y());
             }
         }
     }
@@ -231,7 +228,7 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
         ClearSelections();
         bool hit = false;
         for (auto& entry : m_mapTextObjects) {
-            CDrawWordObject* word = entry.second;
+            CDrawWordObject* word = entry.second.get();
             if (word == nullptr || !word->HitTest(p))
                 continue;
             float r, g, b, a;
@@ -270,62 +267,55 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
 void CEMapCtrl30::OnTextToolPress(const QPoint& p)
 {
     ClearSelections();
-    const float scale = m_pEmapImage ? Scale() : 1.0f;
+    const float scale = m_view.Frame() ? Scale() : 1.0f;
     const int boxHeight = static_cast<int>(qMax(20.0f, 16.0f * scale));
     const CMapRect box{p.x(), p.y(), p.x() + 100, p.y() + boxHeight};
-    const CMapRect& tracked = m_tracker.m_rect;
-    const bool onTracker = !tracked.IsEmpty()
-                           && QRect(tracked.left - m_tracker.m_nHandleSize / 2, tracked.top - m_tracker.m_nHandleSize / 2,
-                                    tracked.Width() + m_tracker.m_nHandleSize, tracked.Height() + m_tracker.m_nHandleSize)
-                                  .contains(p);
-    if (onTracker) {
+    const CMapRect tracked = m_textTool.Tracker().m_rect;
+    if (m_textTool.OnTracker(p)) {
         // Moving or sizing the box happens with the drag that follows; the box stays as it is.
         return;
     }
-    if (m_pEditWord == nullptr) {
-        m_pEditWord = new CDrawWordObject(m_pDraw.get());
-        m_pEditWord->SetDrawnRect(box.left, box.top, box.right, box.bottom);
+    if (m_textTool.Word() == nullptr) {
+        auto word = std::make_unique<CDrawWordObject>(m_pDraw.get());
+        word->SetDrawnRect(box.left, box.top, box.right, box.bottom);
         const QPoint a = ScreenToMm(box.left, box.top), b = ScreenToMm(box.right, box.bottom);
-        m_pEditWord->SetCorners(a.x(), a.y(), b.x(), b.y());
-        m_pEditWord->SetFontSize(16);
+        word->SetCorners(a.x(), a.y(), b.x(), b.y());
+        word->SetFontSize(16);
+        m_textTool.SetWord(std::move(word));
     }
-    if (!m_bTextToolArmed) {
-        m_tracker.m_rect = box;
-        m_bTrackerShown = true;
+    if (!m_textTool.Armed()) {
+        m_textTool.ShowTracker(box);
     } else {
-        const std::wstring text = Base::AnsiToUnicode(m_strTextInfo);
-        if (!m_strTextInfo.empty()) {
+        const std::wstring text = Base::AnsiToUnicode(m_textTool.Text());
+        if (!m_textTool.Text().empty()) {
             if (!text.empty() && (tracked.left != 0 || tracked.top != 0)) {
                 const QPoint a = ScreenToMm(tracked.left, tracked.top);
                 const QPoint b = ScreenToMm(tracked.right, tracked.bottom);
-                m_pEditWord->SetCorners(a.x(), a.y(), b.x(), b.y());
-                m_pEditWord->SetText(text);
+                std::unique_ptr<CDrawWordObject> word = m_textTool.TakeWord();
+                word->SetCorners(a.x(), a.y(), b.x(), b.y());
+                word->SetText(text);
                 const int id = NextTextId();
-                m_pEditWord->SetIndex(id);
+                word->SetIndex(id);
                 if (scale > 0.0001f)
-                    m_pEditWord->SetFontSize(0.8f * qMin(tracked.Width(), tracked.Height()) / scale);
-                delete m_mapTextObjects[id];
-                m_mapTextObjects[id] = m_pEditWord;
-                m_pEditWord = nullptr;
+                    word->SetFontSize(0.8f * qMin(tracked.Width(), tracked.Height()) / scale);
+                m_mapTextObjects[id] = std::move(word);
             }
-            m_strTextInfo.clear();
-            m_tracker.m_rect = CMapRect();
-            m_bTrackerShown = false;
-        } else if (m_pEditWord != nullptr) {
-            delete m_pEditWord;
-            m_pEditWord = nullptr;
+            m_textTool.SetText(std::string());
+            m_textTool.HideTracker();
+        } else if (m_textTool.Word() != nullptr) {
+            m_textTool.SetWord(nullptr);
         }
     }
-    m_bTextToolArmed = !m_bTextToolArmed;
+    m_textTool.ToggleArmed();
 }
 
 void CEMapCtrl30::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint p = e->pos();
     const bool shift = ShiftOrCtrl(e->modifiers() & Qt::ShiftModifier);
-    if (m_bLButtonDown) {
+    if (m_pointer.ButtonDown()) {
         if (m_nMapMode == 6 && m_nOperMode == 5) {
-            m_ptDragEnd = p;
+            m_pointer.DragTo(p);
             MarkChanged();
         } else if (m_nMapMode == 6 && m_nOperMode == 4 && !m_areaDrawing.points.empty()) {
             QPoint mm = ScreenToMm(p.x(), p.y());
@@ -340,22 +330,21 @@ void CEMapCtrl30::mouseMoveEvent(QMouseEvent* e)
                 v.back() = mm;
             }
             MarkChanged();
-        } else if (m_nMapType == 1 && ((m_nMapMode >= 2 && m_nMapMode <= 4) || (m_nMapMode == 5 && m_bRubberBand))) {
-            m_ptDragEnd = p;
+        } else if (m_nMapType == 1 && ((m_nMapMode >= 2 && m_nMapMode <= 4) || (m_nMapMode == 5 && m_pointer.RubberBand()))) {
+            m_pointer.DragTo(p);
             MarkChanged();
-        } else if (m_nMapType == 2 && m_bRubberBand && m_nOperMode != -10
+        } else if (m_nMapType == 2 && m_pointer.RubberBand() && m_nOperMode != -10
                    && ((m_nMapMode >= 3 && m_nMapMode <= 5) || (m_nMapMode == 2 && m_nOperMode == 2))) {
-            m_ptDragEnd = p;
+            m_pointer.DragTo(p);
             MarkChanged();
         }
     }
-    if (m_nOperMode == -10 && m_bPanning) {
-        setCursor(m_hPanCursor);
-        const QPoint delta = p - m_ptPanLast;
+    if (m_nOperMode == -10 && m_pointer.Panning()) {
+        setCursor(m_pointer.PanCursor());
+        const QPoint delta = m_pointer.PanTo(p);
         if (delta.isNull())
             return;
         PanByDelta(delta.x(), delta.y());
-        m_ptPanLast = p;
     }
     UpdateToolTip(p);
     QWidget::mouseMoveEvent(e);
@@ -373,22 +362,21 @@ void CEMapCtrl30::mouseReleaseEvent(QMouseEvent* e)
 void CEMapCtrl30::OnLeftRelease(const QPoint& p)
 {
     MarkChanged();
-    if (m_bPanning || QWidget::mouseGrabber() == this) {
+    if (m_pointer.Panning() || QWidget::mouseGrabber() == this) {
         releaseMouse();
-        m_bPanning = false;
-        m_ptPanLast = QPoint();
+        m_pointer.StopPan();
         unsetCursor();
     }
-    m_bLButtonDown = false;
+    m_pointer.Release();
 
     if (m_nMapMode == 6) {
-        if (m_nOperMode == 5 && m_bRubberBand) {
-            m_bRubberBand = false;
-            if (std::abs(m_ptDragStart.x() - p.x()) < 10 && std::abs(m_ptDragStart.y() - p.y()) < 10)
+        if (m_nOperMode == 5 && m_pointer.RubberBand()) {
+            m_pointer.SetRubberBand(false);
+            if (std::abs(m_pointer.DragStart().x() - p.x()) < 10 && std::abs(m_pointer.DragStart().y() - p.y()) < 10)
                 return;
             EMapArea area;
-            const QPoint corners[4] = {m_ptDragStart, QPoint(p.x(), m_ptDragStart.y()), p,
-                                       QPoint(m_ptDragStart.x(), p.y())};
+            const QPoint corners[4] = {m_pointer.DragStart(), QPoint(p.x(), m_pointer.DragStart().y()), p,
+                                       QPoint(m_pointer.DragStart().x(), p.y())};
             for (const QPoint& c : corners)
                 area.points.push_back(ScreenToMm(c.x(), c.y()));
             m_vecBackAreas.push_back(area);
@@ -409,17 +397,17 @@ void CEMapCtrl30::OnLeftRelease(const QPoint& p)
         }
     }
 
-    const CMapRect band = Normalised(m_ptDragStart, p);
+    const CMapRect band = Normalised(m_pointer.DragStart(), p);
     const bool empty = band.Width() == 0 && band.Height() == 0;
-    if (m_nMapType == 1 && m_bRubberBand) {
-        m_bRubberBand = false;
+    if (m_nMapType == 1 && m_pointer.RubberBand()) {
+        m_pointer.SetRubberBand(false);
         const int mode = m_nMapMode, oper = m_nOperMode;
         const bool rule3 = mode == 3 && oper == 1;
         const bool all = (mode == 4 && oper == 2) || (mode == 5 && oper != -10);
         const bool rule2 = mode == 2 && oper != -10;
         if (rule3 || all || rule2) {
             for (int i = 0; i < CellsInUse(); ++i) {
-                EMapCell& cell = m_pCells[i];
+                EMapCell& cell = m_grid.EditCell(i);
                 const bool caught = empty ? CellRect(i).Contains(p) : InBand(band, CellCenter(cell.nX, cell.nY));
                 if (!caught)
                     continue;
@@ -432,8 +420,8 @@ void CEMapCtrl30::OnLeftRelease(const QPoint& p)
             }
         }
     } else if (m_nMapType == 2) {
-        const bool dragged = m_bRubberBand;
-        m_bRubberBand = false;
+        const bool dragged = m_pointer.RubberBand();
+        m_pointer.SetRubberBand(false);
         const int mode = m_nMapMode, oper = m_nOperMode;
         const auto togglePoints = [&](bool (*accepts)(int)) {
             if (empty && m_pDragObject != nullptr) {
@@ -443,11 +431,11 @@ void CEMapCtrl30::OnLeftRelease(const QPoint& p)
                 }
                 return;
             }
-            for (CDrawObject* object : m_vecObjects) {
+            for (CDrawObject* object : m_objects.All()) {
                 if (!object->IsPoint())
                     continue;
                 auto* point = static_cast<CDrawPoint*>(object);
-                const CMapRect r = point->ScreenRect(m_rcMap);
+                const CMapRect r = point->ScreenRect(m_view.MapRect());
                 if (!InBand(band, r.Centre()) || !accepts(point->GetPointValue()))
                     continue;
                 point->SetPointFlags(point->GetPointFlags() ^ kCellSelected);
@@ -466,21 +454,20 @@ void CEMapCtrl30::OnLeftRelease(const QPoint& p)
         } else if (mode == 4 && oper != -10) {
             if (!(empty && m_pDragObject != nullptr)) {
                 PlaceElements();
-                for (auto& entry : m_mapElements) {
-                    CEMapElement* element = entry.second;
+                for (CEMapElement* element : m_elements.InOrder()) {
                     if (InBand(band, element->GetScreenPoint()))
                         element->SetSelected(!element->IsSelected());
                 }
             }
             m_vecSelRobots.clear();
-            for (auto& entry : m_mapElements) {
-                if (entry.second->IsSelected())
-                    m_vecSelRobots.push_back(entry.second->GetHostId());
+            for (CEMapElement* element : m_elements.InOrder()) {
+                if (element->IsSelected())
+                    m_vecSelRobots.push_back(element->GetHostId());
             }
             return;
         }
     }
-    m_ptDragStart = m_ptDragEnd = QPoint();
+    m_pointer.ResetDrag();
     PostMessage(m_pHostWnd, WM_EMAP_LBUTTON_UP, 0, 0);
 }
 
@@ -491,18 +478,18 @@ void CEMapCtrl30::mouseDoubleClickEvent(QMouseEvent* e)
         return;
     }
     const QPoint p = e->pos();
-    m_ptDragStart = m_ptDragEnd = p;
+    m_pointer.ResetDrag(p);
     const bool simple = m_pImageCache && m_pImageCache->m_bSimple;
     if (m_nMapMode != 0 && !simple)
         return;
     if (m_bMapLoaded)
         PostMessage(m_pHostWnd, WM_EMAP_HOST_DBLCLICK, static_cast<quintptr>(p.x()), p.y());
-    else if (m_pEmapImage)
+    else if (m_view.Frame())
         PostMessage(m_pHostWnd, WM_EMAP_HOST_DBLCLICK_NOMAP, 0, 0);
     const QPoint s = mapToGlobal(p);
     PlaceElements();
-    for (auto& entry : m_mapElements) {
-        if (ElementHitRect(*entry.second).Contains(p)) {
+    for (CEMapElement* element : m_elements.InOrder()) {
+        if (ElementHitRect(*element).Contains(p)) {
             PostMessage(m_pHostWnd, WM_EMAP_ELEMENT_DBLCLICKED, static_cast<quintptr>(s.x()), s.y());
             return;
         }
@@ -528,7 +515,7 @@ void CEMapCtrl30::mouseDoubleClickEvent(QMouseEvent* e)
         }
     } else {
         for (int i = 0; i < CellsInUse(); ++i) {
-            if (m_pCells[i].nValue != 26 || !CellRect(i).Contains(p))
+            if (m_grid.Cell(i).nValue != 26 || !CellRect(i).Contains(p))
                 continue;
             auto cross = m_mapCross.find(i);
             if (cross == m_mapCross.end())
@@ -542,7 +529,7 @@ void CEMapCtrl30::mouseDoubleClickEvent(QMouseEvent* e)
 
 void CEMapCtrl30::wheelEvent(QWheelEvent* e)
 {
-    if (m_bMapLoaded && m_pEmapImage) {
+    if (m_bMapLoaded && m_view.Frame()) {
         const int delta = e->angleDelta().y();
         if (delta > 0)
             ZoomIn();
@@ -557,7 +544,7 @@ void CEMapCtrl30::keyPressEvent(QKeyEvent* e)
     MarkChanged();
     const int key = e->key();
     if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)
-        m_arrowKeys.insert(key);
+        m_pointer.KeyDown(key);
     if ((e->modifiers() & Qt::ControlModifier) && key == Qt::Key_Z && m_nMapMode == 6) {
         if (!m_areaDrawing.points.empty()) {
             m_areaDrawing.points.pop_back();
@@ -568,23 +555,22 @@ void CEMapCtrl30::keyPressEvent(QKeyEvent* e)
     }
     // Later arrows in this order replace earlier ones.
     QPoint delta;
-    if (m_arrowKeys.count(Qt::Key_Left))
+    if (m_pointer.KeyHeld(Qt::Key_Left))
         delta = QPoint(50, 0);
-    if (m_arrowKeys.count(Qt::Key_Right))
+    if (m_pointer.KeyHeld(Qt::Key_Right))
         delta = QPoint(-50, 0);
-    if (m_arrowKeys.count(Qt::Key_Up))
+    if (m_pointer.KeyHeld(Qt::Key_Up))
         delta = QPoint(0, 50);
-    if (m_arrowKeys.count(Qt::Key_Down))
+    if (m_pointer.KeyHeld(Qt::Key_Down))
         delta = QPoint(0, -50);
-    if (m_bMapLoaded && m_pEmapImage && m_pEmapImage->MoveBy(delta.x(), delta.y())) {
-        m_rcMap = m_pEmapImage->DrawRect();
+    if (m_bMapLoaded && m_view.Frame() && m_view.Frame()->MoveBy(delta.x(), delta.y())) {
+        m_view.TakeFrameRect();
         InformViews(false, false);
         PostMessage(m_pHostWnd, WM_EMAP_VIEW_CHANGED, 0, 0);
     }
     if (key == Qt::Key_Delete) {
         for (auto it = m_mapTextObjects.begin(); it != m_mapTextObjects.end(); ++it) {
             if (it->second != nullptr && it->second->IsSelected()) {
-                delete it->second;
                 m_mapTextObjects.erase(it);
                 break;
             }
@@ -601,7 +587,7 @@ void CEMapCtrl30::keyPressEvent(QKeyEvent* e)
 void CEMapCtrl30::keyReleaseEvent(QKeyEvent* e)
 {
     if (!e->isAutoRepeat())
-        m_arrowKeys.erase(e->key());
+        m_pointer.KeyUp(e->key());
     QWidget::keyReleaseEvent(e);
 }
 
@@ -609,7 +595,7 @@ void CEMapCtrl30::leaveEvent(QEvent* e)
 {
     if (QWidget::mouseGrabber() == this)
         releaseMouse();
-    m_strTipShown.clear();
+    m_pointer.ClearTip();
     setToolTip(QString());
     QWidget::leaveEvent(e);
 }

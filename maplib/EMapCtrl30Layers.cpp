@@ -64,7 +64,7 @@ void CEMapCtrl30::DrawTextObjects()
 {
     const float scale = Scale();
     for (auto& entry : m_mapTextObjects) {
-        CDrawWordObject* word = entry.second;
+        CDrawWordObject* word = entry.second.get();
         if (word == nullptr || word->GetText().empty())
             continue;
         QPointF s1 = WorldToScreen(word->GetStart().x() / 1000.0f, word->GetStart().y() / 1000.0f);
@@ -183,7 +183,7 @@ void CEMapCtrl30::DrawCells()
     }
     // The layer is kept in device pixels, at the device's pixel ratio, so that it goes onto the
     // target pixel for pixel; areas below are logical unless named device areas.
-    CCellLayer& layer = m_cellLayer;
+    CMapCellLayer& layer = m_cellLayer;
     const qreal ratio = painter->device()->devicePixelRatioF();
     std::vector<int> changed;
     bool viewKept = CellLayerViewCurrent();
@@ -238,7 +238,7 @@ void CEMapCtrl30::DrawCells()
         m_pDraw->EndLayer();
         // Everything the cells draw lies within the drawn map and a cell's reach around it
         // (transparent pixels in the part put back nothing).
-        const CMapRect& d = m_rcMap;
+        const CMapRect& d = m_view.MapRect();
         const int m = 4 + static_cast<int>(std::ceil(Scale()));
         const QRect reach(QPoint(d.left - m, d.top - m), QPoint(d.right + m, d.bottom + m));
         layer.part = ToDevice(QRegion(reach), ratio).boundingRect() & layer.image.rect();
@@ -306,14 +306,14 @@ bool CEMapCtrl30::BackdropKeepable() const
 // one opaque picture (a copy) frame after frame.
 bool CEMapCtrl30::DrawKeptBackdrop()
 {
-    CCellLayer& layer = m_cellLayer;
+    CMapCellLayer& layer = m_cellLayer;
     if (!BackdropKeepable() || !CellLayerViewCurrent())
         return false;
     std::vector<int> changed;
     ChangedCells(changed);
     if (!changed.empty())
         return false;
-    CBackdrop& kept = m_backdrop;
+    CMapBackdrop& kept = m_backdrop;
     const bool current = kept.valid && kept.image.size() == layer.image.size()
                          && kept.image.devicePixelRatioF() == layer.image.devicePixelRatioF()
                          && kept.rebuilds == layer.rebuilds && kept.updates == layer.updates
@@ -369,17 +369,17 @@ bool CEMapCtrl30::DrawCellsOntoTarget()
 
 bool CEMapCtrl30::CellLayerViewCurrent() const
 {
-    return m_cellLayer.map == m_rcMap && CellLayerLookCurrent();
+    return m_cellLayer.map == m_view.MapRect() && CellLayerLookCurrent();
 }
 
 // The kept layer shows the cells at the current scale and look, the drawn map moved by whole
 // device pixels since (less than the layer's size).
 bool CEMapCtrl30::CellLayerShifted(QPoint& by) const
 {
-    const CCellLayer& layer = m_cellLayer;
-    if (layer.map.Width() != m_rcMap.Width() || layer.map.Height() != m_rcMap.Height() || !CellLayerLookCurrent())
+    const CMapCellLayer& layer = m_cellLayer;
+    if (layer.map.Width() != m_view.MapRect().Width() || layer.map.Height() != m_view.MapRect().Height() || !CellLayerLookCurrent())
         return false;
-    by = QPoint(m_rcMap.left - layer.map.left, m_rcMap.top - layer.map.top);
+    by = QPoint(m_view.MapRect().left - layer.map.left, m_view.MapRect().top - layer.map.top);
     const qreal ratio = layer.image.devicePixelRatioF();
     const auto whole = [ratio](int v) { return std::fabs(v * ratio - std::round(v * ratio)) < 1e-9; };
     return whole(by.x()) && whole(by.y()) && std::abs(by.x()) < layer.logical.width()
@@ -391,7 +391,7 @@ bool CEMapCtrl30::CellLayerShifted(QPoint& by) const
 // would leave them out.
 void CEMapCtrl30::ScrollCellLayer(const QPoint& by)
 {
-    CCellLayer& layer = m_cellLayer;
+    CMapCellLayer& layer = m_cellLayer;
     QImage& image = layer.image;
     const qreal ratio = image.devicePixelRatioF();
     const int dx = static_cast<int>(std::lround(by.x() * ratio)), dy = static_cast<int>(std::lround(by.y() * ratio));
@@ -401,17 +401,17 @@ void CEMapCtrl30::ScrollCellLayer(const QPoint& by)
     const QRect all = image.rect();
     FillRingArea(image, layer.origin, QRegion(all) - QRegion(all.translated(dx, dy)), nullptr);
     layer.part = layer.part.translated(dx, dy) & image.rect();
-    layer.map = m_rcMap;
+    layer.map = m_view.MapRect();
     // Nothing to do while every cell lies within the client area.
-    const CMapRect& d = m_rcMap;
-    const CMapRect& c = m_rcClient;
-    const int cw = RoundToInt(static_cast<double>(d.Width()) / m_nCols);
-    const int ch = RoundToInt(static_cast<double>(d.Height()) / m_nRows);
-    bool allInside = d.left >= c.left && d.left + cw * m_nCols <= c.right && d.bottom - ch * m_nRows >= c.top
+    const CMapRect& d = m_view.MapRect();
+    const CMapRect& c = m_view.ClientRect();
+    const int cw = RoundToInt(static_cast<double>(d.Width()) / m_grid.Cols());
+    const int ch = RoundToInt(static_cast<double>(d.Height()) / m_grid.Rows());
+    bool allInside = d.left >= c.left && d.left + cw * m_grid.Cols() <= c.right && d.bottom - ch * m_grid.Rows() >= c.top
                      && d.bottom <= c.bottom;
     for (int i = 0; allInside && i < CellsInUse(); ++i) {
-        const EMapCell& cell = m_pCells[i];
-        allInside = cell.nX >= 0 && cell.nX < m_nCols && cell.nY >= 0 && cell.nY < m_nRows;
+        const EMapCell& cell = m_grid.Cell(i);
+        allInside = cell.nX >= 0 && cell.nX < m_grid.Cols() && cell.nY >= 0 && cell.nY < m_grid.Rows();
     }
     if (allInside)
         return;
@@ -420,7 +420,7 @@ void CEMapCtrl30::ScrollCellLayer(const QPoint& by)
     for (int i = 0; i < count; ++i) {
         if (!layer.colours[i].isValid())
             continue;
-        const EMapCell& cell = m_pCells[i];
+        const EMapCell& cell = m_grid.Cell(i);
         const int left = d.left + cw * cell.nX, bottom = d.bottom - ch * cell.nY;
         if (left + cw < 0 || bottom < 0 || bottom - ch > c.bottom || left > c.right)
             layer.colours[i] = QColor();
@@ -431,8 +431,8 @@ void CEMapCtrl30::ScrollCellLayer(const QPoint& by)
 // edges the area had before the content moved by `shift`.
 QRegion CEMapCtrl30::CellBandsAcross(const QRect& area, const QPoint& shift) const
 {
-    const int cw = RoundToInt(static_cast<double>(m_rcMap.Width()) / m_nCols);
-    const int ch = RoundToInt(static_cast<double>(m_rcMap.Height()) / m_nRows);
+    const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_grid.Cols());
+    const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_grid.Rows());
     const int m = 4 + static_cast<int>(std::ceil(Scale()));
     QRegion bands;
     if (cw <= 0 || ch <= 0)
@@ -440,15 +440,15 @@ QRegion CEMapCtrl30::CellBandsAcross(const QRect& area, const QPoint& shift) con
     const int left = area.left(), top = area.top(), right = area.right() + 1, bottom = area.bottom() + 1;
     for (int x : {left, right, left + shift.x(), right + shift.x()}) {
         // The column whose cells reach across x (cells start at the map's left every cw).
-        const int column = static_cast<int>(std::floor(static_cast<double>(x - m_rcMap.left) / cw));
-        const int from = m_rcMap.left + column * cw;
+        const int column = static_cast<int>(std::floor(static_cast<double>(x - m_view.MapRect().left) / cw));
+        const int from = m_view.MapRect().left + column * cw;
         if (from != x)
             bands += QRect(QPoint(from - m, top), QPoint(from + cw + m, bottom)) & area;
     }
     for (int y : {top, bottom, top + shift.y(), bottom + shift.y()}) {
         // Rows end at the map's bottom every ch, counted upwards.
-        const int row = static_cast<int>(std::floor(static_cast<double>(m_rcMap.bottom - y) / ch));
-        const int lower = m_rcMap.bottom - row * ch;
+        const int row = static_cast<int>(std::floor(static_cast<double>(m_view.MapRect().bottom - y) / ch));
+        const int lower = m_view.MapRect().bottom - row * ch;
         if (lower != y)
             bands += QRect(QPoint(left, lower - ch - m), QPoint(right, lower + m)) & area;
     }
@@ -457,11 +457,11 @@ QRegion CEMapCtrl30::CellBandsAcross(const QRect& area, const QPoint& shift) con
 
 bool CEMapCtrl30::CellLayerLookCurrent() const
 {
-    const CCellLayer& layer = m_cellLayer;
+    const CMapCellLayer& layer = m_cellLayer;
     const QPaintDevice* device = m_pDraw->Painter()->device();
     return layer.valid && layer.image.size() == DevicePixels(device)
            && layer.image.devicePixelRatioF() == device->devicePixelRatioF()
-           && layer.client == m_rcClient && layer.rows == m_nRows && layer.cols == m_nCols
+           && layer.client == m_view.ClientRect() && layer.rows == m_grid.Rows() && layer.cols == m_grid.Cols()
            && layer.mapMode == m_nMapMode && layer.platform == m_nPlatformType
            && layer.simple == m_pImageCache->m_bSimple && layer.showDir == m_bShowMapDir && layer.scale == Scale()
            && layer.pictures == m_pImageCache->Generation()
@@ -473,9 +473,9 @@ bool CEMapCtrl30::CellLayerLookCurrent() const
 // their point marks.
 void CEMapCtrl30::ChangedCells(std::vector<int>& changed) const
 {
-    const CCellLayer& layer = m_cellLayer;
+    const CMapCellLayer& layer = m_cellLayer;
     const int count = CellsInUse();
-    const EMapCell* cells = m_pCells.get();
+    const EMapCell* cells = m_grid.Cells();
     // Blocks whose bytes are the same hold no changed cell (the kept cells are a copy of these).
     constexpr int kBlock = 256;
     for (int start = 0; start < count; start += kBlock) {
@@ -525,7 +525,7 @@ QRegion CEMapCtrl30::ChangedArea(const std::vector<int>& changed) const
     QRegion area;
     for (int i : changed) {
         area += CellReach(CellRectOf(m_cellLayer.cells[i])) & bounds;
-        area += CellReach(CellRectOf(m_pCells[i])) & bounds;
+        area += CellReach(CellRectOf(m_grid.Cell(i))) & bounds;
     }
     return area;
 }
@@ -541,7 +541,7 @@ QRect CEMapCtrl30::CellReach(const CMapRect& r) const
 
 void CEMapCtrl30::KeepCellLayerColour()
 {
-    CCellLayer& layer = m_cellLayer;
+    CMapCellLayer& layer = m_cellLayer;
     layer.setsColour = layer.gridColour.isValid();
     layer.colourAfter = layer.gridColour;
     for (auto colour = layer.colours.rbegin(); colour != layer.colours.rend(); ++colour) {
@@ -555,12 +555,12 @@ void CEMapCtrl30::KeepCellLayerColour()
 
 void CEMapCtrl30::KeepCellLayerState()
 {
-    CCellLayer& layer = m_cellLayer;
-    layer.map = m_rcMap;
-    layer.client = m_rcClient;
+    CMapCellLayer& layer = m_cellLayer;
+    layer.map = m_view.MapRect();
+    layer.client = m_view.ClientRect();
     layer.logical = QRect(QPoint(0, 0), layer.image.size() / layer.image.devicePixelRatioF());
-    layer.rows = m_nRows;
-    layer.cols = m_nCols;
+    layer.rows = m_grid.Rows();
+    layer.cols = m_grid.Cols();
     layer.mapMode = m_nMapMode;
     layer.platform = m_nPlatformType;
     layer.clicked = m_nClickedCell;
@@ -568,18 +568,18 @@ void CEMapCtrl30::KeepCellLayerState()
     layer.showDir = m_bShowMapDir;
     layer.scale = Scale();
     layer.pictures = m_pImageCache->Generation();
-    layer.cells.assign(m_pCells.get(), m_pCells.get() + CellsInUse());
+    layer.cells.assign(m_grid.Cells(), m_grid.Cells() + CellsInUse());
     layer.pointInfo.clear();
     for (const auto& entry : m_mapPointInfo)
         layer.pointInfo.emplace_back(entry.first, QPointF(entry.second.fx, entry.second.fy));
     layer.valid = true;
 }
 
-void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CCellLayer* kept)
+void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CMapCellLayer* kept)
 {
-    const int w = m_rcMap.Width(), h = m_rcMap.Height();
-    const int cw = RoundToInt(static_cast<double>(w) / m_nCols);
-    const int ch = RoundToInt(static_cast<double>(h) / m_nRows);
+    const int w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
+    const int cw = RoundToInt(static_cast<double>(w) / m_grid.Cols());
+    const int ch = RoundToInt(static_cast<double>(h) / m_grid.Rows());
     const QRect onlyBox = only != nullptr ? only->boundingRect() : QRect();
     if (m_nMapMode == 2) {
         m_pDraw->SetColor(0x7D, 0x7D, 0x7D, 0.5f);
@@ -589,53 +589,53 @@ void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CCellLayer* kept)
         const auto near = [only, &onlyBox](float at, int from, int to) {
             return only == nullptr || (at + 2 >= from && at - 2 <= to);
         };
-        for (int i = 1; i < m_nRows; ++i) {
-            const float y = m_rcMap.top + h - ch * i;
+        for (int i = 1; i < m_grid.Rows(); ++i) {
+            const float y = m_view.MapRect().top + h - ch * i;
             if (near(y, onlyBox.top(), onlyBox.bottom()))
-                m_pDraw->DrawLine(QPointF(m_rcMap.left, y), QPointF(m_rcMap.right, y), 1.0f);
+                m_pDraw->DrawLine(QPointF(m_view.MapRect().left, y), QPointF(m_view.MapRect().right, y), 1.0f);
         }
-        for (int j = 1; j < m_nCols; ++j) {
-            const float x = m_rcMap.left + cw * j;
+        for (int j = 1; j < m_grid.Cols(); ++j) {
+            const float x = m_view.MapRect().left + cw * j;
             if (near(x, onlyBox.left(), onlyBox.right()))
-                m_pDraw->DrawLine(QPointF(x, m_rcMap.top), QPointF(x, m_rcMap.bottom), 1.0f);
+                m_pDraw->DrawLine(QPointF(x, m_view.MapRect().top), QPointF(x, m_view.MapRect().bottom), 1.0f);
         }
     }
     // Which columns and rows touch the client area: the cell test below, taken once per
     // column and row, so that most cells of a zoomed-in map cost only a look-up.
-    std::vector<char> columnShown(static_cast<size_t>(m_nCols)), rowShown(static_cast<size_t>(m_nRows));
-    for (int x = 0; x < m_nCols; ++x) {
-        const int left = m_rcMap.left + cw * x;
-        columnShown[x] = !(left + cw < 0 || left > m_rcClient.right);
+    std::vector<char> columnShown(static_cast<size_t>(m_grid.Cols())), rowShown(static_cast<size_t>(m_grid.Rows()));
+    for (int x = 0; x < m_grid.Cols(); ++x) {
+        const int left = m_view.MapRect().left + cw * x;
+        columnShown[x] = !(left + cw < 0 || left > m_view.ClientRect().right);
     }
-    for (int y = 0; y < m_nRows; ++y) {
-        const int bottom = m_rcMap.bottom - ch * y;
-        rowShown[y] = !(bottom < 0 || bottom - ch > m_rcClient.bottom);
+    for (int y = 0; y < m_grid.Rows(); ++y) {
+        const int bottom = m_view.MapRect().bottom - ch * y;
+        rowShown[y] = !(bottom < 0 || bottom - ch > m_view.ClientRect().bottom);
     }
     // With an area: the columns and rows whose cells can reach it (a step wider each way), so
     // that the cells far from it cost only a look-up.
     std::vector<char> nearArea;
     if (only != nullptr && cw > 0 && ch > 0) {
-        nearArea.assign(static_cast<size_t>(m_nCols) * m_nRows, 0);
+        nearArea.assign(static_cast<size_t>(m_grid.Cols()) * m_grid.Rows(), 0);
         const int m = 4 + static_cast<int>(std::ceil(Scale()));
         const auto floorDiv = [](int a, int b) { return static_cast<int>(std::floor(static_cast<double>(a) / b)); };
         for (const QRect& part : *only) {
-            const int c0 = qMax(0, floorDiv(part.left() - m - m_rcMap.left, cw) - 1);
-            const int c1 = qMin(m_nCols - 1, floorDiv(part.right() + m - m_rcMap.left, cw) + 1);
-            const int r0 = qMax(0, floorDiv(m_rcMap.bottom - (part.bottom() + m), ch) - 1);
-            const int r1 = qMin(m_nRows - 1, floorDiv(m_rcMap.bottom - (part.top() - m), ch) + 1);
+            const int c0 = qMax(0, floorDiv(part.left() - m - m_view.MapRect().left, cw) - 1);
+            const int c1 = qMin(m_grid.Cols() - 1, floorDiv(part.right() + m - m_view.MapRect().left, cw) + 1);
+            const int r0 = qMax(0, floorDiv(m_view.MapRect().bottom - (part.bottom() + m), ch) - 1);
+            const int r1 = qMin(m_grid.Rows() - 1, floorDiv(m_view.MapRect().bottom - (part.top() - m), ch) + 1);
             for (int row = r0; row <= r1; ++row)
-                std::memset(nearArea.data() + static_cast<size_t>(row) * m_nCols + c0, 1,
+                std::memset(nearArea.data() + static_cast<size_t>(row) * m_grid.Cols() + c0, 1,
                             static_cast<size_t>(qMax(0, c1 - c0 + 1)));
         }
     }
     for (int i = 0; i < CellsInUse(); ++i) {
-        const EMapCell& cell = m_pCells[i];
-        if (cell.nX >= 0 && cell.nX < m_nCols && cell.nY >= 0 && cell.nY < m_nRows
+        const EMapCell& cell = m_grid.Cell(i);
+        if (cell.nX >= 0 && cell.nX < m_grid.Cols() && cell.nY >= 0 && cell.nY < m_grid.Rows()
             && (!columnShown[cell.nX] || !rowShown[cell.nY]
-                || (!nearArea.empty() && !nearArea[static_cast<size_t>(cell.nY) * m_nCols + cell.nX])))
+                || (!nearArea.empty() && !nearArea[static_cast<size_t>(cell.nY) * m_grid.Cols() + cell.nX])))
             continue;
         const CMapRect r = CellRect(i);
-        if (r.right < 0 || r.bottom < 0 || r.top > m_rcClient.bottom || r.left > m_rcClient.right)
+        if (r.right < 0 || r.bottom < 0 || r.top > m_view.ClientRect().bottom || r.left > m_view.ClientRect().right)
             continue;
         if (only != nullptr) {
             const QRect reach = CellReach(r);
@@ -696,7 +696,7 @@ void CEMapCtrl30::DrawCell(int index, const EMapCell& cell, const CMapRect& r)
         DrawCellMarks(index, cell, r, s);
 }
 
-bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CCellLayer* layer)
+bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CMapCellLayer* layer)
 {
     // Marks differ from cell to cell: such cells are drawn as they are.
     if (m_bShowMapDir || index == m_nClickedCell || (cell.dwFlags & kCellSelected))
@@ -709,7 +709,7 @@ bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& 
     const CMapRect s = CellSquare(r);
     if (s.Width() != s.Height())
         return false;
-    CCellTiles& t = m_cellTiles;
+    CMapCellTiles& t = m_cellTiles;
     QImage& target = *t.target;
     const qreal ratio = target.devicePixelRatioF();
     const float scale = Scale();
@@ -730,7 +730,7 @@ bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& 
     auto found = t.tiles.find(key);
     if (found == t.tiles.end()) {
         // Drawn once with the cell painters on a tile of its own, then kept for this scale.
-        CCellTile tile;
+        CMapCellTile tile;
         const int side = t.side + 2 * t.margin;
         tile.image = QImage(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
         tile.image.setDevicePixelRatio(ratio);
@@ -758,7 +758,7 @@ bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& 
         ++t.drawn;
         found = t.tiles.emplace(key, std::move(tile)).first;
     }
-    const CCellTile& tile = found->second;
+    const CMapCellTile& tile = found->second;
     if (layer != nullptr)
         layer->colours[static_cast<size_t>(index)] = tile.setsColour ? tile.colour : QColor();
     if (tile.setsColour)
@@ -900,7 +900,7 @@ void CEMapCtrl30::DrawPosDetails()
     if (!m_bShowPosDetails && !m_bShowPosName)
         return;  // no cell shows a box (the cells' flags are set only with these)
     for (int i = 0; i < CellsInUse(); ++i) {
-        const EMapCell& cell = m_pCells[i];
+        const EMapCell& cell = m_grid.Cell(i);
         if (!cell.bShowDetails && !cell.bShowName)
             continue;
         std::vector<std::wstring> texts;
@@ -929,7 +929,7 @@ void CEMapCtrl30::DrawPosDetails()
         const float stack = line * texts.size();
         bool below = false;
         float y0 = r.top - 4;
-        if (y0 - stack < m_rcMap.top) {
+        if (y0 - stack < m_view.MapRect().top) {
             below = true;
             y0 = r.bottom + 4;
         }
@@ -993,7 +993,7 @@ void CEMapCtrl30::DrawElements()
 {
     PlaceElements();  // a pan or zoom since the last move shows them where they are
     const float scale = Scale();
-    for (CEMapElement* element : ElementList()) {
+    for (CEMapElement* element : m_elements.InOrder()) {
         if (!element->GetShowTrack() || element->GetTrack().empty())
             continue;
         const float width = qBound(1.0f, scale * element->GetRadius() / 2, 6.0f);
@@ -1002,7 +1002,7 @@ void CEMapCtrl30::DrawElements()
             if (m_nMapType == 2)
                 points << MmToScreenF(t);
             else
-                points << QPointF(CellCenter(t.x() - m_ptNegOffset.x(), t.y() - m_ptNegOffset.y()));
+                points << QPointF(CellCenter(t.x() - m_grid.NegOffset().x(), t.y() - m_grid.NegOffset().y()));
         }
         m_pDraw->SetGradientPoints(D2DBrush::Track, points.front(), points.back());
         QPainterPath line;
@@ -1019,14 +1019,14 @@ void CEMapCtrl30::DrawElements()
     }
     // Only elements whose drawing can reach the window: the halo and a turned picture stay
     // within three radii; details and boxes can go further, so those are always drawn.
-    const CMapRect& c = m_rcClient;
-    for (CEMapElement* element : ElementList()) {
+    const CMapRect& c = m_view.ClientRect();
+    for (CEMapElement* element : m_elements.InOrder()) {
         const QPoint p = element->GetScreenPoint();
         const int reach = 3 * element->GetRadius() + 2;
         const bool outside = p.x() + reach < c.left || p.x() - reach > c.right || p.y() + reach < c.top
                              || p.y() - reach > c.bottom;
         if (outside && !element->GetShowDetails() && !element->HasBoxDetails())
             continue;
-        element->Draw(m_rcMap);
+        element->Draw(m_view.MapRect());
     }
 }

@@ -19,7 +19,7 @@ const std::wstring kYaHei = L"微软雅黑";
 
 void CEMapCtrl30::paintEvent(QPaintEvent* e)
 {
-    m_rcClient = CMapRect{0, 0, width(), height()};
+    m_view.SetClientRect(CMapRect{0, 0, width(), height()});
     // Cleared first: a change made while painting (a picture loaded) shows on the next tick.
     // A paint of only a part of the window (an overlay button redrawn over it) puts only that
     // part on the screen: a change made before it still waits for a whole frame.
@@ -32,7 +32,7 @@ void CEMapCtrl30::paintEvent(QPaintEvent* e)
 long CEMapCtrl30::RenderTo(QImage& image)
 {
     m_pRenderImage = &image;
-    m_rcClient = CMapRect{0, 0, width(), height()};
+    m_view.SetClientRect(CMapRect{0, 0, width(), height()});
     const long result = DrawFrame();
     m_pRenderImage = nullptr;
     return result;
@@ -52,8 +52,8 @@ void CEMapCtrl30::DiscardDeviceResources()
     MarkChanged();
     if (m_pImageCache)
         m_pImageCache->ReleasePictures();
-    for (auto& entry : m_mapElements)
-        entry.second->DiscardDeviceResources();
+    for (CEMapElement* element : m_elements.InOrder())
+        element->DiscardDeviceResources();
     m_pDraw->DiscardDeviceResources();
 }
 
@@ -72,17 +72,17 @@ long CEMapCtrl30::DrawFrame()
     if (!m_pDraw->BeginDraw())
         return -1;
     m_pDraw->SetTransform(QTransform());
-    const CMapRect client = m_rcClient;
+    const CMapRect client = m_view.ClientRect();
     // The bands below cover the client area with opaque colours: painting white first only
     // matters where the target reaches beyond it, or when there is nothing to draw.
     const QSizeF target = QSizeF(m_pDraw->TargetSize()) / (m_pRenderImage ? m_pRenderImage->devicePixelRatioF() : 1.0);
-    const bool bandsCoverAll = m_pEmapImage && client.left <= 0 && client.top <= 0 && client.right >= target.width()
+    const bool bandsCoverAll = m_view.Frame() && client.left <= 0 && client.top <= 0 && client.right >= target.width()
                                && client.bottom >= target.height();
     m_pDraw->Clear(Qt::white, !bandsCoverAll);
-    if (!m_pEmapImage)
+    if (!m_view.Frame())
         return m_pDraw->EndDraw();
     if (m_bMapLoaded)
-        m_rcMap = m_pEmapImage->DrawRect();
+        m_view.TakeFrameRect();
 
     m_pImageCache->m_fPictureScale = Scale();
     const bool cells = m_nMapType != 2 && m_nMapMode != 4;
@@ -101,11 +101,11 @@ long CEMapCtrl30::DrawFrame()
     DrawAreaBlocks();
     DrawTrafficBlock();
     if (m_pDragObject != nullptr && m_pDragObject->GetShowDetails())
-        m_pDragObject->DrawObject(m_rcMap);
+        m_pDragObject->DrawObject(m_view.MapRect());
     if (m_nMapMode != 2 && m_nMapMode != 3)
         DrawElements();
-    if (m_pSelElement != nullptr && m_pSelElement->IsSelected())
-        m_pSelElement->Draw(m_rcMap);
+    if (m_elements.Selected() != nullptr && m_elements.Selected()->IsSelected())
+        m_elements.Selected()->Draw(m_view.MapRect());
     DrawShelfLabels();
     DrawCompass(client);
     DrawRubberBand();
@@ -115,7 +115,7 @@ long CEMapCtrl30::DrawFrame()
 
 void CEMapCtrl30::DrawBands()
 {
-    const CMapRect& c = m_rcClient;
+    const CMapRect& c = m_view.ClientRect();
     const int h = c.Height();
     const int cx = c.left + c.Width() / 2;
     const int cy = c.top + h / 2;
@@ -130,35 +130,35 @@ void CEMapCtrl30::DrawBands()
 
 void CEMapCtrl30::DrawTopology()
 {
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         if (!object->IsPoint())
-            object->DrawObject(m_rcMap);
-        object->SetClientRect(m_rcClient);
+            object->DrawObject(m_view.MapRect());
+        object->SetClientRect(m_view.ClientRect());
     }
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         if (object->IsPoint())
-            object->DrawObject(m_rcMap);
+            object->DrawObject(m_view.MapRect());
     }
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         if (!object->IsPoint())
-            object->DrawArrow(m_rcMap);
+            object->DrawArrow(m_view.MapRect());
     }
 }
 
 void CEMapCtrl30::DrawTrafficBlock()
 {
-    if (m_nMapType != 2 || m_pSelElement == nullptr || !m_pSelElement->IsSelected()
-        || m_pSelElement->GetHostId() != m_trpAreaBlock.nValues[0])
+    if (m_nMapType != 2 || m_elements.Selected() == nullptr || !m_elements.Selected()->IsSelected()
+        || m_elements.Selected()->GetHostId() != m_trpAreaBlock.nValues[0])
         return;
     const float hy = m_trpAreaBlock.nValues[2], hx = m_trpAreaBlock.nValues[3];
     const float x = m_trpAreaBlock.nValues[4], y = m_trpAreaBlock.nValues[5];
-    const float w = m_rcMap.Width(), h = m_rcMap.Height();
+    const float w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
     m_pDraw->SetColorArgb(128, 0, 0, 0);
-    if (m_pSelElement->GetFootprintKind() == 1) {
-        const float radius = hy * h / m_fWorldHeight;
+    if (m_elements.Selected()->GetFootprintKind() == 1) {
+        const float radius = hy * h / m_grid.World().height;
         m_pDraw->FillEllipse(QPointF(x, y), radius, radius);
-    } else if (m_pSelElement->GetFootprintKind() == 0) {
-        const float dx = hx * w / m_fWorldWidth, dy = hy * h / m_fWorldHeight;
+    } else if (m_elements.Selected()->GetFootprintKind() == 0) {
+        const float dx = hx * w / m_grid.World().width, dy = hy * h / m_grid.World().height;
         m_pDraw->FillRectangle(QRectF(QPointF(x - dx, y - dy), QPointF(x + dx, y + dy)));
     }
 }
@@ -168,14 +168,14 @@ void CEMapCtrl30::DrawShelfLabels()
     if (m_nMapType != 2 || m_nPlatformType != 5 || m_nMapMode == 2 || m_nMapMode == 5)
         return;
     // The shelves and cars standing on points, along the point's long side.
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         auto* point = object->IsPoint() ? static_cast<CDrawPoint*>(object) : nullptr;
         if (point == nullptr || point->GetPodPicture().empty())
             continue;
-        const CMapRect r = point->GetScreenRect(m_rcMap);
+        const CMapRect r = point->GetScreenRect(m_view.MapRect());
         if (r.Width() == r.Height())
             continue;
-        point->DrawPod(m_rcMap, 5.4f / m_fWorldWidth, 2.2f / m_fWorldHeight, r.Width() > r.Height() ? 0 : 90);
+        point->DrawPod(m_view.MapRect(), 5.4f / m_grid.World().width, 2.2f / m_grid.World().height, r.Width() > r.Height() ? 0 : 90);
     }
 }
 
@@ -193,9 +193,9 @@ void CEMapCtrl30::DrawCompass(const CMapRect& c)
 
 void CEMapCtrl30::DrawRubberBand()
 {
-    if (!m_bRubberBand || m_nOperMode == -10 || m_ptDragStart == m_ptDragEnd)
+    if (!m_pointer.RubberBand() || m_nOperMode == -10 || m_pointer.DragStart() == m_pointer.DragEnd())
         return;
-    const QRectF band = QRectF(m_ptDragStart, m_ptDragEnd).normalized();
+    const QRectF band = QRectF(m_pointer.DragStart(), m_pointer.DragEnd()).normalized();
     m_pDraw->SetColor(0x56, 0x6E, 0xA2, 1.0f);
     m_pDraw->DrawRectangle(band, 2.0f);
     m_pDraw->SetColor(255, 255, 255, 0.2f);
@@ -206,10 +206,11 @@ void CEMapCtrl30::DrawTextBox()
 {
     if (m_nOperMode != 6)
         return;
-    if (m_bTrackerShown)
-        m_tracker.DrawD2D();
-    const std::wstring text = Base::AnsiToUnicode(m_strTextInfo);
-    const CMapRect& r = m_tracker.m_rect;
+    CD2DRectTracker& tracker = m_textTool.DrawnTracker();
+    if (m_textTool.TrackerShown())
+        tracker.DrawD2D();
+    const std::wstring text = Base::AnsiToUnicode(m_textTool.Text());
+    const CMapRect& r = tracker.m_rect;
     if (text.empty() || r.Height() == 0 || r.Width() == 0)
         return;
     const float size = 0.8f * qMin(r.Width(), r.Height());
@@ -222,7 +223,7 @@ void CEMapCtrl30::DrawTextBox()
     const CTextMetrics metrics = m_pDraw->GetTextMetrics();
     const float limit = qMax(20.0f, Scale() * size);
     if (std::fabs(metrics.height - r.Height()) > limit)
-        m_tracker.SetLogicalRect(r.left, r.top, r.left + r.Width(), static_cast<int>(r.top + metrics.height));
+        tracker.SetLogicalRect(r.left, r.top, r.left + r.Width(), static_cast<int>(r.top + metrics.height));
     else
-        m_tracker.SetLogicalRect(r.left, r.top, r.left + r.Width(), r.top + r.Height());
+        tracker.SetLogicalRect(r.left, r.top, r.left + r.Width(), r.top + r.Height());
 }

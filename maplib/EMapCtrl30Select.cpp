@@ -11,16 +11,16 @@
 void CEMapCtrl30::SetView(float zoom, float cx, float cy)
 {
     MarkChanged();
-    if (m_bMapLoaded && m_pEmapImage)
-        m_rcMap = m_pEmapImage->DrawRect();
+    if (m_bMapLoaded && m_view.Frame())
+        m_view.TakeFrameRect();
     if (zoom > 0 && zoom < 20)
         SetZoom(zoom);
     if (std::fabs(cx) < 0.01f && std::fabs(cy) < 0.01f)
         return;
     cx = qBound(0.0f, cx, 1.0f);
     cy = qBound(0.0f, cy, 1.0f);
-    if (m_pEmapImage && m_pEmapImage->SetCentre(cx, cy)) {
-        m_rcMap = m_pEmapImage->DrawRect();
+    if (m_view.Frame() && m_view.Frame()->SetCentre(cx, cy)) {
+        m_view.TakeFrameRect();
         PostMessage(m_pEagleWnd, WM_EMAP_OVERVIEW_REFRESH, 0, 0);
     }
     PostMessage(m_pHostWnd, WM_EMAP_VIEW_CHANGED, 0, 0);
@@ -28,16 +28,16 @@ void CEMapCtrl30::SetView(float zoom, float cx, float cy)
 
 bool CEMapCtrl30::GetView(float& zoom, float& cx, float& cy) const
 {
-    if (!m_pEmapImage || !m_bMapLoaded)
+    if (!m_view.Frame() || !m_bMapLoaded)
         return false;
-    zoom = m_pEmapImage->GetZoom();
-    m_pEmapImage->GetCentre(cx, cy);
+    zoom = m_view.Frame()->GetZoom();
+    m_view.Frame()->GetCentre(cx, cy);
     return true;
 }
 
 void CEMapCtrl30::ClearPointSelections()
 {
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         if (auto* point = dynamic_cast<CDrawPoint*>(object))
             point->SetPointFlags(point->GetPointFlags() & ~kCellSelected);
     }
@@ -48,7 +48,7 @@ int CEMapCtrl30::SetSelPod(float x, float y)
     MarkChanged();
     if (m_nMapType == 2) {
         ClearPointSelections();
-        for (CDrawObject* object : m_vecObjects) {
+        for (CDrawObject* object : m_objects.All()) {
             auto* point = object->IsPoint() ? dynamic_cast<CDrawPoint*>(object) : nullptr;
             if (point == nullptr)
                 continue;
@@ -71,14 +71,14 @@ int CEMapCtrl30::SetSelPod(float x, float y)
 int CEMapCtrl30::SetSelPos(float x, float y, bool centre)
 {
     MarkChanged();
-    if (m_pEmapImage)
-        m_rcMap = m_pEmapImage->DrawRect();
+    if (m_view.Frame())
+        m_view.TakeFrameRect();
     if (m_nMapType == 2) {
         if (centre)
             ClearPointSelections();
         for (double tolerance : {5.0, 2000.0}) {
             bool found = false;
-            for (CDrawObject* object : m_vecObjects) {
+            for (CDrawObject* object : m_objects.All()) {
                 auto* point = object->IsPoint() ? dynamic_cast<CDrawPoint*>(object) : nullptr;
                 if (point == nullptr)
                     continue;
@@ -100,9 +100,9 @@ int CEMapCtrl30::SetSelPos(float x, float y, bool centre)
         return -1;
     }
     const int column = static_cast<int>(x), row = static_cast<int>(y);
-    if (column < 0 || column >= m_nCols || row < 0 || row >= m_nRows)
+    if (column < 0 || column >= m_grid.Cols() || row < 0 || row >= m_grid.Rows())
         return -1;
-    m_nClickedCell = static_cast<int>(m_nCols * y + x);
+    m_nClickedCell = static_cast<int>(m_grid.Cols() * y + x);
     if (centre) {
         const CMapRect r = CellRect(m_nClickedCell);
         CenterOn(r.left, r.top);

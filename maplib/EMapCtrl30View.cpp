@@ -26,7 +26,7 @@ void CEMapCtrl30::SetViewWindows(CEmapNivagationWnd* navigation, CEmapZoomInOutW
 void CEMapCtrl30::InformViews(bool zoomWindows, bool rotateWindow)
 {
     MarkChanged();
-    const float zoom = m_pEmapImage ? m_pEmapImage->GetZoom() : 1.0f;
+    const float zoom = m_view.Frame() ? m_view.Frame()->GetZoom() : 1.0f;
     if (m_pNavWnd)
         m_pNavWnd->ShowZoom(zoom);
     PostMessage(m_pEagleWnd, WM_EMAP_OVERVIEW_REFRESH, 0, 0);
@@ -37,27 +37,27 @@ void CEMapCtrl30::InformViews(bool zoomWindows, bool rotateWindow)
             m_pZoomOutWnd->ShowZoomValue(zoom, 0);
     }
     if (rotateWindow && m_pRotateWnd)
-        m_pRotateWnd->ShowAngle(m_nAngle);
+        m_pRotateWnd->ShowAngle(m_view.Angle());
 }
 
 void CEMapCtrl30::ZoomTo(float zoom)
 {
-    if (!m_pEmapImage)
+    if (!m_view.Frame())
         return;
     MarkChanged();
-    m_pEmapImage->SetZoomClamped(zoom);
-    m_rcMap = m_pEmapImage->DrawRect();
-    m_bFitted = false;
+    m_view.Frame()->SetZoomClamped(zoom);
+    m_view.TakeFrameRect();
+    m_view.SetFitted(false);
     InformViews(true, true);
 }
 
 void CEMapCtrl30::ZoomIn()
 {
-    if (!m_pEmapImage)
+    if (!m_view.Frame())
         return;
-    const float z = m_pEmapImage->GetZoom();
-    const CMapRect d = m_pEmapImage->DrawRect();
-    const CMapRect& paint = m_rcClient.IsEmpty() ? m_rcWindow : m_rcClient;
+    const float z = m_view.Frame()->GetZoom();
+    const CMapRect d = m_view.Frame()->DrawRect();
+    const CMapRect& paint = m_view.ClientRect().IsEmpty() ? m_view.WindowRect() : m_view.ClientRect();
     const float next = (paint.Width() > 2 * d.Width() || paint.Height() > 2 * d.Height()) ? z * 2 : z + 0.2f;
     if (next - 20.0f > 0.0001f)
         return;
@@ -66,11 +66,11 @@ void CEMapCtrl30::ZoomIn()
 
 void CEMapCtrl30::ZoomOut()
 {
-    if (!m_pEmapImage)
+    if (!m_view.Frame())
         return;
-    const float z = m_pEmapImage->GetZoom();
-    const CMapRect d = m_pEmapImage->DrawRect();
-    const CMapRect& paint = m_rcClient.IsEmpty() ? m_rcWindow : m_rcClient;
+    const float z = m_view.Frame()->GetZoom();
+    const CMapRect d = m_view.Frame()->DrawRect();
+    const CMapRect& paint = m_view.ClientRect().IsEmpty() ? m_view.WindowRect() : m_view.ClientRect();
     const float next = (d.Width() > 2 * paint.Width() || d.Height() > 2 * paint.Height()) ? z / 2 : z - 0.2f;
     if (next - 0.1f < 0.0001f)
         return;
@@ -79,13 +79,13 @@ void CEMapCtrl30::ZoomOut()
 
 void CEMapCtrl30::CentreAt(float x, float y)
 {
-    if (!m_pEmapImage)
+    if (!m_view.Frame())
         return;
     MarkChanged();
     if (m_bMapLoaded)
-        m_rcMap = m_pEmapImage->DrawRect();
-    const CMapRect d = m_rcMap;
-    const CMapRect client = m_rcWindow.IsEmpty() ? CMapRect{0, 0, width(), height()} : m_rcWindow;
+        m_view.TakeFrameRect();
+    const CMapRect d = m_view.MapRect();
+    const CMapRect client = m_view.WindowRect().IsEmpty() ? CMapRect{0, 0, width(), height()} : m_view.WindowRect();
     const auto fraction = [](float at, int start, int end, int size, int clientSize) {
         if (end - start <= clientSize || end == start)
             return 0.0f;
@@ -96,8 +96,8 @@ void CEMapCtrl30::CentreAt(float x, float y)
     };
     const float fx = qBound(0.0f, fraction(x, d.left, d.right, d.Width(), client.Width()), 1.0f);
     const float fy = qBound(0.0f, fraction(y, d.top, d.bottom, d.Height(), client.Height()), 1.0f);
-    if (m_pEmapImage->SetCentre(fx, fy)) {
-        m_rcMap = m_pEmapImage->DrawRect();
+    if (m_view.Frame()->SetCentre(fx, fy)) {
+        m_view.TakeFrameRect();
         InformViews(false, false);
         PostMessage(m_pHostWnd, WM_EMAP_VIEW_CHANGED, 0, 0);
     }
@@ -106,36 +106,36 @@ void CEMapCtrl30::CentreAt(float x, float y)
 // The element's place for the current drawn rectangle, as a move to its map position gives it.
 void CEMapCtrl30::PlaceElement(CEMapElement& element, float x, float y)
 {
-    const int width = m_rcMap.Width(), height = m_rcMap.Height();
+    const int width = m_view.MapRect().Width(), height = m_view.MapRect().Height();
     QPoint p;
     int r = 0;
     if (m_nMapType == 2) {
-        p.setX(static_cast<int>(m_rcMap.left + (x - m_fWorldLeft) * width / m_fWorldWidth));
-        p.setY(static_cast<int>(m_rcMap.bottom - (y - m_fWorldBottom) * height / m_fWorldHeight));
+        p.setX(static_cast<int>(m_view.MapRect().left + (x - m_grid.World().left) * width / m_grid.World().width));
+        p.setY(static_cast<int>(m_view.MapRect().bottom - (y - m_grid.World().bottom) * height / m_grid.World().height));
         const QPointF size = element.GetSize();
         r = static_cast<int>(qMin(width * size.x() / 2, height * size.y() / 2));
     } else {
-        p.setX(static_cast<int>(m_rcMap.left + width * x / m_nCols + width / m_nCols / 2));
-        p.setY(static_cast<int>(m_rcMap.top + height * (m_nRows - 1 - y) / m_nRows + height / m_nRows / 2));
-        r = qMin(width / m_nCols, height / m_nRows) / 2;
+        p.setX(static_cast<int>(m_view.MapRect().left + width * x / m_grid.Cols() + width / m_grid.Cols() / 2));
+        p.setY(static_cast<int>(m_view.MapRect().top + height * (m_grid.Rows() - 1 - y) / m_grid.Rows() + height / m_grid.Rows() / 2));
+        r = qMin(width / m_grid.Cols(), height / m_grid.Rows()) / 2;
     }
     element.SetRadius(r);
-    element.SetMapRect(m_rcMap);
+    element.SetMapRect(m_view.MapRect());
     element.SetScreenPoint(p);
 }
 
 void CEMapCtrl30::PlaceElements()
 {
-    if (m_rcMap.IsEmpty() || m_rcMap == m_rcElementsPlaced)
+    if (m_view.MapRect().IsEmpty() || m_view.MapRect() == m_rcElementsPlaced)
         return;
-    for (CEMapElement* each : ElementList()) {
+    for (CEMapElement* each : m_elements.InOrder()) {
         CEMapElement& element = *each;
-        if (element.GetMapRect() == m_rcMap || element.GetMapRect().IsEmpty())
+        if (element.GetMapRect() == m_view.MapRect() || element.GetMapRect().IsEmpty())
             continue;  // placed for this view, or never placed (not moved onto the map yet)
         const QPointF at = element.GetWorldPos();
         PlaceElement(element, static_cast<float>(at.x()), static_cast<float>(at.y()));
     }
-    m_rcElementsPlaced = m_rcMap;
+    m_rcElementsPlaced = m_view.MapRect();
 }
 
 std::string CEMapCtrl30::ToolTipText(const QPoint& p)
@@ -156,14 +156,14 @@ std::string CEMapCtrl30::ToolTipText(const QPoint& p)
             text += "\r\n" + EMapTr("Rack No") + EMapTr(":") + rack;
         return text;
     };
-    const CMapRect& D = m_rcMap;
+    const CMapRect& D = m_view.MapRect();
     if (D.Width() <= 0 || D.Height() <= 0)
         return std::string();
     if (m_nMapType == 2) {
         CDrawObject* object = HitTestObjects(p);
         if (object == nullptr) {
-            const double x = (p.x() - D.left) * static_cast<double>(m_fWorldWidth) / D.Width() + m_fWorldLeft;
-            const double y = (D.bottom - p.y()) * static_cast<double>(m_fWorldHeight) / D.Height() + m_fWorldBottom;
+            const double x = (p.x() - D.left) * static_cast<double>(m_grid.World().width) / D.Width() + m_grid.World().left;
+            const double y = (D.bottom - p.y()) * static_cast<double>(m_grid.World().height) / D.Height() + m_grid.World().bottom;
             return EMapTr("Coordinate") + "(" + f3(x) + "," + f3(y) + ") ";
         }
         if (!object->IsPoint())
@@ -171,9 +171,9 @@ std::string CEMapCtrl30::ToolTipText(const QPoint& p)
         auto* point = static_cast<CDrawPoint*>(object);
         const QPointF pos = point->GetPointPos();
         std::string text = qr;
-        if (m_nCellWidth != 1000 || m_nCellHeight != 1000)
-            text += EMapTr("Relative Coordinate") + "(" + d(RoundToInt(pos.x() * 1000 / m_nCellWidth)) + ","
-                    + d(RoundToInt(pos.y() * 1000 / m_nCellHeight)) + ") ";
+        if (m_grid.CellWidth() != 1000 || m_grid.CellHeight() != 1000)
+            text += EMapTr("Relative Coordinate") + "(" + d(RoundToInt(pos.x() * 1000 / m_grid.CellWidth())) + ","
+                    + d(RoundToInt(pos.y() * 1000 / m_grid.CellHeight())) + ") ";
         text += EMapTr("Coordinate") + "(" + f3(pos.x()) + "," + f3(pos.y()) + ") ";
         text += typeLine(point->GetPointValue());
         text += nameAndRack(Base::UnicodeToAnsi(point->GetPointName()), Base::UnicodeToAnsi(point->GetLabel()));
@@ -182,10 +182,10 @@ std::string CEMapCtrl30::ToolTipText(const QPoint& p)
     int column = 0, row = 0;
     if (!D.Contains(p) || !CellAt(p, column, row))
         return std::string();
-    const int index = column + row * m_nCols;
-    const std::string cell = "(" + d(column + m_ptNegOffset.x()) + "," + d(row + m_ptNegOffset.y()) + ") ";
+    const int index = column + row * m_grid.Cols();
+    const std::string cell = "(" + d(column + m_grid.NegOffset().x()) + "," + d(row + m_grid.NegOffset().y()) + ") ";
     std::string text = qr + EMapTr("Coordinate") + cell;
-    const EMapCell& c = m_pCells[index];
+    const EMapCell& c = m_grid.Cell(index);
     auto cross = m_mapCross.find(index);
     if (c.nValue == 26 && cross != m_mapCross.end())
         text += qr + EMapTr("Coordinate") + cell + "->" + EMapTr("QR") + "(" + cross->second.qrcode + ") "
@@ -206,18 +206,15 @@ std::string CEMapCtrl30::ToolTipText(const QPoint& p)
 
 void CEMapCtrl30::UpdateToolTip(const QPoint& p)
 {
-    if (!m_rcMap.Contains(p)) {
+    if (!m_view.MapRect().Contains(p)) {
         // The last text stays: coming back to the same text leaves the tip empty.
-        if (!m_strTipShown.isEmpty()) {
-            m_strTipShown.clear();
+        if (!m_pointer.TipShown().isEmpty()) {
+            m_pointer.ClearTip();
             setToolTip(QString());
         }
         return;
     }
     const std::string text = ToolTipText(p);
-    if (text == m_strLastTip)
-        return;
-    m_strLastTip = text;
-    m_strTipShown = Base::LocalToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    setToolTip(m_strTipShown);
+    if (m_pointer.ShowTip(text, Base::LocalToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))))
+        setToolTip(m_pointer.TipShown());
 }

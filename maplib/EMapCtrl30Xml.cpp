@@ -84,46 +84,42 @@ int CEMapCtrl30::SetMapCfg(const char* text, int unitWidth, int unitHeight)
     }
     m_timer.stop();
     m_nMapType = 2;
-    m_rcMap = CMapRect();
-    m_nCellWidth = unitWidth;
-    m_nCellHeight = unitHeight;
+    m_view.SetMapRect(CMapRect());
+    m_grid.SetCellSize(unitWidth, unitHeight);
     if (doc.hasMapType)
         m_nPlatformType = doc.mapType;
     if (doc.hasQRCode)
         m_strMainQRCode = doc.qrCode;
-    if (doc.hasWidth)
-        m_nCellWidth = doc.width;
-    if (doc.hasHeight)
-        m_nCellHeight = doc.height;
-    m_fCellAspect = m_nCellWidth == m_nCellHeight ? 1.0f : (m_nCellWidth > m_nCellHeight ? 1.5f : 0.667f);
-    if (m_pEmapImage)
-        m_pEmapImage->SetMapGrid(m_fWorldWidth, m_fWorldHeight, m_fCellAspect, 5);
+    m_grid.SetCellSize(doc.hasWidth ? doc.width : m_grid.CellWidth(), doc.hasHeight ? doc.height : m_grid.CellHeight());
+    if (m_view.Frame())
+        m_view.Frame()->SetMapGrid(m_grid.World().width, m_grid.World().height, m_grid.CellAspect(), 5);
     ClearDrawObjects();
 
     std::vector<CDrawPoint*> points;
     points.reserve(doc.points.size());
-    m_vecObjects.reserve(doc.points.size() + doc.lines.size());
+    m_objects.Reserve(doc.points.size() + doc.lines.size());
     for (MapXml::TopoPoint& rec : doc.points) {
-        auto* point = new CDrawPoint(m_pDraw.get(), m_pImageCache.get());
+        auto made = std::make_unique<CDrawPoint>(m_pDraw.get(), m_pImageCache.get());
+        CDrawPoint* point = made.get();
         point->Record() = std::move(rec);
         point->SetMapType(m_nPlatformType, m_nOperMode);
         point->SetShowDetails(m_bShowPosDetails);
         point->SetShowName(m_bShowPosName);
-        point->SetGrid(m_nCols, m_nRows);
+        point->SetGrid(m_grid.Cols(), m_grid.Rows());
         point->SetLabelText(1, std::wstring());
         point->SetLabelText(2, std::wstring());
         points.push_back(point);
-        m_vecObjects.push_back(point);
+        m_objects.Add(std::move(made));
     }
     for (const MapXml::TopoLine& rec : doc.lines) {
-        auto* line = new CDrawLine(m_pDraw.get());
+        auto line = std::make_unique<CDrawLine>(m_pDraw.get());
         line->SetPoints(points[rec.start], points[rec.end]);
         line->Attrs() = rec.attrs;
         line->SetMapType(m_nPlatformType, m_nOperMode);
-        m_vecObjects.push_back(line);
+        m_objects.Add(std::move(line));
     }
     LayoutTopology();
-    m_rcClient = CMapRect{0, 0, width(), height()};
+    m_view.SetClientRect(CMapRect{0, 0, width(), height()});
     m_timer.start(kRepaintMs);
     return 0;
 }
@@ -131,11 +127,11 @@ int CEMapCtrl30::SetMapCfg(const char* text, int unitWidth, int unitHeight)
 int CEMapCtrl30::LayoutTopology()
 {
     MarkChanged();
-    if (m_vecObjects.empty())
+    if (m_objects.All().empty())
         return -1;
     bool any = false;
     float minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (CDrawObject* object : m_vecObjects) {
+    for (CDrawObject* object : m_objects.All()) {
         object->SetMapType(m_nPlatformType, m_nOperMode);
         auto* point = object->IsPoint() ? static_cast<CDrawPoint*>(object) : nullptr;
         if (point == nullptr)
@@ -157,30 +153,25 @@ int CEMapCtrl30::LayoutTopology()
     maxX += 5;
     minY -= 5;
     maxY += 5;
-    m_fWorldLeft = minX;
-    m_fWorldRight = maxX;
-    m_fWorldBottom = minY;
-    m_fWorldTop = maxY;
-    m_fWorldWidth = maxX - minX;
-    m_fWorldHeight = maxY - minY;
-    if (m_pBackImage == nullptr || !m_pEmapImage)
+    m_grid.SetWorld(CMapWorld{minX, minY, maxX, maxY, maxX - minX, maxY - minY});
+    if (m_pBackImage == nullptr || !m_view.Frame())
         return -1;
     m_bMapLoaded = true;
-    m_pEmapImage->SetMapGrid(m_fWorldWidth, m_fWorldHeight, m_fCellAspect, 5);
+    m_view.Frame()->SetMapGrid(m_grid.World().width, m_grid.World().height, m_grid.CellAspect(), 5);
     FitToWindow(false);
-    const CMapRect d = m_pEmapImage->DrawRect();
-    m_rcMap = d;
-    const float sx = m_fWorldWidth != 0 ? d.Width() / m_fWorldWidth : 0.0f;
-    const float sy = m_fWorldHeight != 0 ? d.Height() / m_fWorldHeight : 0.0f;
-    for (CDrawObject* object : m_vecObjects) {
+    const CMapRect d = m_view.Frame()->DrawRect();
+    m_view.SetMapRect(d);
+    const float sx = m_grid.World().width != 0 ? d.Width() / m_grid.World().width : 0.0f;
+    const float sy = m_grid.World().height != 0 ? d.Height() / m_grid.World().height : 0.0f;
+    for (CDrawObject* object : m_objects.All()) {
         if (!object->IsPoint())
             continue;
         auto* point = static_cast<CDrawPoint*>(object);
         const MapXml::TopoPoint& rec = point->Record();
         if (rec.x < 0 || rec.y < 0)
             continue;  // keeps its previous place
-        point->SetSizeFractions(m_fWorldWidth != 0 ? rec.width / m_fWorldWidth : 0.0f,
-                                m_fWorldHeight != 0 ? rec.height / m_fWorldHeight : 0.0f);
+        point->SetSizeFractions(m_grid.World().width != 0 ? rec.width / m_grid.World().width : 0.0f,
+                                m_grid.World().height != 0 ? rec.height / m_grid.World().height : 0.0f);
         point->SetViewRect(d);
         point->SetScreenPos(QPoint(MapXml::TruncToInt(d.left + (rec.x - minX) * sx),
                                    MapXml::TruncToInt(d.bottom - (rec.y - minY) * sy)));
@@ -191,17 +182,17 @@ int CEMapCtrl30::LayoutTopology()
 const char* CEMapCtrl30::GetMapCfg()
 {
     std::unordered_map<const CDrawObject*, int> position;
-    for (size_t i = 0; i < m_vecObjects.size(); ++i)
-        position[m_vecObjects[i]] = static_cast<int>(i);
-    std::vector<MapXml::MapCfgObject> objects(m_vecObjects.size());
-    for (size_t i = 0; i < m_vecObjects.size(); ++i) {
+    for (size_t i = 0; i < m_objects.All().size(); ++i)
+        position[m_objects.All()[i]] = static_cast<int>(i);
+    std::vector<MapXml::MapCfgObject> objects(m_objects.All().size());
+    for (size_t i = 0; i < m_objects.All().size(); ++i) {
         MapXml::MapCfgObject& o = objects[i];
-        if (m_vecObjects[i]->IsPoint()) {
-            o.point = static_cast<CDrawPoint*>(m_vecObjects[i])->Record();
+        if (m_objects.All()[i]->IsPoint()) {
+            o.point = static_cast<CDrawPoint*>(m_objects.All()[i])->Record();
             continue;
         }
         o.isPoint = false;
-        const auto* line = static_cast<const CDrawLine*>(m_vecObjects[i]);
+        const auto* line = static_cast<const CDrawLine*>(m_objects.All()[i]);
         auto start = position.find(line->GetStart());
         auto end = position.find(line->GetEnd());
         o.start = start == position.end() ? -1 : start->second;
@@ -212,14 +203,14 @@ const char* CEMapCtrl30::GetMapCfg()
     header.mapName = m_strMapName;
     header.mapType = m_nPlatformType;
     header.qrCode = m_strMainQRCode;
-    header.rows = m_nRows;
-    header.cols = m_nCols;
+    header.rows = m_grid.Rows();
+    header.cols = m_grid.Cols();
     m_strOutputDoc = MapXml::WriteMapCfg(header, objects);
     // The points keep the transfer-zone values the writer settled.
-    for (size_t i = 0; i < m_vecObjects.size(); ++i) {
+    for (size_t i = 0; i < m_objects.All().size(); ++i) {
         if (!objects[i].isPoint)
             continue;
-        MapXml::TopoPoint& rec = static_cast<CDrawPoint*>(m_vecObjects[i])->Record();
+        MapXml::TopoPoint& rec = static_cast<CDrawPoint*>(m_objects.All()[i])->Record();
         rec.tranZoneType = objects[i].point.tranZoneType;
         rec.parkType = objects[i].point.parkType;
     }
@@ -238,8 +229,6 @@ int CEMapCtrl30::SetMapRetCfg(const char* text)
         return -1;
     }
     m_vecBackAreas.clear();
-    for (auto& entry : m_mapTextObjects)
-        delete entry.second;
     m_mapTextObjects.clear();
     DropTextInPlacement();
     if (read != MapXml::ReadResult::Ok)
@@ -255,7 +244,7 @@ int CEMapCtrl30::SetMapRetCfg(const char* text)
         m_vecBackAreas.push_back(std::move(area));
     }
     for (const MapXml::BackText& t : texts) {
-        auto* word = new CDrawWordObject(m_pDraw.get());
+        auto word = std::make_unique<CDrawWordObject>(m_pDraw.get());
         word->SetFontName(Base::AnsiToUnicode(t.font));
         word->SetColor(t.r, t.g, t.b, t.a);
         word->SetFontSize(t.size);
@@ -263,8 +252,7 @@ int CEMapCtrl30::SetMapRetCfg(const char* text)
         word->SetCorners(t.startX, t.startY, t.endX, t.endY);
         const int id = NextTextId();
         word->SetIndex(id);
-        delete m_mapTextObjects[id];
-        m_mapTextObjects[id] = word;
+        m_mapTextObjects[id] = std::move(word);
     }
     return 0;
 }
@@ -284,7 +272,7 @@ const char* CEMapCtrl30::GetMapRetCfg()
     }
     std::vector<MapXml::BackText> texts;
     for (const auto& entry : m_mapTextObjects) {
-        const CDrawWordObject* word = entry.second;
+        const CDrawWordObject* word = entry.second.get();
         if (word == nullptr)
             continue;
         MapXml::BackText t;
@@ -315,9 +303,9 @@ int CEMapCtrl30::SetMapSpinInfo(const char* text)
     const long long cells = CellsInUse();
     for (const MapXml::SpinPoint& p : points) {
         const int code = MapXml::SpinCellCode(p);
-        const long long index = static_cast<long long>(p.y) * m_nCols + p.x;
+        const long long index = static_cast<long long>(p.y) * m_grid.Cols() + p.x;
         if (code != -1000 && index >= 0 && index < cells)
-            m_pCells[static_cast<size_t>(index)].nValue = code;
+            m_grid.EditCell(static_cast<size_t>(index)).nValue = code;
     }
     if (!complete) {
         QLOG_WARN("Qarvel", "spin points stopped: %s", reason.c_str());
@@ -352,7 +340,7 @@ int CEMapCtrl30::SetMapPointInfo(const char* text)
     m_mapPointInfo.clear();
     const long long cells = CellsInUse();
     for (const MapXml::GridPointInfo& e : entries) {
-        const long long index = static_cast<long long>(e.y) * m_nCols + e.x;
+        const long long index = static_cast<long long>(e.y) * m_grid.Cols() + e.x;
         if (index >= 0 && index < cells)
             m_mapPointInfo[static_cast<int>(index)] = FromInfo(e);
     }
@@ -380,8 +368,8 @@ int CEMapCtrl30::SetMapCorss(const char* text)
     m_mapCross.clear();
     const long long cells = CellsInUse();
     for (MapXml::GridCrossInfo& e : entries) {
-        const long long index = static_cast<long long>(e.y) * m_nCols + e.x;
-        if (index < 0 || index >= cells || m_pCells[static_cast<size_t>(index)].nValue != 26)
+        const long long index = static_cast<long long>(e.y) * m_grid.Cols() + e.x;
+        if (index < 0 || index >= cells || m_grid.Cell(static_cast<size_t>(index)).nValue != 26)
             continue;
         MapCrossPoint m;
         m.x = e.x;

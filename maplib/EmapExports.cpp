@@ -570,7 +570,7 @@ int EMap_GetSelectedRobot(std::vector<int>* out)
         return EMAP_ERR_NOT_INIT;
     if (out == nullptr)
         return EMAP_ERR_PARAM;
-    *out = Ctrl()->m_vecSelRobots;
+    *out = Ctrl()->SelectedHosts();
     return EMAP_OK;
 }
 
@@ -578,7 +578,7 @@ int Emap_SetTextInfo(std::string text)
 {
     if (!Dialog())
         return EMAP_ERR_NOT_INIT;
-    Ctrl()->m_strTextInfo = std::move(text);
+    Ctrl()->SetTextInfo(text);
     Ctrl()->MarkChanged();
     return EMAP_OK;
 }
@@ -589,7 +589,7 @@ int Emap_GetBackObjectAttr(EMapBackObjAttr* out)
         return EMAP_ERR_NOT_INIT;
     if (out == nullptr)
         return EMAP_ERR_PARAM;
-    *out = Ctrl()->m_backObjAttr;
+    *out = Ctrl()->BackObjectAttr();
     return EMAP_OK;
 }
 
@@ -599,7 +599,7 @@ int Emap_GetBackObjectSelected(char* selected)
         return EMAP_ERR_NOT_INIT;
     if (selected == nullptr)
         return EMAP_ERR_PARAM;
-    if (Ctrl()->m_bBackObjSelected)
+    if (Ctrl()->BackObjectSelected())
         *selected = 1;
     return EMAP_OK;
 }

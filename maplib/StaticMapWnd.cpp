@@ -337,8 +337,7 @@ int CStaticMapWnd::TPSetMapValue(const std::string& utf8Text, int cellWidth, int
 
 int CStaticMapWnd::SetDisplayBizEleTyp(const std::string& text)
 {
-    m_pMapCtrl->m_nPlatformType = m_nPlatformType;
-    m_pMapCtrl->MarkChanged();
+    m_pMapCtrl->SetPlatformType(m_nPlatformType);
     int result = -1;
     Base::CMarkupSTL xml;
     if (xml.SetDoc(text) && xml.FindElem("MapEleTyps")) {
@@ -431,7 +430,7 @@ void CStaticMapWnd::DoLayout()
     m_layout = ComputeLayout(width(), height(), m_nEagleWidth, m_nEagleHeight, m_nButtonWidth, m_nButtonHeight,
                              m_nLegendItems);
     if (m_pMapCtrl != nullptr) {
-        m_fZoom = m_pMapCtrl->ViewFrame() && m_pMapCtrl->m_bMapLoaded ? m_pMapCtrl->ViewFrame()->GetScale() : 1.0f;
+        m_fZoom = m_pMapCtrl->ViewFrame() && m_pMapCtrl->MapLoaded() ? m_pMapCtrl->ViewFrame()->GetScale() : 1.0f;
         m_pMapCtrl->setGeometry(m_layout.control);
     }
     if (m_pNavigation)

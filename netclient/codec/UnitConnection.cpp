@@ -22,9 +22,12 @@ namespace {
 // start on a burst while the rest of it is still being received.
 constexpr std::size_t kBatchMessages = 128;
 constexpr std::size_t kBatchBytes = std::size_t(4) << 20;
-// Emptied batches kept for reuse, and the largest one kept.
-constexpr std::size_t kSpareBatches = 4;
+// Emptied batches kept for reuse, the largest one kept, and the most kept in all: enough
+// for a burst that runs the queue some batches ahead of the worker, which would otherwise
+// map and fault in fresh pages for each batch past the kept ones, burst after burst.
+constexpr std::size_t kSpareBatches = 16;
 constexpr std::size_t kSpareBatchBytes = std::size_t(1) << 20;
+constexpr std::size_t kSpareBytes = std::size_t(2) << 20;
 // Control messages handled per poll, so published data is never starved.
 constexpr int kCtrlPerPoll = 256;
 // A server that speaks again but leaves the registration unanswered this long lost it:
@@ -481,6 +484,10 @@ bool CUnitConnection::DrainSub()
             break;
         case UnitFrame::TypePublished:
             heard = true;
+            // A fresh batch is sized for a full batch of messages like its first, so that
+            // it does not grow, copying, message by message.
+            if (batch.items.empty() && batch.bytes.capacity() < kBatchMessages * (msg.length + 1))
+                batch.bytes.reserve(std::min(kSpareBatchBytes, kBatchMessages * (msg.length + 1)));
             batch.items.emplace_back(batch.bytes.size(), msg.length);
             batch.bytes.append(msg.payload ? msg.payload : "", msg.length);
             batch.bytes.push_back('\0');
@@ -509,12 +516,16 @@ CUnitConnection::Batch CUnitConnection::TakeSpareBatch()
 void CUnitConnection::ReturnSpareBatches(std::deque<Batch>& handled)
 {
     std::lock_guard<std::mutex> lock(m_queueLock);
+    std::size_t kept = 0;
+    for (const Batch& spare : m_spare)
+        kept += spare.bytes.capacity();
     for (Batch& batch : handled) {
         if (m_spare.size() >= kSpareBatches)
             break;
         // Only ordinary sizes are kept: one huge burst should not pin its memory.
-        if (batch.bytes.capacity() > kSpareBatchBytes)
+        if (batch.bytes.capacity() > kSpareBatchBytes || kept + batch.bytes.capacity() > kSpareBytes)
             continue;
+        kept += batch.bytes.capacity();
         batch.bytes.clear();
         batch.items.clear();
         m_spare.push_back(std::move(batch));

@@ -90,10 +90,10 @@ TEST(BackgroundText, LongUnbrokenTextIsLaidOutInPartAndOnce)
     EXPECT_EQ(f.map->Draw()->TextLayoutsMade(), made + 1);
     Plain(f);
     EXPECT_EQ(f.map->Draw()->TextLayoutsMade(), made + 1);
-    f.map->m_mapTextObjects.begin()->second->SetText(std::wstring(2000, L'M'));
+    f.map->TextObjects().begin()->second->SetText(std::wstring(2000, L'M'));
     Plain(f);
     EXPECT_EQ(f.map->Draw()->TextLayoutsMade(), made + 2);
-    f.map->m_mapTextObjects.begin()->second->SetFontName(L"Tahoma");
+    f.map->TextObjects().begin()->second->SetFontName(L"Tahoma");
     Plain(f);
     EXPECT_EQ(f.map->Draw()->TextLayoutsMade(), made + 3);
 

@@ -100,7 +100,7 @@ TEST(CellLayer, CellSquareAndGreyOutline)
     MapFixture f;
     f.LoadGrid(4, 3, {40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     // 4 x 3 cells of 25 px centred in 400 x 300: the map is (150,112)-(250,187).
-    ASSERT_EQ(f.map->m_rcMap, (CMapRect{150, 112, 250, 187}));
+    ASSERT_EQ(f.map->MapRect(), (CMapRect{150, 112, 250, 187}));
     const auto layer = CellLayer(f.Frame());
     ASSERT_EQ(layer.size(), 2u);
     // Cell 0 is the bottom-left cell; its square is centred and shrunk by 1/15.
@@ -115,7 +115,7 @@ TEST(CellLayer, MarksInOrder)
     MapFixture f;
     f.LoadGrid(2, 1, {16, 16});
     f.map->SetMapPosType(0, 1, "", "", true);  // selected
-    f.map->m_nClickedCell = 0;
+    f.map->SetClickedCell(0);
     const int xs[] = {0}, ys[] = {0};
     f.map->SetMapBlock(0, xs, ys, 1, 0);
     f.map->SetMapBlock(0, xs, ys, 1, 1);

@@ -62,7 +62,7 @@ TEST(CellMarks, SmallCellShowsOneArrowWithoutHead)
     const int dirs[] = {1111};  // all four directions
     f.map->SetMapDir(dirs, 1);
     f.map->ShowMapDir(true);
-    f.map->m_mapPointInfo[0] = MapCrossPoint{0, 0, 1.0f, 1.0f, ""};
+    f.map->EditPointInfo()[0] = MapCrossPoint{0, 0, 1.0f, 1.0f, ""};
     f.map->SetZoom(0.5f);  // square of 14 px: below 15
     EXPECT_EQ(Ops(CellLayer(f.Frame())), QStringList({"DrawLine"}));
     f.map->SetZoom(1.0f);  // square of 22 px
@@ -87,7 +87,7 @@ TEST(CellMarks, PointInformationMovesTheMarkPerAxis)
     for (const InfoCase& c : cases) {
         MapFixture f;
         f.LoadGrid(1, 1, {0});
-        f.map->m_mapPointInfo[0] = MapCrossPoint{0, 0, c.fx, c.fy, ""};
+        f.map->EditPointInfo()[0] = MapCrossPoint{0, 0, c.fx, c.fy, ""};
         const auto layer = CellLayer(f.Frame());
         std::vector<QRectF> rects;
         for (const CDrawCall& call : layer) {
@@ -103,7 +103,7 @@ TEST(CellMarks, PointInformationLeftOutInSimpleDrawing)
 {
     MapFixture f;
     f.LoadGrid(1, 1, {0});
-    f.map->m_mapPointInfo[0] = MapCrossPoint{0, 0, 1.0f, 1.0f, ""};
+    f.map->EditPointInfo()[0] = MapCrossPoint{0, 0, 1.0f, 1.0f, ""};
     f.map->SetMapMode(1);
     EXPECT_TRUE(CellLayer(f.Frame()).empty());
 }
@@ -113,10 +113,10 @@ TEST(CellMarks, CellsOutsideTheWindowAreNotPainted)
     MapFixture f;
     f.LoadGrid(3, 1, {11, 16, 1011});
     f.map->SetZoom(20.0f);  // cells of 405 px in a 400 px window
-    const CMapRect map = f.map->m_rcMap;
+    const CMapRect map = f.map->MapRect();
     f.map->CenterOn(map.left + map.Width() / 2, map.top + map.Height() / 2);
-    ASSERT_LT(f.map->m_rcMap.left + map.Width() / 3, 0);                    // the first cell ends left of the window
-    ASSERT_GT(f.map->m_rcMap.left + 2 * (map.Width() / 3), f.map->width()); // the last begins right of it
+    ASSERT_LT(f.map->MapRect().left + map.Width() / 3, 0);                    // the first cell ends left of the window
+    ASSERT_GT(f.map->MapRect().left + 2 * (map.Width() / 3), f.map->width()); // the last begins right of it
     const auto layer = CellLayer(f.Frame());
     ASSERT_FALSE(layer.empty());
     for (const CDrawCall& call : layer)

@@ -10,14 +10,14 @@ TEST(CellOperations, NewControlDefaults)
 {
     MapFixture f;
     CEMapCtrl30& m = *f.map;
-    EXPECT_EQ(m.m_nRows, 1);
-    EXPECT_EQ(m.m_nCols, 1);
-    EXPECT_FLOAT_EQ(m.m_fWorldWidth, 100.0f);
-    EXPECT_EQ(m.m_nCellWidth, 1000);
-    EXPECT_EQ(m.m_nOperMode, -10);
-    EXPECT_EQ(m.m_nMapMode, 0);
-    EXPECT_EQ(m.m_nMapType, 1);
-    EXPECT_EQ(m.m_mapCellTypeName.size(), 29u);
+    EXPECT_EQ(m.Rows(), 1);
+    EXPECT_EQ(m.Cols(), 1);
+    EXPECT_FLOAT_EQ(m.World().width, 100.0f);
+    EXPECT_EQ(m.CellWidth(), 1000);
+    EXPECT_EQ(m.OperMode(), -10);
+    EXPECT_EQ(m.MapMode(), 0);
+    EXPECT_EQ(m.MapType(), 1);
+    EXPECT_EQ(m.CellTypeNames().size(), 29u);
     EXPECT_TRUE(m.IsRepaintTimerActive());
 }
 
@@ -26,13 +26,13 @@ TEST(CellOperations, GridBoundIs500By500)
     MapFixture f;
     EXPECT_EQ(f.map->SetMaxValue(501, 10, 0), -1);
     EXPECT_EQ(f.map->SetMaxValue(10, 501, 0), -1);
-    EXPECT_EQ(f.map->m_nCols, 1);
+    EXPECT_EQ(f.map->Cols(), 1);
     EXPECT_EQ(f.map->SetMaxValue(500, 500, 0), 0);
     std::vector<int> values(250000, 16);
     values.back() = 40;
     EXPECT_EQ(f.map->SetMapValue(values.data(), 250000, 1000, 1000, 0), 0);
-    EXPECT_EQ(f.map->m_pCells[249999].nX, 499);
-    EXPECT_EQ(f.map->m_pCells[249999].nY, 499);
+    EXPECT_EQ(f.map->Cell(249999).nX, 499);
+    EXPECT_EQ(f.map->Cell(249999).nY, 499);
     EXPECT_EQ(f.map->SetMapPosValue(250000, 1), -1);
     EXPECT_EQ(f.map->SetMapPosValue(-1, 1), -1);
 }
@@ -44,7 +44,7 @@ TEST(CellOperations, RejectedMapKeepsRepainting)
     const int values[5] = {};
     EXPECT_EQ(f.map->SetMapValue(values, 5, 1000, 1000, 0), -1);
     EXPECT_TRUE(f.map->IsRepaintTimerActive());
-    EXPECT_FALSE(f.map->m_bMapLoaded);
+    EXPECT_FALSE(f.map->MapLoaded());
 }
 
 TEST(CellOperations, WorldFrameOfAGrid)
@@ -53,11 +53,11 @@ TEST(CellOperations, WorldFrameOfAGrid)
     f.map->SetMaxValue(10, 4, 0);
     const int values[40] = {};
     ASSERT_EQ(f.map->SetMapValue(values, 40, 1200, 800, 0), 0);
-    EXPECT_FLOAT_EQ(f.map->m_fWorldWidth, 13.2f);
-    EXPECT_FLOAT_EQ(f.map->m_fWorldHeight, 4.0f);
-    EXPECT_NEAR(f.map->m_fWorldLeft, -0.6f, 1e-5);
-    EXPECT_NEAR(f.map->m_fWorldTop, 3.6f, 1e-5);
-    EXPECT_FLOAT_EQ(f.map->m_fCellAspect, 1.5f);
+    EXPECT_FLOAT_EQ(f.map->World().width, 13.2f);
+    EXPECT_FLOAT_EQ(f.map->World().height, 4.0f);
+    EXPECT_NEAR(f.map->World().left, -0.6f, 1e-5);
+    EXPECT_NEAR(f.map->World().top, 3.6f, 1e-5);
+    EXPECT_FLOAT_EQ(f.map->CellAspect(), 1.5f);
 }
 
 TEST(CellOperations, ValuesReadBackRemappedOnPlatformThree)
@@ -68,7 +68,7 @@ TEST(CellOperations, ValuesReadBackRemappedOnPlatformThree)
     EXPECT_EQ(f.map->GetMapValue(out, 3), -1);
     ASSERT_EQ(f.map->GetMapValue(out, 4), 0);
     EXPECT_EQ(std::vector<int>(out, out + 4), (std::vector<int>{10, 13, 13, 12}));
-    EXPECT_EQ(f.map->m_pCells[0].nValue, 21);  // the cell keeps its code
+    EXPECT_EQ(f.map->Cell(0).nValue, 21);  // the cell keeps its code
 }
 
 TEST(CellOperations, MapcrossNeedsItsCrossPoint)
@@ -79,7 +79,7 @@ TEST(CellOperations, MapcrossNeedsItsCrossPoint)
     EXPECT_EQ(f.map->GetMapValue(out, 3), -2);
     EXPECT_EQ(out[0], 16);  // written so far stays
     EXPECT_EQ(out[2], -9);
-    f.map->m_mapCross[1] = MapCrossPoint{1, 0, 0.0f, 0.5f, "q"};
+    f.map->EditCrosses()[1] = MapCrossPoint{1, 0, 0.0f, 0.5f, "q"};
     EXPECT_EQ(f.map->GetMapValue(out, 3), 0);
 }
 
@@ -95,23 +95,23 @@ TEST(CellOperations, BlockKinds)
     EXPECT_EQ(f.map->SetMapBlock(0, xs, ys, 4, 0), 0);
     std::vector<int> blocked;
     for (int i = 0; i < 6; ++i)
-        if (f.map->m_pCells[i].dwFlags & kCellBlocked0)
+        if (f.map->Cell(i).dwFlags & kCellBlocked0)
             blocked.push_back(i);
     EXPECT_EQ(blocked, (std::vector<int>{0, 5}));
 
     f.map->SetMapBlock(0, xs, ys, 1, 1);
-    EXPECT_TRUE(f.map->m_pCells[0].dwFlags & kCellBlocked1);
+    EXPECT_TRUE(f.map->Cell(0).dwFlags & kCellBlocked1);
 
     const int mx[] = {100, 200}, my[] = {300, 400};
     f.map->SetMapBlock(0, mx, my, 2, 2);
     f.map->SetMapBlock(0, mx, my, 1, 2);  // kind 2 replaces the whole list
-    EXPECT_EQ(f.map->m_vecBlockPoints, (std::vector<QPoint>{QPoint(100, 300)}));
+    EXPECT_EQ(f.map->BlockPoints(), (std::vector<QPoint>{QPoint(100, 300)}));
 
     f.map->ClearMapBlckCoor(0);
-    EXPECT_FALSE(f.map->m_pCells[5].dwFlags & kCellBlocked0);
-    EXPECT_TRUE(f.map->m_pCells[0].dwFlags & kCellBlocked1);
+    EXPECT_FALSE(f.map->Cell(5).dwFlags & kCellBlocked0);
+    EXPECT_TRUE(f.map->Cell(0).dwFlags & kCellBlocked1);
     f.map->ClearMapBlckCoor(2);
-    EXPECT_TRUE(f.map->m_vecBlockPoints.empty());
+    EXPECT_TRUE(f.map->BlockPoints().empty());
 }
 
 TEST(CellOperations, SelectedCellsReported)
@@ -129,7 +129,7 @@ TEST(CellOperations, SelectedCellsReported)
     EXPECT_EQ(points[0], QPoint(1, 1));
     delete[] points;
     f.map->SetMapMode(0);  // a mode change clears the selection
-    EXPECT_FALSE(f.map->m_pCells[4].dwFlags & kCellSelected);
+    EXPECT_FALSE(f.map->Cell(4).dwFlags & kCellSelected);
 }
 
 TEST(CellOperations, ContentAndDetailsSlots)
@@ -144,7 +144,7 @@ TEST(CellOperations, ContentAndDetailsSlots)
     EXPECT_EQ(f.map->SetPosDetails(9, "a", "b", "c", "d"), 0);  // out of range still succeeds
     EXPECT_EQ(f.map->SetPosDetails(-1, "a", "b", "c", "d"), -1);
     f.map->SetMaxValue(2, 1, 0);
-    EXPECT_TRUE(f.map->m_mapCellContent.empty());
+    EXPECT_TRUE(f.map->CellContent().empty());
 }
 
 TEST(CellOperations, NavigationMessages)
@@ -163,11 +163,11 @@ TEST(CellOperations, NavigationMessages)
     ASSERT_FALSE(f.overview.messages.empty());
     EXPECT_EQ(f.overview.messages.back().message, WM_EMAP_OVERVIEW_REFRESH);
 
-    const CMapRect before = f.map->m_rcMap;
+    const CMapRect before = f.map->MapRect();
     f.host.messages.clear();
     SendMessage(f.map.get(), WM_EMAPCTRL_NAVIGATE, 1004, 0);  // the view pans 12 px right
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(f.map->m_rcMap.left, before.left - 12);
+    EXPECT_EQ(f.map->MapRect().left, before.left - 12);
     ASSERT_FALSE(f.host.messages.empty());
     EXPECT_EQ(f.host.messages.back().message, WM_EMAP_VIEW_CHANGED);
 

@@ -261,5 +261,5 @@ TEST(ElementDraw, ControlAddsAndDrawsRobotsOnAPointMap)
         drawn << c.text;
     EXPECT_TRUE(drawn.contains(QStringLiteral("zord_online")));
     EXPECT_TRUE(drawn.contains(QStringLiteral("zord_shelf")));
-    EXPECT_EQ(f.map->m_mapElements.at(1)->GetStoredHeading(), -90);
+    EXPECT_EQ(f.map->Element(1)->GetStoredHeading(), -90);
 }

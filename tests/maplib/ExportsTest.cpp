@@ -350,11 +350,11 @@ TEST(EmapExports, ElementIndicesAndOffsets)
     const int index = Emap_AddMapEle(20, 7, 1, 0, 0, 1, 1, "zord_online", "", "");
     EXPECT_EQ(index, 1);
     CEMapCtrl30* ctrl = f.Dialog()->MapCtrl();
-    ASSERT_EQ(ctrl->m_mapElements.count(index), 1u);
-    EXPECT_EQ(ctrl->m_mapElements[index]->GetWorldPos(), QPointF(2, 4));
-    EXPECT_EQ(ctrl->m_mapElements[index]->GetHostId(), 20);
+    ASSERT_NE(ctrl->Element(index), nullptr);
+    EXPECT_EQ(ctrl->Element(index)->GetWorldPos(), QPointF(2, 4));
+    EXPECT_EQ(ctrl->Element(index)->GetHostId(), 20);
     ASSERT_EQ(Emap_MoveMapEle(index, 9, 2, 0, 0, 0, 0, 1, 0, 0), 0);
-    EXPECT_EQ(ctrl->m_mapElements[index]->GetWorldPos(), QPointF(4, 5));
+    EXPECT_EQ(ctrl->Element(index)->GetWorldPos(), QPointF(4, 5));
     EXPECT_EQ(f.Dialog()->Maps().at(f.Dialog()->CurrentMapId()).xOffset, 5);
 
     EXPECT_EQ(Emap_ChangeMapEle(index, "zord_online", "", ""), -5);  // the picture it has
@@ -386,7 +386,7 @@ TEST(EmapExports, MarkedCellsComeBackInMapCells)
     EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 2}, {4, 3}, {10, 9}}), reported);
     // A click on a cell names it the same way.
     EXPECT_EQ(Emap_SetSelPos(4, 3, false), 0);
-    EXPECT_EQ(f.Dialog()->MapCtrl()->m_nClickedCell, 1 * 10 + 3);
+    EXPECT_EQ(f.Dialog()->MapCtrl()->ClickedCell(), 1 * 10 + 3);
 }
 
 TEST(EmapExports, OverlayLayout)
@@ -665,16 +665,16 @@ TEST(EmapExports, SelectionsAndBackgroundObjects)
     f.Init();
     f.LoadGrid();
     CEMapCtrl30* ctrl = f.Dialog()->MapCtrl();
-    ctrl->m_vecSelRobots = {3, 4};
+    ctrl->SetSelectedHosts({3, 4});
     std::vector<int> robots{99};
     EXPECT_EQ(EMap_GetSelectedRobot(&robots), 0);
     EXPECT_EQ(robots, (std::vector<int>{3, 4}));
     Emap_SetMapMode(4);
     EXPECT_EQ(EMap_SetSelectedRobotEmpty(), 0);
-    EXPECT_EQ(ctrl->m_vecSelRobots.size(), 2u);  // kept in map mode 4
+    EXPECT_EQ(ctrl->SelectedHosts().size(), 2u);  // kept in map mode 4
     Emap_SetMapMode(0);
     EXPECT_EQ(EMap_SetSelectedRobotEmpty(), 0);
-    EXPECT_TRUE(ctrl->m_vecSelRobots.empty());
+    EXPECT_TRUE(ctrl->SelectedHosts().empty());
 
     EMapBackObjAttr attr;
     attr.nRed = 10;
@@ -691,8 +691,8 @@ TEST(EmapExports, SelectionsAndBackgroundObjects)
     EXPECT_EQ(selected, 7);  // unchanged when nothing is selected
 
     EXPECT_EQ(Emap_SetSelPos(2, 1, false), 0);
-    EXPECT_EQ(ctrl->m_nClickedCell, 12);
-    ctrl->m_pCells[12].dwFlags |= kCellSelected;
+    EXPECT_EQ(ctrl->ClickedCell(), 12);
+    ctrl->EditCell(12).dwFlags |= kCellSelected;
     EMapPoint* points = nullptr;
     int count = 0;
     ASSERT_EQ(Emap_GetMapBlckCoor(&points, &count, nullptr), 0);
@@ -705,7 +705,7 @@ TEST(EmapExports, SelectionsAndBackgroundObjects)
     std::map<std::string, EMapAreaBlock> areas;
     areas["a"] = EMapAreaBlock{2, "area", corners};
     EXPECT_EQ(Emap_SetMapAreaBlock(areas), 0);
-    EXPECT_EQ(ctrl->m_mapAreaBlocks.count("a"), 1u);
+    EXPECT_EQ(ctrl->AreaBlocks().count("a"), 1u);
 }
 
 TEST(EmapHost, ShowsAMapThroughTheExportsOnly)

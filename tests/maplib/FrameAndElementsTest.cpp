@@ -31,16 +31,12 @@ TEST(PaintFrame, NoMapShowsBandsAndCompass)
 TEST(PaintFrame, RubberBandOnlyOutsideFreeMode)
 {
     MapFixture f;
-    f.map->m_bRubberBand = true;
-    f.map->m_ptDragStart = QPoint(50, 80);
-    f.map->m_ptDragEnd = QPoint(10, 20);
+    f.map->SetRubberBand(QPoint(50, 80), QPoint(10, 20));
     f.Frame();
     for (const CDrawCall& c : f.calls)
         EXPECT_NE(c.color, QColor(0x56, 0x6E, 0xA2));
     f.map->SetMapOperMode(5);
-    f.map->m_bRubberBand = true;
-    f.map->m_ptDragStart = QPoint(50, 80);
-    f.map->m_ptDragEnd = QPoint(10, 20);
+    f.map->SetRubberBand(QPoint(50, 80), QPoint(10, 20));
     f.Frame();
     const auto rects = f.CallsOf(QStringLiteral("DrawRectangle"));
     ASSERT_FALSE(rects.empty());
@@ -53,25 +49,24 @@ TEST(PaintFrame, TextBoxFitsItsText)
 {
     MapFixture f;
     f.map->SetMapOperMode(6);
-    f.map->m_bTrackerShown = true;
-    f.map->m_strTextInfo = "Dock";
+    f.map->SetTextInfo("Dock");
     // A wide box: one line whose height is close to the box keeps the box.
-    f.map->m_tracker.m_rect = CMapRect{20, 30, 620, 130};
+    f.map->ShowTracker(CMapRect{20, 30, 620, 130});
     f.Frame();
     auto texts = f.CallsOf(QStringLiteral("DrawText"));
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].rect, QRectF(20, 30, 600, 100));
     EXPECT_FLOAT_EQ(texts[0].width, 80.0f);  // 0.8 x the smaller side
-    EXPECT_EQ(f.map->m_tracker.GetLogicalRect(), (CMapRect{20, 30, 620, 130}));
+    EXPECT_EQ(f.map->Tracker().GetLogicalRect(), (CMapRect{20, 30, 620, 130}));
 
     // A narrow box wraps the text: the logical box takes the laid-out height.
-    f.map->m_tracker.m_rect = CMapRect{20, 30, 120, 130};
+    f.map->ShowTracker(CMapRect{20, 30, 120, 130});
     f.Frame();
     const float height = f.map->Draw()->GetTextMetrics().height;
     ASSERT_GT(std::fabs(height - 100), 20.0f);
-    EXPECT_EQ(f.map->m_tracker.GetLogicalRect(), (CMapRect{20, 30, 120, 30 + static_cast<int>(height)}));
+    EXPECT_EQ(f.map->Tracker().GetLogicalRect(), (CMapRect{20, 30, 120, 30 + static_cast<int>(height)}));
 
-    f.map->m_strTextInfo.clear();  // empty text: tracker only
+    f.map->SetTextInfo("");  // empty text: tracker only
     f.Frame();
     EXPECT_TRUE(f.CallsOf(QStringLiteral("DrawText")).empty());
     EXPECT_EQ(f.CallsOf(QStringLiteral("DrawRectangle")).size(), 9u);
@@ -82,11 +77,11 @@ TEST(PointMap, PointsTextsBlocksAndTrafficBlock)
     MapFixture f(400, 300);
     f.LoadPoints({{{7, 2, 2, 11}}, {{8, 5, 4, 15}}});
     // 10 x 8 m at zoom 1: 250 x 200 px centred: (75,50)-(325,250); 25 px per metre.
-    ASSERT_EQ(f.map->m_rcMap, (CMapRect{75, 50, 325, 250}));
+    ASSERT_EQ(f.map->MapRect(), (CMapRect{75, 50, 325, 250}));
     auto* text = new CDrawWordObject(f.map->Draw());
     text->SetText(L"Dock A");
     text->SetCorners(1000, 7000, 4000, 6000);
-    f.map->m_mapTextObjects[1] = text;
+    f.map->AddTextObject(1, std::unique_ptr<CDrawWordObject>(text));
     const int mx[] = {5000}, my[] = {4000};
     f.map->SetMapBlock(0, mx, my, 1, 2);
     f.Frame();
@@ -116,14 +111,14 @@ TEST(Elements, AddMoveSelectTrack)
     f.LoadGrid(4, 3, std::vector<int>(12, 0));
     ASSERT_TRUE(f.map->AddMapEle(501, L"R1", L"", L"/robot/zord_online.png", 1, 1, 2, 0, 0, 1, 1));
     ASSERT_TRUE(f.map->AddMapEle(502, L"R2", L"", L"/robot/offline.png", 1, 3, 0, 0, 0, 1, 1));
-    ASSERT_EQ(f.map->m_mapElements.size(), 1u);  // same id keeps the first
-    CEMapElement* e = f.map->m_mapElements.at(1);
+    ASSERT_EQ(f.map->ElementCount(), 1u);  // same id keeps the first
+    CEMapElement* e = f.map->Element(1);
     EXPECT_EQ(e->GetHostId(), 501);
     // Column 1, row 2 of (150,112)-(250,187): centre (187, 124), radius 12.
     EXPECT_EQ(e->GetScreenPoint(), QPoint(187, 124));
     EXPECT_EQ(e->GetRadius(), 12);
 
-    f.map->m_rcMap = f.map->m_rcMap;  // same rectangle
+    f.map->SetMapRect(f.map->MapRect());  // same rectangle
     EXPECT_EQ(f.map->MoveMapEle(1, 1.005f, 2, 90), 1);
     EXPECT_EQ(e->GetScreenPoint(), QPoint(187, 124));  // below 0.01: not repositioned
     EXPECT_FLOAT_EQ(e->GetHeading(), 90.0f);           // but turned
@@ -132,7 +127,7 @@ TEST(Elements, AddMoveSelectTrack)
     EXPECT_EQ(f.map->SelectMapEle(1, 0, false), 0);
     EXPECT_EQ(f.map->GetSelectMapEle(), 501);
     EXPECT_EQ(f.map->SelectMapEle(42, 0, false), 0);
-    EXPECT_EQ(f.map->m_pSelElement, nullptr);
+    EXPECT_EQ(f.map->SelectedElement(), nullptr);
     EXPECT_EQ(f.map->GetSelectMapEle(), -1);
 
     std::vector<int> xs(500, 1), ys(500, 1);
@@ -147,14 +142,14 @@ TEST(Elements, AddMoveSelectTrack)
 
     f.map->SelectMapEle(1, 0, false);
     f.map->DelMapEle(1);
-    EXPECT_EQ(f.map->m_pSelElement, nullptr);
-    EXPECT_TRUE(f.map->m_mapElements.empty());
+    EXPECT_EQ(f.map->SelectedElement(), nullptr);
+    EXPECT_EQ(f.map->ElementCount(), 0u);
     EXPECT_EQ(f.map->MoveMapEle(1, 2, 2, 0), 0);  // gone, not the deleted element moved
 
     // The same id again, and after the whole set is dropped.
     ASSERT_TRUE(f.map->AddMapEle(503, L"R3", L"", L"/robot/offline.png", 1, 0, 0, 0, 0, 1, 1));
     EXPECT_EQ(f.map->MoveMapEle(0x10001, 3, 0, 0), 1);  // ids count in their low 16 bits
-    EXPECT_EQ(f.map->m_mapElements.at(1)->GetWorldPos(), QPointF(3, 0));
+    EXPECT_EQ(f.map->Element(1)->GetWorldPos(), QPointF(3, 0));
     f.map->DeleteAllElements();
     EXPECT_EQ(f.map->MoveMapEle(1, 2, 2, 0), 0);
 }
@@ -189,22 +184,22 @@ TEST(Areas, BlockedAreasKeepSelection)
     std::map<std::string, EMapAreaBlockDef> areas;
     areas["a"] = EMapAreaBlockDef{2, "", corners};
     f.map->SetMapAreaBlock(areas);
-    ASSERT_EQ(f.map->m_mapAreaBlocks.at("a").points.size(), 4u);
-    EXPECT_EQ(f.map->m_mapAreaBlocks.at("a").points[2], QPoint(2000, 1000));
-    f.map->m_mapAreaBlocks.at("a").bSelected = true;
+    ASSERT_EQ(f.map->AreaBlocks().at("a").points.size(), 4u);
+    EXPECT_EQ(f.map->AreaBlocks().at("a").points[2], QPoint(2000, 1000));
+    f.map->EditAreaBlock("a").bSelected = true;
     f.map->SetMapAreaBlock(areas);
-    EXPECT_TRUE(f.map->m_mapAreaBlocks.at("a").bSelected);
+    EXPECT_TRUE(f.map->AreaBlocks().at("a").bSelected);
     f.map->SetMapAreaBlock({});
-    EXPECT_TRUE(f.map->m_mapAreaBlocks.empty());
+    EXPECT_TRUE(f.map->AreaBlocks().empty());
 }
 
 TEST(Background, MissingPictureStillLoadsTheMap)
 {
     MapFixture f;
     EXPECT_TRUE(f.map->LoadBackground(1, L"hall", L"nowhere.jpg"));
-    EXPECT_TRUE(f.map->m_bMapLoaded);
-    EXPECT_EQ(f.map->m_strMapName, "hall");
-    ASSERT_NE(f.map->m_pBackImage, nullptr);
+    EXPECT_TRUE(f.map->MapLoaded());
+    EXPECT_EQ(f.map->MapName(), "hall");
+    ASSERT_NE(f.map->BackImage(), nullptr);
     EXPECT_TRUE(QFile::exists(f.folder.path() + "/hall.jpg"));
     EXPECT_TRUE(f.map->LoadBackground(2, L"../escape", L"nowhere.jpg"));  // loads, writes nothing outside
     EXPECT_FALSE(QFile::exists(QDir(f.folder.path()).absoluteFilePath("../escape.jpg")));
@@ -220,13 +215,13 @@ TEST(Background, CopyThatCannotBeWrittenLeavesTheGivenPicture)
     ASSERT_TRUE(QDir(f.folder.path()).mkdir("hall.jpg"));  // a folder where the copy would go
     f.map->SetMaxValue(4, 2, 0);
     EXPECT_TRUE(f.map->LoadBackground(1, L"hall", path.toStdWString()));
-    EXPECT_TRUE(f.map->m_bMapLoaded);
-    ASSERT_NE(f.map->m_pBackImage, nullptr);
-    EXPECT_EQ(f.map->m_pBackImage->size(), QSize(40, 20));
+    EXPECT_TRUE(f.map->MapLoaded());
+    ASSERT_NE(f.map->BackImage(), nullptr);
+    EXPECT_EQ(f.map->BackImage()->size(), QSize(40, 20));
     // Once the copy can be written it is resampled to 5 px per cell.
     ASSERT_TRUE(QDir(f.folder.path()).rmdir("hall.jpg"));
     EXPECT_TRUE(f.map->LoadBackground(1, L"hall", path.toStdWString()));
-    EXPECT_EQ(f.map->m_pBackImage->size(), QSize(20, 10));
+    EXPECT_EQ(f.map->BackImage()->size(), QSize(20, 10));
 }
 
 // One rendered image per map kind, for a person to look at.
@@ -241,7 +236,7 @@ TEST(RenderedImages, GridAndPointMaps)
         for (int i = 0; i < 14 * 10; ++i)
             values.push_back(kinds[i % 30]);
         f.LoadGrid(14, 10, values);
-        f.map->m_mapCross[values.size() - 1] = MapCrossPoint{};
+        f.map->EditCrosses()[values.size() - 1] = MapCrossPoint{};
         f.map->AddMapEle(1, L"R1", L"", L"/robot/zord_online.png", 1, 2, 3, 0, 0, 1, 1);
         f.map->AddMapEle(2, L"R2", L"", L"/robot/zord_alarm.png", 2, 7, 5, 90, 0, 1, 1);
         f.map->AddMapEle(3, L"R3", L"", L"/robot/zord_charging.png", 3, 11, 8, 180, 0, 1, 1);

@@ -119,7 +119,7 @@ TEST(ViewGeometry, CellSizeEffectiveZoomAndCellAtPoint)
     // A 3-column grid: cells 333 wide, column 2's centre at D.left + 832.
     MapFixture wide(1000, 400);
     wide.LoadGrid(3, 1, std::vector<int>(3, 16));
-    wide.map->m_rcMap = CMapRect{0, 0, 1000, 333};
+    wide.map->SetMapRect(CMapRect{0, 0, 1000, 333});
     EXPECT_EQ(wide.map->CellCenter(2, 0).x(), 832);
     EXPECT_EQ(wide.map->CellRect(1).left, 333);
 }
@@ -189,8 +189,8 @@ TEST(MapInput, ClickOnOverlappingElementsPostsOneElementMessage)
     EXPECT_EQ(picked[0].lParam, 501);
     EXPECT_TRUE(Of(f.dialog, WM_EMAP_CELL_PICKED).empty());  // no map click under an element
     EXPECT_EQ(Of(f.host, WM_EMAP_LBUTTON_UP).size(), 1u);
-    EXPECT_TRUE(f.map->m_mapElements.at(7)->IsSelected());
-    EXPECT_FALSE(f.map->m_mapElements.at(9)->IsSelected());
+    EXPECT_TRUE(f.map->Element(7)->IsSelected());
+    EXPECT_FALSE(f.map->Element(9)->IsSelected());
 
     // Beside the elements the click picks the cell, reported with the host's offsets.
     ASSERT_EQ(f.map->SetMapNegPos(-5, -3), 0);
@@ -200,7 +200,7 @@ TEST(MapInput, ClickOnOverlappingElementsPostsOneElementMessage)
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(static_cast<int>(cells[0].wParam), 6 - 5);
     EXPECT_EQ(cells[0].lParam, 4 - 3);
-    EXPECT_EQ(f.map->m_nClickedCell, 6 + 4 * 10);
+    EXPECT_EQ(f.map->ClickedCell(), 6 + 4 * 10);
 }
 
 // Rectangle selections of the grid modes toggle only the cell types their mode names.
@@ -229,7 +229,7 @@ TEST(MapInput, GridRectangleSelectionTogglesOnlyTheNamedTypes)
         Drag(f.map.get(), QPoint(d.left + 1, d.top + 1), QPoint(d.right - 2, d.bottom - 2));
         for (int i = 0; i < 80; ++i) {
             const bool expected = std::find(c.toggled.begin(), c.toggled.end(), values[i]) != c.toggled.end();
-            EXPECT_EQ((f.map->m_pCells[i].dwFlags & 1u) != 0, expected)
+            EXPECT_EQ((f.map->Cell(i).dwFlags & 1u) != 0, expected)
                 << "mode " << c.mode << " oper " << c.oper << " cell " << i << " type " << values[i];
         }
     }
@@ -245,12 +245,12 @@ TEST(MapInput, ZeroSizeRectangleTogglesTheCellUnderTheRelease)
     const QPoint at = CellMiddle(*f.map, 25);
     Click(f.map.get(), at);
     for (int i = 0; i < 80; ++i)
-        EXPECT_EQ((f.map->m_pCells[i].dwFlags & 1u) != 0, i == 25) << i;
+        EXPECT_EQ((f.map->Cell(i).dwFlags & 1u) != 0, i == 25) << i;
     // Another operation mode keeps the selection; a map mode change clears it.
     f.map->SetMapOperMode(5);
-    EXPECT_TRUE(f.map->m_pCells[25].dwFlags & 1u);
+    EXPECT_TRUE(f.map->Cell(25).dwFlags & 1u);
     f.map->SetMapMode(2);
-    EXPECT_FALSE(f.map->m_pCells[25].dwFlags & 1u);
+    EXPECT_FALSE(f.map->Cell(25).dwFlags & 1u);
 }
 
 TEST(MapInput, RectangleToolCreatesAreasOnlyFromTenPixels)
@@ -265,13 +265,13 @@ TEST(MapInput, RectangleToolCreatesAreasOnlyFromTenPixels)
     Drag(f.map.get(), QPoint(100, 100), QPoint(109, 91));  // under 10 both ways
     Drag(f.map.get(), QPoint(100, 100), QPoint(95, 105));
     Deliver();
-    EXPECT_TRUE(f.map->m_vecBackAreas.empty());
+    EXPECT_TRUE(f.map->BackAreas().empty());
     EXPECT_TRUE(Of(f.host, WM_EMAP_LBUTTON_UP).empty());
 
     Drag(f.map.get(), QPoint(100, 100), QPoint(150, 90));
     Deliver();
-    ASSERT_EQ(f.map->m_vecBackAreas.size(), 1u);
-    const EMapArea& area = f.map->m_vecBackAreas[0];
+    ASSERT_EQ(f.map->BackAreas().size(), 1u);
+    const EMapArea& area = f.map->BackAreas()[0];
     ASSERT_EQ(area.points.size(), 4u);
     EXPECT_EQ(area.points[0], f.map->ScreenToMm(100, 100));
     EXPECT_EQ(area.points[1], f.map->ScreenToMm(150, 100));
@@ -282,16 +282,16 @@ TEST(MapInput, RectangleToolCreatesAreasOnlyFromTenPixels)
 
     // Ctrl+Z takes it back; a click inside another selects it and Delete removes it.
     QTest::keyClick(f.map.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(f.map->m_vecBackAreas.empty());
+    EXPECT_TRUE(f.map->BackAreas().empty());
     Drag(f.map.get(), QPoint(100, 100), QPoint(200, 200));
     f.map->SetMapOperMode(-10);
     Click(f.map.get(), QPoint(150, 150));
-    ASSERT_EQ(f.map->m_vecBackAreas.size(), 1u);
-    EXPECT_TRUE(f.map->m_vecBackAreas[0].bSelected);
+    ASSERT_EQ(f.map->BackAreas().size(), 1u);
+    EXPECT_TRUE(f.map->BackAreas()[0].bSelected);
     EXPECT_TRUE(f.map->BackObjectSelected());
     EXPECT_EQ(f.map->BackObjectAttr().nKind, 1);
     QTest::keyClick(f.map.get(), Qt::Key_Delete);
-    EXPECT_TRUE(f.map->m_vecBackAreas.empty());
+    EXPECT_TRUE(f.map->BackAreas().empty());
 }
 
 TEST(MapInput, PolygonToolClosesNearTheFirstVertex)
@@ -304,16 +304,16 @@ TEST(MapInput, PolygonToolClosesNearTheFirstVertex)
     // Closed at once: no area, the vertices are gone.
     Click(f.map.get(), QPoint(100, 100));
     Click(f.map.get(), QPoint(101, 100));
-    EXPECT_TRUE(f.map->m_vecBackAreas.empty());
-    EXPECT_TRUE(f.map->m_areaDrawing.points.empty());
+    EXPECT_TRUE(f.map->BackAreas().empty());
+    EXPECT_TRUE(f.map->AreaDrawing().points.empty());
     // A triangle; Shift locks the second vertex to the first one's row.
     Click(f.map.get(), QPoint(100, 100));
     Click(f.map.get(), QPoint(200, 104), Qt::ShiftModifier);
-    EXPECT_EQ(f.map->m_areaDrawing.points[1].y(), f.map->m_areaDrawing.points[0].y());
+    EXPECT_EQ(f.map->AreaDrawing().points[1].y(), f.map->AreaDrawing().points[0].y());
     Click(f.map.get(), QPoint(150, 200));
     Click(f.map.get(), QPoint(101, 101));
-    ASSERT_EQ(f.map->m_vecBackAreas.size(), 1u);
-    EXPECT_EQ(f.map->m_vecBackAreas[0].points.size(), 3u);
+    ASSERT_EQ(f.map->BackAreas().size(), 1u);
+    EXPECT_EQ(f.map->BackAreas()[0].points.size(), 3u);
 }
 
 // A drag pans a map larger than the window; the content follows the mouse and the views hear.
@@ -421,7 +421,7 @@ TEST(MapInput, DoubleClickOnACrossCellFillsTheCrossBuffer)
     f.map->show();
     MapCrossPoint cross;
     cross.qrcode = "QR-0123456789-ABCDEF";  // longer than the buffer's 15 characters
-    f.map->m_mapCross[12] = cross;
+    f.map->EditCrosses()[12] = cross;
     DoubleClick(f.map.get(), CellMiddle(*f.map, 12));
     Deliver();
     const auto posted = Of(f.dialog, WM_EMAP_CROSS_OR_ROTATE);
@@ -459,12 +459,12 @@ TEST(MapView, ElementsFollowAViewChangeInTheSameFrame)
 
     f.map->Pan(37, 21);
     f.Frame();
-    EXPECT_EQ(f.map->m_mapElements.at(1)->GetScreenPoint(), expected());
+    EXPECT_EQ(f.map->Element(1)->GetScreenPoint(), expected());
     EXPECT_LE((drawnAt() - expected()).manhattanLength(), 1);
 
     f.map->ZoomTo(2.0f);
     f.Frame();
-    EXPECT_EQ(f.map->m_mapElements.at(1)->GetScreenPoint(), expected());
+    EXPECT_EQ(f.map->Element(1)->GetScreenPoint(), expected());
     EXPECT_LE((drawnAt() - expected()).manhattanLength(), 1);
     // And a click where it now lies hits it.
     Click(f.map.get(), expected());
@@ -490,8 +490,8 @@ TEST(MapView, ElementsMovedInAnotherViewLieRightWhenItComesBack)
     f.map->MoveMapEle(1, 12, 20, 0);  // placed in the panned view
     f.map->Pan(-37, -21);
     f.Frame();
-    EXPECT_EQ(f.map->m_mapElements.at(1)->GetScreenPoint(), expected(12, 20));
-    EXPECT_EQ(f.map->m_mapElements.at(2)->GetScreenPoint(), expected(9, 3));
+    EXPECT_EQ(f.map->Element(1)->GetScreenPoint(), expected(12, 20));
+    EXPECT_EQ(f.map->Element(2)->GetScreenPoint(), expected(9, 3));
 }
 
 // The coordinate tool tip's texts; the labels come from the host's translation table.
@@ -514,10 +514,10 @@ TEST(MapToolTip, Texts)
         CMapRect d;
         f.map->GetMapRect(d);
         EXPECT_EQ(f.map->ToolTipText(QPoint(d.right + 3, d.top + 3)), "");
-        f.map->m_mapCellContent[1][0] = L"A1";
-        f.map->m_mapCellContent[1][3] = L"0";
+        f.map->EditCellContent()[1][0] = L"A1";
+        f.map->EditCellContent()[1][3] = L"0";
         EXPECT_EQ(f.map->ToolTipText(CellMiddle(*f.map, 1)), "Coordinate(-4,-3)  (A1 )");
-        f.map->m_mapCellContent[1][3] = L"R7";
+        f.map->EditCellContent()[1][3] = L"R7";
         EXPECT_EQ(f.map->ToolTipText(CellMiddle(*f.map, 1)), "Coordinate(-4,-3)  (A1 )\r\nRack No:R7");
 
         // The pointer moving over the map, no button held, updates the tip.
@@ -537,12 +537,12 @@ TEST(MapToolTip, Texts)
     for (int unit : {1000, 50}) {
         MapFixture f;
         f.LoadPoints({{{1, 2.5f, 3.25f, 16}}});
-        f.map->m_nCellWidth = f.map->m_nCellHeight = unit;
+        f.map->SetCellSize(unit, unit);
         f.Frame();  // points learn where they are drawn
-        auto* point = static_cast<CDrawPoint*>(f.map->m_vecObjects[0]);
+        auto* point = static_cast<CDrawPoint*>(f.map->Objects()[0]);
         point->SetPointSize(1, 1);
         f.Frame();
-        const QPoint at = point->ScreenRect(f.map->m_rcMap).Centre();
+        const QPoint at = point->ScreenRect(f.map->MapRect()).Centre();
         const std::string expected = unit == 1000 ? "Coordinate(2.500,3.250) "
                                                   : "Relative Coordinate(50,65) Coordinate(2.500,3.250) ";
         EXPECT_EQ(f.map->ToolTipText(at), expected) << unit;
@@ -568,8 +568,8 @@ TEST(TextTool, PlacedTextTakesTheSharedTextId)
     ASSERT_TRUE(f.map->TextToolArmed());
     f.map->SetTextInfo("Dock");
     QTest::mouseClick(f.map.get(), Qt::LeftButton, Qt::NoModifier, QPoint(250, 200));
-    ASSERT_EQ(f.map->m_mapTextObjects.size(), 1u);
-    const int id = f.map->m_mapTextObjects.begin()->first;
-    EXPECT_EQ(f.map->m_mapTextObjects.begin()->second->GetIndex(), id);
+    ASSERT_EQ(f.map->TextObjects().size(), 1u);
+    const int id = f.map->TextObjects().begin()->first;
+    EXPECT_EQ(f.map->TextObjects().begin()->second->GetIndex(), id);
     EXPECT_EQ(CEMapCtrl30::NextTextId(), id + 1);
 }

@@ -49,19 +49,12 @@ void MapFixture::LoadGrid(int columns, int rows, const std::vector<int>& values,
 void MapFixture::LoadPoints(const std::vector<std::array<float, 4>>& points)
 {
     map->LoadBackground(1, L"points", L"missing-background.jpg");
-    map->m_nMapType = 2;
-    map->m_fWorldLeft = 0;
-    map->m_fWorldBottom = 0;
-    map->m_fWorldWidth = 10;
-    map->m_fWorldHeight = 8;
-    map->m_fWorldRight = 10;
-    map->m_fWorldTop = 8;
+    map->SetTopologyWorld(0, 0, 10, 8);
     map->ViewFrame()->SetMapGrid(10, 8, 1.0f, 5);
     map->ViewFrame()->Refresh();
-    map->m_bMapLoaded = true;
     map->SetZoom(1.0f);
     // Laid out in the fixed 10 x 8 m frame: 1 m points.
-    const CMapRect d = map->m_rcMap;
+    const CMapRect d = map->MapRect();
     for (const auto& p : points) {
         auto* point = new CDrawPoint(map->Draw(), map->ImageCache());
         point->SetPointId(static_cast<int>(p[0]));
@@ -71,7 +64,7 @@ void MapFixture::LoadPoints(const std::vector<std::array<float, 4>>& points)
         point->SetViewRect(d);
         point->SetScreenPos(QPoint(static_cast<int>(d.left + p[1] * d.Width() / 10),
                                    static_cast<int>(d.bottom - p[2] * d.Height() / 8)));
-        map->m_vecObjects.push_back(point);
+        map->AddObject(std::unique_ptr<CDrawObject>(point));
     }
 }
 

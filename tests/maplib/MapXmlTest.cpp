@@ -40,7 +40,7 @@ std::string PointText(int id, float x, float y, const std::string& more = std::s
 std::vector<CDrawPoint*> PointsOf(const CEMapCtrl30& map)
 {
     std::vector<CDrawPoint*> points;
-    for (CDrawObject* o : map.m_vecObjects)
+    for (CDrawObject* o : map.Objects())
         if (o->IsPoint())
             points.push_back(static_cast<CDrawPoint*>(o));
     return points;
@@ -49,7 +49,7 @@ std::vector<CDrawPoint*> PointsOf(const CEMapCtrl30& map)
 std::vector<CDrawLine*> LinesOf(const CEMapCtrl30& map)
 {
     std::vector<CDrawLine*> lines;
-    for (CDrawObject* o : map.m_vecObjects)
+    for (CDrawObject* o : map.Objects())
         if (!o->IsPoint())
             lines.push_back(static_cast<CDrawLine*>(o));
     return lines;
@@ -222,25 +222,25 @@ TEST(MapCfgXml, DamagedTextsAreRefusedAndTheMapKeepsWhatItHad)
     const std::string good = std::string("<MapCfg><MapType>2</MapType>") + PointText(1, 1, 1) + PointText(2, 4, 3)
                              + "</MapCfg>";
     ASSERT_EQ(f.map->SetMapCfg(good.c_str(), 1000, 1000), 0);
-    ASSERT_EQ(f.map->m_vecObjects.size(), 2u);
-    const CMapRect laidOut = f.map->m_rcMap;
+    ASSERT_EQ(f.map->Objects().size(), 2u);
+    const CMapRect laidOut = f.map->MapRect();
     for (const char* bad : {"<MapCfg><PointInfo><id>1</id></MapCfg>", "<Other/>", "", "\x01\xff<<"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(f.map->SetMapCfg(bad, 500, 700), -1);
-        EXPECT_EQ(f.map->m_vecObjects.size(), 2u);
-        EXPECT_EQ(f.map->m_nCellWidth, 1000);
-        EXPECT_EQ(f.map->m_rcMap, laidOut);
-        EXPECT_EQ(f.map->m_nMapType, 2);
+        EXPECT_EQ(f.map->Objects().size(), 2u);
+        EXPECT_EQ(f.map->CellWidth(), 1000);
+        EXPECT_EQ(f.map->MapRect(), laidOut);
+        EXPECT_EQ(f.map->MapType(), 2);
     }
     // A root without children clears the topology and keeps type and QR code.
-    f.map->m_strMainQRCode = "MAIN";
+    f.map->SetMainQRCode("MAIN");
     EXPECT_EQ(f.map->SetMapCfg("<MapCfg/>", 1200, 1000), 0);
-    EXPECT_TRUE(f.map->m_vecObjects.empty());
-    EXPECT_EQ(f.map->m_nPlatformType, 2);
-    EXPECT_EQ(f.map->m_strMainQRCode, "MAIN");
-    EXPECT_FLOAT_EQ(f.map->m_fCellAspect, 1.5f);
+    EXPECT_TRUE(f.map->Objects().empty());
+    EXPECT_EQ(f.map->PlatformType(), 2);
+    EXPECT_EQ(f.map->MainQRCode(), "MAIN");
+    EXPECT_FLOAT_EQ(f.map->CellAspect(), 1.5f);
     EXPECT_EQ(f.map->SetMapCfg("<MapCfg/>", 1000, 1200), 0);
-    EXPECT_FLOAT_EQ(f.map->m_fCellAspect, 0.667f);
+    EXPECT_FLOAT_EQ(f.map->CellAspect(), 0.667f);
 }
 
 TEST(MapCfgXml, ControlRoundTripRenumbersAndStopsAtAnInvalidPoint)
@@ -253,8 +253,8 @@ TEST(MapCfgXml, ControlRoundTripRenumbersAndStopsAtAnInvalidPoint)
         + PointText(7, 2, 1, "<value>10</value><NeighbInfo><id>5</id></NeighbInfo>")
         + PointText(9, 3, 1, "<value>10</value>") + "</MapCfg>";
     ASSERT_EQ(f.map->SetMapCfg(text.c_str(), 1000, 1000), 0);
-    EXPECT_EQ(f.map->m_nPlatformType, 5);
-    EXPECT_EQ(f.map->m_strMainQRCode, "MQ");
+    EXPECT_EQ(f.map->PlatformType(), 5);
+    EXPECT_EQ(f.map->MainQRCode(), "MQ");
     ASSERT_EQ(PointsOf(*f.map).size(), 3u);
     ASSERT_EQ(LinesOf(*f.map).size(), 3u);
     EXPECT_TRUE(f.map->IsRepaintTimerActive());
@@ -299,13 +299,13 @@ TEST(MapRetCfgXml, DefaultColourTextsKeyedByIdAndTheAttributeColour)
         "font_color_r=\"0\" font_color_g=\"0\" font_color_b=\"0\">Dock</RetName>"
         "<RetName>Gate</RetName></MapRetCfg>";
     ASSERT_EQ(f.map->SetMapRetCfg(text), 0);
-    ASSERT_EQ(f.map->m_vecBackAreas.size(), 3u);
-    EXPECT_FLOAT_EQ(f.map->m_vecBackAreas[0].r, 218.0f);
-    EXPECT_FLOAT_EQ(f.map->m_vecBackAreas[1].a, 200.0f);  // the last Area counts
-    ASSERT_EQ(f.map->m_mapTextObjects.size(), 2u);
-    const int first = f.map->m_mapTextObjects.begin()->first;
-    EXPECT_EQ(f.map->m_mapTextObjects.begin()->second->GetIndex(), first);  // keyed by its id
-    EXPECT_EQ(f.map->m_mapTextObjects.begin()->second->GetText(), L"Dock");
+    ASSERT_EQ(f.map->BackAreas().size(), 3u);
+    EXPECT_FLOAT_EQ(f.map->BackAreas()[0].r, 218.0f);
+    EXPECT_FLOAT_EQ(f.map->BackAreas()[1].a, 200.0f);  // the last Area counts
+    ASSERT_EQ(f.map->TextObjects().size(), 2u);
+    const int first = f.map->TextObjects().begin()->first;
+    EXPECT_EQ(f.map->TextObjects().begin()->second->GetIndex(), first);  // keyed by its id
+    EXPECT_EQ(f.map->TextObjects().begin()->second->GetText(), L"Dock");
 
     // The host's colour: each component / 255, opaque.
     EMapBackObjAttr attr;
@@ -317,7 +317,7 @@ TEST(MapRetCfgXml, DefaultColourTextsKeyedByIdAndTheAttributeColour)
     attr.fFontSize = 16;
     attr.strFontName = L"Arial";
     f.map->SetBackObjectAttr(attr);
-    f.map->m_vecBackAreas[1].r = 100.9f;
+    f.map->EditBackAreas()[1].r = 100.9f;
     const std::string expected = Lines({
         "<MapRetCfg>", "<MapRet>", "<Point xpos=\"10\" ypos=\"20\"/>",
         "<Area color_a=\"255\" color_r=\"218\" color_g=\"220\" color_b=\"223\"/>", "</MapRet>", "<MapRet>",
@@ -332,8 +332,8 @@ TEST(MapRetCfgXml, DefaultColourTextsKeyedByIdAndTheAttributeColour)
     EXPECT_EQ(std::string(f.map->GetMapRetCfg()), expected);
 
     // The text drawn in the host's colour.
-    f.map->m_rcMap = CMapRect{0, 0, 400, 300};
-    f.map->m_mapTextObjects.begin()->second->SetCorners(1000, 7000, 9000, 6000);
+    f.map->SetMapRect(CMapRect{0, 0, 400, 300});
+    f.map->TextObjects().begin()->second->SetCorners(1000, 7000, 9000, 6000);
     f.Frame();
     bool coloured = false;
     for (const CDrawCall& c : f.CallsOf(QStringLiteral("DrawText")))
@@ -342,8 +342,8 @@ TEST(MapRetCfgXml, DefaultColourTextsKeyedByIdAndTheAttributeColour)
 
     // Loading the same text again: the ids go on.
     ASSERT_EQ(f.map->SetMapRetCfg(text), 0);
-    EXPECT_EQ(f.map->m_mapTextObjects.begin()->first, first + 2);
-    EXPECT_EQ(std::next(f.map->m_mapTextObjects.begin())->first, first + 3);
+    EXPECT_EQ(f.map->TextObjects().begin()->first, first + 2);
+    EXPECT_EQ(std::next(f.map->TextObjects().begin())->first, first + 3);
 }
 
 TEST(MapRetCfgXml, RootlessTextEmptiesAMalformedOneIsRefused)
@@ -351,9 +351,9 @@ TEST(MapRetCfgXml, RootlessTextEmptiesAMalformedOneIsRefused)
     MapFixture f;
     ASSERT_EQ(f.map->SetMapRetCfg("<MapRetCfg><MapRet><Point xpos=\"1\" ypos=\"1\"/></MapRet></MapRetCfg>"), 0);
     EXPECT_EQ(f.map->SetMapRetCfg("<MapRetCfg><MapRet>"), -1);  // damaged: kept
-    EXPECT_EQ(f.map->m_vecBackAreas.size(), 1u);
+    EXPECT_EQ(f.map->BackAreas().size(), 1u);
     EXPECT_EQ(f.map->SetMapRetCfg(""), -1);
-    EXPECT_TRUE(f.map->m_vecBackAreas.empty());
+    EXPECT_TRUE(f.map->BackAreas().empty());
     EXPECT_EQ(std::string(f.map->GetMapRetCfg()), Lines({"<MapRetCfg/>"}));
 }
 
@@ -369,7 +369,7 @@ TEST(GridXml, SpinPointsSetCellCodes)
         const std::string text = "<MapSpinInfo><Point><Switch>" + std::to_string(c.sw) + "</Switch><Type>"
                                  + std::to_string(c.type) + "</Type><Xpos>3</Xpos><Ypos>2</Ypos></Point></MapSpinInfo>";
         EXPECT_EQ(f.map->SetMapSpinInfo(text.c_str()), 0);
-        EXPECT_EQ(f.map->m_pCells[23].nValue, c.code);
+        EXPECT_EQ(f.map->Cell(23).nValue, c.code);
     }
     // A point without Ypos ends the text with -1; the point before it has been applied.
     EXPECT_EQ(f.map->SetMapSpinInfo("<MapSpinInfo><Point><Switch>1</Switch><Type>9</Type><Xpos>1</Xpos><Ypos>0</Ypos>"
@@ -377,8 +377,8 @@ TEST(GridXml, SpinPointsSetCellCodes)
                                     "<Point><Switch>1</Switch><Type>9</Type><Xpos>3</Xpos><Ypos>0</Ypos></Point>"
                                     "</MapSpinInfo>"),
               -1);
-    EXPECT_EQ(f.map->m_pCells[1].nValue, 29);
-    EXPECT_EQ(f.map->m_pCells[3].nValue, 16);
+    EXPECT_EQ(f.map->Cell(1).nValue, 29);
+    EXPECT_EQ(f.map->Cell(3).nValue, 16);
     // Outside the grid: nothing changes (a huge row does not wrap into it).
     EXPECT_EQ(f.map->SetMapSpinInfo("<MapSpinInfo><Point><Switch>1</Switch><Type>9</Type><Xpos>0</Xpos>"
                                     "<Ypos>429496730</Ypos></Point></MapSpinInfo>"),
@@ -390,13 +390,13 @@ TEST(GridXml, QRCodes)
 {
     MapFixture f;
     EXPECT_EQ(f.map->SetMapQRCodes("<MapQRCodes Main=\"M\"><QRCode>a</QRCode><QRCode>b</QRCode></MapQRCodes>"), 0);
-    EXPECT_EQ(f.map->m_strMainQRCode, "M");
-    EXPECT_EQ(f.map->m_vecQRCodes, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(f.map->MainQRCode(), "M");
+    EXPECT_EQ(f.map->QRCodes(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(f.map->SetMapQRCodes("<Other/>"), -1);
-    EXPECT_EQ(f.map->m_strMainQRCode, "M");
+    EXPECT_EQ(f.map->MainQRCode(), "M");
     EXPECT_EQ(f.map->SetMapQRCodes("<MapQRCodes/>"), 0);
-    EXPECT_EQ(f.map->m_strMainQRCode, "");
-    EXPECT_TRUE(f.map->m_vecQRCodes.empty());
+    EXPECT_EQ(f.map->MainQRCode(), "");
+    EXPECT_TRUE(f.map->QRCodes().empty());
 }
 
 TEST(GridXml, PointInformationGoldenAndEdgeCases)
@@ -408,7 +408,7 @@ TEST(GridXml, PointInformationGoldenAndEdgeCases)
                                      "</PointInfo><PointInfo><x>99</x><y>0</y><bTP>1</bTP></PointInfo>"
                                      "<PointInfo><x>4</x><y>0</y></PointInfo>"),
               0);
-    EXPECT_EQ(f.map->m_mapPointInfo.size(), 2u);  // the one off the grid is dropped
+    EXPECT_EQ(f.map->PointInfo().size(), 2u);  // the one off the grid is dropped
     EXPECT_EQ(std::string(f.map->GetMapPointInfo()),
               Lines({"<MapPointInfo/>", "<PointInfo>", "<x>3</x>", "<y>2</y>", "<fxpos>0.000</fxpos>",
                      "<fypos>0.000</fypos>", "<bMerge>1</bMerge>", "<fspeed>0.0</fspeed>", "<roadType>0</roadType>",
@@ -419,7 +419,7 @@ TEST(GridXml, PointInformationGoldenAndEdgeCases)
     // Entries nested inside the first element are not entries.
     EXPECT_EQ(f.map->SetMapPointInfo("<MapPointInfo><PointInfo><x>1</x><y>1</y><bTP>1</bTP></PointInfo></MapPointInfo>"),
               -1);
-    EXPECT_TRUE(f.map->m_mapPointInfo.empty());
+    EXPECT_TRUE(f.map->PointInfo().empty());
 }
 
 TEST(GridXml, CrossPointsOnlyOnMapcrossCells)
@@ -432,7 +432,7 @@ TEST(GridXml, CrossPointsOnlyOnMapcrossCells)
     ASSERT_EQ(f.map->SetMapCorss("<MapCorss/><CrossInfo><x>2</x><y>1</y><qrcode>Q&amp;1</qrcode><nCoor>12a</nCoor>"
                                  "</CrossInfo><CrossInfo><x>3</x><y>1</y></CrossInfo>"),
               0);
-    ASSERT_EQ(f.map->m_mapCross.size(), 1u);
+    ASSERT_EQ(f.map->Crosses().size(), 1u);
     EXPECT_EQ(std::string(f.map->GetMapCorss()),
               Lines({"<MapCorss/>", "<CrossInfo>", "<x>2</x>", "<y>1</y>", "<fxpos>-1.000</fxpos>",
                      "<fypos>-1.000</fypos>", "<qrcode>Q&amp;1</qrcode>", "<nCoor>12</nCoor>", "</CrossInfo>"}));

@@ -93,9 +93,9 @@ TEST(PaintCache, KeptCellLayerLooksLikeDirectDrawing)
 {
     MapFixture f(400, 300);
     f.LoadGrid(12, 8, MixedGrid());
-    f.map->m_nClickedCell = 5;
-    f.map->m_pCells[7].dwFlags |= kCellSelected;
-    f.map->m_pCells[9].dwFlags |= kCellBlocked0;
+    f.map->SetClickedCell(5);
+    f.map->EditCell(7).dwFlags |= kCellSelected;
+    f.map->EditCell(9).dwFlags |= kCellBlocked0;
     Settle(f);
     const QImage first = Plain(f);
     const QImage second = Plain(f);  // from the kept layer
@@ -117,7 +117,7 @@ TEST(PaintCache, CellValueChangeReachesTheNextFrame)
     EXPECT_LE(MaxDifference(after, Direct(f)), kRounding);
 
     // Written straight into the model, as the rest of the library does.
-    f.map->m_pCells[cell].nValue = 16;
+    f.map->EditCell(cell).nValue = 16;
     EXPECT_EQ(MaxDifference(Plain(f), before), 0);
 }
 
@@ -128,29 +128,29 @@ TEST(PaintCache, FlagsMarksAndModesReachTheNextFrame)
     Settle(f);
     const auto same = [&f] { return MaxDifference(Plain(f), Direct(f)) <= kRounding; };
 
-    f.map->m_pCells[14].dwFlags |= kCellBlocked1;
+    f.map->EditCell(14).dwFlags |= kCellBlocked1;
     EXPECT_TRUE(same());
-    f.map->m_nClickedCell = 20;
+    f.map->SetClickedCell(20);
     EXPECT_TRUE(same());
     const std::vector<int> dirs(12 * 8, 1010);
     f.map->SetMapDir(dirs.data(), static_cast<int>(dirs.size()));
     EXPECT_TRUE(same());
     f.map->ShowMapDir(true);
     EXPECT_TRUE(same());
-    f.map->m_pCells[40].nDir = 101;
+    f.map->EditCell(40).nDir = 101;
     EXPECT_TRUE(same());
     MapCrossPoint info;
     info.fx = 1;
     info.fy = -1;
-    f.map->m_mapPointInfo[22] = info;
+    f.map->EditPointInfo()[22] = info;
     EXPECT_TRUE(same());
-    f.map->m_mapPointInfo[22].fx = -1;
+    f.map->EditPointInfo()[22].fx = -1;
     EXPECT_TRUE(same());
     for (int mode : {1, 2, 3, 5, 0}) {
         f.map->SetMapMode(mode);
         EXPECT_TRUE(same()) << "map mode " << mode;
     }
-    f.map->m_nPlatformType = 3;
+    f.map->SetPlatformType(3);
     EXPECT_TRUE(same());
     f.map->ImageCache()->m_bSimple = true;
     EXPECT_TRUE(same());
@@ -370,7 +370,7 @@ void ExpectLikeWholeRedraw(MapFixture& f, const std::string& what)
 int CellAcrossTheEdge(MapFixture& f, bool horizontal)
 {
     const int width = f.image.width(), height = f.image.height();
-    for (int i = 0; i < f.map->m_nRows * f.map->m_nCols; ++i) {
+    for (int i = 0; i < f.map->Rows() * f.map->Cols(); ++i) {
         const CMapRect r = f.map->CellRect(i);
         const bool acrossX = (r.left < 0 && r.right > 0) || (r.left < width && r.right > width);
         const bool acrossY = (r.top < 0 && r.bottom > 0) || (r.top < height && r.bottom > height);
@@ -384,7 +384,7 @@ int CellAcrossTheEdge(MapFixture& f, bool horizontal)
 int CellInTheMiddle(MapFixture& f)
 {
     const QPoint middle(f.image.width() / 2, f.image.height() / 2);
-    for (int i = 0; i < f.map->m_nRows * f.map->m_nCols; ++i) {
+    for (int i = 0; i < f.map->Rows() * f.map->Cols(); ++i) {
         const CMapRect r = f.map->CellRect(i);
         if (r.left <= middle.x() && middle.x() < r.right && r.top <= middle.y() && middle.y() < r.bottom)
             return i;
@@ -405,18 +405,18 @@ TEST(PaintCache, OneChangedCellLooksLikeAWholeRedraw)
             ASSERT_GE(cell, 0);
             Settle(f);
             for (int kind : kKinds) {
-                f.map->m_pCells[cell].nValue = kind;
+                f.map->EditCell(cell).nValue = kind;
                 ExpectLikeWholeRedraw(f, "platform " + std::to_string(platform) + " zoom "
                                              + std::to_string(zoom) + " kind " + std::to_string(kind));
             }
             // Marks drawn over the cell come and go with it.
             f.map->ShowMapDir(true);
             Plain(f);
-            f.map->m_pCells[cell].nDir = 1111;
-            f.map->m_pCells[cell].dwFlags |= kCellSelected | kCellBlocked1;
+            f.map->EditCell(cell).nDir = 1111;
+            f.map->EditCell(cell).dwFlags |= kCellSelected | kCellBlocked1;
             ExpectLikeWholeRedraw(f, "marks on");
-            f.map->m_pCells[cell].nDir = 0;
-            f.map->m_pCells[cell].dwFlags = 0;
+            f.map->EditCell(cell).nDir = 0;
+            f.map->EditCell(cell).dwFlags = 0;
             ExpectLikeWholeRedraw(f, "marks off");
         }
     }
@@ -430,25 +430,25 @@ TEST(PaintCache, ScatteredChangedCellsLookLikeAWholeRedraw)
     const QImage before = Plain(f);
     const int cells[] = {0, 11, 27, 45, 50, 84, 95};
     for (size_t k = 0; k < sizeof(cells) / sizeof(cells[0]); ++k) {
-        f.map->m_pCells[cells[k]].nValue = kKinds[(k * 5) % (sizeof(kKinds) / sizeof(kKinds[0]))];
-        f.map->m_pCells[cells[k]].dwFlags ^= k % 2 ? kCellBlocked0 : kCellSelected;
+        f.map->EditCell(cells[k]).nValue = kKinds[(k * 5) % (sizeof(kKinds) / sizeof(kKinds[0]))];
+        f.map->EditCell(cells[k]).dwFlags ^= k % 2 ? kCellBlocked0 : kCellSelected;
     }
     MapCrossPoint info;
     info.fx = 1;
-    f.map->m_mapPointInfo[60] = info;
-    f.map->m_nClickedCell = 73;
-    f.map->m_pCells[33].nX += 2;  // drawn elsewhere: both places change
+    f.map->EditPointInfo()[60] = info;
+    f.map->SetClickedCell(73);
+    f.map->EditCell(33).nX += 2;  // drawn elsewhere: both places change
     ExpectLikeWholeRedraw(f, "scattered");
 
     // Several frames in a row, each changing a little, then everything put back.
     for (size_t k = 0; k < sizeof(cells) / sizeof(cells[0]); ++k) {
-        f.map->m_pCells[cells[k]].nValue = MixedGrid()[cells[k]];
-        f.map->m_pCells[cells[k]].dwFlags = 0;
+        f.map->EditCell(cells[k]).nValue = MixedGrid()[cells[k]];
+        f.map->EditCell(cells[k]).dwFlags = 0;
         EXPECT_LE(MaxDifference(Plain(f), Direct(f)), kRounding) << "put back " << k;
     }
-    f.map->m_mapPointInfo.erase(60);
-    f.map->m_nClickedCell = -1;
-    f.map->m_pCells[33].nX -= 2;
+    f.map->EditPointInfo().erase(60);
+    f.map->SetClickedCell(-1);
+    f.map->EditCell(33).nX -= 2;
     EXPECT_EQ(MaxDifference(Plain(f), before), 0);
 }
 
@@ -463,8 +463,8 @@ TEST(PaintCache, ChangedCellAtTheViewEdgeLooksLikeAWholeRedraw)
         const int cell = CellAcrossTheEdge(f, horizontal);
         ASSERT_GE(cell, 0);
         for (int kind : {11, 0, 17, 40, -1}) {
-            f.map->m_pCells[cell].nValue = kind;
-            f.map->m_nClickedCell = kind == 0 ? cell : -1;
+            f.map->EditCell(cell).nValue = kind;
+            f.map->SetClickedCell(kind == 0 ? cell : -1);
             ExpectLikeWholeRedraw(f, "edge cell " + std::to_string(cell) + " kind " + std::to_string(kind));
         }
     }
@@ -481,20 +481,20 @@ TEST(PaintCache, ChangedCellNextToAnOverlappingOneLooksLikeAWholeRedraw)
         const int clicked = CellInTheMiddle(f);
         ASSERT_GE(clicked, 13);
         ASSERT_LT(clicked, 12 * 7 - 1);
-        f.map->m_nClickedCell = clicked;
+        f.map->SetClickedCell(clicked);
         Settle(f);
         for (int neighbour : {clicked - 1, clicked + 1, clicked - 12, clicked + 12}) {
             for (int kind : {-1, 40, 0, 21, 16}) {
-                f.map->m_pCells[neighbour].nValue = kind;
-                f.map->m_pCells[neighbour].dwFlags ^= kCellBlocked1;
+                f.map->EditCell(neighbour).nValue = kind;
+                f.map->EditCell(neighbour).dwFlags ^= kCellBlocked1;
                 ExpectLikeWholeRedraw(f, "zoom " + std::to_string(zoom) + " neighbour " + std::to_string(neighbour)
                                              + " kind " + std::to_string(kind));
             }
         }
         // The frame moves to a neighbour and back: both cells are drawn again.
-        f.map->m_nClickedCell = clicked + 1;
+        f.map->SetClickedCell(clicked + 1);
         ExpectLikeWholeRedraw(f, "click moved");
-        f.map->m_nClickedCell = clicked;
+        f.map->SetClickedCell(clicked);
         ExpectLikeWholeRedraw(f, "click back");
     }
 }
@@ -506,8 +506,8 @@ TEST(PaintCache, ChangedCellOverGridLinesLooksLikeAWholeRedraw)
     f.map->SetMapMode(2);  // grid lines under the cells
     Settle(f);
     for (int kind : {-1, 11, 10, 0}) {
-        f.map->m_pCells[40].nValue = kind;
-        f.map->m_pCells[41].dwFlags ^= kCellSelected;
+        f.map->EditCell(40).nValue = kind;
+        f.map->EditCell(41).dwFlags ^= kCellSelected;
         ExpectLikeWholeRedraw(f, "grid kind " + std::to_string(kind));
     }
 }
@@ -536,7 +536,7 @@ TEST(PaintCache, PansInARowLookLikeAFreshMap)
             const int cell = CellInTheMiddle(kept);
             ASSERT_GE(cell, 0);
             for (MapFixture* f : {&kept, &fresh})
-                f->map->m_pCells[cell].nValue = f->map->m_pCells[cell].nValue == 2 ? 16 : 2;
+                f->map->EditCell(cell).nValue = f->map->Cell(cell).nValue == 2 ? 16 : 2;
         }
         kept.map->Pan(by.x(), by.y());
         fresh.map->Pan(by.x(), by.y());
@@ -578,7 +578,7 @@ TEST(PaintCache, PannedLayerLooksLikeAWholeRedraw)
             }
             const int cell = CellInTheMiddle(f);
             ASSERT_GE(cell, 0);
-            f.map->m_pCells[cell].nValue = f.map->m_pCells[cell].nValue == 2 ? 16 : 2;
+            f.map->EditCell(cell).nValue = f.map->Cell(cell).nValue == 2 ? 16 : 2;
             f.map->Pan(-21, 17);
             ExpectLikeWholeRedraw(f, what + " pan and a changed cell");
         }
@@ -597,7 +597,7 @@ TEST(PaintCache, ZoomStepsInARowLookLikeAFreshMap)
         for (MapFixture* f : {&kept, &fresh}) {
             f->LoadGrid(columns, rows, values);
             f->map->SetMapMode(mode);
-            f->map->m_nClickedCell = 3 * columns + 7;  // drawn shape by shape, not from a tile
+            f->map->SetClickedCell(3 * columns + 7);  // drawn shape by shape, not from a tile
             Settle(*f);
         }
         const quint64 unkept = kept.map->CellLayerUnkept();

@@ -78,7 +78,7 @@ TEST(Repaint, UnchangedMapIsNotPaintedAgain)
         {"zoom", [&f] { f.map->SetZoom(2.0f); }},
         {"map mode", [&f] { f.map->SetMapMode(1); }},
         {"direct model write", [&f] {
-             f.map->m_pCells[3].dwFlags |= kCellSelected;
+             f.map->EditCell(3).dwFlags |= kCellSelected;
              f.map->MarkChanged();
          }},
     };
@@ -169,7 +169,7 @@ TEST(Repaint, TurnedElementsAtPixelRatioTwoLieWhereTheyDoAtOne)
             f.map->RenderTo(single);
             f.map->RenderTo(twice);
         }
-        const CMapRect r = f.map->m_mapElements.at(1)->GetScreenRect();
+        const CMapRect r = f.map->Element(1)->GetScreenRect();
         const QRect area = QRect(r.left, r.top, r.Width(), r.Height()).adjusted(-4, -4, 4, 4) & single.rect();
         ASSERT_FALSE(area.isEmpty());
         twice.setDevicePixelRatio(1.0);

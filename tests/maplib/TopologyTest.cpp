@@ -285,12 +285,12 @@ TEST(TopologyMap, LoadedMapIsLaidOutAndDrawn)
                        "<PointInfo><id>3</id><xpos>-1</xpos><ypos>4</ypos><value>15</value></PointInfo></MapCfg>";
     ASSERT_EQ(f.map->SetMapCfg(text, 1000, 1000), 0);
     // Extent: x -5..15, y -5..5 (the point at x = -1 is left out).
-    EXPECT_FLOAT_EQ(f.map->m_fWorldWidth, 20.0f);
-    EXPECT_FLOAT_EQ(f.map->m_fWorldHeight, 10.0f);
-    const CMapRect d = f.map->m_rcMap;
+    EXPECT_FLOAT_EQ(f.map->World().width, 20.0f);
+    EXPECT_FLOAT_EQ(f.map->World().height, 10.0f);
+    const CMapRect d = f.map->MapRect();
     ASSERT_FALSE(d.IsEmpty());
-    auto* p1 = static_cast<CDrawPoint*>(f.map->m_vecObjects[0]);
-    auto* p3 = static_cast<CDrawPoint*>(f.map->m_vecObjects[2]);
+    auto* p1 = static_cast<CDrawPoint*>(f.map->Objects()[0]);
+    auto* p3 = static_cast<CDrawPoint*>(f.map->Objects()[2]);
     EXPECT_EQ(p1->GetViewRect(), d);
     EXPECT_EQ(p1->GetScreenPos(),
               QPoint(static_cast<int>(d.left + 5 * (d.Width() / 20.0f)), static_cast<int>(d.bottom - 5 * (d.Height() / 10.0f))));

@@ -53,9 +53,9 @@ std::set<int> MarkedOnTheMap()
 {
     std::set<int> out;
     if (CEMapCtrl30* ctrl = MapCtrl())
-        for (const auto& entry : ctrl->m_mapElements)
-            if (entry.second->IsHighlighted())
-                out.insert(entry.second->GetHostId());
+        for (const CEMapElement* element : ctrl->ElementsInOrder())
+            if (element->IsHighlighted())
+                out.insert(element->GetHostId());
     return out;
 }
 

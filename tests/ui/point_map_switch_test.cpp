@@ -257,7 +257,7 @@ TEST_F(PointMapSwitch, PointMapOpensWithItsPointsAndRobotsInTheWindow)
     CEMapCtrl30* ctrl = MapCtrl();
     const QRect window = ctrl->rect();
     int points = 0;
-    for (CDrawObject* object : ctrl->m_vecObjects) {
+    for (CDrawObject* object : ctrl->Objects()) {
         if (!object->IsPoint())
             continue;
         ++points;
@@ -267,8 +267,8 @@ TEST_F(PointMapSwitch, PointMapOpensWithItsPointsAndRobotsInTheWindow)
     EXPECT_EQ(20, points);
     for (int id : robots) {
         const int element = CElementManage::Instance().GetRobotMapEle(id);
-        ASSERT_EQ(1u, ctrl->m_mapElements.count(element)) << "robot " << id;
-        const QPoint at = ctrl->m_mapElements[element]->GetScreenPoint();
+        ASSERT_NE(ctrl->Element(element), nullptr) << "robot " << id;
+        const QPoint at = ctrl->Element(element)->GetScreenPoint();
         EXPECT_TRUE(window.contains(at)) << "robot " << id << " at " << at.x() << "," << at.y();
     }
 }

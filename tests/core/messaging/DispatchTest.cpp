@@ -98,6 +98,20 @@ TEST(Dispatch, RoutingTable)
         {"<Message><Body>no type</Body></Message>", {}, false},
         {"<Message><Type>ROBOT_STATUS", {}, false},
         {"", {}, false},
+        // What the full parser reads differently from the plain form: references, CDATA,
+        // comments, blanks, several top-level elements, text outside the elements.
+        {"<Message><Type>ROBOT&#95;STATUS</Type></Message>", {EMsgRoute::RobotStatus}, true},
+        {"<Message><Type><![CDATA[ROBOT_PATH]]></Type></Message>", {EMsgRoute::RobotPath}, false},
+        {"<!-- note --><Message><Type>ROBOT_PATH</Type><!-- note --></Message>", {EMsgRoute::RobotPath}, false},
+        {"<Message><Type>ROBOT_PATH</Type></Message><Message><Type>ROBOT_STATUS</Type></Message>",
+         {EMsgRoute::RobotPath}, false},
+        {"<AlarmMessage/><Message><Type>ROBOT_PATH</Type></Message>", {EMsgRoute::AlarmMessage}, false},
+        {"<Message><Type>ROBOT_PATH</Type></Message>trailing", {}, false},
+        {"\r\n<Message a='1' b = \"2\">\n <Type>ROBOT_PATH</Type >\n</Message>\r\n", {EMsgRoute::RobotPath}, false},
+        {"<Message><Type> ROBOT_PATH</Type></Message>", {}, false},
+        {"<Message><Type>ROBOT_PATH<Sub/></Type></Message>", {}, false},
+        {"<Message><Body><Type>ROBOT_PATH</Type></Body></Message>", {}, false},
+        {"<Message><Type>ROBOT_PATH</Typo></Message>", {}, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.document);

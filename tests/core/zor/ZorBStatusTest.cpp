@@ -154,6 +154,15 @@ TEST_P(ZorBStatusTable, TheDispatchersParseStoresTheSame)
     const auto byDispatch =
         storedAfter([&] { dispatcher.Dispatch(doc.c_str(), static_cast<int>(doc.size()), nullptr); });
     EXPECT_EQ(byText, byDispatch);
+    // As the element manager registers it: the quick reader's document.
+    bool quick = false;
+    dispatcher.SetQuickDocHandler(Qarvel::EMsgRoute::RobotStatus, [&](const Qarvel::CReceivedMsg& msg, void*) {
+        quick = msg.quick != nullptr;
+        zor.ProcRobotStatusMsg(msg);
+    });
+    const auto byQuick = storedAfter([&] { dispatcher.Dispatch(doc.c_str(), static_cast<int>(doc.size()), nullptr); });
+    EXPECT_TRUE(quick) << "the plain form went the full parser's way";
+    EXPECT_EQ(byText, byQuick);
 }
 
 INSTANTIATE_TEST_SUITE_P(RobotStatus, ZorBStatusTable, ::testing::ValuesIn(kCases),

@@ -35,9 +35,9 @@ void ReadReplyStatus(const char* text, const char* group)
 void CElementManage::RegisterMsgHandlers(CMsgDispatcher& dispatcher)
 {
     using Handler = void (CElementManage::*)(const char*, int);
-    // The status, by far the most frequent message, is read from the dispatcher's parse.
-    dispatcher.SetDocHandler(EMsgRoute::RobotStatus,
-                             [this](const CReceivedMsg& msg, void*) { ProcRobotStatusMsg(msg); });
+    // The status, by far the most frequent message, is read from the dispatcher's reading.
+    dispatcher.SetQuickDocHandler(EMsgRoute::RobotStatus,
+                                  [this](const CReceivedMsg& msg, void*) { ProcRobotStatusMsg(msg); });
     const std::pair<EMsgRoute, Handler> routes[] = {
         {EMsgRoute::RobotPath, &CElementManage::ProcRobotPath},
         {EMsgRoute::ZorTask, &CElementManage::ProcZorTask},

@@ -92,13 +92,14 @@ bool OnlyBlankOutsideElements(const pugi::xml_document& doc)
     return true;
 }
 
-// Each thread keeps one document and a copy of the text it parses in place, so routing a
-// message allocates nothing but the parser's node pages. A dispatch from inside a handler
-// (none does it today) parses into a document of its own.
+// Each thread keeps one document, a copy of the text it parses in place and a quick
+// document, so routing a message allocates nothing but the parser's node pages. A dispatch
+// from inside a handler (none does it today) reads into documents of its own.
 struct ParseScratch
 {
     pugi::xml_document doc;
     std::vector<char> text;
+    CQuickDoc quick;
     bool inUse = false;
 };
 
@@ -132,6 +133,7 @@ public:
                && OnlyBlankOutsideElements(m_scratch->doc);
     }
     const pugi::xml_document& Doc() const { return m_scratch->doc; }
+    CQuickDoc& Quick() { return m_scratch->quick; }
 
 private:
     ParseScratch* m_scratch = nullptr;
@@ -183,7 +185,7 @@ void CMsgDispatcher::SetHandler(EMsgRoute route, Handler handler)
 {
     SlotPtr slot;
     if (handler)
-        slot = std::make_shared<const Slot>(Slot{std::move(handler), nullptr});
+        slot = std::make_shared<const Slot>(Slot{std::move(handler), nullptr, false});
     SetSlot(route, std::move(slot));
 }
 
@@ -191,7 +193,15 @@ void CMsgDispatcher::SetDocHandler(EMsgRoute route, DocHandler handler)
 {
     SlotPtr slot;
     if (handler)
-        slot = std::make_shared<const Slot>(Slot{nullptr, std::move(handler)});
+        slot = std::make_shared<const Slot>(Slot{nullptr, std::move(handler), false});
+    SetSlot(route, std::move(slot));
+}
+
+void CMsgDispatcher::SetQuickDocHandler(EMsgRoute route, DocHandler handler)
+{
+    SlotPtr slot;
+    if (handler)
+        slot = std::make_shared<const Slot>(Slot{nullptr, std::move(handler), true});
     SetSlot(route, std::move(slot));
 }
 
@@ -223,6 +233,75 @@ void CMsgDispatcher::Call(EMsgRoute route, const char* text, int length, void* u
     }
 }
 
+void CMsgDispatcher::StampStatusTime() const
+{
+    std::shared_ptr<const std::function<void()>> hook;
+    {
+        std::shared_lock<std::shared_mutex> lock(m_lock);
+        hook = m_statusHook;
+    }
+    if (hook)
+        (*hook)();
+}
+
+bool CMsgDispatcher::DispatchQuick(const CQuickDoc& quick, const char* text, int length, void* user,
+                                   const pugi::xml_document* (*parseFull)(void* context), void* context) const
+{
+    // One root: an alarm document, or anything but Message, takes the full path.
+    const int message = quick.Root();
+    if (message < 0 || !CQuickDoc::NameIs(quick.At(message), "Message", 7))
+        return false;
+    if (std::strstr(text, "SET_TASK_PRIORITY_RSP"))
+        Call(EMsgRoute::TaskPriorityRsp, text, static_cast<int>(std::strlen(text)), user);
+
+    const int type = quick.FirstChildNamed(message, "Type", 4);
+    if (type < 0)
+        return true;
+    // The Type's text; an element holding elements reads as "".
+    const CQuickDoc::Node& typeNode = quick.At(type);
+    const std::size_t typeSize = typeNode.firstChild < 0 ? typeNode.textSize : 0;
+    for (const MsgTypeRow& row : MsgTypeTable()) {
+        if (std::strlen(row.type) != typeSize || std::memcmp(row.type, typeNode.text, typeSize) != 0)
+            continue;
+        // The handler and the status hook under one look at the table.
+        SlotPtr slot;
+        std::shared_ptr<const std::function<void()>> hook;
+        {
+            std::shared_lock<std::shared_mutex> lock(m_lock);
+            slot = m_handlers[static_cast<std::size_t>(row.route)];
+            if (row.stampsStatusTime)
+                hook = m_statusHook;
+        }
+        if (hook)
+            (*hook)();
+        if (!slot)
+            return true;
+        if (slot->text) {
+            slot->text(text, length, user);
+            return true;
+        }
+        if (!slot->doc)
+            return true;
+        CReceivedMsg msg;
+        msg.text = text;
+        msg.length = length;
+        if (slot->readsQuick) {
+            msg.quick = &quick;
+            msg.quickMessage = message;
+            msg.quickType = type;
+            slot->doc(msg, user);
+            return true;
+        }
+        // A document handler gets the full parser's document.
+        msg.doc = parseFull(context);
+        if (msg.doc)
+            FindMessageType(*msg.doc, msg);
+        slot->doc(msg, user);
+        return true;
+    }
+    return true;
+}
+
 void CMsgDispatcher::Dispatch(const char* text, int length, void* user) const
 {
     if (!text)
@@ -241,6 +320,23 @@ void CMsgDispatcher::Dispatch(const char* text, int length, void* user) const
     const std::size_t routingSize = convertedDiffers ? converted.size() : size;
 
     ScratchDocument scratch;
+    // The servers' plain form needs no full parse to be routed, nor, for a handler that
+    // reads the quick form, to be read.
+    struct FullParse
+    {
+        ScratchDocument& scratch;
+        const char* text;
+        std::size_t size;
+        static const pugi::xml_document* Run(void* context)
+        {
+            auto* self = static_cast<FullParse*>(context);
+            return self->scratch.Parse(self->text, self->size) ? &self->scratch.Doc() : nullptr;
+        }
+    } fullParse{scratch, text, size};
+    if (!convertedDiffers && scratch.Quick().Read(text, size)
+        && DispatchQuick(scratch.Quick(), text, length, user, &FullParse::Run, &fullParse))
+        return;
+
     const bool wellFormed = scratch.Parse(routing, routingSize);
     const pugi::xml_document& doc = scratch.Doc();
 
@@ -304,15 +400,8 @@ void CMsgDispatcher::Dispatch(const char* text, int length, void* user) const
     for (const MsgTypeRow& row : MsgTypeTable()) {
         if (!DataEquals(type, row.type))
             continue;
-        if (row.stampsStatusTime) {
-            std::shared_ptr<const std::function<void()>> hook;
-            {
-                std::shared_lock<std::shared_mutex> lock(m_lock);
-                hook = m_statusHook;
-            }
-            if (hook)
-                (*hook)();
-        }
+        if (row.stampsStatusTime)
+            StampStatusTime();
         callWithDocument(row.route);
         return;
     }

@@ -7,9 +7,12 @@
 //
 // A route takes one of two kinds of handler: a text handler gets the bytes, a document
 // handler gets the bytes together with the document the dispatcher already parsed to
-// route them, so the document is parsed once on its way to the handler.
+// route them, so the document is parsed once on its way to the handler. A quick document
+// handler takes a text of the servers' plain form as the quick reader read it (CQuickDoc),
+// without the full parser's document, and any other text as a document handler does.
 
 #include "mq/MsgRoute.h"
+#include "mq/QuickDoc.h"
 
 #include <pugixml.hpp>
 
@@ -43,6 +46,11 @@ struct CReceivedMsg
     const pugi::xml_document* doc = nullptr;
     pugi::xml_node message;
     pugi::xml_node type;
+    // Quick document handlers only: the text as the quick reader read it, with the indexes
+    // of Message and its Type; doc is then null.
+    const CQuickDoc* quick = nullptr;
+    int quickMessage = -1;
+    int quickType = -1;
 };
 
 class CMsgDispatcher
@@ -56,6 +64,9 @@ public:
     void SetHandler(EMsgRoute route, Handler handler);
     // For the routes of the Type table only (a document with Message/Type).
     void SetDocHandler(EMsgRoute route, DocHandler handler);
+    // For the routes of the Type table only: msg.quick, or when the quick reader refused the
+    // text, msg.doc as for a document handler.
+    void SetQuickDocHandler(EMsgRoute route, DocHandler handler);
     // Called before the handler of a row that stamps the status time.
     void SetStatusHook(std::function<void()> hook);
 
@@ -73,10 +84,16 @@ private:
     {
         Handler text;
         DocHandler doc;
+        bool readsQuick;
     };
     using SlotPtr = std::shared_ptr<const Slot>;
     SlotPtr SlotOf(EMsgRoute route) const;
     void Call(EMsgRoute route, const char* text, int length, void* user) const;
+    // Routes a text the quick reader took; false when it leaves the text to the full path.
+    // parseFull(context) parses the text with the full parser (null when not well-formed).
+    bool DispatchQuick(const CQuickDoc& quick, const char* text, int length, void* user,
+                       const pugi::xml_document* (*parseFull)(void* context), void* context) const;
+    void StampStatusTime() const;
     void SetSlot(EMsgRoute route, SlotPtr slot);
 
     mutable std::shared_mutex m_lock;

@@ -257,13 +257,20 @@ void RobotStatusMsg(const CZorDialect& dialect, const CReceivedMsg& msg)
         ZOR_LOG_ERROR(dialect.adapter, "ProcRobotStatus", "ProcRobotStatus chMsg is null!");
         return;
     }
-    if (!msg.doc) {
+    if (!msg.doc && !msg.quick) {
         // Not parsed for us (its routing copy differed and the received text is not XML).
         RobotStatus(dialect, msg.text, msg.length);
         return;
     }
     if (StatusLoggedAtDebug())
         ZOR_LOG_DEBUG(dialect.adapter, "ProcRobotStatus", "%s", msg.text);
+    if (msg.quick) {
+        if (msg.quickMessage < 0 || msg.quickType < 0)
+            return;
+        CQuickReader xml(*msg.quick, msg.quickMessage, msg.quickType);
+        StoreRobotStatus(dialect, xml);
+        return;
+    }
     if (!msg.message || !msg.type)
         return;
     CDocReader xml(*msg.doc, msg.message, msg.type);

@@ -155,6 +155,169 @@ private:
     pugi::xml_node m_child;
 };
 
+// CDocReader's cursor over a quick document: the same lookups, read in place.
+class CQuickReader
+{
+public:
+    CQuickReader(const CQuickDoc& doc, int parent, int current) : m_doc(doc), m_parent(parent), m_main(current) {}
+
+    bool FindElem(const char* name = nullptr)
+    {
+        int found = -1;
+        if (!name || !*name) {
+            found = m_main < 0 ? FirstChild(m_parent) : m_doc.At(m_main).nextSibling;
+        } else {
+            found = Find(name);
+            if (found >= 0) {
+                m_main = found;
+                m_child = -1;
+                return true;
+            }
+            // Trailing blanks are not part of the name (no element name holds one).
+            std::size_t size = std::strlen(name);
+            while (found < 0 && name[size - 1] == ' ') {
+                if (--size == 0)
+                    return FindElem();
+                found = Find(name, size);
+            }
+        }
+        if (found < 0)
+            return false;
+        m_main = found;
+        m_child = -1;
+        return true;
+    }
+
+    bool IntoElem()
+    {
+        if (m_main < 0 && !FindElem())
+            return false;
+        m_parent = m_main;
+        m_main = m_child;
+        m_child = -1;
+        return true;
+    }
+
+    bool OutOfElem()
+    {
+        if (m_parent < 0)
+            return false;
+        m_child = m_main;
+        m_main = m_parent;
+        m_parent = m_doc.At(m_parent).parent;
+        return true;
+    }
+
+    // The current element's text: "" when none or when it holds elements.
+    std::string GetData() const
+    {
+        std::size_t size = 0;
+        const char* text = Text(size);
+        return std::string(text, size);
+    }
+
+    int GetDataInt() const
+    {
+        std::size_t size = 0;
+        const char* text = Text(size);
+        return ToIntOf(text, size);
+    }
+
+    std::string GetAttrib(const char* name) const
+    {
+        std::size_t size = 0;
+        const char* value = Attrib(name, size);
+        return std::string(value, size);
+    }
+    int GetAttribInt(const char* name) const
+    {
+        std::size_t size = 0;
+        const char* value = Attrib(name, size);
+        return ToIntOf(value, size);
+    }
+
+private:
+    int FirstChild(int parent) const { return parent < 0 ? m_doc.Root() : m_doc.At(parent).firstChild; }
+
+    int Find(const char* name, std::size_t size) const
+    {
+        return m_main < 0 ? m_doc.FirstChildNamed(m_parent, name, size) : m_doc.NextSiblingNamed(m_main, name, size);
+    }
+
+    // As above for the whole zero-terminated name, which is not measured first: the search
+    // runs for every field of every status.
+    int Find(const char* name) const
+    {
+        int at = m_main < 0 ? FirstChild(m_parent) : m_doc.At(m_main).nextSibling;
+        for (; at >= 0; at = m_doc.At(at).nextSibling) {
+            const CQuickDoc::Node& node = m_doc.At(at);
+            std::uint32_t i = 0;
+            while (i < node.nameSize && node.name[i] == name[i])
+                ++i;
+            if (i == node.nameSize && name[i] == '\0')
+                return at;
+        }
+        return -1;
+    }
+
+    const char* Text(std::size_t& size) const
+    {
+        size = 0;
+        if (m_main < 0 || m_doc.At(m_main).firstChild >= 0)
+            return "";
+        size = m_doc.At(m_main).textSize;
+        return m_doc.At(m_main).text;
+    }
+
+    const char* Attrib(const char* name, std::size_t& size) const
+    {
+        size = 0;
+        if (m_main < 0)
+            return "";
+        const std::size_t nameSize = std::strlen(name);
+        const CQuickDoc::Node& node = m_doc.At(m_main);
+        for (std::uint32_t i = node.attrBegin; i < node.attrEnd; ++i) {
+            const CQuickDoc::Attr& attr = m_doc.AttrAt(i);
+            if (attr.nameSize == nameSize && std::memcmp(attr.name, name, nameSize) == 0) {
+                size = attr.valueSize;
+                return attr.value;
+            }
+        }
+        return "";
+    }
+
+    // AtoiText on a text not followed by a zero byte: the common case read in place, the
+    // rest from a copy.
+    static int ToIntOf(const char* text, std::size_t size)
+    {
+        std::size_t at = 0;
+        const bool negative = size > 0 && text[0] == '-';
+        if (size > 0 && (text[0] == '-' || text[0] == '+'))
+            ++at;
+        int value = 0;
+        int digits = 0;
+        while (at < size && digits < 9 && text[at] >= '0' && text[at] <= '9') {
+            value = value * 10 + (text[at] - '0');
+            ++at;
+            ++digits;
+        }
+        if (digits > 0 && (at == size || text[at] < '0' || text[at] > '9'))
+            return negative ? -value : value;
+        char buffer[32];
+        if (size < sizeof buffer) {
+            std::memcpy(buffer, text, size);
+            buffer[size] = '\0';
+            return AtoiText(buffer);
+        }
+        return AtoiText(std::string(text, size).c_str());
+    }
+
+    const CQuickDoc& m_doc;
+    int m_parent;
+    int m_main;
+    int m_child = -1;
+};
+
 inline int ToInt(const std::string& text)
 {
     return AtoiText(text.c_str());
@@ -170,12 +333,22 @@ inline int DataInt(const CDocReader& xml)
     return xml.GetDataInt();
 }
 
+inline int DataInt(const CQuickReader& xml)
+{
+    return xml.GetDataInt();
+}
+
 inline int AttribInt(const Base::CMarkupSTL& xml, const char* name)
 {
     return ToInt(xml.GetAttrib(name));
 }
 
 inline int AttribInt(const CDocReader& xml, const char* name)
+{
+    return xml.GetAttribInt(name);
+}
+
+inline int AttribInt(const CQuickReader& xml, const char* name)
 {
     return xml.GetAttribInt(name);
 }

@@ -1,0 +1,28 @@
+#include "maplib/MapObjectList.h"
+
+#include "maplib/DrawObject.h"
+
+CMapObjectList::CMapObjectList() = default;
+
+CMapObjectList::~CMapObjectList() = default;
+
+CDrawObject* CMapObjectList::Add(std::unique_ptr<CDrawObject> object)
+{
+    CDrawObject* added = object.get();
+    m_owned.push_back(std::move(object));
+    m_all.push_back(added);
+    return added;
+}
+
+void CMapObjectList::Reserve(size_t count)
+{
+    m_owned.reserve(count);
+    m_all.reserve(count);
+}
+
+void CMapObjectList::Clear()
+{
+    // The plain list first: nothing may find an object while it is being freed.
+    m_all.clear();
+    m_owned.clear();
+}
