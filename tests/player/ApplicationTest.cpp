@@ -4,7 +4,9 @@
 
 #include "Tovrel/UI/Application/Application.h"
 #include "Tovrel/UI/Application/ApplicationNativeEventFilter.h"
-#include "Qarvel/UI/Application/ApplicationEvents.h"
+#include "Shell/ApplicationEvents.h"
+#include "Shell/ScreenSize.h"
+#include "Shell/SkinLoader.h"
 #include "Tovrel/UI/MainWindow/WindowTitle.h"
 #include "toolkit/Button/ToolButton.h"
 #include "LogCapture.h"
@@ -38,7 +40,7 @@ TEST(PlayerStartup, ScreenSizesThatPassAndThatAsk)
     for (const Case& c : {Case{{QRect(0, 0, 1366, 768)}, true}, Case{{QRect(0, 0, 1365, 1080)}, false},
                           Case{{QRect(0, 0, 1280, 1024), QRect(1280, 0, 800, 600)}, true},
                           Case{{QRect(0, 0, 1920, 767)}, false}, Case{{}, false}}) {
-        EXPECT_EQ(c.large, Tovrel::CApplication::ScreensLargeEnough(c.screens))
+        EXPECT_EQ(c.large, Qarvel::ScreensLargeEnough(c.screens))
             << (c.screens.isEmpty() ? 0 : c.screens[0].width());
     }
 }
@@ -135,8 +137,8 @@ TEST(PlayerStartup, NoSkinInAFolderOfOtherFiles)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a plug-in");
     file.close();
-    EXPECT_EQ(nullptr, Tovrel::FindPlugin(QStringLiteral("Lavendra"), dir.path()));
-    EXPECT_EQ(nullptr, Tovrel::FindPlugin(QString(), dir.path()));
+    EXPECT_EQ(nullptr, Qarvel::LoadSkinPlugin(QStringLiteral("Lavendra"), dir.path()));
+    EXPECT_EQ(nullptr, Qarvel::LoadSkinPlugin(QString(), dir.path()));
 }
 
 TEST(PlayerStartup, FunctionKeysBecomeSignalsAndReachNoWidget)

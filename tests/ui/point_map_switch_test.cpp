@@ -12,7 +12,7 @@
 #include "SimWebService.h"
 
 #include "MainWindow/Title/MapTitle/MapTitleWidget.h"
-#include "MapPanel/MapWidget.h"
+#include "MapView/MapWidget.h"
 
 #include "ElementControl.h"
 #include "SignalControlMrg.h"
