@@ -99,6 +99,7 @@ function(qarvel_add_test_area name)
   endif()
   set(exe tst_${name})
   add_executable(${exe} ${sources})
+  set_property(GLOBAL APPEND PROPERTY QARVEL_TEST_EXECUTABLES ${exe})
   if(ARG_GUI)
     target_link_libraries(${exe} PRIVATE qarvel_testmain_gui)
   else()
@@ -132,4 +133,42 @@ function(qarvel_add_test_area name)
     TEST_FILTER "${timing_filter}"
     DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS timing)
+endfunction()
+
+# Files the build puts beside the programs besides its own programs and libraries (settings
+# templates, pictures, scenarios): tests copy them into a program folder of their own.
+function(qarvel_program_files)
+  set_property(GLOBAL APPEND PROPERTY QARVEL_PROGRAM_FILES ${ARGN})
+endfunction()
+
+function(_qarvel_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    _qarvel_collect_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Writes <build>/program-files.txt: everything the build puts into bin/ except the test
+# executables, benchmarks and fuzz targets (helper programs that tests start stay), one path
+# a line. The test main (tests/common/ProgramFolder.cpp)
+# gives each test a program folder of its own made from it, so that what the programs and
+# tests write beside the program never lands in bin/.
+function(qarvel_write_program_manifest)
+  _qarvel_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  get_property(tests GLOBAL PROPERTY QARVEL_TEST_EXECUTABLES)
+  set(files)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$"
+       OR target MATCHES "^(bench_|fuzz_|qarvel_pch_)" OR target IN_LIST tests)
+      continue()
+    endif()
+    list(APPEND files "$<TARGET_FILE:${target}>")
+  endforeach()
+  get_property(data GLOBAL PROPERTY QARVEL_PROGRAM_FILES)
+  list(APPEND files ${data})
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/program-files.txt CONTENT "$<JOIN:${files},\n>\n")
 endfunction()

@@ -12,6 +12,7 @@
 // QARVEL_E2E_RECORD_SECONDS sets the recording time of the first run (20 s unless given;
 // 60 for the full minute).
 #include "OperatorSite.h"
+#include "ProgramFolder.h"
 #include "SimRobotServer.h"
 
 #include <QColor>
@@ -149,27 +150,15 @@ protected:
             std::fprintf(stderr, "No AMQP broker named (QARVEL_TEST_AMQP_HOST/PORT): the site runs without ECS task rows.\n");
     }
 
-    // The programs run from a folder of their own, as an installation does, so that their
-    // settings, logs and recordings are this run's: a copy of each program beside links to
-    // what the build put beside them, and settings that name the recording folder.
+    // The programs run from the test's own program folder, as an installation does, so that
+    // their settings, logs and recordings are this run's; the settings name the recording
+    // folder.
     bool MakeProgramFolder()
     {
-        const QDir built = QFileInfo(QStringLiteral(QARVEL_PROGRAM_PATH)).absoluteDir();
-        QDir folder(work.path());
-        if (!folder.mkpath(QStringLiteral("program")) || !folder.cd(QStringLiteral("program")))
-            return false;
+        m_clientPath = QString::fromStdString(TestProgramFolder::ProgramPath(QARVEL_PROGRAM_NAME));
+        m_playerPath = QString::fromStdString(TestProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME));
+        const QDir folder = QFileInfo(m_clientPath).absoluteDir();
         m_programFolder = folder.absolutePath();
-        m_clientPath = folder.filePath(QStringLiteral("Qarvel"));
-        m_playerPath = folder.filePath(QStringLiteral("Tovrel"));
-        if (!QFile::copy(QStringLiteral(QARVEL_PROGRAM_PATH), m_clientPath) ||
-            !QFile::copy(QStringLiteral(TOVREL_PROGRAM_PATH), m_playerPath))
-            return false;
-        for (const char* name : {"plugins", "zor_sql.xml", "qarvel.log4cxx.properties", "tovrel.log4cxx.properties",
-                                 "translations", "MapBK"}) {
-            const QString from = built.filePath(QString::fromLatin1(name));
-            if (QFileInfo::exists(from) && !QFile::link(from, folder.filePath(QString::fromLatin1(name))))
-                return false;
-        }
         QFile settings(folder.filePath(QStringLiteral("param_setup.xml")));
         if (!settings.open(QIODevice::WriteOnly))
             return false;

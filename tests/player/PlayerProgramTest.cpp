@@ -2,6 +2,7 @@
 // open-file dialog and plays it; two screenshots at different ticks show the robots moved.
 
 #include "RecordingWriter.h"
+#include "ProgramFolder.h"
 #include "VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#ifdef TOVREL_PROGRAM_PATH
+#ifdef TOVREL_PROGRAM_NAME
 namespace {
 
 using PlayerTest::RecMap;
@@ -172,7 +173,7 @@ TEST(PlayerProgram, OpensARecordingPlaysItAndTheRobotsMove)
 
     PlayerOnXvfb run(display.display);
     run.player.setProcessEnvironment(run.env);
-    run.player.start(QStringLiteral(TOVREL_PROGRAM_PATH),
+    run.player.start(QString::fromStdString(TestProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
                      {QStringLiteral("--screenshots"), folder, QStringLiteral("--screenshot-every"), QStringLiteral("1")});
     ASSERT_TRUE(run.player.waitForStarted(10000));
     const Shot first = run.NextShot([](const Shot&) { return true; }, 30000);

@@ -6,6 +6,7 @@
 // login history starts empty. Program tests derive from ProgramOnXvfb.
 
 #include "UiSite.h"
+#include "ProgramFolder.h"
 #include "VirtualDisplay.h"
 
 #include <QElapsedTimer>
@@ -56,7 +57,7 @@ protected:
         client.setProcessEnvironment(env);
         client.setProcessChannelMode(QProcess::SeparateChannels);
         client.setWorkingDirectory(workFolder.path());
-        client.start(QStringLiteral(QARVEL_PROGRAM_PATH), arguments);
+        client.start(QString::fromStdString(TestProgramFolder::ProgramPath(QARVEL_PROGRAM_NAME)), arguments);
         ASSERT_TRUE(client.waitForStarted(10000));
     }
 

@@ -1,0 +1,29 @@
+#pragma once
+// Every test runs in a program folder of its own.
+//
+// The programs keep their settings, side files, recordings and logs beside themselves (the
+// folder of /proc/self/exe, QCoreApplication::applicationDirPath()). So that a test never
+// finds another's leftovers nor leaves its own in the build's bin/, the test main makes a
+// fresh folder under <build>/test-run/ holding what the build put into bin/ (programs and
+// libraries hard-linked, other files copied; <build>/program-files.txt lists them) and the
+// test executable, runs the tests from there with that folder as working folder, and
+// removes it afterwards (a failed run's folder stays for a look). CTest runs one test a
+// process, so each test has a folder of its own; the programs a test starts are taken from
+// the same folder (ProgramPath).
+//
+// QARVEL_TEST_PROGRAM_FOLDER in the environment names the folder the tests run in; when it
+// is set already (in the run started from the fresh folder, or set by hand to run the tests
+// in place, e.g. under a debugger) nothing is made.
+
+#include <string>
+
+namespace TestProgramFolder {
+
+// Returns -1 when the tests are to run in this process; otherwise they ran in a process
+// started from a folder of their own, and the result is main's exit status.
+int RunInFolderOfItsOwn(int argc, char** argv);
+
+// The program `name` in the folder the tests run in, e.g. ProgramPath("Qarvel").
+std::string ProgramPath(const std::string& name);
+
+} // namespace TestProgramFolder
