@@ -1,6 +1,7 @@
 #include "ProgramFolder.h"
 
 #include <signal.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,8 @@
 #include <system_error>
 #include <vector>
 
+extern char** environ;
+
 namespace fs = std::filesystem;
 
 namespace TestProgramFolder {
@@ -22,6 +25,7 @@ namespace TestProgramFolder {
 namespace {
 
 const char kFolderVariable[] = "QARVEL_TEST_PROGRAM_FOLDER";
+const char kParentVariable[] = "QARVEL_TEST_PROGRAM_FOLDER_PARENT";
 
 pid_t g_child = -1;
 
@@ -108,15 +112,36 @@ int StatusOf(int status)
 
 int RunInFolderOfItsOwn(int argc, char** argv)
 {
-    if (std::getenv(kFolderVariable))
+    if (std::getenv(kFolderVariable)) {
+        // Started by the run below: ends with it, should it be killed (a CTest time-out).
+        if (const char* parent = std::getenv(kParentVariable)) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (std::to_string(getppid()) != parent)
+                _exit(1);
+            unsetenv(kParentVariable);
+        }
         return -1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
-            return -1;   // test discovery: runs nothing
     }
+    if (IsDiscovery(argv))
+        return -1;
     const fs::path self = ThisProgram();
     if (self.empty())
         return -1;
+    return RunInFolder(self.string(), argv);
+}
+
+bool IsDiscovery(char** argv)
+{
+    for (int i = 1; argv[i]; ++i) {
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
+            return true;   // runs nothing, writes nothing
+    }
+    return false;
+}
+
+int RunInFolder(const std::string& test, char** argv)
+{
+    const fs::path self = fs::absolute(test);
     const fs::path bin = self.parent_path();
     const fs::path root = bin.parent_path() / "test-run";
     std::error_code error;
@@ -134,23 +159,18 @@ int RunInFolderOfItsOwn(int argc, char** argv)
     setenv(kFolderVariable, folder.c_str(), 1);
 
     const std::string program = (folder / self.filename()).string();
+    setenv(kParentVariable, std::to_string(getpid()).c_str(), 1);
+    // posix_spawn, not fork: a sanitizer build's process is large to copy.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    argv[0] = const_cast<char*>(program.c_str());
     std::fflush(nullptr);
-    g_child = fork();
-    if (g_child < 0) {
-        std::perror("fork");
+    const int spawned = posix_spawn(&g_child, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        std::fprintf(stderr, "test program folder: cannot start %s: %s\n", program.c_str(), std::strerror(spawned));
         return 1;
-    }
-    if (g_child == 0) {
-        // A killed parent (a CTest time-out) takes the run with it.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() == 1)
-            _exit(1);
-        if (chdir(folder.c_str()) != 0)
-            _exit(1);
-        argv[0] = const_cast<char*>(program.c_str());
-        execv(program.c_str(), argv);
-        std::perror("execv");
-        _exit(127);
     }
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
         ::signal(signal, PassOn);
@@ -162,7 +182,10 @@ int RunInFolderOfItsOwn(int argc, char** argv)
         fs::remove_all(folder, error);
     else
         std::fprintf(stderr, "test program folder kept: %s\n", folder.c_str());
-    return StatusOf(status);
+    // The tests ran in the child, which did its own checks at exit (a sanitizer build's
+    // leak check among them): none are repeated here.
+    std::fflush(nullptr);
+    _exit(StatusOf(status));
 }
 
 std::string ProgramPath(const std::string& name)

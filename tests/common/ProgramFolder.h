@@ -20,8 +20,17 @@
 namespace TestProgramFolder {
 
 // Returns -1 when the tests are to run in this process; otherwise they ran in a process
-// started from a folder of their own, and the result is main's exit status.
+// started from a folder of their own, and this process ends with its status.
 int RunInFolderOfItsOwn(int argc, char** argv);
+
+// Runs the test executable `test` with the arguments argv[1..] (argv ends with a null) from
+// a fresh folder, and ends this process with its status; returns only when the folder
+// could not be made. CTest starts every test through qarvel_test_launcher, which does this
+// without loading what the test executable loads.
+int RunInFolder(const std::string& test, char** argv);
+
+// True when the arguments ask GoogleTest for the list of tests only.
+bool IsDiscovery(char** argv);
 
 // The program `name` in the folder the tests run in, e.g. ProgramPath("Qarvel").
 std::string ProgramPath(const std::string& name);
