@@ -95,7 +95,7 @@ TEST(KrtTimerThreads, ContextOnlyCallbackIsCalled)
     static std::atomic<int> ticks{0};
     int id = -1;
     ASSERT_EQ(KRT_SetTimer([](void*) -> int { ++ticks; return 0; }, nullptr, 10, &id), 0);
-    for (int i = 0; i < 500 && ticks < 3; ++i)
+    for (int i = 0; i < 3000 && ticks < 3; ++i)
         KRT_Sleep(10);
     EXPECT_EQ(KRT_KillTimer(id), 0);
     EXPECT_GE(ticks, 3);

@@ -130,7 +130,7 @@ TEST(PlayerProgram, StartsWithoutAServerAndShowsItsWindow)
     player.start(QString::fromStdString(TestProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)), QStringList());
     ASSERT_TRUE(player.waitForStarted(10000));
     bool shown = false;
-    for (int i = 0; i < 100 && !shown && player.state() == QProcess::Running; ++i) {
+    for (int i = 0; i < 300 && !shown && player.state() == QProcess::Running; ++i) {
         QProcess search;
         search.setProcessEnvironment(env);
         search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),

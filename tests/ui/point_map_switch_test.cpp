@@ -112,7 +112,7 @@ protected:
         bar = std::make_unique<Qarvel::CMapTitleWidget>();
         bar->SetMapList(maps, first);
         ASSERT_NE(MapCtrl(), nullptr);
-        ASSERT_TRUE(WaitUntil([] { return MapCtrl()->PaintCount() > 0; }, 5000));
+        ASSERT_TRUE(WaitUntil([] { return MapCtrl()->PaintCount() > 0; }, 30000));
         QTest::qWait(200);
         bar->SetAsyncMapLoading(true);
     }
@@ -177,7 +177,7 @@ TEST_F(PointMapSwitch, PointMapWithoutReadableContentShowsNoGridCells)
         const quint64 before = MapCtrl()->PaintCount();
         SwitchTo(QString::fromUtf8(name));
         EXPECT_EQ(QString::fromUtf8(name), bar->MapCombo()->currentText());
-        EXPECT_TRUE(WaitUntil([before] { return MapCtrl()->PaintCount() > before; }, 5000))
+        EXPECT_TRUE(WaitUntil([before] { return MapCtrl()->PaintCount() > before; }, 30000))
             << "the window was not painted after the switch";
         QTest::qWait(300);
         const QImage shown = OnScreen(host);

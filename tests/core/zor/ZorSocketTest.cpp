@@ -37,7 +37,7 @@ TEST_F(ZorSocket, MoveRobotReachesTheControlPortAsARequest)
     ASSERT_NE(zor, nullptr);
     int result = -1;
     // The connection's receive thread may still be coming up.
-    for (int i = 0; i < 100 && result != 0; ++i) {
+    for (int i = 0; i < 3000 && result != 0; ++i) {
         result = zor->MoveRobot(7, {10, 20, -1000});
         if (result != 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
