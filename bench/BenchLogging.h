@@ -1,35 +1,49 @@
-// Benchmarks run with the logger at Warn: the parsers and the recorder log each document at
-// Info, and a site runs with those records switched off.
+// Benchmarks log as the shipped programs do: the logging configuration the build puts beside
+// the programs (bin/), read as the program reads it at start-up; the log files go to a
+// folder of the benchmark's own, removed when it ends.
 #pragma once
 
+#include "base/FileUtil.h"
 #include "base/Log.h"
 #include "base/Singleton.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <unistd.h>
 
 namespace Bench {
 
-inline void QuietLogging()
+inline std::string& LogFolder()
 {
-    char path[] = "/tmp/qarvel-bench-log.XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
-        return;
-    if (FILE* file = fdopen(fd, "w")) {
-        std::fputs("log4j.rootLogger=WARN, stderr\n"
-                   "log4j.appender.stderr=org.apache.log4j.ConsoleAppender\n"
-                   "log4j.appender.stderr.Target=System.err\n"
-                   "log4j.appender.stderr.layout=org.apache.log4j.PatternLayout\n"
-                   "log4j.appender.stderr.layout.ConversionPattern=%m%n\n",
-                   file);
-        std::fclose(file);
-        Base::CSingleton<Base::CLog>::Instance().Configure(path);
-    } else {
-        close(fd);
+    static std::string folder;
+    return folder;
+}
+
+// configName: the program's configuration, "qarvel.log4cxx.properties" for the client's
+// paths, "tovrel.log4cxx.properties" for the player's. Ends the benchmark when it is missing:
+// a figure measured without the shipped logging would mislead.
+inline void ShippedLogging(const char* configName = "qarvel.log4cxx.properties")
+{
+    const std::string config = Base::FileUtil::GetCurExeDir() + configName;
+    char folder[] = "/tmp/qarvel-bench-XXXXXX";
+    if (access(config.c_str(), R_OK) != 0 || !mkdtemp(folder)) {
+        std::fprintf(stderr, "the shipped logging configuration %s cannot be read\n", config.c_str());
+        std::exit(2);
     }
-    unlink(path);
+    LogFolder() = folder;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(LogFolder(), ignored);
+    });
+    // The configuration names its files relative to the program folder, as the programs set it.
+    setenv("QARVEL_PROGRAM_DIR", (LogFolder() + "/").c_str(), 1);
+    if (!Base::CSingleton<Base::CLog>::Instance().Configure(config.c_str())) {
+        std::fprintf(stderr, "the shipped logging configuration %s was not taken\n", config.c_str());
+        std::exit(2);
+    }
+    std::printf("logging: %s, its files in %s/log\n", config.c_str(), folder);
 }
 
 } // namespace Bench

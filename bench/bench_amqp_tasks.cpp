@@ -14,6 +14,8 @@
 #include "base/Log.h"
 #include "base/UuidUtil.h"
 
+#include "BenchLogging.h"
+
 #include <amqp.h>
 #include <amqp_framing.h>
 #include <amqp_tcp_socket.h>
@@ -23,7 +25,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -185,15 +186,7 @@ BENCHMARK(BM_ConsumerIntoTaskTables)->UseManualTime()->Iterations(1)->Unit(bench
 
 int main(int argc, char** argv)
 {
-    // As in the program: every received body is logged at info level, into a file.
-    const std::string config = "/tmp/bench_amqp_tasks.log4cxx.properties";
-    std::ofstream(config) << "log4j.rootLogger=INFO, F\n"
-                             "log4j.appender.F=org.apache.log4j.FileAppender\n"
-                             "log4j.appender.F.File=/tmp/bench_amqp_tasks.log\n"
-                             "log4j.appender.F.Append=false\n"
-                             "log4j.appender.F.layout=org.apache.log4j.PatternLayout\n"
-                             "log4j.appender.F.layout.ConversionPattern=%d %-5p %c - %m%n\n";
-    Base::CSingleton<Base::CLog>::Instance().Configure(config.c_str());
+    Bench::ShippedLogging();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (g_rawRate > 0 && g_managerRate > 0)

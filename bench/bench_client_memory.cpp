@@ -1,17 +1,23 @@
 // The client program's resident memory and CPU on a large site: the simulator (in this
 // process) plays 10 grid maps of 200 x 200 cells and 5,000 robots (500 a map, one robot
-// control server publishing them all, a status per robot every 500 ms); the client runs as
-// a process on a virtual X server, logs in through its login window (xdotool types the
+// control server publishing them all, a status per robot every 500 ms, paths every second
+// and blocked cells every 5 s); the client runs as a process on a virtual X server with its
+// shipped logging configuration, logs in through its login window (xdotool types the
 // password) and shows the first map. Printed:
 //  - the baseline: the client's resident memory at its login window, before any site data;
 //  - the resident memory once it holds the site (robots reported online, map shown), and
-//    after a further settling time, against the aim of 300 MB;
+//    after a further settling time, against the aim of 220 MB;
 //  - the client's CPU (user + system time over wall time, in % of one core) while it shows
 //    the map of the 5,000-robot site (a picture of its window every 5 s included: the
-//    pictures' announcements tell the robots counted online).
+//    pictures' announcements tell the robots counted online), against the aim of 20 %,
+//    beside a plain SUB loop in this process that receives the same documents;
+//  - the documents the simulator published while sampled and those the plain SUB received
+//    (they must be equal), and whether the client logged dropping any.
 // Not a timed test: run it by hand (bin/bench_client_memory [seconds of sampling, 60 unless given]).
 
+#include "SimRobotServer.h"
 #include "SiteSimulator.h"
+#include "UnitFrame.h"
 #include "VirtualDisplay.h"
 
 #include <QCoreApplication>
@@ -22,10 +28,16 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <zmq.hpp>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +45,8 @@ namespace {
 constexpr int kMaps = 10;
 constexpr int kCells = 200;
 constexpr int kRobotsPerMap = 500;
+constexpr double kAimMb = 220.0;
+constexpr double kAimCpuPercent = 20.0;
 
 std::string SiteText()
 {
@@ -76,6 +90,73 @@ double CpuSeconds(qint64 pid)
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / ticks;
+}
+
+// A plain SUB loop beside the client on the robot control server's PUB: counts the published
+// documents it receives and the CPU its thread takes to do so.
+class CPlainSub
+{
+public:
+    explicit CPlainSub(int pubPort) : m_sub(m_context, zmq::socket_type::sub)
+    {
+        m_sub.set(zmq::sockopt::linger, 0);
+        m_sub.set(zmq::sockopt::subscribe, "");
+        m_sub.set(zmq::sockopt::rcvtimeo, 100);
+        m_sub.connect("tcp://127.0.0.1:" + std::to_string(pubPort));
+        m_thread = std::thread([this] {
+            while (!m_stop.load()) {
+                zmq::message_t body;
+                if (!m_sub.recv(body))
+                    continue;
+                if (UnitFrame::ReadHeader(body.data(), body.size()).type == UnitFrame::TypePublished)
+                    m_received.fetch_add(1, std::memory_order_relaxed);
+                timespec cpu{};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+                m_cpuNs.store(static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec, std::memory_order_relaxed);
+            }
+        });
+    }
+    ~CPlainSub()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    std::uint64_t Received() const { return m_received.load(std::memory_order_relaxed); }
+    double CpuSeconds() const { return static_cast<double>(m_cpuNs.load(std::memory_order_relaxed)) / 1e9; }
+
+private:
+    zmq::context_t m_context{1};
+    zmq::socket_t m_sub;
+    std::atomic<bool> m_stop{false};
+    std::atomic<std::uint64_t> m_received{0};
+    std::atomic<long long> m_cpuNs{0};
+    std::thread m_thread;
+};
+
+struct DeliveryCounts
+{
+    std::uint64_t sent = 0;
+    std::uint64_t received = 0;
+    bool quiet = false;
+};
+
+// Both counts at a moment when nothing is on the way: neither count moved for 150 ms (the
+// site publishes in bursts, a tick every 500 ms).
+DeliveryCounts QuietCounts(const CSimRobotServer& server, const CPlainSub& sub)
+{
+    DeliveryCounts counts;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::uint64_t sent = server.PublishedCount();
+        const std::uint64_t received = sub.Received();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        counts = {server.PublishedCount(), sub.Received(), false};
+        if (counts.sent == sent && counts.received == received) {
+            counts.quiet = true;
+            return counts;
+        }
+    }
+    return counts;
 }
 
 QString XdoTool(const QString& display, const QStringList& arguments)
@@ -185,7 +266,16 @@ int main(int argc, char** argv)
     std::printf("site held, map shown (%d robots counted online, %.0f s) %8.1f MB\n", online, waited.elapsed() / 1000.0,
                 loaded);
 
+    // Every published document must arrive: the plain SUB beside the client counts them,
+    // and the client would log any it dropped from its own queue.
+    CPlainSub plain(sim.Robots().PubPort());
+    waited.restart();
+    while (plain.Received() == 0 && waited.elapsed() < 10000)
+        QThread::msleep(50);
+    const DeliveryCounts first = QuietCounts(sim.Robots(), plain);
+
     const double cpuStart = CpuSeconds(client.processId());
+    const double plainCpuStart = plain.CpuSeconds();
     QElapsedTimer sampled;
     sampled.start();
     qint64 nextReport = 10000;
@@ -199,14 +289,34 @@ int main(int argc, char** argv)
             nextReport += 10000;
         }
     }
-    const double cpu = (CpuSeconds(client.processId()) - cpuStart) / (sampled.elapsed() / 1000.0);
+    const double seconds = sampled.elapsed() / 1000.0;
+    const double cpu = (CpuSeconds(client.processId()) - cpuStart) / seconds;
+    const double plainCpu = (plain.CpuSeconds() - plainCpuStart) / seconds;
     const double settled = ResidentMb(client.processId());
-    std::printf("after %d s more                                          %8.1f MB (aim: at most 300 MB: %s)\n",
-                sampleSeconds, settled, settled <= 300.0 ? "met" : "NOT met");
+    const bool running = client.state() == QProcess::Running;
+    const DeliveryCounts last = QuietCounts(sim.Robots(), plain);
+    const std::uint64_t sent = last.sent - first.sent;
+    const std::uint64_t received = last.received - first.received;
+    const QByteArray clientErrors = client.readAllStandardError();
+    const bool clientDropped = clientErrors.contains("published message queue full");
+
+    std::printf("after %d s more                                          %8.1f MB (aim: at most %.0f MB: %s)\n",
+                sampleSeconds, settled, kAimMb, settled <= kAimMb ? "met" : "NOT met");
     std::printf("held over the baseline                                 %8.1f MB\n", settled - atLogin);
-    std::printf("client CPU with the map shown, 5,000-robot site         %7.1f %% of one core (over %d s)\n",
-                cpu * 100.0, sampleSeconds);
+    std::printf("client CPU with the map shown, 5,000-robot site         %7.1f %% of one core (over %.0f s; aim: at most "
+                "%.0f %%: %s)\n",
+                cpu * 100.0, seconds, kAimCpuPercent, cpu * 100.0 <= kAimCpuPercent ? "met" : "NOT met");
+    std::printf("baseline: a plain SUB loop receiving the same documents %7.1f %% of one core\n", plainCpu * 100.0);
+    std::printf("documents published while sampled %llu (%.0f a second), received by the plain SUB %llu: %s; "
+                "the client logged %s\n",
+                static_cast<unsigned long long>(sent), sent / seconds, static_cast<unsigned long long>(received),
+                !first.quiet || !last.quiet ? "NOT counted (no quiet moment)"
+                                            : received == sent ? "all delivered" : "NOT all delivered",
+                clientDropped ? "DROPPING published messages" : "no dropped messages");
+    if (!running)
+        std::printf("the client ended while sampled: %s\n", clientErrors.right(2000).constData());
+    const bool delivered = first.quiet && last.quiet && received == sent && sent > 0 && !clientDropped;
     stop();
     sim.Stop();
-    return 0;
+    return running && delivered ? 0 : 1;
 }

@@ -4,10 +4,15 @@
 // The ...Ratio2 cases draw into an image of twice the pixels at device pixel ratio 2, as on a scaled screen.
 // The PointMap... cases draw a topology map of 3,000 points and 6,000 roads with direction arrows and 1,000
 // robots into 1920 x 1080, the whole map and zoomed in.
-// The Live... cases hold a live site (5,000 robots, 6,000 shelves, 200 x 200 grid, 1920 x 1080): every robot
-// moved before each frame, a pan by 50 px per frame or a zoom step per frame, the whole site and zoomed in;
-// each beside a Plain... baseline drawn with QPainter alone (the kept cells blitted plus 5,000 sprites turned
-// beforehand, or every shown cell filled again plus the sprites); a table at the end puts each beside its baseline.
+// The Live... cases hold a live site (5,000 robots with the client's picture names, a quarter carrying a
+// shelf, 6,000 shelves, 200 x 200 grid, 1920 x 1080): every robot moved before each frame, a pan by 50 px
+// per frame or a zoom step per frame, the whole site and zoomed in; each beside a Plain... baseline drawn
+// with QPainter alone (the kept cells blitted, or every shown cell filled again, plus the same robot
+// pictures turned beforehand and placed where the map places them); a table at the end puts each beside
+// its baseline. Every live and plain case first checks that its robots show (pixels changed against
+// the frame without robots); the program fails when they do not.
+#include "maplib/DrawBitmap.h"
+#include "maplib/DrawImage.h"
 #include "maplib/EMapCtrl30.h"
 
 #include <string>
@@ -16,10 +21,12 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -207,7 +214,21 @@ void WholeSiteRatio2(benchmark::State& state) { Frame(state, 0.1f, 2.0); }
 void ZoomedInRatio2(benchmark::State& state) { Frame(state, 2.0f, 2.0); }
 void WholeSiteCellChangesRatio2(benchmark::State& state) { FrameWithCellChange(state, 0.1f, 2.0); }
 
-// A live site: 5,000 robots on the grid, their map positions kept for moving them.
+// A live site: 5,000 ZOR-D robots on the grid with the pictures the client hands the map library
+// (online, offline, in alarm; a quarter online carrying a shelf), their map positions kept for
+// moving them.
+const char* const kOnline = "/robot/zord_online.png";
+const char* const kOffline = "/robot/zord_offline.png";
+const char* const kAlarm = "/robot/zord_alarm.png";
+const char* const kShelf = "/robot/zord_shelf.png";
+constexpr int kLiveRobots = 5000;
+
+// Robot i's base picture and whether it carries a shelf.
+const char* RobotPicture(int i) { return i % 4 == 1 ? kOffline : i % 4 == 2 ? kAlarm : kOnline; }
+bool CarriesShelf(int i) { return i % 4 == 3; }
+
+std::wstring Wide(const char* text) { return QString::fromLatin1(text).toStdWString(); }
+
 struct LiveSite
 {
     std::unique_ptr<CEMapCtrl30> map;
@@ -215,7 +236,7 @@ struct LiveSite
     std::vector<std::array<float, 3>> robots;  // x, y, heading
 };
 
-LiveSite MakeLiveSite(float zoom)
+LiveSite MakeLiveSite(float zoom, bool withRobots = true)
 {
     LiveSite site;
     site.map = std::make_unique<CEMapCtrl30>();
@@ -236,14 +257,95 @@ LiveSite MakeLiveSite(float zoom)
         site.values[i] = 11;
     map.SetMapValue(site.values.data(), static_cast<int>(site.values.size()), 1000, 1000, 0);
     map.SetZoom(zoom);
-    const wchar_t* pictures[] = {L"zord_online", L"zord_offline", L"zord_charging", L"zord_alarm"};
-    for (int id = 1; id <= 5000; ++id) {
+    for (int id = 1; id <= kLiveRobots; ++id) {
         const std::array<float, 3> r{static_cast<float>(random() % 200), static_cast<float>(random() % 200),
                                      static_cast<float>(random() % 360)};
         site.robots.push_back(r);
-        map.AddMapEle(id, L"", L"", pictures[id % 4], id, r[0], r[1], r[2], 0, 1, 1);
+        if (!withRobots)
+            continue;
+        // As the client does: the element is added as an online robot, then its status applied.
+        map.AddMapEle(id, L"", L"", Wide(kOnline), id, r[0], r[1], r[2], 0, 1, 1);
+        map.ChangeMapEle(id, L"", Wide(RobotPicture(id)));
+        if (CarriesShelf(id))
+            map.ChangeMapEleByStatus(id, Wide(kShelf), r[2], 0, 0);
     }
     return site;
+}
+
+// The robots must show: every pixel that differs from the same frame without robots is counted,
+// and each robot whose picture lies in the window must change some pixel of its own square.
+struct DrawnCheck
+{
+    qint64 changedPixels = 0;
+    int inWindow = 0;
+    int shown = 0;
+    bool Passed() const { return inWindow > 0 && shown * 100 >= inWindow * 95; }
+};
+std::map<std::string, DrawnCheck> g_drawn;
+bool g_drawnFailed = false;
+
+// The square each robot's picture covers at this view (as the map places its elements).
+QRect RobotSquare(const CMapRect& drawn, const std::array<float, 3>& r)
+{
+    const int w = drawn.Width(), h = drawn.Height();
+    const int x = static_cast<int>(drawn.left + w * r[0] / 200 + w / 200 / 2);
+    const int y = static_cast<int>(drawn.top + h * (200 - 1 - r[1]) / 200 + h / 200 / 2);
+    const int half = qMax(1, static_cast<int>(w * 0.9 / 200 / 2));
+    return QRect(x - half, y - half, 2 * half, 2 * half);
+}
+
+void PrintDrawnChecks()
+{
+    std::printf("\n%-28s %14s %18s\n", "robots drawn", "pixels changed", "robots in window");
+    for (const auto& entry : g_drawn)
+        std::printf("%-28s %14lld %8d of %7d%s\n", entry.first.c_str(), static_cast<long long>(entry.second.changedPixels),
+                    entry.second.shown, entry.second.inWindow, entry.second.Passed() ? "" : "   NOT DRAWN");
+}
+
+bool CheckRobotsDrawn(benchmark::State& state, const std::string& name, const QImage& with, const QImage& without,
+                      const CMapRect& drawn, const std::vector<std::array<float, 3>>& robots)
+{
+    DrawnCheck check;
+    const QRect window = with.rect();
+    for (int y = 0; y < with.height(); ++y) {
+        const auto* a = reinterpret_cast<const quint32*>(with.constScanLine(y));
+        const auto* b = reinterpret_cast<const quint32*>(without.constScanLine(y));
+        for (int x = 0; x < with.width(); ++x)
+            check.changedPixels += a[x] != b[x];
+    }
+    for (const auto& r : robots) {
+        const QRect square = RobotSquare(drawn, r).intersected(window);
+        if (square.width() < square.height() / 2 + 1 || square.height() < square.width() / 2 + 1)
+            continue;  // mostly outside the window
+        ++check.inWindow;
+        bool changed = false;
+        for (int y = square.top(); y <= square.bottom() && !changed; ++y) {
+            const auto* a = reinterpret_cast<const quint32*>(with.constScanLine(y));
+            const auto* b = reinterpret_cast<const quint32*>(without.constScanLine(y));
+            for (int x = square.left(); x <= square.right() && !changed; ++x)
+                changed = a[x] != b[x];
+        }
+        check.shown += changed;
+    }
+    g_drawn[name] = check;
+    if (check.Passed())
+        return true;
+    g_drawnFailed = true;
+    state.SkipWithError(("robots not drawn: " + std::to_string(check.shown) + " of " + std::to_string(check.inWindow)
+                         + " in the window").c_str());
+    return false;
+}
+
+// The live site's frame beside the same frame without robots.
+bool CheckLiveSite(benchmark::State& state, LiveSite& site, float zoom, const std::string& name)
+{
+    QImage with = Target(1.0), without = Target(1.0);
+    site.map->RenderTo(with);
+    LiveSite empty = MakeLiveSite(zoom, false);
+    empty.map->RenderTo(without);
+    CMapRect drawn;
+    site.map->GetMapRect(drawn);
+    return CheckRobotsDrawn(state, name, with, without, drawn, site.robots);
 }
 
 void LiveRobotsMoving(benchmark::State& state, float zoom, const char* name)
@@ -251,6 +353,8 @@ void LiveRobotsMoving(benchmark::State& state, float zoom, const char* name)
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
     LiveSite site = MakeLiveSite(zoom);
+    if (!CheckLiveSite(state, site, zoom, name))
+        return;
     QImage image = Target(1.0);
     site.map->RenderTo(image);
     float step = 0.25f;
@@ -270,6 +374,8 @@ void LivePan(benchmark::State& state, float zoom, const char* name)
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
     LiveSite site = MakeLiveSite(zoom);
+    if (!CheckLiveSite(state, site, zoom, name))
+        return;
     QImage image = Target(1.0);
     site.map->RenderTo(image);
     int delta = 50;
@@ -286,6 +392,8 @@ void LiveZoomStep(benchmark::State& state, float zoom, const char* name)
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
     LiveSite site = MakeLiveSite(zoom);
+    if (!CheckLiveSite(state, site, zoom, name))
+        return;
     QImage image = Target(1.0);
     site.map->RenderTo(image);
     bool in = false;
@@ -297,59 +405,107 @@ void LiveZoomStep(benchmark::State& state, float zoom, const char* name)
     }
 }
 
-// The plain QPainter frames: sprites turned beforehand (four pictures, every 10 degrees).
+// The plain QPainter frames draw the same robot pictures at the same places and sizes: the map's
+// artwork rasterised and turned beforehand, one sprite per picture and whole degree, placed
+// untransformed; robots outside the window are skipped.
 struct PlainSite
 {
-    QImage cells;                 // the kept cells of the first frame
-    std::vector<QImage> sprites;  // picture x 36 + angle / 10
-    std::vector<QPoint> places;
-    std::vector<int> kinds;
+    QImage cells;                 // the kept cells of the first frame (bands, cells, compass)
+    std::vector<QImage> sprites;  // picture x 360 + degree
+    std::vector<QPoint> places;   // the sprite's top left
+    std::vector<int> robot;       // per robot: its base sprite
+    std::vector<int> shelf;       // per robot: its shelf sprite, or -1
+    std::vector<std::array<float, 3>> robots;
+    CMapRect drawn;
     int cellSize = 0;
+    int side = 0;
 };
+
+// The picture of the map's artwork named, rasterised at w x h device pixels.
+QImage Artwork(const char* name, int w, int h)
+{
+    QSvgRenderer svg(CDrawBitmap::ResourcePath(CDrawImage::ResourceIdOf(name)));
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    svg.render(&painter, QRectF(0, 0, w, h));
+    return image;
+}
 
 PlainSite MakePlainSite(float zoom)
 {
     PlainSite plain;
-    LiveSite site = MakeLiveSite(zoom);
+    LiveSite site = MakeLiveSite(zoom, false);
     plain.cells = Target(1.0);
     site.map->RenderTo(plain.cells);
-    CMapRect drawn;
-    site.map->GetMapRect(drawn);
-    plain.cellSize = drawn.Width() / 200;
-    const int side = qMax(2, plain.cellSize);
-    const QColor colours[4] = {QColor(30, 185, 224), QColor(150, 150, 150), QColor(60, 200, 90), QColor(220, 60, 60)};
-    for (const QColor& colour : colours) {
-        for (int a = 0; a < 36; ++a) {
-            QImage sprite(side, side, QImage::Format_ARGB32_Premultiplied);
+    site.map->GetMapRect(plain.drawn);
+    plain.robots = site.robots;
+    plain.cellSize = plain.drawn.Width() / 200;
+    // The element's picture: 0.9 of a cell, turned about its centre into a square of whole pixels.
+    const double size = plain.drawn.Width() * 0.9 / 200;
+    const int raster = qMax(1, static_cast<int>(std::ceil(size)));
+    plain.side = 2 * static_cast<int>(std::ceil(std::hypot(size, size) / 2 + 2));
+    for (const char* picture : {"zord_online", "zord_offline", "zord_alarm", "zord_shelf"}) {
+        const QImage art = Artwork(picture, raster, raster);
+        for (int a = 0; a < 360; ++a) {
+            QImage sprite(plain.side, plain.side, QImage::Format_ARGB32_Premultiplied);
             sprite.fill(Qt::transparent);
             QPainter p(&sprite);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.translate(side / 2.0, side / 2.0);
-            p.rotate(a * 10);
-            p.setBrush(colour);
-            p.setPen(Qt::NoPen);
-            p.drawRect(QRectF(-side / 3.0, -side / 2.5, side / 1.5, side / 1.25));
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.translate(plain.side / 2.0, plain.side / 2.0);
+            p.rotate(-a);
+            p.drawImage(QRectF(-size / 2, -size / 2, size, size), art);
             plain.sprites.push_back(sprite);
         }
     }
+    const int w = plain.drawn.Width(), h = plain.drawn.Height();
     for (size_t i = 0; i < site.robots.size(); ++i) {
         const auto& r = site.robots[i];
-        plain.places.emplace_back(drawn.left + static_cast<int>(r[0] * drawn.Width() / 200) - side / 2,
-                                  drawn.bottom - static_cast<int>(r[1] * drawn.Height() / 200) - side / 2);
-        plain.kinds.push_back(static_cast<int>((i % 4) * 36 + static_cast<int>(r[2]) / 10 % 36));
+        const int id = static_cast<int>(i + 1);
+        const int x = static_cast<int>(plain.drawn.left + w * r[0] / 200 + w / 200 / 2);
+        const int y = static_cast<int>(plain.drawn.top + h * (200 - 1 - r[1]) / 200 + h / 200 / 2);
+        plain.places.emplace_back(x - plain.side / 2, y - plain.side / 2);
+        const int degree = (static_cast<int>(r[2]) % 360 + 360) % 360;
+        const int picture = RobotPicture(id) == kOffline ? 1 : RobotPicture(id) == kAlarm ? 2 : 0;
+        plain.robot.push_back(picture * 360 + degree);
+        plain.shelf.push_back(CarriesShelf(id) ? 3 * 360 + degree : -1);
     }
     return plain;
 }
 
 void DrawSprites(QPainter& painter, const PlainSite& plain, int dx = 0)
 {
-    for (size_t i = 0; i < plain.places.size(); ++i)
-        painter.drawImage(plain.places[i] + QPoint(dx, 0), plain.sprites[static_cast<size_t>(plain.kinds[i])]);
+    const QRect window(0, 0, 1920, 1080);
+    for (size_t i = 0; i < plain.places.size(); ++i) {
+        const QPoint at = plain.places[i] + QPoint(dx, 0);
+        if (!window.intersects(QRect(at, QSize(plain.side, plain.side))))
+            continue;
+        painter.drawImage(at, plain.sprites[static_cast<size_t>(plain.robot[i])]);
+        if (plain.shelf[i] >= 0)
+            painter.drawImage(at, plain.sprites[static_cast<size_t>(plain.shelf[i])]);
+    }
+}
+
+// The plain frame draws its robots too.
+bool CheckPlainSite(benchmark::State& state, const PlainSite& plain, const std::string& name)
+{
+    QImage with = plain.cells;
+    {
+        QPainter painter(&with);
+        DrawSprites(painter, plain);
+    }
+    return CheckRobotsDrawn(state, name, with, plain.cells, plain.drawn, plain.robots);
 }
 
 void PlainKeptCells(benchmark::State& state, float zoom, const char* name)
 {
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
     PlainSite plain = MakePlainSite(zoom);
+    if (!CheckPlainSite(state, plain, name))
+        return;
     QImage image = Target(1.0);
     int dx = 1;
     FrameClock clock(state, name);
@@ -364,7 +520,11 @@ void PlainKeptCells(benchmark::State& state, float zoom, const char* name)
 // Every shown cell filled again (shelves darker), then the sprites.
 void PlainCellRedraw(benchmark::State& state, float zoom, const char* name)
 {
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
     PlainSite plain = MakePlainSite(zoom);
+    if (!CheckPlainSite(state, plain, name))
+        return;
     QImage image = Target(1.0);
     const int cell = qMax(1, plain.cellSize);
     int shift = 0;
@@ -429,5 +589,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     PrintBesideBaselines();
-    return 0;
+    PrintDrawnChecks();
+    return g_drawnFailed ? 1 : 0;
 }

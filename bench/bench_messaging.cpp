@@ -5,13 +5,15 @@
 // Before the benchmarks it runs the same bursts, interleaved, through a plain cppzmq SUB
 // loop (the baseline), through a unit connection alone and through the manager and its
 // dispatcher (a counting handler, and the generation B handler writing into the robot
-// store), and prints each as a ratio of the baseline.
+// store), and prints each as a ratio of the baseline; the last against the aim of at least
+// 0.6, with the shipped logging.
 
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"
 #include "mq/ZmqMgr.h"
 #include "robot/robot_hash/RobotHash.h"
+#include "robot/robot_hash/RobotVisitors.h"
 #include "zmq/ZmqSub.h"
 
 #include "UnitFrame.h"
@@ -32,13 +34,18 @@
 
 namespace {
 
+constexpr double kAimRatio = 0.6;
+
+// A status as a generation B server sends it (the layout the site simulator publishes).
 std::string RobotStatusDoc(int id)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Message><Type>ROBOT_STATUS</Type><MapCode>M1</MapCode>"
            "<Robot><Id>" + std::to_string(id) + "</Id><IP>10.0.0." + std::to_string(id % 250) +
-           "</IP><Status>1</Status><X>12345</X><Y>67890</Y><Angle>90</Angle><Battery>87</Battery>"
-           "<Speed>1200</Speed><Pod><Id>P0001</Id><Angle>0</Angle></Pod><Task><Id>T" + std::to_string(id) +
-           "</Id><State>2</State></Task><Box><Count>0</Count></Box></Robot></Message>";
+           "</IP><Pos x=\"12345\" y=\"67890\"/><LiftHeight>0</LiftHeight><Direction>90</Direction><Weight>0</Weight>"
+           "<Battery>87</Battery><Status>2</Status><AlarmMain>0</AlarmMain><AlarmSub>0</AlarmSub><Stop>0</Stop>"
+           "<Stay>0</Stay><HasCar>0</HasCar><Remove>0</Remove><Change>0</Change><Version>3.2.1</Version>"
+           "<RollerStatus>0</RollerStatus></Robot><Pod><Id>P0001</Id><Direction>0</Direction><Bind>1</Bind></Pod>"
+           "<Box num=\"0\"></Box></Message>";
 }
 
 // The server's control side: answers every registration, as a live server does. Without
@@ -297,7 +304,7 @@ void WaitJoined(zmq::socket_t& pub, std::atomic<std::uint64_t>& delivered)
     }
 }
 
-void PrintIngestRatios()
+bool PrintIngestRatios()
 {
     constexpr int kRounds = 150;
     constexpr int kBurst = 900;   // below the default receive high-water mark
@@ -317,8 +324,18 @@ void PrintIngestRatios()
         const char* name;
         zmq::socket_t* pub;
         std::atomic<std::uint64_t>* delivered;
-        double seconds = 0;
+        std::vector<double> seconds;   // per burst delivered whole
         int lost = 0;
+        // The typical burst: the median, so that a burst hit by other load on the machine
+        // does not count against one subject more than another.
+        double Rate() const
+        {
+            if (seconds.empty())
+                return 0;
+            std::vector<double> sorted = seconds;
+            std::sort(sorted.begin(), sorted.end());
+            return kBurst / sorted[sorted.size() / 2];
+        }
     } subjects[] = {
         {"plain SUB loop (baseline)", &plain.pub, &plain.delivered},
         {"unit connection, counting callback", &connection.pub, &connection.delivered},
@@ -333,18 +350,31 @@ void PrintIngestRatios()
                 ++subject.lost;
                 manager.WaitQuiet();
             } else {
-                subject.seconds += seconds;
+                subject.seconds.push_back(seconds);
             }
         }
     }
-    std::printf("Ingest of framed ROBOT_STATUS documents, %d bursts of %d, interleaved:\n", kRounds, kBurst);
-    const double baseline = (kRounds - subjects[0].lost) * double(kBurst) / subjects[0].seconds;
+    std::printf("Ingest of framed ROBOT_STATUS documents, %d bursts of %d, interleaved (median burst):\n", kRounds,
+                kBurst);
+    const double baseline = subjects[0].Rate();
+    double ratio = 0;
     for (const Subject& subject : subjects) {
-        const double rate = (kRounds - subject.lost) * double(kBurst) / subject.seconds;
-        std::printf("  %-40s %10.0f docs/s  ratio %.2f  (bursts with losses: %d)\n", subject.name, rate,
-                    rate / baseline, subject.lost);
+        ratio = subject.Rate() / baseline;
+        std::printf("  %-40s %10.0f docs/s  ratio %.2f  (bursts with losses: %d)\n", subject.name, subject.Rate(),
+                    ratio, subject.lost);
     }
+    // The work happened: the documents' robots are in the store as they reported.
+    int stored = 0;
+    for (int id = 1; id <= 64; ++id) {
+        _ROBOT_DATA data;
+        CRobotHash::Instance().do_something_if_exist(id, ReadRobotDataWithAction(data));
+        stored += data.iRobotId == id && data.iXpos == 12345 && data.strPodId == "P0001" ? 1 : 0;
+    }
+    const bool whole = stored == 64 && subjects[3].lost == 0;
+    std::printf("  into the store / plain SUB loop = %.2f (aim: at least %.2f: %s)%s\n", ratio, kAimRatio,
+                ratio >= kAimRatio ? "met" : "NOT met", whole ? "" : "; documents did NOT all reach the robot store");
     std::fflush(stdout);
+    return whole;
 }
 
 } // namespace
@@ -354,12 +384,12 @@ BENCHMARK(BM_PublishedRobotStatusToDispatcher)->Arg(500)->Arg(900)->UseRealTime(
 
 int main(int argc, char** argv)
 {
-    Bench::QuietLogging();
+    Bench::ShippedLogging();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    PrintIngestRatios();
+    const bool whole = PrintIngestRatios();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return whole ? 0 : 1;
 }

@@ -250,7 +250,7 @@ BENCHMARK_CAPTURE(Play16x, long, &kLong)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    Bench::QuietLogging();
+    Bench::ShippedLogging("tovrel.log4cxx.properties");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -79,7 +79,7 @@ BENCHMARK(Update)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchma
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    Bench::QuietLogging();
+    Bench::ShippedLogging("tovrel.log4cxx.properties");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

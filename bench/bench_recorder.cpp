@@ -221,7 +221,7 @@ BENCHMARK(BM_RawPreparedInserts)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    Bench::QuietLogging();
+    Bench::ShippedLogging();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

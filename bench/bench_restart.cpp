@@ -75,7 +75,7 @@ bool Face(const char* face, int portFirst, int portLast, const std::function<std
 
 int main(int argc, char** argv)
 {
-    Bench::QuietLogging();
+    Bench::ShippedLogging();
     const std::string only = argc > 1 ? argv[1] : "";
     std::printf("seconds after the server is ready until its one registration of the unit and a message passed;"
                 " goal %.0f s\n", kGoalAfterReadySeconds);

@@ -5,12 +5,13 @@
 // Its baseline is a plain pugixml parse of the same documents that reads the same fields into
 // a plain record (BM_PugixmlBaseline). After the benchmarks the program runs both again,
 // interleaved in short blocks so that both see the same machine state, and prints
-// project / baseline.
+// project / baseline against the aim of at least 0.7, with the shipped logging.
 
 #include "ElementManage/MapInfoMgr.h"
 #include "base/Log.h"
 #include "mq/MsgDispatcher.h"
 #include "robot/robot_hash/RobotHash.h"
+#include "robot/robot_hash/RobotVisitors.h"
 #include "zor/ZorB.h"
 
 #include "BenchLogging.h"
@@ -29,6 +30,7 @@
 namespace {
 
 constexpr int kRobots = 500;
+constexpr double kAimRatio = 0.7;
 
 std::vector<std::string> StatusDocuments()
 {
@@ -217,7 +219,7 @@ struct ThreadCpuClock
 
 // Both paths in alternating blocks of one pass over the documents; prints the rates (per
 // second of CPU time of the one thread) and project / baseline.
-void CompareInterleaved()
+bool CompareInterleaved()
 {
     using Clock = ThreadCpuClock;
     const std::vector<std::string> docs = StatusDocuments();
@@ -244,9 +246,17 @@ void CompareInterleaved()
     benchmark::DoNotOptimize(sink);
     const double projectRate = projectDocs / std::chrono::duration<double>(projectTime).count();
     const double baselineRate = baselineDocs / std::chrono::duration<double>(baselineTime).count();
+    // The work happened: the last document's robot is stored as it reported.
+    _ROBOT_DATA stored;
+    CRobotHash::Instance().do_something_if_exist(kRobots, ReadRobotDataWithAction(stored));
+    const bool parsed = stored.iRobotId == kRobots && stored.iXpos == kRobots * 1000 && stored.iYpos == 4000
+                        && stored.strPodId == "100" + std::to_string(kRobots);
+    const double ratio = projectRate / baselineRate;
     std::printf("status parse, interleaved, one core: project %.0f docs/s, plain pugixml baseline %.0f docs/s, "
-                "project / baseline = %.2f\n",
-                projectRate, baselineRate, projectRate / baselineRate);
+                "project / baseline = %.2f (aim: at least %.2f: %s)%s\n",
+                projectRate, baselineRate, ratio, kAimRatio, ratio >= kAimRatio ? "met" : "NOT met",
+                parsed ? "" : "; the statuses did NOT reach the robot store");
+    return parsed;
 }
 
 
@@ -254,10 +264,9 @@ void CompareInterleaved()
 
 int main(int argc, char** argv)
 {
-    Bench::QuietLogging();
+    Bench::ShippedLogging();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    CompareInterleaved();
-    return 0;
+    return CompareInterleaved() ? 0 : 1;
 }

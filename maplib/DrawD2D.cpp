@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <QWidget>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -413,43 +414,71 @@ bool CDrawD2D::GeometryContainsPoint(const QPainterPath& path, const QTransform&
     return transform.map(path).contains(point);
 }
 
+std::wstring CDrawD2D::LaidOutPart(const std::wstring& text)
+{
+    return text.size() <= kMaxLaidOutChars ? text : text.substr(0, kMaxLaidOutChars);
+}
+
 bool CDrawD2D::SetTextLayout(const CTextRecord& record)
 {
-    m_pLayout.reset();
+    m_pLaid = nullptr;
     m_bHasLayout = false;
     if (record.fontSize < 0.001f || record.family.empty())
         return false;
-    m_text = record;
-    m_font = QFont(QString::fromStdWString(record.family));
-    m_font.setWeight(QFont::Normal);
-    m_font.setStyle(QFont::StyleNormal);
-    m_font.setPixelSize(qMax(1, static_cast<int>(std::lround(record.fontSize))));
     m_paraAlign = D2DParagraphAlign::Near;
     m_textAlign = D2DTextAlign::Leading;
-    LayoutText();
+    const std::wstring text = LaidOutPart(record.text);
+    const auto same = [&](const CTextRecord& kept) {
+        return kept.fontSize == record.fontSize && kept.width == record.width && kept.height == record.height
+               && kept.family == record.family && kept.text == text;
+    };
+    auto found = std::find_if(m_layouts.begin(), m_layouts.end(),
+                              [&](const std::unique_ptr<CLaidOutText>& kept) { return same(kept->record); });
+    if (found == m_layouts.end()) {
+        if (m_layouts.size() >= kKeptLayouts) {
+            // The one used longest ago makes room.
+            found = std::min_element(m_layouts.begin(), m_layouts.end(), [](const auto& a, const auto& b) {
+                return a->lastUse < b->lastUse;
+            });
+        } else {
+            m_layouts.push_back(std::make_unique<CLaidOutText>());
+            found = m_layouts.end() - 1;
+        }
+        CLaidOutText& laid = **found;
+        laid.record = CTextRecord{text, record.fontSize, record.width, record.height, record.family};
+        laid.font = QFont(QString::fromStdWString(record.family));
+        laid.font.setWeight(QFont::Normal);
+        laid.font.setStyle(QFont::StyleNormal);
+        laid.font.setPixelSize(qMax(1, static_cast<int>(std::lround(record.fontSize))));
+        LayoutText(laid);
+        ++m_nLayoutsMade;
+    }
+    m_pLaid = found->get();
+    m_pLaid->lastUse = ++m_nLayoutUses;
+    m_font = m_pLaid->font;
     m_bHasLayout = true;
     return true;
 }
 
-void CDrawD2D::LayoutText()
+void CDrawD2D::LayoutText(CLaidOutText& laid)
 {
-    m_pLayout = std::make_unique<QTextLayout>(QString::fromStdWString(m_text.text), m_font);
+    laid.layout = std::make_unique<QTextLayout>(QString::fromStdWString(laid.record.text), laid.font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_pLayout->setTextOption(option);
-    m_pLayout->beginLayout();
+    laid.layout->setTextOption(option);
+    laid.layout->beginLayout();
     float y = 0;
     float widest = 0;
-    const float boxWidth = qMax(1.0f, m_text.width);
-    for (QTextLine line = m_pLayout->createLine(); line.isValid(); line = m_pLayout->createLine()) {
+    const float boxWidth = qMax(1.0f, laid.record.width);
+    for (QTextLine line = laid.layout->createLine(); line.isValid(); line = laid.layout->createLine()) {
         line.setLineWidth(boxWidth);
         line.setPosition(QPointF(0, y));
         y += line.height();
         widest = qMax(widest, static_cast<float>(line.naturalTextWidth()));
     }
-    m_pLayout->endLayout();
-    m_layoutHeight = y;
-    m_layoutWidth = widest;
+    laid.layout->endLayout();
+    laid.height = y;
+    laid.width = widest;
 }
 
 CTextMetrics CDrawD2D::GetTextMetrics() const
@@ -457,12 +486,12 @@ CTextMetrics CDrawD2D::GetTextMetrics() const
     CTextMetrics metrics;
     if (!m_bHasLayout)
         return metrics;
-    metrics.height = m_layoutHeight;
-    metrics.width = m_layoutWidth;
+    metrics.height = m_pLaid->height;
+    metrics.width = m_pLaid->width;
     switch (m_paraAlign) {
     case D2DParagraphAlign::Near: metrics.top = 0; break;
-    case D2DParagraphAlign::Center: metrics.top = (m_text.height - m_layoutHeight) / 2; break;
-    case D2DParagraphAlign::Far: metrics.top = m_text.height - m_layoutHeight; break;
+    case D2DParagraphAlign::Center: metrics.top = (m_pLaid->record.height - m_pLaid->height) / 2; break;
+    case D2DParagraphAlign::Far: metrics.top = m_pLaid->record.height - m_pLaid->height; break;
     }
     return metrics;
 }
@@ -472,26 +501,30 @@ void CDrawD2D::DrawTextLayout(const QPointF& origin)
     if (!m_bHasLayout)
         return;
     const CTextMetrics metrics = GetTextMetrics();
-    if (m_pPainter && m_pLayout) {
+    const CTextRecord& text = m_pLaid->record;
+    if (m_pPainter && m_pLaid->layout) {
         SyncTransform();
         m_pPainter->save();
         m_pPainter->setPen(m_color);
-        for (int i = 0; i < m_pLayout->lineCount(); ++i) {
-            QTextLine line = m_pLayout->lineAt(i);
+        QTextLayout& layout = *m_pLaid->layout;
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            QTextLine line = layout.lineAt(i);
             float dx = 0;
             if (m_textAlign == D2DTextAlign::Center)
-                dx = (m_text.width - line.naturalTextWidth()) / 2;
+                dx = (text.width - line.naturalTextWidth()) / 2;
             else if (m_textAlign == D2DTextAlign::Trailing)
-                dx = m_text.width - line.naturalTextWidth();
+                dx = text.width - line.naturalTextWidth();
             line.draw(m_pPainter.get(), QPointF(origin.x() + dx, origin.y() + metrics.top));
         }
         m_pPainter->restore();
     }
+    if (m_pRecorder == nullptr)
+        return;
     CDrawCall call;
     call.op = QStringLiteral("DrawText");
-    call.rect = QRectF(origin.x(), origin.y(), m_text.width, m_text.height);
-    call.text = QString::fromStdWString(m_text.text);
-    call.width = m_text.fontSize;
+    call.rect = QRectF(origin.x(), origin.y(), text.width, text.height);
+    call.text = QString::fromStdWString(text.text);
+    call.width = text.fontSize;
     Record(call);
 }
 
@@ -501,6 +534,8 @@ void CDrawD2D::DrawImage(const QImage& image, const QRectF& target, const QStrin
         SyncTransform();
         m_pPainter->drawImage(target, image);
     }
+    if (m_pRecorder == nullptr)
+        return;
     CDrawCall call;
     call.op = QStringLiteral("DrawBitmap");
     call.rect = target;
@@ -508,10 +543,10 @@ void CDrawD2D::DrawImage(const QImage& image, const QRectF& target, const QStrin
     Record(call);
 }
 
-void CDrawD2D::DrawDeviceImage(const QImage& image, const QPoint& deviceTopLeft, const QRectF& target,
-                               const QString& name)
+void CDrawD2D::DrawDeviceImage(const QImage& image, const QRect& part, const QPoint& deviceTopLeft,
+                               const QRectF& target, const QString& name)
 {
-    if (m_pPainter) {
+    if (m_pPainter && !part.isEmpty()) {
         // Painted untransformed; the painter keeps the pending transform for the next shape.
         if (!m_pPainter->transform().isIdentity()) {
             m_pPainter->resetTransform();
@@ -520,12 +555,15 @@ void CDrawD2D::DrawDeviceImage(const QImage& image, const QPoint& deviceTopLeft,
         const qreal ratio = DevicePixelRatio();
         QImage* raw = ratio == 1.0 && image.format() == QImage::Format_ARGB32_Premultiplied ? RawImageTarget() : nullptr;
         if (raw != nullptr)
-            MapBlend::BlendOnto(*raw, image, image.rect(), deviceTopLeft);  // what drawImage does, without its set-up
+            MapBlend::BlendOnto(*raw, image, part, deviceTopLeft);  // what drawImage does, without its set-up
         else if (ratio == 1.0)
-            m_pPainter->drawImage(deviceTopLeft, image);
+            m_pPainter->drawImage(deviceTopLeft + part.topLeft(), image, part);
         else  // logical coordinates that land on those device pixels
-            m_pPainter->drawImage(QRectF(QPointF(deviceTopLeft) / ratio, QSizeF(image.size()) / ratio), image);
+            m_pPainter->drawImage(QRectF(QPointF(deviceTopLeft + part.topLeft()) / ratio, QSizeF(part.size()) / ratio),
+                                  image, part);
     }
+    if (m_pRecorder == nullptr)
+        return;
     CDrawCall call;
     call.op = QStringLiteral("DrawBitmap");
     call.rect = target;

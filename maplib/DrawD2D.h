@@ -96,8 +96,19 @@ public:
     void DrawGeometry(const QPainterPath& path, float width, D2DBrush brush = D2DBrush::Solid);
     bool GeometryContainsPoint(const QPainterPath& path, const QTransform& transform, const QPointF& point) const;
 
-    // Rebuilds the text layout; false (and no layout) for an empty family or size < 0.001.
+    // Texts are laid out up to this many characters. A map label is a name or a short note, and
+    // laying out one unbroken run takes time that grows with the square of its length: 1,024
+    // characters take at most a few milliseconds even in a box one pixel wide, 128 Ki seconds.
+    static constexpr size_t kMaxLaidOutChars = 1024;
+    // The first kMaxLaidOutChars characters of a text.
+    static std::wstring LaidOutPart(const std::wstring& text);
+
+    // Makes the record's text (cut to kMaxLaidOutChars) the current layout; false (and no
+    // layout) for an empty family or size < 0.001. Recent layouts are kept: a text is laid out
+    // again only when its text, font, size or box changes.
     bool SetTextLayout(const CTextRecord& record);
+    // Layouts made so far (a kept one taken again is not counted).
+    quint64 TextLayoutsMade() const { return m_nLayoutsMade; }
     bool HasTextLayout() const { return m_bHasLayout; }
     void SetParagraphAlignment(D2DParagraphAlign align) { m_paraAlign = align; }
     void SetTextAlignment(D2DTextAlign align) { m_textAlign = align; }
@@ -106,9 +117,10 @@ public:
 
     // A picture stretched into the rectangle, smooth scaling, opacity 1.
     void DrawImage(const QImage& image, const QRectF& target, const QString& name = QString());
-    // A picture already rasterised in device pixels, placed at a device position whatever the
-    // transform; recorded as the picture stretched into the target under the transform.
-    void DrawDeviceImage(const QImage& image, const QPoint& deviceTopLeft, const QRectF& target,
+    // `part` of a picture already rasterised in device pixels, the picture's top left placed at a
+    // device position whatever the transform; recorded as the picture stretched into the target
+    // under the transform.
+    void DrawDeviceImage(const QImage& image, const QRect& part, const QPoint& deviceTopLeft, const QRectF& target,
                          const QString& name);
     // Device pixels per logical pixel of what is painted on (1 while not drawing).
     qreal DevicePixelRatio() const;
@@ -134,6 +146,7 @@ public:
     bool LayerOpen() const { return m_pFramePainter != nullptr; }
 
 private:
+    struct CLaidOutText;
     static std::unique_ptr<QPainter> StartPainter(QPaintDevice* device);
     // The painter takes the transform only when something is painted (transforms set
     // around an operation that does not paint cost nothing).
@@ -141,7 +154,7 @@ private:
     QBrush MakeBrush(D2DBrush brush) const;
     static QString BrushName(D2DBrush brush);
     void Record(CDrawCall call);
-    void LayoutText();
+    static void LayoutText(CLaidOutText& text);
 
     QPointer<QWidget> m_hWnd;
     QImage* m_pImage = nullptr;
@@ -158,12 +171,23 @@ private:
     QTransform m_transform;
     QPainterPath m_path;
 
-    CTextRecord m_text;
+    // A text laid out, kept for the frames to come.
+    struct CLaidOutText
+    {
+        CTextRecord record;
+        QFont font;
+        std::unique_ptr<QTextLayout> layout;
+        float height = 0;
+        float width = 0;
+        quint64 lastUse = 0;
+    };
+    static constexpr size_t kKeptLayouts = 64;
+    std::vector<std::unique_ptr<CLaidOutText>> m_layouts;
+    quint64 m_nLayoutUses = 0;
+    quint64 m_nLayoutsMade = 0;
+    CLaidOutText* m_pLaid = nullptr;  // the current layout
     bool m_bHasLayout = false;
     QFont m_font;
     D2DParagraphAlign m_paraAlign = D2DParagraphAlign::Near;
     D2DTextAlign m_textAlign = D2DTextAlign::Leading;
-    std::unique_ptr<QTextLayout> m_pLayout;
-    float m_layoutHeight = 0;
-    float m_layoutWidth = 0;
 };

@@ -24,9 +24,9 @@ public:
     void SetColor(float r, float g, float b, float a);
     void GetColor(float& r, float& g, float& b, float& a) const;
     void SetText(std::wstring text) { m_strText = std::move(text); }
-    std::wstring GetText() const { return m_strText; }
+    const std::wstring& GetText() const { return m_strText; }
     void SetFontName(std::wstring font) { m_strFont = std::move(font); }
-    std::wstring GetFontName() const { return m_strFont; }
+    const std::wstring& GetFontName() const { return m_strFont; }
     void SetDrawnRect(float left, float top, float right, float bottom);
     // Left and top edges hit, right and bottom miss; the result becomes the selection.
     bool HitTest(const QPoint& point);

@@ -154,8 +154,17 @@ void CEMapCtrl30::ClearContent()
         delete entry.second;
     m_mapTextObjects.clear();
     m_pDragObject = nullptr;
-    m_pEditWord = nullptr;
+    DropTextInPlacement();
     m_pSelElement = nullptr;
+}
+
+void CEMapCtrl30::DropTextInPlacement()
+{
+    delete m_pEditWord;
+    m_pEditWord = nullptr;
+    m_bTextToolArmed = false;
+    m_tracker.m_rect = CMapRect();
+    m_bTrackerShown = false;
 }
 
 void CEMapCtrl30::DeleteAllElements()
@@ -185,8 +194,8 @@ const std::vector<CEMapElement*>& CEMapCtrl30::ElementList()
 
 CEMapElement* CEMapCtrl30::FindElement(int elementId) const
 {
-    const auto found = m_elementsById.find(elementId & 0xFFFF);
-    return found != m_elementsById.end() ? found->second : nullptr;
+    const size_t key = static_cast<size_t>(elementId & 0xFFFF);
+    return key < m_elementsById.size() ? m_elementsById[key] : nullptr;
 }
 
 void CEMapCtrl30::SetMapMode(int mode)

@@ -132,6 +132,8 @@ public:
     // View and modes shared with the rest of the library.
     void Reset();
     void ClearContent();
+    // Frees a text begun with the text tool and not placed; the tool starts again.
+    void DropTextInPlacement();
     void DeleteAllElements();
     void SetMapMode(int mode);
     void SetMapOperMode(int mode);
@@ -195,6 +197,8 @@ public:
     quint64 CellLayerUpdates() const { return m_cellLayer.updates; }
     quint64 CellLayerReuses() const { return m_cellLayer.reuses; }
     quint64 CellLayerUnkept() const { return m_cellLayer.unkept; }
+    // Frames whose bands and cells were put down as one kept picture.
+    quint64 KeptBackdropFrames() const { return m_backdrop.frames; }
     CDrawImage* ImageCache() const { return m_pImageCache.get(); }
     CEmapImage* ViewFrame() const { return m_pEmapImage.get(); }
 
@@ -312,6 +316,10 @@ private:
     void DrawBackAreas();
     void DrawTextObjects();
     void DrawCells();
+    // A frame whose cells are the kept layer as it is, with nothing between the bands and the
+    // cells, puts down the bands and the layer as one kept picture; false when it cannot.
+    bool DrawKeptBackdrop();
+    bool BackdropKeepable() const;
     struct CCellLayer;
     // Every cell, or with `only` just the cells whose drawing reaches that area (the caller
     // keeps only what lands in it). With `kept`, notes the colour each drawn cell leaves set.
@@ -352,7 +360,9 @@ private:
     const std::vector<CEMapElement*>& ElementList();
     CEMapElement* FindElement(int elementId) const;
     std::vector<CEMapElement*> m_elementList;
-    std::unordered_map<int, CEMapElement*> m_elementsById;  // kept with m_mapElements
+    // Every element is placed for this drawn rectangle or not yet at all (empty: not known).
+    CMapRect m_rcElementsPlaced;
+    std::vector<CEMapElement*> m_elementsById;  // by the 16-bit id, null where none; kept with m_mapElements
     bool m_bElementListStale = true;
 
     std::unique_ptr<CDrawD2D> m_pDraw;
@@ -390,6 +400,17 @@ private:
         std::vector<std::pair<int, QPointF>> pointInfo;  // cell, (fx, fy)
     };
     CCellLayer m_cellLayer;
+    // The bands with the cell layer over them, opaque, and the layer's state it was made from.
+    struct CBackdrop
+    {
+        QImage image;
+        bool valid = false;
+        quint64 frames = 0;
+        quint64 rebuilds = 0, updates = 0, unkept = 0;
+        QPoint origin;
+        QRect part;
+    };
+    CBackdrop m_backdrop;
     struct CCellTile
     {
         QImage image;

@@ -332,9 +332,10 @@ int CEMapCtrl30::GetMapBlckCoor(QPoint*& points, int& count, std::vector<std::st
             }
         }
     } else {
+        // In map cells, as the functions that take cells read them (SetMapBlock, SetSelPos).
         for (int i = 0; i < CellsInUse(); ++i) {
             if (m_pCells[i].dwFlags & kCellSelected)
-                found.emplace_back(m_pCells[i].nX, m_pCells[i].nY);
+                found.emplace_back(m_pCells[i].nX + m_ptNegOffset.x(), m_pCells[i].nY + m_ptNegOffset.y());
         }
     }
     count = static_cast<int>(found.size());

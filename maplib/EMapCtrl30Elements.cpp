@@ -29,9 +29,13 @@ bool CEMapCtrl30::AddMapEle(int hostId, const std::wstring& text1, const std::ws
         return false;
     }
     m_mapElements[key] = element;
-    m_elementsById[key] = element;
+    if (static_cast<size_t>(key) >= m_elementsById.size())
+        m_elementsById.resize(static_cast<size_t>(key) + 1, nullptr);
+    m_elementsById[static_cast<size_t>(key)] = element;
     m_bElementListStale = true;
     element->SetMapRect(m_rcMap);
+    if (m_rcMap != m_rcElementsPlaced)
+        m_rcElementsPlaced = CMapRect();
     element->SetHostId(hostId);
     element->SetPlatformType(m_nPlatformType);
     const float w = m_fWorldWidth, h = m_fWorldHeight, a = m_fCellAspect;
@@ -82,6 +86,8 @@ int CEMapCtrl30::MoveMapEle(int elementId, float x, float y, float heading)
         || element->GetMapRect() != m_rcMap) {
         element->SetMapRect(m_rcMap);
         element->SetScreenPoint(p);
+        if (m_rcMap != m_rcElementsPlaced)
+            m_rcElementsPlaced = CMapRect();
     }
     element->MoveTo(x, y, heading + m_nAngle, m_rcClient);
     return 1;
@@ -119,7 +125,7 @@ int CEMapCtrl30::DelMapEle(int elementId)
         m_pSelElement = nullptr;
     element->MarkRemoved();
     delete element;
-    m_elementsById.erase(found->first);
+    m_elementsById[static_cast<size_t>(found->first)] = nullptr;
     m_mapElements.erase(found);
     m_bElementListStale = true;
     return 0;

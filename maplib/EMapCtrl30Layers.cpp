@@ -106,29 +106,6 @@ void CEMapCtrl30::DrawTextObjects()
 
 namespace {
 
-// The smallest rectangle holding every pixel that is not fully transparent.
-QRect PaintedPart(const QImage& image)
-{
-    int top = -1, bottom = -1, left = image.width(), right = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        int first = 0;
-        while (first < image.width() && line[first] == 0)
-            ++first;
-        if (first == image.width())
-            continue;
-        int last = image.width() - 1;
-        while (line[last] == 0)
-            --last;
-        if (top < 0)
-            top = y;
-        bottom = y;
-        left = qMin(left, first);
-        right = qMax(right, last);
-    }
-    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
 // The area (layer pixels) of a ring layer cleared, or copied from `from`, an image of the
 // layer's size that is not a ring.
 void FillRingArea(QImage& image, const QPoint& origin, const QRegion& area, const QImage* from)
@@ -305,6 +282,75 @@ void CEMapCtrl30::DrawCells()
     m_pDraw->DrawLayer(layer.image, layer.part, layer.origin);
 }
 
+bool CEMapCtrl30::BackdropKeepable() const
+{
+    if (m_pDraw->Painter() == nullptr || m_pDraw->Recorder() != nullptr || !m_pDraw->Transform().isIdentity()
+        || m_pDraw->LayerOpen())
+        return false;
+    // Nothing drawn between the bands and the cells.
+    if (m_areaDrawing.points.size() > 1)
+        return false;
+    for (const EMapArea& area : m_vecBackAreas) {
+        if (!area.points.empty() && area.points.size() <= 1000)
+            return false;
+    }
+    for (const auto& entry : m_mapTextObjects) {
+        if (entry.second != nullptr && !entry.second->GetText().empty())
+            return false;
+    }
+    return true;
+}
+
+// While the kept cell layer holds and only elements move, a frame's background is the same
+// picture every time: the bands filled and the layer blended over them once, then put down as
+// one opaque picture (a copy) frame after frame.
+bool CEMapCtrl30::DrawKeptBackdrop()
+{
+    CCellLayer& layer = m_cellLayer;
+    if (!BackdropKeepable() || !CellLayerViewCurrent())
+        return false;
+    std::vector<int> changed;
+    ChangedCells(changed);
+    if (!changed.empty())
+        return false;
+    CBackdrop& kept = m_backdrop;
+    const bool current = kept.valid && kept.image.size() == layer.image.size()
+                         && kept.image.devicePixelRatioF() == layer.image.devicePixelRatioF()
+                         && kept.rebuilds == layer.rebuilds && kept.updates == layer.updates
+                         && kept.unkept == layer.unkept && kept.origin == layer.origin && kept.part == layer.part;
+    if (!current) {
+        kept.valid = false;
+        if (kept.image.size() != layer.image.size())
+            kept.image = QImage(layer.image.size(), QImage::Format_RGB32);
+        kept.image.setDevicePixelRatio(layer.image.devicePixelRatioF());
+        kept.image.fill(Qt::white);  // as the frame is cleared where the bands do not reach
+        const QColor colour = m_pDraw->Color();
+        if (!m_pDraw->BeginLayer(&kept.image))
+            return false;
+        DrawBands();
+        m_pDraw->DrawLayer(layer.image, layer.part, layer.origin);
+        m_pDraw->EndLayer();
+        m_pDraw->SetColor(colour);
+        kept.valid = true;
+        kept.rebuilds = layer.rebuilds;
+        kept.updates = layer.updates;
+        kept.unkept = layer.unkept;
+        kept.origin = layer.origin;
+        kept.part = layer.part;
+    }
+    m_pDraw->DrawLayer(kept.image, kept.image.rect());
+    ++kept.frames;
+    // Nothing of these to draw; they leave the brush as a whole frame does.
+    DrawBackAreas();
+    DrawTextObjects();
+    ++layer.reuses;
+    layer.lastWhole = false;
+    layer.lastScale = Scale();
+    if (layer.setsColour)
+        m_pDraw->SetColor(layer.colourAfter);
+    return true;
+}
+
 // While the scale changes frame after frame the cells go straight onto the target, from the
 // same tiles; the layer is drawn again once the scale holds.
 bool CEMapCtrl30::DrawCellsOntoTarget()
@@ -430,11 +476,18 @@ void CEMapCtrl30::ChangedCells(std::vector<int>& changed) const
     const CCellLayer& layer = m_cellLayer;
     const int count = CellsInUse();
     const EMapCell* cells = m_pCells.get();
-    for (int i = 0; i < count; ++i) {
-        const EMapCell& a = layer.cells[i];
-        const EMapCell& b = cells[i];
-        if (a.nValue != b.nValue || a.dwFlags != b.dwFlags || a.nDir != b.nDir || a.nX != b.nX || a.nY != b.nY)
-            changed.push_back(i);
+    // Blocks whose bytes are the same hold no changed cell (the kept cells are a copy of these).
+    constexpr int kBlock = 256;
+    for (int start = 0; start < count; start += kBlock) {
+        const int end = qMin(count, start + kBlock);
+        if (std::memcmp(&layer.cells[start], cells + start, sizeof(EMapCell) * static_cast<size_t>(end - start)) == 0)
+            continue;
+        for (int i = start; i < end; ++i) {
+            const EMapCell& a = layer.cells[i];
+            const EMapCell& b = cells[i];
+            if (a.nValue != b.nValue || a.dwFlags != b.dwFlags || a.nDir != b.nDir || a.nX != b.nX || a.nY != b.nY)
+                changed.push_back(i);
+        }
     }
     const auto note = [&changed, count](int index) {
         if (index >= 0 && index < count)
@@ -700,7 +753,7 @@ bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& 
             t.pictures = ~0ull;
             return false;
         }
-        tile.part = PaintedPart(tile.image);
+        tile.part = MapBlend::PaintedPart(tile.image);
         tile.opaque = MapBlend::OpaqueRuns(tile.image);
         ++t.drawn;
         found = t.tiles.emplace(key, std::move(tile)).first;
@@ -844,6 +897,8 @@ void CEMapCtrl30::DrawPosDetails()
     const int u = static_cast<int>(10 * qMin(Scale(), 1.2f));
     if (u < 5)
         return;  // the boxes are unreadable this small
+    if (!m_bShowPosDetails && !m_bShowPosName)
+        return;  // no cell shows a box (the cells' flags are set only with these)
     for (int i = 0; i < CellsInUse(); ++i) {
         const EMapCell& cell = m_pCells[i];
         if (!cell.bShowDetails && !cell.bShowName)
@@ -970,7 +1025,7 @@ void CEMapCtrl30::DrawElements()
         const int reach = 3 * element->GetRadius() + 2;
         const bool outside = p.x() + reach < c.left || p.x() - reach > c.right || p.y() + reach < c.top
                              || p.y() - reach > c.bottom;
-        if (outside && !element->GetShowDetails() && element->GetBoxDetails().empty())
+        if (outside && !element->GetShowDetails() && !element->HasBoxDetails())
             continue;
         element->Draw(m_rcMap);
     }

@@ -61,7 +61,7 @@ void CEMapCtrl30::DrawText(const std::wstring& text, float size, float width, fl
 {
     if (size < 0.001f)
         return;
-    m_pDraw->SetTextLayout(CTextRecord{text, size, width, height, family});
+    m_pDraw->SetTextLayout(CTextRecord{CDrawD2D::LaidOutPart(text), size, width, height, family});
 }
 
 long CEMapCtrl30::DrawFrame()
@@ -85,15 +85,18 @@ long CEMapCtrl30::DrawFrame()
         m_rcMap = m_pEmapImage->DrawRect();
 
     m_pImageCache->m_fPictureScale = Scale();
-    DrawBands();
-    DrawBackAreas();
-    DrawTextObjects();
-    if (m_nMapType == 2)
-        DrawTopology();
-    else if (m_nMapMode != 4) {
-        DrawCells();
-        DrawPosDetails();
+    const bool cells = m_nMapType != 2 && m_nMapMode != 4;
+    if (!cells || !DrawKeptBackdrop()) {
+        DrawBands();
+        DrawBackAreas();
+        DrawTextObjects();
+        if (m_nMapType == 2)
+            DrawTopology();
+        else if (cells)
+            DrawCells();
     }
+    if (cells)
+        DrawPosDetails();
     DrawBlockPoints();
     DrawAreaBlocks();
     DrawTrafficBlock();

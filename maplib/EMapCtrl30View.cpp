@@ -126,7 +126,7 @@ void CEMapCtrl30::PlaceElement(CEMapElement& element, float x, float y)
 
 void CEMapCtrl30::PlaceElements()
 {
-    if (m_rcMap.IsEmpty())
+    if (m_rcMap.IsEmpty() || m_rcMap == m_rcElementsPlaced)
         return;
     for (CEMapElement* each : ElementList()) {
         CEMapElement& element = *each;
@@ -135,6 +135,7 @@ void CEMapCtrl30::PlaceElements()
         const QPointF at = element.GetWorldPos();
         PlaceElement(element, static_cast<float>(at.x()), static_cast<float>(at.y()));
     }
+    m_rcElementsPlaced = m_rcMap;
 }
 
 std::string CEMapCtrl30::ToolTipText(const QPoint& p)

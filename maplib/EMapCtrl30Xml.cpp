@@ -241,7 +241,7 @@ int CEMapCtrl30::SetMapRetCfg(const char* text)
     for (auto& entry : m_mapTextObjects)
         delete entry.second;
     m_mapTextObjects.clear();
-    m_pEditWord = nullptr;
+    DropTextInPlacement();
     if (read != MapXml::ReadResult::Ok)
         return -1;
     for (const MapXml::BackArea& a : areas) {

@@ -242,15 +242,7 @@ CDrawBitmap* CEMapElement::StatusPicture(int flag)
 
 void CEMapElement::DrawPicture(CDrawBitmap* picture, const QRectF& target, int heading, const QString& key)
 {
-    const QTransform saved = m_pDraw->Transform();
-    QTransform turn = saved;
-    const QPointF centre = target.center();
-    turn.translate(centre.x(), centre.y());
-    turn.rotate(heading);
-    turn.translate(-centre.x(), -centre.y());
-    m_pDraw->SetTransform(turn);
-    picture->Draw(*m_pDraw, target, key);
-    m_pDraw->SetTransform(saved);
+    picture->DrawTurned(*m_pDraw, target, heading, key);
 }
 
 void CEMapElement::Draw(const CMapRect& d)

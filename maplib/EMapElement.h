@@ -46,8 +46,13 @@ public:
     bool SetTrack(const int* xs, const int* ys, int count, bool show);
     void SetDetails(const std::string& d1, const std::string& d2, const std::string& d3, const std::string& d4);
     void SetDetails(const std::wstring& d1, const std::wstring& d2, const std::wstring& d3, const std::wstring& d4);
-    void SetBoxDetails(std::map<int, std::wstring> lines) { m_boxLines = std::move(lines); }
+    void SetBoxDetails(std::map<int, std::wstring> lines)
+    {
+        m_boxLines = std::move(lines);
+        m_bHasBoxLines = !m_boxLines.empty();
+    }
     const std::map<int, std::wstring>& GetBoxDetails() const { return m_boxLines; }
+    bool HasBoxDetails() const { return m_bHasBoxLines; }
     void ClearPictures();
     void EnsurePicturesLoaded();
     void Draw(const CMapRect& drawRect);
@@ -123,24 +128,30 @@ private:
     void DrawRollers(const QRectF& picture);
     void DrawLines(const std::vector<std::wstring>& lines, const CMapRect& square, bool box);
 
+    // What the control reads of every element in every frame (moves, placing, the window test)
+    // comes first, on one cache line: a live site has thousands of elements.
     int m_bDeleted = 0;
+    QPoint m_ptScreen;
+    int m_nRadius = 0;
+    float m_fX = -999999.0f, m_fY = -999999.0f;
+    int m_nHeading = 0;
+    bool m_bShowTrack = false;
+    bool m_bShowDetails = false;
+    bool m_bHasBoxLines = false;
+    bool m_bSelected = false;
+    bool m_bMarked = false;
+    CMapRect m_rcView;
+    float m_fSizeX = 0.0f, m_fSizeY = 0.0f;
+    float m_fTrackWidth = 0.1f;
+
     int m_nKind = 0;
     std::string m_strPicture;
     std::string m_strOverlay;
-    float m_fX = -999999.0f, m_fY = -999999.0f;
     CMapRect m_rcHit;
-    QPoint m_ptScreen;
-    int m_nHeading = 0;
     int m_nOverHeading = 0;
     int m_nFlags = 0;
     int m_nRollers = 0;
     std::vector<QPoint> m_track;
-    bool m_bShowTrack = false;
-    bool m_bShowDetails = false;
-    bool m_bSelected = false;
-    bool m_bMarked = false;
-    float m_fTrackWidth = 0.1f;
-    float m_fSizeX = 0.0f, m_fSizeY = 0.0f;
     float m_fOverX = 0.0f, m_fOverY = 0.0f;
     int m_nIndex = 0;
     int m_nHostId = 0;
@@ -155,10 +166,8 @@ private:
     const QString* m_pBaseKey = nullptr;    // the keys drawing records them under
     const QString* m_pOverlayKey = nullptr;
     bool m_bFileTried = false;              // the picture file was asked for once
-    CMapRect m_rcView;
     int m_nMapType = 0;
     std::map<int, std::wstring> m_details;
     std::map<int, std::wstring> m_boxLines;
     CDrawD2D* m_pDraw = nullptr;
-    int m_nRadius = 0;
 };

@@ -100,7 +100,8 @@ ZANDOR_EXPORT int Emap_SetPosDetails(int cell, const char* text1, const char* te
 ZANDOR_EXPORT int Emap_SetMapBlock(int element, const int* xs, const int* ys, int count, int kind);
 ZANDOR_EXPORT int Emap_ClearMapBlckCoor(int kind);
 // *points is a new[] array of *count points that the caller releases with delete[]; the keys of
-// the selected blocked areas are appended to *names when it is not null.
+// the selected blocked areas are appended to *names when it is not null. A grid map reports its
+// marked cells in map cells (column and row plus the map's offsets, Emap_SetMapNegPos).
 ZANDOR_EXPORT int Emap_GetMapBlckCoor(EMapPoint** points, int* count, std::vector<std::string>* names);
 ZANDOR_EXPORT int Emap_SetMapAreaBlock(std::map<std::string, EMapAreaBlock> areas);
 ZANDOR_EXPORT int Emap_SetTrpAreaBlock(EMapTrpAreaBlock block);
@@ -123,7 +124,8 @@ ZANDOR_EXPORT int Emap_SetBoxDetails(int element, int lineCount, std::map<int, s
 
 // Selection and view.
 ZANDOR_EXPORT int Emap_SelectMapEle(int element, bool reserved, bool centre);
-// elements is an array made with new[]; the library releases it with delete[].
+// elements is an array made with new[] (or null); the library releases it with delete[], on
+// every call.
 ZANDOR_EXPORT int Emap_SelectMapEleEx(int* elements, int count, bool reserved, bool centre);
 ZANDOR_EXPORT int Emap_UnSelectMapEle(bool state);
 ZANDOR_EXPORT int Emap_GetSelectMapEle();

@@ -482,8 +482,10 @@ int Emap_SelectMapEle(int element, bool reserved, bool centre)
 
 int Emap_SelectMapEleEx(int* elements, int count, bool reserved, bool centre)
 {
-    if (!Dialog())
+    if (!Dialog()) {
+        delete[] elements;   // handed over whatever the answer
         return EMAP_ERR_NOT_INIT;
+    }
     Ctrl()->SelectMapEleEx(elements, qMax(0, count), reserved ? 1 : 0, centre);
     return EMAP_OK;
 }

@@ -50,6 +50,10 @@ CEmapNivagationWnd::CEmapNivagationWnd(QWidget* parent) : QWidget(parent)
     m_pSlider->setInvertedAppearance(true);  // position 0 at the top: the largest zoom
     m_pSlider->setValue(100);
     m_pSlider->setGeometry(kSliderRect);
+    // The channel and the thumb are the library's own pictures, whatever the host's style.
+    m_pSlider->setStyleSheet(QStringLiteral(
+        "QSlider::groove:vertical { border-image: url(:/maplib/pictures/232.svg); width: 17px; }"
+        "QSlider::handle:vertical { border-image: url(:/maplib/pictures/233.svg); height: 9px; margin: 0; }"));
     connect(m_pSlider, &QSlider::sliderMoved, this,
             [this](int position) { PostMessage(this, WM_EMAP_SLIDER, kSliderId, position); });
     connect(m_pSlider, &QSlider::sliderReleased, this,

@@ -77,6 +77,9 @@ QImage CResourceLoader::LoadPng(int id) const
     const QString base = QStringLiteral(":/maplib/pictures/%1").arg(id);
     if (QFile::exists(base + QStringLiteral(".png")))
         return QImage(base + QStringLiteral(".png"));
+    // Artwork that is not there gives no picture; the renderer would complain of each one.
+    if (!QFile::exists(base + QStringLiteral(".svg")))
+        return QImage();
     QSvgRenderer svg(base + QStringLiteral(".svg"));
     if (!svg.isValid())
         return QImage();
@@ -85,7 +88,10 @@ QImage CResourceLoader::LoadPng(int id) const
 
 QImage CResourceLoader::LoadIcon(int id, const QSize& size) const
 {
-    QSvgRenderer svg(QStringLiteral(":/maplib/pictures/%1.svg").arg(id));
+    const QString path = QStringLiteral(":/maplib/pictures/%1.svg").arg(id);
+    if (!QFile::exists(path))
+        return QImage();
+    QSvgRenderer svg(path);
     if (!svg.isValid() || size.isEmpty())
         return QImage();
     QImage image(size, QImage::Format_ARGB32_Premultiplied);

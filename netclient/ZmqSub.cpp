@@ -23,6 +23,8 @@ int CZmqSub::Init()
     };
     // No log sink: the library writes nothing to its host's output.
     handlers.keepAlive = true;
+    // The owner hears of every silence: also of a server that is down or never answered.
+    handlers.offlineRule = UnitCore::UnitHandlers::OfflineRule::EverySilence;
     m_core.SetHandlers(std::move(handlers));
     return m_core.Init();
 }

@@ -11,7 +11,8 @@ namespace ZorNet {
 
 // The unit protocol with one server over a SUB socket and a control socket.
 // Client mode (1): DEALER under the core's identity, registration, keep-alive,
-// liveness of five polls, recovery after a server restart. Server mode (2): ROUTER
+// liveness of five polls (the offline notice every five silent seconds, also while the
+// server is down or never answered), recovery after a server restart. Server mode (2): ROUTER
 // bound to the control endpoint, answering its peers and counting them.
 //
 // The library's face of the unit connection core the client shares; it logs nothing.

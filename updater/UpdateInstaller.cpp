@@ -1,294 +1,525 @@
 #include "UpdateInstaller.h"
 
-#include <QCoreApplication>
-#include <QCryptographicHash>
+#include "UpdateLists.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
-#include <QXmlStreamReader>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Update {
 
 namespace {
 
-struct Entry
-{
-    QString relative;   // name relative to "Temp" and to the program folder
-    QString source;     // the file in "Temp"
-    QString target;     // its place in the program folder
-    QString staged;     // the checked copy beside the target
-    QString backup;     // the former target while the update is put into place
-    bool hadTarget = false;
-    bool committed = false;
-};
-
 void Log(const QString& text)
 {
     qWarning("%s", qUtf8Printable(text));
 }
 
-QString FileMd5(const QString& path)
+QByteArray Native(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    if (!hash.addData(&file))
-        return QString();
-    return QString::fromLatin1(hash.result().toHex());
+    return QFile::encodeName(path);
 }
 
-QString SideName(const QString& target, const char* kind)
+// Present on disk as anything, a dangling link included.
+bool Exists(const QString& path)
 {
-    const QFileInfo info(target);
-    return QStringLiteral("%1/.%2.update-%3-%4").arg(info.path(), info.fileName(), QLatin1String(kind)).arg(::getpid());
+    struct stat info;
+    return ::lstat(Native(path).constData(), &info) == 0;
 }
 
-// Lists "Temp" without following links: files go to `files`; a link or anything that is neither
-// a file nor a folder refuses the update.
-bool CollectFiles(const QString& folder, const QString& prefix, const QStringList& keepNames, QStringList& files,
-                  QString& reason)
+bool Rename(const QString& from, const QString& to)
+{
+    return ::rename(Native(from).constData(), Native(to).constData()) == 0;
+}
+
+bool Remove(const QString& path)
+{
+    return ::unlink(Native(path).constData()) == 0 || errno == ENOENT;
+}
+
+void SyncPath(const QString& path, int flags)
+{
+    const int fd = ::open(Native(path).constData(), flags);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void SyncFolder(const QString& folder)
+{
+    SyncPath(folder, O_RDONLY | O_DIRECTORY);
+}
+
+// One program at a time changes the folder. The lock ends with its holder, also when the
+// holder is killed.
+class FolderLock
+{
+public:
+    FolderLock(const QString& folder, bool wait)
+    {
+        m_fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        int rc;
+        do {
+            rc = ::flock(m_fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+        } while (rc != 0 && errno == EINTR);
+        m_bHeld = rc == 0;
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool Held() const { return m_bHeld; }
+
+private:
+    int m_fd = -1;
+    bool m_bHeld = false;
+};
+
+class Install
+{
+public:
+    Install(const QString& programDir, const InstallOptions& options)
+        : m_options(options),
+          m_strDir(QDir::cleanPath(programDir)),
+          m_strTemp(m_strDir + QLatin1Char('/') + QLatin1String(kTempFolderName)),
+          m_strJournal(m_strDir + QLatin1Char('/') + QLatin1String(kJournalName)),
+          m_strList(m_strDir + QLatin1Char('/') + QLatin1String(kInstalledListName))
+    {
+    }
+
+    InstallResult Run();
+
+private:
+    QString Target(const QString& name) const { return m_strDir + QLatin1Char('/') + name; }
+    QString Source(const QString& name) const { return m_strTemp + QLatin1Char('/') + name; }
+
+    // Counts a change to the disk; the test hook ends the process here.
+    void Step()
+    {
+        if (m_options.stopAfterSteps > 0 && ++m_nSteps >= m_options.stopAfterSteps) {
+            std::fflush(nullptr);
+            ::kill(::getpid(), SIGKILL);
+        }
+    }
+
+    bool Collect(const QString& folder, const QString& prefix, QStringList& files);
+    bool PrepareFolders(const QString& name);
+    bool CopyWithRetries(const QString& source, const QString& staged, const QString& target);
+    bool Stage();
+    void DropStaged();
+    void Drop();
+    void Commit(bool resumed);
+    void Finish();
+    void RollBack(const QString& reason);
+    void Refuse(const QString& reason);
+    bool WriteJournalNow(Journal::Phase phase);
+    FileList ReadInstalled();
+
+    InstallOptions m_options;
+    const QString m_strDir;
+    const QString m_strTemp;
+    const QString m_strJournal;
+    const QString m_strList;
+    Journal m_journal;
+    InstallResult m_result;
+    int m_nSteps = 0;
+};
+
+FileList Install::ReadInstalled()
+{
+    FileList list;
+    if (QFileInfo::exists(m_strList) && !ReadUpdateList(m_strList, list)) {
+        Log(QStringLiteral("the installed list cannot be read: its entries are fetched again"));
+        list.clear();
+    }
+    return list;
+}
+
+bool Install::WriteJournalNow(Journal::Phase phase)
+{
+    m_journal.phase = phase;
+    QString error;
+    if (!WriteJournal(m_strJournal, m_journal, &error)) {
+        Log(error);
+        return false;
+    }
+    Step();
+    return true;
+}
+
+// Lists "Temp" without following links: a link, or anything that is neither a file nor a
+// folder, refuses the update. Hidden entries are never part of an update.
+bool Install::Collect(const QString& folder, const QString& prefix, QStringList& files)
 {
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& info : entries) {
-        const QString name = info.fileName();
-        if (keepNames.contains(name))
-            continue;
-        const QString relative = prefix.isEmpty() ? name : prefix + QLatin1Char('/') + name;
+        const QString relative = prefix.isEmpty() ? info.fileName() : prefix + QLatin1Char('/') + info.fileName();
         if (info.isSymLink()) {
-            reason = QStringLiteral("symbolic link in the update: %1").arg(relative);
+            m_result.reason = QStringLiteral("symbolic link in the update: %1").arg(relative);
             return false;
         }
         if (info.isDir()) {
-            if (!CollectFiles(info.filePath(), relative, keepNames, files, reason))
+            if (!Collect(info.filePath(), relative, files))
                 return false;
         } else if (info.isFile()) {
             files.append(relative);
         } else {
-            reason = QStringLiteral("not a regular file in the update: %1").arg(relative);
+            m_result.reason = QStringLiteral("not a regular file in the update: %1").arg(relative);
             return false;
         }
     }
     return true;
 }
 
-// Makes sure every folder between the program folder and the target is a real folder (no link),
-// creating missing ones; created folders are recorded so that a refusal can take them away.
-bool PrepareFolders(const QString& programDir, const QString& relative, QStringList& created, QString& reason)
+// Every folder between the program folder and the target is a real folder (no link);
+// missing ones are made and recorded so that a refusal can take them away.
+bool Install::PrepareFolders(const QString& name)
 {
-    const QStringList parts = relative.split(QLatin1Char('/'));
-    QString path = programDir;
+    const QStringList parts = name.split(QLatin1Char('/'));
+    QString relative;
     for (int i = 0; i + 1 < parts.size(); ++i) {
-        path += QLatin1Char('/') + parts.at(i);
+        relative += (relative.isEmpty() ? QString() : QStringLiteral("/")) + parts.at(i);
+        const QString path = Target(relative);
         const QFileInfo info(path);
         if (info.isSymLink()) {
-            reason = QStringLiteral("symbolic link on the way to %1").arg(relative);
+            m_result.reason = QStringLiteral("symbolic link on the way to %1").arg(name);
             return false;
         }
         if (info.exists()) {
             if (!info.isDir()) {
-                reason = QStringLiteral("not a folder on the way to %1").arg(relative);
+                m_result.reason = QStringLiteral("not a folder on the way to %1").arg(name);
                 return false;
             }
             continue;
         }
         if (!QDir().mkdir(path)) {
-            reason = QStringLiteral("cannot create the folder %1").arg(path);
+            m_result.reason = QStringLiteral("cannot create the folder %1").arg(path);
             return false;
         }
-        created.append(path);
+        m_journal.createdFolders.append(relative);
+        Step();
     }
     return true;
 }
 
-bool CopyWithRetries(const Entry& entry, const InstallOptions& options)
+bool Install::CopyWithRetries(const QString& source, const QString& staged, const QString& target)
 {
-    for (int attempt = 0; attempt < options.copyAttempts; ++attempt) {
-        QFile::remove(entry.staged);
-        if (QFile::copy(entry.source, entry.staged)) {
-            Log(QStringLiteral("-QFile::copy(%1, %2) succ").arg(entry.source, entry.target));
+    for (int attempt = 0; attempt < m_options.copyAttempts; ++attempt) {
+        QFile::remove(staged);
+        if (QFile::copy(source, staged)) {
+            SyncPath(staged, O_RDONLY);
+            Log(QStringLiteral("-QFile::copy(%1, %2) succ").arg(source, target));
+            Step();
             return true;
         }
-        QFile::remove(entry.staged);
-        Log(QStringLiteral("QFile::copy(%1, %2) fail").arg(entry.source, entry.target));
-        QThread::msleep(static_cast<unsigned long>(qMax(0, options.retryPauseMs)));
+        QFile::remove(staged);
+        Log(QStringLiteral("QFile::copy(%1, %2) fail").arg(source, target));
+        QThread::msleep(static_cast<unsigned long>(qMax(0, m_options.retryPauseMs)));
     }
     return false;
 }
 
-void RollBack(QList<Entry>& entries, const QStringList& created)
+// Copies every file to install beside its target and checks it there; nothing in place
+// changes yet. False with the reason when the update cannot be installed.
+bool Install::Stage()
 {
-    for (int i = entries.size() - 1; i >= 0; --i) {
-        Entry& entry = entries[i];
-        if (entry.committed) {
-            QFile::remove(entry.target);
-            if (entry.hadTarget)
-                QFile::rename(entry.backup, entry.target);
-        }
-        QFile::remove(entry.staged);
+    const QFileInfo temp(m_strTemp);
+    if (temp.isSymLink()) {
+        m_result.reason = QStringLiteral("the update folder is a symbolic link");
+        return false;
     }
-    for (int i = created.size() - 1; i >= 0; --i)
-        QDir().rmdir(created.at(i));
+    QStringList files;
+    if (temp.isDir() && !Collect(m_strTemp, QString(), files))
+        return false;
+    const QSet<QString> fetched(files.begin(), files.end());
+
+    const FileList installed = ReadInstalled();
+    QList<Journal::Entry> entries;
+    QSet<QString> listed;
+    for (Journal::Entry entry : m_journal.entries) {
+        if (!IsSafeRelativeName(entry.name)) {
+            Log(QStringLiteral("not part of an update, left out: %1").arg(entry.name));
+            continue;
+        }
+        listed.insert(entry.name);
+        entry.install = fetched.contains(entry.name);
+        entry.was = installed.value(entry.name);
+        entries.append(entry);
+    }
+    m_journal.entries = entries;
+    for (const QString& file : files) {
+        if (!listed.contains(file)) {
+            m_result.notListed.append(file);
+            Log(QStringLiteral("not in the update list, left in place: %1").arg(file));
+        }
+    }
+
+    for (Journal::Entry& entry : m_journal.entries) {
+        if (!entry.install)
+            continue;
+        if (!PrepareFolders(entry.name))
+            return false;
+        const QString target = Target(entry.name);
+        const QFileInfo info(target);
+        if (info.isSymLink() || (info.exists() && !info.isFile())) {
+            m_result.reason = QStringLiteral("the target is not a plain file: %1").arg(entry.name);
+            return false;
+        }
+        entry.had = info.exists();
+        const QString staged = SideFile(target, "new");
+        if (!CopyWithRetries(Source(entry.name), staged, target)) {
+            m_result.reason = QStringLiteral("cannot copy %1").arg(entry.name);
+            return false;
+        }
+        if (!SameDigest(FileMd5(staged), entry.md5)) {
+            m_result.reason = QStringLiteral("MD5 of %1 does not match the update list").arg(entry.name);
+            return false;
+        }
+        if (entry.had)
+            QFile::setPermissions(staged, QFile::permissions(target));
+    }
+    return true;
+}
+
+// Side files of a staging that did not reach its end.
+void Install::DropStaged()
+{
+    for (const Journal::Entry& entry : m_journal.entries) {
+        if (!IsSafeRelativeName(entry.name))
+            continue;
+        const QString staged = SideFile(Target(entry.name), "new");
+        if (QFileInfo(staged).isFile() && Remove(staged))
+            Step();
+    }
+    for (int i = m_journal.createdFolders.size() - 1; i >= 0; --i)
+        QDir().rmdir(Target(m_journal.createdFolders.at(i)));
+}
+
+// Drops a handed-over update that was not begun: the installation stays as it was.
+void Install::Drop()
+{
+    DropStaged();
+    Remove(m_strJournal);
+    Step();
+    m_result.settled = true;
+    m_result.reason = QStringLiteral("dropped, to be fetched again");
+}
+
+void Install::Refuse(const QString& reason)
+{
+    DropStaged();
+    RecordRefusal(m_strDir, m_journal.source, reason);
+    Remove(m_strJournal);
+    Step();
+    m_result.settled = true;
+    m_result.rolledBack = true;
+    m_result.reason = reason;
+    m_result.installed.clear();
+}
+
+// Puts every staged file into place. resumed: the journal was found half-done, so a
+// missing side file may also mean a damaged folder, which is checked.
+void Install::Commit(bool resumed)
+{
+    // While files change, the installed list leaves them out.
+    const FileList before = ReadInstalled();
+    FileList interim = before;
+    for (const Journal::Entry& entry : m_journal.entries) {
+        if (entry.install)
+            interim.remove(entry.name);
+    }
+    if (interim != before) {
+        QString error;
+        if (!WriteUpdateList(m_strList, interim, &error))
+            return RollBack(error);
+        Step();
+    }
+
+    QSet<QString> folders;
+    for (const Journal::Entry& entry : m_journal.entries) {
+        if (!entry.install)
+            continue;
+        const QString target = Target(entry.name);
+        const QString staged = SideFile(target, "new");
+        const QString old = SideFile(target, "old");
+        folders.insert(QFileInfo(target).absolutePath());
+        if (!Exists(staged)) {
+            // Already in place, unless something else took the side file away.
+            if (resumed && !SameDigest(FileMd5(target), entry.md5))
+                return RollBack(QStringLiteral("%1 is neither staged nor in place").arg(entry.name));
+            continue;
+        }
+        if (entry.had && !Exists(old)) {
+            // The former file stays reachable until the end; the target itself is never missing.
+            if (::link(Native(target).constData(), Native(old).constData()) != 0 && !QFile::copy(target, old))
+                return RollBack(QStringLiteral("cannot keep the former %1").arg(entry.name));
+            Step();
+        }
+        if (!Rename(staged, target))
+            return RollBack(QStringLiteral("cannot put %1 into place").arg(entry.name));
+        Step();
+    }
+    for (const QString& folder : folders)
+        SyncFolder(folder);
+
+    // Every file is in place: the list names them.
+    FileList after;
+    for (const Journal::Entry& entry : m_journal.entries) {
+        if (entry.install)
+            after.insert(entry.name, entry.md5);
+        else if (interim.contains(entry.name))
+            after.insert(entry.name, interim.value(entry.name));
+    }
+    QString error;
+    if (!WriteUpdateList(m_strList, after, &error))
+        return RollBack(error);
+    Step();
+    if (!WriteJournalNow(Journal::Done)) {
+        m_result.reason = QStringLiteral("cannot write the install journal");
+        return;   // the next start finishes: every file is in place and listed
+    }
+    Finish();
+}
+
+// Takes the former files and the installed sources away; the update is complete.
+void Install::Finish()
+{
+    for (const Journal::Entry& entry : m_journal.entries) {
+        if (!entry.install)
+            continue;
+        const QString target = Target(entry.name);
+        const QString old = SideFile(target, "old");
+        if (Exists(old) && Remove(old))
+            Step();
+        const QString source = Source(entry.name);
+        if (QFileInfo(source).isFile() && Remove(source))
+            Step();
+        m_result.installed.append(entry.name);
+    }
+    QFile::remove(m_strDir + QLatin1Char('/') + QLatin1String(kRefusedListName));
+    Remove(m_strJournal);
+    SyncFolder(m_strDir);
+    Step();
+    m_result.ok = true;
+    m_result.settled = true;
+}
+
+// Puts the former files back when the install cannot be finished.
+void Install::RollBack(const QString& reason)
+{
+    Log(QStringLiteral("update rolled back: %1").arg(reason));
+    FileList list = ReadInstalled();
+    for (int i = m_journal.entries.size() - 1; i >= 0; --i) {
+        const Journal::Entry& entry = m_journal.entries.at(i);
+        if (!entry.install)
+            continue;
+        const QString target = Target(entry.name);
+        const QString staged = SideFile(target, "new");
+        const QString old = SideFile(target, "old");
+        bool restored = true;
+        if (Exists(staged)) {
+            Remove(staged);
+            if (entry.had)
+                Remove(old);
+        } else if (entry.had) {
+            restored = Exists(old) && Rename(old, target);
+        } else {
+            Remove(target);
+        }
+        Step();
+        if (entry.had && restored && !entry.was.isEmpty())
+            list.insert(entry.name, entry.was);
+        else
+            list.remove(entry.name);
+    }
+    for (int i = m_journal.createdFolders.size() - 1; i >= 0; --i)
+        QDir().rmdir(Target(m_journal.createdFolders.at(i)));
+    WriteUpdateList(m_strList, list);
+    RecordRefusal(m_strDir, m_journal.source, reason);
+    Remove(m_strJournal);
+    SyncFolder(m_strDir);
+    Step();
+    m_result.settled = true;
+    m_result.rolledBack = true;
+    m_result.reason = reason;
+    m_result.installed.clear();
+}
+
+InstallResult Install::Run()
+{
+    if (!QFileInfo::exists(m_strJournal)) {
+        m_result.ok = m_result.settled = true;   // nothing handed over: a plain restart
+        return m_result;
+    }
+    const FolderLock lock(m_strDir, m_options.waitForFolder);
+    if (!lock.Held()) {
+        m_result.reason = QStringLiteral("another program works on the folder");
+        return m_result;
+    }
+    QString error;
+    if (!ReadJournal(m_strJournal, m_journal, &error)) {
+        // Written whole or not at all by the two programs: this one was not written by them.
+        Log(QStringLiteral("install journal refused: %1").arg(error));
+        Remove(m_strJournal);
+        m_result.settled = true;
+        m_result.rolledBack = true;
+        m_result.reason = error;
+        return m_result;
+    }
+    switch (m_journal.phase) {
+    case Journal::Handed:
+        if (!m_options.installHanded) {
+            Log(QStringLiteral("an update that was handed over but not begun is dropped"));
+            Drop();
+            break;
+        }
+        if (!Stage()) {
+            Refuse(m_result.reason);
+            break;
+        }
+        if (!WriteJournalNow(Journal::Committing)) {
+            Refuse(QStringLiteral("cannot write the install journal"));
+            break;
+        }
+        Commit(false);
+        break;
+    case Journal::Committing:
+        Log(QStringLiteral("finishing an install that was cut short"));
+        Commit(true);
+        break;
+    case Journal::Done:
+        Finish();
+        break;
+    }
+    return m_result;
 }
 
 } // namespace
 
-bool ReadUpdateList(const QString& path, QMap<QString, QString>& list, QString* error)
+QString SideFile(const QString& target, const char* kind)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot read %1").arg(path);
-        return false;
-    }
-    QXmlStreamReader xml(&file);
-    bool inList = false;
-    bool seenList = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (xml.name() == QLatin1String("FileList")) {
-                inList = seenList = true;
-            } else if (inList && xml.name() == QLatin1String("FileName")) {
-                const QString md5 = xml.attributes().value(QLatin1String("md5")).toString();
-                const QString name = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                list.insert(name, md5);
-            }
-        } else if (xml.isEndElement() && xml.name() == QLatin1String("FileList")) {
-            inList = false;
-        }
-    }
-    if (xml.hasError() || !seenList) {
-        if (error)
-            *error = xml.hasError() ? QStringLiteral("%1: %2").arg(path, xml.errorString())
-                                    : QStringLiteral("%1 holds no FileList").arg(path);
-        return false;
-    }
-    return true;
+    const QFileInfo info(target);
+    return QStringLiteral("%1/.%2.update-%3").arg(info.path(), info.fileName(), QLatin1String(kind));
 }
 
-bool IsSafeRelativeName(const QString& name)
+InstallResult CompleteInstall(const QString& programDir, const InstallOptions& options)
 {
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-        return false;
-    for (const QString& part : name.split(QLatin1Char('/'))) {
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
-            return false;
-    }
-    return true;
-}
-
-InstallResult InstallUpdate(const QString& programDir, const QString& tempDir, const QString& listPath,
-                            const InstallOptions& options)
-{
-    InstallResult result;
-    const QFileInfo tempInfo(tempDir);
-    if (tempInfo.isSymLink()) {
-        result.reason = QStringLiteral("the update folder is a symbolic link");
-        return result;
-    }
-    if (!tempInfo.isDir()) {
-        result.ok = true;   // nothing to install: a plain restart
-        return result;
-    }
-
-    QStringList files;
-    if (!CollectFiles(tempDir, QString(), options.keepNames, files, result.reason))
-        return result;
-    if (files.isEmpty()) {
-        result.ok = true;
-        return result;
-    }
-
-    QMap<QString, QString> list;
-    QString error;
-    if (!ReadUpdateList(listPath, list, &error)) {
-        result.reason = QStringLiteral("no update list to check the files against (%1)").arg(error);
-        return result;
-    }
-    for (auto it = list.constBegin(); it != list.constEnd(); ++it) {
-        if (!IsSafeRelativeName(it.key())) {
-            result.reason = QStringLiteral("the update list names a file outside the program folder: %1").arg(it.key());
-            return result;
-        }
-    }
-
-    QList<Entry> entries;
-    for (const QString& relative : files) {
-        if (!list.contains(relative)) {
-            result.notListed.append(relative);
-            Log(QStringLiteral("not in the update list, left in place: %1").arg(relative));
-            continue;
-        }
-        Entry entry;
-        entry.relative = relative;
-        entry.source = tempDir + QLatin1Char('/') + relative;
-        entry.target = programDir + QLatin1Char('/') + relative;
-        entry.staged = SideName(entry.target, "new");
-        entry.backup = SideName(entry.target, "old");
-        entries.append(entry);
-    }
-
-    // Everything is copied beside its target and checked there before anything is replaced.
-    QStringList created;
-    for (Entry& entry : entries) {
-        if (!PrepareFolders(programDir, entry.relative, created, result.reason)) {
-            RollBack(entries, created);
-            return result;
-        }
-        const QFileInfo target(entry.target);
-        if (target.isSymLink() || (target.exists() && !target.isFile())) {
-            result.reason = QStringLiteral("the target is not a plain file: %1").arg(entry.relative);
-            RollBack(entries, created);
-            return result;
-        }
-        entry.hadTarget = target.exists();
-        if (!CopyWithRetries(entry, options)) {
-            result.reason = QStringLiteral("cannot copy %1").arg(entry.relative);
-            RollBack(entries, created);
-            return result;
-        }
-        const QString digest = FileMd5(entry.staged);
-        if (digest.isEmpty() || digest.compare(list.value(entry.relative), Qt::CaseInsensitive) != 0) {
-            result.reason = QStringLiteral("MD5 of %1 does not match the update list").arg(entry.relative);
-            RollBack(entries, created);
-            return result;
-        }
-        if (entry.hadTarget)
-            QFile::setPermissions(entry.staged, QFile::permissions(entry.target));
-    }
-
-    // All files are ready: put them into place, keeping each former file until the end.
-    for (Entry& entry : entries) {
-        if (entry.hadTarget) {
-            QFile::remove(entry.backup);
-            if (!QFile::rename(entry.target, entry.backup)) {
-                result.reason = QStringLiteral("cannot move %1 aside").arg(entry.relative);
-                RollBack(entries, created);
-                return result;
-            }
-        }
-        if (!QFile::rename(entry.staged, entry.target)) {
-            if (entry.hadTarget)
-                QFile::rename(entry.backup, entry.target);
-            result.reason = QStringLiteral("cannot put %1 into place").arg(entry.relative);
-            RollBack(entries, created);
-            return result;
-        }
-        entry.committed = true;
-    }
-    for (const Entry& entry : entries) {
-        if (entry.hadTarget)
-            QFile::remove(entry.backup);
-        QFile::remove(entry.source);
-        result.installed.append(entry.relative);
-    }
-    result.ok = true;
-    return result;
+    return Install(programDir, options).Run();
 }
 
 } // namespace Update

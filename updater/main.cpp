@@ -1,14 +1,13 @@
 // Update: ends the running clients of this installation, installs the update that the client
-// downloaded into "Temp" and starts the client again with the argument "command". It has no
-// window, reads no settings and ignores its arguments; its exit code is always 0.
+// downloaded into "Temp" and handed over (or finishes one that was cut short) and starts the
+// client again with the argument "command". It has no window, reads no settings and ignores
+// its arguments; its exit code is always 0.
 
 #include "ClientProcesses.h"
 #include "UpdateInstaller.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QSharedMemory>
 
@@ -16,8 +15,6 @@ namespace {
 
 const char* const kLockKey = "Update.exe";
 const char* const kClientName = "Qarvel";
-const char* const kTempFolder = "Temp";
-const char* const kListName = "filelist.update";
 // A client gets this long to close its recording and settings before it is ended by force.
 constexpr int kCloseGraceMs = 20000;
 constexpr int kForceWaitMs = 5000;
@@ -44,18 +41,12 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    // The update the client handed over, or one that an earlier updater left half-done.
     Update::InstallOptions options;
-    options.keepNames << QStringLiteral("param_setup.xml") << QStringLiteral("tovrel_param_setup.xml")
-                      << QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const QString listPath = programDir + QLatin1Char('/') + QLatin1String(kListName);
-    const Update::InstallResult result =
-        Update::InstallUpdate(programDir, programDir + QLatin1Char('/') + QLatin1String(kTempFolder), listPath, options);
-    if (!result.ok) {
+    options.stopAfterSteps = qEnvironmentVariableIntValue("QARVEL_UPDATE_STOP_AFTER_STEPS");
+    const Update::InstallResult result = Update::CompleteInstall(programDir, options);
+    if (!result.ok)
         qWarning("update not installed: %s", qUtf8Printable(result.reason));
-        // The client took the new list as installed before it started us; without it the
-        // next start compares with the server again instead of believing it is up to date.
-        QFile::remove(listPath);
-    }
 
     QProcess::startDetached(client, {QStringLiteral("command")});
     return 0;

@@ -1,6 +1,7 @@
 // The client program: start-up, then the main window until it closes.
 #include "Application/Application.h"
 #include "Application/CloseRequestWatch.h"
+#include "Application/LostDisplayGuard.h"
 #include "Application/ScreenshotTimer.h"
 #include "MainWindow/MainWindow.h"
 
@@ -15,6 +16,7 @@
 #include <zmq.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include <exception>
@@ -23,6 +25,26 @@ int main(int argc, char* argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     Qarvel::CApplication app(argc, argv);
+    // The display going away ends the program from inside Qt: the threads stop first.
+    const Qarvel::CLostDisplayGuard lostDisplay([&app] { app.UnInit(); });
+    // Asked to close from outside (the updater, the session's end): the main window closes as
+    // its confirmed close button does; before it is shown the start-up ends where it stands,
+    // its threads stopped first.
+    Qarvel::CMainWindow* shown = nullptr;
+    bool closing = false;   // a second request while the first one stops the threads waits
+    Qarvel::CCloseRequestWatch closeRequests([&app, &shown, &closing] {
+        if (shown) {
+            shown->CloseWindow();
+            return;
+        }
+        if (closing)
+            return;
+        closing = true;
+        QLOG_INFO("Qarvel", "asked to close during the start-up");
+        app.UnInit();
+        std::fflush(nullptr);
+        std::_Exit(0);
+    });
 
     // An exception that escapes the start-up fails it like any other failed start-up.
     bool started = false;
@@ -36,16 +58,14 @@ int main(int argc, char* argv[])
         QLOG_ERROR("Qarvel", "start-up failed: %s", e.what());
     }
     if (!started) {
-        app.UnInit();
-        app.StopThreads();
+        app.UnInit();   // the threads first, then what they use
         return -1;
     }
 
     Qarvel::CMainWindow window(nullptr);
     app.SetMainWindow(&window);
+    shown = &window;
     window.ShowMain();
-    // Asked to close from outside (the updater): close as the confirmed close button does.
-    Qarvel::CCloseRequestWatch closeRequests([&window] { window.CloseWindow(); });
 
     // With --report-state each announced picture also tells what the window shows: the map,
     // the robots by state, whether a recording runs and, last, the recording folder.

@@ -2,6 +2,7 @@
 #include "Tovrel/UI/Application/Application.h"
 #include "Tovrel/UI/MainWindow/MainWindow.h"
 
+#include "Qarvel/UI/Application/LostDisplayGuard.h"
 #include "Qarvel/UI/Application/ScreenshotTimer.h"
 
 #include <QWidget>
@@ -25,12 +26,19 @@ int main(int argc, char* argv[])
     int status = 0;
     {
         Tovrel::CApplication app(argc, argv);
+        Tovrel::CMainWindow* window = nullptr;
+        // The display going away ends the program from inside Qt: the replay stops first.
+        const Qarvel::CLostDisplayGuard lostDisplay([&app, &window] {
+            if (window)
+                window->StopThreads();
+            app.UnInit();
+        });
         if (!app.Init()) {
             app.UnInit();
             QCoreApplication::exit(0);
             status = -1;
         } else {
-            Tovrel::CMainWindow* window = new Tovrel::CMainWindow(nullptr);
+            window = new Tovrel::CMainWindow(nullptr);
             app.SetActivateWindow(window);
             window->show();
             // Each picture is announced with the tick shown and where some of the controls are
@@ -44,6 +52,7 @@ int main(int argc, char* argv[])
             });
             app.exec();
             delete window;
+            window = nullptr;
         }
     }
     return status;

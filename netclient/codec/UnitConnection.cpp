@@ -17,15 +17,18 @@ namespace UnitCore {
 
 namespace {
 
-// One batch of published data is at most this much; the next poll follows at once.
-constexpr std::size_t kBatchMessages = 2048;
+// One batch of published data is at most this much; the next poll follows at once. A
+// server publishes in bursts (a status per robot each tick): small batches let the worker
+// start on a burst while the rest of it is still being received.
+constexpr std::size_t kBatchMessages = 128;
 constexpr std::size_t kBatchBytes = std::size_t(4) << 20;
 // Emptied batches kept for reuse, and the largest one kept.
 constexpr std::size_t kSpareBatches = 4;
 constexpr std::size_t kSpareBatchBytes = std::size_t(1) << 20;
 // Control messages handled per poll, so published data is never starved.
 constexpr int kCtrlPerPoll = 256;
-// How long a server that speaks again may leave a registration unanswered.
+// A server that speaks again but leaves the registration unanswered this long lost it:
+// the new registration goes out this long after the server was first heard.
 constexpr std::uint64_t kLostRegistrationMs = 2000;
 // How often the dropping of published data is logged at most.
 constexpr std::uint64_t kDropLogMs = 1000;
@@ -627,7 +630,7 @@ void CUnitConnection::ServeRegistration()
     }
     // A server that speaks again but leaves the registration unanswered lost it (it
     // came to a connection it had not yet let go): no need to wait the whole interval.
-    const bool lost = m_heardSinceRegistration != 0 && now - m_heardSinceRegistration > kLostRegistrationMs;
+    const bool lost = m_heardSinceRegistration != 0 && now >= LostRegistrationDeadline();
     if (!lost && now - m_registrationTick <= m_timings.registerRetryMs)
         return;
     // A server that still holds our previous connection ignores a new one with the same
@@ -637,6 +640,33 @@ void CUnitConnection::ServeRegistration()
     CloseCtrlSocket();
     if (SleepUnlessStopped(m_timings.reconnectDelayMs))
         InitCtrlSocket();
+}
+
+std::uint64_t CUnitConnection::LostRegistrationDeadline() const
+{
+    // The fresh connection waits out the reconnect delay: give up that much earlier.
+    const std::uint64_t delay = m_timings.reconnectDelayMs;
+    return m_heardSinceRegistration + (kLostRegistrationMs > delay ? kLostRegistrationMs - delay : 0);
+}
+
+unsigned CUnitConnection::ClientPollTimeout(std::uint64_t now, std::uint64_t nextKeepAlive) const
+{
+    // Each rule acts in the first pass after its time: the poll must not sleep past it.
+    std::uint64_t due = m_reference + m_timings.pollMs + 1;   // the next liveness step
+    if (m_handlers.keepAlive)
+        due = std::min(due, nextKeepAlive + 1);
+    if (!m_ctrl) {
+        due = std::min(due, m_registrationTick + m_timings.registerRetryMs);
+    } else if (m_registrationSent && !m_online.load()) {
+        due = std::min(due, m_registrationTick + m_timings.registerRetryMs + 1);
+        if (m_heardSinceRegistration != 0)
+            due = std::min(due, LostRegistrationDeadline());
+    }
+    unsigned timeout = due > now ? static_cast<unsigned>(std::min<std::uint64_t>(due - now, m_timings.pollMs)) : 0;
+    // Until the registration is out, look again soon: it goes once the connection is up.
+    if (m_ctrl && !m_registrationSent && !m_online.load())
+        timeout = std::min(timeout, 20u);
+    return timeout;
 }
 
 void CUnitConnection::LoopClient()
@@ -651,11 +681,7 @@ void CUnitConnection::LoopClient()
         ServeRegistration();
         if (m_stop.load())
             break;
-        // Until the registration is out, look again soon: it goes once the connection is up.
-        unsigned timeout = m_timings.pollMs;
-        if (m_ctrl && !m_registrationSent && !m_online.load())
-            timeout = std::min(timeout, 20u);
-        const int ready = Poll(timeout);
+        const int ready = Poll(ClientPollTimeout(Tick(), nextKeepAlive));
 
         bool heard = false;
         if (ready & 1)
@@ -712,9 +738,9 @@ void CUnitConnection::LoopClient()
         } else if (now - m_reference > m_timings.pollMs) {
             m_reference = now;
             if (--m_liveness <= 0) {
-                // Only a server that answered is declared offline; an unanswered
-                // registration is retried on its own.
-                if (m_noticeOwed)
+                // By the owner's rule, only a server that answered is declared offline
+                // (an unanswered registration is retried on its own), or any silence is.
+                if (m_noticeOwed || m_handlers.offlineRule == UnitHandlers::OfflineRule::EverySilence)
                     ProcOffline();
                 m_liveness = m_timings.livenessCount;
             }
@@ -733,6 +759,9 @@ void CUnitConnection::ProcOffline()
     CloseAll();
     m_online = 0;
     m_noticeOwed = false;
+    // The next silence counts from the notice: notices keep their pace while the server
+    // stays away.
+    m_reference = Tick();
     Deliver(notice.c_str(), notice.size(), m_userData);
     // Reconnecting at once can reach a server that still holds the old connection and
     // would ignore the new one.
@@ -741,7 +770,6 @@ void CUnitConnection::ProcOffline()
         InitMsgSocket();
     }
     m_liveness = m_timings.livenessCount;
-    m_reference = Tick();
 }
 
 void CUnitConnection::LoopServer()

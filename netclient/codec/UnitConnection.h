@@ -10,12 +10,13 @@
 // thread itself.
 //
 // Recovery in client mode:
-// - silence for `livenessCount` poll steps after the server answered, or an offline
-//   notice (type 3), rebuilds both sockets; the new registration goes out only after
-//   `reconnectDelayMs`, so that the server has dropped the old connection first;
-// - a registration without answer for `registerRetryMs` (or for two seconds while the
-//   server speaks again) is sent again over a fresh control connection, after the same
-//   delay;
+// - silence for `livenessCount` poll steps after the server answered (or, by the
+//   owner's rule, any such silence), or an offline notice (type 3), rebuilds both
+//   sockets; the new registration goes out only after `reconnectDelayMs`, so that the
+//   server has dropped the old connection first;
+// - a registration without answer for `registerRetryMs` is sent again over a fresh
+//   control connection, after the same delay; while the server speaks again, the new
+//   registration goes out two seconds after it was first heard;
 // - a control connection that ZeroMQ re-establishes underneath (the server came back)
 //   is registered again.
 //
@@ -63,6 +64,12 @@ struct UnitHandlers
     std::function<void(LogLevel level, const char* text)> log;
     // Client mode: send "HB" (type 4) on the control socket every second.
     bool keepAlive = false;
+    // Client mode: which silence gives the offline notice and rebuilds the connection.
+    // AnsweredOnly: only a server that answered since the last notice is declared
+    // offline. EverySilence: any silence is, also of a server that never answered or is
+    // down, so the notice repeats every `livenessCount` steps while it stays away.
+    enum class OfflineRule { AnsweredOnly, EverySilence };
+    OfflineRule offlineRule = OfflineRule::AnsweredOnly;
 };
 
 // Sends one unit message whole or not at all: the identity frame (routed) and the body.
@@ -157,6 +164,10 @@ private:
     void DrainMonitor();
     void ProcOffline();
     void ServeRegistration();
+    // When the registration is given up while the server speaks but does not answer it.
+    std::uint64_t LostRegistrationDeadline() const;
+    // How long the client loop may poll before a time rule is due.
+    unsigned ClientPollTimeout(std::uint64_t now, std::uint64_t nextKeepAlive) const;
     void Deliver(const char* text, std::size_t length, void* third);
     bool SleepUnlessStopped(unsigned ms);
 

@@ -28,12 +28,28 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex);
         lines.push_back(event->getRenderedMessage());
+        levels.push_back(LevelName(event->getLevel()));
     }
     void close() override {}
     bool requiresLayout() const override { return false; }
 
+    static std::string LevelName(const log4cxx::LevelPtr& level)
+    {
+        if (!level)
+            return std::string();
+        const int value = level->toInt();
+        if (value >= log4cxx::Level::ERROR_INT)
+            return "ERROR";
+        if (value >= log4cxx::Level::WARN_INT)
+            return "WARN";
+        if (value >= log4cxx::Level::INFO_INT)
+            return "INFO";
+        return "DEBUG";
+    }
+
     mutable std::mutex mutex;
     std::vector<std::string> lines;
+    std::vector<std::string> levels;   // of each line
 };
 
 IMPLEMENT_LOG4CXX_OBJECT(CaptureAppender)
@@ -77,6 +93,16 @@ int LogCapture::Count(const std::string& text) const
 bool LogCapture::Contains(const std::string& text) const
 {
     return Count(text) > 0;
+}
+
+std::string LogCapture::LevelOf(const std::string& text) const
+{
+    std::lock_guard<std::mutex> lock(d->appender->mutex);
+    const std::vector<std::string>& lines = d->appender->lines;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find(text) != std::string::npos)
+            return d->appender->levels[i];
+    return std::string();
 }
 
 bool LogCapture::WaitFor(const std::string& text, int timeoutMs) const

@@ -16,6 +16,8 @@ public:
     bool Contains(const std::string& text) const;
     int Count(const std::string& text) const;
     std::vector<std::string> Lines() const;
+    // "DEBUG", "INFO", "WARN" or "ERROR" of the first record holding text; empty when none.
+    std::string LevelOf(const std::string& text) const;
     // Waits up to timeoutMs for a record holding text.
     bool WaitFor(const std::string& text, int timeoutMs) const;
 

@@ -20,7 +20,7 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
-namespace TestProgramFolder {
+namespace ProgramFolder {
 
 namespace {
 
@@ -188,9 +188,27 @@ int RunInFolder(const std::string& test, char** argv)
     _exit(StatusOf(status));
 }
 
-std::string ProgramPath(const std::string& name)
+std::string Folder()
 {
-    return (ThisProgram().parent_path() / name).string();
+    return ThisProgram().parent_path().string();
 }
 
-} // namespace TestProgramFolder
+std::string ProgramPath(const std::string& name)
+{
+    return (fs::path(Folder()) / name).string();
+}
+
+bool WriteSettings(int language, const std::string& recordFolder)
+{
+    std::ofstream settings(fs::path(Folder()) / "param_setup.xml", std::ios::binary | std::ios::trunc);
+    // The settings reader goes forward only: the elements keep the order the client writes.
+    settings << "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<BasicParam>\n<ParamSetup>\n"
+                "<ScreenAutoLock Switch=\"0\" WaitTime=\"-1\"/>\n<AlarmTip>2</AlarmTip>\n"
+                "<AlarmSound>2</AlarmSound>\n<VedioSavePath>"
+             << recordFolder << "</VedioSavePath>\n<Language>" << language
+             << "</Language>\n<Platforms/>\n</ParamSetup>\n</BasicParam>\n";
+    settings.close();
+    return !settings.fail();
+}
+
+} // namespace ProgramFolder

@@ -1,5 +1,5 @@
 #pragma once
-// Every test runs in a program folder of its own.
+// Every test runs in a program folder of its own, as an installation is.
 //
 // The programs keep their settings, side files, recordings and logs beside themselves (the
 // folder of /proc/self/exe, QCoreApplication::applicationDirPath()). So that a test never
@@ -9,15 +9,21 @@
 // test executable, runs the tests from there with that folder as working folder, and
 // removes it afterwards (a failed run's folder stays for a look). CTest runs one test a
 // process, so each test has a folder of its own; the programs a test starts are taken from
-// the same folder (ProgramPath).
+// the same folder (ProgramPath), and WriteSettings gives them the run's settings.
 //
 // QARVEL_TEST_PROGRAM_FOLDER in the environment names the folder the tests run in; when it
 // is set already (in the run started from the fresh folder, or set by hand to run the tests
 // in place, e.g. under a debugger) nothing is made.
+//
+// Qt-free: the launcher CTest starts for every test uses it too.
 
 #include <string>
 
-namespace TestProgramFolder {
+namespace ProgramFolder {
+
+// The interface languages of the settings: the tests that look for texts run in English,
+// the source language; the others show the shipped Chinese translations.
+enum Language { SimplifiedChinese = 0, TraditionalChinese = 1, English = 2 };
 
 // Returns -1 when the tests are to run in this process; otherwise they ran in a process
 // started from a folder of their own, and this process ends with its status.
@@ -32,7 +38,12 @@ int RunInFolder(const std::string& test, char** argv);
 // True when the arguments ask GoogleTest for the list of tests only.
 bool IsDiscovery(char** argv);
 
-// The program `name` in the folder the tests run in, e.g. ProgramPath("Qarvel").
+// The folder the tests run in, and the program `name` in it, e.g. ProgramPath("Qarvel").
+std::string Folder();
 std::string ProgramPath(const std::string& name);
 
-} // namespace TestProgramFolder
+// Writes the programs' settings ("param_setup.xml") into the folder the tests run in: the
+// interface language and the recording folder. False when the file cannot be written.
+bool WriteSettings(int language, const std::string& recordFolder);
+
+} // namespace ProgramFolder

@@ -16,11 +16,11 @@ int main(int argc, char** argv)
         return 2;
     }
     char** test = argv + 1;
-    if (TestProgramFolder::IsDiscovery(test)) {
+    if (ProgramFolder::IsDiscovery(test)) {
         execv(test[0], test);
         std::perror(test[0]);
         return 127;
     }
-    TestProgramFolder::RunInFolder(test[0], test);
+    ProgramFolder::RunInFolder(test[0], test);
     return 1;
 }

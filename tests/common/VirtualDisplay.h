@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -23,42 +25,14 @@ public:
 
     // Tries the displays from firstNumber (plus a share of this process's id, so that test
     // programs side by side take different ones) below lastNumber in steps of step; the
-    // server gets extraArguments after its screen. error says why none was started.
-    CVirtualDisplay(int firstNumber, int step, int lastNumber, const QStringList& extraArguments)
+    // server gets extraArguments after its screen (1920 x 1080 unless given). error says why
+    // none was started.
+    CVirtualDisplay(int firstNumber, int step, int lastNumber, const QStringList& extraArguments,
+                    const QSize& size = QSize(1920, 1080))
+        : m_firstNumber(firstNumber), m_step(step), m_lastNumber(lastNumber), m_extraArguments(extraArguments),
+          m_size(size)
     {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (program.isEmpty()) {
-            error = "Xvfb is not installed (scripts/install-deps installs it)";
-            return;
-        }
-        for (int number = firstNumber + (QCoreApplication::applicationPid() % 300); number < lastNumber;
-             number += step) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
-                QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-                continue;
-            auto server = std::make_unique<QProcess>();
-            server->setProcessChannelMode(QProcess::MergedChannels);
-            server->start(program, QStringList{QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("1920x1080x24")}
-                                       + extraArguments
-                                       + QStringList{QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!server->waitForStarted(5000))
-                continue;
-            QElapsedTimer waited;
-            waited.start();
-            while (server->state() == QProcess::Running && waited.elapsed() < 10000 &&
-                   !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-                QThread::msleep(50);
-            if (server->state() == QProcess::Running &&
-                QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) {
-                display = QStringLiteral(":%1").arg(number);
-                m_server = std::move(server);
-                return;
-            }
-            server->kill();
-            server->waitForFinished(3000);
-        }
-        error = "no free X display for Xvfb";
+        Start();
     }
     ~CVirtualDisplay()
     {
@@ -69,6 +43,29 @@ public:
                 m_server->waitForFinished(3000);
             }
         }
+    }
+
+    // Kills the server at once, as a crash or a lost remote display ends it: every client's
+    // connection breaks.
+    void Kill()
+    {
+        if (!m_server)
+            return;
+        m_server->kill();
+        m_server->waitForFinished(5000);
+        m_server.reset();
+        // A killed server leaves its lock and socket behind; the display is free again.
+        const QString number = display.mid(1);
+        QFile::remove(QStringLiteral("/tmp/.X%1-lock").arg(number));
+        QFile::remove(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
+        display.clear();
+    }
+    // A new server after Kill, on a display nobody uses.
+    void Restart()
+    {
+        Kill();
+        error.clear();
+        Start();
     }
 
     // Runs xdotool on the display; its standard output, trimmed (empty when it hung).
@@ -91,5 +88,51 @@ public:
     std::string error;
 
 private:
+    void Start()
+    {
+        const int firstNumber = m_firstNumber, step = m_step, lastNumber = m_lastNumber;
+        const QStringList& extraArguments = m_extraArguments;
+        const QSize size = m_size;
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (program.isEmpty()) {
+            error = "Xvfb is not installed (scripts/install-deps installs it)";
+            return;
+        }
+        for (int number = firstNumber + (QCoreApplication::applicationPid() % 300); number < lastNumber;
+             number += step) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
+                QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+                continue;
+            auto server = std::make_unique<QProcess>();
+            server->setProcessChannelMode(QProcess::MergedChannels);
+            server->start(program, QStringList{QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
+                                               QStringLiteral("0"),
+                                               QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height())}
+                                       + extraArguments
+                                       + QStringList{QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!server->waitForStarted(5000))
+                continue;
+            QElapsedTimer waited;
+            waited.start();
+            while (server->state() == QProcess::Running && waited.elapsed() < 10000 &&
+                   !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+                QThread::msleep(50);
+            if (server->state() == QProcess::Running &&
+                QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) {
+                display = QStringLiteral(":%1").arg(number);
+                m_server = std::move(server);
+                return;
+            }
+            server->kill();
+            server->waitForFinished(3000);
+        }
+        error = "no free X display for Xvfb";
+    }
+
+    int m_firstNumber;
+    int m_step;
+    int m_lastNumber;
+    QStringList m_extraArguments;
+    QSize m_size;
     std::unique_ptr<QProcess> m_server;
 };

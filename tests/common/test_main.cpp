@@ -12,7 +12,7 @@ using TestApplication = QCoreApplication;
 
 int main(int argc, char** argv)
 {
-    const int ranElsewhere = TestProgramFolder::RunInFolderOfItsOwn(argc, argv);
+    const int ranElsewhere = ProgramFolder::RunInFolderOfItsOwn(argc, argv);
     if (ranElsewhere >= 0)
         return ranElsewhere;
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")

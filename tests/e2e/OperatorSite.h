@@ -7,6 +7,7 @@
 
 #include "SiteSimulator.h"
 #include "SimRequestLog.h"
+#include "ProgramFolder.h"
 #include "VirtualDisplay.h"
 
 #include <QByteArray>
@@ -83,12 +84,34 @@ struct ScreenFolder
 class Screen : private ScreenFolder, public CVirtualDisplay
 {
 public:
-    Screen()
+    explicit Screen(const QSize& size = QSize(1920, 1080))
         : CVirtualDisplay(420, 11, m_fbDir.isValid() ? 1200 : 0,
-                          {QStringLiteral("-fbdir"), m_fbDir.path()})
+                          {QStringLiteral("-fbdir"), m_fbDir.path()}, size)
     {
         if (!m_fbDir.isValid())
             error = "Xvfb is not installed (scripts/install-deps installs it)";
+    }
+
+    ~Screen()
+    {
+        if (m_compositor) {
+            m_compositor->kill();
+            m_compositor->waitForFinished(3000);
+        }
+    }
+
+    // Starts xcompmgr on the screen when it is installed; whether it runs.
+    bool StartCompositor()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
+        if (program.isEmpty() || display.isEmpty())
+            return false;
+        m_compositor = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        m_compositor->setProcessEnvironment(env);
+        m_compositor->start(program, QStringList());
+        return m_compositor->waitForStarted(5000);
     }
 
     // The whole screen as it stands (the server keeps it as an XWD file).
@@ -151,6 +174,8 @@ public:
         return rects;
     }
 
+private:
+    std::unique_ptr<QProcess> m_compositor;
 };
 
 // One "screenshot PATH [NAME=X,Y,W,H ...] [what the program adds]" line.
@@ -285,6 +310,24 @@ private:
     QElapsedTimer m_clock;
     QByteArray m_errors;
 };
+
+// The programs run from the test's program folder (ProgramFolder.h), as from an
+// installation, so that their settings, logs and recordings are this run's; the settings
+// name the recording folder under `work` and the language.
+struct ProgramFolder
+{
+    QString folder;
+    QString client;
+    QString player;
+};
+
+inline bool MakeProgramFolder(const QString& work, ProgramFolder& out, int language = ::ProgramFolder::English)
+{
+    out.folder = QString::fromStdString(::ProgramFolder::Folder());
+    out.client = QString::fromStdString(::ProgramFolder::ProgramPath(QARVEL_PROGRAM_NAME));
+    out.player = QString::fromStdString(::ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME));
+    return ::ProgramFolder::WriteSettings(language, QDir(work).filePath(QStringLiteral("records")).toStdString());
+}
 
 inline int ChangedPixels(const QImage& a, const QImage& b, const QRect& area)
 {

@@ -150,24 +150,16 @@ protected:
             std::fprintf(stderr, "No AMQP broker named (QARVEL_TEST_AMQP_HOST/PORT): the site runs without ECS task rows.\n");
     }
 
-    // The programs run from the test's own program folder, as an installation does, so that
-    // their settings, logs and recordings are this run's; the settings name the recording
-    // folder.
+    // The programs run from a folder of their own, as an installation does, so that their
+    // settings, logs and recordings are this run's; they show the source texts (English).
     bool MakeProgramFolder()
     {
-        m_clientPath = QString::fromStdString(TestProgramFolder::ProgramPath(QARVEL_PROGRAM_NAME));
-        m_playerPath = QString::fromStdString(TestProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME));
-        const QDir folder = QFileInfo(m_clientPath).absoluteDir();
-        m_programFolder = folder.absolutePath();
-        QFile settings(folder.filePath(QStringLiteral("param_setup.xml")));
-        if (!settings.open(QIODevice::WriteOnly))
+        E2e::ProgramFolder folder;
+        if (!E2e::MakeProgramFolder(work.path(), folder))
             return false;
-        settings.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<BasicParam>\n<ParamSetup>\n"
-                                      "<ScreenAutoLock Switch=\"0\" WaitTime=\"-1\"/>\n<AlarmTip>2</AlarmTip>\n"
-                                      "<AlarmSound>2</AlarmSound>\n<VedioSavePath>%1</VedioSavePath>\n"
-                                      "<Language>1</Language>\n<Platforms/>\n</ParamSetup>\n</BasicParam>\n")
-                           .arg(work.filePath(QStringLiteral("records")))
-                           .toUtf8());
+        m_programFolder = folder.folder;
+        m_clientPath = folder.client;
+        m_playerPath = folder.player;
         return true;
     }
 

@@ -3,6 +3,7 @@
 
 #include "SimAlarmServer.h"
 #include "SimRobotServer.h"
+#include "SimUnitServer.h"
 #include "UnitFrame.h"
 
 #include <zmq.hpp>
@@ -11,6 +12,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -143,6 +147,48 @@ TEST_F(SimFixture, RobotServerPublishesStatusOfItsRobots)
         sawStatus = Payload(body).find("<Type>ROBOT_STATUS</Type>") != std::string::npos;
     }
     EXPECT_TRUE(sawStatus);
+}
+
+// A tick of a large site goes out in one burst: a subscriber busy for a moment still gets
+// every document of it.
+TEST(SiteSimulator, ABurstFarAboveTheDefaultSendLimitReachesABusySubscriberWhole)
+{
+    CSimRequestLog log;
+    CSimUnitServer server("zor", log);
+    ASSERT_TRUE(server.Start(0, 0));
+    zmq::context_t context(1);
+    zmq::socket_t sub(context, zmq::socket_type::sub);
+    sub.set(zmq::sockopt::subscribe, "");
+    sub.set(zmq::sockopt::linger, 0);
+    sub.set(zmq::sockopt::rcvtimeo, 100);
+    sub.connect("tcp://127.0.0.1:" + std::to_string(server.PubPort()));
+    bool joined = false;
+    for (int i = 0; i < 100 && !joined; ++i) {
+        server.Publish("<Probe/>");
+        zmq::message_t body;
+        joined = sub.recv(body).has_value();
+    }
+    ASSERT_TRUE(joined);
+    // Probes still on their way are read before the burst is counted.
+    for (zmq::message_t body; sub.recv(body).has_value();) {
+    }
+
+    const std::uint64_t published = server.PublishedCount();
+    const std::string document = "<Message><Type>ROBOT_STATUS</Type>" + std::string(2000, 'x') + "</Message>";
+    constexpr int kBurst = 20000;   // 40 MB, far more than the sockets' buffers hold
+    for (int i = 0; i < kBurst; ++i)
+        server.Publish(document);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    int received = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (received < kBurst && std::chrono::steady_clock::now() < deadline) {
+        zmq::message_t body;
+        if (sub.recv(body).has_value() && Payload(body) == document)
+            ++received;
+    }
+    EXPECT_EQ(kBurst, received);
+    EXPECT_EQ(published + kBurst, server.PublishedCount());
 }
 
 TEST_F(SimFixture, TaskPlatformServerTakesFramedRequests)

@@ -3,6 +3,8 @@
 #include "MapTestSupport.h"
 
 #include "maplib/ButtonSTSkin.h"
+#include "maplib/DrawBitmap.h"
+#include "maplib/DrawImage.h"
 #include "maplib/EMapCtrl30.h"
 #include "maplib/EMapElement.h"
 #include "maplib/Emap.h"
@@ -15,7 +17,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSlider>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -345,6 +349,30 @@ TEST(EmapExports, ElementIndicesAndOffsets)
     EXPECT_EQ(Emap_GetSelectMapEle(), -1);
 }
 
+// A grid map with offsets names its cells as the host does: marked cells come back in the
+// cells the marking and the blocks are given in (column and row plus the offsets).
+TEST(EmapExports, MarkedCellsComeBackInMapCells)
+{
+    HostFixture f;
+    f.Init();
+    f.LoadGrid();
+    ASSERT_EQ(Emap_SetMapNegPos(1, 2), 0);
+    const int cells[][2] = {{1, 2}, {4, 3}, {10, 9}};   // bottom left, inside, top right
+    for (const auto& cell : cells)
+        ASSERT_EQ(Emap_SetMapPosType((cell[1] - 2) * 10 + (cell[0] - 1), 1, "", "", true), 0);
+    EMapPoint* points = nullptr;
+    int count = 0;
+    ASSERT_EQ(Emap_GetMapBlckCoor(&points, &count, nullptr), 0);
+    std::vector<std::pair<int, int>> reported;
+    for (int i = 0; i < count; ++i)
+        reported.emplace_back(points[i].x, points[i].y);
+    delete[] points;
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 2}, {4, 3}, {10, 9}}), reported);
+    // A click on a cell names it the same way.
+    EXPECT_EQ(Emap_SetSelPos(4, 3, false), 0);
+    EXPECT_EQ(f.Dialog()->MapCtrl()->m_nClickedCell, 1 * 10 + 3);
+}
+
 TEST(EmapExports, OverlayLayout)
 {
     const auto l = CStaticMapWnd::ComputeLayout(800, 600, 32, 28, 32, 28, 0);
@@ -401,6 +429,84 @@ TEST(EmapExports, ElementTypesFromTheHost)
     EXPECT_EQ(f.Dialog()->Layout().legend.height(), 25 + 110);
     EXPECT_EQ(Emap_SetDisplayBizEleTyp("<Other/>"), -6);
     EXPECT_EQ(f.Dialog()->ElementTypes().size(), 2u);  // kept as it was
+}
+
+// What Qt reports while the map dialog is built and shown.
+QStringList g_qtMessages;
+void CollectQtMessage(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    g_qtMessages << QString::fromLatin1(context.category ? context.category : "") + QStringLiteral(": ") + text;
+}
+
+// Every picture the dialog's windows and the element painters ask for is drawn: each
+// overlay button shows a picture at rest and another under the mouse, the zoom slider's
+// channel and thumb exist, and every element picture of the table is there.
+TEST(EmapExports, EveryPictureAskedForHasArtwork)
+{
+    HostFixture f;
+    f.Init();
+    f.LoadGrid();
+    f.host.show();
+    Deliver();
+    const QList<CButtonST_Skin*> buttons = f.Dialog()->findChildren<CButtonST_Skin*>();
+    // Navigation panel 7, zoom in, out, restore and rotate 4, full screen, legend toggle,
+    // overview.
+    EXPECT_GE(buttons.size(), 14);
+    for (CButtonST_Skin* button : buttons) {
+        const std::string name = button->objectName().toStdString() + " in " +
+                                 (button->parentWidget() ? button->parentWidget()->objectName().toStdString() : "");
+        const QImage* normal = button->CurrentBackground();
+        ASSERT_NE(normal, nullptr) << name;
+        EXPECT_FALSE(normal->isNull()) << name << " has no picture";
+        button->setDown(true);
+        const QImage* pressed = button->CurrentBackground();
+        button->setDown(false);
+        ASSERT_NE(pressed, nullptr) << name;
+        EXPECT_FALSE(pressed->isNull()) << name << " has no pressed picture";
+        EXPECT_NE(*pressed, *normal) << name << " looks the same when pressed";
+    }
+    const QRegularExpression url(QStringLiteral("url\\(([^)]+)\\)"));
+    int urls = 0;
+    for (QSlider* slider : f.Dialog()->findChildren<QSlider*>()) {
+        auto it = url.globalMatch(slider->styleSheet());
+        while (it.hasNext()) {
+            const QString path = it.next().captured(1);
+            ++urls;
+            EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
+        }
+    }
+    EXPECT_EQ(urls, 2) << "the zoom slider names its channel and thumb";
+    for (const auto& [name, id] : CDrawImage::PictureTable())
+        EXPECT_TRUE(QFile::exists(CDrawBitmap::ResourcePath(id))) << name << " (" << id << ")";
+    EXPECT_FALSE(CResourceLoader::Instance().LoadIcon(290, QSize(32, 32)).isNull());
+    EXPECT_FALSE(CResourceLoader::Instance().LoadIcon(291, QSize(32, 32)).isNull());
+    EXPECT_FALSE(QPixmap(QStringLiteral(":/maplib/pictures/246.svg")).isNull());
+}
+
+// Artwork that is not there is not asked for: no "qt.svg: Cannot open file" per missing
+// picture at every start; the button or element without its picture simply has none.
+TEST(EmapExports, MissingArtworkIsNeverOpened)
+{
+    g_qtMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(CollectQtMessage);
+    {
+        HostFixture f;
+        f.Init();
+        f.LoadGrid();
+        f.host.show();
+        Deliver();
+        // Pictures by id the way the dialog's windows and elements load them, for an id
+        // with no artwork.
+        EXPECT_TRUE(CResourceLoader::Instance().LoadPng(99999).isNull());
+        EXPECT_TRUE(CResourceLoader::Instance().LoadIcon(99999).isNull());
+        CDrawBitmap bitmap;
+        EXPECT_EQ(bitmap.LoadFromResource(99999), -1);
+        EXPECT_EQ(bitmap.LoadFromFile(QDir(f.folder.path()).filePath(QStringLiteral("none.svg")).toStdString()), -1);
+        f.host.hide();
+    }
+    qInstallMessageHandler(previous);
+    const QStringList svg = g_qtMessages.filter(QStringLiteral("qt.svg"));
+    EXPECT_TRUE(svg.isEmpty()) << svg.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(EmapExports, MessagesReachTheHost)

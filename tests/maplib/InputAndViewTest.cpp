@@ -472,6 +472,28 @@ TEST(MapView, ElementsFollowAViewChangeInTheSameFrame)
     EXPECT_EQ(Of(f.dialog, WM_EMAP_ELEMENT_PICKED).size(), 1u);
 }
 
+// Elements moved while the view was elsewhere lie right when the view comes back before a frame.
+TEST(MapView, ElementsMovedInAnotherViewLieRightWhenItComesBack)
+{
+    MapFixture f;
+    f.LoadGrid(40, 30, std::vector<int>(1200, 16));
+    ASSERT_TRUE(f.map->AddMapEle(501, L"", L"", L"/robot/zord_online.png", 1, 5, 25, 0, 0, 1, 1));
+    ASSERT_TRUE(f.map->AddMapEle(502, L"", L"", L"/robot/zord_online.png", 2, 9, 3, 0, 0, 1, 1));
+    f.Frame();
+    const auto expected = [&f](int column, int row) {
+        CMapRect d;
+        f.map->GetMapRect(d);
+        const int w = d.Width(), h = d.Height();
+        return QPoint(d.left + w * column / 40 + w / 40 / 2, d.top + h * (30 - 1 - row) / 30 + h / 30 / 2);
+    };
+    f.map->Pan(37, 21);
+    f.map->MoveMapEle(1, 12, 20, 0);  // placed in the panned view
+    f.map->Pan(-37, -21);
+    f.Frame();
+    EXPECT_EQ(f.map->m_mapElements.at(1)->GetScreenPoint(), expected(12, 20));
+    EXPECT_EQ(f.map->m_mapElements.at(2)->GetScreenPoint(), expected(9, 3));
+}
+
 // The coordinate tool tip's texts; the labels come from the host's translation table.
 TEST(MapToolTip, Texts)
 {

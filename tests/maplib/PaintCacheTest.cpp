@@ -5,11 +5,13 @@
 #include "maplib/DrawBitmap.h"
 #include "maplib/DrawD2D.h"
 #include "maplib/DrawImage.h"
+#include "maplib/ImageBlend.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -198,6 +200,99 @@ TEST(PaintCache, ElementsLieOverTheKeptLayer)
     EXPECT_LE(MaxDifference(kept, Direct(f)), kRounding);
     f.map->MoveMapEle(3, 6, 4, 200.0f);
     EXPECT_LE(MaxDifference(Plain(f), Direct(f)), kRounding);
+}
+
+namespace {
+
+void AddRobots(MapFixture& f)
+{
+    for (int id = 1; id <= 12; ++id)
+        f.map->AddMapEle(id, L"", L"", id % 2 ? L"/robot/zord_online.png" : L"/robot/zord_alarm.png", id, id % 12,
+                         id % 8, id * 31.0f, 0, 1, 1);
+}
+
+} // namespace
+
+TEST(PaintCache, KeptBackgroundLooksLikeTheFrameDrawnWhole)
+{
+    MapFixture f(400, 300);
+    f.LoadGrid(12, 8, MixedGrid());
+    AddRobots(f);
+    Settle(f);
+    const quint64 kept = f.map->KeptBackdropFrames();
+    const QImage still = Plain(f);
+    EXPECT_EQ(f.map->KeptBackdropFrames(), kept + 1);
+    f.map->DiscardDeviceResources();  // the next frame draws the bands and the cells afresh
+    EXPECT_EQ(MaxDifference(still, Plain(f)), 0);
+
+    // Robots moving over the kept background leave nothing behind.
+    Settle(f);
+    for (int id = 1; id <= 12; ++id)
+        f.map->MoveMapEle(id, (id + 5) % 12, (id + 3) % 8, id * 47.0f);
+    const QImage moved = Plain(f);
+    EXPECT_GT(f.map->KeptBackdropFrames(), kept + 1);
+    f.map->DiscardDeviceResources();
+    EXPECT_EQ(MaxDifference(moved, Plain(f)), 0);
+    EXPECT_LE(MaxDifference(moved, Direct(f)), kRounding);
+}
+
+TEST(PaintCache, AreasAndTextsBelowTheCellsReachTheNextFrame)
+{
+    MapFixture f(400, 300);
+    f.LoadGrid(12, 8, MixedGrid());
+    Settle(f);
+    const QImage before = Plain(f);
+    const std::vector<std::string> backgrounds = {
+        "<MapRetCfg><MapRet><Point xpos=\"-2000\" ypos=\"-2000\"/><Point xpos=\"14000\" ypos=\"-2000\"/>"
+        "<Point xpos=\"14000\" ypos=\"10000\"/><Area color_a=\"255\" color_r=\"200\" color_g=\"30\" "
+        "color_b=\"30\"/></MapRet></MapRetCfg>",
+        "<MapRetCfg><RetName start_x=\"-1500\" start_y=\"9000\" end_x=\"13000\" end_y=\"-1000\" size=\"60\" "
+        "font=\"Arial\" font_color_a=\"255\" font_color_r=\"1\" font_color_g=\"0\" font_color_b=\"0\">"
+        "Dock Dock Dock Dock</RetName></MapRetCfg>",
+    };
+    for (const std::string& background : backgrounds) {
+        ASSERT_EQ(f.map->SetMapRetCfg(background.c_str()), 0);
+        const QImage shown = Plain(f);
+        EXPECT_GT(MaxDifference(before, shown), kRounding) << background;
+        EXPECT_LE(MaxDifference(shown, Direct(f)), kRounding) << background;
+        EXPECT_EQ(MaxDifference(shown, Plain(f)), 0) << background;
+        ASSERT_EQ(f.map->SetMapRetCfg("<MapRetCfg/>"), 0);
+        EXPECT_EQ(MaxDifference(before, Plain(f)), 0) << background;
+        Settle(f);
+        EXPECT_EQ(MaxDifference(before, Plain(f)), 0) << background;
+    }
+}
+
+TEST(PaintCache, PicturesBlendAsThePainterBlendsThem)
+{
+    std::mt19937 random(5);
+    QImage picture(37, 23, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            // Runs of clear, opaque and partly covering pixels, as turned pictures have.
+            const int kind = static_cast<int>(random() % 3);
+            const int alpha = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<int>(random() % 256);
+            const auto channel = [&] { return alpha == 0 ? 0 : static_cast<int>(random() % (alpha + 1)); };
+            line[x] = qRgba(channel(), channel(), channel(), alpha);
+        }
+    }
+    QImage under(64, 48, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < under.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(under.scanLine(y));
+        for (int x = 0; x < under.width(); ++x)
+            line[x] = qRgb(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
+                           static_cast<int>(random() % 256));
+    }
+    for (const QPoint& at : {QPoint(5, 7), QPoint(-3, 30), QPoint(40, -9)}) {
+        QImage mine = under.copy(), theirs = under.copy();
+        MapBlend::BlendOnto(mine, picture, picture.rect(), at);
+        {
+            QPainter painter(&theirs);
+            painter.drawImage(at, picture);
+        }
+        EXPECT_LE(MaxDifference(mine, theirs), 1) << at.x() << "," << at.y();
+    }
 }
 
 TEST(PaintCache, TurnedPictureLooksLikeTheRasterDrawnTurned)

@@ -5,7 +5,6 @@
 #include "NetTestSupport.h"
 #include "RestartTrial.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -27,16 +26,7 @@ public:
 
     bool Start(int ctrlPort, int pubPort, const std::string& identity) override
     {
-        ZOR_NET_PARAM param;
-        std::memset(&param, 0, sizeof param);
-        std::strncpy(param.szServerIP, "127.0.0.1", sizeof param.szServerIP - 1);
-        std::strncpy(param.szClientID, identity.c_str(), sizeof param.szClientID - 1);
-        param.pfnRecvCallback = &LibraryUnit::Callback;
-        param.pUserData = this;
-        param.nMode = 1;
-        param.nPort = static_cast<unsigned>(pubPort);
-        param.nParam1 = static_cast<unsigned>(ctrlPort);
-        param.nParam2 = 1;
+        ZOR_NET_PARAM param = MakeZmqParam(identity, ctrlPort, pubPort, &LibraryUnit::Callback, this);
         return ZOR_NET_Init(&param, &handle) == 0;
     }
     bool WaitDelivered(const std::string& text, int timeoutMs) override { return texts.WaitFor(text, timeoutMs); }

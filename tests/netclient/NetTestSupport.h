@@ -68,6 +68,23 @@ inline ZOR_NET_PARAM MakeParam(int mode, const char* clientId, DeliveryCollector
     return param;
 }
 
+// A ZeroMQ handle's record for a server on 127.0.0.1: one worker, the given callback.
+inline ZOR_NET_PARAM MakeZmqParam(const std::string& clientId, int ctrlPort, int pubPort,
+                                  void (*callback)(const char*, int, int, void*), void* user)
+{
+    ZOR_NET_PARAM param;
+    std::memset(&param, 0, sizeof param);
+    std::strncpy(param.szServerIP, "127.0.0.1", sizeof param.szServerIP - 1);
+    std::strncpy(param.szClientID, clientId.c_str(), sizeof param.szClientID - 1);
+    param.pfnRecvCallback = callback;
+    param.pUserData = user;
+    param.nMode = 1;
+    param.nPort = static_cast<unsigned>(pubPort);
+    param.nParam1 = static_cast<unsigned>(ctrlPort);
+    param.nParam2 = 1;
+    return param;
+}
+
 // A UDP socket bound to address:0 with a receive time-out.
 class TestUdpSocket
 {

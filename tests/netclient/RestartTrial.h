@@ -76,8 +76,8 @@ inline std::pair<int, int> PickPorts(int first, int last)
 class TrialServer
 {
 public:
-    TrialServer(int ctrlPort, int pubPort, unsigned silentMs = 0)
-        : m_ctrlPort(ctrlPort), m_pubPort(pubPort), m_silentMs(silentMs)
+    TrialServer(int ctrlPort, int pubPort, unsigned silentMs = 0, unsigned publishEveryMs = 200)
+        : m_ctrlPort(ctrlPort), m_pubPort(pubPort), m_silentMs(silentMs), m_publishEveryMs(publishEveryMs)
     {
     }
     ~TrialServer() { Crash(); }
@@ -205,7 +205,7 @@ private:
             for (const auto& message : outbox)
                 Send(message.first, UnitFrame::TypeControl, message.second);
             if (Clock::now() >= nextPublish) {
-                nextPublish = Clock::now() + std::chrono::milliseconds(200);
+                nextPublish = Clock::now() + std::chrono::milliseconds(m_publishEveryMs);
                 const std::string status = "<Message><Type>ROBOT_STATUS</Type></Message>";
                 const std::vector<std::uint8_t> body =
                     UnitFrame::EncodeBody(UnitFrame::TypePublished, status.data(), status.size());
@@ -275,6 +275,7 @@ private:
     int m_ctrlPort;
     int m_pubPort;
     unsigned m_silentMs;
+    unsigned m_publishEveryMs;
     zmq::context_t m_context{1};
     std::unique_ptr<zmq::socket_t> m_router;
     std::unique_ptr<zmq::socket_t> m_pub;
@@ -567,6 +568,107 @@ inline bool RunTable(const char* face, Kind kind, int count, int portFirst, int 
     std::snprintf(line, sizeof line, "%s | %-38s | %2d/%d | slowest %.2f s after ready | at most %d registrations",
                   face, KindName(kind), passed, count, worst, mostRegistrations);
     report = line + failures.str();
+    return passed == count;
+}
+
+// A server that stopped for 7 s (a stopped process: sockets open, nothing read) ignores
+// the connection the unit rebuilt meanwhile under the same identity. Once it runs again
+// the unit must register again over a fresh connection 2 s after it heard the server:
+// returns the seconds from the server running again to the new registration reaching
+// it, or a negative value with `failure` set. Every other trial's server publishes only
+// every 3 s, so that nothing but the unit's own clock can end its wait.
+inline double ResendAfterIgnoredRegistration(int index, int portFirst, int portLast,
+                                             const std::function<std::unique_ptr<Unit>()>& make,
+                                             std::string& failure)
+{
+    const std::pair<int, int> ports = PickPorts(portFirst, portLast);
+    if (ports.first == 0 || ports.second == 0) {
+        failure = "no free ports";
+        return -1;
+    }
+    const std::string identity = "unit-ignored-" + std::to_string(index);
+    TrialServer server(ports.first, ports.second, 0, index % 2 == 0 ? 200 : 3000);
+    if (!server.Start()) {
+        failure = "the server did not bind";
+        return -1;
+    }
+    std::unique_ptr<Unit> unit = make();
+    if (!unit->Start(ports.first, ports.second, identity)) {
+        failure = "unit did not start";
+        return -1;
+    }
+    int pings = 0;
+    if (!RegisteredAndReached(server, *unit, identity, pings, Clock::now() + std::chrono::seconds(10), failure)) {
+        failure = "before the freeze: " + failure;
+        return -1;
+    }
+    const int before = server.RegistrationsReceived();
+    server.Freeze(7000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(7100));
+    Clock::time_point ready = server.ReadyAt();
+    while (Clock::now() < ready || ready != server.ReadyAt()) {
+        ready = server.ReadyAt();
+        std::this_thread::sleep_until(ready + std::chrono::milliseconds(1));
+    }
+    ready = server.ReadyAt();
+    const Clock::time_point deadline = ready + std::chrono::milliseconds(kBoundAfterReadyMs);
+    while (server.RegistrationsReceived() == before && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const double seconds = std::chrono::duration<double>(Clock::now() - ready).count();
+    if (server.RegistrationsReceived() == before) {
+        failure = "no registration after the freeze";
+        return -1;
+    }
+    if (!RegisteredAndReached(server, *unit, identity, pings, deadline, failure)) {
+        failure = "after the freeze: " + failure;
+        return -1;
+    }
+    return seconds;
+}
+
+// Runs `count` of those side by side; passes when every new registration reached the
+// server within `boundSeconds`.
+inline bool RunIgnoredRegistrationTable(const char* face, int count, double boundSeconds, int portFirst,
+                                        int portLast, const std::function<std::unique_ptr<Unit>()>& make,
+                                        std::string& report)
+{
+    std::vector<double> seconds(static_cast<std::size_t>(count), -1);
+    std::vector<std::string> failures(static_cast<std::size_t>(count));
+    std::vector<std::thread> trials;
+    for (int i = 0; i < count; ++i)
+        trials.emplace_back([&, i] {
+            const auto at = static_cast<std::size_t>(i);
+            seconds[at] = ResendAfterIgnoredRegistration(i, portFirst, portLast, make, failures[at]);
+        });
+    for (auto& trial : trials)
+        trial.join();
+    int passed = 0;
+    int ignored = 0;
+    double fastest = 1e9;
+    double slowest = 0;
+    std::ostringstream problems;
+    for (std::size_t i = 0; i < seconds.size(); ++i) {
+        if (seconds[i] < 0) {
+            problems << "\n  trial " << i << ": " << failures[i];
+            continue;
+        }
+        // A rebuilt connection the server took at once needs no second registration.
+        if (seconds[i] > 0.5) {
+            ++ignored;
+            fastest = std::min(fastest, seconds[i]);
+        }
+        slowest = std::max(slowest, seconds[i]);
+        if (seconds[i] <= boundSeconds)
+            ++passed;
+        else
+            problems << "\n  trial " << i << ": registered again " << seconds[i] << " s after the server ran again";
+    }
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%s | registration ignored by a frozen server | %2d/%d | %d ignored, new registration %.2f-%.2f s "
+                  "after the server ran again",
+                  face, passed, count, ignored, ignored ? fastest : 0.0, slowest);
+    report = line + problems.str();
     return passed == count;
 }
 

@@ -1,9 +1,12 @@
 // The player's start-up pieces: the screen test, tooltip wrapping, the choice of translation
-// files, the skin search and the F1/Escape key filter; and the program itself on a virtual
-// display, with no server anywhere.
+// files (and the shipped ones reaching a window), the skin search and the F1/Escape key
+// filter; and the program itself on a virtual display, with no server anywhere.
 
 #include "Tovrel/UI/Application/Application.h"
 #include "Tovrel/UI/Application/ApplicationNativeEventFilter.h"
+#include "Qarvel/UI/Application/ApplicationEvents.h"
+#include "Tovrel/UI/MainWindow/WindowTitle.h"
+#include "toolkit/Button/ToolButton.h"
 #include "LogCapture.h"
 #include "ProgramFolder.h"
 #include "VirtualDisplay.h"
@@ -19,6 +22,12 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTranslator>
+
+#include <memory>
+#include <vector>
+
+#include <stdexcept>
 
 TEST(PlayerStartup, ScreenSizesThatPassAndThatAsk)
 {
@@ -79,6 +88,47 @@ TEST(PlayerStartup, TranslationsOfTheLanguageWithoutTheClientsOwn)
     EXPECT_TRUE(log.Contains("not find language setup param!"));
 }
 
+// Both programs deliver events through one notify: an exception escaping an event handler
+// is logged with what it was and where it escaped (receiver and event), the event counts as
+// not handled, and the program goes on delivering.
+TEST(PlayerStartup, EscapedExceptionIsLoggedWithTheReceiverAndTheEvent)
+{
+    class Thrower : public QObject
+    {
+    protected:
+        bool event(QEvent* e) override
+        {
+            if (e->type() == QEvent::User)
+                throw std::runtime_error("recording file vanished");
+            if (e->type() == QEvent::Type(QEvent::User + 1))
+                throw 42;
+            ++delivered;
+            return QObject::event(e);
+        }
+
+    public:
+        int delivered = 0;
+    };
+    Thrower thrower;
+    thrower.setObjectName(QStringLiteral("m_pReplayTimer"));
+    auto deliver = [&thrower](QEvent& e) {
+        return Qarvel::DeliverEvent("Tovrel", &thrower, &e, [&] { return qApp->notify(&thrower, &e); });
+    };
+    LogCapture log;
+    QEvent first(QEvent::User);
+    EXPECT_FALSE(deliver(first));
+    QEvent second(QEvent::Type(QEvent::User + 1));
+    EXPECT_FALSE(deliver(second));
+    QEvent later(QEvent::DynamicPropertyChange);
+    deliver(later);
+    EXPECT_EQ(1, thrower.delivered);
+    EXPECT_TRUE(log.Contains("recording file vanished"));
+    EXPECT_EQ(2, log.Count("m_pReplayTimer"));
+    EXPECT_TRUE(log.Contains("(1000)"));
+    EXPECT_TRUE(log.Contains("(1001)"));
+    EXPECT_TRUE(log.Contains("not a standard exception"));
+}
+
 TEST(PlayerStartup, NoSkinInAFolderOfOtherFiles)
 {
     QTemporaryDir dir;
@@ -127,7 +177,7 @@ TEST(PlayerProgram, StartsWithoutAServerAndShowsItsWindow)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     player.setProcessEnvironment(env);
     player.setProcessChannelMode(QProcess::MergedChannels);
-    player.start(QString::fromStdString(TestProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)), QStringList());
+    player.start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)), QStringList());
     ASSERT_TRUE(player.waitForStarted(10000));
     bool shown = false;
     for (int i = 0; i < 300 && !shown && player.state() == QProcess::Running; ++i) {
@@ -149,3 +199,33 @@ TEST(PlayerProgram, StartsWithoutAServerAndShowsItsWindow)
     }
 }
 #endif
+
+// The files the build installs, chosen as the player chooses them: its own texts and the
+// toolkit's in the language, the title bar's included, and none of the client's.
+TEST(PlayerStartup, ShippedTranslationsOfTheLanguageReachItsWindows)
+{
+    QString folder;
+    QStringList names = Tovrel::CApplication::TranslationFiles(QCoreApplication::applicationDirPath(), 1, &folder);
+    names.sort();
+    ASSERT_EQ((QStringList{QStringLiteral("QarvelGUIToolKit_zh_tw.qm"), QStringLiteral("Tovrel_zh_tw.qm")}), names);
+    std::vector<std::unique_ptr<QTranslator>> translators;
+    for (const QString& name : names) {
+        translators.push_back(std::make_unique<QTranslator>());
+        ASSERT_TRUE(translators.back()->load(name, folder));
+        QCoreApplication::installTranslator(translators.back().get());
+    }
+    {
+        Tovrel::CWindowTitle title;
+        auto* close = title.findChild<QarvelGUIToolKit::CToolButton*>(QStringLiteral("m_pBtnClose"));
+        ASSERT_NE(nullptr, close);
+        EXPECT_EQ(QStringLiteral("關閉"), close->toolTip());
+        auto* size = title.findChild<QarvelGUIToolKit::CToolButton*>(QStringLiteral("m_pBtnSize"));
+        ASSERT_NE(nullptr, size);
+        EXPECT_EQ(QStringLiteral("最大化"), size->toolTip());
+    }
+    EXPECT_EQ(QStringLiteral("開啟檔案"), QCoreApplication::translate("Tovrel::CMainWindow", "Open File"));
+    EXPECT_EQ(QStringLiteral("確定"), QCoreApplication::translate("BaseDialogBottomUi", "Confirm"));
+    EXPECT_EQ(QStringLiteral("Monitor"), QCoreApplication::translate("Qarvel::CTabWidget", "Monitor"));
+    for (const auto& translator : translators)
+        QCoreApplication::removeTranslator(translator.get());
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMap>
@@ -86,6 +87,27 @@ public:
                         QString::number(player.processId())})
             .split('\n', QString::SkipEmptyParts);
     }
+    // Opens the recording with the open button (at `open` in the window at `main`) and the
+    // file dialog, which takes the typed path; empty when done, else what went wrong.
+    std::string OpenThroughDialog(const QRect& main, const QPoint& open, const std::string& recording)
+    {
+        Click(main.topLeft() + open);
+        QElapsedTimer waited;
+        waited.start();
+        while (Windows().size() < 2 && waited.elapsed() < 10000)
+            QThread::msleep(200);
+        if (Windows().size() < 2)
+            return "no file dialog";
+        QThread::msleep(500);
+        XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                 QString::fromStdString(recording)});
+        XdoTool({QStringLiteral("key"), QStringLiteral("Return")});
+        waited.restart();
+        while (Windows().size() > 1 && waited.elapsed() < 20000)
+            QThread::msleep(200);
+        return Windows().size() == 1 ? std::string() : "the file dialog or the loading dialog stayed open";
+    }
+
     // Waits for the next screenshot that satisfies the test.
     Shot NextShot(const std::function<bool(const Shot&)>& wanted, int timeoutMs)
     {
@@ -173,7 +195,7 @@ TEST(PlayerProgram, OpensARecordingPlaysItAndTheRobotsMove)
 
     PlayerOnXvfb run(display.display);
     run.player.setProcessEnvironment(run.env);
-    run.player.start(QString::fromStdString(TestProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
+    run.player.start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
                      {QStringLiteral("--screenshots"), folder, QStringLiteral("--screenshot-every"), QStringLiteral("1")});
     ASSERT_TRUE(run.player.waitForStarted(10000));
     const Shot first = run.NextShot([](const Shot&) { return true; }, 30000);
@@ -192,21 +214,7 @@ TEST(PlayerProgram, OpensARecordingPlaysItAndTheRobotsMove)
     const QPoint play = first.at.value("play");
     // With the skin the open button is drawn in its own colour.
     EXPECT_EQ(qRgb(38, 54, 81) & 0xffffff, start.pixel(open.x() - 60, open.y()) & 0xffffff);
-    run.Click(main.topLeft() + open);
-    // The file dialog takes the typed path.
-    QElapsedTimer waited;
-    waited.start();
-    while (run.Windows().size() < 2 && waited.elapsed() < 30000)
-        QThread::msleep(200);
-    ASSERT_GE(run.Windows().size(), 2) << "no file dialog";
-    QThread::msleep(500);
-    run.XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                 QString::fromStdString(recording)});
-    run.XdoTool({QStringLiteral("key"), QStringLiteral("Return")});
-    waited.restart();
-    while (run.Windows().size() > 1 && waited.elapsed() < 60000)
-        QThread::msleep(200);
-    ASSERT_EQ(1, run.Windows().size()) << "the file dialog or the loading dialog stayed open";
+    ASSERT_EQ("", run.OpenThroughDialog(main, open, recording));
 
     const Shot opened = run.NextShot([](const Shot& s) { return s.seq == 0; }, 30000);
     ASSERT_FALSE(opened.path.isEmpty());
@@ -253,5 +261,59 @@ TEST(PlayerProgram, OpensARecordingPlaysItAndTheRobotsMove)
     EXPECT_FALSE(d.path.isEmpty()) << "no new rows after " << c.path.toStdString() << " (tick " << c.seq << "): "
                                    << changed << " pixels changed in the last picture";
     EXPECT_EQ(QProcess::Running, run.player.state());
+}
+
+// The display goes away while a recording plays, several times over: the player stops its
+// replay and refresh thread, and ends without a crash report in client_dump/ and without
+// tearing objects down under its threads.
+TEST(PlayerProgram, EndsCleanlyEachTimeItsDisplayIsKilledDuringTheReplay)
+{
+    CVirtualDisplay display;
+    if (display.display.isEmpty())
+        GTEST_SKIP() << display.error;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string recording = WriteWalk(dir.path().toStdString());
+    ASSERT_FALSE(recording.empty());
+    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/player-lost-display");
+    QDir(folder).removeRecursively();
+    const QDir dumps(QString::fromStdString(ProgramFolder::ProgramPath("client_dump")));
+
+    for (int trial = 1; trial <= 3; ++trial) {
+        SCOPED_TRACE(trial);
+        if (trial > 1) {
+            display.Restart();
+            ASSERT_FALSE(display.display.isEmpty()) << display.error;
+        }
+        PlayerOnXvfb run(display.display);
+        run.player.setProcessEnvironment(run.env);
+        run.player.start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
+                         {QStringLiteral("--screenshots"), folder + QStringLiteral("/%1").arg(trial),
+                          QStringLiteral("--screenshot-every"), QStringLiteral("1")});
+        ASSERT_TRUE(run.player.waitForStarted(10000));
+        const Shot first = run.NextShot([](const Shot&) { return true; }, 30000);
+        ASSERT_FALSE(first.path.isEmpty()) << run.player.readAllStandardError().toStdString();
+        const QStringList windows = run.Windows();
+        ASSERT_FALSE(windows.isEmpty());
+        const QRect main = run.Geometry(windows.first());
+        ASSERT_EQ("", run.OpenThroughDialog(main, first.at.value("open"), recording));
+        const Shot opened = run.NextShot([](const Shot& s) { return s.seq == 0; }, 30000);
+        ASSERT_FALSE(opened.path.isEmpty());
+        run.Click(main.topLeft() + first.at.value("play"));
+        const Shot moving = run.NextShot([trial](const Shot& s) { return s.seq > trial; }, 10000);
+        ASSERT_FALSE(moving.path.isEmpty()) << "the replay did not start";
+        const qint64 pid = run.player.processId();
+
+        display.Kill();
+        const bool finished = run.player.waitForFinished(60000);
+        const QString errors = QString::fromLocal8Bit(run.player.readAllStandardError());
+        ASSERT_TRUE(finished) << "the player kept running without its display";
+        EXPECT_TRUE(errors.contains(QStringLiteral("The X11 connection broke"))) << errors.toStdString();
+        EXPECT_EQ(QProcess::NormalExit, run.player.exitStatus()) << errors.toStdString();
+        EXPECT_EQ(1, run.player.exitCode()) << errors.toStdString();
+        const QStringList reports = dumps.entryList({QStringLiteral("crash_*_%1.txt").arg(pid)}, QDir::Files);
+        EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char(' ')).toStdString() << "\n" << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("cannot be stopped from another thread"))) << errors.toStdString();
+    }
 }
 #endif

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <string>
@@ -243,6 +244,75 @@ TEST_F(PlayerWindow, ACancelledOpenKeepsTheShownRecordingPlayable)
     Find<QPushButton>("m_pBtnStartPlay")->click();
     EXPECT_TRUE(prompts.isEmpty());
     EXPECT_EQ(CPlayController::Forward, window->Controller().GetState());
+}
+
+// Hostile recordings: the loading dialog ends with a message, and the window stays ready for
+// the next recording.
+TEST_F(PlayerWindow, ALoadThatCannotEndGivesUpWithAMessage)
+{
+    const std::string endless = dir.path().toStdString() + "/endless.rcd";
+    PlayerTest::HandRecording(endless, 1, PlayerTest::RobotRow(1, 1));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(endless.c_str(), &db));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db,
+                                      PlayerTest::EndlessView("robot", "i, 1, 0, 0, 1, i, i, 0, 0, 0, '', 0, 0, 50, '', 1, 0")
+                                          .c_str(),
+                                      nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+    chosen << QString::fromStdString(endless);
+    Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_EQ(1, prompts.size());
+    EXPECT_TRUE(prompts.first().contains(QStringLiteral("No robot status data or Reading robot status data Error.")));
+
+    // A sound recording that takes longer than the load may.
+    prompts.clear();
+    chosen.clear();
+    chosen << Record("slow", 30);
+    Tovrel::CDbModule::Instance().SetLoadDeadline(std::chrono::milliseconds(0));
+    Find<QPushButton>("m_pBtnSelectFile")->click();
+    Tovrel::CDbModule::Instance().SetLoadDeadline(Tovrel::CDbModule::kLoadDeadline);
+    ASSERT_EQ(1, prompts.size());
+    EXPECT_TRUE(prompts.first().contains(QStringLiteral("took too long")));
+    EXPECT_FALSE(Tovrel::CDbModule::Instance().IsOpened());
+
+    prompts.clear();
+    Find<QPushButton>("m_pBtnSelectFile")->click();
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(30, window->Controller().GetLastSeq());
+}
+
+TEST_F(PlayerWindow, AMapThatCannotBeDrawnIsNamedWithItsReasonAndTheRecordingPlays)
+{
+    RecMap map;
+    map.content = "<Map><Row>100000</Row><Col>100000</Col></Map>";
+    const std::string folder = dir.path().toStdString() + "/huge";
+    chosen << QString::fromStdString(PlayerTest::WriteRecording(folder, map, Walk(3)));
+    Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_EQ(1, prompts.size());
+    EXPECT_TRUE(prompts.first().contains(QStringLiteral("The map of the recording cannot be drawn")))
+        << prompts.first().toStdString();
+    EXPECT_TRUE(prompts.first().contains(QStringLiteral("100000 x 100000")));
+    prompts.clear();
+    Find<QPushButton>("m_pBtnStartPlay")->click();
+    EXPECT_TRUE(prompts.isEmpty());
+    Advance(clock->period);
+    EXPECT_EQ(1, window->Controller().GetCurSeq());
+}
+
+TEST_F(PlayerWindow, ARecordingLeftWithAHotJournalOpensAndPlays)
+{
+    const std::string hot = dir.path().toStdString() + "/hot.rcd";
+    PlayerTest::LeaveHotJournal(Record("whole", 5).toStdString(), hot);
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(hot + "-journal")));
+    chosen << QString::fromStdString(hot);
+    Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(5, window->Controller().GetLastSeq());
+    Find<QPushButton>("m_pBtnStartPlay")->click();
+    Advance(clock->period);
+    window->OnSlotRobotStatusRcd(Tovrel::CMainWindow::kRobotRefreshCode);
+    EXPECT_NE(nullptr, calls.OfRobot(7));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(hot + "-journal"))) << "the operator's file is left as it was";
 }
 
 TEST_F(PlayerWindow, ATimerThatFailsToStartIsReportedAndThePlayButtonStays)

@@ -31,22 +31,24 @@ void PutRobot(const RecRobot& rec, const std::string& mapCode)
     CRobotHash::Instance().do_something_to_one(rec.id, MergeRobotData(data));
     CRobotHash::Instance().do_something_to_one(rec.id, [&](robot_unit& unit) {
         CXovRobot& robot = *unit.robot;
-        robot.stPath = _ROBOT_PATH();
-        robot.stPath.strMapCode = mapCode;
-        robot.stPath.iRobotId = rec.points > 0 ? rec.id : 0;
-        robot.stPath.iCount = rec.points;
+        _ROBOT_PATH path;
+        path.strMapCode = mapCode;
+        path.iRobotId = rec.points > 0 ? rec.id : 0;
+        path.iCount = rec.points;
         for (int i = 0; i < rec.points && i < kRobotPathPoints; ++i) {
-            robot.stPath.aX[i] = rec.x + i;
-            robot.stPath.aY[i] = rec.y;
+            path.aX[i] = rec.x + i;
+            path.aY[i] = rec.y;
         }
-        robot.stBlockPath = _ROBOT_PATH();
-        robot.stBlockPath.strMapCode = mapCode;
-        robot.stBlockPath.iRobotId = rec.blocked > 0 ? rec.id : 0;
-        robot.stBlockPath.iCount = rec.blocked;
+        robot.stPath = path;
+        _ROBOT_PATH blocked;
+        blocked.strMapCode = mapCode;
+        blocked.iRobotId = rec.blocked > 0 ? rec.id : 0;
+        blocked.iCount = rec.blocked;
         for (int i = 0; i < rec.blocked && i < kRobotPathPoints; ++i) {
-            robot.stBlockPath.aX[i] = rec.x;
-            robot.stBlockPath.aY[i] = rec.y + i;
+            blocked.aX[i] = rec.x;
+            blocked.aY[i] = rec.y + i;
         }
+        robot.stBlockPath = blocked;
         robot.stBox = _BOX_DATA();
         robot.stBox.iCount = rec.boxes;
         for (int slot = 1; slot <= rec.boxes; ++slot)

@@ -78,16 +78,10 @@ public:
         calls.push_back("SetMapOperMode " + std::to_string(mode));
         return 0;
     }
-    int GetMapBlckCoor(EMapPoint** points, int* count, std::vector<std::string>*) override
+    int GetMapBlckCoor(std::vector<EMapPoint>& points, std::vector<std::string>*) override
     {
         calls.push_back("GetMapBlckCoor");
-        *count = static_cast<int>(marked.size());
-        *points = nullptr;
-        if (!marked.empty()) {
-            *points = new EMapPoint[marked.size()];
-            for (std::size_t i = 0; i < marked.size(); ++i)
-                (*points)[i] = marked[i];
-        }
+        points = marked;
         return 0;
     }
     void Mark(std::vector<std::pair<int, int>> cells)

@@ -144,6 +144,18 @@ public:
     {
         return Result("SelectMapEle", Line("SelectMapEle", e, select, centre), CMapLibCalls::SelectMapEle(e, select, centre));
     }
+    int SelectMapEleEx(const std::vector<int>& elements, bool reserved, bool centre) override
+    {
+        std::ostringstream list;
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            list << (i ? "," : "") << elements[i];
+        return Result("SelectMapEleEx", Line("SelectMapEleEx", list.str(), reserved, centre),
+                      CMapLibCalls::SelectMapEleEx(elements, reserved, centre));
+    }
+    int UnSelectMapEle(bool state) override
+    {
+        return Result("UnSelectMapEle", Line("UnSelectMapEle", state), CMapLibCalls::UnSelectMapEle(state));
+    }
 
 private:
     static void Put(std::ostringstream& out, const char* text) { out << (text ? text : "null"); }

@@ -3,12 +3,15 @@
 // logged in as an operator does: the program starts with the login window filled in for
 // the simulator (--server, --port, --user, --platform-type), and xdotool types the
 // password into it and presses Enter. Each run has a working folder of its own, so its
-// login history starts empty. Program tests derive from ProgramOnXvfb.
+// login history starts empty, and a program folder of its own (ProgramFolder.h), so its
+// settings are the run's: English, the texts the tests look for, unless the test sets
+// `language` before Start. Program tests derive from ProgramOnXvfb.
 
-#include "UiSite.h"
 #include "ProgramFolder.h"
+#include "UiSite.h"
 #include "VirtualDisplay.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -50,6 +53,7 @@ protected:
 
     void Start(const QStringList& arguments)
     {
+        ASSERT_TRUE(ProgramFolder::WriteSettings(language, workFolder.filePath(QStringLiteral("records")).toStdString()));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), xvfb.display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -57,7 +61,7 @@ protected:
         client.setProcessEnvironment(env);
         client.setProcessChannelMode(QProcess::SeparateChannels);
         client.setWorkingDirectory(workFolder.path());
-        client.start(QString::fromStdString(TestProgramFolder::ProgramPath(QARVEL_PROGRAM_NAME)), arguments);
+        client.start(QString::fromStdString(ProgramFolder::ProgramPath(QARVEL_PROGRAM_NAME)), arguments);
         ASSERT_TRUE(client.waitForStarted(10000));
     }
 
@@ -67,6 +71,16 @@ protected:
         return xvfb.Xdo(arguments, timeoutMs);
     }
 
+    // The login window's title in the run's language.
+    QString LoginTitle() const
+    {
+        switch (language) {
+        case ProgramFolder::SimplifiedChinese: return QStringLiteral("登录");
+        case ProgramFolder::TraditionalChinese: return QStringLiteral("登入");
+        default: return QStringLiteral("Login");
+        }
+    }
+
     // The X window of the login window, once it is shown; empty when it never came.
     QString WaitForLoginWindow(int timeoutMs = 60000)
     {
@@ -74,7 +88,7 @@ protected:
         waited.start();
         while (waited.elapsed() < timeoutMs && client.state() == QProcess::Running) {
             const QString found = XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--name"), QStringLiteral("^Login")});
+                                           QStringLiteral("--name"), QLatin1Char('^') + LoginTitle()});
             if (!found.isEmpty())
                 return found.split(QLatin1Char('\n')).last();
             QThread::msleep(200);
@@ -95,6 +109,14 @@ protected:
         return true;
     }
 
+    // The crash reports the run with this process id left (client_dump/ beside the program).
+    QStringList CrashReportsOf(qint64 pid) const
+    {
+        const QDir folder(QString::fromStdString(ProgramFolder::ProgramPath("client_dump")));
+        return folder.entryList({QStringLiteral("crash_*_%1.txt").arg(pid)}, QDir::Files);
+    }
+
+    int language = ProgramFolder::English;
     UiSite site;
     CVirtualDisplay xvfb;
     QTemporaryDir workFolder;

@@ -6,6 +6,7 @@
 
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"
+#include "NetworkAccessManager/NetworkAccessManager.h"
 #include "mq/ZmqMgr.h"
 
 #include "SiteSimulator.h"
@@ -15,6 +16,8 @@
 #include "toolkit/Dialog/HoverDialog.h"
 #include "toolkit/Dialog/WarnDialog.h"
 #include "webservice/WebServer.h"
+
+#include "CallThreads.h"
 
 #include <QStringList>
 
@@ -118,9 +121,13 @@ protected:
 
     void StopSite()
     {
+        // Answers still on their way belong to this test, not to the next one.
+        EXPECT_TRUE(WaitForCalls());
         CMapInfoMgr::Instance().SetCurMapCode(m_oldMapCode);
         CLoginManage::Instance().SetPlatformType(m_oldType);
         WS_Fini();
+        // A kept file transfer connection would hold the server's stop until it times out.
+        Qarvel::CNetworkAccessManager::Instance().clearConnectionCache();
         sim.reset();
     }
 

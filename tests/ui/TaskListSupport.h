@@ -21,6 +21,8 @@
 #include "toolkit/Dialog/WarnDialog.h"
 #include "webservice/WebServer.h"
 
+#include "CallThreads.h"
+
 #include <QApplication>
 #include <QStringList>
 #include <QWidget>
@@ -86,6 +88,7 @@ protected:
 
     void TearDown() override
     {
+        EXPECT_TRUE(WaitForCalls());
         TaskOperator::Uninstall();
         if (QWidget* resend = Qarvel::CDetailsDialogMgr::Instance()->GetTaskResend())
             resend->hide();

@@ -8,6 +8,9 @@
 #include "AlarmCenter/AlarmMapSelect.h"
 #include "AlarmCenter/AlarmTips.h"
 #include "AlarmCenter/TextSpeechManage.h"
+#include "Setup/ParamSetup.h"
+
+#include "toolkit/Button/SwitchButton.h"
 
 #include "toolkit/ComboBox/ComboBox.h"
 #include "toolkit/Scroll/TableWidget.h"
@@ -16,7 +19,9 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -370,6 +375,48 @@ TEST_F(AlarmWindows, StripAnnouncesOnlyWhatItTakes)
     EXPECT_EQ(output->calls[3], "speak pile 3 hot;");
     // Badge: ongoing serious alarms of the current map in the centre.
     EXPECT_EQ(StateText(&strip, {"m_pLabelTotalNum", "m_pLabelTotalNumMore"}), QStringLiteral("3"));
+}
+
+// The alarm tone switched on in the settings dialog sounds for the next alarm, without a
+// restart; switched off again, the next alarm is silent.
+TEST_F(AlarmWindows, SoundSavedInTheSettingsDialogTakesEffectForTheNextAlarm)
+{
+    ParamSetupInfo stored;
+    CXmlParamOperate::Instance().GetParamSetup(stored);
+    QTemporaryDir recordings;
+    ParamSetupInfo setup = stored;
+    setup.strVedioSavePath = recordings.path().toStdString();   // a folder the dialog accepts
+    setup.iAlarmTip = 2;
+    setup.iAlarmSound = 0;
+    CXmlParamOperate::Instance().SetParamSetup(setup);
+    CTextSpeechManage::SetSoundModeSource(nullptr);   // the stored settings, as the program reads them
+    CAlarmInfoWidget strip;
+    CTextSpeechManage::Instance()->RefreshSoundMode();   // the announcer as the program starts it
+    Emit(MakeAlarm("s1", "AW1", 1, 1, false, "t1"));
+    EXPECT_TRUE(output->calls.empty());
+
+    const std::string tone = "tone " + (QCoreApplication::applicationDirPath() + "/alarm.wav").toStdString();
+    struct Step
+    {
+        bool soundOn;
+        std::vector<std::string> heard;
+    };
+    int alarm = 2;
+    for (const Step& step : {Step{true, {tone}}, Step{false, {}}}) {
+        SCOPED_TRACE(step.soundOn);
+        Qarvel::CParamSetup dialog;
+        dialog.LoadParam();
+        dialog.findChild<QarvelGUIToolKit::SwitchButton*>(QStringLiteral("m_pAlarmSoundSwitch"))->setChecked(step.soundOn);
+        if (step.soundOn)
+            dialog.findChild<QRadioButton*>(QStringLiteral("m_pRdbAlarmTone"))->setChecked(true);
+        dialog.GetConfirmBtn()->click();
+        ASSERT_EQ(QDialog::Accepted, dialog.result());
+        output->calls.clear();
+        Emit(MakeAlarm(QStringLiteral("s%1").arg(alarm), "AW1", 1, 1, false, QStringLiteral("t%1").arg(alarm)));
+        ++alarm;
+        EXPECT_EQ(step.heard, output->calls);
+    }
+    CXmlParamOperate::Instance().SetParamSetup(stored);
 }
 
 TEST_F(AlarmWindows, StripBadgeCapsAtNinetyNinePlusAndModeOffShowsZero)

@@ -20,6 +20,7 @@
 #include "SimFileService.h"
 #include "SimWebService.h"
 #include "SiteSimulator.h"
+#include "WaitUntil.h"
 
 #include "toolkit/Dialog/HoverDialog.h"
 #include "toolkit/Dialog/WarnDialog.h"
@@ -174,12 +175,19 @@ protected:
         page->m_pEdtPort->setText(QString::fromUtf8(port));
         page->m_pEdtPassageway->setText(QString::fromUtf8(passageway));
     }
-    // Saves with the next mark index the map library hands out.
+    // Saves with the next mark index the map library hands out, and waits for the server's
+    // answer to the upload (when there is one).
     void Save()
+    {
+        SaveClick();
+        Settle();
+    }
+    void SaveClick()
     {
         maplib.scripted["AddMapEle"] = nextMark++;
         page->m_pBtnCameraSave->click();
     }
+    void Settle() { ASSERT_TRUE(WaitUntil([this] { return !page->IsBusy(); }, 30000)) << "the upload never answered"; }
     std::vector<CameraItem> Stored(const std::string& code = Grid())
     {
         CXmlParamOperate::CameraTable table;
@@ -335,29 +343,25 @@ TEST_F(CameraEditPageTest, ServerWithoutUploadKeepsTheLocalFileAndSaysSo)
     EXPECT_EQ(Stored().size(), 1u);
 }
 
-// While an upload waits in its event loop, another save or delete is refused instead of
-// running inside it (or waiting on itself).
-TEST_F(CameraEditPageTest, SecondSaveWhileTheUploadWaitsIsRefused)
+// While an upload is out, another save or delete is refused instead of racing it.
+TEST_F(CameraEditPageTest, SecondSaveWhileTheUploadIsOutIsRefused)
 {
     sim->Web().Files().SetSilent(CSimFileService::kUploadPath, true);
     CNetworkAccessManager::Instance().SetIdleLimit(1500);
-    bool busyInside = false;
-    QTimer::singleShot(300, page.get(), [this, &busyInside] {
-        busyInside = page->IsBusy();
-        Fill("Second", 9, 9);
-        Save();
-        page->m_pBtnCameraDelete->click();
-        page->DeleteAllCameras();
-    });
     Fill("First", 5, 5);
-    Save();
-    EXPECT_TRUE(busyInside);
-    EXPECT_FALSE(page->IsBusy());
+    SaveClick();
+    EXPECT_TRUE(page->IsBusy());
+    Fill("Second", 9, 9);
+    SaveClick();
+    page->m_pBtnCameraDelete->click();
+    page->DeleteAllCameras();
+    Settle();
     const std::vector<CameraItem> stored = Stored();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].strName, "First");
     EXPECT_EQ(maplib.Of("AddMapEle").size(), 1u);
     EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(Toast(), "Operate failed") << "the held upload ran out of time";
     sim->Web().Files().SetSilent(CSimFileService::kUploadPath, false);
     // Once the upload is over, saving works again.
     Fill("Second", 9, 9);
@@ -471,6 +475,7 @@ TEST_F(CameraEditPageTest, DeleteAsksOnlyForAnExistingCamera)
     answerYes = true;
     maplib.Clear();
     page->m_pBtnCameraDelete->click();
+    Settle();
     EXPECT_EQ(maplib.Of("DelMapEle"), std::vector<std::string>{"DelMapEle 40"});
     EXPECT_TRUE(Stored().empty());
     EXPECT_TRUE(page->m_pEdtCameraName->text().isEmpty());
@@ -493,6 +498,7 @@ TEST_F(CameraEditPageTest, DeleteAllOnAMapWithoutCamerasSendsNothing)
     Save();
     maplib.Clear();
     page->DeleteAllCameras();
+    Settle();
     EXPECT_EQ(maplib.Of("DelMapEle"), (std::vector<std::string>{"DelMapEle 40", "DelMapEle 41"}));
     EXPECT_TRUE(Stored().empty());
     EXPECT_EQ(UploadRequests(), 3);

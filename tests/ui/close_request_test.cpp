@@ -74,4 +74,33 @@ TEST_F(CloseRequestOfTheClient, LoggedInClientAskedToCloseEndsNormally)
     EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
 }
+
+// Asked to close while it starts (here at the prompt of a failed load, with the load's alarm
+// connection running): the start-up ends where it stands, its threads stopped first, and the
+// process ends normally without a crash report.
+TEST_F(CloseRequestOfTheClient, ClientAskedToCloseDuringTheStartUpEndsNormally)
+{
+    site.sim->Web().SetFailure("GetAllMap", 5, "maps are locked");
+    Start(LoginArguments());
+    ASSERT_TRUE(LogInThroughWindow(QStringLiteral("secret"))) << client.readAllStandardError().toStdString();
+    // The load has connected to the alarm server and failed on the map list.
+    ASSERT_TRUE(site.sim->RequestLog().WaitFor(
+        [](const SimRequest& r) { return r.strServer == "alarm" && r.strName == "REGISTER"; }, 60000))
+        << client.readAllStandardError().toStdString();
+    const qint64 pid = client.processId();
+
+    client.terminate();   // SIGTERM
+    const bool finished = client.waitForFinished(60000);
+    const QString errors = QString::fromLocal8Bit(client.readAllStandardError());
+    if (!finished) {
+        client.kill();
+        client.waitForFinished(5000);
+    }
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(client.exitCode(), 0) << errors.toStdString();
+    const QStringList reports = CrashReportsOf(pid);
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("cannot be stopped from another thread"))) << errors.toStdString();
+}
 #endif

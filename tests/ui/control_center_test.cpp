@@ -2,6 +2,7 @@
 // platform type and the operate right, the labels that stand for buttons, the fleet-wide
 // commands with what the robot control server and the web service received, and the way into
 // and out of the operate pages.
+#include "WaitUntil.h"
 #include "ControlCenterSite.h"
 
 #include "ControlCenter/ControlCenterWidget/ControlCenterWidget.h"
@@ -13,6 +14,8 @@
 #include "ElementManage/MapData.h"
 #include "base/FileUtil.h"
 #include "toolkit/Button/SwitchButton.h"
+
+#include "CallThreads.h"
 
 #include <algorithm>
 
@@ -63,8 +66,8 @@ void WriteKnockOn(const std::vector<std::pair<int, int>>& cells)
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KnockOnInfo><KnockOnByMap><MapCode>A1</MapCode>"
                      "<Coordinates>";
     for (const auto& c : cells)
-        xml += "<coord><x>" + QByteArray::number(c.first) + "</x><y>" + QByteArray::number(c.second) +
-               "</y><th>-1000</th></coord>";
+        xml += "<coord x=\"" + QByteArray::number(c.first) + "\" y=\"" + QByteArray::number(c.second) +
+               "\" th=\"-1000\"/>";
     xml += "</Coordinates></KnockOnByMap></KnockOnInfo>\n";
     file.write(xml);
 }
@@ -317,7 +320,15 @@ TEST_F(ControlCenterPage, KnockOnFollowsTheKnockOnFile)
     op.answers = {true};
     knockOn->click();
     EXPECT_EQ(QStringList{"Would you please make sure that all the robots will knock on?"}, op.asked);
-    EXPECT_EQ(3u, WaitRequests({"EXECUTE_REQ"}, 3).size());
+    // One move per robot, to the file's points in their order.
+    const std::vector<std::string> moves = WaitRequests({"EXECUTE_REQ"}, 3);
+    ASSERT_EQ(3u, moves.size());
+    const std::vector<std::pair<int, int>> targets = {{3, 3}, {4, 4}, {5, 5}};
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const std::string target =
+            " x=" + std::to_string(targets[i].first) + " y=" + std::to_string(targets[i].second);
+        EXPECT_EQ(moves[i].size() - target.size(), moves[i].rfind(target)) << moves[i];
+    }
 
     // A map change looks again.
     QFile::remove(QString::fromStdString(KnockOnFile()));
@@ -380,6 +391,7 @@ TEST_F(ControlCenterPage, AllPickingOrificesSwitchThroughTheWebService)
     CControlCenterWidget page;
     op.answers = {false};
     Button(&page, "m_pBtnAllClose")->click();
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringList{"Please make sure that all the picking orifices are closed?"}, op.asked);
     EXPECT_TRUE(Requests({"SwitchSpace"}).empty());
 
@@ -389,6 +401,7 @@ TEST_F(ControlCenterPage, AllPickingOrificesSwitchThroughTheWebService)
         op.answers = {true, true};
         mapLib.Clear();
         Button(&page, value == 1 ? "m_pBtnAllClose" : "m_pBtnAllOpen")->click();
+        ASSERT_TRUE(WaitForCalls());
         ASSERT_EQ(2, op.asked.size());
         EXPECT_EQ(value == 1 ? QStringLiteral("2 picking orifices closed.") : QStringLiteral("2 picking orifices opened."),
                   op.asked.at(1));
@@ -407,6 +420,7 @@ TEST_F(ControlCenterPage, AllPickingOrificesSwitchThroughTheWebService)
     op.answers = {true};
     ClearControlToast();
     Button(&page, "m_pBtnAllClose")->click();
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(1, op.asked.size());
     EXPECT_EQ(QStringLiteral("Operate failed|fail"), ControlToast());
     EXPECT_TRUE(mapLib.Of("SetMapPosValue").empty());
@@ -418,6 +432,7 @@ TEST_F(ControlCenterPage, PickingOrificeRefreshRepaintsSpacesAndHoles)
     LogIn("op", 3, false);
     CControlCenterWidget page;
     Button(&page, "m_pBtnUpdatePickingOrifice")->click();
+    ASSERT_TRUE(WaitForCalls());
     const std::vector<std::string> expected = {
         "SetMapPosValue " + std::to_string(Cell(3, 5)) + " 40", "SetMapPosValue " + std::to_string(Cell(5, 5)) + " 42",
         "SetMapPosValue " + std::to_string(Cell(7, 5)) + " 44", "SetMapPosValue " + std::to_string(Cell(8, 5)) + " 43",
@@ -430,6 +445,7 @@ TEST_F(ControlCenterPage, PickingOrificeRefreshRepaintsSpacesAndHoles)
     op.asked.clear();
     op.answers = {true};
     Button(&page, "m_pBtnUpdatePickingOrifice")->click();
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringList{"warning"}, op.asked);
     EXPECT_EQ(2u, mapLib.Of("SetMapPosValue").size());
 }
@@ -493,6 +509,8 @@ TEST_F(ControlCenterPage, CameraRefreshFetchesTheMapsCameraFile)
     page.OperateWidget()->SetOperatePageIndex(4);   // the camera page draws its cameras
     mapLib.Clear();
     Button(&page, "m_pBtnUpdateCamera")->click();
+    // The marks come back with the server's answer.
+    ASSERT_TRUE(WaitUntil([] { return !ControlToast().isEmpty(); }, 20000));
     EXPECT_EQ(QStringLiteral("Operate success|ok"), ControlToast());
     const std::string folder = Base::FileUtil::GetCurExeDir() + "camera/";
     const std::vector<std::string> drawn = {"AddMapEle 0 2 3 360 0 1 1 " + folder + "pic_03.png",
@@ -506,6 +524,7 @@ TEST_F(ControlCenterPage, CameraRefreshFetchesTheMapsCameraFile)
     sim->Web().Files().RemoveFile("camera_info_B2.xml");
     ClearControlToast();
     Button(&page, "m_pBtnUpdateCamera")->click();
+    ASSERT_TRUE(WaitUntil([] { return !ControlToast().isEmpty(); }, 20000));
     EXPECT_TRUE(ControlToast().endsWith("|fail"));
     EXPECT_NE(QStringLiteral("Operate failed|fail"), ControlToast());
 
@@ -576,9 +595,45 @@ TEST_F(ControlCenterPage, MapBackgroundEditAndRefresh)
     EXPECT_EQ(std::vector<int>{2}, toolbar);
 
     Button(&page, "m_pBtnUpdateBackGround")->click();
+    EXPECT_TRUE(mapLib.Of("SetMapBk").empty()) << "the map gets its background once the files came";
+    ASSERT_TRUE(WaitUntil([this] { return !mapLib.Of("SetMapBk").empty(); }, 30000));
     EXPECT_EQ(1u, mapLib.Of("SetMapBk").size());
     const std::vector<std::string> gets = Requests({"GET"});
     for (const char* file : {"GET MapBK/Background_A1.xml", "GET MapBK/Background_B2.xml"})
         EXPECT_EQ(1, std::count(gets.begin(), gets.end(), std::string(file))) << file;
     EXPECT_EQ(QString(), ControlToast());
+}
+
+// Against a slow web service the switch of every picking orifice returns at once; a second
+// click while it is out sends nothing; the service's message comes with the answer, before
+// the spaces are repainted.
+TEST_F(ControlCenterPage, SlowPickingOrificeSwitchAnswersLaterAndOnce)
+{
+    LogIn("op", 3, false);
+    ASSERT_EQ(0, Qarvel::CElementManage::Instance().LoadSpaces("A1"));
+    CControlCenterWidget page;
+    sim->SetAnswerDelay(600);
+    QStringList asked;
+    std::vector<std::size_t> paintedWhenAsked;
+    QarvelGUIToolKit::CWarnDialog::SetAnswerHook([&](QarvelGUIToolKit::CWarnDialog* box) {
+        asked << box->GetTitle();
+        paintedWhenAsked.push_back(mapLib.Of("SetMapPosValue").size());
+        box->accept();
+    });
+    mapLib.Clear();
+    Button(&page, "m_pBtnAllClose")->click();
+    EXPECT_EQ(QStringList{"Please make sure that all the picking orifices are closed?"}, asked);
+    EXPECT_FALSE(Button(&page, "m_pBtnAllClose")->isEnabled());
+    Button(&page, "m_pBtnAllOpen")->click();   // refused while the switch is out
+    EXPECT_EQ(1, asked.size());
+    EXPECT_TRUE(mapLib.Of("SetMapPosValue").empty());
+
+    ASSERT_TRUE(WaitForCalls());
+    ASSERT_EQ(2, asked.size());
+    EXPECT_EQ(QStringLiteral("2 picking orifices closed."), asked.at(1));
+    EXPECT_EQ(0u, paintedWhenAsked.at(1));   // the message first, then the cells
+    EXPECT_EQ(2u, mapLib.Of("SetMapPosValue").size());
+    EXPECT_EQ(1u, Requests({"SwitchSpace"}).size());
+    EXPECT_TRUE(Button(&page, "m_pBtnAllClose")->isEnabled());
+    EXPECT_TRUE(Button(&page, "m_pBtnAllOpen")->isEnabled());
 }

@@ -14,6 +14,8 @@
 #include "toolkit/Button/SwitchButton.h"
 #include "toolkit/Scroll/TableWidget.h"
 
+#include "CallThreads.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -211,6 +213,7 @@ TEST_F(OperatePanel, PickingOrificesOfTheSelectionSwitchByName)
 
     mapLib.Mark({});
     panel.Form().m_pBtnPickingOrificeSwitchOn->click();
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringList{"Please select picking orifice"}, op.asked);
     EXPECT_TRUE(Requests({"SwitchSpace"}).empty());
 
@@ -227,6 +230,7 @@ TEST_F(OperatePanel, PickingOrificesOfTheSelectionSwitchByName)
         op.asked.clear();
         mapLib.Clear();
         c.button->click();
+        ASSERT_TRUE(WaitForCalls());
         EXPECT_EQ(QStringList{c.message}, op.asked);
         EXPECT_EQ((std::vector<std::string>{"SetMapPosValue " + std::to_string(Cell(3, 5)) + " " +
                                                 std::to_string(c.painted),
@@ -240,6 +244,7 @@ TEST_F(OperatePanel, PickingOrificesOfTheSelectionSwitchByName)
     sim->Web().SetFailure("SwitchSpace", -1, "");
     op.asked.clear();
     panel.Form().m_pBtnPickingOrificeSwitchOff->click();
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringList{"The picking orifices closed failed"}, op.asked);
 }
 

@@ -374,6 +374,41 @@ TEST_F(DeviceList, CardOpensMovesAndCloses)
     EXPECT_EQ(Table()->rowCount(), 2);
 }
 
+// The card opened from the list gives what the robot's details dialog gives: without the
+// control right its exclude button (exclude, remove, cancel the exclusion) is off.
+TEST_F(DeviceList, CardButtonsFollowTheControlRightAsTheDetailsDialog)
+{
+    struct Row
+    {
+        int status;
+        bool right;
+        const char* exclude;
+        bool excludeOn;
+    };
+    const Row rows[] = {
+        {1, true, "Exclude", true},         {1, false, "Exclude", false},
+        {3, false, "Exclude", false},       {2, true, "ReMove", true},
+        {2, false, "ReMove", false},        {4, true, "Cancel Exclude", true},
+        {4, false, "Cancel Exclude", false}, {5, true, "Cancel Exclude", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.status << (row.right ? " with" : " without") << " the right");
+        site.right = row.right;
+        site.robots = {Robot(1, 1), Robot(2, row.status)};
+        site.tasks = {{2, "T2"}};
+        Make();
+        list->OnRobotStatus(0);
+        ClickRow(2);
+        ASSERT_TRUE(CardBelow(2));
+        auto* exclude = list->UnfoldWidget()->findChild<QPushButton*>(QStringLiteral("m_pBtnExclude"));
+        auto* cancel = list->UnfoldWidget()->findChild<QPushButton*>(QStringLiteral("m_pBtnCancelCharger"));
+        EXPECT_EQ(QString::fromLatin1(row.exclude), exclude->text());
+        EXPECT_EQ(row.excludeOn, exclude->isEnabled());
+        EXPECT_EQ(row.right, cancel->isEnabled());
+        list.reset();
+    }
+}
+
 TEST_F(DeviceList, DoubleClickOnTheMapOpensDetailsOnce)
 {
     CDetailsDialogMgr* mgr = CDetailsDialogMgr::Instance();
@@ -458,7 +493,7 @@ TEST(DeviceUnfoldCard, ButtonsPerStatusActionTaskAndRight)
         {2, 0, 1, true, true, "ReMove", true, false, "Cancel Task", true},
         {4, 0, 1, false, true, "Cancel Exclude", true, true, "Cancel Task", false},
         {5, 0, 1, true, true, "Cancel Exclude", false, true, "Cancel Task", true},
-        {3, 1, 1, true, false, "Exclude", true, true, "Cancel Charger", false},
+        {3, 1, 1, true, false, "Exclude", false, true, "Cancel Charger", false},
         {1, 2, 1, true, true, "Exclude", true, true, "Cancel Task", true},
         {1, 1, 3, true, true, "Exclude", true, true, "Cancel Task", true},
         {1, 2, 3, true, true, "Exclude", true, true, "Cancel Charger", true},

@@ -4,6 +4,7 @@
 #include "Application/Application.h"
 #include "Application/ISkinPlugin.h"
 #include "ProgramOnXvfb.h"
+#include "Monitor/MonitorCommon/CommonListWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QPainter>
 #include <QPluginLoader>
 #include <QProxyStyle>
@@ -27,7 +29,9 @@
 #include <QStylePlugin>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -205,6 +209,120 @@ TEST(SkinPlugin, StyleSheetsParseAndEveryPictureTheyNameExists)
     qInstallMessageHandler(handler);
     for (const QString& message : g_messages)
         EXPECT_FALSE(message.contains(QStringLiteral("parse"), Qt::CaseInsensitive)) << qPrintable(message);
+}
+
+// Every picture the programs' code names, in the client, the player, the toolkit and the
+// map library: a whole path must exist; a path whose name is finished at run time (a
+// number, a state or a band put in) must match at least one picture of its folder.
+TEST(SkinPlugin, EveryPictureTheCodeNamesExists)
+{
+    ASSERT_NE(SkinInstance(), nullptr);
+    const QRegularExpression path(QStringLiteral(":/(?:Qarvel|Tovrel|QarvelGUIToolKit|maplib)/[^\")]*"));
+    QMap<QString, QString> named;  // path -> the first file naming it
+    for (const char* folder : {"Src", "toolkit", "maplib"}) {
+        QDirIterator it(QStringLiteral(QARVEL_SOURCE_DIR "/") + QLatin1String(folder),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.ui")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            auto match = path.globalMatch(ReadText(file));
+            while (match.hasNext()) {
+                const QString found = match.next().captured(0);
+                if (!named.contains(found))
+                    named.insert(found, QFileInfo(file).fileName());
+            }
+        }
+    }
+    ASSERT_GT(named.size(), 20) << "the sources were not found";
+    for (auto it = named.cbegin(); it != named.cend(); ++it) {
+        const QString& name = it.key();
+        const bool whole = (name.endsWith(QLatin1String(".svg")) || name.endsWith(QLatin1String(".png"))) &&
+                           !name.contains(QLatin1Char('%'));
+        if (whole) {
+            EXPECT_FALSE(QImage(name).isNull()) << qPrintable(it.value()) << " names " << qPrintable(name);
+            continue;
+        }
+        const QString folder = name.left(name.lastIndexOf(QLatin1Char('/')) + 1);
+        QString pattern = name.mid(folder.size());
+        pattern.replace(QRegularExpression(QStringLiteral("%\\d")), QStringLiteral("*"));
+        const QStringList matches = QDir(folder).entryList({pattern + QStringLiteral("*")}, QDir::Files);
+        EXPECT_FALSE(matches.isEmpty()) << qPrintable(it.value()) << " names " << qPrintable(name);
+    }
+}
+
+namespace {
+
+// Notes each single-line text the style is asked to draw that is wider than its place, or
+// that comes already cut short, measured with the font the painter holds.
+class CCutTextWatch : public QProxyStyle
+{
+public:
+    CCutTextWatch() : QProxyStyle(QStringLiteral("Fusion")) {}
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole role) const override
+    {
+        const bool wraps = text.contains(QLatin1Char('\n')) || (flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere));
+        if (!wraps && !text.isEmpty() &&
+            (text.contains(QChar(0x2026)) || painter->fontMetrics().horizontalAdvance(text) > rect.width()))
+            cut << text;
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+    }
+    mutable QStringList cut;
+};
+
+QString AllStyleSheets()
+{
+    QString all;
+    for (const QString& folder : {QStringLiteral(":/QarvelGUIToolKit/Qss/Qss/QarvelGUIToolKit/"),
+                                  QStringLiteral(":/Qarvel/Qss/Qss/Qarvel/"), QStringLiteral(":/Tovrel/Qss/Qss/Tovrel/")})
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            all += ReadText(folder + name);
+    return all;
+}
+
+} // namespace
+
+// The robot list's column heads in the skin's font fit the widths the list gives its
+// columns, whatever font the system puts in for the named one.
+TEST(SkinPlugin, RobotListColumnHeadsFitTheirColumns)
+{
+    ASSERT_NE(SkinInstance(), nullptr);
+    // The font the programs put in for the one the style sheets name.
+    QFont::insertSubstitution(QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"));
+    const QString previousSheet = qApp->styleSheet();
+    auto* watch = new CCutTextWatch;
+    QStyle* previousStyle = QStyleFactory::create(qApp->style()->objectName());
+    qApp->setStyle(watch);
+    qApp->setStyleSheet(AllStyleSheets());
+    {
+        struct Columns { QStringList captions; QList<int> widths; };
+        const Columns tables[] = {
+            {{QStringLiteral("Device No"), QStringLiteral("Status"), QStringLiteral("Device Task"),
+              QStringLiteral("Run Status"), QStringLiteral("Energy")}, {70, 50, 73, 70, 57}},
+            {{QStringLiteral("Device No"), QStringLiteral("Status"), QStringLiteral("Description")}, {70, 50, 80}},
+        };
+        for (const Columns& table : tables) {
+            Qarvel::CCommonListWidget list(nullptr);
+            list.setColumnCount(table.captions.size());
+            list.setHorizontalHeaderLabels(table.captions);
+            for (int i = 0; i < table.widths.size(); ++i)
+                list.setColumnWidth(i, table.widths.at(i));
+            list.UpdateVisibleColumns();
+            list.resize(std::accumulate(table.widths.begin(), table.widths.end(), 0) + 20, 200);
+            list.show();
+            watch->cut.clear();
+            list.grab();
+            for (const QString& caption : table.captions)
+                EXPECT_FALSE(watch->cut.contains(caption) ||
+                             std::any_of(watch->cut.begin(), watch->cut.end(),
+                                         [&caption](const QString& t) { return t.endsWith(QChar(0x2026)) &&
+                                                                               caption.startsWith(t.chopped(1)); }))
+                    << qPrintable(caption) << " is cut: " << qPrintable(watch->cut.join(QLatin1String(" | ")));
+        }
+    }
+    qApp->setStyleSheet(previousSheet);
+    qApp->setStyle(previousStyle);
+    QFont::removeSubstitutions(QStringLiteral("Microsoft YaHei"));
 }
 
 TEST(StylePlugin, MetadataAndKeyIgnoringCase)

@@ -3,6 +3,7 @@
 // chooser; the option rows that write the settings file and switch the map's overlays.
 #include "MapLibRecorder.h"
 #include "SimSiteSupport.h"
+#include "WaitUntil.h"
 
 #include "MainWindow/Title/MapTitle/MapPopups.h"
 #include "MainWindow/Title/MapTitle/MapTitleWidget.h"
@@ -227,6 +228,10 @@ TEST_F(MapBarSearch, RobotOnThisMapOnAnotherMapAndNowhere)
     Search(0, "8814");
     EXPECT_EQ("MSB", CMapInfoMgr::Instance().GetCurMapCode());
     EXPECT_EQ(1, title.MapCombo()->currentIndex());
+    // The bar tries again every 100 ms on its timer, not in a wait of its own: the search
+    // has returned before the robot has its element.
+    EXPECT_EQ(0, robotIds.count());
+    EXPECT_TRUE(WaitUntil([&] { return robotIds.count() > 0; }, 5000));
     ASSERT_EQ(1, robotIds.count());
     EXPECT_EQ(8814, robotIds[0][0].toInt());
     EXPECT_TRUE(lib.Has("SelectMapEle 9 1 1"));

@@ -21,6 +21,7 @@
 #include "SimWebService.h"
 #include "SiteSimulator.h"
 #include "SimSiteSupport.h"
+#include "WaitUntil.h"
 
 #include "base/Digest.h"
 #include "base/FileUtil.h"
@@ -79,16 +80,15 @@ public:
     int SetMapMode(int mode) override { calls.push_back("SetMapMode " + std::to_string(mode)); return 0; }
     int SetMapOperMode(int mode) override { calls.push_back("SetMapOperMode " + std::to_string(mode)); return 0; }
     int SetTextInfo(std::string text) override { calls.push_back("SetTextInfo " + text); return 0; }
-    int GetMapBlckCoor(EMapPoint** out, int* count, std::vector<std::string>* names) override
+    int GetMapBlckCoor(std::vector<EMapPoint>& out, std::vector<std::string>* names) override
     {
-        *out = new EMapPoint[points > 0 ? points : 1];
+        out.clear();
         for (int i = 0; i < points; ++i)
-            (*out)[i] = EMapPoint{i % 30 + 1, i / 30 + 1};
-        *count = points;
+            out.push_back(EMapPoint{i % 30 + 1, i / 30 + 1});
         *names = areas;
         return 0;
     }
-    const char* GetMapBk() override { return background.c_str(); }
+    std::string GetMapBk() override { return background; }
     int GetBackObjectSelected(char* s) override { *s = selected; return 0; }
     int GetBackObjectAttr(EMapBackObjAttr* out) override { *out = attr; return 0; }
     int SetMapBackObjAttr(EMapBackObjAttr a) override { applied.push_back(a); return 0; }
@@ -275,7 +275,8 @@ TEST_F(MapEditToolbar, BackgroundSaveWritesAndUploads)
 
     lib.background = "<MapRetCfg><Text Id=\"1\" Font=\"Sans\"/></MapRetCfg>";
     toolbar.findChild<QPushButton*>("m_pBtnAddRect")->click();
-    EXPECT_TRUE(Toast().endsWith("|ok")) << Toast().toStdString();
+    // The toast comes with the server's answer.
+    EXPECT_TRUE(WaitUntil([] { return Toast().endsWith("|ok"); }, 20000)) << Toast().toStdString();
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
@@ -289,6 +290,7 @@ TEST_F(MapEditToolbar, BackgroundSaveWritesAndUploads)
     // a server without the upload service: saved here only, and the operator is told
     sim->Web().Files().SetUploadEnabled(false);
     toolbar.findChild<QPushButton*>("m_pBtnAddRect")->click();
+    ASSERT_TRUE(WaitUntil([this] { return !asked.isEmpty(); }, 20000));
     EXPECT_EQ(QStringList{"Server does not support uploading(Only save local)"}, asked);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
 }

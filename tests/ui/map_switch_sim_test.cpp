@@ -138,6 +138,7 @@ TEST(MapSwitchWithSimulator, OnlyTheShownMapsServerIsSubscribed)
     bar->SetAsyncMapLoading(true);
     bar->OnActivated(bar->MapCombo()->findText(QStringLiteral("South")));
     EXPECT_EQ("SB", CMapInfoMgr::Instance().GetCurMapCode());
+    ASSERT_TRUE(WaitUntil([&] { return !bar->IsSwitching(); }, 20000));
     EXPECT_EQ(before + 1, zmq.ConnectionCount());
     EXPECT_TRUE(sim.RequestLog().WaitFor(southRegistered, 10000));
     EXPECT_TRUE(WaitUntil([&] { return AllOnTheMap(south); }, 20000)) << "the second map's robots never arrived";

@@ -134,6 +134,8 @@ protected:
         const int index = bar->MapCombo()->findText(name);
         ASSERT_GE(index, 0) << name.toStdString();
         bar->OnActivated(index);
+        // The map is prepared on the pool thread; the switch ends on this one.
+        ASSERT_TRUE(WaitUntil([this] { return !bar->IsSwitching(); }, 20000));
     }
 
     std::unique_ptr<CSiteSimulator> sim;

@@ -25,6 +25,8 @@
 #include "toolkit/Dialog/WarnDialog.h"
 #include "webservice/WebServer.h"
 
+#include "CallThreads.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -116,6 +118,7 @@ protected:
 
     void TearDown() override
     {
+        EXPECT_TRUE(WaitForCalls());
         sim_site::Operator::Uninstall();
         // The re-send stand-in's filler refers to this test.
         delete CDetailsDialogMgr::Instance()->GetTaskResend();
@@ -181,6 +184,7 @@ TEST_F(RobotCommands, RemoveAsksThenTakesTheRobotOffline)
     LogIn("op", 2);
     op.answers = {false};
     Commands()->OnControlRobot(2, 0, &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringList{"make sure Remove robot?"}, op.Texts());
     EXPECT_EQ(&window, op.asked.at(0).parent);
     Settle();
@@ -189,6 +193,7 @@ TEST_F(RobotCommands, RemoveAsksThenTakesTheRobotOffline)
 
     op.answers = {true};
     Commands()->OnControlRobot(2, 0, &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringLiteral("Operate success|ok"), Toast());
     ASSERT_TRUE(sim->RequestLog().WaitFor([](const SimRequest& r) {
         return r.strServer == "zor" && r.strName.find("OFFLINE") != std::string::npos && r.strDetail == "robot=2";
@@ -199,6 +204,7 @@ TEST_F(RobotCommands, RemoveAsksThenTakesTheRobotOffline)
     Qarvel::DestroyZorObject();
     op.answers = {true};
     Commands()->OnControlRobot(2, 0, &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringLiteral("Operate failed|fail"), Toast());
 }
 
@@ -212,10 +218,12 @@ TEST_F(RobotCommands, RobotCommandsNeedTheControlRight)
         SCOPED_TRACE(type);
         op.asked.clear();
         Commands()->OnControlRobot(2, type, &window);
+        ASSERT_TRUE(WaitForCalls());
         EXPECT_EQ(QStringList{"No right to control robots."}, op.Texts());
     }
     op.asked.clear();
     Commands()->OnCancelTask(77, false, &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringList{"No right to control robots."}, op.Texts());
     Settle();
     EXPECT_EQ(0, Count("TAKE_OFFLINE") + Count("ROBOT_EXCLUDE_REQ") + Count("CANCEL_TASK_REQ"));
@@ -224,6 +232,7 @@ TEST_F(RobotCommands, RobotCommandsNeedTheControlRight)
     // Other values of the robot command do nothing at all.
     op.asked.clear();
     Commands()->OnControlRobot(2, 3, &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_TRUE(op.asked.empty());
 }
 
@@ -232,12 +241,14 @@ TEST_F(RobotCommands, CancelTaskOfARobotGoesWhereThePlatformTypeSays)
     // No task: no question, nothing sent.
     LogIn("op", 2);
     Commands()->OnCancelTask(78, false, &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_TRUE(op.asked.empty());
 
     // An adapter task on type 2: the charger question, then the control server.
     GiveTask(77, "T-77");
     op.answers = {true};
     Commands()->OnCancelTask(77, true, &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringList{"make sure Cancel Charger?"}, op.Texts());
     EXPECT_TRUE(Received("zor", "CANCEL_TASK_REQ", "task=T-77 robot=77"));
     EXPECT_EQ(QStringLiteral("Operate success|ok"), Toast());
@@ -249,6 +260,7 @@ TEST_F(RobotCommands, CancelTaskOfARobotGoesWhereThePlatformTypeSays)
     op.asked.clear();
     op.answers = {true};
     Commands()->OnCancelTask(77, false, &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringList{"make sure Cancel Task?"}, op.Texts());
     EXPECT_TRUE(Received("zor", "CANCEL_TASK_REQ", "task=X_TPS_9 robot=77"));
     EXPECT_EQ(0, Count("CancelTask"));
@@ -261,6 +273,7 @@ TEST_F(RobotCommands, TaskPlatformIdsGoToTheTaskManagerOnTypeOne)
     GiveTask(77, "ST_TPS_1");
     op.answers = {true, false};   // cancel, then no re-execution
     Commands()->OnCancelTask(77, false, &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ((QStringList{"make sure Cancel Task?", "Cancel Task Success, ReExcuting Task?"}), op.Texts());
     EXPECT_EQ(&window, op.asked.at(1).parent);
     EXPECT_TRUE(Received("tps", "TASK_CANCLE_REQ", ""));
@@ -271,15 +284,19 @@ TEST_F(RobotCommands, TaskPlatformIdsGoToTheTaskManagerOnTypeOne)
     op.asked.clear();
     op.answers = {false, false};
     Commands()->OnEndTask("ST_TPS_1", &window);
+    ASSERT_TRUE(WaitForCalls());
     Commands()->OnImmediatelyIssued("ST_TPS_1", &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ((QStringList{"make sure end task?", "make sure Immediately Issued?"}), op.Texts());
     Settle();
     EXPECT_EQ(0, Count("TASK_CANCEL_CROSS_MAP_REQ") + Count("INSTANT_EXC_REQ"));
 
     op.answers = {true, true};
     Commands()->OnEndTask("ST_TPS_1", &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringLiteral("Operate success|ok"), Toast());
     Commands()->OnImmediatelyIssued("ST_TPS_1", &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_TRUE(Received("tps", "TASK_CANCEL_CROSS_MAP_REQ", ""));
     EXPECT_TRUE(Received("tps", "INSTANT_EXC_REQ", ""));
 
@@ -287,6 +304,7 @@ TEST_F(RobotCommands, TaskPlatformIdsGoToTheTaskManagerOnTypeOne)
     op.asked.clear();
     ClearToast();
     Commands()->OnSetTaskPriority("ST_TPS_1", 3, &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_TRUE(op.asked.empty());
     EXPECT_EQ(QStringLiteral("Operate success|ok"), Toast());
     EXPECT_TRUE(Received("tps", "JSON", ""));
@@ -295,8 +313,11 @@ TEST_F(RobotCommands, TaskPlatformIdsGoToTheTaskManagerOnTypeOne)
     op.asked.clear();
     ClearToast();
     Commands()->OnEndTask(QString(), &window);
+    ASSERT_TRUE(WaitForCalls());
     Commands()->OnImmediatelyIssued(QString(), &window);
+    ASSERT_TRUE(WaitForCalls());
     Commands()->OnSetTaskPriority(QString(), 2, &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_TRUE(op.asked.empty());
     EXPECT_EQ(QString(), Toast());
 }
@@ -332,6 +353,7 @@ TEST_F(RobotCommands, PlatformCancelShowsTheServersFailure)
         resent.clear();
         op.answers = {true, true};
         Commands()->OnCancelTask(QStringLiteral("ST_TPS_1"), false, &window);
+        ASSERT_TRUE(WaitForCalls());
         ASSERT_GE(op.asked.size(), 1u);
         EXPECT_EQ(QStringLiteral("make sure Cancel Task?"), op.asked[0].text);
         if (c.offersResend) {
@@ -363,12 +385,14 @@ TEST_F(RobotCommands, PlatformCancelAnswerIsReadInTheLocalCodePage)
     sim->Web().SetFailure("CancelTask", 3, u8"取消不成功");
     op.answers = {true, true};
     Commands()->OnCancelTask(QStringLiteral("ST_TPS_1"), false, &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QString::fromUtf8(u8"取消不成功|fail"), Toast());
     EXPECT_TRUE(resent.empty());
 
     sim->Web().SetFailure("CancelTask", 3, u8"取消成功");
     op.answers = {true, true};
     Commands()->OnCancelTask(QStringLiteral("ST_TPS_1"), false, &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(std::vector<QString>{"ST_TPS_1"}, resent);
 }
 
@@ -443,6 +467,7 @@ TEST_F(RobotCommands, ExcludeCommitsInOrderThenOffersARepairOrder)
     });
     answer();
     Commands()->OnControlRobot(2, 1, &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(2, runs);
     EXPECT_EQ(QStringList{"Robot has been Excluded, whether to create a maintenance list?"}, op.Texts());
     EXPECT_EQ(QStringLiteral("Create Reorder Device success|ok"), Toast());
@@ -482,6 +507,7 @@ TEST_F(RobotCommands, ReadmissionOnlyForAnExcludedRobot)
     CRobotHash::Instance().do_something_to_one(89, WriteDeviceStatus(DeviceExclude));
     op.answers = {true};
     Commands()->OnControlRobot(88, 2, &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringList{"The robot is not excluded. Please exclude the equipment first."}, op.Texts());
 
     // An excluded robot gets the dialog in its readmission form; cancelled, nothing is sent.
@@ -494,6 +520,7 @@ TEST_F(RobotCommands, ReadmissionOnlyForAnExcludedRobot)
         }
     });
     Commands()->OnControlRobot(89, 2, &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(2, shownMode);
     Settle();
     EXPECT_EQ(0, Count("UpdateDeviceState"));
@@ -508,6 +535,7 @@ TEST_F(RobotCommands, TypeThreeExcludesWithoutRepairQuestionAndReadmits)
             TypeAndCommit(dialog, QStringLiteral("lidar"));
     });
     Commands()->OnControlRobot(2, 1, &window);
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_TRUE(op.asked.empty());   // no repair order offered
     EXPECT_EQ(QStringLiteral("Exclude Robot success|ok"), Toast());
     EXPECT_TRUE(Received("zor", "ROBOT_EXCLUDE_REQ", "robot=2 exclude=1"));
@@ -518,6 +546,7 @@ TEST_F(RobotCommands, TypeThreeExcludesWithoutRepairQuestionAndReadmits)
     ClearToast();
     CDeviceExcludeWidget* dialog = CDetailsDialogMgr::Instance()->GetDeviceExcludeWidget(2, 2);
     TypeAndCommit(dialog, QStringLiteral("fixed"));
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringLiteral("Cancel Exclude Robot success|ok"), Toast());
     EXPECT_TRUE(Received("zor", "ROBOT_EXCLUDE_REQ", "robot=2 exclude=0"));
     ASSERT_TRUE(sim->RequestLog().WaitFor([](const SimRequest& r) {
@@ -552,18 +581,21 @@ TEST_F(RobotCommands, ExcludeValidationKeepsTheDialogOpen)
         SCOPED_TRACE(c.message);
         dialog = CDetailsDialogMgr::Instance()->GetDeviceExcludeWidget(c.mode, 2);
         TypeAndCommit(dialog, c.text);
+        ASSERT_TRUE(WaitForCalls());
         EXPECT_EQ(QString::fromLatin1(c.message), dialog->GetErrorText());
     }
     // Beyond 64 characters (an editor that lets more through).
     dialog = CDetailsDialogMgr::Instance()->GetDeviceExcludeWidget(0, 2);
     dialog->GetTextEdit()->SetMaxCount(100);
     TypeAndCommit(dialog, QString(65, QLatin1Char('w')));
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringLiteral("The input size can not greater than 64."), dialog->GetErrorText());
 
     // Blanks are a description.
     dialog = CDetailsDialogMgr::Instance()->GetDeviceExcludeWidget(1, 2);
     sim->Web().SetFailure("CreateReOrder", 7, "");
     TypeAndCommit(dialog, QStringLiteral("   "));
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringLiteral("Create Reorder Device fail.()"), dialog->GetErrorText());
     Settle();
     EXPECT_EQ(0, Count("UpdateDeviceState"));
@@ -623,6 +655,7 @@ TEST_F(RobotCommands, PartialFailureLeavesStoredAndShownAlike)
     CDeviceExcludeWidget* dialog = CDetailsDialogMgr::Instance()->GetDeviceExcludeWidget(0, 2);
     dialog->setResult(QDialog::Rejected);
     TypeAndCommit(dialog, QStringLiteral("wheel"));
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringLiteral("Exclude Robot Fail"), dialog->GetErrorText());
     EXPECT_EQ(QDialog::Rejected, dialog->result());
     FINDAGVREPAIRE stored;
@@ -635,6 +668,113 @@ TEST_F(RobotCommands, PartialFailureLeavesStoredAndShownAlike)
     // The web service refuses: its text in parentheses, nothing else changed.
     sim->Web().SetFailure("UpdateDeviceState", 8, "state refused");
     TypeAndCommit(dialog, QStringLiteral("wheel"));
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringLiteral("Exclude Robot Fail(state refused)"), dialog->GetErrorText());
     EXPECT_FALSE(CMaintainControl::Instance().GetRemoveAgv(2, stored));
+}
+
+// ---- a site whose answers come late --------------------------------------------------------
+
+// The cancel of an order-system task is asked, then sent off the GUI thread: the slot returns
+// before the answer, a second cancel of the same task meanwhile is refused without a question,
+// and the re-execute question follows the answer.
+TEST_F(RobotCommands, SlowCancelIsAnsweredLaterAndNotSentTwice)
+{
+    LogIn("op", 2, false);
+    sim->SetAnswerDelay(700);
+    sim->Web().SetFailure("CancelTask", 0, "");
+    op.answers = {true, false};   // cancel, then no re-execution
+    Commands()->OnCancelTask(QStringLiteral("ST_TPS_1"), false, &window);
+    // Back on the GUI thread with the request out: nothing answered yet.
+    EXPECT_EQ(QStringList{"make sure Cancel Task?"}, op.Texts());
+    EXPECT_TRUE(Commands()->IsRequestOut(QStringLiteral("cancel"), QStringLiteral("ST_TPS_1")));
+    EXPECT_EQ(QString(), Toast());
+
+    // A second click on the same task while the first is out asks nothing and sends nothing.
+    Commands()->OnCancelTask(QStringLiteral("ST_TPS_1"), false, &window);
+    EXPECT_EQ(QStringList{"make sure Cancel Task?"}, op.Texts());
+
+    ASSERT_TRUE(WaitForCalls());
+    EXPECT_FALSE(Commands()->IsRequestOut(QStringLiteral("cancel"), QStringLiteral("ST_TPS_1")));
+    EXPECT_EQ((QStringList{"make sure Cancel Task?", "Cancel Task Success, ReExcuting Task?"}), op.Texts());
+    EXPECT_EQ(&window, op.asked.at(1).parent);
+    EXPECT_EQ(1, Count("CancelTask"));
+    // The operator log follows the accepted cancel.
+    EXPECT_TRUE(Received("web", "InsertClientOperLog", "", 5000));
+    const std::vector<std::string> order = Requests({"CancelTask", "InsertClientOperLog"});
+    ASSERT_EQ(2u, order.size());
+    EXPECT_EQ(0u, order[0].find("web CancelTask"));
+    EXPECT_EQ(0u, order[1].find("web InsertClientOperLog code=901"));
+
+    // Once answered, the same task may be cancelled again.
+    op.asked.clear();
+    op.answers = {true, false};
+    Commands()->OnCancelTask(QStringLiteral("ST_TPS_1"), false, &window);
+    ASSERT_TRUE(WaitForCalls());
+    EXPECT_EQ(2, Count("CancelTask"));
+}
+
+// End and issue at once on the task platform: the toast comes with the answer, and a second
+// click while one is out is refused; a priority change is queued behind the last, not refused.
+TEST_F(RobotCommands, SlowTaskPlatformRequestsToastAfterTheirAnswer)
+{
+    LogIn("op", 1, false);
+    ASSERT_TRUE(Qarvel::CTaskMgr::Instance().Init());
+    sim->SetAnswerDelay(500);
+    op.answers = {true};
+    Commands()->OnEndTask("ST_TPS_1", &window);
+    EXPECT_EQ(QString(), Toast());
+    op.answers = {true};
+    Commands()->OnEndTask("ST_TPS_1", &window);   // refused before its question
+    EXPECT_EQ(QStringList{"make sure end task?"}, op.Texts());
+    Commands()->OnSetTaskPriority("ST_TPS_1", 3, &window);
+    Commands()->OnSetTaskPriority("ST_TPS_1", 1, &window);
+    ASSERT_TRUE(WaitForCalls());
+    EXPECT_EQ(QStringLiteral("Operate success|ok"), Toast());
+    ASSERT_TRUE(Received("tps", "TASK_CANCEL_CROSS_MAP_REQ", ""));
+    ASSERT_TRUE(WaitUntil([this] { return Count("JSON") == 2; }, 5000));
+    EXPECT_EQ(1, Count("TASK_CANCEL_CROSS_MAP_REQ"));
+    // The task platform takes the requests in click order.
+    const std::vector<std::string> order = Requests({"TASK_CANCEL_CROSS_MAP_REQ", "JSON"});
+    ASSERT_EQ(3u, order.size());
+    EXPECT_EQ(0u, order[0].find("tps TASK_CANCEL_CROSS_MAP_REQ"));
+}
+
+// The exclude dialog against a slow web service: Commit waits in the open dialog (Commit and
+// Cancel off, a second Commit and a close refused), then the steps run in their order and the
+// dialog closes with the toast.
+TEST_F(RobotCommands, SlowExcludeKeepsItsOrderAndCommitsOnce)
+{
+    LogIn("op", 3);
+    CMaintainControl::Instance().DelRemoveAgv(2);
+    sim->SetAnswerDelay(500);
+    CDeviceExcludeWidget* dialog = CDetailsDialogMgr::Instance()->GetDeviceExcludeWidget(0, 2);
+    dialog->show();
+    dialog->setResult(QDialog::Rejected);
+    TypeAndCommit(dialog, QStringLiteral("lidar"));
+    EXPECT_TRUE(dialog->IsRequestOut());
+    EXPECT_FALSE(dialog->GetConfirmBtn()->isEnabled());
+    EXPECT_FALSE(dialog->GetCancelBtn()->isEnabled());
+    dialog->OnBtnClicked();   // a second commit
+    dialog->reject();         // and a close
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(QString(), Toast());
+
+    ASSERT_TRUE(WaitForCalls());
+    EXPECT_FALSE(dialog->IsRequestOut());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(QDialog::Accepted, dialog->result());
+    EXPECT_EQ(QStringLiteral("Exclude Robot success|ok"), Toast());
+    ASSERT_TRUE(Received("zor", "ROBOT_EXCLUDE_REQ", "robot=2 exclude=1"));
+    EXPECT_EQ(1, Count("UpdateDeviceState"));
+    ASSERT_TRUE(Received("web", "InsertClientOperLog", "", 5000));
+    // The robot server's request travels on its own connection: only its place after the
+    // state change is certain.
+    const std::vector<std::string> order = Requests({"UpdateDeviceState", "ROBOT_EXCLUDE_REQ", "InsertClientOperLog"});
+    ASSERT_EQ(3u, order.size());
+    EXPECT_EQ(0u, order[0].find("web UpdateDeviceState robot=2 state=2"));
+    const std::vector<std::string> web = Requests({"UpdateDeviceState", "InsertClientOperLog"});
+    ASSERT_EQ(2u, web.size());
+    EXPECT_EQ(0u, web[1].find("web InsertClientOperLog code=903"));
+    CMaintainControl::Instance().DelRemoveAgv(2);
 }

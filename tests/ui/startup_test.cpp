@@ -8,6 +8,13 @@
 #include "Application/Startup.h"
 
 #include "ElementManage/MapInfoMgr.h"
+#include "DisplayBoardControl.h"
+#include "MaintainControl/MaintainControl.h"
+#include "SignalControlMrg.h"
+#include "mq/ZmqMgr.h"
+#include "web/WebServerCall.h"
+
+#include "WaitUntil.h"
 
 #include "toolkit/Dialog/WarnDialog.h"
 
@@ -27,6 +34,23 @@ using Qarvel::CStartupHooks;
 using QarvelGUIToolKit::CWarnDialog;
 
 namespace {
+
+// How many connections a signal of the object has (QObject::receivers, asked from outside).
+struct SignalReceivers : QObject
+{
+    static int Of(const QObject* sender, const char* signal)
+    {
+        return (sender->*(&SignalReceivers::receivers))(signal);
+    }
+};
+
+std::size_t Logged(CSiteSimulator& sim, const std::string& server, const std::string& name)
+{
+    std::size_t count = 0;
+    for (const SimRequest& r : sim.RequestLog().Snapshot())
+        count += (r.strServer == server && r.strName == name) ? 1 : 0;
+    return count;
+}
 
 double ThreadCpuSeconds()
 {
@@ -137,6 +161,56 @@ TEST_F(StartupAtSite, FailedMapListSendsTheUserBackToTheLogin)
     EXPECT_FALSE(startup.Run());
     EXPECT_EQ((std::vector<bool>{true, false}), passes);
     EXPECT_EQ(QStringList{QStringLiteral("Loading Base Msg failed.")}, prompts);
+}
+
+// The load run again after "Loading Base Msg failed." leaves one connection to the alarm server
+// and one connection of the maintenance figures to the signal relay, as a single load does.
+TEST_F(StartupAtSite, RetriedLoadKeepsOneAlarmConnectionAndOneRelayConnection)
+{
+    Qarvel::CZmqMgr::Instance().StopMq();   // what earlier tests of this program left open
+    // The maintenance figures are made by the first load, on this start-up's loader thread.
+    QarvelGUIToolKit::CUiSingleton<Qarvel::CMaintainControl>::DestroyInstance();
+    site.sim->Web().SetFailure("GetAllMap", 5, "maps are locked");
+    int logins = 0;
+    CStartupHooks hooks;
+    hooks.login = [&](bool) {
+        if (++logins == 2)
+            site.sim->Web().ClearFailure("GetAllMap");
+        return LogIn(QStringLiteral("secret")) == 0;
+    };
+    CStartup startup(hooks);
+    EXPECT_TRUE(startup.Run());
+    EXPECT_EQ(2, logins);
+    EXPECT_EQ(QStringList{QStringLiteral("Loading Base Msg failed.")}, prompts);
+
+    EXPECT_EQ(1u, Qarvel::CZmqMgr::Instance().ConnectionCount());
+    EXPECT_TRUE(site.sim->RequestLog().WaitFor(
+        [](const SimRequest& r) { return r.strServer == "alarm" && r.strName == "REGISTER"; }, 10000));
+
+    // One map change asks the web service once for the robots in repair. The maintenance
+    // figures live on the loader thread: a call queued there after the change runs once
+    // every delivery of the change has run.
+    auto* relay = QarvelGUIToolKit::CObjectSingleton<CSignalControlMrg>::Instance();
+    ASSERT_NE(nullptr, relay);
+    auto& maintenance = QarvelGUIToolKit::CUiSingleton<Qarvel::CMaintainControl>::Instance();
+    const std::size_t before = Logged(*site.sim, "web", "FindAgvInRepairing");
+    emit relay->SignalCurrentSelected("A1");
+    std::atomic<bool> delivered{false};
+    QMetaObject::invokeMethod(&maintenance, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(WaitUntil([&] { return delivered.load(); }, 30000));
+    // The question itself goes out on the web-service call thread: a call queued there after
+    // the deliveries runs once every question they handed over has been answered.
+    std::atomic<bool> asked{false};
+    QMetaObject::invokeMethod(CWebServerCall::Instance(), [&asked] { asked = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(WaitUntil([&] { return asked.load(); }, 30000));
+    EXPECT_EQ(before + 1, Logged(*site.sim, "web", "FindAgvInRepairing"));
+
+    // The dashboard figures ask the web-service call thread over one connection per request.
+    auto& board = QarvelGUIToolKit::CUiSingleton<CDisplayBoardControl>::Instance();
+    EXPECT_EQ(1, SignalReceivers::Of(&board, SIGNAL(SignalGetSpectaculars(QString))));
+    EXPECT_EQ(1, SignalReceivers::Of(&board, SIGNAL(SignalGetStorageLocation(QString))));
+
+    Qarvel::CZmqMgr::Instance().StopMq();
 }
 
 TEST_F(StartupAtSite, OverdueLoadTimesOutAndItsLateAnswerIsIgnored)

@@ -20,6 +20,8 @@
 
 #include "base/UuidUtil.h"
 
+#include "CallThreads.h"
+
 #include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
@@ -391,6 +393,7 @@ TEST_F(TaskListSite, PublishedTasksAppearAndLeaveWhenCancelled)
         ASSERT_NE(list->UnfoldWidget(), nullptr);
         op.answers = {true, false};
         list->UnfoldWidget()->findChild<QPushButton*>("m_pBtnCancelTask")->click();
+        ASSERT_TRUE(WaitForCalls());
         EXPECT_EQ((QStringList{"make sure Cancel Task?", "Cancel Task Success, ReExcuting Task?"}), op.asked);
         EXPECT_TRUE(WaitFor([&] { return list->RowOf("ST_PUB_1") < 0; }, 15000));
         EXPECT_EQ(nullptr, list->UnfoldWidget());

@@ -9,6 +9,8 @@
 
 #include "toolkit/Input/CoordinateEdit.h"
 
+#include "CallThreads.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -155,6 +157,7 @@ TEST_F(TaskResendWidgetTest, ChecksAskAndSendToTheTaskPlatformServer)
     // Outside the map: refused before any question.
     Start(dialog)->setText(QStringLiteral("999,999"));
     dialog->GetConfirmBtn()->click();
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringList{"start point is invalid!"}, op.asked);
     EXPECT_TRUE(dialog->isVisible());
 
@@ -163,6 +166,7 @@ TEST_F(TaskResendWidgetTest, ChecksAskAndSendToTheTaskPlatformServer)
     op.asked.clear();
     op.answers = {false};
     dialog->GetConfirmBtn()->click();
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_EQ(QStringList{"make sure reexecuting task?"}, op.asked);
     EXPECT_TRUE(dialog->isVisible());
     QTest::qWait(200);
@@ -171,6 +175,7 @@ TEST_F(TaskResendWidgetTest, ChecksAskAndSendToTheTaskPlatformServer)
     op.asked.clear();
     op.answers = {true};
     dialog->GetConfirmBtn()->click();
+    ASSERT_TRUE(WaitForCalls());
     EXPECT_TRUE(sim->RequestLog().WaitFor(
         [](const SimRequest& r) { return r.strServer == "tps" && r.strName == "TASK_RE_EXCUTE_REQ"; }, 5000));
     EXPECT_FALSE(dialog->isVisible());
@@ -217,6 +222,7 @@ TEST_F(TaskResendWidgetTest, OrderSystemRepliesAreShownAsTheyCame)
         op.asked.clear();
         op.answers = {true, true};
         dialog->GetConfirmBtn()->click();
+        ASSERT_TRUE(WaitForCalls());
         QStringList expected{"make sure reexecuting task?"};
         if (!c.prompt.isEmpty())
             expected << c.prompt;

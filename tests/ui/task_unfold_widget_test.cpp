@@ -8,6 +8,8 @@
 
 #include "toolkit/Input/Menu.h"
 
+#include "CallThreads.h"
+
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
@@ -137,6 +139,7 @@ TEST_F(TaskUnfoldWidgetTest, CommandsReachTheTaskPlatformServer)
             texts << action->text() + "=" + action->data().toString();
         EXPECT_EQ((QStringList{"SetUp to:High=3", "SetUp to:Middle=2", "SetUp to:low=1"}), texts);
         card.PriorityMenu()->actions().at(0)->trigger();
+        ASSERT_TRUE(WaitForCalls());
         EXPECT_TRUE(op.asked.isEmpty());
         EXPECT_EQ(QStringLiteral("Operate success|ok"), TaskToast());
         EXPECT_TRUE(received("JSON"));
@@ -144,12 +147,14 @@ TEST_F(TaskUnfoldWidgetTest, CommandsReachTheTaskPlatformServer)
         // Cancel asks, sends, then offers the re-send; declining keeps the dialog closed.
         op.answers = {false};
         card.findChild<QPushButton*>("m_pBtnCancelTask")->click();
+        ASSERT_TRUE(WaitForCalls());
         EXPECT_EQ(QStringList{"make sure Cancel Task?"}, op.asked);
         QTest::qWait(200);
         EXPECT_EQ(0, count("TASK_CANCLE_REQ"));
         op.asked.clear();
         op.answers = {true, false};
         card.findChild<QPushButton*>("m_pBtnCancelTask")->click();
+        ASSERT_TRUE(WaitForCalls());
         EXPECT_EQ((QStringList{"make sure Cancel Task?", "Cancel Task Success, ReExcuting Task?"}), op.asked);
         EXPECT_TRUE(received("TASK_CANCLE_REQ"));
     }
@@ -163,6 +168,7 @@ TEST_F(TaskUnfoldWidgetTest, CommandsReachTheTaskPlatformServer)
         op.asked.clear();
         const int cancels = count("TASK_CANCLE_REQ");
         card.findChild<QPushButton*>("m_pBtnCancelTask")->click();
+        ASSERT_TRUE(WaitForCalls());
         EXPECT_TRUE(op.asked.isEmpty());
         auto* resend = qobject_cast<Qarvel::CTaskResendWidget*>(CDetailsDialogMgr::Instance()->GetTaskResend());
         ASSERT_NE(resend, nullptr);
@@ -173,6 +179,7 @@ TEST_F(TaskUnfoldWidgetTest, CommandsReachTheTaskPlatformServer)
 
         op.answers = {true};
         card.findChild<QPushButton*>("m_pBtnEndTask")->click();
+        ASSERT_TRUE(WaitForCalls());
         EXPECT_EQ(QStringList{"make sure end task?"}, op.asked);
         EXPECT_TRUE(received("TASK_CANCEL_CROSS_MAP_REQ"));
     }
@@ -185,6 +192,7 @@ TEST_F(TaskUnfoldWidgetTest, CommandsReachTheTaskPlatformServer)
         op.asked.clear();
         op.answers = {true};
         card.findChild<QPushButton*>("m_pBtnEndTask")->click();
+        ASSERT_TRUE(WaitForCalls());
         EXPECT_EQ(QStringList{"make sure Immediately Issued?"}, op.asked);
         EXPECT_TRUE(received("INSTANT_EXC_REQ"));
     }

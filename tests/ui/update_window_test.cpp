@@ -1,15 +1,22 @@
 // The self-update window against the simulator's update folder: progress per file, the
-// lists renamed and the updater started with "command" once every file arrived; a missing
-// file stops the rest; a refused name is never written; a file whose MD5 differs from the
-// list does not count; a slow but steady file arrives; closing the window during a
-// transfer that never answers does not freeze it.
+// new list handed over and the updater started with "command" once every file arrived, and
+// the real updater putting them in place; a missing file stops the rest; a name the name
+// rule leaves out is never written and not fetched again; an update the updater refused is
+// not fetched again; a file whose MD5 differs from the list, or that is longer than the
+// bound, does not count; a slow but steady file arrives; closing the window during a
+// transfer that never answers does not freeze it; the whole update travels on one
+// connection; the client's start finishes an install that the updater left half-done.
 #include "UiSite.h"
 
+#include "Application/Application.h"
 #include "Update/UpdateWindow.h"
 
 #include "LoginManage/LoginManage.h"
+#include "NetworkAccessManager/NetworkAccessManager.h"
 #include "SiteSimulator.h"
 
+#include "LocalHttpServer.h"
+#include "UpdateScene.h"
 #include "WaitUntil.h"
 
 #include <QDir>
@@ -26,6 +33,15 @@
 using Qarvel::CUpdateWindow;
 
 namespace {
+
+// The window's check, its answer awaited.
+bool NeedsUpdate(CUpdateWindow& window)
+{
+    int answer = -1;
+    window.IsNeedUpdate([&answer](bool need) { answer = need ? 1 : 0; });
+    EXPECT_TRUE(WaitUntil([&answer] { return answer >= 0; }, 60000)) << "the check never answered";
+    return answer == 1;
+}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -44,6 +60,11 @@ protected:
         CLoginManage::Instance().SetServerPort(site.WebPort());
         QFile updater(Folder() + QStringLiteral("Update"));
         ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+    }
+    void TearDown() override
+    {
+        // A kept connection would hold the server's stop until it times out.
+        Qarvel::CNetworkAccessManager::Instance().clearConnectionCache();
     }
 
     CSimFileService& Files() { return site.sim->Web().Files(); }
@@ -73,6 +94,15 @@ protected:
         return window;
     }
 
+    // The updater program as the client starts it, from the program folder.
+    int RunUpdater()
+    {
+        update_scene::UpdaterTurn turn;
+        return update_scene::RunUpdater(program.path(), QStringLiteral(UPDATER_PROGRAM_PATH));
+    }
+
+    QByteArray Journal() const { return ReadAll(Folder() + QLatin1String(Update::kJournalName)); }
+
     UiSite site;
     QTemporaryDir program;
     QStringList started;
@@ -89,9 +119,10 @@ TEST_F(UpdateWindowTest, FetchesEveryFileShowsEachStepAndStartsTheUpdater)
     Notes({QString::fromUtf8("修复地图显示"), QStringLiteral("<b>not bold</b> & more")});
 
     auto window = Window();
-    ASSERT_TRUE(window->IsNeedUpdate());
-    ASSERT_EQ(2, window->Notes().size());
-    EXPECT_EQ(QString::fromUtf8("修复地图显示"), window->Notes().at(0));
+    ASSERT_TRUE(NeedsUpdate(*window));
+    // Each note as the file gives it, line end included.
+    EXPECT_EQ((QStringList{QString::fromUtf8("修复地图显示\n"), QStringLiteral("<b>not bold</b> & more\n")}),
+              window->Notes());
     const QString html = CUpdateWindow::NotesHtml(window->Notes());
     EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;not bold&lt;/b&gt; &amp; more"))) << html.toStdString();
     EXPECT_FALSE(html.contains(QStringLiteral("<b>")));
@@ -106,14 +137,25 @@ TEST_F(UpdateWindowTest, FetchesEveryFileShowsEachStepAndStartsTheUpdater)
     EXPECT_EQ((QList<int>{25, 50, 75, 100}), percentages);
     EXPECT_EQ(QStringLiteral("100%"), window->findChild<QLabel*>(QStringLiteral("m_pLabelRatio"))->text());
     EXPECT_EQ((QStringList{Folder() + QStringLiteral("Update"), QStringLiteral("command")}), started);
-    EXPECT_EQ(QByteArray::fromStdString(Files().FileListText()), ReadAll(Folder() + QStringLiteral("filelist.update")));
-    EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("filelistTemp.update")));
     EXPECT_EQ(QByteArray("second"), ReadAll(Folder() + QStringLiteral("Temp/b.txt")));
     EXPECT_EQ(QByteArray("\x7f" "ELF\0\1", 6), ReadAll(Folder() + QStringLiteral("Temp/plugins/styles/x.so")));
+    // The server's list goes to the updater; the installed list does not name files that
+    // are not in place yet.
+    Update::Journal journal;
+    ASSERT_TRUE(Update::ReadJournal(Folder() + QLatin1String(Update::kJournalName), journal));
+    EXPECT_EQ(4, journal.entries.size());
+    EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("filelist.update")));
+
+    // The updater puts them in place and lists them.
+    ASSERT_EQ(0, RunUpdater());
+    EXPECT_EQ(QByteArray("second"), ReadAll(Folder() + QStringLiteral("b.txt")));
+    EXPECT_EQ(QByteArray("\x7f" "ELF\0\1", 6), ReadAll(Folder() + QStringLiteral("plugins/styles/x.so")));
+    EXPECT_EQ(QStringList(), update_scene::Untruthful(program.path()));
+    EXPECT_EQ(4, update_scene::Installed(program.path()).size());
 
     // The next start finds nothing to fetch.
     auto next = Window();
-    EXPECT_FALSE(next->IsNeedUpdate());
+    EXPECT_FALSE(NeedsUpdate(*next));
 }
 
 TEST_F(UpdateWindowTest, ThreeFilesReportThirds)
@@ -123,7 +165,7 @@ TEST_F(UpdateWindowTest, ThreeFilesReportThirds)
     Offer("c.txt", "3");
     Notes({QStringLiteral("three")});
     auto window = Window();
-    ASSERT_TRUE(window->IsNeedUpdate());
+    ASSERT_TRUE(NeedsUpdate(*window));
     QSignalSpy progress(window.get(), &CUpdateWindow::SignalUpdateProgress);
     window->StartUpdate();
     ASSERT_TRUE(WaitUntil([&] { return window->result() == QDialog::Accepted; }, 20000));
@@ -146,7 +188,7 @@ TEST_F(UpdateWindowTest, MissingFileStopsTheRestAndKeepsTheInstalledList)
     installed.close();
 
     auto window = Window();
-    ASSERT_TRUE(window->IsNeedUpdate());
+    ASSERT_TRUE(NeedsUpdate(*window));
     QSignalSpy progress(window.get(), &CUpdateWindow::SignalUpdateProgress);
     window->StartUpdate();
     QLabel* tip = window->findChild<QLabel*>(QStringLiteral("m_pLabelTip"));
@@ -170,7 +212,7 @@ TEST_F(UpdateWindowTest, FileWhoseMd5DiffersFromTheListDoesNotCount)
     Files().SetListed("a.txt", "900150983cd24fb0d6963f7d28e17f72");   // MD5 of "abc"
     Notes({QStringLiteral("one")});
     auto window = Window();
-    ASSERT_TRUE(window->IsNeedUpdate());
+    ASSERT_TRUE(NeedsUpdate(*window));
     window->StartUpdate();
     ASSERT_TRUE(WaitUntil([&] { return window->Failed(); }, 20000));
     QTest::qWait(100);
@@ -186,7 +228,7 @@ TEST_F(UpdateWindowTest, NameLeavingTheProgramFolderIsNeverFetched)
     Offer("good.txt", "inside");
     Notes({QStringLiteral("names")});
     auto window = Window();
-    ASSERT_TRUE(window->IsNeedUpdate());
+    ASSERT_TRUE(NeedsUpdate(*window));
     window->StartUpdate();
     ASSERT_TRUE(WaitUntil([&] { return window->result() == QDialog::Accepted; }, 20000));
     EXPECT_EQ(QByteArray("inside"), ReadAll(Folder() + QStringLiteral("Temp/good.txt")));
@@ -195,6 +237,156 @@ TEST_F(UpdateWindowTest, NameLeavingTheProgramFolderIsNeverFetched)
     EXPECT_TRUE(site.sim->RequestLog().Snapshot().size() > 0);
     for (const SimRequest& request : site.sim->RequestLog().Snapshot())
         EXPECT_EQ(std::string::npos, request.strDetail.find("escaped")) << request.strName;
+
+    // The updater applies the same rule: it installs the rest and lists only that, so the
+    // next start fetches nothing again.
+    ASSERT_EQ(0, RunUpdater());
+    EXPECT_EQ(QByteArray("inside"), ReadAll(Folder() + QStringLiteral("good.txt")));
+    EXPECT_EQ(QStringList{QStringLiteral("good.txt")}, update_scene::Installed(program.path()).keys());
+    EXPECT_FALSE(Update::IsRefusedUpdate(program.path(), Update::FileMd5(Folder() + QStringLiteral("filelistTemp.update"))));
+    auto next = Window();
+    EXPECT_FALSE(NeedsUpdate(*next));
+}
+
+// An update the updater refuses (here: a file whose place in the program folder is taken by
+// a folder) leaves the installation and its list as they were and is not fetched again at
+// the next start; a new list from the server is.
+TEST_F(UpdateWindowTest, UpdateTheUpdaterRefusedIsNotFetchedAgain)
+{
+    Offer("a.txt", "new a");
+    Offer("b.txt", "new b");
+    Notes({QStringLiteral("refused")});
+    ASSERT_TRUE(QDir().mkpath(Folder() + QStringLiteral("b.txt/in-the-way")));
+    QFile oldA(Folder() + QStringLiteral("a.txt"));
+    ASSERT_TRUE(oldA.open(QIODevice::WriteOnly));
+    oldA.write("old a");
+    oldA.close();
+    {
+        auto window = Window();
+        ASSERT_TRUE(NeedsUpdate(*window));
+        window->StartUpdate();
+        ASSERT_TRUE(WaitUntil([&] { return window->result() == QDialog::Accepted; }, 20000));
+    }
+    ASSERT_EQ(0, RunUpdater());
+    EXPECT_EQ(QByteArray("old a"), ReadAll(Folder() + QStringLiteral("a.txt")));
+    EXPECT_EQ(QStringList(), update_scene::Untruthful(program.path()));
+
+    const auto fileRequests = [this] {
+        std::vector<std::string> names;
+        for (const SimRequest& request : site.sim->RequestLog().Snapshot()) {
+            if (request.strServer == "http")
+                names.push_back(request.strDetail);
+        }
+        return names;
+    };
+    const size_t earlier = fileRequests().size();
+    {
+        auto window = Window();
+        EXPECT_FALSE(NeedsUpdate(*window));
+    }
+    const std::vector<std::string> later = fileRequests();
+    EXPECT_EQ(std::vector<std::string>{"filelist.update"}, std::vector<std::string>(later.begin() + earlier, later.end()))
+        << "only the list is fetched again";
+
+    Offer("a.txt", "newer a");
+    auto window = Window();
+    EXPECT_TRUE(NeedsUpdate(*window));
+}
+
+// Bounds: a list longer than what is read into memory is no list; a program file longer than
+// the bound fails the update and leaves nothing in "Temp".
+TEST_F(UpdateWindowTest, ListsAndFilesLongerThanTheirBoundsAreRefused)
+{
+    std::string list = "<?xml version=\"1.0\"?>\n<FileList>\n";
+    for (int i = 0; list.size() <= static_cast<size_t>(Update::kMaxListBytes); ++i)
+        list += "<FileName md5=\"00000000000000000000000000000000\">f" + std::to_string(i) + ".dat</FileName>\n";
+    list += "</FileList>\n";
+    LocalHttpServer server;
+    server.Put("/update/monitor/bin/filelist.update", list);
+    server.Put("/update/monitor/bin/UpdateInfo.txt", "notes\r\n");
+    CLoginManage::Instance().SetServerPort(server.Port());
+    {
+        auto window = Window();
+        EXPECT_FALSE(NeedsUpdate(*window));
+    }
+    EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("filelistTemp.update")));
+
+    CLoginManage::Instance().SetServerPort(site.WebPort());
+    Offer("big.bin", std::string(4096, 'b'));
+    Notes({QStringLiteral("big")});
+    auto window = Window();
+    window->SetMaxFileBytes(1024);
+    ASSERT_TRUE(NeedsUpdate(*window));
+    window->StartUpdate();
+    ASSERT_TRUE(WaitUntil([&] { return window->Failed(); }, 20000));
+    EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("Temp/big.bin")));
+    EXPECT_TRUE(started.isEmpty());
+}
+
+// The list, the notes and every file of an update come over one kept connection.
+TEST_F(UpdateWindowTest, WholeUpdateTravelsOnOneConnection)
+{
+    LocalHttpServer server;
+    QByteArray list = "<?xml version=\"1.0\"?>\n<FileList>\n";
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".dat";
+        const std::string bytes = "file " + std::to_string(i);
+        server.Put("/update/monitor/bin/" + name, bytes);
+        list += "<FileName md5=\"" + update_scene::Md5(QByteArray::fromStdString(bytes)).toUtf8() + "\">" + name.c_str() + "</FileName>\n";
+    }
+    list += "</FileList>\n";
+    server.Put("/update/monitor/bin/filelist.update", list.toStdString());
+    server.Put("/update/monitor/bin/UpdateInfo.txt", "notes\r\n");
+    Qarvel::CNetworkAccessManager::Instance().clearConnectionCache();
+    CLoginManage::Instance().SetServerPort(server.Port());
+    auto window = Window();
+    ASSERT_TRUE(NeedsUpdate(*window));
+    window->StartUpdate();
+    ASSERT_TRUE(WaitUntil([&] { return window->result() == QDialog::Accepted; }, 20000));
+    EXPECT_EQ(8u, server.Requests().size());
+    EXPECT_EQ(1u, server.Connections());
+    Qarvel::CNetworkAccessManager::Instance().clearConnectionCache();
+}
+
+// The updater is killed after each of its changes in turn; the client's next start finishes
+// what was begun (or drops what was only handed over, to be fetched again): nothing half-done
+// is left and the installed list names only files in place.
+TEST_F(UpdateWindowTest, ClientStartSettlesAnInstallTheUpdaterLeftHalfDone)
+{
+    update_scene::UpdaterTurn turn;
+    const QByteArray client1("#!/bin/true\n# client 1\n");
+    const QByteArray client2("#!/bin/true\n# client 2\n");
+    for (int steps = 1;; ++steps) {
+        SCOPED_TRACE(steps);
+        ASSERT_LT(steps, 400);
+        QTemporaryDir folder;
+        const QString app = QDir(folder.path()).canonicalPath();
+        const update_scene::Scene scene = update_scene::Prepare(app, 200, client1, client2);
+        const int code = update_scene::RunUpdater(app, QStringLiteral(UPDATER_PROGRAM_PATH), update_scene::StopAfter(steps));
+        if (code == 0)
+            break;
+        ASSERT_EQ(-300, code);
+        // Killed after its last change, the install is complete; else the journal says how far it got.
+        Update::Journal journal;
+        journal.phase = Update::Journal::Done;
+        const QString journalPath = app + QLatin1Char('/') + QLatin1String(Update::kJournalName);
+        ASSERT_TRUE(!QFileInfo::exists(journalPath) || Update::ReadJournal(journalPath, journal));
+
+        const Update::InstallResult result = Qarvel::CApplication::FinishInterruptedUpdate(app);
+        EXPECT_TRUE(result.settled);
+        EXPECT_FALSE(QFileInfo::exists(app + QLatin1Char('/') + QLatin1String(Update::kJournalName)));
+        EXPECT_EQ(QStringList(), update_scene::SideFiles(app));
+        EXPECT_EQ(QStringList(), update_scene::Untruthful(app));
+        if (journal.phase == Update::Journal::Handed) {
+            EXPECT_EQ(scene.oldList, update_scene::Installed(app));
+            EXPECT_EQ(QStringList(), update_scene::Differing(app, scene.oldFiles));
+        } else {
+            EXPECT_EQ(scene.newList, update_scene::Installed(app));
+            EXPECT_EQ(QStringList(), update_scene::Differing(app, scene.newFiles));
+        }
+        if (HasFailure())
+            break;
+    }
 }
 
 TEST_F(UpdateWindowTest, NothingOfferedWhenFilesMatchOrNotesAreMissing)
@@ -203,7 +395,7 @@ TEST_F(UpdateWindowTest, NothingOfferedWhenFilesMatchOrNotesAreMissing)
     // No notes on the server: no update without its notes.
     {
         auto window = Window();
-        EXPECT_FALSE(window->IsNeedUpdate());
+        EXPECT_FALSE(NeedsUpdate(*window));
     }
     // The installed list equals the server's: nothing differs.
     Notes({QStringLiteral("n")});
@@ -212,7 +404,7 @@ TEST_F(UpdateWindowTest, NothingOfferedWhenFilesMatchOrNotesAreMissing)
     installed.write(QByteArray::fromStdString(Files().FileListText()));
     installed.close();
     auto window = Window();
-    EXPECT_FALSE(window->IsNeedUpdate());
+    EXPECT_FALSE(NeedsUpdate(*window));
 }
 
 TEST_F(UpdateWindowTest, NotesThatAreAnErrorPageLeaveTheListEmptyAndTheUpdateGoesOn)
@@ -220,7 +412,7 @@ TEST_F(UpdateWindowTest, NotesThatAreAnErrorPageLeaveTheListEmptyAndTheUpdateGoe
     Offer("a.txt", "1");
     Files().PutFile("UpdateInfo.txt", "line one\r\nline two\r\n<h1>HTTP Status 404 - not found</h1>\r\n");
     auto window = Window();
-    ASSERT_TRUE(window->IsNeedUpdate());
+    ASSERT_TRUE(NeedsUpdate(*window));
     EXPECT_TRUE(window->Notes().isEmpty());
     window->StartUpdate();
     EXPECT_TRUE(WaitUntil([&] { return window->result() == QDialog::Accepted; }, 20000));
@@ -233,7 +425,7 @@ TEST_F(UpdateWindowTest, SlowButSteadyFileArrivesTheLimitIsOnSilence)
     Notes({QStringLiteral("slow")});
     auto window = Window();
     window->SetIdleLimit(1000);
-    ASSERT_TRUE(window->IsNeedUpdate());
+    ASSERT_TRUE(NeedsUpdate(*window));
     window->StartUpdate();
     ASSERT_TRUE(WaitUntil([&] { return window->result() == QDialog::Accepted || window->Failed(); }, 30000));
     EXPECT_EQ(QDialog::Accepted, window->result());
@@ -247,7 +439,7 @@ TEST_F(UpdateWindowTest, ClosingDuringASilentTransferDoesNotWaitForIt)
     Notes({QStringLiteral("held")});
     auto window = Window();
     window->SetIdleLimit(120000);
-    ASSERT_TRUE(window->IsNeedUpdate());
+    ASSERT_TRUE(NeedsUpdate(*window));
     window->StartUpdate();
     ASSERT_TRUE(site.sim->RequestLog().WaitFor(
         [](const SimRequest& r) { return r.strDetail.find("held.bin") != std::string::npos; }, 10000));
@@ -267,17 +459,17 @@ TEST_F(UpdateWindowTest, ManyFilesEndAndFailByTheTransfersNotByThePercentage)
     Notes({QStringLiteral("many")});
     {
         auto window = Window();
-        ASSERT_TRUE(window->IsNeedUpdate());
+        ASSERT_TRUE(NeedsUpdate(*window));
         window->StartUpdate();
         ASSERT_TRUE(WaitUntil([&] { return window->result() == QDialog::Accepted; }, 60000));
         EXPECT_EQ(2, started.size());
     }
     // Again, with the fourth file gone: its failure shares 2 % with the third file's success.
-    QFile::remove(Folder() + QStringLiteral("filelist.update"));
+    QFile::remove(Folder() + QLatin1String(Update::kJournalName));
     started.clear();
     Files().RemoveFile("many/f003.txt");
     auto window = Window();
-    ASSERT_TRUE(window->IsNeedUpdate());
+    ASSERT_TRUE(NeedsUpdate(*window));
     window->StartUpdate();
     QLabel* tip = window->findChild<QLabel*>(QStringLiteral("m_pLabelTip"));
     ASSERT_TRUE(WaitUntil([&] { return tip->text() == QStringLiteral("download failed, please check Network"); }, 20000));

@@ -1,8 +1,11 @@
 // The updater: installing a downloaded update from "Temp", refusing unsafe or damaged ones
-// without touching the installation, and ending and restarting the client.
+// without touching the installation, finishing an install that was cut short, and ending
+// and restarting the client.
 
 #include "ClientProcesses.h"
 #include "UpdateInstaller.h"
+#include "UpdateLists.h"
+#include "UpdateScene.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <random>
+
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -25,23 +30,17 @@
 
 namespace {
 
-QString Md5(const QByteArray& data)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
-}
+using update_scene::Md5;
+using update_scene::UpdaterTurn;
 
 void WriteFile(const QString& path, const QByteArray& data)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
-    file.write(data);
+    ASSERT_TRUE(update_scene::Write(path, data)) << qPrintable(path);
 }
 
 QByteArray ReadFile(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return update_scene::Read(path);
 }
 
 // Every entry below `folder` (links not followed) with its content, or its link target.
@@ -78,27 +77,6 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
-// The updater takes a machine-wide single-instance lock, so the tests that run it (also from
-// other test processes started side by side) take turns.
-class UpdaterTurn
-{
-public:
-    UpdaterTurn()
-    {
-        m_fd = ::open(qPrintable(QDir::tempPath() + QStringLiteral("/qarvel-updater-tests.lock")), O_CREAT | O_RDWR, 0666);
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX);
-    }
-    ~UpdaterTurn()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-private:
-    int m_fd = -1;
-};
-
 QByteArray ClientBinary(int version)
 {
     QByteArray bytes = ReadFile(QStringLiteral(STAND_IN_CLIENT_PATH));
@@ -133,14 +111,31 @@ public:
     {
         WriteFile(Temp() + QLatin1Char('/') + relative, data);
     }
-    void WriteList(const QList<QPair<QString, QString>>& entries)
+    // The client's hand-over: the journal naming the new list (written here by hand, so that
+    // it can also carry what the client would never write).
+    void HandOver(const QList<QPair<QString, QString>>& entries, const QByteArray& source = "a1b2c3")
     {
-        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FileList>\n";
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FileList source=\"" + source + "\" phase=\"handed\">\n";
         for (const auto& entry : entries)
             xml += "  <FileName md5=\"" + entry.second.toUtf8() + "\">" + entry.first.toUtf8() + "</FileName>\n";
         xml += "</FileList>\n";
-        Put(QStringLiteral("filelist.update"), xml);
+        Put(QLatin1String(Update::kJournalName), xml);
     }
+    // The list of the installed version.
+    void WriteInstalled(const QList<QPair<QString, QString>>& entries)
+    {
+        Update::FileList list;
+        for (const auto& entry : entries)
+            list.insert(entry.first, entry.second);
+        ASSERT_TRUE(Update::WriteUpdateList(m_app + QStringLiteral("/filelist.update"), list));
+    }
+    Update::FileList Installed() const
+    {
+        Update::FileList list;
+        Update::ReadUpdateList(m_app + QStringLiteral("/filelist.update"), list);
+        return list;
+    }
+    bool Exists(const QString& relative) const { return QFileInfo::exists(m_app + QLatin1Char('/') + relative); }
     void InstallClient(int version)
     {
         Put(QStringLiteral("Qarvel"), ClientBinary(version));
@@ -167,20 +162,11 @@ public:
         return pid;
     }
 
-    // Runs the updater from the program folder, as the client does; its exit code.
-    int RunUpdater()
+    // Runs the updater from the program folder, as the client does; its exit code (-300
+    // when it was killed).
+    int RunUpdater(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
-        const QString updater = m_app + QStringLiteral("/Update");
-        QFile::remove(updater);
-        if (!QFile::copy(QStringLiteral(UPDATER_PROGRAM_PATH), updater))
-            return -100;
-        QFile::setPermissions(updater, QFile::permissions(updater) | QFile::ExeOwner);
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(updater, {QStringLiteral("command")});
-        if (!process.waitForFinished(90000))
-            return -200;
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -300;
+        return update_scene::RunUpdater(m_app, QStringLiteral(UPDATER_PROGRAM_PATH), environment);
     }
 
 private:
@@ -212,10 +198,10 @@ TEST(UpdaterProgram, InstallsGoodUpdateAndRestartsClient)
     inst.Download(QStringLiteral("maps/tovrel_param_setup.xml"), "<Param>server player defaults</Param>");
     inst.Download(QStringLiteral("Update"), "an updater must not replace itself");
     inst.Download(QStringLiteral(".hidden"), "hidden");
-    inst.WriteList({{QStringLiteral("Qarvel"), Md5(newClient).toUpper()},   // the digest's case is the server's
-                    {QStringLiteral("lib/data.txt"), Md5("new data")},
-                    {QStringLiteral("maps/new/extra.dat"), Md5("extra")},
-                    {QStringLiteral("unchanged.bin"), Md5("not downloaded")}});
+    inst.HandOver({{QStringLiteral("Qarvel"), Md5(newClient).toUpper()},   // the digest's case is the server's
+                   {QStringLiteral("lib/data.txt"), Md5("new data")},
+                   {QStringLiteral("maps/new/extra.dat"), Md5("extra")},
+                   {QStringLiteral("unchanged.bin"), Md5("not downloaded")}});
     const QByteArray ownUpdater = ReadFile(QStringLiteral(UPDATER_PROGRAM_PATH));
 
     ASSERT_GT(inst.StartClient(), 0);
@@ -246,7 +232,11 @@ TEST(UpdaterProgram, InstallsGoodUpdateAndRestartsClient)
     // No staging or backup copies are left behind.
     for (const QString& name : Snapshot(inst.App(), {QStringLiteral("Temp")}).keys())
         EXPECT_FALSE(name.contains(QStringLiteral(".update-"))) << qPrintable(name);
-    EXPECT_TRUE(QFile::exists(inst.App() + QStringLiteral("/filelist.update")));
+    // The installed list names what is in place: not the file that was neither fetched nor installed.
+    EXPECT_EQ(inst.Installed(), (Update::FileList{{QStringLiteral("Qarvel"), Md5(newClient).toUpper()},
+                                                  {QStringLiteral("lib/data.txt"), Md5("new data")},
+                                                  {QStringLiteral("maps/new/extra.dat"), Md5("extra")}}));
+    EXPECT_FALSE(inst.Exists(QLatin1String(Update::kJournalName)));
 }
 
 TEST(UpdaterProgram, RefusedUpdateLeavesInstallationUnchanged)
@@ -270,21 +260,7 @@ TEST(UpdaterProgram, RefusedUpdateLeavesInstallationUnchanged)
              inst.Download(QStringLiteral("lib/more.txt"), "tampered");
              auto list = goodList;
              list.append({QStringLiteral("lib/more.txt"), Md5("what the server published")});
-             inst.WriteList(list);
-         }},
-        {"name leaving the folder",
-         [&](Installation& inst) {
-             goodDownload(inst);
-             auto list = goodList;
-             list.append({QStringLiteral("../outside.txt"), Md5("outside")});
-             inst.WriteList(list);
-         }},
-        {"name leaving the folder inside a path",
-         [&](Installation& inst) {
-             goodDownload(inst);
-             auto list = goodList;
-             list.append({QStringLiteral("lib/../../outside.txt"), Md5("outside")});
-             inst.WriteList(list);
+             inst.HandOver(list);
          }},
         {"symbolic link to a file",
          [&](Installation& inst) {
@@ -292,7 +268,7 @@ TEST(UpdaterProgram, RefusedUpdateLeavesInstallationUnchanged)
              ASSERT_TRUE(QFile::link(inst.Root() + QStringLiteral("/outside.txt"), inst.Temp() + QStringLiteral("/lib/more.txt")));
              auto list = goodList;
              list.append({QStringLiteral("lib/more.txt"), Md5("outside")});
-             inst.WriteList(list);
+             inst.HandOver(list);
          }},
         {"symbolic link to a folder",
          [&](Installation& inst) {
@@ -302,7 +278,7 @@ TEST(UpdaterProgram, RefusedUpdateLeavesInstallationUnchanged)
              ASSERT_TRUE(QFile::link(inst.Root() + QStringLiteral("/elsewhere"), inst.Temp() + QStringLiteral("/plugins")));
              auto list = goodList;
              list.append({QStringLiteral("plugins/victim.txt"), Md5("victim")});
-             inst.WriteList(list);
+             inst.HandOver(list);
          }},
         {"symbolic link in the program folder",
          [&](Installation& inst) {
@@ -312,9 +288,18 @@ TEST(UpdaterProgram, RefusedUpdateLeavesInstallationUnchanged)
              inst.Download(QStringLiteral("maps/map.xml"), "map");
              auto list = goodList;
              list.append({QStringLiteral("maps/map.xml"), Md5("map")});
-             inst.WriteList(list);
+             inst.HandOver(list);
          }},
-        {"no update list",
+        {"target that is a folder",
+         [&](Installation& inst) {
+             goodDownload(inst);
+             QDir().mkpath(inst.App() + QStringLiteral("/lib/more.txt/x"));
+             inst.Download(QStringLiteral("lib/more.txt"), "more");
+             auto list = goodList;
+             list.append({QStringLiteral("lib/more.txt"), Md5("more")});
+             inst.HandOver(list);
+         }},
+        {"nothing handed over",
          [&](Installation& inst) { goodDownload(inst); }},
     };
 
@@ -323,10 +308,12 @@ TEST(UpdaterProgram, RefusedUpdateLeavesInstallationUnchanged)
         UpdaterTurn turn;
         Installation inst;
         PrepareOldInstallation(inst);
+        inst.WriteInstalled({{QStringLiteral("Qarvel"), Md5(ClientBinary(1))}, {QStringLiteral("lib/data.txt"), Md5("old data")}});
         WriteFile(inst.Root() + QStringLiteral("/outside.txt"), "outside");
         c.prepare(inst);
-        const QStringList apart = {QStringLiteral("Temp"), QStringLiteral("filelist.update"), QStringLiteral("client.log"),
-                                   QStringLiteral("Update")};
+        const bool handedOver = inst.Exists(QLatin1String(Update::kJournalName));
+        const QStringList apart = {QStringLiteral("Temp"), QStringLiteral("client.log"), QStringLiteral("Update"),
+                                   QLatin1String(Update::kJournalName), QLatin1String(Update::kRefusedListName)};
         const QMap<QString, QByteArray> before = Snapshot(inst.App(), apart);
         const QMap<QString, QByteArray> tempBefore = Snapshot(inst.Temp());
         const QMap<QString, QByteArray> rootBefore = Snapshot(inst.Root(), {QStringLiteral("app")});
@@ -335,12 +322,41 @@ TEST(UpdaterProgram, RefusedUpdateLeavesInstallationUnchanged)
         EXPECT_EQ(inst.RunUpdater(), 0);
 
         EXPECT_TRUE(inst.WaitForLog(QStringLiteral("start command"), 1, 15000));   // the old client again
+        // The installation and its list are as they were: the list still names the files in place.
         EXPECT_EQ(Snapshot(inst.App(), apart), before);
         EXPECT_EQ(Snapshot(inst.Temp()), tempBefore);
         EXPECT_EQ(Snapshot(inst.Root(), {QStringLiteral("app")}), rootBefore);
-        // The next start compares with the server again.
-        EXPECT_FALSE(QFile::exists(inst.App() + QStringLiteral("/filelist.update")));
+        EXPECT_TRUE(update_scene::Untruthful(inst.App()).isEmpty());
+        EXPECT_FALSE(inst.Exists(QLatin1String(Update::kJournalName)));
+        // The client does not fetch that server list's files again.
+        EXPECT_EQ(Update::IsRefusedUpdate(inst.App(), QStringLiteral("a1b2c3")), handedOver);
     }
+}
+
+// The one name rule: a listed name that could leave the program folder, a hidden file or a
+// settings file is left out of the update, which goes ahead without it; the installed list
+// does not name it, so the client, which leaves it out too, does not fetch it again.
+TEST(UpdaterProgram, NamesTheRuleLeavesOutAreSkippedAndNotListed)
+{
+    UpdaterTurn turn;
+    Installation inst;
+    PrepareOldInstallation(inst);
+    WriteFile(inst.Root() + QStringLiteral("/outside.txt"), "outside");
+    inst.Download(QStringLiteral("lib/data.txt"), "new data");
+    inst.Download(QStringLiteral("maps/param_setup.xml"), "<Param>server defaults</Param>");
+    inst.Download(QStringLiteral(".hidden"), "hidden");
+    inst.HandOver({{QStringLiteral("lib/data.txt"), Md5("new data")},
+                   {QStringLiteral("../outside.txt"), Md5("replaced")},
+                   {QStringLiteral("lib/../../outside.txt"), Md5("replaced")},
+                   {QStringLiteral("maps/param_setup.xml"), Md5("<Param>server defaults</Param>")},
+                   {QStringLiteral(".hidden"), Md5("hidden")}});
+    EXPECT_EQ(inst.RunUpdater(), 0);
+    EXPECT_EQ(ReadFile(inst.App() + QStringLiteral("/lib/data.txt")), "new data");
+    EXPECT_EQ(ReadFile(inst.Root() + QStringLiteral("/outside.txt")), "outside");
+    EXPECT_FALSE(inst.Exists(QStringLiteral("maps/param_setup.xml")));
+    EXPECT_FALSE(inst.Exists(QStringLiteral(".hidden")));
+    EXPECT_EQ(inst.Installed(), (Update::FileList{{QStringLiteral("lib/data.txt"), Md5("new data")}}));
+    EXPECT_FALSE(Update::IsRefusedUpdate(inst.App(), QStringLiteral("a1b2c3")));
 }
 
 TEST(UpdaterProgram, RestartsClientWhenNothingWasDownloaded)
@@ -348,7 +364,7 @@ TEST(UpdaterProgram, RestartsClientWhenNothingWasDownloaded)
     UpdaterTurn turn;
     Installation inst;
     PrepareOldInstallation(inst);
-    inst.WriteList({{QStringLiteral("Qarvel"), Md5(ClientBinary(1))}});
+    inst.WriteInstalled({{QStringLiteral("Qarvel"), Md5(ClientBinary(1))}});
     ASSERT_GT(inst.StartClient(), 0);
     EXPECT_EQ(inst.RunUpdater(), 0);
     EXPECT_TRUE(inst.WaitForLog(QStringLiteral("start command"), 1, 15000));
@@ -362,7 +378,7 @@ TEST(UpdaterProgram, SecondUpdaterLeavesAtOnce)
     Installation inst;
     PrepareOldInstallation(inst);
     inst.Download(QStringLiteral("lib/data.txt"), "new data");
-    inst.WriteList({{QStringLiteral("lib/data.txt"), Md5("new data")}});
+    inst.HandOver({{QStringLiteral("lib/data.txt"), Md5("new data")}});
     const QMap<QString, QByteArray> before = Snapshot(inst.App(), {QStringLiteral("client.log")});
     ASSERT_GT(inst.StartClient(), 0);
 
@@ -434,25 +450,28 @@ TEST(UpdateInstaller, CopyThatKeepsFailingRollsBackAfterFiveAttempts)
     inst.Download(QStringLiteral("a.txt"), "new a");
     inst.Download(QStringLiteral("b.txt"), "new b");
     inst.Download(QStringLiteral("sub/c.txt"), "new c");
-    inst.WriteList({{QStringLiteral("a.txt"), Md5("new a")},
-                    {QStringLiteral("b.txt"), Md5("new b")},
-                    {QStringLiteral("sub/c.txt"), Md5("new c")}});
+    inst.HandOver({{QStringLiteral("a.txt"), Md5("new a")},
+                   {QStringLiteral("b.txt"), Md5("new b")},
+                   {QStringLiteral("sub/c.txt"), Md5("new c")}});
     // Something in the way of b.txt's copy that cannot be removed.
-    QDir().mkpath(inst.App() + QStringLiteral("/.b.txt.update-new-%1").arg(::getpid()));
-    QDir().mkpath(inst.App() + QStringLiteral("/.b.txt.update-new-%1/keep").arg(::getpid()));
-    const auto before = Snapshot(inst.App());
+    const QString blocker = Update::SideFile(inst.App() + QStringLiteral("/b.txt"), "new");
+    QDir().mkpath(blocker + QStringLiteral("/keep"));
+    const QStringList apart = {QLatin1String(Update::kJournalName), QLatin1String(Update::kRefusedListName)};
+    const auto before = Snapshot(inst.App(), apart);
 
     Update::InstallOptions options;
     options.retryPauseMs = 0;
     g_messages.clear();
     QtMessageHandler previous = qInstallMessageHandler(CollectMessage);
-    const Update::InstallResult result =
-        Update::InstallUpdate(inst.App(), inst.Temp(), inst.App() + QStringLiteral("/filelist.update"), options);
+    const Update::InstallResult result = Update::CompleteInstall(inst.App(), options);
     qInstallMessageHandler(previous);
 
     EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.settled);
+    EXPECT_TRUE(result.rolledBack);
     EXPECT_TRUE(result.installed.isEmpty());
-    EXPECT_EQ(Snapshot(inst.App()), before);
+    EXPECT_EQ(Snapshot(inst.App(), apart), before);
+    EXPECT_FALSE(inst.Exists(QLatin1String(Update::kJournalName)));
     const QString fail = QStringLiteral("QFile::copy(%1/b.txt, %2/b.txt) fail").arg(inst.Temp(), inst.App());
     EXPECT_EQ(g_messages.count(fail), 5) << qPrintable(g_messages.join(QLatin1Char('\n')));
     EXPECT_EQ(g_messages.count(QStringLiteral("-QFile::copy(%1/a.txt, %2/a.txt) succ").arg(inst.Temp(), inst.App())), 1);
@@ -466,16 +485,16 @@ TEST(UpdateInstaller, TargetThatIsAFolderRefusesEverything)
     inst.Download(QStringLiteral("a.txt"), "new a");
     inst.Download(QStringLiteral("b.txt"), "new b");
     inst.Download(QStringLiteral("n/c.txt"), "new c");
-    inst.WriteList({{QStringLiteral("a.txt"), Md5("new a")},
-                    {QStringLiteral("b.txt"), Md5("new b")},
-                    {QStringLiteral("n/c.txt"), Md5("new c")}});
-    const auto before = Snapshot(inst.App());
+    inst.HandOver({{QStringLiteral("a.txt"), Md5("new a")},
+                   {QStringLiteral("b.txt"), Md5("new b")},
+                   {QStringLiteral("n/c.txt"), Md5("new c")}});
+    const QStringList apart = {QLatin1String(Update::kJournalName), QLatin1String(Update::kRefusedListName)};
+    const auto before = Snapshot(inst.App(), apart);
     Update::InstallOptions options;
     options.retryPauseMs = 0;
-    const Update::InstallResult result =
-        Update::InstallUpdate(inst.App(), inst.Temp(), inst.App() + QStringLiteral("/filelist.update"), options);
+    const Update::InstallResult result = Update::CompleteInstall(inst.App(), options);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(Snapshot(inst.App()), before);   // also no folder "n" created
+    EXPECT_EQ(Snapshot(inst.App(), apart), before);   // also no folder "n" created
 }
 
 TEST(UpdateInstaller, FilesNotInTheListStayInTemp)
@@ -483,10 +502,9 @@ TEST(UpdateInstaller, FilesNotInTheListStayInTemp)
     Installation inst;
     inst.Download(QStringLiteral("listed.txt"), "listed");
     inst.Download(QStringLiteral("stale.txt"), "from an earlier download");
-    inst.WriteList({{QStringLiteral("listed.txt"), Md5("listed")}});
+    inst.HandOver({{QStringLiteral("listed.txt"), Md5("listed")}});
     Update::InstallOptions options;
-    const Update::InstallResult result =
-        Update::InstallUpdate(inst.App(), inst.Temp(), inst.App() + QStringLiteral("/filelist.update"), options);
+    const Update::InstallResult result = Update::CompleteInstall(inst.App(), options);
     EXPECT_TRUE(result.ok) << qPrintable(result.reason);
     EXPECT_EQ(result.installed, QStringList{QStringLiteral("listed.txt")});
     EXPECT_EQ(result.notListed, QStringList{QStringLiteral("stale.txt")});
@@ -496,13 +514,103 @@ TEST(UpdateInstaller, FilesNotInTheListStayInTemp)
     EXPECT_FALSE(QFile::exists(inst.Temp() + QStringLiteral("/listed.txt")));
 }
 
+// Without a hand-over nothing in "Temp" is installed (a download that failed half-way, or
+// the restart after a language change), whatever the installed list says.
+TEST(UpdateInstaller, NothingIsInstalledWithoutAHandOver)
+{
+    Installation inst;
+    inst.Put(QStringLiteral("a.txt"), "old a");
+    inst.Download(QStringLiteral("a.txt"), "half of a new a");
+    inst.WriteInstalled({{QStringLiteral("a.txt"), Md5("old a")}});
+    const Update::InstallResult result = Update::CompleteInstall(inst.App(), Update::InstallOptions());
+    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(result.installed.isEmpty());
+    EXPECT_EQ(ReadFile(inst.App() + QStringLiteral("/a.txt")), "old a");
+}
+
 TEST(UpdateInstaller, ListedNamesMustStayInsideTheProgramFolder)
 {
     const std::vector<std::pair<const char*, bool>> names = {
         {"Qarvel", true},          {"maps/a b.xml", true},   {"../x", false},    {"a/../../x", false},
         {"/etc/passwd", false},    {"a//b", false},          {"./a", false},     {"a\\..\\x", false},
         {"", false},               {"..", false},            {"plugins/skins/libLavendra.so", true},
+        {"Update", true},          {".hidden", false},       {"maps/.git/x", false},
+        {"param_setup.xml", false}, {"maps/tovrel_param_setup.xml", false}, {"my_param_setup.xml", true},
+        {"C:evil", false},         {"a\nb", false},          {".x.update-new", false},
     };
     for (const auto& entry : names)
         EXPECT_EQ(Update::IsSafeRelativeName(QString::fromUtf8(entry.first)), entry.second) << entry.first;
+}
+
+namespace {
+
+// What every start after a cut-short install must leave: nothing half-done, and a list that
+// names the new version, all of it in place.
+void ExpectFinished(Installation& inst, const update_scene::Scene& scene)
+{
+    EXPECT_FALSE(inst.Exists(QLatin1String(Update::kJournalName)));
+    EXPECT_EQ(update_scene::SideFiles(inst.App()), QStringList());
+    EXPECT_EQ(update_scene::Untruthful(inst.App()), QStringList());
+    EXPECT_EQ(inst.Installed(), scene.newList);
+    EXPECT_EQ(update_scene::Differing(inst.App(), scene.newFiles), QStringList());
+    for (auto it = scene.newFiles.constBegin(); it != scene.newFiles.constEnd(); ++it)
+        EXPECT_FALSE(QFile::exists(inst.Temp() + QLatin1Char('/') + it.key())) << qPrintable(it.key());
+    EXPECT_TRUE(QFileInfo(inst.Client()).isExecutable());
+}
+
+} // namespace
+
+// The updater is killed after each of its changes to the disk in turn, up to an install that
+// runs to its end. At every one of those points the installed list names only files that are
+// in place; the next updater finishes the install.
+TEST(UpdaterProgram, InstallKilledAtAnyStepIsFinishedByTheNextUpdater)
+{
+    UpdaterTurn turn;
+    for (int steps = 1;; ++steps) {
+        SCOPED_TRACE(steps);
+        ASSERT_LT(steps, 400) << "the install never ran to its end";
+        Installation inst;
+        const update_scene::Scene scene = update_scene::Prepare(inst.App(), 300, ClientBinary(1), ClientBinary(2));
+        const int code = inst.RunUpdater(update_scene::StopAfter(steps));
+        if (code == 0) {
+            ExpectFinished(inst, scene);   // shorter than the limit: every point was tried
+            break;
+        }
+        ASSERT_EQ(code, -300);
+        EXPECT_EQ(update_scene::Untruthful(inst.App()), QStringList());
+        ASSERT_EQ(inst.RunUpdater(), 0);
+        ExpectFinished(inst, scene);
+        if (HasFailure())
+            break;
+    }
+}
+
+// The same with the updater killed at random moments, files large enough for the kill to
+// fall inside a copy or between renames.
+TEST(UpdaterProgram, InstallKilledAtRandomMomentsIsFinishedByTheNextUpdater)
+{
+    UpdaterTurn turn;
+    std::mt19937 random(20240611);
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0; round < 20 && clock.elapsed() < 60000; ++round) {
+        SCOPED_TRACE(round);
+        Installation inst;
+        const update_scene::Scene scene = update_scene::Prepare(inst.App(), 1 << 20, ClientBinary(1), ClientBinary(2));
+        const QString updater = inst.App() + QStringLiteral("/Update");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(UPDATER_PROGRAM_PATH), updater));
+        QFile::setPermissions(updater, QFile::permissions(updater) | QFile::ExeOwner);
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(updater, {QStringLiteral("command")});
+        ASSERT_TRUE(process.waitForStarted(10000));
+        QThread::msleep(std::uniform_int_distribution<unsigned long>(0, 400)(random));
+        ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(update_scene::Untruthful(inst.App()), QStringList());
+        ASSERT_EQ(inst.RunUpdater(), 0);
+        ExpectFinished(inst, scene);
+        if (HasFailure())
+            break;
+    }
 }

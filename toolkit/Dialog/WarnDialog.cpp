@@ -180,9 +180,9 @@ CWarnDialog::CWarnDialog(QWidget* parent)
     horizontalLayout_2->setSpacing(8);
     horizontalLayout_2->setContentsMargins(-1, -1, -1, 14);
     horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_pBtnConfirm = CreateBoxButton(m_pWidgetContent, "m_pBtnConfirm", "Confirm");
+    m_pBtnConfirm = CreateBoxButton(m_pWidgetContent, "m_pBtnConfirm", QT_TRANSLATE_NOOP("CWarnDialog", "Confirm"));
     horizontalLayout_2->addWidget(m_pBtnConfirm);
-    m_pBtnCancel = CreateBoxButton(m_pWidgetContent, "m_pBtnCancel", "Cancel");
+    m_pBtnCancel = CreateBoxButton(m_pWidgetContent, "m_pBtnCancel", QT_TRANSLATE_NOOP("CWarnDialog", "Cancel"));
     horizontalLayout_2->addWidget(m_pBtnCancel);
     horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_pContentLayout->addLayout(horizontalLayout_2, 3, 0);

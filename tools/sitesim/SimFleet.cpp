@@ -118,6 +118,19 @@ bool CSimFleet::SetTarget(int robotId, int x, int y)
     return false;
 }
 
+bool CSimFleet::SetPod(int robotId, const std::string& pod, bool hasCar)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (SimRobot& robot : m_robots) {
+        if (robot.iId != robotId)
+            continue;
+        robot.strPod = pod;
+        robot.bHasCar = hasCar;
+        return true;
+    }
+    return false;
+}
+
 long long CSimFleet::Steps() const
 {
     std::lock_guard<std::mutex> guard(m_lock);

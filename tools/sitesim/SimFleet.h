@@ -22,6 +22,8 @@ struct SimRobot
     bool bHasTarget = false;
     SimCell target;
     std::deque<SimCell> plan;   // cells ahead, published as the robot's path
+    std::string strPod;         // the pod it carries (empty: none)
+    bool bHasCar = false;       // a car under its pod
 };
 
 class CSimFleet
@@ -33,6 +35,9 @@ public:
     std::vector<SimRobot> Robots() const;
     // False when the robot is unknown or the cell lies off its map.
     bool SetTarget(int robotId, int x, int y);
+    // The robot lifts this pod (with or without a car under it), or puts its pod down
+    // where it stands (empty pod). False when the robot is unknown.
+    bool SetPod(int robotId, const std::string& pod, bool hasCar);
     long long Steps() const;
 
     static constexpr std::size_t kPlanLength = 5;

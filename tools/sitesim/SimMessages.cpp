@@ -43,13 +43,13 @@ std::string RobotStatus(const SimRobot& robot, const SimMap& map)
     Add(r, "Status", robot.plan.empty() ? 1 : 2);   // waiting, moving
     Add(r, "Stop", 0);
     Add(r, "Stay", 0);
-    Add(r, "HasCar", 0);
+    Add(r, "HasCar", robot.bHasCar ? 1 : 0);
     Add(r, "Remove", 0);
     Add(r, "Change", 0);
     Add(r, "Version", "SIM-1.0");
     Add(r, "RollerStatus", 0);
     pugi::xml_node pod = m.append_child("Pod");
-    Add(pod, "Id", "0");
+    Add(pod, "Id", robot.strPod.empty() ? std::string("0") : robot.strPod);
     Add(pod, "Direction", 0);
     Add(pod, "Bind", 0);
     return Text(doc);

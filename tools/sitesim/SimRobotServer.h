@@ -18,6 +18,8 @@ public:
     void Stop();
     int PubPort() const { return m_unit.PubPort(); }
     int CtrlPort() const { return m_unit.CtrlPort(); }
+    // Documents published so far.
+    std::uint64_t PublishedCount() const { return m_unit.PublishedCount(); }
 
     CSimFleet& Fleet() { return m_fleet; }
     // Publishes only the robots and piles of this map from now on (empty: every map).

@@ -84,6 +84,7 @@ bool CSimTaskPlatformServer::Start(int tcpPort, int pubPort, int ctrlPort)
     }
     m_tcpPort = ntohs(addr.sin_port);
     m_stop = false;
+    m_delay.Resume();
     m_ticker.Start(m_scenario.rates.iTickMs * m_scenario.rates.iTaskEvery, [this] {
         for (const std::string& doc : Tick())
             m_unit.Publish(doc);
@@ -120,6 +121,8 @@ void CSimTaskPlatformServer::Serve(int client)
         if (length > 0 && !ReadAll(client, &payload[0], length, m_stop))
             return;
         m_log.Add("tps", Describe(payload), std::to_string(length) + " bytes");
+        if (!m_delay.Wait())
+            return;
         const std::string reply = Frame("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Message><Type>TPS_RSP</Type><Status>1</Status></Message>");
         ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
         for (const std::string& doc : Answer(payload))
@@ -131,6 +134,7 @@ void CSimTaskPlatformServer::Stop()
 {
     m_ticker.Stop();
     m_stop = true;
+    m_delay.Stop();
     if (m_thread.joinable())
         m_thread.join();
     if (m_listen >= 0)

@@ -6,6 +6,7 @@
 // INSTANT_EXC_RSP, SET_TASK_PRIORITY_RSP) and TASK_INFO_PUB documents of the scenario's
 // sub tasks; a cancelled sub task is published once more as cancelled, then no longer.
 
+#include "SimAnswerDelay.h"
 #include "SimScenario.h"
 #include "SimTicker.h"
 #include "SimUnitServer.h"
@@ -34,6 +35,10 @@ public:
     // A priority above this is answered with an error.
     static constexpr int kMaxPriority = 10;
 
+    // The reply frame and the published replies to a request leave this many milliseconds
+    // after the request arrived; 0 answers at once.
+    void SetAnswerDelay(int ms) { m_delay.Set(ms); }
+
     // Publishes one document on the unit connection.
     void Publish(const std::string& document) { m_unit.Publish(document); }
     // One TASK_INFO_PUB document.
@@ -54,6 +59,7 @@ private:
     int m_listen = -1;
     int m_tcpPort = 0;
     std::atomic<bool> m_stop{false};
+    CSimAnswerDelay m_delay;
     std::thread m_thread;
     CSimTicker m_ticker;
     std::mutex m_lock;                 // guards the cancelled set

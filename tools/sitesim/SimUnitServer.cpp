@@ -114,6 +114,9 @@ bool CSimUnitServer::Start(int pubPort, int ctrlPort)
         zmq::socket_t router(*m_context, zmq::socket_type::router);
         try {
             pub.set(zmq::sockopt::linger, 0);
+            // A tick of a large site is published in one burst: the default limit of 1,000
+            // queued messages per subscriber would drop most of it.
+            pub.set(zmq::sockopt::sndhwm, 0);
             router.set(zmq::sockopt::linger, 0);
             router.set(zmq::sockopt::router_mandatory, 0);
             pub.bind(Endpoint(pubPort));
@@ -202,7 +205,8 @@ bool CSimUnitServer::Start(int pubPort, int ctrlPort)
             }
             for (const std::string& document : outbox) {
                 zmq::message_t body = Body(UnitFrame::TypePublished, document);
-                pub.send(body, zmq::send_flags::dontwait);
+                if (pub.send(body, zmq::send_flags::dontwait))
+                    m_published.fetch_add(1, std::memory_order_relaxed);
             }
             const auto now = std::chrono::steady_clock::now();
             if (now - lastKeepAlive >= std::chrono::milliseconds(m_keepAliveMs)) {

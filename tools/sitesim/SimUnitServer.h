@@ -6,6 +6,7 @@
 #include "SimRequestLog.h"
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -36,6 +37,8 @@ public:
 
     // Queues one document for publishing as published data (type 6).
     void Publish(const std::string& document);
+    // Documents handed to the PUB socket so far (keep-alives not counted).
+    std::uint64_t PublishedCount() const { return m_published.load(std::memory_order_relaxed); }
 
 private:
     void Run();
@@ -52,6 +55,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_bound{false};
+    std::atomic<std::uint64_t> m_published{0};
     std::string m_bindError;
 
     mutable std::mutex m_lock;   // guards the queue and the peers

@@ -71,6 +71,7 @@ CSimWebService::~CSimWebService()
 int CSimWebService::Start(int port)
 {
     Stop();
+    m_delay.Resume();
     m_server = std::make_unique<httplib::Server>();
     m_server->Post(R"(/ws/([A-Za-z_]+))", [this](const httplib::Request& req, httplib::Response& res) {
         Json::Value args;
@@ -82,6 +83,7 @@ int CSimWebService::Start(int port)
             return;
         }
         const Json::Value answer = Answer(req.matches[1], args, req.get_header_value(kSessionHeader));
+        m_delay.Wait();
         res.set_content(Write(answer), "application/json; charset=utf-8");
     });
     m_files->AddRoutes(*m_server);
@@ -101,6 +103,7 @@ int CSimWebService::Start(int port)
 void CSimWebService::Stop()
 {
     m_files->Release();
+    m_delay.Stop();
     if (m_server)
         m_server->stop();
     if (m_thread.joinable())
@@ -118,6 +121,12 @@ void CSimWebService::SetFailure(const std::string& function, int code, const std
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_failures[function] = {code, msg};
+}
+
+void CSimWebService::ClearFailure(const std::string& function)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_failures.erase(function);
 }
 
 Json::Value CSimWebService::Answer(const std::string& function, const Json::Value& args, const std::string& token)

@@ -3,6 +3,7 @@
 // scenario. Logins are checked against the scenario's users; later calls need the
 // session token of a login.
 
+#include "SimAnswerDelay.h"
 #include "SimFileService.h"
 #include "SimPorts.h"
 #include "SimRequestLog.h"
@@ -34,10 +35,15 @@ public:
     // From now on, the answers of this function carry this code and text instead of data;
     // lets tests see the client's handling of server errors.
     void SetFailure(const std::string& function, int code, const std::string& msg);
+    // The function answers with its data again.
+    void ClearFailure(const std::string& function);
     // The broker account that ECS logins and GetRabbitMqInfo answer from now on, in its
     // wire form ({"user", "exchange", "host", "port", "password"}); null keeps the
     // scenario's records.
     void SetBroker(const Json::Value& broker);
+    // Every web-service answer (not the file service's) leaves this many milliseconds after
+    // its request arrived; 0 answers at once.
+    void SetAnswerDelay(int ms) { m_delay.Set(ms); }
 
     // The update folder and the upload service, served on the same address and port.
     CSimFileService& Files() { return *m_files; }
@@ -63,6 +69,7 @@ private:
     std::map<std::string, std::pair<int, std::string>> m_failures;
     Json::Value m_broker;
 
+    CSimAnswerDelay m_delay;
     std::unique_ptr<CSimFileService> m_files;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;

@@ -93,6 +93,12 @@ void CSiteSimulator::Stop()
     m_ports = SimPorts();
 }
 
+void CSiteSimulator::SetAnswerDelay(int ms)
+{
+    m_web->SetAnswerDelay(ms);
+    m_tps->SetAnswerDelay(ms);
+}
+
 CSimRobotServer& CSiteSimulator::RobotsOf(const std::string& mapCode)
 {
     auto found = m_mapRobots.find(mapCode);

@@ -32,6 +32,10 @@ public:
     // to ECS logins. False when the broker cannot be reached.
     bool StartBroker(const SimBrokerAccount& account);
 
+    // Holds back the answers of the web service and of the task platform server by ms
+    // milliseconds from now on (0: at once), as a slow site would.
+    void SetAnswerDelay(int ms);
+
     SimPorts Ports() const { return m_ports; }
     const SimScenario& Scenario() const { return m_scenario; }
     CSimRequestLog& RequestLog() { return m_log; }

@@ -23,11 +23,12 @@ void Usage()
 {
     std::printf("usage: sitesim [--scenario FILE] [--seed N] [--web-port P] [--zor-pub P] [--zor-ctrl P]\n"
                 "               [--alarm-pub P] [--alarm-ctrl P] [--tps-port P] [--tps-pub P] [--tps-ctrl P]\n"
-                "               [--log FILE] [--ports-file FILE]\n"
+                "               [--log FILE] [--ports-file FILE] [--delay-ms MS]\n"
                 "               [--broker-host H] [--broker-port P] [--broker-user U] [--broker-exchange E]\n"
                 "Ports of 0 (the default but for --web-port 8090) take free ones. With --broker-port the\n"
                 "ECS task rows go to that AMQP broker; its password comes from QARVEL_SIM_BROKER_PASSWORD\n"
-                "(default \"guest\").\n");
+                "(default \"guest\"). --delay-ms holds every answer of the web service and of the task\n"
+                "platform server back by MS milliseconds, as a slow site would.\n");
 }
 
 std::string ProgramFolder()
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     std::string scenarioFile = ProgramFolder() + "/sitesim-default.json";
     std::string logFile, portsFile;
     unsigned int seed = 0;
+    int delayMs = 0;
     SimPorts wanted;
     wanted.iWeb = 8090;
     SimBrokerAccount broker;
@@ -70,6 +72,8 @@ int main(int argc, char** argv)
             logFile = value;
         else if (arg == "--ports-file")
             portsFile = value;
+        else if (arg == "--delay-ms")
+            delayMs = static_cast<int>(std::strtol(value, nullptr, 10));
         else if (arg == "--broker-host")
             broker.strHost = value;
         else if (arg == "--broker-user")
@@ -100,6 +104,7 @@ int main(int argc, char** argv)
     }
     scenario.SetSeed(seed);
     CSiteSimulator sim(scenario);
+    sim.SetAnswerDelay(delayMs);
     if (!logFile.empty() && !sim.RequestLog().OpenFile(logFile)) {
         std::fprintf(stderr, "sitesim: cannot write %s\n", logFile.c_str());
         return 1;

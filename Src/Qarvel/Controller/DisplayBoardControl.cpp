@@ -40,13 +40,16 @@ bool CDisplayBoardControl::Init()
 
 void CDisplayBoardControl::InitConnect()
 {
+    // A repeated start-up load runs Init again: each connection stays single.
     CWebServerCall* call = CWebServerCall::Instance();
-    connect(call, &CWebServerCall::SignalReturnGetSpectaculars, this, &CDisplayBoardControl::OnReturnGetSpectaculars);
+    connect(call, &CWebServerCall::SignalReturnGetSpectaculars, this, &CDisplayBoardControl::OnReturnGetSpectaculars,
+            Qt::UniqueConnection);
     connect(call, &CWebServerCall::SignalReturnGetStorageLocation, this,
-            &CDisplayBoardControl::OnReturnGetStorageLocation);
+            &CDisplayBoardControl::OnReturnGetStorageLocation, Qt::UniqueConnection);
     // The call thread's request slots are its own: reached by name.
-    connect(this, SIGNAL(SignalGetSpectaculars(QString)), call, SLOT(OnGetSpectaculars(QString)));
-    connect(this, SIGNAL(SignalGetStorageLocation(QString)), call, SLOT(OnGetStorageLocation(QString)));
+    connect(this, SIGNAL(SignalGetSpectaculars(QString)), call, SLOT(OnGetSpectaculars(QString)), Qt::UniqueConnection);
+    connect(this, SIGNAL(SignalGetStorageLocation(QString)), call, SLOT(OnGetStorageLocation(QString)),
+            Qt::UniqueConnection);
 }
 
 void CDisplayBoardControl::OnTimer()

@@ -9,7 +9,7 @@
 // and, for the selected robot, its own blocked cells, TRP area, path and laser points into
 // the map library. It reaches the map library only through a CSignalMapLib table, so that
 // the logic builds without the widgets; the GUI program installs the table bound to the
-// map library's exports (MapLibBinding/EmapSignalMapLib.h):
+// map library through the map panel's door (MapPanel/EmapSignalMapLib.h):
 //
 //     CSignalControlMrg::CreateInstance(mainWindow)->SetMapLib(Qarvel::EmapSignalMapLib());
 //

@@ -19,6 +19,7 @@ int WS_Init(int mode)
 int WS_Fini()
 {
     CWsSession::Instance().Reset();
+    WsTransport::CloseConnections();
     return 0;
 }
 

@@ -10,58 +10,207 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace WsTransport {
 
 namespace {
 
-// Ends a call that outlives its deadline: from then on the client's socket is shut down
-// (again every few milliseconds, in case the call was still connecting), so the call
-// returns with a network failure.
-class CCallDeadline
+using Clock = std::chrono::steady_clock;
+
+// An idle connection older than this is closed rather than reused: servers close idle
+// keep-alive connections after a few seconds, and a request must not meet a connection
+// the server is closing (a command would be lost or, retried, sent twice).
+constexpr auto kMaxIdle = std::chrono::milliseconds(2000);
+// Idle connections kept per server: as many as calls may run at once.
+constexpr std::size_t kMaxIdlePerServer = 4;
+
+void ApplyTimeouts(httplib::Client& client, const WsTimeouts& t)
+{
+    client.set_connection_timeout(t.iConnectMs / 1000, (t.iConnectMs % 1000) * 1000);
+    client.set_read_timeout(t.iReadMs / 1000, (t.iReadMs % 1000) * 1000);
+    client.set_write_timeout(t.iWriteMs / 1000, (t.iWriteMs % 1000) * 1000);
+}
+
+// Keep-alive clients per server ("host:port"). A client serves one call at a time: a
+// call takes one (an idle one, or a new one) and gives it back after a whole answer, so
+// calls of several threads run side by side and each server's connections are reused.
+class CClientPool
 {
 public:
-    CCallDeadline(httplib::Client& client, int totalMs)
-        : m_thread([this, &client, totalMs] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (m_cv.wait_for(lock, std::chrono::milliseconds(totalMs), [this] { return m_done; }))
-                  return;
-              m_expired = true;
-              do {
-                  client.stop();
-              } while (!m_cv.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_done; }));
-          })
+    static CClientPool& Instance()
     {
+        static CClientPool* pool = new CClientPool();   // outlives threads still calling at exit
+        return *pool;
     }
-    ~CCallDeadline() { Finish(); }
-    CCallDeadline(const CCallDeadline&) = delete;
-    CCallDeadline& operator=(const CCallDeadline&) = delete;
 
-    // True when the deadline passed before the call ended.
-    bool Finish()
+    std::unique_ptr<httplib::Client> Take(const std::string& host, int port)
     {
+        const std::string key = Key(host, port);
+        std::vector<Idle> stale;   // closed outside the lock
+        std::unique_ptr<httplib::Client> client;
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
+            std::lock_guard<std::mutex> lock(m_lock);
+            auto found = m_idle.find(key);
+            if (found != m_idle.end()) {
+                std::vector<Idle>& idle = found->second;
+                const Clock::time_point now = Clock::now();
+                while (!idle.empty()) {
+                    Idle last = std::move(idle.back());
+                    idle.pop_back();
+                    if (now - last.since <= kMaxIdle) {
+                        client = std::move(last.client);
+                        break;
+                    }
+                    stale.push_back(std::move(last));
+                }
+            }
         }
-        m_cv.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_expired;
+        if (!client) {
+            client = std::make_unique<httplib::Client>(host, port);
+            client->set_keep_alive(true);
+        }
+        return client;
+    }
+
+    void Give(const std::string& host, int port, std::unique_ptr<httplib::Client> client)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::vector<Idle>& idle = m_idle[Key(host, port)];
+        if (idle.size() < kMaxIdlePerServer)
+            idle.push_back(Idle{std::move(client), Clock::now()});
+    }
+
+    // Closes every idle connection (the session ends or changes server).
+    void Clear()
+    {
+        std::map<std::string, std::vector<Idle>> closing;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            closing.swap(m_idle);
+        }
     }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_done = false;
-    bool m_expired = false;
-    std::thread m_thread;   // last: started once the rest is there
+    struct Idle
+    {
+        std::unique_ptr<httplib::Client> client;
+        Clock::time_point since;
+    };
+
+    static std::string Key(const std::string& host, int port) { return host + ":" + std::to_string(port); }
+
+    std::mutex m_lock;
+    std::map<std::string, std::vector<Idle>> m_idle;
+};
+
+// One thread watches the deadlines of all calls: a call past its deadline has its client's
+// socket shut down (again every few milliseconds, in case it was still connecting), so the
+// call returns with a network failure. The thread ends when no call has been watched for a
+// while and starts again with the next call.
+class CDeadlines
+{
+public:
+    static CDeadlines& Instance()
+    {
+        static CDeadlines* deadlines = new CDeadlines();   // outlives threads still calling at exit
+        return *deadlines;
+    }
+
+    std::uint64_t Arm(httplib::Client& client, int totalMs)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        const std::uint64_t id = ++m_lastId;
+        m_calls[id] = Watched{&client, Clock::now() + std::chrono::milliseconds(totalMs), false};
+        if (!m_running) {
+            if (m_thread.joinable()) {
+                // The previous watcher has left its loop (or is about to): let it go.
+                lock.unlock();
+                m_thread.join();
+                lock.lock();
+            }
+            if (!m_running) {
+                m_running = true;
+                m_thread = std::thread([this] { Loop(); });
+            }
+        }
+        m_wake.notify_all();
+        return id;
+    }
+
+    // Forgets the call; true when its deadline had passed. The client is not touched by
+    // the watcher from then on.
+    bool Disarm(std::uint64_t id)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        auto found = m_calls.find(id);
+        if (found == m_calls.end())
+            return false;
+        const bool expired = found->second.bExpired;
+        m_calls.erase(found);
+        m_lastActive = Clock::now();
+        m_wake.notify_all();
+        return expired;
+    }
+
+private:
+    struct Watched
+    {
+        httplib::Client* client;
+        Clock::time_point deadline;
+        bool bExpired;
+    };
+
+    static constexpr auto kRestop = std::chrono::milliseconds(20);
+    static constexpr auto kIdleExit = std::chrono::seconds(30);
+
+    void Loop()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        for (;;) {
+            const Clock::time_point now = Clock::now();
+            Clock::time_point next = Clock::time_point::max();
+            for (auto& entry : m_calls) {
+                Watched& call = entry.second;
+                if (call.bExpired || now >= call.deadline) {
+                    call.bExpired = true;
+                    call.client->stop();   // never blocks for long: it only shuts the socket down
+                    next = std::min(next, now + kRestop);
+                } else {
+                    next = std::min(next, call.deadline);
+                }
+            }
+            if (m_calls.empty()) {
+                if (now - m_lastActive >= kIdleExit) {
+                    m_running = false;
+                    return;
+                }
+                next = m_lastActive + kIdleExit;
+            }
+            m_wake.wait_until(lock, next);
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::map<std::uint64_t, Watched> m_calls;
+    std::uint64_t m_lastId = 0;
+    Clock::time_point m_lastActive = Clock::now();
+    bool m_running = false;
+    std::thread m_thread;
 };
 
 } // namespace
+
+void CloseConnections()
+{
+    CClientPool::Instance().Clear();
+}
 
 int Call(const char* function, const Json::Value& args, Json::Value& data, std::string& msg)
 {
@@ -73,12 +222,9 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
         return kNetworkFailed;
     }
 
-    httplib::Client client(session.strHost, session.iPort);
+    std::unique_ptr<httplib::Client> client = CClientPool::Instance().Take(session.strHost, session.iPort);
     const WsTimeouts& t = session.timeouts;
-    client.set_connection_timeout(t.iConnectMs / 1000, (t.iConnectMs % 1000) * 1000);
-    client.set_read_timeout(t.iReadMs / 1000, (t.iReadMs % 1000) * 1000);
-    client.set_write_timeout(t.iWriteMs / 1000, (t.iWriteMs % 1000) * 1000);
-    client.set_keep_alive(false);
+    ApplyTimeouts(*client, t);
 
     httplib::Headers headers;
     if (!session.strToken.empty())
@@ -86,17 +232,19 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
 
     const std::string path = std::string("/ws/") + function;
     const std::string body = WsJson::Write(args.isNull() ? Json::Value(Json::objectValue) : args);
-    CCallDeadline deadline(client, t.iTotalMs);
-    httplib::Result res = client.Post(path.c_str(), headers, body, "application/json; charset=utf-8");
-    if (deadline.Finish()) {
+    const std::uint64_t watched = CDeadlines::Instance().Arm(*client, t.iTotalMs);
+    httplib::Result res = client->Post(path.c_str(), headers, body, "application/json; charset=utf-8");
+    if (CDeadlines::Instance().Disarm(watched)) {
         QLOG_ERROR("Qarvel", "Web service %s: no whole answer within %d ms", function, t.iTotalMs);
-        return kNetworkFailed;
+        return kNetworkFailed;   // the client, its socket shut down, is not reused
     }
     if (!res) {
         QLOG_ERROR("Qarvel", "Web service %s: network request failed (%s)", function,
                    httplib::to_string(res.error()).c_str());
         return kNetworkFailed;
     }
+    // A whole answer arrived: the connection can carry the next call.
+    CClientPool::Instance().Give(session.strHost, session.iPort, std::move(client));
     if (res->status != 200) {
         QLOG_ERROR("Qarvel", "Web service %s: HTTP status %d", function, res->status);
         return kBadAnswer;

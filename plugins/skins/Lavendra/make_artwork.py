@@ -142,6 +142,34 @@ def hexc(c):
     return "#%02X%02X%02X" % c
 
 
+# Icons that stand on the dark title bars, the side tab strip, the list header, the details
+# header, the lock window and the player: light shapes, white under the mouse.
+LIGHT_NORMAL = (196, 205, 222)
+LIGHT_HOVER = (255, 255, 255)
+LIGHT_CLICK = (150, 180, 255)
+LIGHT_DISABLE = (104, 116, 138)
+
+
+def on_dark(folder, name):
+    n = name.lower()
+    if folder.startswith("Tovrel/") or folder.endswith("/Lock"):
+        return True
+    if "/Login" in folder:
+        return False
+    return n.startswith(("windowshift_", "tab_", "tooltip_ic", "topbar_list_allow", "ic_listexport"))
+
+
+def light_colour(name):
+    base = name.rsplit(".", 1)[0].strip().lower()
+    if base.endswith("_disable"):
+        return LIGHT_DISABLE
+    if base.endswith("_hover") or "hover-click" in base or "click-hover" in base:
+        return LIGHT_HOVER
+    if base.endswith("_click") or base.endswith("_focus"):
+        return LIGHT_CLICK
+    return LIGHT_NORMAL
+
+
 def state_colour(name):
     base = name.rsplit(".", 1)[0].strip().lower()
     if base.endswith("_disable") or "off-line" in base or base.endswith("_off"):
@@ -261,8 +289,13 @@ def glyph(name, c):
     return '<circle cx="12" cy="12" r="8" %s/><circle cx="12" cy="12" r="2" %s/>' % (s, f)
 
 
-def draw_svg(name):
+def draw_svg(name, folder=""):
     n = name.lower()
+    if "texture" in n and folder.endswith("/Monitor"):
+        # Laid over the dark headers of the details dialogs and lists: faint light waves only.
+        return svg(400, 300,
+                   '<path d="M0 230 Q200 170 400 250 V300 H0 Z" fill="#FFFFFF" fill-opacity="0.06"/>'
+                   '<path d="M0 260 Q220 200 400 280 V300 H0 Z" fill="#FFFFFF" fill-opacity="0.05"/>')
     if "texture" in n or "background" in n:
         return svg(400, 300,
                    '<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1">'
@@ -270,7 +303,7 @@ def draw_svg(name):
                    '<rect width="400" height="300" fill="url(#g)"/>'
                    '<path d="M0 220 Q200 160 400 240 V300 H0 Z" fill="#FFFFFF" fill-opacity="0.25"/>'
                    % (hexc((236, 240, 248)), hexc((206, 214, 236))))
-    c = hexc(state_colour(name))
+    c = hexc(light_colour(name) if on_dark(folder, name) else state_colour(name))
     return svg(24, 24, glyph(name, c))
 
 
@@ -435,7 +468,7 @@ def main():
             for name in names:
                 alias = folder + "/" + name
                 target = os.path.join(out, "images", alias)
-                write(target, draw_svg(name) if name.endswith(".svg") else draw_png(name))
+                write(target, draw_svg(name, folder) if name.endswith(".svg") else draw_png(name))
                 entries.append((alias, os.path.abspath(target)))
         write(os.path.join(out, list_name + ".qrc"), qrc(entries))
         total += len(entries)

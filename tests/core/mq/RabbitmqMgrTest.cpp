@@ -170,6 +170,11 @@ TEST_F(RabbitmqMgrThreads, LaterLoginMovesToItsAccountAndThePasswordIsNeverLogge
     for (const std::string& line : log.Lines())
         EXPECT_EQ(line.find(secret), std::string::npos) << line;
     EXPECT_TRUE(log.Contains("rabbitmq info: " + broker.host));
+    // Connecting and being connected are events; the refused login is the error.
+    EXPECT_EQ(log.LevelOf("rabbitmq info: " + broker.host), "INFO");
+    EXPECT_EQ(log.LevelOf("Rabbitmq Connect start"), "INFO");
+    EXPECT_EQ(log.LevelOf("Rabbitmq Connect succeed"), "INFO");
+    EXPECT_EQ(log.LevelOf("Rabbitmq Connect err:Loging in"), "ERROR");
 }
 
 TEST_F(RabbitmqMgrThreads, ReconnectsAfterTheBrokerWentAwayAndCameBack)

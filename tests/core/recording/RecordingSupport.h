@@ -126,14 +126,15 @@ inline void PutRobot(int id, const std::string& mapCode, int x, int y, int point
     CRobotHash::Instance().do_something_to_one(id, MergeRobotData(data));
     CRobotHash::Instance().do_something_to_one(id, [&](robot_unit& unit) {
         CXovRobot& robot = *unit.robot;
-        robot.stPath = _ROBOT_PATH();
-        robot.stPath.strMapCode = mapCode;
-        robot.stPath.iRobotId = points > 0 ? id : 0;
-        robot.stPath.iCount = points;
+        _ROBOT_PATH path;
+        path.strMapCode = mapCode;
+        path.iRobotId = points > 0 ? id : 0;
+        path.iCount = points;
         for (int i = 0; i < points && i < kRobotPathPoints; ++i) {
-            robot.stPath.aX[i] = x + i;
-            robot.stPath.aY[i] = y;
+            path.aX[i] = x + i;
+            path.aY[i] = y;
         }
+        robot.stPath = path;
         robot.stBox = _BOX_DATA();
         robot.stBox.iCount = boxes;
         for (int slot = 1; slot <= boxes; ++slot)

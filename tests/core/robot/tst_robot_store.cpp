@@ -55,7 +55,7 @@ TEST_F(RobotStoreTest, ReadingUnknownRobotCreatesDefaultRecord)
         EXPECT_EQ(199, r.stData.iAction);
         EXPECT_EQ(-1, r.stData.iErrorCode);
         EXPECT_EQ(-1, r.stData.iMapEleId);
-        EXPECT_EQ(0, r.stPath.iCount + r.stBlockPath.iCount + r.stBox.iCount + r.stLaser.iPointNum);
+        EXPECT_EQ(0, r.stPath.Count() + r.stBlockPath.Count() + r.stBox.iCount + r.stLaser.Get().iPointNum);
         EXPECT_EQ(-1, r.stTrpBlock.iForm);
         EXPECT_EQ(-1, r.stDeviceAlarm.iRobotProcess);
         return 0;
@@ -259,6 +259,115 @@ TEST_F(RobotStoreTest, PathChangeAtLastPointIsSeen)
     store.do_something_to_one(11, WritePath(path));
     store.do_something_to_all(CollectChangedPath(changed));
     EXPECT_EQ(1u, changed.size());
+}
+
+// The record keeps a path as the points it uses: every point in use reads back, the count as
+// written, and what lay behind the count reads 0.
+TEST_F(RobotStoreTest, PathsReadBackAsWrittenUpToTheirCount)
+{
+    struct Case
+    {
+        int count;
+        int kept;
+    } const cases[] = {{0, 0}, {1, 1}, {37, 37}, {kRobotPathPoints, kRobotPathPoints},
+                       {kRobotPathPoints + 1, kRobotPathPoints}, {-3, 0}};
+    for (const Case& c : cases) {
+        _ROBOT_PATH path;
+        path.strMapCode = "M1";
+        path.iRobotId = 12;
+        path.iCount = c.count;
+        for (int i = 0; i < kRobotPathPoints; ++i) {
+            path.aX[i] = 1000 + i;
+            path.aY[i] = -2000 - i;
+        }
+        store.do_something_to_one(12, WritePath(path));
+        store.do_something_to_one(12, WriteBlockPath(path));
+        for (bool blocked : {false, true}) {
+            _ROBOT_PATH read;
+            read.aX[kRobotPathPoints - 1] = 77;   // a reused output is replaced whole
+            if (blocked)
+                store.do_something_to_one(12, ReadBlockPath(read));
+            else
+                store.do_something_to_one(12, ReadPath(read));
+            SCOPED_TRACE(std::to_string(c.count) + (blocked ? " blocked" : " path"));
+            EXPECT_EQ("M1", read.strMapCode);
+            EXPECT_EQ(12, read.iRobotId);
+            EXPECT_EQ(c.count, read.iCount);
+            EXPECT_TRUE(std::equal(path.aX, path.aX + c.kept, read.aX));
+            EXPECT_TRUE(std::equal(path.aY, path.aY + c.kept, read.aY));
+            EXPECT_TRUE(std::all_of(read.aX + c.kept, read.aX + kRobotPathPoints, [](int v) { return v == 0; }));
+            EXPECT_TRUE(std::all_of(read.aY + c.kept, read.aY + kRobotPathPoints, [](int v) { return v == 0; }));
+        }
+    }
+}
+
+TEST_F(RobotStoreTest, ALaserScanIsHeldOnlyOnceSent)
+{
+    Report(13, "M1");
+    _SLAM_LASER_DATA read;
+    read.iPointNum = 5;
+    store.do_something_to_one(13, ReadLaser(read));
+    EXPECT_EQ(0, read.iPointNum);
+    store.do_something_to_one(13, [](robot_unit& unit) {
+        EXPECT_FALSE(unit.robot->stLaser.Held());
+        return 0;
+    });
+
+    _SLAM_LASER_DATA scan;
+    scan.iRobotId = 13;
+    scan.iPointNum = 2;
+    scan.aRaw[1] = 5;
+    scan.aX[1] = 1500;
+    scan.aY[1] = 2000;
+    store.do_something_to_one(13, WriteLaser(scan));
+    store.do_something_to_one(13, ReadLaser(read));
+    EXPECT_EQ(2, read.iPointNum);
+    EXPECT_EQ(5, read.aRaw[1]);
+    EXPECT_EQ(1500, read.aX[1]);
+    EXPECT_EQ(2000, read.aY[1]);
+}
+
+// The recorder lets its copies go when a recording ends: everything reads as never recorded.
+TEST_F(RobotStoreTest, ForgettingTheRecordedCopiesMakesEverythingNewAgain)
+{
+    Report(14, "M1");
+    _ROBOT_PATH path;
+    path.iRobotId = 14;
+    path.iCount = 2;
+    path.aX[1] = 3;
+    _BOX_DATA box;
+    box.iCount = 1;
+    box.mapBoxId[0] = "B1";
+    _ROBOT_TASK task;
+    task.iRobotId = 14;
+    task.strTaskId = "T14";
+    store.do_something_to_one(14, WritePath(path));
+    store.do_something_to_one(14, WriteBlockPath(path));
+    store.do_something_to_one(14, WriteBox(box));
+    store.do_something_to_one(14, WriteRecPath(path));
+    store.do_something_to_one(14, WriteRecBlockPath(path));
+    store.do_something_to_one(14, WriteRecBox(box));
+    store.do_something_to_one(14, WriteRecData(Data(14)));
+    store.do_something_to_one(14, WriteRecTask(task));
+
+    auto changes = [this] {
+        std::vector<_ROBOT_PATH> paths, blocked;
+        std::vector<_ROBOT_TASK> tasks;
+        _BOX_DATA changedBox;
+        store.do_something_to_all(CollectChangedPath(paths));
+        store.do_something_to_all(CollectChangedBlockPath(blocked));
+        store.do_something_to_all(CollectRecordedTask(tasks));
+        const int boxChanged = store.do_something_to_one(14, ReadChangedBox(changedBox));
+        return std::vector<std::size_t>{paths.size(), blocked.size(), tasks.size(), static_cast<std::size_t>(boxChanged)};
+    };
+    EXPECT_EQ((std::vector<std::size_t>{0, 0, 1, 0}), changes());
+
+    store.do_something_to_all(ForgetRecorded());
+    EXPECT_EQ((std::vector<std::size_t>{1, 1, 0, 1}), changes());
+    store.do_something_to_all([](robot_unit& unit) {
+        EXPECT_FALSE(unit.robot->stRecorded.Held()) << unit.iRobotId;
+        return 0;
+    });
 }
 
 struct BoxCase

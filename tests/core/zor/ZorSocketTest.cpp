@@ -36,8 +36,9 @@ TEST_F(ZorSocket, MoveRobotReachesTheControlPortAsARequest)
     auto zor = Qarvel::GetZorObject();
     ASSERT_NE(zor, nullptr);
     int result = -1;
-    // The connection's receive thread may still be coming up.
-    for (int i = 0; i < 3000 && result != 0; ++i) {
+    // The connection's receive thread may still be coming up, slowly on a loaded machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (result != 0 && std::chrono::steady_clock::now() < deadline) {
         result = zor->MoveRobot(7, {10, 20, -1000});
         if (result != 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -79,3 +79,14 @@ TEST(ZorXmlRead, DocumentReaderWalksLikeTheXmlReader)
 }
 
 } // namespace
+
+// The reader's numbers are atoi's, whatever the text.
+TEST(ZorXmlRead, NumbersReadAsAtoiReadsThem)
+{
+    const char* const texts[] = {"", "0", "-0", "+5", "7", "-42", "123456789", "-123456789", "1234567890",
+                                 "2147483647", "2147483648", "-2147483648", "-2147483649", "99999999999999999999",
+                                 "-99999999999999999999", "000000000012", " 12", "\t-3", "\n+4", "12abc", "12 ",
+                                 "abc", "-", "+", "--1", "+-1", "1e5", "0x10", "3.9", "-.5", "\xEF\xBC\x91"};
+    for (const char* text : texts)
+        EXPECT_EQ(std::atoi(text), Qarvel::ZorXml::AtoiText(text)) << '"' << text << '"';
+}

@@ -5,6 +5,9 @@
 #include "ServerFilesFixture.h"
 #include "LogCapture.h"
 
+#include "LocalHttpServer.h"
+
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -17,13 +20,16 @@ TEST_F(HttpTransfer, DownloadWritesTheServerFileByteForByteIntoNewFolders)
     LogCapture log;
     QString error;
     const QString target = Local("deep/er/data.bin");
-    ASSERT_TRUE(Net().StartDownloadFiles("/update/monitor/bin/bin/data.bin", target, error));
+    ASSERT_TRUE(Download("/update/monitor/bin/bin/data.bin", target, error));
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(ReadAll(target), expected);
     EXPECT_EQ(QDir(Local("deep/er")).entryList(QDir::Files), QStringList{"data.bin"}) << "no temporary left";
     EXPECT_EQ(FileRequests(), std::vector<std::string>{"GET bin/data.bin"});
     EXPECT_EQ(log.Count("start download"), 1);
     EXPECT_EQ(log.Count("download succ"), 1);
+    // A download that works is an event, not an error.
+    EXPECT_EQ(log.LevelOf("start download"), "INFO");
+    EXPECT_EQ(log.LevelOf("download succ"), "INFO");
 }
 
 TEST_F(HttpTransfer, DownloadReplacesAnExistingCopy)
@@ -31,7 +37,7 @@ TEST_F(HttpTransfer, DownloadReplacesAnExistingCopy)
     const QString target = Local("MapBK/Background_A1.xml");
     WriteAll(target, "an old background that is much longer than the new one");
     QString error;
-    ASSERT_TRUE(Net().StartDownloadFiles("/update/monitor/bin/MapBK/Background_A1.xml", target, error));
+    ASSERT_TRUE(Download("/update/monitor/bin/MapBK/Background_A1.xml", target, error));
     EXPECT_EQ(ReadAll(target), "<Background code=\"A1\"/>");
 }
 
@@ -43,7 +49,7 @@ TEST_F(HttpTransfer, MissingFileGivesTheNotFoundTextAndKeepsTheOldCopy)
     WriteAll(target, "<Background code=\"B7\" good=\"1\"/>");
     LogCapture log;
     QString error;
-    EXPECT_FALSE(Net().StartDownloadFiles("/update/monitor/bin/MapBK/Background_B7.xml", target, error));
+    EXPECT_FALSE(Download("/update/monitor/bin/MapBK/Background_B7.xml", target, error));
     EXPECT_EQ(error, "Server does not find file");
     EXPECT_EQ(ReadAll(target), "<Background code=\"B7\" good=\"1\"/>");
     EXPECT_EQ(QDir(Local("MapBK")).entryList(QDir::Files), QStringList{"Background_B7.xml"});
@@ -54,7 +60,7 @@ TEST_F(HttpTransfer, MissingFileGivesTheNotFoundTextAndKeepsTheOldCopy)
 TEST_F(HttpTransfer, MissingFileWithoutAnOldCopyLeavesNothing)
 {
     QString error;
-    EXPECT_FALSE(Net().StartDownloadFiles("/update/monitor/bin/nothing.dll", Local("nothing.dll"), error));
+    EXPECT_FALSE(Download("/update/monitor/bin/nothing.dll", Local("nothing.dll"), error));
     EXPECT_EQ(error, "Server does not find file");
     EXPECT_FALSE(QFile::exists(Local("nothing.dll")));
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
@@ -71,7 +77,7 @@ TEST_F(HttpTransfer, SilentServerEndsTheDownloadAfterTheIdleLimit)
     QString error;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(Net().StartDownloadFiles("/update/monitor/bin/Qarvel", target, error));
+    EXPECT_FALSE(Download("/update/monitor/bin/Qarvel", target, error));
     const qint64 waited = clock.elapsed();
     EXPECT_GE(waited, 4500);
     EXPECT_LT(waited, 30000);
@@ -94,7 +100,7 @@ TEST_F(HttpTransfer, SlowButSteadyDownloadIsNotCutOff)
     QString error;
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(Net().StartDownloadFiles("/update/monitor/bin/big.dat", Local("big.dat"), error));
+    ASSERT_TRUE(Download("/update/monitor/bin/big.dat", Local("big.dat"), error));
     EXPECT_GT(clock.elapsed(), 3000) << "the whole transfer took longer than the limit";
     EXPECT_EQ(ReadAll(Local("big.dat")), bytes);
 }
@@ -105,32 +111,160 @@ TEST_F(HttpTransfer, PauseLongerThanTheLimitEndsTheDownload)
     Files().SetDribble("stalls.dat", 2, 4000);
     Net().SetIdleLimit(1000);
     QString error;
-    EXPECT_FALSE(Net().StartDownloadFiles("/update/monitor/bin/stalls.dat", Local("stalls.dat"), error));
+    EXPECT_FALSE(Download("/update/monitor/bin/stalls.dat", Local("stalls.dat"), error));
     EXPECT_FALSE(QFile::exists(Local("stalls.dat")));
 }
 
-// While a transfer waits in its local event loop, another caller asks for the same local
-// file: refused at once, and the first transfer still ends as its own.
+// While a transfer is out, another caller asks for the same local file: refused, and the
+// first transfer still ends as its own; another file goes through meanwhile.
 TEST_F(HttpTransfer, SecondTransferOfTheSameLocalFileIsRefused)
 {
     Files().SetSilent("Qarvel", true);
     Net().SetIdleLimit(1500);
     const QString target = Local("Qarvel");
-    int nested = -1;
-    int other = -1;
-    QTimer::singleShot(200, [&] {
-        QString error;
-        nested = Net().StartDownloadFiles("/update/monitor/bin/Qarvel", target, error) ? 1 : 0;
-        QString otherError;
-        other = Net().StartDownloadFiles("/update/monitor/bin/bin/data.bin", Local("other.bin"), otherError) ? 1 : 0;
-    });
-    QString error;
-    EXPECT_FALSE(Net().StartDownloadFiles("/update/monitor/bin/Qarvel", target, error));
-    EXPECT_EQ(nested, 0);
-    EXPECT_EQ(other, 1) << "another file goes through inside the first transfer";
+    QObject context;
+    Answer first;
+    Net().StartDownloadFiles("/update/monitor/bin/Qarvel", target, &context, Into(first));
+    EXPECT_FALSE(first.bDone) << "a transfer answers later, never inside the call";
+    ASSERT_TRUE(sim->RequestLog().WaitFor([](const SimRequest& r) { return r.strDetail == "Qarvel"; }, 10000));
+    Answer second;
+    Net().StartDownloadFiles("/update/monitor/bin/Qarvel", target, &context, Into(second));
+    Answer other;
+    Net().StartDownloadFiles("/update/monitor/bin/bin/data.bin", Local("other.bin"), &context, Into(other));
+    ASSERT_TRUE(Await(second));
+    EXPECT_FALSE(second.bOk);
+    ASSERT_TRUE(Await(other));
+    EXPECT_TRUE(other.bOk) << "another file goes through while the first is out";
+    EXPECT_FALSE(first.bDone);
+    ASSERT_TRUE(Await(first));
+    EXPECT_FALSE(first.bOk);
     QString again;
     Files().SetSilent("Qarvel", false);
-    EXPECT_TRUE(Net().StartDownloadFiles("/update/monitor/bin/Qarvel", target, again)) << "free again afterwards";
+    EXPECT_TRUE(Download("/update/monitor/bin/Qarvel", target, again)) << "free again afterwards";
+}
+
+// A caller that goes while its transfer is out gets no answer (nothing runs on what is
+// gone) and its transfer stops: the same file can be fetched again at once.
+TEST_F(HttpTransfer, CallerThatGoesStopsItsTransferAndHearsNothing)
+{
+    Files().SetSilent("Qarvel", true);
+    Net().SetIdleLimit(120000);
+    const QString target = Local("Qarvel");
+    WriteAll(target, "client build 1");
+    bool answered = false;
+    {
+        QObject caller;
+        Net().StartDownloadFiles("/update/monitor/bin/Qarvel", target, &caller, [&answered](bool, const QString&) { answered = true; });
+        ASSERT_TRUE(sim->RequestLog().WaitFor([](const SimRequest& r) { return r.strDetail == "Qarvel"; }, 10000));
+    }
+    Files().SetSilent("Qarvel", false);
+    QString error;
+    EXPECT_TRUE(Download("/update/monitor/bin/Qarvel", target, error)) << "the first transfer no longer holds the file";
+    EXPECT_EQ(ReadAll(target), "client build 2");
+    QTest::qWait(200);
+    EXPECT_FALSE(answered);
+    Files().Release();
+}
+
+// A download longer than its bound is refused and keeps the old copy, whether the server
+// says the length first or not.
+TEST_F(HttpTransfer, DownloadLongerThanItsBoundIsRefused)
+{
+    const QString target = Local("Qarvel");
+    WriteAll(target, "client build 1");
+    CNetworkAccessManager::DownloadOptions options;
+    options.maxBytes = 10;   // "client build 2" has 14
+    LogCapture log;
+    QString error;
+    EXPECT_FALSE(Download("/update/monitor/bin/Qarvel", target, error, options));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(ReadAll(target), "client build 1");
+    EXPECT_EQ(log.Count("refused: longer than 10 bytes"), 1);
+    options.maxBytes = 14;
+    EXPECT_TRUE(Download("/update/monitor/bin/Qarvel", target, error, options));
+    EXPECT_EQ(ReadAll(target), "client build 2");
+
+    LocalHttpServer server;
+    server.PutMadeUp("/big.bin", 3 * 1024 * 1024, true);
+    CLoginManage::Instance().SetServerPort(server.Port());
+    options.maxBytes = 1024 * 1024;
+    EXPECT_FALSE(Download("/big.bin", Local("big.bin"), error, options));
+    EXPECT_FALSE(QFile::exists(Local("big.bin")));
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).contains("Qarvel"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1) << "no partial file left";
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Resident memory in kB of this process: now ("VmRSS") or its peak ("VmHWM").
+long StatusKb(const char* key)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(static_cast<int>(strlen(key)) + 1).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// A file far larger than what a transfer holds in memory streams to disk: the process's
+// peak grows by a bounded amount, not by the file.
+TEST_F(HttpTransfer, LargeDownloadStreamsToDiskWithBoundedMemory)
+{
+    LocalHttpServer server;
+    const qint64 size = 192 * 1024 * 1024;
+    server.PutMadeUp("/huge.bin", static_cast<size_t>(size), true);
+    CLoginManage::Instance().SetServerPort(server.Port());
+    CNetworkAccessManager::DownloadOptions options;
+    options.maxBytes = size;
+    QString error;
+    Download("/absent", Local("warm-up"), error);   // the transfer thread and its buffers exist
+    const long before = StatusKb("VmRSS:");
+    {
+        QFile reset("/proc/self/clear_refs");   // the peak starts again from here
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5");
+    }
+    ASSERT_TRUE(Download("/huge.bin", Local("huge.bin"), error, options));
+    const long peak = StatusKb("VmHWM:");
+    ASSERT_GT(before, 0);
+    // AddressSanitizer keeps freed memory aside for a while: the peak says nothing there.
+    if (!kAddressSanitizer) {
+        EXPECT_LT(peak - before, 64 * 1024) << "peak " << peak << " kB, before " << before << " kB";
+    }
+    QFile file(Local("huge.bin"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.size(), size);
+    for (qint64 offset : {qint64(0), size / 3, size - 1}) {
+        file.seek(offset);
+        EXPECT_EQ(file.read(1).at(0), LocalHttpServer::MadeUpByte(static_cast<size_t>(offset))) << offset;
+    }
+}
+
+// A file that does not have the MD5 the caller expects is refused whole.
+TEST_F(HttpTransfer, DownloadWithoutTheExpectedMd5IsRefused)
+{
+    const QString target = Local("Qarvel");
+    CNetworkAccessManager::DownloadOptions options;
+    options.md5 = QString::fromStdString(CSimFileService::Md5Hex("client build 1"));
+    QString error;
+    EXPECT_FALSE(Download("/update/monitor/bin/Qarvel", target, error, options));
+    EXPECT_FALSE(QFile::exists(target));
+    options.md5 = QString::fromStdString(CSimFileService::Md5Hex("client build 2")).toUpper();
+    EXPECT_TRUE(Download("/update/monitor/bin/Qarvel", target, error, options));
+    EXPECT_EQ(ReadAll(target), "client build 2");
 }
 
 // The peer's wire form: saveLocation is the Windows folder between double quotes, the file
@@ -140,7 +274,7 @@ TEST_F(HttpTransfer, UploadBodyIsWhatTheServerExpects)
     const std::string content("<CameraInfo>\r\n  <Camera Name=\"gate\"/>\r\n</CameraInfo>\r\n\x00\xff", 57);
     WriteAll(Local("camera_info_M1.xml"), content);
     QString error;
-    ASSERT_TRUE(Net().StartUploadFiles("/update/monitor/bin/camera_info_M1.xml", Local("camera_info_M1.xml"), error))
+    ASSERT_TRUE(Upload("/update/monitor/bin/camera_info_M1.xml", Local("camera_info_M1.xml"), error))
         << error.toStdString();
     const std::vector<SimUpload> uploads = Files().Uploads();
     ASSERT_EQ(uploads.size(), 1u);
@@ -156,7 +290,7 @@ TEST_F(HttpTransfer, UploadBodyIsWhatTheServerExpects)
     EXPECT_EQ(up.strStoredAs, "camera_info_M1.xml");
 
     // Another client fetches what this one sent.
-    ASSERT_TRUE(Net().StartDownloadFiles("/update/monitor/bin/camera_info_M1.xml", Local("back/camera_info_M1.xml"), error));
+    ASSERT_TRUE(Download("/update/monitor/bin/camera_info_M1.xml", Local("back/camera_info_M1.xml"), error));
     EXPECT_EQ(ReadAll(Local("back/camera_info_M1.xml")), content);
 }
 
@@ -164,7 +298,7 @@ TEST_F(HttpTransfer, UploadIntoASubfolderNamesItWithBackslashes)
 {
     WriteAll(Local("Background_M1.xml"), "<Background/>");
     QString error;
-    ASSERT_TRUE(Net().StartUploadFiles("/update/monitor/bin/MapBK/Background_M1.xml", Local("Background_M1.xml"), error));
+    ASSERT_TRUE(Upload("/update/monitor/bin/MapBK/Background_M1.xml", Local("Background_M1.xml"), error));
     const std::vector<SimUpload> uploads = Files().Uploads();
     ASSERT_EQ(uploads.size(), 1u);
     ASSERT_EQ(uploads[0].parts.size(), 2u);
@@ -178,7 +312,7 @@ TEST_F(HttpTransfer, ServerWithoutTheUploadServiceSaysSo)
     WriteAll(Local("camera_info_M1.xml"), "<CameraInfo/>");
     LogCapture log;
     QString error;
-    EXPECT_FALSE(Net().StartUploadFiles("/update/monitor/bin/camera_info_M1.xml", Local("camera_info_M1.xml"), error));
+    EXPECT_FALSE(Upload("/update/monitor/bin/camera_info_M1.xml", Local("camera_info_M1.xml"), error));
     EXPECT_EQ(error, "Server does not support uploading");
     EXPECT_EQ(log.Count("server replied: Not Found"), 1);
 }
@@ -186,7 +320,7 @@ TEST_F(HttpTransfer, ServerWithoutTheUploadServiceSaysSo)
 TEST_F(HttpTransfer, UploadOfAMissingLocalFileSendsNothing)
 {
     QString error;
-    EXPECT_FALSE(Net().StartUploadFiles("/update/monitor/bin/camera_info_M1.xml", Local("absent.xml"), error));
+    EXPECT_FALSE(Upload("/update/monitor/bin/camera_info_M1.xml", Local("absent.xml"), error));
     EXPECT_TRUE(error.isEmpty());
     EXPECT_TRUE(FileRequests().empty());
 }
@@ -199,7 +333,7 @@ TEST_F(HttpTransfer, SilentUploadEndsAfterTheIdleLimit)
     QString error;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(Net().StartUploadFiles("/update/monitor/bin/camera_info_M1.xml", Local("camera_info_M1.xml"), error));
+    EXPECT_FALSE(Upload("/update/monitor/bin/camera_info_M1.xml", Local("camera_info_M1.xml"), error));
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_TRUE(error.isEmpty());
 }
@@ -213,8 +347,8 @@ TEST_F(HttpTransfer, ServerThatIsGoneFailsAtOnce)
     QString error;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(Net().StartUploadFiles("/update/monitor/bin/camera_info_M1.xml", Local("camera_info_M1.xml"), error));
-    EXPECT_FALSE(Net().StartDownloadFiles("/update/monitor/bin/Qarvel", Local("Qarvel"), error));
+    EXPECT_FALSE(Upload("/update/monitor/bin/camera_info_M1.xml", Local("camera_info_M1.xml"), error));
+    EXPECT_FALSE(Download("/update/monitor/bin/Qarvel", Local("Qarvel"), error));
     EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_TRUE(error.isEmpty());
 }
@@ -238,12 +372,12 @@ TEST_F(HttpTransfer, PathsThatLeaveTheirFolderAreRefused)
     };
     for (const Case& c : downloads) {
         QString error;
-        EXPECT_FALSE(Net().StartDownloadFiles(QString::fromLatin1(c.serverPath), Local(c.localName), error)) << c.serverPath;
+        EXPECT_FALSE(Download(QString::fromLatin1(c.serverPath), Local(c.localName), error)) << c.serverPath;
     }
     WriteAll(Local("camera.xml"), "<CameraInfo/>");
     for (const char* remote : {"/update/monitor/bin/../camera.xml", "/update/monitor/bin/x\".xml", "camera.xml"}) {
         QString error;
-        EXPECT_FALSE(Net().StartUploadFiles(QString::fromLatin1(remote), Local("camera.xml"), error)) << remote;
+        EXPECT_FALSE(Upload(QString::fromLatin1(remote), Local("camera.xml"), error)) << remote;
     }
     EXPECT_TRUE(FileRequests().empty());
     EXPECT_FALSE(QFile::exists(Local("escaped")));

@@ -132,6 +132,9 @@ TEST_F(MaintainControl, RobotsLeavingRepairKeepAStateWrittenSince)
 
     CMapInfoMgr::Instance().SetCurMapCode("A2");
     control->OnChangeMap("A2");
+    // Both lists of the new map come back from the call thread.
+    FINDAGVREPAIRE answered;
+    ASSERT_TRUE(WaitUntil([&] { return control->GetAgvInRepair(3, answered) && control->GetRemoveAgv(5, answered); }));
     const struct
     {
         int robot;
@@ -209,6 +212,7 @@ TEST_F(MaintainControl, MapChangeFromTheSignalRelayRefreshesBothLists)
     CMapInfoMgr::Instance().SetCurMapCode("A2");
     emit relay.SignalCurrentSelected("A2");
     FINDAGVREPAIRE record;
+    ASSERT_TRUE(WaitUntil([&] { return control->GetAgvInRepair(3, record) && control->GetRemoveAgv(5, record); }));
     EXPECT_TRUE(control->GetAgvInRepair(3, record));
     EXPECT_FALSE(control->GetAgvInRepair(7, record));
     EXPECT_TRUE(control->GetRemoveAgv(5, record));

@@ -5,6 +5,8 @@
 #include "SiteSimulator.h"
 #include "SimWebService.h"
 
+#include "WaitUntil.h"
+
 #include "LoginManage/LoginManage.h"
 #include "NetworkAccessManager/NetworkAccessManager.h"
 #include "base/Digest.h"
@@ -74,6 +76,46 @@ protected:
     }
 
     static CNetworkAccessManager& Net() { return CNetworkAccessManager::Instance(); }
+
+    // A transfer's answer, taken on this thread.
+    struct Answer
+    {
+        bool bDone = false;
+        bool bOk = false;
+        QString strError;
+    };
+    static CNetworkAccessManager::Done Into(Answer& answer)
+    {
+        return [&answer](bool ok, const QString& error) {
+            answer.bDone = true;
+            answer.bOk = ok;
+            answer.strError = error;
+        };
+    }
+    static bool Await(const Answer& answer, int timeoutMs = 60000)
+    {
+        return WaitUntil([&answer] { return answer.bDone; }, timeoutMs);
+    }
+    // Starts a transfer and lets the event loop run until it answers; its result.
+    static bool Download(const QString& path, const QString& local, QString& error,
+                         const CNetworkAccessManager::DownloadOptions& options = CNetworkAccessManager::DownloadOptions())
+    {
+        QObject context;
+        Answer answer;
+        Net().StartDownloadFiles(path, local, &context, Into(answer), options);
+        EXPECT_TRUE(Await(answer)) << "no answer";
+        error = answer.strError;
+        return answer.bOk;
+    }
+    static bool Upload(const QString& remote, const QString& local, QString& error)
+    {
+        QObject context;
+        Answer answer;
+        Net().StartUploadFiles(remote, local, &context, Into(answer));
+        EXPECT_TRUE(Await(answer)) << "no answer";
+        error = answer.strError;
+        return answer.bOk;
+    }
     CSimFileService& Files() { return sim->Web().Files(); }
 
     QString Local(const QString& name) const { return folder.filePath(name); }

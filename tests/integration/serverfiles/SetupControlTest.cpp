@@ -3,6 +3,7 @@
 // of every map's background from the simulator.
 
 #include "ServerFilesFixture.h"
+#include "WaitUntil.h"
 #include "LogCapture.h"
 
 #include "ElementManage/MapInfoMgr.h"
@@ -194,7 +195,13 @@ TEST_F(SetupControlBackgrounds, EveryMapIsFetchedAndAFailureStopsNoOther)
         {MapRecord("SETUP_A1"), MapRecord("SETUP_B7"), MapRecord("../SETUP"), MapRecord("SETUP_C3")});
     LogCapture log;
     CSetupControl control;
-    control.UpdateMapBackGround();
+    bool done = false;
+    control.UpdateMapBackGround([&done] { done = true; });
+    EXPECT_FALSE(done) << "the fetches answer later";
+    // A second call while the run is out joins it: nothing is fetched twice.
+    bool joined = false;
+    control.UpdateMapBackGround([&joined] { joined = true; });
+    ASSERT_TRUE(WaitUntil([&] { return done && joined; }, 60000));
 
     EXPECT_EQ(ReadAll(Background("SETUP_A1")), "<Background id=\"a1\"/>");
     EXPECT_EQ(ReadAll(Background("SETUP_C3")), "<Background id=\"c3\"/>");

@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 
 #include "update/UpdateManager.h"
+#include "updater/UpdateLists.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
     void FetchServerList()
     {
         QString error;
-        ASSERT_TRUE(Net().StartDownloadFiles("/update/monitor/bin/filelist.update",
+        ASSERT_TRUE(Download("/update/monitor/bin/filelist.update",
                                              QString::fromStdString(programFolder + "filelistTemp.update"), error));
     }
 
@@ -160,7 +161,7 @@ TEST_F(UpdateCheck, FetchedFilesCountOnlyWithTheListedMd5)
     for (const auto& entry : checker.GetUpdateFileList()) {
         QString error;
         const std::string local = checker.TempFilePath(entry.first);
-        ASSERT_TRUE(Net().StartDownloadFiles(QString::fromStdString(CUpdateManager::ServerPath(entry.first)),
+        ASSERT_TRUE(Download(QString::fromStdString(CUpdateManager::ServerPath(entry.first)),
                                              QString::fromStdString(local), error))
             << entry.first;
         EXPECT_EQ(checker.VerifyFetchedFile(entry.first, local), entry.first != "libZandor.so") << entry.first;
@@ -170,11 +171,52 @@ TEST_F(UpdateCheck, FetchedFilesCountOnlyWithTheListedMd5)
     EXPECT_FALSE(checker.VerifyFetchedFile("Qarvel", checker.TempFilePath("absent")));
 }
 
+// The updater refused the update this server list offers (recorded with the list's digest):
+// the check offers nothing, so the client does not fetch it again at every start; a new list
+// from the server is checked as usual.
+TEST_F(UpdateCheck, ListWhoseUpdateTheUpdaterRefusedIsNotFetchedAgain)
+{
+    FetchServerList();
+    const QString listDigest = Update::FileMd5(QString::fromStdString(programFolder + "filelistTemp.update"));
+    Update::RecordRefusal(folder.path(), listDigest, "MD5 of Qarvel does not match the update list");
+    LogCapture log;
+    CUpdateManager checker = Checker();
+    checker.StartCheck();
+    EXPECT_FALSE(checker.IsNeedUpdate());
+    EXPECT_TRUE(checker.GetUpdateFileList().empty());
+    EXPECT_EQ(log.Count("Update refused earlier, not fetched again: MD5 of Qarvel does not match the update list"), 1);
+
+    Files().PutFile("Qarvel", "client build 3");
+    FetchServerList();
+    checker.StartCheck();
+    EXPECT_TRUE(checker.IsNeedUpdate());
+    EXPECT_EQ(checker.GetServerListDigest(),
+              Update::FileMd5(QString::fromStdString(programFolder + "filelistTemp.update")).toStdString());
+}
+
+// A list is read whole: one longer than the bound is no list (and offers nothing).
+TEST_F(UpdateCheck, ListLongerThanTheBoundIsNoList)
+{
+    std::string text = "<FileList>\n";
+    for (int i = 0; text.size() <= static_cast<size_t>(Update::kMaxListBytes); ++i)
+        text += "<FileName md5=\"00000000000000000000000000000000\">f" + std::to_string(i) + ".dat</FileName>\n";
+    text += "</FileList>\n";
+    WriteAll(QString::fromStdString(programFolder + "filelistTemp.update"), text);
+    LogCapture log;
+    CUpdateManager checker = Checker();
+    checker.StartCheck();
+    EXPECT_FALSE(checker.IsNeedUpdate());
+    EXPECT_EQ(log.Count("List refused"), 1);
+}
+
 TEST_F(UpdateCheck, NamesTheListsMayUse)
 {
-    for (const char* name : {"Qarvel", "translations/qarvel_zh.qm", "a.b/c..d", "..hidden"})
+    for (const char* name : {"Qarvel", "translations/qarvel_zh.qm", "a.b/c..d", "Update"})
         EXPECT_TRUE(CUpdateManager::IsSafeFileName(name)) << name;
-    for (const char* name : {"", "/abs", "../up", "a/../../b", "a/..", "./x", "a//b", "a\\b", "C:evil", "a\nb", "dir/"})
+    // Hidden and settings files are no part of an update either: the updater installs
+    // neither, so fetching them would only fetch them again at the next start.
+    for (const char* name : {"", "/abs", "../up", "a/../../b", "a/..", "./x", "a//b", "a\\b", "C:evil", "a\nb", "dir/",
+                             "..hidden", "maps/.x", "param_setup.xml", "x/tovrel_param_setup.xml"})
         EXPECT_FALSE(CUpdateManager::IsSafeFileName(name)) << name;
 }
 
@@ -182,12 +224,13 @@ TEST_F(UpdateCheck, ReleaseNotesAreReadAsGbk)
 {
     const QString path = QString::fromStdString(programFolder + "UpdateInfo.txt");
     QString error;
-    ASSERT_TRUE(Net().StartDownloadFiles("/update/monitor/bin/UpdateInfo.txt", path, error));
+    ASSERT_TRUE(Download("/update/monitor/bin/UpdateInfo.txt", path, error));
     const std::string raw = ReadAll(path);
     EXPECT_NE(raw.find("\xd0\xde\xb8\xb4"), std::string::npos) << "GBK bytes of 修复 on the wire";
     QStringList notes;
     ASSERT_TRUE(CUpdateManager::ReadUpdateInfo(path.toStdString(), notes));
-    EXPECT_EQ(notes, (QStringList{QString::fromUtf8("1. 修复了地图刷新"), "2. Faster lists"}));
+    // One note a line, its line end kept ("\r\n" read as text gives "\n").
+    EXPECT_EQ(notes, (QStringList{QString::fromUtf8("1. 修复了地图刷新\n"), "2. Faster lists\n"}));
 }
 
 TEST_F(UpdateCheck, ReleaseNotesThatAreTheServers404PageAreNone)

@@ -61,7 +61,9 @@ bool CMaintainControl::AttachSignalRelay(QObject* relay)
 {
     if (!relay)
         return false;
-    return connect(relay, SIGNAL(SignalCurrentSelected(std::string)), this, SLOT(OnChangeMap(std::string)));
+    // A repeated start-up load attaches again: one connection all the same.
+    return connect(relay, SIGNAL(SignalCurrentSelected(std::string)), this, SLOT(OnChangeMap(std::string)),
+                   Qt::UniqueConnection);
 }
 
 QString CMaintainControl::ErrorTextOf(int result, const std::string& message) const
@@ -236,7 +238,10 @@ void CMaintainControl::OnTimer()
 
 void CMaintainControl::OnChangeMap(std::string strMapCode)
 {
-    RefreshMaintainInfo();
+    // The new map's lists are asked on the call thread; the answers replace the lists.
+    const QString mapCode = Base::LocalToQString(strMapCode);
+    emit SignalFindAgvInRepairing(mapCode);
+    emit SignalFindRemoveAgv(mapCode);
 }
 
 } // namespace Qarvel

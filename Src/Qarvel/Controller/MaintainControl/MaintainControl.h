@@ -6,8 +6,9 @@
 // Robots in repair show device state 5 (maintenance) in the robot store; an offline robot
 // keeps state 2. The lists are refreshed when the map changes and every 120 s while the
 // saved current tab is the dashboard (2): the timer runs on whatever the tab, the query is
-// made only on tab 2. The periodic queries run on the web-service call thread and their
-// results come back queued; map changes and the start-up loader query synchronously.
+// made only on tab 2. The periodic and map-change queries run on the web-service call
+// thread and their results come back queued; the start-up loader queries synchronously on
+// its own thread. The requests of the exclude dialog are called on the commands' call thread.
 //
 // The loader refreshes from its own thread, so the two lists sit behind a lock.
 
@@ -69,7 +70,8 @@ public:
     int FindRemoveAgv(RobotTable& robots);
 
     // Map changes announced by the signal relay (its SignalCurrentSelected) refresh the
-    // lists; the application connects the relay once it exists.
+    // lists; the application connects the relay once it exists. Attaching the same relay
+    // again keeps the one connection (and answers false).
     bool AttachSignalRelay(QObject* relay);
 
 signals:

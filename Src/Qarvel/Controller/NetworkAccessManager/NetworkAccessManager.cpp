@@ -4,8 +4,9 @@
 #include "base/CodePage.h"
 #include "base/Log.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -14,7 +15,7 @@
 #include <QSaveFile>
 #include <QTimer>
 
-#include <memory>
+#include <vector>
 
 namespace Qarvel {
 
@@ -22,6 +23,8 @@ namespace {
 
 // The body of a failed download is kept only to look for the server's 404 page.
 constexpr int kMaxErrorBody = 64 * 1024;
+// What a reply may hold before the network side waits for it to be read.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 
 std::string Local(const QString& text)
 {
@@ -52,24 +55,57 @@ int HttpStatus(QNetworkReply* reply)
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
+// The process's last way out: the transfer thread ends before the rest of Qt goes.
+void StopTransfers()
+{
+    CNetworkAccessManager::DestroyInstance();
+}
+
 } // namespace
 
 const char* const CNetworkAccessManager::kUploadPath = "/zor/services/rest/fileProcessService/uploadFile";
 
-CNetworkAccessManager::CNetworkAccessManager() = default;
+CNetworkAccessManager::CNetworkAccessManager()
+{
+    m_thread.setObjectName(QStringLiteral("file transfers"));
+    moveToThread(&m_thread);
+    m_thread.start();
+    static const bool registered = [] {
+        qAddPostRoutine(StopTransfers);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
 
 CNetworkAccessManager::~CNetworkAccessManager()
 {
-    for (auto& transfer : m_transfers) {
-        transfer.first->abort();
-        transfer.first->deleteLater();
+    if (m_thread.isRunning()) {
+        // The transfers end on their own thread, which hands the manager back for its end.
+        QThread* here = QThread::currentThread();
+        QMetaObject::invokeMethod(
+            this,
+            [this, here] {
+                AbortAll();
+                moveToThread(here);
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
     }
-    m_transfers.clear();
 }
 
 void CNetworkAccessManager::SetIdleLimit(int milliseconds)
 {
-    m_nIdleLimitMs = milliseconds > 0 ? milliseconds : kIdleLimitMs;
+    m_nIdleLimitMs.store(milliseconds > 0 ? milliseconds : kIdleLimitMs);
+}
+
+void CNetworkAccessManager::clearConnectionCache()
+{
+    if (QThread::currentThread() == thread())
+        QNetworkAccessManager::clearConnectionCache();
+    else
+        QMetaObject::invokeMethod(
+            this, [this] { QNetworkAccessManager::clearConnectionCache(); }, Qt::BlockingQueuedConnection);
 }
 
 QUrl CNetworkAccessManager::ServerUrl(const QString& path)
@@ -83,48 +119,72 @@ QUrl CNetworkAccessManager::ServerUrl(const QString& path)
     return url;
 }
 
+void CNetworkAccessManager::StartDownloadFiles(const QString& urlPath, const QString& localFile, QObject* context,
+                                               Done done, const DownloadOptions& options)
+{
+    Request request;
+    request.strPath = urlPath;
+    request.url = ServerUrl(urlPath);
+    request.strLocalFile = localFile;
+    request.options = options;
+    Begin(std::move(request), context, std::move(done));
+}
+
+void CNetworkAccessManager::StartDownloadFiles(const QString& urlPath, const QString& localFile, QObject* context,
+                                               Done done)
+{
+    StartDownloadFiles(urlPath, localFile, context, std::move(done), DownloadOptions());
+}
+
+void CNetworkAccessManager::StartUploadFiles(const QString& remotePath, const QString& localFile, QObject* context,
+                                             Done done)
+{
+    Request request;
+    request.bUpload = true;
+    request.strPath = remotePath;
+    request.url = ServerUrl(QString::fromLatin1(kUploadPath));
+    request.strLocalFile = localFile;
+    Begin(std::move(request), context, std::move(done));
+}
+
+void CNetworkAccessManager::Begin(Request request, QObject* context, Done done)
+{
+    Q_ASSERT(context);
+    request.id = ++m_nNextId;
+    request.pJob = new CTransferJob;
+    // Queued to the context's thread, and dropped with the context.
+    connect(request.pJob, &CTransferJob::SignalDone, context, [done](bool ok, const QString& errorText) {
+        if (done)
+            done(ok, errorText);
+    });
+    const quint64 id = request.id;
+    request.contextGone = connect(context, &QObject::destroyed, this, [this, id] { Cancel(id); });
+    request.pJob->moveToThread(&m_thread);
+    QMetaObject::invokeMethod(
+        this,
+        [this, request] {
+            if (request.bUpload)
+                RunUpload(request);
+            else
+                RunDownload(request);
+        },
+        Qt::QueuedConnection);
+}
+
+void CNetworkAccessManager::Answer(const Request& request, bool ok, const QString& errorText)
+{
+    disconnect(request.contextGone);
+    emit request.pJob->SignalDone(ok, errorText);
+    request.pJob->deleteLater();
+}
+
 bool CNetworkAccessManager::IsInTransfer(const QString& localFile) const
 {
     for (const auto& transfer : m_transfers) {
-        if (transfer.second.strLocalFile == localFile)
+        if (transfer.second.request.strLocalFile == localFile)
             return true;
     }
     return false;
-}
-
-bool CNetworkAccessManager::WaitForReply(QNetworkReply* reply)
-{
-    QEventLoop loop;
-    QTimer idle;
-    idle.setSingleShot(true);
-    bool silent = false;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    connect(&idle, &QTimer::timeout, &loop, [&] {
-        silent = true;
-        loop.quit();
-    });
-    // The limit is on silence: every sign of life starts it again, so a large file on a
-    // slow line is not cut off while it still arrives.
-    const auto alive = [&idle, this] { idle.start(m_nIdleLimitMs); };
-    connect(reply, &QNetworkReply::metaDataChanged, &idle, alive);
-    connect(reply, &QNetworkReply::downloadProgress, &idle, alive);
-    connect(reply, &QNetworkReply::uploadProgress, &idle, alive);
-    idle.start(m_nIdleLimitMs);
-    if (!reply->isFinished())
-        loop.exec();
-    if (silent && !reply->isFinished()) {
-        disconnect(reply, nullptr, &loop, nullptr);
-        reply->abort();
-        return false;
-    }
-    return true;
-}
-
-void CNetworkAccessManager::EndTransfer(QNetworkReply* reply)
-{
-    m_transfers.erase(reply);
-    disconnect(reply, nullptr, this, nullptr);
-    reply->deleteLater();
 }
 
 QString CNetworkAccessManager::FailureMessage(QNetworkReply* reply)
@@ -133,74 +193,155 @@ QString CNetworkAccessManager::FailureMessage(QNetworkReply* reply)
          + reply->errorString();
 }
 
-bool CNetworkAccessManager::StartDownloadFiles(const QString& urlPath, const QString& localFile, QString& errorText)
+void CNetworkAccessManager::Watch(QNetworkReply* reply, Transfer& transfer)
 {
+    // The limit is on silence: every sign of life starts it again, so a large file on a slow
+    // line is not cut off while it still arrives.
+    const int limit = transfer.request.options.idleLimitMs > 0 ? transfer.request.options.idleLimitMs : IdleLimit();
+    QTimer* idle = new QTimer(this);
+    idle->setSingleShot(true);
+    transfer.pIdle = idle;
+    connect(idle, &QTimer::timeout, this, [this, reply] {
+        const auto it = m_transfers.find(reply);
+        if (it == m_transfers.end())
+            return;
+        it->second.bSilent = true;
+        reply->abort();
+    });
+    const auto alive = [idle, limit] { idle->start(limit); };
+    connect(reply, &QNetworkReply::metaDataChanged, idle, alive);
+    connect(reply, &QNetworkReply::downloadProgress, idle, alive);
+    connect(reply, &QNetworkReply::uploadProgress, idle, alive);
+    idle->start(limit);
+}
+
+void CNetworkAccessManager::RunDownload(Request request)
+{
+    const QString localFile = request.strLocalFile;
     if (IsInTransfer(localFile))
-        return false;
-    if (!IsSafeServerPath(urlPath) || HasDotDotPart(localFile) || localFile.isEmpty()) {
-        QLOG_ERROR("Qarvel", "Download refused: %s to %s", Local(urlPath).c_str(), Local(localFile).c_str());
-        return false;
+        return Answer(request, false, QString());
+    if (!IsSafeServerPath(request.strPath) || HasDotDotPart(localFile) || localFile.isEmpty()) {
+        QLOG_ERROR("Qarvel", "Download refused: %s to %s", Local(request.strPath).c_str(), Local(localFile).c_str());
+        return Answer(request, false, QString());
     }
-    const QFileInfo info(localFile);
-    if (!QDir().mkpath(info.absolutePath()))
-        return false;
-    const std::string localName = Local(localFile);
-    QLOG_ERROR("Qarvel", "%s start download", localName.c_str());
+    if (!QDir().mkpath(QFileInfo(localFile).absolutePath()))
+        return Answer(request, false, QString());
+    QLOG_INFO("Qarvel", "%s start download", Local(localFile).c_str());
 
-    QNetworkReply* reply = get(QNetworkRequest(ServerUrl(urlPath)));
+    QNetworkReply* reply = get(QNetworkRequest(request.url));
     if (!reply)
-        return false;
-    m_transfers[reply] = Transfer{localFile};
-
+        return Answer(request, false, QString());
+    reply->setReadBufferSize(kReadBufferBytes);
+    Transfer& transfer = m_transfers[reply];
+    transfer.request = std::move(request);
     // The new copy grows beside the old one and replaces it only when complete.
-    QSaveFile target(localFile);
-    bool writeFailed = !target.open(QIODevice::WriteOnly);
-    QByteArray errorBody;
-    const auto take = [&] {
-        const QByteArray data = reply->readAll();
+    transfer.pFile = std::make_unique<QSaveFile>(localFile);
+    transfer.bWriteFailed = !transfer.pFile->open(QIODevice::WriteOnly);
+    if (!transfer.request.options.md5.isEmpty())
+        transfer.pMd5 = std::make_unique<QCryptographicHash>(QCryptographicHash::Md5);
+    Watch(reply, transfer);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        const auto it = m_transfers.find(reply);
+        if (it == m_transfers.end() || HttpStatus(reply) >= 400)
+            return;
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > it->second.request.options.maxBytes) {
+            it->second.bTooLarge = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { TakeBody(reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { OnDownloadFinished(reply); });
+}
+
+void CNetworkAccessManager::TakeBody(QNetworkReply* reply)
+{
+    const auto it = m_transfers.find(reply);
+    if (it == m_transfers.end())
+        return;
+    Transfer& transfer = it->second;
+    while (reply->bytesAvailable() > 0) {
+        const QByteArray data = reply->read(kReadBufferBytes);
+        if (data.isEmpty())
+            break;
         if (HttpStatus(reply) >= 400) {
-            errorBody.append(data.left(kMaxErrorBody - errorBody.size()));
+            transfer.errorBody.append(data.left(kMaxErrorBody - transfer.errorBody.size()));
+            continue;
+        }
+        if (transfer.bTooLarge)
+            return;
+        transfer.nReceived += data.size();
+        if (transfer.nReceived > transfer.request.options.maxBytes) {
+            transfer.bTooLarge = true;
+            reply->abort();
             return;
         }
-        if (!writeFailed && target.write(data) != data.size())
-            writeFailed = true;
-    };
-    QObject scope;   // ends the connection below with this call
-    connect(reply, &QNetworkReply::readyRead, &scope, take);
+        if (transfer.pMd5)
+            transfer.pMd5->addData(data);
+        if (!transfer.bWriteFailed && transfer.pFile->write(data) != data.size())
+            transfer.bWriteFailed = true;
+    }
+}
 
+void CNetworkAccessManager::OnDownloadFinished(QNetworkReply* reply)
+{
+    const auto it = m_transfers.find(reply);
+    if (it == m_transfers.end())
+        return;
+    Transfer& transfer = it->second;
+    const std::string localName = Local(transfer.request.strLocalFile);
     bool result = false;
-    const bool finished = WaitForReply(reply);
-    if (!finished || reply->error() != QNetworkReply::NoError) {
-        target.cancelWriting();
-        const QString message = FailureMessage(reply);
-        if (finished)
-            take();
-        if (errorBody.contains("HTTP Status 404"))
+    QString errorText;
+    if (transfer.bTooLarge) {
+        transfer.pFile->cancelWriting();
+        transfer.pFile->commit();
+        QLOG_ERROR("Qarvel", "%s refused: longer than %lld bytes", localName.c_str(),
+                   static_cast<long long>(transfer.request.options.maxBytes));
+    } else if (transfer.bSilent || reply->error() != QNetworkReply::NoError) {
+        transfer.pFile->cancelWriting();
+        transfer.pFile->commit();
+        if (!transfer.bSilent)
+            TakeBody(reply);
+        if (transfer.errorBody.contains("HTTP Status 404"))
             errorText = tr("Server does not find file");
-        QLOG_ERROR("Qarvel", "%s, %s", localName.c_str(), Local(message).c_str());
+        QLOG_ERROR("Qarvel", "%s, %s", localName.c_str(), Local(FailureMessage(reply)).c_str());
     } else {
-        take();
-        if (writeFailed || !target.commit()) {
-            target.cancelWriting();
+        TakeBody(reply);
+        const QString digest = transfer.pMd5 ? QString::fromLatin1(transfer.pMd5->result().toHex()) : QString();
+        if (transfer.bTooLarge) {
+            transfer.pFile->cancelWriting();
+            transfer.pFile->commit();
+            QLOG_ERROR("Qarvel", "%s refused: longer than %lld bytes", localName.c_str(),
+                       static_cast<long long>(transfer.request.options.maxBytes));
+        } else if (transfer.pMd5 && digest.compare(transfer.request.options.md5, Qt::CaseInsensitive) != 0) {
+            transfer.pFile->cancelWriting();
+            transfer.pFile->commit();
+            QLOG_ERROR("Qarvel", "%s refused: MD5 %s, expected %s", localName.c_str(), qPrintable(digest),
+                       Local(transfer.request.options.md5).c_str());
+        } else if (transfer.bWriteFailed || !transfer.pFile->commit()) {
+            transfer.pFile->cancelWriting();
+            transfer.pFile->commit();
             QLOG_ERROR("Qarvel", "%s write faild", localName.c_str());
         } else {
-            QLOG_ERROR("Qarvel", "%s download succ", localName.c_str());
+            QLOG_INFO("Qarvel", "%s download succ", localName.c_str());
             result = true;
         }
     }
+    const Request request = transfer.request;
     EndTransfer(reply);
-    return result;
+    Answer(request, result, errorText);
 }
 
-bool CNetworkAccessManager::StartUploadFiles(const QString& remotePath, const QString& localFile, QString& errorText)
+void CNetworkAccessManager::RunUpload(Request request)
 {
+    const QString localFile = request.strLocalFile;
     if (IsInTransfer(localFile))
-        return false;
-    if (!IsSafeServerPath(remotePath)) {
-        QLOG_ERROR("Qarvel", "Upload refused: %s as %s", Local(localFile).c_str(), Local(remotePath).c_str());
-        return false;
+        return Answer(request, false, QString());
+    if (!IsSafeServerPath(request.strPath)) {
+        QLOG_ERROR("Qarvel", "Upload refused: %s as %s", Local(localFile).c_str(), Local(request.strPath).c_str());
+        return Answer(request, false, QString());
     }
-    const QFileInfo remote(remotePath);
+    const QFileInfo remote(request.strPath);
     std::unique_ptr<QHttpMultiPart> body(new QHttpMultiPart(QHttpMultiPart::FormDataType));
 
     // The server takes the folder as a Windows path between double quotes.
@@ -212,7 +353,7 @@ bool CNetworkAccessManager::StartUploadFiles(const QString& remotePath, const QS
 
     QFile* file = new QFile(localFile, body.get());
     if (!file->open(QIODevice::ReadOnly))
-        return false;
+        return Answer(request, false, QString());
     QHttpPart filePart;
     filePart.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("Content-Type: text/plain;charset=UTF-8"));
     filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
@@ -221,23 +362,72 @@ bool CNetworkAccessManager::StartUploadFiles(const QString& remotePath, const QS
     body->append(locationPart);
     body->append(filePart);
 
-    QNetworkReply* reply = post(QNetworkRequest(ServerUrl(QString::fromLatin1(kUploadPath))), body.get());
+    QNetworkReply* reply = post(QNetworkRequest(request.url), body.get());
     if (!reply)
-        return false;
+        return Answer(request, false, QString());
     body.release()->setParent(reply);
-    m_transfers[reply] = Transfer{localFile};
+    Transfer& transfer = m_transfers[reply];
+    transfer.request = std::move(request);
+    Watch(reply, transfer);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { OnUploadFinished(reply); });
+}
 
+void CNetworkAccessManager::OnUploadFinished(QNetworkReply* reply)
+{
+    const auto it = m_transfers.find(reply);
+    if (it == m_transfers.end())
+        return;
+    const Request request = it->second.request;
     bool result = true;
-    const bool finished = WaitForReply(reply);
-    if (!finished || reply->error() != QNetworkReply::NoError) {
+    QString errorText;
+    if (it->second.bSilent || reply->error() != QNetworkReply::NoError) {
         result = false;
-        const QString message = FailureMessage(reply);
         if (reply->errorString().contains(QStringLiteral("server replied: Not Found")))
             errorText = tr("Server does not support uploading");
-        QLOG_ERROR("Qarvel", "%s, %s", Local(localFile).c_str(), Local(message).c_str());
+        QLOG_ERROR("Qarvel", "%s, %s", Local(request.strLocalFile).c_str(), Local(FailureMessage(reply)).c_str());
     }
     EndTransfer(reply);
-    return result;
+    Answer(request, result, errorText);
+}
+
+void CNetworkAccessManager::EndTransfer(QNetworkReply* reply)
+{
+    const auto it = m_transfers.find(reply);
+    if (it != m_transfers.end()) {
+        if (it->second.pIdle) {
+            it->second.pIdle->stop();
+            it->second.pIdle->deleteLater();
+        }
+        m_transfers.erase(it);
+    }
+    disconnect(reply, nullptr, this, nullptr);
+    reply->deleteLater();
+}
+
+void CNetworkAccessManager::Cancel(quint64 id)
+{
+    for (auto& transfer : m_transfers) {
+        if (transfer.second.request.id == id) {
+            // Ends as a failure through the reply's finished(); nobody waits for the answer.
+            transfer.first->abort();
+            return;
+        }
+    }
+}
+
+void CNetworkAccessManager::AbortAll()
+{
+    std::vector<QNetworkReply*> replies;
+    for (const auto& transfer : m_transfers)
+        replies.push_back(transfer.first);
+    for (QNetworkReply* reply : replies)
+        reply->abort();
+    // A reply that did not report its end on abort is taken down here.
+    while (!m_transfers.empty()) {
+        const Request request = m_transfers.begin()->second.request;
+        EndTransfer(m_transfers.begin()->first);
+        Answer(request, false, QString());
+    }
 }
 
 } // namespace Qarvel

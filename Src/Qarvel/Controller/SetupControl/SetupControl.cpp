@@ -56,26 +56,62 @@ void CSetupControl::OnNotify(const Param& param)
     }
 }
 
-void CSetupControl::UpdateMapBackGround()
+struct CSetupControl::BackgroundRun
 {
-    const QString prefix = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("MapBK/Background_"));
-    for (const std::string& mapCode : CMapInfoMgr::Instance().GetMapCodeList()) {
+    QString strPrefix;
+    std::vector<std::string> codes;
+    size_t uNext = 0;
+    std::vector<std::function<void()>> dones;
+};
+
+void CSetupControl::UpdateMapBackGround(std::function<void()> done)
+{
+    if (const std::shared_ptr<BackgroundRun> running = m_pBackgroundRun.lock()) {
+        if (done)
+            running->dones.push_back(std::move(done));
+        return;
+    }
+    auto run = std::make_shared<BackgroundRun>();
+    run->strPrefix = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("MapBK/Background_"));
+    run->codes = CMapInfoMgr::Instance().GetMapCodeList();
+    if (done)
+        run->dones.push_back(std::move(done));
+    m_pBackgroundRun = run;
+    UpdateMapBackGround(run);
+}
+
+void CSetupControl::UpdateMapBackGround(const std::shared_ptr<BackgroundRun>& run)
+{
+    while (run->uNext < run->codes.size()) {
+        const std::string& mapCode = run->codes[run->uNext];
         // The code becomes a file name here and on the server.
         if (!MapFileName::IsSafeMapCode(mapCode)) {
             QLOG_ERROR("Qarvel", "Download %s Background Files Error %s", mapCode.c_str(), "map code refused");
+            ++run->uNext;
             continue;
         }
         const QString code = Base::LocalToQString(mapCode);
-        const QString localFile = prefix + code + QStringLiteral(".xml");
+        const QString localFile = run->strPrefix + code + QStringLiteral(".xml");
         const QString serverPath = QStringLiteral("/update/monitor/bin/MapBK/Background_") + code + QStringLiteral(".xml");
-        QString errorText;
-        const bool done = CNetworkAccessManager::Instance().StartDownloadFiles(serverPath, localFile, errorText);
-        if (!errorText.isEmpty())
-            QLOG_ERROR("Qarvel", "Download %s Background Files Error %s", mapCode.c_str(),
-                       Base::QStringToLocal(errorText).c_str());
-        else if (!done)
-            QLOG_ERROR("Qarvel", "Download %s Background Files Error", mapCode.c_str());
+        CNetworkAccessManager::Instance().StartDownloadFiles(
+            serverPath, localFile, this,
+            [this, run](bool done, const QString& errorText) { UpdateMapBackGround(run, done, errorText); });
+        return;
     }
+    m_pBackgroundRun.reset();
+    for (const std::function<void()>& done : run->dones)
+        done();
+}
+
+void CSetupControl::UpdateMapBackGround(const std::shared_ptr<BackgroundRun>& run, bool done, const QString& errorText)
+{
+    const std::string& mapCode = run->codes[run->uNext];
+    if (!errorText.isEmpty())
+        QLOG_ERROR("Qarvel", "Download %s Background Files Error %s", mapCode.c_str(), Base::QStringToLocal(errorText).c_str());
+    else if (!done)
+        QLOG_ERROR("Qarvel", "Download %s Background Files Error", mapCode.c_str());
+    ++run->uNext;
+    UpdateMapBackGround(run);
 }
 
 } // namespace Qarvel

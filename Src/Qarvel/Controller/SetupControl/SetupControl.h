@@ -14,7 +14,11 @@
 
 #include <QObject>
 
+#include <functional>
 #include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace Qarvel {
 
@@ -33,8 +37,9 @@ public:
     void NotifyAutoLockInfo(bool bAutoLock, int iTimer);
     void NotifyAlarmTip(bool bOpen, bool bAllAlarm);
     // Downloads the background file of every known map, one after the other; a failed
-    // map is logged and does not stop the others. GUI thread.
-    void UpdateMapBackGround();
+    // map is logged and does not stop the others. Returns at once; `done` runs on the GUI
+    // thread after the last map. A call while a run is out joins that run. GUI thread.
+    void UpdateMapBackGround(std::function<void()> done = std::function<void()>());
 
     // Type 0: running parameters; type 1: the VIR mode changed; others are ignored.
     void OnNotify(const Param& param) override;
@@ -46,6 +51,13 @@ signals:
     void SignalZorParam(std::map<int, int> mapParam);
     void SignalVIRMode();
 
+private:
+    struct BackgroundRun;
+    // The next map of a run, and a map's answer (same name: the log names the run).
+    void UpdateMapBackGround(const std::shared_ptr<BackgroundRun>& run);
+    void UpdateMapBackGround(const std::shared_ptr<BackgroundRun>& run, bool done, const QString& errorText);
+
+    std::weak_ptr<BackgroundRun> m_pBackgroundRun;
 };
 
 } // namespace Qarvel

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -78,6 +80,9 @@ void CDbModule::StartOrStopVedio(bool start)
         m_iTimerId = -1;
     }
     Stop();
+    // The last-recorded copies serve one recording: let go when it ends, so a site that
+    // does not record holds none, and every recording starts from the defaults.
+    Elements().ForgetRecordedCopies();
     if (!start)
         return;
     SetInterval(500);
@@ -141,7 +146,47 @@ void CDbModule::TakeSnapshot()
 {
     if (!m_bInsertThread.load())
         return;
+    // Not taking a snapshot loses nothing recorded: the next one compares with the last one
+    // taken. It carries full lists all the same, so that the file is whole from there on.
+    const int queued = GetQueueSize();
+    const std::size_t bytes = m_queuedBytes.load();
+    if (queued >= m_sources.maxQueuedLetters || bytes >= m_sources.maxQueuedBytes) {
+        if (m_iDropped++ == 0)
+            QLOG_WARN(kLogger,
+                      "Recording falls behind: %d snapshots (%zu bytes) wait to be written; snapshots are dropped "
+                      "until they are.",
+                      queued, bytes);
+        m_bResync.store(true);
+        return;
+    }
+    if (m_iDropped > 0) {
+        QLOG_WARN(kLogger, "%d snapshots were dropped while the recording fell behind; this one carries full lists.",
+                  m_iDropped);
+        m_iDropped = 0;
+    }
     PostLetter(BuildLetter());
+}
+
+void CDbModule::PostLetter(CLetter* letter)
+{
+    m_queuedBytes.fetch_add(letter->Bytes());
+    PostItem(letter);
+}
+
+bool CDbModule::WaitLetter(CLetter*& letter)
+{
+    if (!WaitItem(letter))
+        return false;
+    m_queuedBytes.fetch_sub(letter->Bytes());
+    return true;
+}
+
+bool CDbModule::PopLetter(CLetter*& letter)
+{
+    if (!PopItem(letter))
+        return false;
+    m_queuedBytes.fetch_sub(letter->Bytes());
+    return true;
 }
 
 CLetter* CDbModule::BuildLetter()
@@ -165,15 +210,18 @@ CLetter* CDbModule::BuildLetter()
     std::vector<_ROBOT_PATH> paths;
     std::vector<_ROBOT_PATH> blockPaths;
     std::map<int, _BOX_DATA> boxes;
-    // The flag is set by the insert thread when it opens a file: test and clear as one step.
+    // The flags are set by other threads: test and clear as one step.
     const bool firstOfFile = m_bFirstSnapshot.exchange(false);
-    if (firstOfFile) {
+    const bool resync = m_bResync.exchange(false);
+    if (firstOfFile || resync) {
         elements.GetPathList(paths);
         elements.GetBlockPathList(blockPaths);
         for (const _ROBOT_DATA& robot : robots) {
             _BOX_DATA box;
             elements.GetRobotBoxData(robot.iRobotId, box);
-            if (box.iCount > 0)
+            // After a lost letter the insert thread writes an empty box where the file
+            // still shows one.
+            if (box.iCount > 0 || resync)
                 boxes[robot.iRobotId] = std::move(box);
             else
                 elements.SetRecordedBoxData(robot.iRobotId, box);   // the file starts with none
@@ -200,8 +248,14 @@ CLetter* CDbModule::BuildLetter()
         recordedTaskIds.emplace(task.iRobotId, &task.strTaskId);
     // The opening rows of a file hold every task; after them a robot never recorded (one
     // that came on during the file) has its task recorded as a change.
+    // After a lost letter every task goes: the insert thread writes those that differ from
+    // what the file holds.
     std::vector<_ROBOT_TASK> changedTasks;
     for (const _ROBOT_TASK& task : tasks) {
+        if (resync) {
+            changedTasks.push_back(task);
+            continue;
+        }
         const auto found = recordedTaskIds.find(task.iRobotId);
         const bool changed = found != recordedTaskIds.end() ? *found->second != task.strTaskId
                                                             : !firstOfFile && !task.strTaskId.empty();
@@ -221,6 +275,10 @@ CLetter* CDbModule::BuildLetter()
         elements.SetRecordedText(robotId, text);
 
     auto* letter = new CLetter;
+    letter->SetResync(resync);
+    letter->SetBytes(sizeof(CLetter) + robots.size() * sizeof(_ROBOT_DATA)
+                     + (paths.size() + blockPaths.size()) * sizeof(_ROBOT_PATH)
+                     + boxes.size() * (sizeof(_BOX_DATA) + 64) + changedTasks.size() * sizeof(_ROBOT_TASK));
     letter->SetRobots(std::move(robots));
     letter->SetPaths(std::move(paths));
     letter->SetBlockPaths(std::move(blockPaths));
@@ -246,7 +304,7 @@ unsigned int CDbModule::InsertToDb(void* arg)
 void CDbModule::InsertLetter(CLetter* letter)
 {
     std::unique_ptr<CLetter> owned(letter);
-    QLOG_INFO(kLogger, "ContextList size is %d", GetQueueSize());
+    QLOG_DEBUG(kLogger, "ContextList size is %d", GetQueueSize());
 
     const KRT_TIME_EXP_S stamp = RcdFormat::Stamp(Now());
     const std::string playTime = RcdFormat::PlayTimeText(stamp);
@@ -255,9 +313,11 @@ void CDbModule::InsertLetter(CLetter* letter)
     bool ready = CreateRcdFile(stamp, playTime, 0);
     if (ready && IsDbFull())
         ready = CreateRcdFile(stamp, playTime, 1);
-    if (!ready || !m_pDb)
-        return;
-    WriteTick(*owned, playTime);
+    if (!ready || !m_pDb || !WriteTick(*owned, playTime)) {
+        QLOG_WARN(kLogger, "The snapshot of %s was not written whole; the next one carries full lists.",
+                  playTime.c_str());
+        m_bResync.store(true);
+    }
 }
 
 std::string CDbModule::CurrentFilePath() const
@@ -287,17 +347,38 @@ bool CDbModule::CreateRcdFile(const KRT_TIME_EXP_S& stamp, const std::string& /*
         return true;
 
     CloseFile();
+    const bool existed = Exists(path);
     auto db = std::make_unique<CDBHelper>();
     if (db->CreatDB(path.c_str()) != 0) {
         QLOG_ERROR(kLogger, "CreatDB fail.");
+        if (!existed)
+            RemoveFile(path);
         return false;
     }
     QLOG_INFO(kLogger, "CreatDB sucess.");
     m_pDb = std::move(db);
-    WriteOpeningRows();
+    m_fileTasks.clear();
+    m_fileBoxes.clear();
+    // Ticks in a file without its settings and map could not be played: such a file is
+    // not kept, and the next snapshot tries again (a full disk may have room by then).
+    if (!WriteOpeningRows()) {
+        QLOG_ERROR(kLogger, "Recording file %s could not take its opening rows; the next snapshot tries again.",
+                   path.c_str());
+        CloseFile();
+        if (!existed)
+            RemoveFile(path);
+        return false;
+    }
     CountRows();
     m_bFirstSnapshot.store(true);
     return true;
+}
+
+// A file this recorder began and could not complete; an earlier recording is never removed.
+void CDbModule::RemoveFile(const std::string& path)
+{
+    std::remove((path + "-journal").c_str());
+    std::remove(path.c_str());
 }
 
 bool CDbModule::IsDbFull() const
@@ -328,7 +409,7 @@ bool CDbModule::CreateRobotPlayerPath()
 {
     const std::string folder = FolderUtf8() + "/";
     if (!Exists(folder)) {
-        QLOG_ERROR(kLogger, "指定路径\"%s\"不存在，需创建.", folder.c_str());
+        QLOG_INFO(kLogger, "指定路径\"%s\"不存在，需创建.", folder.c_str());
         MakeDirs(folder);
     }
     return true;
@@ -348,7 +429,7 @@ int CDbModule::MakeDirs(const std::string& path)
     return 0;
 }
 
-void CDbModule::WriteOpeningRows()
+bool CDbModule::WriteOpeningRows()
 {
     CDBHelper& db = *m_pDb;
     CElementManage& elements = Elements();
@@ -356,45 +437,57 @@ void CDbModule::WriteOpeningRows()
     const std::string mapCode = maps.GetCurMapCode();
 
     // One transaction for the opening rows: a new file holds all of them or none, and a
-    // large fleet does not pay one journal per row.
-    db.BeginTransaction();
-    db.Exec("insert into config(name,value) values ('interval', ?)", {std::to_string(m_iInterval.load())});
+    // large fleet does not pay one journal per row. The first failure ends it.
+    if (db.BeginTransaction() != 0)
+        return false;
+    const auto fail = [&db] {
+        db.RollbackTransaction();
+        return false;
+    };
+    if (db.Exec("insert into config(name,value) values ('interval', ?)", {std::to_string(m_iInterval.load())}) != 0)
+        return fail();
 
     std::string zorIP, groundTypeCode, mapName, content;
     int unitHeight = 0, unitWidth = 0, typeCode = 0, orgType = 0, sysType = 0, leftBottomX = 0, leftBottomY = 0;
     maps.GetCurMapRecordInfo(zorIP, groundTypeCode, unitHeight, unitWidth, typeCode, orgType, sysType, leftBottomX,
                              leftBottomY, mapName, content);
     const auto text = [](int value) { return CSqlArg(std::to_string(value)); };
-    db.Exec("insert into mapconfig(mapindex,zorIP,groundtypecode,SysType,unit_height,unit_width,typeCode,orgType,"
-            "leftbottomposx,leftbottomposy,mapname,content) values (?,?,?,?,?,?,?,?,?,?,?,?)",
-            {mapCode, zorIP, groundTypeCode, text(CLoginManage::Instance().GetPlatformType()), text(unitHeight),
-             text(unitWidth), text(typeCode), text(orgType), text(leftBottomX), text(leftBottomY),
-             Base::mb2u8(mapName), Base::mb2u8(content)});
+    if (db.Exec("insert into mapconfig(mapindex,zorIP,groundtypecode,SysType,unit_height,unit_width,typeCode,orgType,"
+                "leftbottomposx,leftbottomposy,mapname,content) values (?,?,?,?,?,?,?,?,?,?,?,?)",
+                {mapCode, zorIP, groundTypeCode, text(CLoginManage::Instance().GetPlatformType()), text(unitHeight),
+                 text(unitWidth), text(typeCode), text(orgType), text(leftBottomX), text(leftBottomY),
+                 Base::mb2u8(mapName), Base::mb2u8(content)})
+        != 0)
+        return fail();
 
+    std::vector<std::pair<const char*, std::string>> elementRows;
     std::vector<_ELEMENT_DATA> list;
     elements.GetMapPointList(mapCode, list);
-    db.Exec("insert into MapPoint(MapPoint) values(?)", {RcdFormat::PointItems(list)});
+    elementRows.emplace_back("insert into MapPoint(MapPoint) values(?)", RcdFormat::PointItems(list));
     list.clear();
     elements.GetShelfList(mapCode, list);
-    db.Exec("insert into Shelf(shelf) values(?)", {RcdFormat::ShelfItems(list)});
+    elementRows.emplace_back("insert into Shelf(shelf) values(?)", RcdFormat::ShelfItems(list));
     CElementManage::ElementLists byMap;
     elements.GetLiftLinkPointMap(byMap);
     if (auto found = byMap.find(mapCode); found != byMap.end())
-        db.Exec("insert into Lift(lift) values(?)", {RcdFormat::PointItems(found->second)});
+        elementRows.emplace_back("insert into Lift(lift) values(?)", RcdFormat::PointItems(found->second));
     std::map<std::string, _ELEMENT_DATA> lights;
     elements.GetSignalLightMap(lights);
-    db.Exec("insert into Signallight(signallight) values(?)", {RcdFormat::SignalLightItems(lights)});
+    elementRows.emplace_back("insert into Signallight(signallight) values(?)", RcdFormat::SignalLightItems(lights));
     list.clear();
     elements.GetSpaceList(mapCode, list);
-    db.Exec("insert into Space(space) values(?)", {RcdFormat::PointItems(list)});
+    elementRows.emplace_back("insert into Space(space) values(?)", RcdFormat::PointItems(list));
     list.clear();
     elements.GetHoleList(mapCode, list);
-    db.Exec("insert into Hole(hole) values(?)", {RcdFormat::PointItems(list)});
+    elementRows.emplace_back("insert into Hole(hole) values(?)", RcdFormat::PointItems(list));
     byMap.clear();
     elements.GetChargingPointMap(byMap);
     if (auto found = byMap.find(mapCode); found != byMap.end())
-        db.Exec("insert into Charging(charging) values(?)", {RcdFormat::PointItems(found->second)});
-    db.Exec("insert into DisplayBizEleTyp(displaybizeletyp) values(?)", {maps.GetDisplayBizEleTyp()});
+        elementRows.emplace_back("insert into Charging(charging) values(?)", RcdFormat::PointItems(found->second));
+    elementRows.emplace_back("insert into DisplayBizEleTyp(displaybizeletyp) values(?)", maps.GetDisplayBizEleTyp());
+    for (const auto& [sql, items] : elementRows)
+        if (db.Exec(sql, {items}) != 0)
+            return fail();
 
     std::vector<int> ids;
     elements.GetCurMapRobotIds(ids);
@@ -405,26 +498,43 @@ void CDbModule::WriteOpeningRows()
         elements.GetRobotSize(robotId, size1, size2);
         sizes[robotId] = RcdFormat::SizeText(size1, size2);
     }
-    db.InsertRobotData(sizes);
+    if (db.InsertRobotData(sizes) != static_cast<int>(sizes.size()))
+        return fail();
 
     std::vector<_ROBOT_TASK> tasks;
     elements.GetRobotTaskList(tasks);
-    db.InsertTask(tasks, 1);
+    if (db.InsertTask(tasks, 1) != static_cast<int>(tasks.size()))
+        return fail();
     if (db.CommitTransaction() != 0)
-        db.RollbackTransaction();
+        return fail();
+    for (const _ROBOT_TASK& task : tasks)
+        m_fileTasks[task.iRobotId] = task.strTaskId;
+    return true;
 }
 
-void CDbModule::WriteTick(CLetter& letter, const std::string& playTime)
+bool CDbModule::WriteTick(CLetter& letter, const std::string& playTime)
 {
     CDBHelper& db = *m_pDb;
     const std::vector<_ROBOT_DATA> robots = letter.TakeRobots();
     const std::vector<_ROBOT_PATH> paths = letter.TakePaths();
     const std::vector<_ROBOT_PATH> blockPaths = letter.TakeBlockPaths();
-    const std::map<int, _BOX_DATA> boxes = letter.TakeBoxes();
-    const std::vector<_ROBOT_TASK> tasks = letter.TakeTasks();
+    std::map<int, _BOX_DATA> boxes = letter.TakeBoxes();
+    std::vector<_ROBOT_TASK> tasks = letter.TakeTasks();
+    if (letter.IsResync()) {
+        // Only what the file does not show yet.
+        tasks.erase(std::remove_if(tasks.begin(), tasks.end(),
+                                   [this](const _ROBOT_TASK& task) {
+                                       const auto found = m_fileTasks.find(task.iRobotId);
+                                       return found != m_fileTasks.end() ? found->second == task.strTaskId
+                                                                         : task.strTaskId.empty();
+                                   }),
+                    tasks.end());
+        for (auto it = boxes.begin(); it != boxes.end();)
+            it = it->second.iCount <= 0 && m_fileBoxes.count(it->first) == 0 ? boxes.erase(it) : std::next(it);
+    }
 
     if (db.BeginTransaction() != 0)
-        return;
+        return false;
     std::string seqText;
     if (db.Exec("update config set value = value+1 where name='seq' ") != 0
         || db.Query("select value from config where name='seq'") != 0 || db.GetValue("value", seqText) != 0) {
@@ -432,30 +542,41 @@ void CDbModule::WriteTick(CLetter& letter, const std::string& playTime)
         // stays open for a later stop to lose.
         db.FreeTable();
         db.RollbackTransaction();
-        return;
+        return false;
     }
     db.FreeTable();
     const int seq = std::atoi(seqText.c_str());
 
+    bool whole = true;
     int result = db.Exec("insert into PalyTime(seq, PalyTime) values (?, ?)", {seq, playTime});
-    if (result != 0)
+    if (result != 0) {
         QLOG_ERROR(kLogger, "Sqlite Insert Err: %d", result);
+        whole = false;
+    }
 
     const int robotRows = db.InsertRobot(robots, seq);
-    db.InsertTask(tasks, seq);
+    const int taskRows = db.InsertTask(tasks, seq);
+    whole = whole && robotRows == static_cast<int>(robots.size()) && taskRows == static_cast<int>(tasks.size());
 
+    std::vector<std::pair<int, bool>> boxRows;   // robot, carries boxes
     if (!boxes.empty()) {
         std::unique_ptr<CDBStatement> insert = db.Prepare("insert into box(robotid, count, box, seq) values(?, ?, ?, ?)");
         for (const auto& [robotId, box] : boxes) {
-            if (!insert)
+            if (!insert) {
+                whole = false;
                 break;
+            }
             insert->BindInt(1, robotId);
             insert->BindInt(2, box.iCount);
             insert->BindText(3, RcdFormat::BoxText(box));
             insert->BindInt(4, seq);
             result = insert->StepAndReset();
-            if (result != SQLITE_DONE)
+            if (result != SQLITE_DONE) {
                 QLOG_ERROR(kLogger, "Sqlite Insert Err: %d", result);
+                whole = false;
+            } else {
+                boxRows.emplace_back(robotId, box.iCount > 0);
+            }
         }
     }
 
@@ -480,14 +601,24 @@ void CDbModule::WriteTick(CLetter& letter, const std::string& playTime)
     };
     const int pathRows = insertPaths("insert into path(robotid, path, seq) values(?, ?, ?)", paths);
     const int blockPathRows = insertPaths("insert into blockpath(robotid, path, seq) values(?, ?, ?)", blockPaths);
+    whole = whole && pathRows == static_cast<int>(paths.size()) && blockPathRows == static_cast<int>(blockPaths.size());
 
     if (db.CommitTransaction() != 0) {
         db.RollbackTransaction();
-        return;
+        return false;
     }
     m_robotRows += robotRows;
     m_pathRows += pathRows;
     m_blockPathRows += blockPathRows;
+    for (int i = 0; i < taskRows; ++i)
+        m_fileTasks[tasks[static_cast<std::size_t>(i)].iRobotId] = tasks[static_cast<std::size_t>(i)].strTaskId;
+    for (const auto& [robotId, carries] : boxRows) {
+        if (carries)
+            m_fileBoxes.insert(robotId);
+        else
+            m_fileBoxes.erase(robotId);
+    }
+    return whole;
 }
 
 void CDbModule::CloseFile()

@@ -5,6 +5,10 @@
 // current recording (.rcd) file. A new file begins at every 10-minute boundary of the
 // recording stamp (machine clock + 8 h), when the open file is full, and after a start.
 //
+// A disk slower than the snapshots does not grow the queue without bound: at its bound a
+// snapshot is not taken (logged), and the next one taken carries full lists. So does the
+// one after a snapshot that could not be written.
+//
 // Threads: the GUI thread starts and stops (StartOrStopVedio, IsRecording, SetRecording);
 // the timer thread runs TakeSnapshot; the insert thread alone owns the open file. A stop
 // kills the timer, joins the insert thread, drops the letters still queued and only then
@@ -20,6 +24,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 class CDBHelper;
 
@@ -36,6 +42,8 @@ struct CDbModuleSources
     CElementManage* elements = nullptr;
     std::int64_t fullRobotRows = 480000;            // a file with more rows is full
     std::int64_t fullPathRows = 120000;             // likewise for path and for blockpath
+    int maxQueuedLetters = 20;                      // ten seconds of snapshots
+    std::size_t maxQueuedBytes = 128u << 20;
 };
 
 class CDbModule : public CQueuePool<CLetter*>
@@ -60,12 +68,12 @@ public:
     int Start();
     int Stop();
 
-    void PostLetter(CLetter* letter) { PostItem(letter); }
-    bool WaitLetter(CLetter*& letter) { return WaitItem(letter); }
-    bool PopLetter(CLetter*& letter) { return PopItem(letter); }
+    void PostLetter(CLetter* letter);
+    bool WaitLetter(CLetter*& letter);
+    bool PopLetter(CLetter*& letter);
 
     // Timer thread: builds a snapshot and queues it for the insert thread. Without an
-    // insert thread no snapshot is taken, so nothing piles up.
+    // insert thread, or with the queue at its bound, no snapshot is taken.
     void TakeSnapshot();
     // The snapshot itself: reads the map data and stores what it takes as last recorded.
     CLetter* BuildLetter();
@@ -85,8 +93,11 @@ private:
     bool IsDbFull() const;
     bool CreateRobotPlayerPath();
     static int MakeDirs(const std::string& path);
-    void WriteOpeningRows();
-    void WriteTick(CLetter& letter, const std::string& playTime);
+    // false (nothing written) when a row could not be written.
+    bool WriteOpeningRows();
+    static void RemoveFile(const std::string& path);
+    // false when the tick or a row of it could not be written.
+    bool WriteTick(CLetter& letter, const std::string& playTime);
     void CountRows();
     void CloseFile();
     void DropQueuedLetters();
@@ -106,6 +117,11 @@ private:
     std::atomic<bool> m_bRecording{false};
     std::atomic<bool> m_bStarting{true};
     std::atomic<bool> m_bFirstSnapshot{true};
+    // The next snapshot carries full lists, every task and every box.
+    std::atomic<bool> m_bResync{false};
+    std::atomic<std::size_t> m_queuedBytes{0};
+    // Timer thread: snapshots not taken since the last one taken.
+    int m_iDropped = 0;
     std::atomic<bool> m_bInsertThread{false};
     std::atomic<int> m_iInterval{500};
 
@@ -114,6 +130,9 @@ private:
     std::int64_t m_robotRows = 0;
     std::int64_t m_pathRows = 0;
     std::int64_t m_blockPathRows = 0;
+    // What the open file holds last per robot: its task id, and whether it carries boxes.
+    std::unordered_map<int, std::string> m_fileTasks;
+    std::unordered_set<int> m_fileBoxes;
 };
 
 } // namespace Qarvel

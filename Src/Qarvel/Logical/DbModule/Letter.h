@@ -8,6 +8,7 @@
 
 #include "krt/krt.h"
 
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -26,6 +27,14 @@ public:
     void SetBlockPaths(PathList paths) { Set(m_blockPathLock, m_blockPaths, std::move(paths)); }
     void SetBoxes(BoxMap boxes) { Set(m_boxLock, m_boxes, std::move(boxes)); }
     void SetTasks(TaskList tasks) { Set(m_taskLock, m_tasks, std::move(tasks)); }
+
+    // A letter built after a lost one carries every task and box, for the insert thread to
+    // write what the file does not hold yet. Set before the letter is posted.
+    void SetResync(bool resync) { m_bResync = resync; }
+    bool IsResync() const { return m_bResync; }
+    // About what the letter holds in memory, for the bound of the queue.
+    void SetBytes(std::size_t bytes) { m_bytes = bytes; }
+    std::size_t Bytes() const { return m_bytes; }
 
     // The insert thread takes the parts out of a letter it is about to delete.
     RobotList TakeRobots() { return Take(m_robotLock, m_robots); }
@@ -60,6 +69,8 @@ private:
     PathList m_blockPaths;
     BoxMap m_boxes;
     TaskList m_tasks;
+    bool m_bResync = false;
+    std::size_t m_bytes = 0;
 };
 
 } // namespace Qarvel

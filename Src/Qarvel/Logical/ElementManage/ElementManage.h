@@ -117,6 +117,9 @@ public:
     void SetRecordedBlockPath(int robotId, const _ROBOT_PATH& path);
     void SetRecordedBoxData(int robotId, const _BOX_DATA& box);
     void SetRecordedText(int robotId, const std::string& text);
+    // Every robot's last-recorded copies back to the defaults, their memory let go (the
+    // recorder, when a recording ends).
+    void ForgetRecordedCopies();
     void GetRobotDataListAtPos(std::vector<_ROBOT_DATA>& out, int x, int y);
     int FindRobotByPod(const std::string& text, int& robotId);
 

@@ -179,6 +179,11 @@ void CElementManage::SetRecordedText(int robotId, const std::string& text)
     Store().do_something_to_one(robotId, WriteRecText(text));
 }
 
+void CElementManage::ForgetRecordedCopies()
+{
+    Store().do_something_to_all(ForgetRecorded());
+}
+
 void CElementManage::GetRobotDataListAtPos(std::vector<_ROBOT_DATA>& out, int x, int y)
 {
     std::vector<_ROBOT_TASK> tasks;

@@ -127,7 +127,7 @@ void CMapSwitch::PrepareMap(const std::string& mapCode, int platformType)
     }
 }
 
-void CMapSwitch::OpenConnections(const std::string& mapCode, int platformType, void* owner)
+bool CMapSwitch::OpenConnections(const std::string& mapCode, int platformType, void* owner)
 {
     const CMapData* data = CMapInfoMgr::Instance().GetMapData(mapCode);
     MapConfigInfo config;
@@ -141,9 +141,9 @@ void CMapSwitch::OpenConnections(const std::string& mapCode, int platformType, v
         int pubPort = 80;
         if (TaskPlatformOf(config, address, ctrlPort, pubPort))
             CZmqMgr::Instance().StartMq(address, pubPort, ctrlPort, owner);
-    } else {
-        CTaskMgr::Instance().Init();
+        return false;
     }
+    return true;
 }
 
 } // namespace Qarvel

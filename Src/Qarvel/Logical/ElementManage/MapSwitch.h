@@ -39,9 +39,10 @@ public:
     static void PrepareMap(const std::string& mapCode, int platformType);
 
     // Opens the connection to the map's robot control server, and on platform type 1 to its
-    // task platform server (other types reload the task manager instead). No robot control
-    // connection for a map the map information does not know.
-    static void OpenConnections(const std::string& mapCode, int platformType, void* owner);
+    // task platform server. Other types reload the task manager instead: true tells the
+    // caller to do so (CTaskMgr::Init asks the web service, so the GUI hands it to a call
+    // thread). No robot control connection for a map the map information does not know.
+    static bool OpenConnections(const std::string& mapCode, int platformType, void* owner);
 };
 
 } // namespace Qarvel

@@ -87,7 +87,7 @@ bool LoadDocument(const std::string& fileName, const std::string& passphrase, CM
 {
     std::ifstream file(fileName, std::ios::binary);
     if (!file) {
-        QLOG_ERROR("Qarvel", "Open File Fail.");
+        QLOG_WARN("Qarvel", "Open File Fail.");
         return false;
     }
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

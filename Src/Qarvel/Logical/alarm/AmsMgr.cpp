@@ -43,9 +43,16 @@ bool CAmsMgr::Init()
 {
     LoadAlarmServers();
     LoadAlarmTypes();
-    for (const auto& server : m_mapAmsServer)
-        Qarvel::CZmqMgr::Instance().StartMq(server.second.strAddress, server.second.iPubPort,
-                                            server.second.iCtrlPort, this);
+    // A load run again (after a failed or overdue one) replaces the connections of the last
+    // one: one connection per alarm server, whatever the number of loads.
+    Qarvel::CZmqMgr& zmq = Qarvel::CZmqMgr::Instance();
+    for (const auto& endpoint : m_connected)
+        zmq.CloseMq(endpoint.first, endpoint.second);
+    m_connected.clear();
+    for (const auto& server : m_mapAmsServer) {
+        zmq.StartMq(server.second.strAddress, server.second.iPubPort, server.second.iCtrlPort, this);
+        m_connected.emplace_back(server.second.strAddress, server.second.iPubPort);
+    }
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CAmsMgr : public CObserverableWrap<CAmsMgr, CAlarmManagerObserver>
 {
@@ -53,6 +55,7 @@ private:
     Sources m_sources;
     std::function<std::string(int)> m_robotMapCode;
     std::map<std::string, AmsServerInfo> m_mapAmsServer;
+    std::vector<std::pair<std::string, int>> m_connected;   // address and publish port Init connected to
     std::map<int, std::string> m_mapMainTypeName;
     std::map<int, std::string> m_mapSubTypeName;
 };

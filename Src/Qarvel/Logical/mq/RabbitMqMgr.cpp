@@ -122,7 +122,7 @@ bool CRabbitmqMgr::SetMqInfo(RabbitmqInfoDef info)
 
 int CRabbitmqMgr::StartMq()
 {
-    QLOG_ERROR("Qarvel", "start rabbitmq");
+    QLOG_INFO("Qarvel", "start rabbitmq");
     m_bStop = false;
     std::string host, user, password, exchange, queue;
     int port = 0;
@@ -140,7 +140,7 @@ int CRabbitmqMgr::StartMq()
         if (!m_client)
             m_client = std::make_unique<CRabbitMQ>(host, static_cast<unsigned>(port), user, password);
     }
-    QLOG_ERROR("Qarvel", "rabbitmq info: %s,  %d,  %s, %s, %s", host.c_str(), port, user.c_str(), exchange.c_str(),
+    QLOG_INFO("Qarvel", "rabbitmq info: %s,  %d,  %s, %s, %s", host.c_str(), port, user.c_str(), exchange.c_str(),
                queue.c_str());
     std::lock_guard<std::mutex> lock(m_lock);
     if (!m_thread.joinable())
@@ -220,7 +220,7 @@ bool CRabbitmqMgr::WaitRecv()
         }
         const CExchange exchange(exchangeName, 1, "fanout");
         const CQueue queue(queueName, 1);
-        QLOG_ERROR("Qarvel", "Rabbitmq Connect start");
+        QLOG_INFO("Qarvel", "Rabbitmq Connect start");
         std::unique_lock<std::mutex> clientLock(m_clientLock);
         if (!m_client)
             return false;
@@ -263,7 +263,7 @@ bool CRabbitmqMgr::WaitRecv()
         clientLock.unlock();
         if (m_onConnected)
             m_onConnected();
-        QLOG_ERROR("Qarvel", "Rabbitmq Connect succeed");
+        QLOG_INFO("Qarvel", "Rabbitmq Connect succeed");
         boundQueue = queue.m_name;
         m_bConnected = true;
     }

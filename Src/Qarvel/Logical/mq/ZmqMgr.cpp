@@ -35,14 +35,6 @@ CZmqMgr::CZmqMgr()
 
 CZmqMgr::~CZmqMgr()
 {
-    int timerId = -1;
-    {
-        std::lock_guard<std::mutex> lock(m_listLock);
-        timerId = m_timerId;
-        m_timerId = -1;
-    }
-    if (timerId != -1)
-        KRT_KillTimer(timerId);
     StopMq();
 }
 
@@ -124,11 +116,17 @@ void CZmqMgr::StopMq()
 {
     std::vector<std::shared_ptr<CZmqSub>> closing;
     std::unique_ptr<zmq::context_t> context;
+    int timerId = -1;
     {
         std::lock_guard<std::mutex> lock(m_listLock);
         closing.swap(m_connections);
         context = std::move(m_context);
+        timerId = m_timerId;
+        m_timerId = -1;
     }
+    // The watchdog's timer thread goes first: it walks the connections.
+    if (timerId != -1)
+        KRT_KillTimer(timerId);
     for (auto& connection : closing)
         connection->Fini();
     closing.clear();

@@ -30,6 +30,7 @@ public:
     // Always -1; failures show in the connection's own log lines.
     int StartMq(std::string address, int pubPort, int ctrlPort, void* user);
     void CloseMq(std::string address, int pubPort);
+    // Closes every connection and stops the offline watchdog (a later StartMq starts again).
     void StopMq();
     // 0 when the connection with that control endpoint took the request, -1 otherwise.
     int SendControMsg(std::string& text, std::string address, int ctrlPort);

@@ -250,7 +250,7 @@ bool CTaskMgr::MoveToChanged(TaskTable& table, const std::string& id)
 
 void CTaskMgr::ProcTpsTask(std::string text)
 {
-    QLOG_INFO("Qarvel", "ProcTpsTask: %s", text.c_str());
+    QLOG_DEBUG("Qarvel", "ProcTpsTask: %s", text.c_str());
     Base::CMarkupSTL xml;
     if (!xml.SetDoc(text) || !xml.FindElem("Message"))
         return;
@@ -387,7 +387,7 @@ void CTaskMgr::UpdateTpsTask(PlatTask& r, const std::string& curMapCode, int map
 
 void CTaskMgr::ProcEcsTask(std::string text)
 {
-    QLOG_INFO("Qarvel", "%s", text.c_str());
+    QLOG_DEBUG("Qarvel", "%s", text.c_str());
     Base::CMarkupSTL xml;
     if (!xml.SetDoc(text)) {
         QLOG_ERROR("Qarvel", "ECS task body is not a document, dropped (%zu bytes)", text.size());

@@ -95,7 +95,7 @@ int CTaskMgr::CancelPlatTask(std::string subTaskId, std::string podCode, std::st
     int result = -1;
     if (type == PlatformType_TamselA) {
         const std::string doc = CTpsRequestDoc("TASK_CANCLE_REQ", subTaskId).Text();
-        QLOG_ERROR("Qarvel", "cancel task msg is %s.", doc.c_str());
+        QLOG_INFO("Qarvel", "cancel task msg is %s.", doc.c_str());
         result = SendToTps(doc);
     } else if (IsEcsPlatform(type)) {
         result = Calls().cancelTask(subTaskId, errorText);

@@ -1,23 +1,21 @@
 #include "update/UpdateManager.h"
 
+#include "updater/UpdateLists.h"
+
+#include "base/CodePage.h"
 #include "base/FileUtil.h"
 #include "base/Log.h"
 #include "base/MarkupSTL.h"
 
-#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextCodec>
 #include <QtDebug>
-
-#include <algorithm>
-#include <cctype>
 
 namespace Qarvel {
 
 namespace {
 
-const char* const kServerListName = "filelistTemp.update";
-const char* const kLocalListName = "filelist.update";
 const char* const kFetchedListName = "filelistdown.update";
 // File name of the client of an earlier generation: its lists cannot update this one.
 const char* const kOldClientName = "Qarvel_Client.exe";
@@ -25,10 +23,7 @@ const char* const kServerFolder = "/update/monitor/bin/";
 
 bool SameDigest(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
+    return Update::SameDigest(QString::fromStdString(a), QString::fromStdString(b));
 }
 
 } // namespace
@@ -48,28 +43,20 @@ CUpdateManager::CUpdateManager(std::string programFolder, std::string fetchedLis
 
 bool CUpdateManager::IsSafeFileName(const std::string& name)
 {
-    if (name.empty() || name.front() == '/')
-        return false;
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7f || c == '\\' || c == ':')
-            return false;
-    }
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
-        if (end == std::string::npos)
-            end = name.size();
-        const std::string part = name.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..")
-            return false;
-        start = end + 1;
-    }
-    return true;
+    // The updater applies the same rule: what one leaves out, the other does too.
+    return Update::IsSafeRelativeName(Base::LocalToQString(name));
 }
 
 bool CUpdateManager::ReadList(const std::string& path, FileTable& table, bool checkOldClient, bool& oldClient)
 {
     oldClient = false;
+    // A list is read whole into memory: one of unbounded length is no list.
+    const QFileInfo info(QFile::decodeName(path.c_str()));
+    if (info.exists() && info.size() > Update::kMaxListBytes) {
+        QLOG_ERROR("Qarvel", "List refused: %s is longer than %lld bytes", path.c_str(),
+                   static_cast<long long>(Update::kMaxListBytes));
+        return false;
+    }
     Base::CMarkupSTL xml;
     if (!xml.Load(path) || !xml.FindElem("FileList"))
         return false;
@@ -99,15 +86,26 @@ void CUpdateManager::StartCheck()
     m_serverList.clear();
     m_fetchedList.clear();
     m_downloadList.clear();
+    m_strServerListDigest.clear();
 
     bool oldClient = false;
-    ReadList(m_strProgramFolder + kServerListName, m_serverList, true, oldClient);
+    const std::string serverList = m_strProgramFolder + Update::kServerListName;
+    ReadList(serverList, m_serverList, true, oldClient);
     if (oldClient) {
         QLOG_ERROR("Qarvel", "Update is Old Client");
         m_serverList.clear();
         return;
     }
-    ReadList(m_strProgramFolder + kLocalListName, m_localList, false, oldClient);
+    m_strServerListDigest = FileMd5(serverList);
+    // The updater refused what this list offers: fetching it again would only be refused
+    // again, at every start. A changed list is tried.
+    QString reason;
+    if (Update::IsRefusedUpdate(QFile::decodeName(m_strProgramFolder.c_str()), QString::fromStdString(m_strServerListDigest),
+                                &reason)) {
+        QLOG_ERROR("Qarvel", "Update refused earlier, not fetched again: %s", Base::QStringToLocal(reason).c_str());
+        return;
+    }
+    ReadList(m_strProgramFolder + Update::kInstalledListName, m_localList, false, oldClient);
     ReadList(m_strFetchedListPath, m_fetchedList, false, oldClient);
 
     for (const auto& entry : m_serverList) {
@@ -163,6 +161,12 @@ CUpdateManager::FileTable CUpdateManager::GetServerFileList() const
     return m_serverList;
 }
 
+std::string CUpdateManager::GetServerListDigest() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_strServerListDigest;
+}
+
 bool CUpdateManager::VerifyFetchedFile(const std::string& name, const std::string& filePath) const
 {
     std::string listed;
@@ -196,13 +200,7 @@ std::string CUpdateManager::TempFilePath(const std::string& name) const
 
 std::string CUpdateManager::FileMd5(const std::string& path)
 {
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::string();
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    if (!hash.addData(&file))
-        return std::string();
-    return hash.result().toHex().toStdString();
+    return Update::FileMd5(QFile::decodeName(path.c_str())).toStdString();
 }
 
 bool CUpdateManager::ReadUpdateInfo(const std::string& path, QStringList& notes)
@@ -213,9 +211,12 @@ bool CUpdateManager::ReadUpdateInfo(const std::string& path, QStringList& notes)
         return false;
     QTextCodec* gbk = QTextCodec::codecForName("GBK");
     while (!file.atEnd()) {
+        // Each note keeps its line end, as a text-mode read gives it ("\n").
         QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
+        if (line.endsWith("\r\n")) {
+            line.chop(2);
+            line.append('\n');
+        }
         if (line.contains("HTTP Status 404")) {
             notes.clear();
             QLOG_ERROR("Qarvel", "DownLoad UpdateInfo.txt Err, Sever has not UpdateInfo.txt");

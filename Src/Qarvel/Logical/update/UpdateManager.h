@@ -13,13 +13,16 @@
 // the text is the name relative to the program folder, the attribute md5 the file's MD5.
 //
 // Every file comes from the server over plain HTTP, so nothing it names is trusted: a name
-// that could leave the program folder is refused, and a fetched file only counts once its
-// own MD5 equals the one the server listed.
+// the updater's name rule leaves out (one that could leave the program folder, a hidden or a
+// settings file) is neither fetched nor counted, and a fetched file only counts once its own
+// MD5 equals the one the server listed. A server list whose update the updater refused is
+// not fetched again; a new list from the server is.
 //
 // The check runs on the update window's threads: the state sits behind one lock and is
 // handed out as copies.
 
 #include <QStringList>
+#include <QtGlobal>
 
 #include <map>
 #include <mutex>
@@ -34,6 +37,9 @@ public:
 
     // Value of a download-list entry whose file was already fetched with the listed MD5.
     static const char* const kAlreadyFetched;   // "DownLoad"
+    // Longest release notes and program file fetched; the lists' bound is the updater's.
+    static constexpr qint64 kMaxNotesBytes = 1024 * 1024;
+    static constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
 
     // The checker of the running program's folder.
     static CUpdateManager& Instance();
@@ -53,6 +59,8 @@ public:
     FileTable GetUpdateFileList() const;
     // Copy of the server list of the last check.
     FileTable GetServerFileList() const;
+    // MD5 of the server list file of the last check (names the update towards the updater).
+    std::string GetServerListDigest() const;
 
     // True when the fetched file at filePath is the file the server listed under name:
     // its MD5 equals the listed one (letter case aside). Logs a refusal.
@@ -63,8 +71,7 @@ public:
     std::string TempFilePath(const std::string& name) const;  // "<program folder>Temp/<name>"
     std::string ProgramFolder() const { return m_strProgramFolder; }
 
-    // A name the lists may use: relative, "/"-separated, no empty, "." or ".." part, no
-    // backslash and no control character.
+    // A name the lists may use: the updater's name rule (Update::IsSafeRelativeName).
     static bool IsSafeFileName(const std::string& name);
 
     // MD5 of a file's bytes as lower-case hex; empty when it cannot be read.
@@ -87,6 +94,7 @@ private:
     FileTable m_serverList;
     FileTable m_fetchedList;
     FileTable m_downloadList;
+    std::string m_strServerListDigest;
     int m_nUpdateCount = 0;
 };
 

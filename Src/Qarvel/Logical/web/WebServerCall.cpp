@@ -9,6 +9,8 @@ namespace {
 
 // Created and deleted by the GUI thread; read by the loading and call threads too.
 std::atomic<CWebServerCall*> g_instance{nullptr};
+std::atomic<CWebServerCall*> g_commands{nullptr};
+std::atomic<int> g_pending{0};
 
 void RegisterTypes()
 {
@@ -21,15 +23,26 @@ void RegisterTypes()
 
 } // namespace
 
-CWebServerCall* CWebServerCall::Instance()
+CWebServerCall::CWebServerCall() : m_home(std::make_unique<QObject>())
 {
-    CWebServerCall* call = g_instance.load();
+    // Whichever thread makes the call object, the answers are delivered on the GUI thread.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        m_home->moveToThread(app->thread());
+}
+
+CWebServerCall::~CWebServerCall() = default;
+
+namespace {
+
+CWebServerCall* Started(std::atomic<CWebServerCall*>& slot, CWebServerCall* (*make)())
+{
+    CWebServerCall* call = slot.load();
     if (call)
         return call;
     RegisterTypes();
-    call = new CWebServerCall();
+    call = make();
     CWebServerCall* expected = nullptr;
-    if (!g_instance.compare_exchange_strong(expected, call)) {
+    if (!slot.compare_exchange_strong(expected, call)) {
         delete call;   // another thread made it first
         return expected;
     }
@@ -38,9 +51,9 @@ CWebServerCall* CWebServerCall::Instance()
     return call;
 }
 
-void CWebServerCall::DeleteInstance()
+void Stopped(std::atomic<CWebServerCall*>& slot)
 {
-    CWebServerCall* call = g_instance.exchange(nullptr);
+    CWebServerCall* call = slot.exchange(nullptr);
     if (!call)
         return;
     if (call->isRunning()) {
@@ -48,6 +61,35 @@ void CWebServerCall::DeleteInstance()
         call->wait();
     }
     delete call;
+}
+
+} // namespace
+
+CWebServerCall* CWebServerCall::Make()
+{
+    return new CWebServerCall();
+}
+
+CWebServerCall* CWebServerCall::Instance()
+{
+    return Started(g_instance, &CWebServerCall::Make);
+}
+
+CWebServerCall* CWebServerCall::Commands()
+{
+    return Started(g_commands, &CWebServerCall::Make);
+}
+
+void CWebServerCall::DeleteInstance()
+{
+    Stopped(g_commands);
+    Stopped(g_instance);
+    g_pending = 0;   // answers not handed over are dropped with the threads
+}
+
+int CWebServerCall::Pending(int change)
+{
+    return g_pending.fetch_add(change) + change;
 }
 
 bool CWebServerCall::Init(int mode)

@@ -63,7 +63,7 @@ void CZorC::ProcRobotPath(const char* data, int length)
         LogRefused("ProcRobotPath", result, length);
         return;
     }
-    ZOR_LOG_INFO("CZorC", "ProcRobotPath", "reveive zor msg is [RobotPathMsg] mapcode:%s  nRobotId:%d  nPathCount:%d",
+    ZOR_LOG_DEBUG("CZorC", "ProcRobotPath", "reveive zor msg is [RobotPathMsg] mapcode:%s  nRobotId:%d  nPathCount:%d",
                  path.strMapCode.c_str(), path.iRobotId, announced);
     CRobotDrops drops("RobotPathMsg");
     VisitKnownRobot(path.iRobotId, WritePath(path), drops);
@@ -78,7 +78,7 @@ void CZorC::ProcRobotValidNum(const char* data, int length)
         LogRefused("ProcRobotValidNum", result, length);
         return;
     }
-    ZOR_LOG_INFO("CZorC", "ProcRobotValidNum", "reveive zor msg is [ValidRobotsMsg] mapcode:%s  nValue:%d",
+    ZOR_LOG_DEBUG("CZorC", "ProcRobotValidNum", "reveive zor msg is [ValidRobotsMsg] mapcode:%s  nValue:%d",
                  mapCode.c_str(), value);
 }
 
@@ -97,15 +97,15 @@ void CZorC::ProcZorTask(const char* data, int length)
     std::shared_ptr<CTaskInfo> task;
     switch (head.taskType) {
     case 2:
-        ZOR_LOG_INFO("CZorC", "ProcZorTask", "Recv Msg: TASK_MOVE_GOOD");
+        ZOR_LOG_DEBUG("CZorC", "ProcZorTask", "Recv Msg: TASK_MOVE_GOOD");
         task = std::make_shared<CWayBillTask>();
         break;
     case 3:
-        ZOR_LOG_INFO("CZorC", "ProcZorTask", "Recv Msg: TASK_MOVE_ROBOT");
+        ZOR_LOG_DEBUG("CZorC", "ProcZorTask", "Recv Msg: TASK_MOVE_ROBOT");
         task = std::make_shared<CMoveRobot>();
         break;
     case 4:
-        ZOR_LOG_INFO("CZorC", "ProcZorTask", "Recv Msg: TASK_CHARGE");
+        ZOR_LOG_DEBUG("CZorC", "ProcZorTask", "Recv Msg: TASK_CHARGE");
         task = std::make_shared<CChargeMsg>();
         break;
     default:

@@ -113,13 +113,13 @@ void ReadBox(Reader& xml, _BOX_DATA& box)
     xml.OutOfElem();
 }
 
-// Every status is logged whole at Info. Looking the logger up by name for each of them
+// Every status is logged whole at Debug. Looking the logger up by name for each of them
 // costs as much as reading the status, so the level is checked on a logger kept here; the
 // record itself is written as every other record is.
-bool StatusLoggedAtInfo()
+bool StatusLoggedAtDebug()
 {
     static const log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Qarvel");
-    return logger->isInfoEnabled();
+    return logger->isDebugEnabled();
 }
 
 // Reads the status from the reader standing on Message/Type and stores it.
@@ -235,7 +235,7 @@ void RobotStatus(const CZorDialect& dialect, const char* data, int length)
     }
     pugi::xml_document doc;
     if (!CMsgDispatcher::ParseDocument(doc, data, std::strlen(data))) {
-        ZOR_LOG_INFO(dialect.adapter, "ProcRobotStatus", "%s", data);
+        ZOR_LOG_DEBUG(dialect.adapter, "ProcRobotStatus", "%s", data);
         return;
     }
     CReceivedMsg msg;
@@ -262,8 +262,8 @@ void RobotStatusMsg(const CZorDialect& dialect, const CReceivedMsg& msg)
         RobotStatus(dialect, msg.text, msg.length);
         return;
     }
-    if (StatusLoggedAtInfo())
-        ZOR_LOG_INFO(dialect.adapter, "ProcRobotStatus", "%s", msg.text);
+    if (StatusLoggedAtDebug())
+        ZOR_LOG_DEBUG(dialect.adapter, "ProcRobotStatus", "%s", msg.text);
     if (!msg.message || !msg.type)
         return;
     CDocReader xml(*msg.doc, msg.message, msg.type);
@@ -304,7 +304,7 @@ void RobotOffLine(const CZorDialect& dialect, const char* data)
         ZOR_LOG_ERROR(dialect.adapter, "ProcRobotOffLine", "ProcRobotOffLine chMsg is null!");
         return;
     }
-    ZOR_LOG_INFO(dialect.adapter, "ProcRobotOffLine", "%s", data);
+    ZOR_LOG_DEBUG(dialect.adapter, "ProcRobotOffLine", "%s", data);
     Base::CMarkupSTL xml;
     std::string mapCode;
     if (!OpenMessage(xml, data) || !FindText(xml, "MapCode", mapCode) || !xml.FindElem("Robots"))
@@ -344,7 +344,7 @@ void ZorTask(const CZorDialect& dialect, const char* data)
         ZOR_LOG_ERROR(dialect.adapter, "ProcZorTask", "ProcZorTask chMsg is null!");
         return;
     }
-    ZOR_LOG_INFO(dialect.adapter, "ProcZorTask", "%s", data);
+    ZOR_LOG_DEBUG(dialect.adapter, "ProcZorTask", "%s", data);
     Base::CMarkupSTL xml;
     _ROBOT_TASK task;
     if (!OpenMessage(xml, data))
@@ -432,7 +432,7 @@ void BlockCell(const CZorDialect& dialect, const char* data)
         CElementManage::Instance().SetAreaBlocks(areas);
     xml.OutOfElem();
     if (cells.iRobotId > 0) {
-        ZOR_LOG_INFO(dialect.adapter, "ProBlockCell", "%s", data);
+        ZOR_LOG_DEBUG(dialect.adapter, "ProBlockCell", "%s", data);
         CRobotDrops drops("BLOCK_CELL");
         if (cells.iRobotId == kMapBlockRobotId)
             CRobotHash::Instance().do_something_to_one(cells.iRobotId, WriteBlockPath(cells));

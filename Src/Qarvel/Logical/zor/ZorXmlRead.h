@@ -19,6 +19,28 @@
 namespace Qarvel {
 namespace ZorXml {
 
+// std::atoi, with the common case read here: a sign or none and at most nine digits, which
+// cannot overflow. Anything else (blanks in front, longer numbers, no number) is left to
+// atoi itself, so every text gives what atoi gives. A status carries twenty numbers, and the
+// library's conversion costs as much as finding their elements.
+inline int AtoiText(const char* text)
+{
+    const char* at = text;
+    const bool negative = *at == '-';
+    if (*at == '-' || *at == '+')
+        ++at;
+    int value = 0;
+    int digits = 0;
+    while (digits < 9 && *at >= '0' && *at <= '9') {
+        value = value * 10 + (*at - '0');
+        ++at;
+        ++digits;
+    }
+    if (digits == 0 || (*at >= '0' && *at <= '9'))
+        return std::atoi(text);
+    return negative ? -value : value;
+}
+
 class CDocReader
 {
 public:
@@ -93,14 +115,14 @@ public:
     int GetDataInt() const
     {
         if (const char* single = SingleText())
-            return std::atoi(single);
-        return std::atoi(GetData().c_str());
+            return AtoiText(single);
+        return AtoiText(GetData().c_str());
     }
 
     std::string GetAttrib(const char* name) const { return IsNullNode(m_main) ? "" : m_main.attribute(name).value(); }
     int GetAttribInt(const char* name) const
     {
-        return IsNullNode(m_main) ? 0 : std::atoi(m_main.attribute(name).value());
+        return IsNullNode(m_main) ? 0 : AtoiText(m_main.attribute(name).value());
     }
 
 private:
@@ -135,7 +157,7 @@ private:
 
 inline int ToInt(const std::string& text)
 {
-    return std::atoi(text.c_str());
+    return AtoiText(text.c_str());
 }
 
 inline int DataInt(const Base::CMarkupSTL& xml)

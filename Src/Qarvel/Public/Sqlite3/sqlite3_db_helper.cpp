@@ -138,18 +138,23 @@ int CDBHelper::CreatDB(const char* path)
 
 int CDBHelper::RunSchema()
 {
-    sqlite_exec("begin transaction");
     Base::CMarkupSTL xml;
     if (!xml.Load(m_strSchemaFile) || !xml.FindElem("Sql")) {
         QLOG_ERROR(kLogger, "schema file %s cannot be read", m_strSchemaFile.c_str());
         return -1;
     }
+    // A table that exists already is the normal outcome on an existing file; any other
+    // failure (a full disk) leaves a file without its tables, which is no recording.
+    if (Run("begin transaction", nullptr) != 0)
+        return -1;
     xml.IntoElem();
-    while (xml.FindElem("Item"))
-        sqlite_exec(xml.GetAttrib("sql").c_str());
+    while (xml.FindElem("Item")) {
+        bool exists = false;
+        if (Run(xml.GetAttrib("sql").c_str(), &exists) != 0 && !exists)
+            return -1;
+    }
     xml.OutOfElem();
-    sqlite_exec("commit transaction");
-    return 0;
+    return Run("commit transaction", nullptr) == 0 ? 0 : -1;
 }
 
 int CDBHelper::Close()
@@ -186,6 +191,13 @@ int CDBHelper::Exec(const char* sql)
 
 int CDBHelper::sqlite_exec(const char* sql)
 {
+    return Run(sql, nullptr);
+}
+
+int CDBHelper::Run(const char* sql, bool* schemaOutcome)
+{
+    if (schemaOutcome)
+        *schemaOutcome = false;
     if (!m_pHDb) {
         QLOG_ERROR(kLogger, "m_pHDb == NULL");
         return -1;
@@ -204,8 +216,12 @@ int CDBHelper::sqlite_exec(const char* sql)
     }
     if (!message)
         return -1;
-    if (!IsSchemaOutcome(message))
+    if (IsSchemaOutcome(message)) {
+        if (schemaOutcome)
+            *schemaOutcome = true;
+    } else {
         QLOG_ERROR(kLogger, "sqlite_exex sql: %s fail, reason: %s", sql, message);
+    }
     sqlite3_free(message);
     return -1;
 }

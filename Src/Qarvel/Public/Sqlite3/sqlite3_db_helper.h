@@ -73,8 +73,8 @@ public:
 
     // Opens or creates the file at `path` (UTF-8) and runs the schema file on it in one
     // transaction. 0 on success; -1 (no open handle left) when the file cannot be opened,
-    // is not a database, or the schema file cannot be loaded. A file that is not a
-    // database is left as it is.
+    // is not a database, the schema file cannot be loaded, or a table cannot be made. A
+    // file that is not a database is left as it is.
     int CreatDB(const char* path);
     int Close();
     bool IsOpen() const { return m_pHDb != nullptr; }
@@ -122,6 +122,9 @@ public:
 
 private:
     int RunSchema();
+    // sqlite_exec; schemaOutcome (when given) tells a failure because the table or column
+    // exists already.
+    int Run(const char* sql, bool* schemaOutcome);
 
     sqlite3* m_pHDb = nullptr;
     char** m_pResult = nullptr;

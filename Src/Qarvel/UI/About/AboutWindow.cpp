@@ -69,10 +69,9 @@ CAboutWindow::CAboutWindow(QWidget* parent) : QWidget(parent)
     AskPlatformVersion();
 }
 
-CAboutWindow::~CAboutWindow()
-{
-    m_watcher.waitForFinished();
-}
+// A question still out is not waited for: it holds only its own copy of the query, and
+// its answer goes nowhere once the watcher is gone.
+CAboutWindow::~CAboutWindow() = default;
 
 void CAboutWindow::BuildForm()
 {

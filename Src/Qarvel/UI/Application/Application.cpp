@@ -12,9 +12,12 @@
 
 #include "BasicParamManage/XmlParamOperate.h"
 #include "LoginManage/LoginManage.h"
+#include "NetworkAccessManager/NetworkAccessManager.h"
 #include "mq/RabbitMqMgr.h"
+#include "mq/ZmqMgr.h"
 #include "web/WebServerCall.h"
 
+#include "base/CodePage.h"
 #include "base/DumpUtil.h"
 #include "base/FileUtil.h"
 #include "base/Log.h"
@@ -26,6 +29,7 @@
 #include "toolkit/Core/TextCodec.h"
 #include "toolkit/Dialog/WaitWatcher.h"
 #include "toolkit/Dialog/WarnDialog.h"
+#include "webservice/WebServer.h"
 
 #include <QDesktopWidget>
 #include <QDir>
@@ -37,6 +41,7 @@
 #include <QStyleFactory>
 #include <QTextCodec>
 #include <QThread>
+#include <QThreadPool>
 #include <QTranslator>
 #include <QVariant>
 
@@ -121,7 +126,13 @@ CStartupHooks CApplication::DefaultHooks()
             return true;
         }
         CUpdateWindow window(nullptr);
-        if (!window.IsNeedUpdate())
+        // Start-up waits for the check as it waits for the base data: the window stays
+        // hidden unless there is an update.
+        int need = -1;
+        window.IsNeedUpdate([&need](bool yes) { need = yes ? 1 : 0; });
+        while (need < 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (need == 0)
             return true;
         window.StartUpdate();
         return window.exec() == QDialog::Accepted;
@@ -149,6 +160,7 @@ bool CApplication::Init()
     qputenv("QARVEL_PROGRAM_DIR", QByteArray::fromStdString(Base::FileUtil::GetCurExeDir()));
     const std::string logConfig = Base::FileUtil::GetCurExeDir() + "qarvel.log4cxx.properties";
     Base::CSingleton<Base::CLog>::Instance().InitLog(logConfig.c_str());
+    FinishInterruptedUpdate(QCoreApplication::applicationDirPath());
 
     LoadSkin();
     LoadStyle();
@@ -183,14 +195,13 @@ void CApplication::UnInit()
     if (m_bUnInitDone)
         return;
     m_bUnInitDone = true;
-    Base::CSingleton<Base::CMessageLoopForNotify>::Instance().Stop();
+    // Nothing the threads use goes before they have ended: the log last of all.
+    StopThreads();
     if (CApplicationNativeEventFilter* filter = CApplicationNativeEventFilter::Instance()) {
         removeNativeEventFilter(filter);
         removeEventFilter(filter);
     }
-    CWebServerCall::Instance()->UnInit();
-    CWebServerCall::DeleteInstance();
-    CAMX_Cleanup();
+    WS_Fini();
     UninitGui();
     QLOG_INFO("Qarvel", "UnInit.");
     Base::CSingleton<Base::CLog>::Instance().UninitLog();
@@ -198,12 +209,24 @@ void CApplication::UnInit()
 
 void CApplication::StopThreads()
 {
+    // Those that start others first (the window's disk check and recording; the login, which
+    // hands the broker its account; the loader, which connects to the alarm servers), then
+    // those that bring work in (the server connections, the broker), then those that carry
+    // it out (the pool, the web-service calls, the notification loop), the cameras last.
+    if (m_pMainWindow)
+        m_pMainWindow->StopThreads();
     m_pLoginWindow.reset();   // ends the login thread
-    CRabbitmqMgr::Instance().StopMq();
     if (m_pStartup)
         m_pStartup->StopLoader();
+    CZmqMgr::Instance().StopMq();
+    CRabbitmqMgr::Instance().StopMq();
     if (QarvelGUIToolKit::CWaitWatcher* watcher = QarvelGUIToolKit::CWaitWatcher::Instance())
         watcher->WaitForPendingWork();
+    QThreadPool::globalInstance()->waitForDone();
+    CWebServerCall::DeleteInstance();
+    CNetworkAccessManager::DestroyInstance();   // ends the file transfer thread
+    Base::CSingleton<Base::CMessageLoopForNotify>::Instance().Stop();
+    CAMX_Cleanup();
 }
 
 void CApplication::OnAboutToQuit()
@@ -347,6 +370,22 @@ bool CApplication::EmptyFolder(const QString& path)
     return true;
 }
 
+Update::InstallResult CApplication::FinishInterruptedUpdate(const QString& programFolder)
+{
+    // An updater cut short left the folder half-installed: finished (or rolled back) here,
+    // before the skins and plug-ins are loaded from it and before the update check reads
+    // the installed list. One that never began is dropped; the check fetches it again.
+    Update::InstallOptions options;
+    options.installHanded = false;
+    options.waitForFolder = false;
+    const Update::InstallResult result = Update::CompleteInstall(programFolder, options);
+    if (!result.installed.isEmpty())
+        QLOG_ERROR("Qarvel", "An interrupted update was finished: %d files", static_cast<int>(result.installed.size()));
+    else if (!result.reason.isEmpty())
+        QLOG_ERROR("Qarvel", "An interrupted update: %s", Base::QStringToLocal(result.reason).c_str());
+    return result;
+}
+
 bool CApplication::RefreshUpdater(const QString& programFolder, const std::function<void(int)>& pauseMs)
 {
     const QString tempFolder = programFolder + QStringLiteral("/Temp");
@@ -370,13 +409,7 @@ bool CApplication::RefreshUpdater(const QString& programFolder, const std::funct
 
 bool CApplication::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        if (Qarvel::HandleBeforeDelivery(receiver, event))
-            return true;
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        return false;
-    }
+    return Qarvel::DeliverEvent("Qarvel", receiver, event, [&] { return QApplication::notify(receiver, event); });
 }
 
 } // namespace Qarvel

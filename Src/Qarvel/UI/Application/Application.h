@@ -7,6 +7,7 @@
 #include "Application/Startup.h"
 
 #include "toolkit/Application/SingleApplication.h"
+#include "updater/UpdateInstaller.h"
 
 #include <QPointer>
 
@@ -31,9 +32,11 @@ public:
 
     // The start-up: true when the base data are loaded and the main window may be built.
     bool Init();
-    // The tear-down; runs once (after a failed start-up, or when the event loop ends).
+    // The tear-down; runs once (after a failed start-up, when the event loop ends, or when
+    // the display is lost): the threads first, the log last.
     void UnInit();
-    // Ends the program's own threads in order, before the process ends.
+    // Ends the program's own threads in order, before anything they use goes; every way out
+    // of the program passes here. Safe to call again.
     void StopThreads();
 
     QWidget* GetMainWindow() const;
@@ -53,6 +56,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
     static void WrapText(QString& text, const QFont& font, int maxWidth);
     static bool EmptyFolder(const QString& path);
+
+    // Finishes (or rolls back) an install that an updater left half-done in programFolder;
+    // drops one handed over but never begun. Start-up, before anything is loaded from there.
+    static Update::InstallResult FinishInterruptedUpdate(const QString& programFolder);
 
     // Puts an updater waiting in "Temp" in place of the program folder's one: at most five
     // copies, `pauseMs` apart; the first success empties "Temp". True when it was replaced.

@@ -1,13 +1,19 @@
 #include "Application/ApplicationEvents.h"
 
+#include "base/Log.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QMetaEnum>
 #include <QString>
 #include <QStringList>
 #include <QToolTip>
 #include <QVariant>
 #include <QWidget>
+
+#include <exception>
+#include <string>
 
 namespace Qarvel {
 
@@ -63,6 +69,37 @@ bool HandleBeforeDelivery(QObject* receiver, QEvent* event)
         for (QWidget* widget = static_cast<QWidget*>(receiver); widget; widget = widget->parentWidget())
             if (!widget->testAttribute(Qt::WA_Mapped))
                 widget->setAttribute(Qt::WA_Mapped);
+    }
+    return false;
+}
+
+namespace {
+
+// "ClassName \"objectName\"" of the receiver, and the event's type by name and number.
+std::string DescribeDelivery(QObject* receiver, QEvent* event)
+{
+    std::string where = receiver ? receiver->metaObject()->className() : "no receiver";
+    if (receiver && !receiver->objectName().isEmpty())
+        where += " \"" + receiver->objectName().toStdString() + "\"";
+    const int type = event ? static_cast<int>(event->type()) : -1;
+    const char* name = event ? QMetaEnum::fromType<QEvent::Type>().valueToKey(type) : nullptr;
+    return where + ", event " + (name ? name : "user") + " (" + std::to_string(type) + ")";
+}
+
+} // namespace
+
+bool DeliverEvent(const char* logger, QObject* receiver, QEvent* event, const std::function<bool()>& deliver)
+{
+    try {
+        if (HandleBeforeDelivery(receiver, event))
+            return true;
+        return deliver();
+    } catch (const std::exception& e) {
+        QLOG_ERROR(logger, "exception escaped the delivery to %s: %s", DescribeDelivery(receiver, event).c_str(),
+                   e.what());
+    } catch (...) {
+        QLOG_ERROR(logger, "exception escaped the delivery to %s: not a standard exception",
+                   DescribeDelivery(receiver, event).c_str());
     }
     return false;
 }

@@ -2,6 +2,9 @@
 // What the client and the player do with every event before Qt delivers it: long tool tips
 // are wrapped, a control without a tool tip shows its own text as one, font changes of the
 // application are ignored, and a widget is marked mapped before it receives anything.
+// An exception that escapes a delivery is logged and goes no further.
+
+#include <functional>
 
 class QEvent;
 class QFont;
@@ -15,5 +18,10 @@ void WrapToolTipText(QString& text, const QFont& font, int maxWidth);
 
 // True when the event has been handled here and must not be delivered.
 bool HandleBeforeDelivery(QObject* receiver, QEvent* event);
+
+// The application objects' notify: HandleBeforeDelivery, then deliver (Qt's own notify). An
+// exception escaping either is logged to the logger with what it was, the event and its
+// receiver, and the event counts as not handled.
+bool DeliverEvent(const char* logger, QObject* receiver, QEvent* event, const std::function<bool()>& deliver);
 
 } // namespace Qarvel

@@ -1,13 +1,31 @@
 #include "Application/ScreenshotTimer.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QPixmap>
+#include <QSaveFile>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstring>
 
 namespace Qarvel {
+
+namespace {
+
+// The pixels the window last painted, when its backing store keeps them in an image.
+const QImage* ShownImage(QWidget* window)
+{
+    QBackingStore* store = window->isWindow() && window->isVisible() ? window->backingStore() : nullptr;
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    const auto* shown = static_cast<const QImage*>(device);
+    return shown->depth() % 8 == 0 ? shown : nullptr;
+}
+
+} // namespace
 
 CScreenshotTimer::CScreenshotTimer(QWidget* window, const QStringList& arguments, const QString& prefix,
                                    std::function<QString()> suffix)
@@ -23,6 +41,17 @@ CScreenshotTimer::CScreenshotTimer(QWidget* window, const QStringList& arguments
         m_reported = arguments.at(reportAt + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const int every = arguments.indexOf(QStringLiteral("--screenshot-every"));
     const int seconds = every > 0 && every + 1 < arguments.size() ? qMax(1, arguments.at(every + 1).toInt()) : 3;
+    m_writer.setMaxThreadCount(1);   // pictures are written and announced in order
+    // The first picture's pixels are made ready by the worker.
+    if (const QImage* shown = ShownImage(m_window)) {
+        const QSize size = m_window->size() * shown->devicePixelRatio();
+        const QImage::Format format = shown->format();
+        m_writer.start([this, size, format] {
+            QImage spare(size, format);
+            spare.fill(0);
+            GiveBack(std::move(spare));
+        });
+    }
     connect(&m_timer, &QTimer::timeout, this, &CScreenshotTimer::TakeOne);
     m_timer.start(seconds * 1000);
 }
@@ -31,8 +60,9 @@ void CScreenshotTimer::TakeOne()
 {
     const QString path =
         QStringLiteral("%1/%2-%3.png").arg(m_folder, m_prefix).arg(++m_count, 3, 10, QLatin1Char('0'));
-    if (!m_window->grab().save(path))
-        return;
+    QImage picture = Picture();
+    // What the announcement tells is read now, as the picture shows it (widgets are read on
+    // this thread only).
     QString extra;
     if (!m_reported.isEmpty()) {
         for (QWidget* widget : QApplication::allWidgets()) {
@@ -49,8 +79,47 @@ void CScreenshotTimer::TakeOne()
     }
     if (m_suffix)
         extra += QStringLiteral(" ") + m_suffix();
-    std::printf("screenshot %s%s\n", qUtf8Printable(path), qUtf8Printable(extra));
-    std::fflush(stdout);
+    m_writer.start([this, picture = std::move(picture), path, extra]() mutable {
+        // Written under a temporary name and renamed when complete: a reader never finds
+        // half a picture, even when the program ends while one is written.
+        QSaveFile file(path);
+        const bool written = file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
+        GiveBack(std::move(picture));
+        if (!written)
+            return;
+        std::printf("screenshot %s%s\n", qUtf8Printable(path), qUtf8Printable(extra));
+        std::fflush(stdout);
+    });
+}
+
+QImage CScreenshotTimer::Picture()
+{
+    const QImage* shown = ShownImage(m_window);
+    if (!shown)
+        return m_window->grab().toImage();
+    const qreal ratio = shown->devicePixelRatio();
+    const QRect area = QRect(QPoint(0, 0), m_window->size() * ratio) & shown->rect();
+    if (area.isEmpty())
+        return m_window->grab().toImage();
+    QImage picture;
+    {
+        std::lock_guard<std::mutex> lock(m_spareLock);
+        picture = std::move(m_spare);
+        m_spare = QImage();
+    }
+    if (picture.size() != area.size() || picture.format() != shown->format() || !picture.isDetached())
+        picture = QImage(area.size(), shown->format());
+    const std::size_t rowBytes = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(shown->depth() / 8);
+    for (int y = 0; y < area.height(); ++y)
+        std::memcpy(picture.scanLine(y), shown->constScanLine(y), rowBytes);
+    picture.setDevicePixelRatio(ratio);
+    return picture;
+}
+
+void CScreenshotTimer::GiveBack(QImage picture)
+{
+    std::lock_guard<std::mutex> lock(m_spareLock);
+    m_spare = std::move(picture);
 }
 
 } // namespace Qarvel

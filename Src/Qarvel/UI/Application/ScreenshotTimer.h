@@ -5,13 +5,22 @@
 // "NAME=X,Y,WIDTH,HEIGHT" (screen coordinates) for each shown widget whose object name
 // --report-widgets NAME,NAME,... lists, and last by what the program adds to the line; a
 // program test finds and clicks the widgets by their names that way.
+//
+// The picture is the window as last painted, copied on the GUI thread from its backing
+// store (a millisecond or two; a grab would paint the whole window again, the map included);
+// encoding and writing the PNG (100 ms and more for a full screen) run on a worker of the
+// timer's own, one picture after another, and the announcement follows the written file.
+// Destroying the timer waits for the picture being written.
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
+#include <mutex>
 
 class QWidget;
 
@@ -29,6 +38,10 @@ public:
 
 private:
     void TakeOne();
+    // The window as last painted, copied into the spare pixels when they fit.
+    QImage Picture();
+    // Worker: the pixels of a written picture serve the next one.
+    void GiveBack(QImage picture);
 
     QWidget* m_window;
     QString m_folder;
@@ -37,6 +50,12 @@ private:
     std::function<QString()> m_suffix;
     QTimer m_timer;
     int m_count = 0;
+    // Pixels for the next picture, touched already: the written picture's, or made ready by
+    // the worker at the start (a fresh image of a full screen costs the GUI thread more in
+    // page faults than the copy itself).
+    std::mutex m_spareLock;
+    QImage m_spare;
+    QThreadPool m_writer;   // last: goes first, waiting for the picture it writes
 };
 
 } // namespace Qarvel

@@ -3,7 +3,7 @@
 #include "DisplayBoardControl.h"
 #include "ElementManage/ElementManage.h"
 #include "MaintainControl/MaintainControl.h"
-#include "MapLibBinding/EmapSignalMapLib.h"
+#include "MapPanel/EmapSignalMapLib.h"
 #include "SignalControlMrg.h"
 #include "alarm/AmsMgr.h"
 #include "robot/robot_hash/RobotHash.h"

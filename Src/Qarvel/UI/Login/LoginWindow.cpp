@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,7 +204,12 @@ void CLoginWindow::BuildForm()
     setObjectName(QStringLiteral("CLoginWindow"));
     resize(650, 516);
     m_pLabelBackground = NamedLabel("m_pLabelBackground", this);
-    QHBoxLayout* panels = new QHBoxLayout(this);
+    // The background fills the window behind the two panels (the window itself is clear).
+    QGridLayout* window = new QGridLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->addWidget(m_pLabelBackground, 0, 0);
+    QHBoxLayout* panels = new QHBoxLayout();
+    window->addLayout(panels, 0, 0);
     panels->setObjectName(QStringLiteral("horizontalLayout_9"));
     panels->setContentsMargins(0, 3, 20, 3);
 

@@ -12,6 +12,7 @@
 #include "MainWindow/WindowTitle.h"
 #include "MapPanel/MapEditModeWidget.h"
 #include "MapPanel/MapEventMrg.h"
+#include "MapPanel/MapLibCalls.h"
 #include "MapPanel/MapWidget.h"
 #include "Monitor/DeviceList/DeviceDetailsWidget.h"
 #include "Monitor/MonitorWidget.h"
@@ -31,7 +32,6 @@
 
 #include "base/Log.h"
 #include "krt/krt_timer.h"
-#include "maplib/Emap.h"
 #include "toolkit/Core/PathUtil.h"
 #include "toolkit/Core/ScreenUtil.h"
 #include "toolkit/Dialog/HoverDialog.h"
@@ -156,11 +156,16 @@ CMainWindow::~CMainWindow()
     }
 }
 
-void CMainWindow::StopEverything()
+void CMainWindow::StopThreads()
 {
     KillOnTimeThread();
     if (CDbModule::Instance().IsRecording())
         CDbModule::Instance().StartOrStopVedio(false);
+}
+
+void CMainWindow::StopEverything()
+{
+    StopThreads();
     delete m_pMapTitle;    // no live update reaches the map library after it is gone
     m_pMapTitle = nullptr;
     delete m_pMapWidget;   // the map library's window
@@ -263,12 +268,13 @@ void CMainWindow::RestoreState()
 void CMainWindow::InitMapOption()
 {
     CXmlParamOperate& settings = CXmlParamOperate::Instance();
-    Emap_ClearMapBlckCoor(0);
-    Emap_ShowMapDir(settings.GetMapOption(MapOption_ShowMapPath));
-    Emap_ShowEleDetails(settings.GetMapOption(MapOption_ShowDeviceInfo));
-    Emap_ShowPosDetails(settings.GetMapOption(MapOption_ShowTaskInfo));
-    Emap_ShowPosNameDetails(settings.GetMapOption(6));
-    Emap_SetMapMode(settings.GetMapOption(5) ? 1 : 0);
+    CMapLibCalls& lib = MapLib();
+    lib.ClearMapBlckCoor(0);
+    lib.ShowMapDir(settings.GetMapOption(MapOption_ShowMapPath));
+    lib.ShowEleDetails(settings.GetMapOption(MapOption_ShowDeviceInfo));
+    lib.ShowPosDetails(settings.GetMapOption(MapOption_ShowTaskInfo));
+    lib.ShowPosNameDetails(settings.GetMapOption(6));
+    lib.SetMapMode(settings.GetMapOption(5) ? 1 : 0);
 }
 
 void CMainWindow::ShowMain()

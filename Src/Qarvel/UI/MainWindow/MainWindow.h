@@ -43,6 +43,8 @@ public:
     bool CloseWindow();
     bool CreateOnTimeThread();
     void KillOnTimeThread();
+    // Stops the threads the window started: the disk check and a running recording.
+    void StopThreads();
     void InitMapOption();
 
     int SidePanelWidth() const;

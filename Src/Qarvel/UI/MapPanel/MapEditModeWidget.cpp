@@ -375,12 +375,10 @@ bool CMapEditModeWidget::CheckControlRight()
 
 bool CMapEditModeWidget::ReadBlockSelection(std::vector<_CLIENT_POINT>& points, std::vector<std::string>& areas)
 {
-    EMapPoint* array = nullptr;
-    int count = 0;
-    MapLib().GetMapBlckCoor(&array, &count, &areas);
-    for (int i = 0; array && i < count; ++i)
-        points.push_back(_CLIENT_POINT{array[i].x, array[i].y, -1000});
-    delete[] array;
+    std::vector<EMapPoint> marked;
+    MapLib().GetMapBlckCoor(marked, &areas);
+    for (const EMapPoint& point : marked)
+        points.push_back(_CLIENT_POINT{point.x, point.y, -1000});
     if (points.empty() && areas.empty()) {
         CWarnDialog::ShowPromptInfo(tr("please select map point first"), QString(), nullptr);
         return false;
@@ -410,8 +408,7 @@ void CMapEditModeWidget::OnMapAddRect()
         emit SignalMapAddRect();
         HideWordWidget();
     } else if (m_nEditType == 2) {
-        SaveBackground();
-        HideWordWidget();
+        SaveBackground([this] { HideWordWidget(); });
     } else {
         HideWordWidget();
     }
@@ -425,13 +422,12 @@ QString CMapEditModeWidget::ServerBackgroundPath(const std::string& mapCode)
         + QStringLiteral(".xml");
 }
 
-void CMapEditModeWidget::SaveBackground()
+void CMapEditModeWidget::SaveBackground(const std::function<void()>& then)
 {
-    const char* bk = MapLib().GetMapBk();
-    const std::string document = bk ? bk : "";
+    const std::string document = MapLib().GetMapBk();
     if (document.empty()) {
         CHoverDialog::ShowInfoFail(tr("Info is Empty"), nullptr);
-        return;
+        return then();
     }
     const std::string mapCode = CMapInfoMgr::Instance().GetCurMapCode();
     // The map code names a file here and on the server: one that could leave either folder
@@ -439,19 +435,20 @@ void CMapEditModeWidget::SaveBackground()
     const QString serverPath = ServerBackgroundPath(mapCode);
     if (serverPath.isEmpty() || !CXmlParamOperate::Instance().SetBackGroundToXml(document)) {
         CHoverDialog::ShowInfoFail(tr("Save Failed"), nullptr);
-        return;
+        return then();
     }
     const QString localPath =
         QDir(QString::fromLocal8Bit(Base::FileUtil::GetCurExeDir().c_str()))
             .absoluteFilePath(QStringLiteral("MapBK/Background_") + QString::fromStdString(mapCode) + QStringLiteral(".xml"));
-    QString error;
-    if (CNetworkAccessManager::Instance().StartUploadFiles(serverPath, localPath, error)) {
-        CHoverDialog::ShowInfoOperate(true, nullptr);
-    } else if (error.isEmpty()) {
-        CHoverDialog::ShowInfoOperate(false, nullptr);
-    } else {
-        CWarnDialog::ShowPromptInfo(error + "(" + tr("Only save local") + ")", QString(), nullptr);
-    }
+    CNetworkAccessManager::Instance().StartUploadFiles(serverPath, localPath, this, [this, then](bool ok, const QString& error) {
+        if (ok)
+            CHoverDialog::ShowInfoOperate(true, nullptr);
+        else if (error.isEmpty())
+            CHoverDialog::ShowInfoOperate(false, nullptr);
+        else
+            CWarnDialog::ShowPromptInfo(error + "(" + tr("Only save local") + ")", QString(), nullptr);
+        then();
+    });
 }
 
 void CMapEditModeWidget::OnMapDeleteRect()

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,7 +92,8 @@ private:
     // Reads the selection; false (after telling the operator) when there is none or too much.
     bool ReadBlockSelection(std::vector<_CLIENT_POINT>& points, std::vector<std::string>& areas);
     bool CheckControlRight();
-    void SaveBackground();
+    // Writes the background and sends it to the server; `then` runs after the answer's toast.
+    void SaveBackground(const std::function<void()>& then);
     void ApplyClosedModes();
 
     QPushButton* m_pBtnTextMode = nullptr;

@@ -1,13 +1,19 @@
 #pragma once
-// The map library's exported functions as the map panel calls them. The panel reaches the
-// library only through MapLib(), which answers with the library itself unless another
-// implementation was put in front (SetMapLib): a recorder in the tests, which passes every
-// call on to the library.
+// The map library's exported functions as both programs call them. They reach the library
+// only through MapLib(), which answers with the library itself unless another implementation
+// was put in front (SetMapLib): a recorder in the tests, which passes every call on to the
+// library.
+//
+// Where an export hands memory over, the door keeps its side of the bargain, so that no caller
+// handles the library's arrays: SelectMapEleEx gives the library a new[] copy of the list,
+// which the library deletes; GetMapBlckCoor deletes the array the library made; GetMapBk
+// copies the document, which the library keeps only until its next getter call.
 //
 // GUI thread only, like the library.
 
 #include "maplib/Emap.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -53,6 +59,7 @@ public:
     }
     virtual int SetMapBk(const char* xml) { return Emap_SetMapBk(xml); }
     virtual int SetCenter(float scale, float x, float y) { return Emap_SetCenter(scale, x, y); }
+    virtual int GetCenter(float* scale, float* x, float* y) { return Emap_GetCenter(scale, x, y); }
 
     // Cells.
     virtual int SetMapPosContent(int cell, const char* text) { return Emap_SetMapPosContent(cell, text); }
@@ -100,6 +107,28 @@ public:
     }
     virtual int DelMapEle(int element) { return Emap_DelMapEle(element); }
     virtual int SelectMapEle(int element, bool select, bool centre) { return Emap_SelectMapEle(element, select, centre); }
+    virtual int SelectMapEleEx(const std::vector<int>& elements, bool reserved, bool centre)
+    {
+        int* handed = new int[elements.empty() ? 1 : elements.size()];
+        std::copy(elements.begin(), elements.end(), handed);
+        return Emap_SelectMapEleEx(handed, static_cast<int>(elements.size()), reserved, centre);
+    }
+    virtual int UnSelectMapEle(bool state) { return Emap_UnSelectMapEle(state); }
+    virtual int GetSelectMapEle() { return Emap_GetSelectMapEle(); }
+    // The host ids the map's selection tool selected.
+    virtual int GetSelectedRobot(std::vector<int>& robots) { return EMap_GetSelectedRobot(&robots); }
+    virtual int SetSelectedRobotEmpty() { return EMap_SetSelectedRobotEmpty(); }
+
+    // Blocked cells and areas.
+    virtual int SetMapBlock(int element, const int* xs, const int* ys, int count, int kind)
+    {
+        return Emap_SetMapBlock(element, xs, ys, count, kind);
+    }
+    virtual int SetMapAreaBlock(std::map<std::string, EMapAreaBlock> areas)
+    {
+        return Emap_SetMapAreaBlock(std::move(areas));
+    }
+    virtual int SetTrpAreaBlock(EMapTrpAreaBlock block) { return Emap_SetTrpAreaBlock(block); }
 
     // View, overlays and edit modes.
     virtual int SetSelPos(float x, float y, bool centre) { return Emap_SetSelPos(x, y, centre); }
@@ -109,13 +138,21 @@ public:
     virtual int SetMapMode(int mode) { return Emap_SetMapMode(mode); }
     virtual int SetMapOperMode(int mode) { return Emap_SetMapOperMode(mode); }
 
-    // Editing: road-block selection and background objects. The selection's array belongs
-    // to the caller, who frees it with delete[].
-    virtual int GetMapBlckCoor(EMapPoint** points, int* count, std::vector<std::string>* names)
+    // Editing: the marked cells and background objects.
+    virtual int GetMapBlckCoor(std::vector<EMapPoint>& points, std::vector<std::string>* names)
     {
-        return Emap_GetMapBlckCoor(points, count, names);
+        EMapPoint* array = nullptr;
+        int count = 0;
+        const int result = Emap_GetMapBlckCoor(&array, &count, names);
+        points.assign(array, array + (array ? std::max(count, 0) : 0));
+        delete[] array;
+        return result;
     }
-    virtual const char* GetMapBk() { return Emap_GetMapBk(); }
+    virtual std::string GetMapBk()
+    {
+        const char* document = Emap_GetMapBk();
+        return document ? std::string(document) : std::string();
+    }
     virtual int SetTextInfo(std::string text) { return Emap_SetTextInfo(std::move(text)); }
     virtual int GetBackObjectAttr(EMapBackObjAttr* out) { return Emap_GetBackObjectAttr(out); }
     virtual int GetBackObjectSelected(char* selected) { return Emap_GetBackObjectSelected(selected); }

@@ -1,5 +1,6 @@
 #include "Setup/ParamSetup.h"
 
+#include "AlarmCenter/TextSpeechManage.h"
 #include "SetupControl/SetupControl.h"
 
 #include "BasicParamManage/XmlParamOperate.h"
@@ -181,14 +182,16 @@ void CParamSetup::BuildForm()
     lock->addStretch(1);
     rows->addLayout(lock);
 
-    rows->addLayout(SwitchWithChoices(content, {"m_pLbAlarmTip", "Alarm Tip"}, "m_pAlarmTipSwitch",
-                                      {"m_pRdbAlarmSeriousTip", "Tip Serious Alarm"},
-                                      {"m_pRdbAllAlarmTip", "Tip All Alarm"}, m_pAlarmTipSwitch,
-                                      m_pRdbAlarmSeriousTip, m_pRdbAllAlarmTip, m_pTipGroup));
-    rows->addLayout(SwitchWithChoices(content, {"m_pLbAlarmSound", "Alarm Sound"}, "m_pAlarmSoundSwitch",
-                                      {"m_pRdbAlarmBroadcast", "Open Alarm Broadcast"},
-                                      {"m_pRdbAlarmTone", "Open Alarm Tone"}, m_pAlarmSoundSwitch,
-                                      m_pRdbAlarmBroadcast, m_pRdbAlarmTone, m_pSoundGroup));
+    rows->addLayout(SwitchWithChoices(
+        content, {"m_pLbAlarmTip", QT_TRANSLATE_NOOP("Qarvel::CParamSetup", "Alarm Tip")}, "m_pAlarmTipSwitch",
+        {"m_pRdbAlarmSeriousTip", QT_TRANSLATE_NOOP("Qarvel::CParamSetup", "Tip Serious Alarm")},
+        {"m_pRdbAllAlarmTip", QT_TRANSLATE_NOOP("Qarvel::CParamSetup", "Tip All Alarm")}, m_pAlarmTipSwitch,
+        m_pRdbAlarmSeriousTip, m_pRdbAllAlarmTip, m_pTipGroup));
+    rows->addLayout(SwitchWithChoices(
+        content, {"m_pLbAlarmSound", QT_TRANSLATE_NOOP("Qarvel::CParamSetup", "Alarm Sound")}, "m_pAlarmSoundSwitch",
+        {"m_pRdbAlarmBroadcast", QT_TRANSLATE_NOOP("Qarvel::CParamSetup", "Open Alarm Broadcast")},
+        {"m_pRdbAlarmTone", QT_TRANSLATE_NOOP("Qarvel::CParamSetup", "Open Alarm Tone")}, m_pAlarmSoundSwitch,
+        m_pRdbAlarmBroadcast, m_pRdbAlarmTone, m_pSoundGroup));
 
     QHBoxLayout* folder = Row();
     QLabel* folderLabel = Named<QLabel>("m_pLbVedioSavePath", content);
@@ -341,6 +344,9 @@ void CParamSetup::OnSaveParam()
         CSetupControl::Instance().NotifyAutoLockInfo(setup.iAutoLockSwitch == 1, setup.iAutoLockWaitTime);
     if (setup.iAlarmTip != old.iAlarmTip)
         CSetupControl::Instance().NotifyAlarmTip(setup.iAlarmTip != 0, setup.iAlarmTip == 1);
+    // The next alarm sounds as saved, without a restart.
+    if (CTextSpeechManage* announcer = CTextSpeechManage::Instance())
+        announcer->RefreshSoundMode();
     accept();
 }
 

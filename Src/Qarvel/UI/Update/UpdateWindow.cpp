@@ -2,7 +2,9 @@
 
 #include "NetworkAccessManager/NetworkAccessManager.h"
 #include "update/UpdateManager.h"
+#include "updater/UpdateLists.h"
 
+#include "base/CodePage.h"
 #include "base/Log.h"
 #include "toolkit/Core/PathUtil.h"
 #include "toolkit/Core/ScreenUtil.h"
@@ -17,15 +19,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace Qarvel {
@@ -47,113 +45,6 @@ QString FolderWithSlash(const QString& folder)
 
 } // namespace
 
-// ---- worker ----
-
-CUpdateDownloader::CUpdateDownloader(const CUpdateManager& manager, std::map<std::string, std::string> files,
-                                     int idleLimitMs, std::atomic<int>& stopFlag)
-    : m_manager(manager), m_files(std::move(files)), m_nIdleLimitMs(idleLimitMs), m_stopFlag(stopFlag)
-{
-}
-
-CUpdateDownloader::~CUpdateDownloader()
-{
-    if (m_pReply) {
-        m_pReply->disconnect(this);
-        m_pReply->abort();
-    }
-    delete m_pFile;
-}
-
-void CUpdateDownloader::Start()
-{
-    m_pNetwork = new QNetworkAccessManager(this);
-    m_pIdleTimer = new QTimer(this);
-    m_pIdleTimer->setSingleShot(true);
-    connect(m_pIdleTimer, &QTimer::timeout, this, [this] { Fail(QStringLiteral("no data within the limit")); });
-    m_next = m_files.begin();
-    Next();
-}
-
-void CUpdateDownloader::Abort()
-{
-    if (m_pReply) {
-        QNetworkReply* reply = m_pReply;
-        m_pReply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
-    if (m_pIdleTimer)
-        m_pIdleTimer->stop();
-}
-
-void CUpdateDownloader::Next()
-{
-    if (m_stopFlag.load() == 1)
-        return;
-    if (m_next == m_files.end())
-        return;
-    m_strName = m_next->first;
-    ++m_next;
-    if (!CUpdateManager::IsSafeFileName(m_strName))
-        return Fail(QStringLiteral("name refused"));
-    const QString local = QString::fromStdString(m_manager.TempFilePath(m_strName));
-    QDir().mkpath(QFileInfo(local).absolutePath());
-    delete m_pFile;
-    m_pFile = new QFile(local);
-    if (!m_pFile->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return Fail(QStringLiteral("cannot write %1").arg(local));
-    const QString path = QarvelGUIToolKit::ConvertToUnicode(CUpdateManager::ServerPath(m_strName).c_str());
-    QNetworkRequest request(CNetworkAccessManager::ServerUrl(path));
-    m_pReply = m_pNetwork->get(request);
-    connect(m_pReply, &QNetworkReply::readyRead, this, [this] {
-        if (!m_pReply)
-            return;
-        m_pIdleTimer->start(m_nIdleLimitMs);
-        m_pFile->write(m_pReply->readAll());
-    });
-    connect(m_pReply, &QNetworkReply::finished, this, &CUpdateDownloader::OnFinished);
-    m_pIdleTimer->start(m_nIdleLimitMs);
-}
-
-void CUpdateDownloader::OnFinished()
-{
-    QNetworkReply* reply = m_pReply;
-    m_pReply = nullptr;
-    m_pIdleTimer->stop();
-    if (!reply)
-        return;
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError)
-        return Fail(reply->errorString());
-    m_pFile->write(reply->readAll());
-    const bool written = m_pFile->flush() && m_pFile->error() == QFileDevice::NoError;
-    m_pFile->close();
-    if (!written)
-        return Fail(QStringLiteral("cannot write the file"));
-    if (!m_manager.VerifyFetchedFile(m_strName, m_pFile->fileName().toStdString()))
-        return Fail(QStringLiteral("MD5 differs from the list"));
-    ++m_nDone;
-    emit SignalFileDone(m_nDone, static_cast<int>(m_files.size()), true, QString::fromStdString(m_strName));
-    Next();
-}
-
-void CUpdateDownloader::Fail(const QString& reason)
-{
-    Abort();
-    if (m_pFile) {
-        m_pFile->close();
-        m_pFile->remove();
-    }
-    QLOG_ERROR("Qarvel", "dowmload file error: %s", m_strName.c_str());
-    QLOG_ERROR("Qarvel", "%s: %s", m_strName.c_str(), reason.toUtf8().constData());
-    ++m_nDone;
-    m_stopFlag.store(1);
-    emit SignalFileDone(m_nDone, static_cast<int>(m_files.size()), false, QString::fromStdString(m_strName));
-}
-
-// ---- window ----
-
 CUpdateWindow::CUpdateWindow(QWidget* parent, const QString& programFolder)
     : QarvelGUIToolKit::CDialog(parent, Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
                                             Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)
@@ -168,6 +59,7 @@ CUpdateWindow::CUpdateWindow(QWidget* parent, const QString& programFolder)
     m_starter = [](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);
     };
+    m_nMaxFileBytes = CUpdateManager::kMaxFileBytes;
     BuildForm();
     setAttribute(Qt::WA_TranslucentBackground);
     m_pShadow = new QGraphicsDropShadowEffect(m_pWidgetCentral);
@@ -185,20 +77,10 @@ CUpdateWindow::CUpdateWindow(QWidget* parent, const QString& programFolder)
     connect(this, &CUpdateWindow::SignalUpdateProgress, this, &CUpdateWindow::OnSignalUpdateProgress);
 }
 
+// The transfer still out ends with the window (its context).
 CUpdateWindow::~CUpdateWindow()
 {
-    StopWorker();
-}
-
-void CUpdateWindow::StopWorker()
-{
-    m_stopFlag.store(1);
-    if (m_workerThread.isRunning()) {
-        if (m_pDownloader)
-            QMetaObject::invokeMethod(m_pDownloader, "Abort", Qt::BlockingQueuedConnection);
-        m_workerThread.quit();
-        m_workerThread.wait();
-    }
+    m_stopFlag = 1;
 }
 
 CUpdateManager& CUpdateWindow::Manager()
@@ -287,28 +169,38 @@ QString CUpdateWindow::NotesHtml(const QStringList& notes)
     return html;
 }
 
-bool CUpdateWindow::IsNeedUpdate()
+void CUpdateWindow::IsNeedUpdate(std::function<void(bool)> answer)
 {
-    CNetworkAccessManager& network = CNetworkAccessManager::Instance();
-    QString error;
-    if (!network.StartDownloadFiles(QString::fromLatin1(kServerList), m_strProgramFolder + QStringLiteral("filelistTemp.update"),
-                                    error))
-        return false;
-    CUpdateManager& manager = Manager();
-    manager.CheckUpdate();
-    if (!manager.IsNeedUpdate())
-        return false;
-    const QString notesFile = m_strProgramFolder + QStringLiteral("UpdateInfo.txt");
-    if (!network.StartDownloadFiles(QString::fromLatin1(kServerNotes), notesFile, error)) {
-        m_notes.clear();
-        m_pTextEdit->setHtml(NotesHtml(m_notes));
-        return false;
-    }
-    // A server's error page delivered as the notes leaves the list empty; the update goes on.
-    CUpdateManager::ReadUpdateInfo(notesFile.toStdString(), m_notes);
-    m_pTextEdit->clear();
-    m_pTextEdit->setHtml(NotesHtml(m_notes));
-    return true;
+    CNetworkAccessManager::DownloadOptions listOptions;
+    listOptions.maxBytes = Update::kMaxListBytes;
+    CNetworkAccessManager::Instance().StartDownloadFiles(
+        QString::fromLatin1(kServerList), m_strProgramFolder + QLatin1String(Update::kServerListName), this,
+        [this, answer](bool listFetched, const QString&) {
+            if (!listFetched)
+                return answer(false);
+            CUpdateManager& manager = Manager();
+            manager.CheckUpdate();
+            if (!manager.IsNeedUpdate())
+                return answer(false);
+            const QString notesFile = m_strProgramFolder + QStringLiteral("UpdateInfo.txt");
+            CNetworkAccessManager::DownloadOptions notesOptions;
+            notesOptions.maxBytes = CUpdateManager::kMaxNotesBytes;
+            CNetworkAccessManager::Instance().StartDownloadFiles(
+                QString::fromLatin1(kServerNotes), notesFile, this, [this, answer, notesFile](bool notesFetched, const QString&) {
+                    if (!notesFetched) {
+                        m_notes.clear();
+                        m_pTextEdit->setHtml(NotesHtml(m_notes));
+                        return answer(false);
+                    }
+                    // A server's error page delivered as the notes leaves the list empty; the update goes on.
+                    CUpdateManager::ReadUpdateInfo(QFile::encodeName(notesFile).toStdString(), m_notes);
+                    m_pTextEdit->clear();
+                    m_pTextEdit->setHtml(NotesHtml(m_notes));
+                    answer(true);
+                },
+                notesOptions);
+        },
+        listOptions);
 }
 
 bool CUpdateWindow::DeleteFolder(const QString& path)
@@ -321,29 +213,55 @@ bool CUpdateWindow::DeleteFolder(const QString& path)
 
 bool CUpdateWindow::StartUpdate()
 {
-    DeleteFolder(m_strProgramFolder + QStringLiteral("Temp"));
-    if (m_workerThread.isRunning())
+    DeleteFolder(m_strProgramFolder + QLatin1String(Update::kTempFolderName));
+    if (m_bStarted)
         return true;
     m_bStarted = true;
-    m_pDownloader = new CUpdateDownloader(Manager(), Manager().GetUpdateFileList(), m_nIdleLimitMs, m_stopFlag);
-    m_pDownloader->moveToThread(&m_workerThread);
-    connect(&m_workerThread, &QThread::started, m_pDownloader, &CUpdateDownloader::Start);
-    connect(&m_workerThread, &QThread::finished, m_pDownloader, &QObject::deleteLater);
-    connect(m_pDownloader, &CUpdateDownloader::SignalFileDone, this, &CUpdateWindow::OnFileDone);
-    m_workerThread.start();
+    m_files = Manager().GetUpdateFileList();
+    m_next = m_files.begin();
+    m_nDone = 0;
+    FetchNext();
     return true;
 }
 
-void CUpdateWindow::OnFileDone(int done, int total, bool ok, QString /*name*/)
+void CUpdateWindow::FetchNext()
 {
-    const int percentage = total > 0 ? static_cast<int>(static_cast<unsigned>(done) * 100u / static_cast<unsigned>(total)) : 100;
-    emit SignalUpdateProgress(percentage);
+    if (m_stopFlag == 1 || m_next == m_files.end())
+        return;
+    const std::string name = m_next->first;
+    ++m_next;
+    if (!CUpdateManager::IsSafeFileName(name))
+        return OnFileDone(name, false);
+    CNetworkAccessManager::DownloadOptions options;
+    options.maxBytes = m_nMaxFileBytes;
+    options.idleLimitMs = m_nIdleLimitMs;
+    // The file counts only with the MD5 the server listed for it.
+    const CUpdateManager::FileTable listed = Manager().GetServerFileList();
+    const auto entry = listed.find(name);
+    options.md5 = QString::fromStdString(entry != listed.end() ? entry->second : std::string("-"));
+    const QString path = QarvelGUIToolKit::ConvertToUnicode(CUpdateManager::ServerPath(name).c_str());
+    const QString local = m_strProgramFolder + QLatin1String(Update::kTempFolderName) + QLatin1Char('/') + Base::LocalToQString(name);
+    CNetworkAccessManager::Instance().StartDownloadFiles(
+        path, local, this, [this, name](bool ok, const QString&) { OnFileDone(name, ok); }, options);
+}
+
+void CUpdateWindow::OnFileDone(const std::string& name, bool ok)
+{
+    ++m_nDone;
+    const unsigned total = static_cast<unsigned>(m_files.size());
+    if (!ok) {
+        QLOG_ERROR("Qarvel", "dowmload file error: %s", name.c_str());
+        m_stopFlag = 1;
+    }
+    emit SignalUpdateProgress(static_cast<int>(static_cast<unsigned>(m_nDone) * 100u / total));
     if (!ok) {
         m_pLabelTip->setText(Tr("download failed, please check Network"));
         return;
     }
-    if (done == total)
+    if (m_nDone == static_cast<int>(total))
         Complete();
+    else
+        FetchNext();
 }
 
 void CUpdateWindow::OnSignalUpdateProgress(int percentage)
@@ -360,10 +278,16 @@ void CUpdateWindow::OnProgressChanged(int /*iValue*/)
 
 void CUpdateWindow::Complete()
 {
-    const QString installed = m_strProgramFolder + QStringLiteral("filelist.update");
-    if (QFileInfo::exists(installed) && !QFile::remove(installed))
+    // The updater gets the new list with the files; the installed list keeps naming the files
+    // in place until the updater has put the new ones there.
+    Update::FileList list;
+    for (const auto& entry : Manager().GetServerFileList())
+        list.insert(Base::LocalToQString(entry.first), QString::fromStdString(entry.second));
+    QString error;
+    if (!Update::HandOverInstall(m_strProgramFolder, list, QString::fromStdString(Manager().GetServerListDigest()), &error)) {
+        QLOG_ERROR("Qarvel", "%s", Base::QStringToLocal(error).c_str());
         return;
-    QFile::rename(m_strProgramFolder + QStringLiteral("filelistTemp.update"), installed);
+    }
     m_starter(m_strProgramFolder + QStringLiteral("Update"), QStringList() << QStringLiteral("command"));
     QThread::msleep(100);
     accept();

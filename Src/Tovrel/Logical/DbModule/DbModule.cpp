@@ -9,6 +9,7 @@
 #include "base/StringUtil.h"
 
 #include <cstdlib>
+#include <string_view>
 
 namespace Tovrel {
 
@@ -54,6 +55,36 @@ enum ElementKind
     KindSpace,
 };
 
+// Calls item(parts, count) for every non-empty item of an element text ("a,b,c;d,e;"): the
+// item's first kItemParts parts, and how many it has. Nothing is copied.
+constexpr int kItemParts = 5;
+template <typename Item>
+void ForEachItem(std::string_view text, Item&& item)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(';', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view one = text.substr(start, end - start);
+        start = end + 1;
+        if (one.empty())
+            continue;
+        std::string_view parts[kItemParts];
+        int count = 0;
+        for (std::size_t from = 0;;) {
+            const std::size_t comma = one.find(',', from);
+            if (count < kItemParts)
+                parts[count] = one.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
+            ++count;
+            if (comma == std::string_view::npos)
+                break;
+            from = comma + 1;
+        }
+        item(parts, count);
+    }
+}
+
 // Logs once per table how many rows named no robot (an id of 0 or less).
 void LogDroppedRows(const char* table, int dropped)
 {
@@ -75,21 +106,24 @@ CDbModule::~CDbModule()
 int CDbModule::OpenRcdFile(const char* path, int* interval, int* lastSeq)
 {
     m_strError = tr("");
+    m_strWarning.clear();
     if (!path)
         return -1;
     CDBHelper db(nullptr);
+    db.SetDeadline(CDBHelper::Clock::now() + m_loadDeadline);
     if (db.CreatDB(path) != 0) {
         m_strError = tr("Open failed!");
         return -1;
     }
     const auto fail = [this, &db](const QString& text) {
-        m_strError = text;
+        m_strError = db.TimedOut() ? tr("Reading the recording took too long; it may be damaged.") : text;
         db.Close();
         return -1;
     };
     std::string value;
     db.FreeTable();
-    if (db.Query("select value from config where name='interval'") != 0 || db.GetValue("value", value) != 0)
+    if (!db.IsStoredTable("config") || db.Query("select value from config where name='interval'") != 0
+        || db.GetValue("value", value) != 0)
         return fail(tr("Reading interval fail."));
     if (interval)
         *interval = Atoi(value);
@@ -117,6 +151,8 @@ int CDbModule::OpenRcdFile(const char* path, int* interval, int* lastSeq)
     ReadHole(db);
     ReadSpace(db);
     ReadDisplayBizEleTyp(db);
+    if (db.TimedOut())
+        return fail(QString());
     db.Close();
     return 0;
 }
@@ -131,20 +167,38 @@ bool CDbModule::GetRobotDataText(int robotId, std::string& text)
     return true;
 }
 
-bool CDbModule::CountWithin(CDBHelper& db, const char* sql, std::int64_t limit)
+void CDbModule::Warn(const QString& text)
 {
+    READER_LOG_ERROR("Tovrel::CDbModule::OpenRcdFile", "%s", text.toUtf8().constData());
+    if (!m_strWarning.isEmpty())
+        m_strWarning += QLatin1Char('\n');
+    m_strWarning += text;
+}
+
+CDbModule::Count CDbModule::CountRows(CDBHelper& db, const char* table, std::int64_t limit)
+{
+    if (!db.IsStoredTable(table))
+        return Count::None;
+    const std::string sql = std::string("select count(*) from ") + table;
     std::string value;
-    const bool ok = db.Query(sql) == 0 && db.GetValue("count(*)", value) == 0;
+    const bool ok = db.Query(sql.c_str()) == 0 && db.GetValue("count(*)", value) == 0;
     db.FreeTable();
     if (!ok)
-        return false;
+        return Count::None;
     const long long count = std::strtoll(value.c_str(), nullptr, 10);
-    return count > 0 && count <= limit;
+    if (count <= 0)
+        return Count::None;
+    if (count <= limit)
+        return Count::Within;
+    Warn(tr("The table %1 of the recording holds more than %2 rows; it is left out.")
+             .arg(QString::fromLatin1(table))
+             .arg(limit));
+    return Count::Beyond;
 }
 
 int CDbModule::ReadMapConfig(CDBHelper& db)
 {
-    if (db.Query("select * from mapconfig") != 0) {
+    if (!db.IsStoredTable("mapconfig") || db.Query("select * from mapconfig") != 0) {
         db.FreeTable();
         return -1;
     }
@@ -163,12 +217,34 @@ int CDbModule::ReadMapConfig(CDBHelper& db)
     map->SetMapConfig(mapCode, serverIp, groundType, Atoi(unitWidth), Atoi(unitHeight), Atoi(typeCode),
                       Atoi(orgType), Atoi(sysType), Atoi(leftX), Atoi(leftY), Base::u82mb(mapName),
                       Base::u82mb(content));
+    // The recording still plays on a map that cannot be drawn; the operator learns why. A
+    // map record without content is how maps without one are recorded: nothing to say.
     map->ParseMapContent();
+    switch (map->strContent.empty() ? CRcdMapInfo::ContentRefusal::None : map->GetContentRefusal()) {
+    case CRcdMapInfo::ContentRefusal::None:
+        break;
+    case CRcdMapInfo::ContentRefusal::NoRowsOrColumns:
+        Warn(tr("The map of the recording cannot be drawn: it has no rows or columns."));
+        break;
+    case CRcdMapInfo::ContentRefusal::LeftBottomOutside:
+        Warn(tr("The map of the recording cannot be drawn: its left-bottom cell (%1, %2) lies outside -500..500.")
+                 .arg(map->iLeftBottomX)
+                 .arg(map->iLeftBottomY));
+        break;
+    case CRcdMapInfo::ContentRefusal::TooManyCells:
+        Warn(tr("The map of the recording cannot be drawn: its %1 x %2 cells are more than %3.")
+                 .arg(map->iRows)
+                 .arg(map->iCols)
+                 .arg(CRcdMapInfo::kMaxCells));
+        break;
+    }
     return 0;
 }
 
 int CDbModule::ReadPalyTime(CDBHelper& db)
 {
+    if (CountRows(db, "PalyTime", kMaxPlayTimeRows) != Count::Within)
+        return -1;
     db.ForEachRow("select * from PalyTime", [this](sqlite3_stmt* stmt) {
         m_mapPlayTime[sqlite3_column_int(stmt, 0)] = CDBHelper::ColumnText(stmt, 1, kMaxShortText);
     });
@@ -177,7 +253,7 @@ int CDbModule::ReadPalyTime(CDBHelper& db)
 
 int CDbModule::ReadRobot(CDBHelper& db)
 {
-    if (!CountWithin(db, "select count(*) from robot", kMaxRobotRows))
+    if (CountRows(db, "robot", kMaxRobotRows) != Count::Within)
         return -1;
     int dropped = 0;
     const int rc = db.ForEachRow("select * from robot", [this, &dropped](sqlite3_stmt* stmt) {
@@ -213,7 +289,7 @@ int CDbModule::ReadRobot(CDBHelper& db)
 
 int CDbModule::ReadTask(CDBHelper& db)
 {
-    if (!CountWithin(db, "select count(*) from Task", kMaxTaskRows))
+    if (CountRows(db, "Task", kMaxTaskRows) != Count::Within)
         return -1;
     int dropped = 0;
     db.ForEachRow("select * from Task", [this, &dropped](sqlite3_stmt* stmt) {
@@ -235,8 +311,7 @@ int CDbModule::ReadTask(CDBHelper& db)
 
 int CDbModule::ReadPaths(CDBHelper& db, const char* table, CRowHistory<_ROBOT_PATH>& paths)
 {
-    const std::string count = std::string("select count(*) from ") + table;
-    if (!CountWithin(db, count.c_str(), kMaxPathRows))
+    if (CountRows(db, table, kMaxPathRows) != Count::Within)
         return -1;
     int dropped = 0;
     const std::string select = std::string("select * from ") + table;
@@ -268,6 +343,8 @@ int CDbModule::ReadBlockPath(CDBHelper& db)
 
 int CDbModule::ReadRobotData(CDBHelper& db)
 {
+    if (CountRows(db, "RobotData", kMaxRobotDataRows) != Count::Within)
+        return -1;
     KRT_Guard guard(m_mutexRobotData);
     db.ForEachRow("select * from RobotData", [this](sqlite3_stmt* stmt) {
         m_mapRobotDataText[sqlite3_column_int(stmt, 0)] = CDBHelper::ColumnText(stmt, 1, kMaxShortText);
@@ -277,7 +354,7 @@ int CDbModule::ReadRobotData(CDBHelper& db)
 
 int CDbModule::ReadBox(CDBHelper& db)
 {
-    if (!CountWithin(db, "select count(*) from box", kMaxPathRows))
+    if (CountRows(db, "box", kMaxPathRows) != Count::Within)
         return -1;
     int dropped = 0;
     db.ForEachRow("select * from box", [this, &dropped](sqlite3_stmt* stmt) {
@@ -306,21 +383,24 @@ int CDbModule::ReadBox(CDBHelper& db)
     return 0;
 }
 
-int CDbModule::ReadElements(CDBHelper& db, const char* sql, const char* column, int kind)
+int CDbModule::ReadElements(CDBHelper& db, const char* table, const char* column, int kind)
 {
     std::string text;
-    const bool ok = db.Query(sql) == 0 && db.GetValue(column, text) == 0;
+    const std::string sql = std::string("select * from ") + table;
+    const bool ok = db.IsStoredTable(table) && db.Query(sql.c_str()) == 0 && db.GetValue(column, text) == 0;
     db.FreeTable();
     if (!ok)
         return -1;
+    // One entry per cell at most: a longer list is no list of this map.
+    CRcdMapInfo* map = CRcdMapInfo::Instance();
+    const std::size_t cap = map->ElementCap();
     std::vector<_ELEMENT_DATA> elements;
-    for (const auto& item : Base::split(text, ";")) {
-        if (item.second.empty())
-            continue;
-        const std::map<int, std::string> parts = Base::split(item.second, ",");
-        const auto part = [&parts](int index) {
-            const auto found = parts.find(index);
-            return found != parts.end() ? found->second : std::string();
+    bool beyond = false;
+    ForEachItem(text, [&](const std::string_view* parts, int count) {
+        if (beyond)
+            return;
+        const auto part = [parts, count](int index) {
+            return index < count && index < kItemParts ? std::string(parts[index]) : std::string();
         };
         _ELEMENT_DATA element;
         if (kind == KindShelf) {
@@ -330,16 +410,26 @@ int CDbModule::ReadElements(CDBHelper& db, const char* sql, const char* column, 
             element.strCarNum = part(3);
             element.strAlias = part(4);
         } else {
-            if (parts.size() < 3)
-                continue;
+            if (count < 3)
+                return;
             if (kind != KindCharging && kind != KindHole)
                 element.strName = part(0);
             element.iX = Atoi(part(1));
             element.iY = Atoi(part(2));
         }
+        if (elements.size() == cap) {
+            beyond = true;
+            return;
+        }
         elements.push_back(std::move(element));
+    });
+    if (beyond) {
+        Warn(tr("The list %1 of the recording holds more than %2 entries, more than its map has cells; it is left "
+                "out.")
+                 .arg(QString::fromLatin1(table))
+                 .arg(cap));
+        return -1;
     }
-    CRcdMapInfo* map = CRcdMapInfo::Instance();
     switch (kind) {
     case KindMapPoint: map->SetMapPoints(elements); break;
     case KindShelf: map->SetShelves(elements); break;
@@ -354,38 +444,39 @@ int CDbModule::ReadElements(CDBHelper& db, const char* sql, const char* column, 
 
 int CDbModule::ReadMapPoint(CDBHelper& db)
 {
-    return ReadElements(db, "select * from MapPoint", "MapPoint", KindMapPoint);
+    return ReadElements(db, "MapPoint", "MapPoint", KindMapPoint);
 }
 
 int CDbModule::ReadShelf(CDBHelper& db)
 {
-    return ReadElements(db, "select * from shelf", "shelf", KindShelf);
+    return ReadElements(db, "Shelf", "shelf", KindShelf);
 }
 
 int CDbModule::ReadLift(CDBHelper& db)
 {
-    return ReadElements(db, "select * from Lift", "Lift", KindLift);
+    return ReadElements(db, "Lift", "Lift", KindLift);
 }
 
 int CDbModule::ReadCharging(CDBHelper& db)
 {
-    return ReadElements(db, "select * from Charging", "Charging", KindCharging);
+    return ReadElements(db, "Charging", "Charging", KindCharging);
 }
 
 int CDbModule::ReadHole(CDBHelper& db)
 {
-    return ReadElements(db, "select * from Hole", "Hole", KindHole);
+    return ReadElements(db, "Hole", "Hole", KindHole);
 }
 
 int CDbModule::ReadSpace(CDBHelper& db)
 {
-    return ReadElements(db, "select * from Space", "Space", KindSpace);
+    return ReadElements(db, "Space", "Space", KindSpace);
 }
 
 int CDbModule::ReadDisplayBizEleTyp(CDBHelper& db)
 {
     std::string text;
-    const bool ok = db.Query("select * from DisplayBizEleTyp") == 0 && db.GetValue("displaybizeletyp", text) == 0;
+    const bool ok = db.IsStoredTable("DisplayBizEleTyp") && db.Query("select * from DisplayBizEleTyp") == 0
+        && db.GetValue("displaybizeletyp", text) == 0;
     db.FreeTable();
     if (!ok)
         return -1;

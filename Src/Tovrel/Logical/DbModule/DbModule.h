@@ -8,6 +8,10 @@
 // applies, per robot, the latest row at or before t. So memory grows with the rows of the
 // file, not with rows times the ticks after them.
 //
+// A recording is outside input: only stored tables are read, every table and element list
+// is bounded (what goes beyond its bound is left out, and the warning text says so), and a
+// load that does not end within its deadline gives up with a message.
+//
 // Threads: the load runs on a pool thread while the window waits and the replay timer is
 // stopped; ReplaySeq runs on the timer thread or the GUI thread, never during a load or a
 // ClearRcdData. The current box table is guarded for GetBoxData on the GUI thread.
@@ -21,6 +25,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -94,8 +99,12 @@ public:
     static constexpr std::int64_t kMaxRobotRows = 480000;
     static constexpr std::int64_t kMaxTaskRows = 480000;
     static constexpr std::int64_t kMaxPathRows = 120000;
+    // One play time per tick, one size per robot: a recording has fewer than robot rows.
+    static constexpr std::int64_t kMaxPlayTimeRows = 480000;
+    static constexpr std::int64_t kMaxRobotDataRows = 480000;
     static constexpr std::size_t kMaxShortText = 63;
     static constexpr std::size_t kMaxLongText = 511;
+    static constexpr std::chrono::milliseconds kLoadDeadline{60000};
 
     CDbModule();
     ~CDbModule() override;
@@ -104,6 +113,9 @@ public:
     // lastSeq are written once their values have been read.
     int OpenRcdFile(const char* path, int* interval, int* lastSeq);
     QString GetErrorText() const { return m_strError; }
+    // What a successful load left out or could not show, and why; "" when nothing.
+    QString GetWarningText() const { return m_strWarning; }
+    void SetLoadDeadline(std::chrono::milliseconds deadline) { m_loadDeadline = deadline; }
     bool GetRobotDataText(int robotId, std::string& text);
 
     bool IsOpened() const { return m_bOpened; }
@@ -144,9 +156,12 @@ public:
     int ReadDisplayBizEleTyp(CDBHelper& db);
 
 private:
-    static bool CountWithin(CDBHelper& db, const char* sql, std::int64_t limit);
+    enum class Count { Within, None, Beyond };
+    // The rows of a stored table against its bound; a table beyond it is noted in the warning.
+    Count CountRows(CDBHelper& db, const char* table, std::int64_t limit);
+    void Warn(const QString& text);
     int ReadPaths(CDBHelper& db, const char* table, CRowHistory<_ROBOT_PATH>& paths);
-    int ReadElements(CDBHelper& db, const char* sql, const char* column, int kind);
+    int ReadElements(CDBHelper& db, const char* table, const char* column, int kind);
 
     KRT_Mutex m_mutexBox;
     KRT_Mutex m_mutexRobotData;
@@ -161,6 +176,8 @@ private:
     std::int32_t m_iLastSeq = 0;
     bool m_bOpened = false;
     QString m_strError;
+    QString m_strWarning;
+    std::chrono::milliseconds m_loadDeadline = kLoadDeadline;
 };
 
 } // namespace Tovrel

@@ -3,6 +3,7 @@
 #include "base/MarkupSTL.h"
 #include "base/StringUtil.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -107,6 +108,7 @@ void CRcdMapInfo::ClearContent()
 int CRcdMapInfo::ParseMapContent()
 {
     ClearContent();
+    m_eRefusal = ContentRefusal::None;
     Base::CMarkupSTL doc;
     doc.SetDoc(strContent);
     doc.FindElem();
@@ -119,8 +121,10 @@ int CRcdMapInfo::ParseMapContent()
         iRows = ToInt(doc.GetData());
     if (doc.FindElem("Col"))
         iCols = ToInt(doc.GetData());
-    if (iCols < 1 || iRows < 1)
+    if (iCols < 1 || iRows < 1) {
+        m_eRefusal = ContentRefusal::NoRowsOrColumns;
         return -1;
+    }
     if (doc.FindElem("LeftBottomPos")) {
         doc.IntoElem();
         if (doc.FindElem("Row"))
@@ -128,15 +132,19 @@ int CRcdMapInfo::ParseMapContent()
         if (doc.FindElem("Col"))
             iLeftBottomY = ToInt(doc.GetData());
         doc.OutOfElem();
-        if (iLeftBottomX < -500 || iLeftBottomX > 500 || iLeftBottomY < -500 || iLeftBottomY > 500)
+        if (iLeftBottomX < -500 || iLeftBottomX > 500 || iLeftBottomY < -500 || iLeftBottomY > 500) {
+            m_eRefusal = ContentRefusal::LeftBottomOutside;
             return -1;
+        }
     } else {
         iLeftBottomX = 0;
         iLeftBottomY = 0;
     }
     const std::int64_t cells = static_cast<std::int64_t>(iCols) * iRows;
-    if (cells > kMaxCells)
+    if (cells > kMaxCells) {
+        m_eRefusal = ContentRefusal::TooManyCells;
         return -1;
+    }
     iCellCount = static_cast<std::int32_t>(cells);
     if (iCellCount > kBaseCells) {
         piCellValue.assign(static_cast<std::size_t>(iCellCount), 0);
@@ -193,6 +201,15 @@ int CRcdMapInfo::ParseMapContent()
         m_mapTopoPoints[strMapCode].push_back(point);
     }
     return 0;
+}
+
+std::size_t CRcdMapInfo::ElementCap() const
+{
+    std::size_t cap = std::max<std::size_t>(kBaseCells, static_cast<std::size_t>(std::max(iCellCount, 0)));
+    const auto points = m_mapTopoPoints.find(strMapCode);
+    if (points != m_mapTopoPoints.end())
+        cap = std::max(cap, points->second.size());
+    return cap;
 }
 
 void CRcdMapInfo::SetList(std::map<std::string, std::vector<_ELEMENT_DATA>>& lists,

@@ -65,8 +65,14 @@ public:
                       int unitHeight, int typeCode, int orgType, int sysType, int leftBottomX, int leftBottomY,
                       std::string mapName, std::string content);
     // 0, or -1 for a content without positive rows and columns, a left-bottom cell outside
-    // -500..500 or more than kMaxCells cells (grids and lists then stay empty).
+    // -500..500 or more than kMaxCells cells (grids and lists then stay empty); the reason
+    // stays until the next parse.
     int ParseMapContent();
+    enum class ContentRefusal { None, NoRowsOrColumns, LeftBottomOutside, TooManyCells };
+    ContentRefusal GetContentRefusal() const { return m_eRefusal; }
+    // Most entries an element list of the map may hold: one per cell or topology point,
+    // and never fewer than kBaseCells.
+    std::size_t ElementCap() const;
 
     void SetMapPoints(const std::vector<_ELEMENT_DATA>& list);
     void SetShelves(const std::vector<_ELEMENT_DATA>& list);
@@ -118,6 +124,7 @@ public:
     std::map<std::string, std::vector<_ELEMENT_DATA>> m_mapHoles;
 
 private:
+    ContentRefusal m_eRefusal = ContentRefusal::None;
     void SetList(std::map<std::string, std::vector<_ELEMENT_DATA>>& lists, const std::vector<_ELEMENT_DATA>& list);
     static int GetList(const std::map<std::string, std::vector<_ELEMENT_DATA>>& lists, const std::string& mapCode,
                        std::vector<_ELEMENT_DATA>* out);

@@ -206,13 +206,7 @@ void CApplication::WrapText(QString& text, const QFont& font, int maxWidth)
 
 bool CApplication::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        if (Qarvel::HandleBeforeDelivery(receiver, event))
-            return true;
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        return false;
-    }
+    return Qarvel::DeliverEvent(kLogger, receiver, event, [&] { return QApplication::notify(receiver, event); });
 }
 
 Qarvel::ISkinPlugin* FindPlugin(const QString& key, const QString& folder)

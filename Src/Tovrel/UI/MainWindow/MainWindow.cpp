@@ -782,7 +782,7 @@ bool CMainWindow::ReadRcdData(std::string path)
     int lastSeq = 0;
     if (reader.OpenRcdFile(path.c_str(), &interval, &lastSeq) != 0) {
         const std::string now = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
-        WINDOW_LOG(Info, "Tovrel::CMainWindow::ReadRcdData", "GetRobotInfo fail %s", now.c_str());
+        WINDOW_LOG(Error, "Tovrel::CMainWindow::ReadRcdData", "GetRobotInfo fail %s", now.c_str());
         m_iLoadedInterval = 500;
         m_iLoadedLastSeq = 0;
         reader.SetOpened(false);
@@ -816,6 +816,9 @@ bool CMainWindow::OpenRecording(const QString& path)
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     m_pLabel->setText(slash < 0 ? path : path.mid(slash + 1));
     m_robots->InitMap();
+    // The recording plays; what it left out, or why its map is blank, is said once.
+    if (!reader.GetWarningText().isEmpty())
+        QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(reader.GetWarningText(), QString(), this);
     return true;
 }
 

@@ -65,6 +65,8 @@ public:
     explicit CMainWindow(QWidget* parent = nullptr, CPlayerMapCalls* calls = nullptr,
                          std::unique_ptr<IPlayTimer> timer = nullptr);
     ~CMainWindow() override;
+    // Stops the refresh thread and the replay (every way out of the program does).
+    void StopThreads() { ExitPlayer(); }
 
     // The file dialogs; tests put a chooser in front (multiple: several files).
     using FileChooser = std::function<QStringList(bool multiple)>;

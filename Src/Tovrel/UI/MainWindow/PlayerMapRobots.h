@@ -20,16 +20,11 @@ namespace Tovrel {
 
 class CDbModule;
 
-// The map library's calls as the player makes them: the map panel's table and the two
-// calls only the player makes. Tests put a recorder in its place.
+// The map library's calls as the player makes them: the map panel's door. Tests put a
+// recorder in its place.
 class CPlayerMapCalls : public Qarvel::CMapLibCalls
 {
 public:
-    virtual int SetMapMode(int mode) { return Emap_SetMapMode(mode); }
-    virtual int SetMapBlock(int element, const int* xs, const int* ys, int count, int kind)
-    {
-        return Emap_SetMapBlock(element, xs, ys, count, kind);
-    }
     // The library itself.
     static CPlayerMapCalls& Library();
 };

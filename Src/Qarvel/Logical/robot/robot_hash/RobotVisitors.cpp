@@ -11,18 +11,6 @@ void RefreshRobotAction(CXovRobot& robot)
         robot.stData.iWorkState = 2;
 }
 
-bool RobotPathChanged(const _ROBOT_PATH& path, const _ROBOT_PATH& recorded)
-{
-    if (path.iCount != recorded.iCount)
-        return true;
-    const int count = std::min(std::max(path.iCount, 0), kRobotPathPoints);
-    for (int i = 0; i < count; ++i) {
-        if (path.aX[i] != recorded.aX[i] || path.aY[i] != recorded.aY[i])
-            return true;
-    }
-    return false;
-}
-
 namespace {
 
 // True when some index below count holds a text in `a` that `b` does not hold equally.
@@ -83,33 +71,34 @@ int SetPlatTaskTexts::operator()(robot_unit& unit) const
 int CollectChangedBlockPath::operator()(robot_unit& unit) const
 {
     const CXovRobot& robot = *unit.robot;
-    if (OnCurrentMap(robot.stData) && robot.stBlockPath.iRobotId > 0
-        && RobotPathChanged(robot.stBlockPath, robot.stRecBlockPath))
-        m_out.push_back(robot.stBlockPath);
+    if (OnCurrentMap(robot.stData) && robot.stBlockPath.RobotId() > 0
+        && !robot.stBlockPath.SamePoints(robot.stRecorded.Get().stRecBlockPath))
+        robot.stBlockPath.CopyTo(m_out.emplace_back());
     return 0;
 }
 
 int CollectChangedPath::operator()(robot_unit& unit) const
 {
     const CXovRobot& robot = *unit.robot;
-    if (OnCurrentMap(robot.stData) && robot.stPath.iRobotId > 0 && RobotPathChanged(robot.stPath, robot.stRecPath))
-        m_out.push_back(robot.stPath);
+    if (OnCurrentMap(robot.stData) && robot.stPath.RobotId() > 0
+        && !robot.stPath.SamePoints(robot.stRecorded.Get().stRecPath))
+        robot.stPath.CopyTo(m_out.emplace_back());
     return 0;
 }
 
 int CollectBlockPath::operator()(robot_unit& unit) const
 {
     const CXovRobot& robot = *unit.robot;
-    if (OnCurrentMap(robot.stData) && robot.stBlockPath.iRobotId > 0)
-        m_out.push_back(robot.stBlockPath);
+    if (OnCurrentMap(robot.stData) && robot.stBlockPath.RobotId() > 0)
+        robot.stBlockPath.CopyTo(m_out.emplace_back());
     return 0;
 }
 
 int CollectPath::operator()(robot_unit& unit) const
 {
     const CXovRobot& robot = *unit.robot;
-    if (OnCurrentMap(robot.stData) && robot.stPath.iRobotId > 0)
-        m_out.push_back(robot.stPath);
+    if (OnCurrentMap(robot.stData) && robot.stPath.RobotId() > 0)
+        robot.stPath.CopyTo(m_out.emplace_back());
     return 0;
 }
 
@@ -191,8 +180,9 @@ int CollectTask::operator()(robot_unit& unit) const
 
 int CollectRecordedTask::operator()(robot_unit& unit) const
 {
-    if (Listed(unit.robot->stRecData))
-        m_out.push_back(unit.robot->stRecTask);
+    const _ROBOT_RECORDED_DATA& recorded = unit.robot->stRecorded.Get();
+    if (Listed(recorded.stRecData))
+        m_out.push_back(recorded.stRecTask);
     return 0;
 }
 
@@ -234,13 +224,13 @@ int ReadTask::operator()(robot_unit& unit) const
 
 int ReadPath::operator()(robot_unit& unit) const
 {
-    m_out = unit.robot->stPath;
+    unit.robot->stPath.CopyTo(m_out);
     return 0;
 }
 
 int ReadBlockPath::operator()(robot_unit& unit) const
 {
-    m_out = unit.robot->stBlockPath;
+    unit.robot->stBlockPath.CopyTo(m_out);
     return 0;
 }
 
@@ -252,7 +242,7 @@ int ReadTrpBlock::operator()(robot_unit& unit) const
 
 int ReadLaser::operator()(robot_unit& unit) const
 {
-    m_out = unit.robot->stLaser;
+    m_out = unit.robot->stLaser.Get();
     return 0;
 }
 
@@ -264,7 +254,7 @@ int ReadBox::operator()(robot_unit& unit) const
 
 int ReadChangedBox::operator()(robot_unit& unit) const
 {
-    if (!RobotBoxChanged(unit.robot->stBox, unit.robot->stRecBox))
+    if (!RobotBoxChanged(unit.robot->stBox, unit.robot->stRecorded.Get().stRecBox))
         return 0;
     m_out = unit.robot->stBox;
     return 1;
@@ -335,13 +325,19 @@ QARVEL_REPLACE_VISITOR(WriteLaser, stLaser)
 QARVEL_REPLACE_VISITOR(WriteBox, stBox)
 QARVEL_REPLACE_VISITOR(WriteDeviceAlarm, stDeviceAlarm)
 QARVEL_REPLACE_VISITOR(WriteServerAlarm, stServerAlarm)
-QARVEL_REPLACE_VISITOR(WriteRecData, stRecData)
-QARVEL_REPLACE_VISITOR(WriteRecTask, stRecTask)
-QARVEL_REPLACE_VISITOR(WriteRecPath, stRecPath)
-QARVEL_REPLACE_VISITOR(WriteRecBlockPath, stRecBlockPath)
-QARVEL_REPLACE_VISITOR(WriteRecBox, stRecBox)
-QARVEL_REPLACE_VISITOR(WriteRecText, strRecText)
 QARVEL_REPLACE_VISITOR(WritePlatTaskText, strPlatTaskText)
+QARVEL_REPLACE_VISITOR(WriteRecData, stRecorded.Edit().stRecData)
+QARVEL_REPLACE_VISITOR(WriteRecTask, stRecorded.Edit().stRecTask)
+QARVEL_REPLACE_VISITOR(WriteRecPath, stRecorded.Edit().stRecPath)
+QARVEL_REPLACE_VISITOR(WriteRecBlockPath, stRecorded.Edit().stRecBlockPath)
+QARVEL_REPLACE_VISITOR(WriteRecBox, stRecorded.Edit().stRecBox)
+QARVEL_REPLACE_VISITOR(WriteRecText, stRecorded.Edit().strRecText)
 
 #undef QARVEL_REPLACE_VISITOR
+
+int ForgetRecorded::operator()(robot_unit& unit) const
+{
+    unit.robot->stRecorded.Release();
+    return 0;
+}
 

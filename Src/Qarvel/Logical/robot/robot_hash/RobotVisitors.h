@@ -16,8 +16,6 @@
 
 // iAction := the task's action; a waiting robot with an action counts as executing.
 void RefreshRobotAction(CXovRobot& robot);
-// Point counts differ, or one of the first iCount points differs.
-bool RobotPathChanged(const _ROBOT_PATH& path, const _ROBOT_PATH& recorded);
 // Box counts differ, or a text at an index below iCount differs (a missing one is empty).
 bool RobotBoxChanged(const _BOX_DATA& box, const _BOX_DATA& recorded);
 
@@ -237,4 +235,9 @@ struct WriteRecBlockPath : RobotWriteVisitor<_ROBOT_PATH> { using RobotWriteVisi
 struct WriteRecBox : RobotWriteVisitor<_BOX_DATA> { using RobotWriteVisitor::RobotWriteVisitor; int operator()(robot_unit& unit) const; };
 struct WriteRecText : RobotWriteVisitor<std::string> { using RobotWriteVisitor::RobotWriteVisitor; int operator()(robot_unit& unit) const; };
 struct WritePlatTaskText : RobotWriteVisitor<std::string> { using RobotWriteVisitor::RobotWriteVisitor; int operator()(robot_unit& unit) const; };
+// Lets the recorder's last-recorded copies go: they read as the record defaults again.
+struct ForgetRecorded
+{
+    int operator()(robot_unit& unit) const;
+};
 

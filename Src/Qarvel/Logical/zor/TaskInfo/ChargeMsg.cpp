@@ -23,7 +23,7 @@ void CChargeMsg::ProcTaskMsg(const char* body, int length)
     m_pile.iCurrent = view.Int16(120);
     m_pile.iSuperStatus = view.Int8(122);
     m_decoded = true;
-    QLOG_INFO("Qarvel",
+    QLOG_DEBUG("Qarvel",
               "reveive zor msg is [CHARGING_INFO] strMapCode:%s  strUuid:%s  iXpos:%d  iYpos:%d  iRobotId:%d"
               "  iEnable:%d  iRunTime:%d  iChargerStatus:%d  iCurrent:%d  iSuperStatus:%d",
               m_pile.strMapCode.c_str(), m_pile.strUuid.c_str(), m_pile.iXpos, m_pile.iYpos, m_pile.iRobotId,

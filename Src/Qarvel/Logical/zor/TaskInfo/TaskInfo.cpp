@@ -16,7 +16,7 @@ bool CTaskInfo::BodyFits(const char* className, int length, std::size_t size)
 
 void CTaskInfo::ApplyTask(const char* logFunction, int endedStatus)
 {
-    ::Base::CSingleton<::Base::CLog>::Instance().Info(
+    ::Base::CSingleton<::Base::CLog>::Instance().Debug(
         "Qarvel", __FILE__, logFunction, __LINE__,
         "reveive zor msg is [ROBOT_TASK] strMapCode:%s  strTaskId:%s  strWayBillNo:%s  strReqCode:%s  iRobotId:%d"
         "  iTarget_X:%d  iTarget_Y:%d  strTargetId:%s  strTargetName:%s  iStation_X:%d  iStation_Y:%d"

@@ -411,7 +411,7 @@ bool CCameraEditPage::Refuse(const char* what) const
 {
     if (!m_bCameraBusy)
         return false;
-    // An upload of an earlier change still waits; this one would run inside it.
+    // An upload of an earlier change is still out; this change would race it.
     QLOG_WARN("Qarvel", "Camera %s refused: an upload is still running", what);
     return true;
 }
@@ -471,7 +471,6 @@ void CCameraEditPage::OnSaveCameraInfo()
         m_mapCameraInfo[map] = std::vector<CameraItem>{camera};
     }
     WriteAndUpload();
-    m_bCameraBusy = false;
 }
 
 bool CCameraEditPage::BeginDelete(int& x, int& y)
@@ -516,7 +515,6 @@ void CCameraEditPage::OnDeleteCameraInfo()
     found->second.erase(it);
     ShowCameraItem(FreshCamera(x, y));
     WriteAndUpload();
-    m_bCameraBusy = false;
 }
 
 void CCameraEditPage::DeleteAllCameras()
@@ -533,8 +531,8 @@ void CCameraEditPage::DeleteAllCameras()
             camera.iPlayHandle = -1;
         }
         m_mapCameraInfo.erase(found);
-        WriteAndUpload();
-        m_bCameraBusy = false;
+        WriteAndUpload([this, x, y] { ShowCameraItem(FreshCamera(x, y)); });
+        return;
     }
     ShowCameraItem(FreshCamera(x, y));
 }
@@ -556,20 +554,25 @@ void CCameraEditPage::OnSelectCamera(int style)
     m_strCameraPicPath = path;
 }
 
-void CCameraEditPage::WriteAndUpload()
+void CCameraEditPage::WriteAndUpload(const std::function<void()>& then)
 {
+    m_bCameraBusy = true;
     const std::string map = CurMap();
     CXmlParamOperate::Instance().SetCameraInfo(m_mapCameraInfo);
     const QString name = QStringLiteral("camera_info_") + QString::fromStdString(map) + QStringLiteral(".xml");
     const QString local = QCoreApplication::applicationDirPath() + "/" + name;
     const QString remote = QStringLiteral("/update/monitor/bin/") + name;
-    QString error;
-    if (CNetworkAccessManager::Instance().StartUploadFiles(remote, local, error))
-        CHoverDialog::ShowInfoOperate(true, this);
-    else if (error.isEmpty())
-        CHoverDialog::ShowInfoOperate(false, this);
-    else
-        CWarnDialog::ShowPromptInfo(error + "(" + tr("Only save local") + ")", this);
+    CNetworkAccessManager::Instance().StartUploadFiles(remote, local, this, [this, then](bool ok, const QString& error) {
+        if (ok)
+            CHoverDialog::ShowInfoOperate(true, this);
+        else if (error.isEmpty())
+            CHoverDialog::ShowInfoOperate(false, this);
+        else
+            CWarnDialog::ShowPromptInfo(error + "(" + tr("Only save local") + ")", this);
+        m_bCameraBusy = false;
+        if (then)
+            then();
+    });
 }
 
 } // namespace Qarvel

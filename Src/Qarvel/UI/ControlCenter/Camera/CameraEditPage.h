@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 class QGridLayout;
@@ -109,7 +110,9 @@ private:
     // fields' place and the cameras are read afresh.
     bool BeginDelete(int& x, int& y);
     void SetStylePicture(const std::string& path);
-    void WriteAndUpload();
+    // Writes the camera file and sends it to the server; the page is busy until the answer,
+    // whose toast comes before `then`.
+    void WriteAndUpload(const std::function<void()>& then = std::function<void()>());
     // False (with a log line and a failure toast) when the current map code cannot name files.
     bool CheckMapCode() const;
     bool Refuse(const char* what) const;

@@ -12,6 +12,7 @@
 #include "ElementManage/MapData.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"
+#include "web/WebServerCall.h"
 #include "MapPanel/MapEditModeWidget.h"
 #include "MapPanel/MapLibCalls.h"
 #include "zor/ZorFactory.h"
@@ -26,6 +27,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -234,7 +236,7 @@ void CControlCenterWidget::OnOperate()
         m_pPageOperate->SetOperatePage(0);
     } else if (button == m_pBtnBookBootEdit) {
         ShowEditWidget(0);
-        EMap_SetSelectedRobotEmpty();
+        MapLib().SetSelectedRobotEmpty();
         MapLib().SetMapMode(4);
         m_pPageOperate->SetOperatePage(1);
     } else if (button == m_pBtnPickingOrificeSwitchEdit) {
@@ -322,8 +324,12 @@ void CControlCenterWidget::OnEditBackGround()
 
 void CControlCenterWidget::OnUpdateBackGround()
 {
-    CSetupControl::Instance().UpdateMapBackGround();
-    MapLib().SetMapBk(CXmlParamOperate::Instance().GetBackGroundFromXml().c_str());
+    // The map shows the background once every map's file has come.
+    QPointer<CControlCenterWidget> self(this);
+    CSetupControl::Instance().UpdateMapBackGround([self] {
+        if (self)
+            MapLib().SetMapBk(CXmlParamOperate::Instance().GetBackGroundFromXml().c_str());
+    });
 }
 
 void CControlCenterWidget::OnUpdateCamera()
@@ -340,25 +346,26 @@ void CControlCenterWidget::OnUpdateCamera()
 
     RemoveCameraMarks();
 
-    QString error;
-    const bool ok = CNetworkAccessManager::Instance().StartDownloadFiles(serverPath, QString::fromStdString(localFile),
-                                                                         error);
-    if (ok)
-        CHoverDialog::ShowInfoOperate(true, this);
-    else if (!error.isEmpty())
-        CHoverDialog::ShowInfoFail(error, this);
-    else
-        CHoverDialog::ShowInfoOperate(false, this);
+    // The marks come back once the server's camera file is here (or failed to come).
+    CNetworkAccessManager::Instance().StartDownloadFiles(
+        serverPath, QString::fromStdString(localFile), this, [this, mapCode](bool ok, const QString& error) {
+            if (ok)
+                CHoverDialog::ShowInfoOperate(true, this);
+            else if (!error.isEmpty())
+                CHoverDialog::ShowInfoFail(error, this);
+            else
+                CHoverDialog::ShowInfoOperate(false, this);
 
-    CXmlParamOperate::Instance().ReadCameraInfo();
-    CXmlParamOperate::CameraTable& table = m_pPageOperate->CameraInfo();
-    CXmlParamOperate::Instance().GetCameraInfo(table);
-    if (!CXmlParamOperate::Instance().GetMapOption(MapOption_ShowCamera) && m_pPageOperate->GetOperatePage() != 4)
-        return;
-    auto it = table.find(mapCode);
-    if (it != table.end())
-        RelayCameraMarks(it->second, [](const CameraItem& camera) { return CameraPicture(camera.strImgPath); });
-    CXmlParamOperate::Instance().SetCameraInfo(table);
+            CXmlParamOperate::Instance().ReadCameraInfo();
+            CXmlParamOperate::CameraTable& table = m_pPageOperate->CameraInfo();
+            CXmlParamOperate::Instance().GetCameraInfo(table);
+            if (!CXmlParamOperate::Instance().GetMapOption(MapOption_ShowCamera) && m_pPageOperate->GetOperatePage() != 4)
+                return;
+            auto it = table.find(mapCode);
+            if (it != table.end())
+                RelayCameraMarks(it->second, [](const CameraItem& camera) { return CameraPicture(camera.strImgPath); });
+            CXmlParamOperate::Instance().SetCameraInfo(table);
+        });
 }
 
 void CControlCenterWidget::OnVisitMode()
@@ -381,9 +388,38 @@ void CControlCenterWidget::OnSynchronize()
 
 void CControlCenterWidget::OnUpdatePickingOrifice()
 {
+    if (m_bSpaceSwitchOut)
+        return;   // a switch or a refresh of the picking orifices is still out
     const std::string mapCode = CMapInfoMgr::Instance().GetCurMapCode();
+    struct Loaded
+    {
+        int spaces = -1;
+        int holes = -1;
+    };
+    m_bSpaceSwitchOut = true;
+    // The web service answers on the call thread; the holes are asked only after the spaces
+    // were loaded, as the map shows them in that order.
+    CWebServerCall::Run(
+        this,
+        [mapCode] {
+            Loaded loaded;
+            CElementManage& elements = CElementManage::Instance();
+            loaded.spaces = elements.LoadSpaces(mapCode);
+            if (loaded.spaces == 0)
+                loaded.holes = elements.LoadHoles(mapCode);
+            return loaded;
+        },
+        [this, mapCode](Loaded loaded) {
+            m_bSpaceSwitchOut = false;
+            ShowPickingOrifices(mapCode, loaded.spaces, loaded.holes);
+        },
+        CWebServerCall::Lane::Commands);
+}
+
+void CControlCenterWidget::ShowPickingOrifices(const std::string& mapCode, int spacesLoaded, int holesLoaded)
+{
     CElementManage& elements = CElementManage::Instance();
-    if (elements.LoadSpaces(mapCode) != 0) {
+    if (spacesLoaded != 0) {
         CHoverDialog::ShowInfoOperate(false, this);
         return;
     }
@@ -404,7 +440,7 @@ void CControlCenterWidget::OnUpdatePickingOrifice()
         else if (space.iParam2 == 0)
             MapLib().SetMapPosValue(cell, 40);
     }
-    if (elements.LoadHoles(mapCode) != 0) {
+    if (holesLoaded != 0) {
         CWarnDialog::ShowPromptInfo(tr("warning"), tr("Get HoleInfo failed!"), this);
         return;
     }

@@ -74,6 +74,8 @@ private:
     void UpdateKnockOnVisible();
     void RunSimpleCommand(const QString& question, const std::function<int()>& request);
     void SwitchAllPickingOrifices(int switchValue, const QString& question);
+    // The refreshed spaces and holes on the map (their loads' results, 0 loaded).
+    void ShowPickingOrifices(const std::string& mapCode, int spacesLoaded, int holesLoaded);
     void ShowEditWidget(int type);
     void RemoveCameraMarks();
 
@@ -130,6 +132,7 @@ private:
     QLabel* m_pLabelVisitMode = nullptr;
 
     CControlOperateWidget* m_pPageOperate = nullptr;
+    bool m_bSpaceSwitchOut = false;   // a switch or refresh of the picking orifices waits for its answer
     QarvelGUIToolKit::SwitchButton* m_pSwitchVisitMode = nullptr;
 };
 

@@ -7,12 +7,15 @@
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"
+#include "web/WebServerCall.h"
 #include "zor/ZorFactory.h"
 #include "zor/ZorObject.h"
 
 #include "toolkit/Core/TextCodec.h"
 #include "toolkit/Dialog/HoverDialog.h"
 #include "toolkit/Dialog/WarnDialog.h"
+
+#include <QToolButton>
 
 namespace Qarvel {
 
@@ -101,6 +104,9 @@ void CControlCenterWidget::OnAllPickingOrificeOn()
 
 void CControlCenterWidget::SwitchAllPickingOrifices(int switchValue, const QString& question)
 {
+    // While a switch is out its buttons are off and a second click sends nothing.
+    if (m_bSpaceSwitchOut)
+        return;
     if (!CWarnDialog::ShowInquiryInfo(question, this))
         return;
     std::vector<_ELEMENT_DATA> spaces;
@@ -108,14 +114,24 @@ void CControlCenterWidget::SwitchAllPickingOrifices(int switchValue, const QStri
     std::vector<std::string> names;
     for (const _ELEMENT_DATA& space : spaces)
         names.push_back(space.strName);
-    std::vector<ElementPointInfo> switched;
-    std::string message;
-    SwitchSpaces(names, switchValue, &switched, &message);
-    if (message.empty())
-        CHoverDialog::ShowInfoOperate(false, this);
-    else
-        CWarnDialog::ShowPromptInfo(QarvelGUIToolKit::ConvertToUnicode(message.c_str()), this);
-    m_pPageOperate->ChangeMapSpaceInfo(switched);
+    m_bSpaceSwitchOut = true;
+    const bool closeEnabled = m_pBtnAllClose->isEnabled();
+    const bool openEnabled = m_pBtnAllOpen->isEnabled();
+    m_pBtnAllClose->setEnabled(false);
+    m_pBtnAllOpen->setEnabled(false);
+    CWebServerCall::Run(
+        this, [names, switchValue] { return SwitchSpaces(names, switchValue); },
+        [this, closeEnabled, openEnabled](SpaceSwitchAnswer answer) {
+            m_bSpaceSwitchOut = false;
+            m_pBtnAllClose->setEnabled(closeEnabled);
+            m_pBtnAllOpen->setEnabled(openEnabled);
+            if (answer.message.empty())
+                CHoverDialog::ShowInfoOperate(false, this);
+            else
+                CWarnDialog::ShowPromptInfo(QarvelGUIToolKit::ConvertToUnicode(answer.message.c_str()), this);
+            m_pPageOperate->ChangeMapSpaceInfo(answer.switched);
+        },
+        CWebServerCall::Lane::Commands);
 }
 
 } // namespace Qarvel

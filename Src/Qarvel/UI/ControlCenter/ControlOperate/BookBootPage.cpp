@@ -5,11 +5,11 @@
 #include "Controller/ElementControl.h"
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
+#include "MapPanel/MapLibCalls.h"
 #include "zor/ZorFactory.h"
 #include "zor/ZorObject.h"
 
 #include "base/StringUtil.h"
-#include "maplib/Emap.h"
 #include "toolkit/Dialog/HoverDialog.h"
 #include "toolkit/Dialog/WarnDialog.h"
 
@@ -52,7 +52,7 @@ void CControlOperateWidget::InitBookBootText()
 
 void CControlOperateWidget::SelectRobotsOnCells()
 {
-    Emap_UnSelectMapEle(false);
+    MapLib().UnSelectMapEle(false);
     m_vtSelectedCells = ReadMarkedCells();
     m_vtSelectedRobots.clear();
     std::vector<RobotInfo> robots;
@@ -73,14 +73,14 @@ void CControlOperateWidget::SelectRobotsOnCells()
         if (element != -1)
             elements.push_back(element);
     }
-    Emap_SelectMapEleEx(elements.data(), static_cast<int>(elements.size()), true, false);
+    MapLib().SelectMapEleEx(elements, true, false);
 }
 
 void CControlOperateWidget::OnBookBootOk()
 {
     std::vector<int> libraryRobots;
-    EMap_GetSelectedRobot(&libraryRobots);
-    EMap_SetSelectedRobotEmpty();
+    MapLib().GetSelectedRobot(libraryRobots);
+    MapLib().SetSelectedRobotEmpty();
     if (m_vtSelectedRobots.empty() && libraryRobots.empty()) {
         CWarnDialog::ShowPromptInfo(tr("Please select robot"), QString(), this);
         return;

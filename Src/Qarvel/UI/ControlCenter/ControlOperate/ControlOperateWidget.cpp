@@ -8,7 +8,6 @@
 #include "MapPanel/MapEventMrg.h"
 #include "MapPanel/MapLibCalls.h"
 
-#include "maplib/Emap.h"
 #include "toolkit/Button/SwitchButton.h"
 #include "toolkit/Dialog/WarnDialog.h"
 
@@ -277,7 +276,7 @@ void CControlOperateWidget::OnMapSizeChanged()
 {
     ParamSetupInfo setup;
     CXmlParamOperate::Instance().GetParamSetup(setup);
-    Emap_GetCenter(&setup.curMap.fMapScale, &setup.curMap.fMapPosX, &setup.curMap.fMapPosY);
+    MapLib().GetCenter(&setup.curMap.fMapScale, &setup.curMap.fMapPosX, &setup.curMap.fMapPosY);
     CXmlParamOperate::Instance().SetParamSetup(setup);
 }
 
@@ -398,19 +397,15 @@ void CControlOperateWidget::ChangeMapSpaceInfo(std::vector<ElementPointInfo> vtS
 std::vector<_CLIENT_POINT> CControlOperateWidget::ReadMarkedCells()
 {
     std::vector<_CLIENT_POINT> out;
-    EMapPoint* points = nullptr;
-    int count = 0;
+    std::vector<EMapPoint> points;
     std::vector<std::string> names;
-    MapLib().GetMapBlckCoor(&points, &count, &names);
-    if (!points)
-        return out;
-    for (int i = 0; i < count; ++i) {
+    MapLib().GetMapBlckCoor(points, &names);
+    for (const EMapPoint& point : points) {
         _CLIENT_POINT p;
-        p.x = points[i].x;
-        p.y = points[i].y;
+        p.x = point.x;
+        p.y = point.y;
         out.push_back(p);
     }
-    delete[] points;
     return out;
 }
 

@@ -152,6 +152,7 @@ private:
     std::vector<_CLIENT_POINT> m_vtSelectedCells;
     std::vector<int> m_vtSelectedRobots;
     std::vector<_CLIENT_POINT> m_vtSelectedSpaces;
+    bool m_bSpaceSwitchOut = false;   // a picking-orifice switch waits for its answer
     CCameraPageSeam* m_pCameraSeam = nullptr;
     std::function<QDateTime()> m_now;
 };

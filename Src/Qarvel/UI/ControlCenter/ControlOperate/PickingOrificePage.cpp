@@ -1,8 +1,10 @@
-// Picking-orifice switch page: opens or closes the spaces selected on the map.
+// Picking-orifice switch page: opens or closes the spaces selected on the map; the web
+// service answers on the commands' call thread.
 #include "ControlCenter/ControlOperate/ControlOperateWidget.h"
 #include "ControlCenter/ControlOperate/SpaceSwitch.h"
 
 #include "ElementManage/ElementManage.h"
+#include "web/WebServerCall.h"
 
 #include "toolkit/Core/TextCodec.h"
 #include "toolkit/Dialog/WarnDialog.h"
@@ -34,6 +36,9 @@ void CControlOperateWidget::OnPickingOrificeSwitchOff()
 
 void CControlOperateWidget::SwitchPickingOrifices(int switchValue, const QString& failure)
 {
+    // While a switch is out its buttons are off and a second click sends nothing.
+    if (m_bSpaceSwitchOut)
+        return;
     m_vtSelectedSpaces = ReadMarkedCells();
     std::vector<std::string> names;
     for (const _CLIENT_POINT& cell : m_vtSelectedSpaces)
@@ -42,12 +47,23 @@ void CControlOperateWidget::SwitchPickingOrifices(int switchValue, const QString
         CWarnDialog::ShowPromptInfo(tr("Please select picking orifice"), QString(), this);
         return;
     }
-    std::vector<ElementPointInfo> switched;
-    std::string message;
-    SwitchSpaces(names, switchValue, &switched, &message);
-    const QString shown = message.empty() ? failure : QarvelGUIToolKit::ConvertToUnicode(message.c_str());
-    CWarnDialog::ShowPromptInfo(shown, QString(), this);
-    ChangeMapSpaceInfo(switched);
+    m_bSpaceSwitchOut = true;
+    const bool onEnabled = ui.m_pBtnPickingOrificeSwitchOn->isEnabled();
+    const bool offEnabled = ui.m_pBtnPickingOrificeSwitchOff->isEnabled();
+    ui.m_pBtnPickingOrificeSwitchOn->setEnabled(false);
+    ui.m_pBtnPickingOrificeSwitchOff->setEnabled(false);
+    CWebServerCall::Run(
+        this, [names, switchValue] { return SwitchSpaces(names, switchValue); },
+        [this, failure, onEnabled, offEnabled](SpaceSwitchAnswer answer) {
+            m_bSpaceSwitchOut = false;
+            ui.m_pBtnPickingOrificeSwitchOn->setEnabled(onEnabled);
+            ui.m_pBtnPickingOrificeSwitchOff->setEnabled(offEnabled);
+            const QString shown =
+                answer.message.empty() ? failure : QarvelGUIToolKit::ConvertToUnicode(answer.message.c_str());
+            CWarnDialog::ShowPromptInfo(shown, QString(), this);
+            ChangeMapSpaceInfo(answer.switched);
+        },
+        CWebServerCall::Lane::Commands);
 }
 
 } // namespace Qarvel

@@ -10,7 +10,13 @@
 
 namespace Qarvel {
 
-void SwitchSpaces(const std::vector<std::string>& names, int switchValue, std::vector<ElementPointInfo>* switched,
-                  std::string* message);
+struct SpaceSwitchAnswer
+{
+    std::vector<ElementPointInfo> switched;
+    std::string message;
+};
+
+// Any thread (the windows call it on the commands' call thread).
+SpaceSwitchAnswer SwitchSpaces(const std::vector<std::string>& names, int switchValue);
 
 } // namespace Qarvel

@@ -19,6 +19,7 @@
 #include "ElementManage/ElementManage.h"
 #include "LoginManage/LoginManage.h"
 #include "task/TaskMgr.h"
+#include "web/WebServerCall.h"
 #include "zor/ZorFactory.h"
 #include "zor/ZorObject.h"
 
@@ -110,7 +111,7 @@ void CControlMsg::OnControlRobot(int iRobotId, int iType, QWidget* pParent)
         return;
     }
     if (!CElementControl::Instance().IsRobotExcluded(iRobotId)) {
-        QLOG_ERROR("Qarvel", "The robot is not excluded. Please exclude the equipment first.");
+        QLOG_WARN("Qarvel", "The robot is not excluded. Please exclude the equipment first.");
         CWarnDialog::ShowPromptInfo(tr("The robot is not excluded. Please exclude the equipment first."), parent);
         return;
     }
@@ -137,38 +138,81 @@ void CControlMsg::OnCancelTask(int iRobotId, bool bCharger, QWidget* pParent)
     CHoverDialog::ShowInfoOperate(result == 0, parent);
 }
 
+bool CControlMsg::IsRequestOut(const QString& kind, const QString& strTaskId) const
+{
+    return m_requestsOut.count(kind + QLatin1Char(':') + strTaskId) > 0;
+}
+
+bool CControlMsg::MayRequest(const QString& key) const
+{
+    if (m_requestsOut.count(key) == 0)
+        return true;
+    QLOG_WARN("Qarvel", "task request %s refused: the same request is still out", key.toStdString().c_str());
+    return false;
+}
+
+template <class Work, class Then>
+void CControlMsg::Request(const QString& key, QWidget* parent, Work work, Then then)
+{
+    m_requestsOut.insert(key);
+    QPointer<QWidget> caller(parent);
+    CWebServerCall::Run(
+        this, std::move(work),
+        [this, key, caller, then = std::move(then)](auto result) mutable {
+            m_requestsOut.erase(key);
+            then(std::move(result), caller ? caller.data() : Resolve(nullptr));
+        },
+        CWebServerCall::Lane::Commands);
+}
+
 void CControlMsg::OnCancelTask(QString strTaskId, bool bCharger, QWidget* pParent)
 {
     QWidget* parent = Resolve(pParent);
+    const QString key = QStringLiteral("cancel:") + strTaskId;
+    if (!MayRequest(key))
+        return;
     if (!CWarnDialog::ShowInquiryInfo(bCharger ? tr("make sure Cancel Charger?") : tr("make sure Cancel Task?"), parent))
+        return;
+    if (!MayRequest(key))
         return;
     const std::string taskId = strTaskId.toStdString();
     TaskInfo task;
     CTaskControl::Instance().GetTaskInfo(task, taskId);
     const std::string podCode = task.strPodCode;
-    std::string errorText;
-    const int result = CTaskMgr::Instance().CancelPlatTask(taskId, podCode, errorText);
-
-    bool reExecute = false;
-    if (errorText.empty()) {
-        if (result != 0) {
-            CHoverDialog::ShowInfoOperate(false, parent);
-            return;
-        }
-        reExecute = CWarnDialog::ShowInquiryInfo(tr("Cancel Task Success, ReExcuting Task?"), parent);
-    } else {
-        // The answer comes in the local code page; it is read as text, not as bytes.
-        const QString answer = QarvelGUIToolKit::ConvertToUnicode(errorText.c_str());
-        if (result != 0 && !AnswerSaysSuccess(answer)) {
-            CHoverDialog::ShowInfoFail(answer, parent);
-            return;
-        }
-        reExecute = CWarnDialog::ShowInquiryInfo(tr("Cancel Task Success, ReExcuting Task?"), nullptr);
-    }
-    if (!reExecute)
-        return;
-    CDetailsDialogMgr::Instance()->SetPosition(QPoint());
-    CDetailsDialogMgr::Instance()->ShowTaskResend(strTaskId);
+    struct Answer
+    {
+        int result = -1;
+        std::string errorText;
+    };
+    Request(
+        key, parent,
+        [taskId, podCode] {
+            Answer answer;
+            answer.result = CTaskMgr::Instance().CancelPlatTask(taskId, podCode, answer.errorText);
+            return answer;
+        },
+        [strTaskId](Answer answer, QWidget* parent) {
+            bool reExecute = false;
+            if (answer.errorText.empty()) {
+                if (answer.result != 0) {
+                    CHoverDialog::ShowInfoOperate(false, parent);
+                    return;
+                }
+                reExecute = CWarnDialog::ShowInquiryInfo(tr("Cancel Task Success, ReExcuting Task?"), parent);
+            } else {
+                // The answer comes in the local code page; it is read as text, not as bytes.
+                const QString text = QarvelGUIToolKit::ConvertToUnicode(answer.errorText.c_str());
+                if (answer.result != 0 && !AnswerSaysSuccess(text)) {
+                    CHoverDialog::ShowInfoFail(text, parent);
+                    return;
+                }
+                reExecute = CWarnDialog::ShowInquiryInfo(tr("Cancel Task Success, ReExcuting Task?"), nullptr);
+            }
+            if (!reExecute)
+                return;
+            CDetailsDialogMgr::Instance()->SetPosition(QPoint());
+            CDetailsDialogMgr::Instance()->ShowTaskResend(strTaskId);
+        });
 }
 
 void CControlMsg::OnEndTask(QString strTaskId, QWidget* pParent)
@@ -178,9 +222,15 @@ void CControlMsg::OnEndTask(QString strTaskId, QWidget* pParent)
         QLOG_ERROR("Qarvel", "OnEndTask faild, strTaskId is null!");
         return;
     }
-    if (!CWarnDialog::ShowInquiryInfo(tr("make sure end task?"), parent))
+    const QString key = QStringLiteral("end:") + strTaskId;
+    if (!MayRequest(key))
         return;
-    CHoverDialog::ShowInfoOperate(CTaskMgr::Instance().EndPlatTask(strTaskId.toStdString()), parent);
+    if (!CWarnDialog::ShowInquiryInfo(tr("make sure end task?"), parent) || !MayRequest(key))
+        return;
+    const std::string taskId = strTaskId.toStdString();
+    Request(
+        key, parent, [taskId] { return CTaskMgr::Instance().EndPlatTask(taskId); },
+        [](bool ok, QWidget* parent) { CHoverDialog::ShowInfoOperate(ok, parent); });
 }
 
 void CControlMsg::OnImmediatelyIssued(QString strTaskId, QWidget* pParent)
@@ -190,9 +240,15 @@ void CControlMsg::OnImmediatelyIssued(QString strTaskId, QWidget* pParent)
         QLOG_ERROR("Qarvel", "OnImmediatelyIssued faild, strTaskId is null!");
         return;
     }
-    if (!CWarnDialog::ShowInquiryInfo(tr("make sure Immediately Issued?"), parent))
+    const QString key = QStringLiteral("issue:") + strTaskId;
+    if (!MayRequest(key))
         return;
-    CHoverDialog::ShowInfoOperate(CTaskMgr::Instance().ImmediatelyIssued(strTaskId.toStdString()), parent);
+    if (!CWarnDialog::ShowInquiryInfo(tr("make sure Immediately Issued?"), parent) || !MayRequest(key))
+        return;
+    const std::string taskId = strTaskId.toStdString();
+    Request(
+        key, parent, [taskId] { return CTaskMgr::Instance().ImmediatelyIssued(taskId); },
+        [](bool ok, QWidget* parent) { CHoverDialog::ShowInfoOperate(ok, parent); });
 }
 
 void CControlMsg::OnSetTaskPriority(QString strTaskId, int iPriority, QWidget* pParent)
@@ -202,7 +258,15 @@ void CControlMsg::OnSetTaskPriority(QString strTaskId, int iPriority, QWidget* p
         QLOG_ERROR("Qarvel", "OnSetTaskPriority faild, strTaskId is null!");
         return;
     }
-    CHoverDialog::ShowInfoOperate(CTaskMgr::Instance().SetTpsTaskPriority(strTaskId.toStdString(), iPriority), parent);
+    // A priority change while the last one is out waits its turn behind it: the operator's
+    // last choice is the one that stays.
+    const std::string taskId = strTaskId.toStdString();
+    CWebServerCall::Run(
+        this, [taskId, iPriority] { return CTaskMgr::Instance().SetTpsTaskPriority(taskId, iPriority); },
+        [caller = QPointer<QWidget>(parent)](bool ok) {
+            CHoverDialog::ShowInfoOperate(ok, caller ? caller.data() : Resolve(nullptr));
+        },
+        CWebServerCall::Lane::Commands);
 }
 
 // ---- robot details dialog --------------------------------------------------------------
@@ -885,7 +949,7 @@ void CDeviceDetailsWidget::OnBtnClicked()
             manager->GetDeviceExcludeWidget(1, id)->exec();
             return;
         }
-        QLOG_ERROR("Qarvel", "The robot is not excluded, Please exclude the equipment first.");
+        QLOG_WARN("Qarvel", "The robot is not excluded, Please exclude the equipment first.");
         CWarnDialog::ShowPromptInfo(tr("The robot is not create maintain"), tr("Please exclude the equipment first"),
                                     this);
         return;

@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <list>
+#include <set>
 #include <string>
 
 class QGridLayout;
@@ -69,10 +70,23 @@ public slots:
     void OnImmediatelyIssued(QString strTaskId, QWidget* pParent = nullptr);
     void OnSetTaskPriority(QString strTaskId, int iPriority, QWidget* pParent = nullptr);
 
+    // True while a task request of this kind for this task is out (its answer not yet
+    // shown); a second one is refused meanwhile.
+    bool IsRequestOut(const QString& kind, const QString& strTaskId) const;
+
 private:
     static QWidget* Resolve(QWidget* pParent);
     // False, with a prompt, when the operator may not change robots.
     static bool CheckControlRight(QWidget* pParent);
+    // False (logged) when the same request is still out.
+    bool MayRequest(const QString& key) const;
+    // Runs the request on the commands' call thread (the task platform and the web service
+    // answer slowly at times) and then(result) on the GUI thread with the parent the boxes
+    // and toasts belong to (the main window when the caller's window is gone meanwhile).
+    template <typename Work, typename Then>
+    void Request(const QString& key, QWidget* parent, Work work, Then then);
+
+    std::set<QString> m_requestsOut;
 };
 
 class CDetailsWidget;

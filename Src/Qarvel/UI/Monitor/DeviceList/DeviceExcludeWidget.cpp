@@ -2,6 +2,7 @@
 
 #include "Controller/MaintainControl/MaintainControl.h"
 #include "LoginManage/LoginManage.h"
+#include "web/WebServerCall.h"
 #include "zor/ZorFactory.h"
 #include "zor/ZorObject.h"
 
@@ -203,6 +204,8 @@ void CDeviceExcludeWidget::ShowError(const QString& text)
 
 void CDeviceExcludeWidget::OnBtnClicked()
 {
+    if (m_bRequestOut)
+        return;   // the commit already sent is waiting for its answers
     if (m_iMode < 0 || m_iMode > 2) {
         accept();
         return;
@@ -249,65 +252,129 @@ void CDeviceExcludeWidget::OnBtnClicked()
     CommitExclusion(m_iMode == 0, m_stExclude);
 }
 
+namespace {
+
+// A maintenance request's outcome, as the call thread hands it back.
+struct MaintainAnswer
+{
+    int result = -1;
+    QString errorText;
+};
+
+// Runs one request of the maintenance controller on the commands' call thread, then done()
+// with its outcome on the GUI thread (not when the dialog is gone).
+void AskMaintenance(QObject* dialog, std::function<int(CMaintainControl&, QString&)> request,
+                    std::function<void(const MaintainAnswer&)> done)
+{
+    CMaintainControl* controller = &CMaintainControl::Instance();
+    CWebServerCall::Run(
+        dialog,
+        [controller, request = std::move(request)] {
+            MaintainAnswer answer;
+            answer.result = request(*controller, answer.errorText);
+            return answer;
+        },
+        [done = std::move(done)](MaintainAnswer answer) { done(answer); }, CWebServerCall::Lane::Commands);
+}
+
+} // namespace
+
+void CDeviceExcludeWidget::SetRequestOut(bool out)
+{
+    m_bRequestOut = out;
+    GetConfirmBtn()->setEnabled(!out);
+    GetCancelBtn()->setEnabled(!out);
+}
+
+void CDeviceExcludeWidget::reject()
+{
+    if (m_bRequestOut)
+        return;
+    QarvelGUIToolKit::CBaseDialogWithBottom::reject();
+}
+
 void CDeviceExcludeWidget::CommitExclusion(bool exclude, const FINDAGVREPAIRE& record)
 {
     const QString failure = exclude ? tr("Exclude Robot Fail") : tr("Cancel Exclude Robot Fail");
-    CMaintainControl& maintain = CMaintainControl::Instance();
-    QString errorText;
-    if (maintain.UpdateDeviceState(record, errorText) != 0) {
-        ShowError(failure + QStringLiteral("(") + errorText + QStringLiteral(")"));
-        return;
-    }
-    FINDAGVREPAIRE before;
-    const bool wasRemoved = maintain.GetRemoveAgv(m_iRobotId, before);
-    if (exclude)
-        maintain.AddRemoveAgv(m_iRobotId, record);
-    else
-        maintain.DelRemoveAgv(m_iRobotId);
-
-    const std::shared_ptr<CZorObject> zor = GetZorObject();
-    if (!zor || zor->RemoveRobot(m_iRobotId, exclude ? 1 : 0) != 0) {
-        // The robot control server was not told: put the web service and the list back, so
-        // that what is shown stays what is stored.
-        FINDAGVREPAIRE undo = record;
-        undo.iState = exclude ? 1 : 2;
-        QString undoError;
-        if (maintain.UpdateDeviceState(undo, undoError) == 0) {
-            if (wasRemoved)
-                maintain.AddRemoveAgv(m_iRobotId, before);
+    const int robotId = m_iRobotId;
+    SetRequestOut(true);
+    AskMaintenance(
+        this, [record](CMaintainControl& maintain, QString& error) { return maintain.UpdateDeviceState(record, error); },
+        [this, exclude, record, failure, robotId](const MaintainAnswer& answer) {
+            if (answer.result != 0) {
+                SetRequestOut(false);
+                ShowError(failure + QStringLiteral("(") + answer.errorText + QStringLiteral(")"));
+                return;
+            }
+            CMaintainControl& maintain = CMaintainControl::Instance();
+            FINDAGVREPAIRE before;
+            const bool wasRemoved = maintain.GetRemoveAgv(robotId, before);
+            if (exclude)
+                maintain.AddRemoveAgv(robotId, record);
             else
-                maintain.DelRemoveAgv(m_iRobotId);
-        } else {
-            QLOG_ERROR("Qarvel", "robot %d: the device state could not be restored after a failed request",
-                       m_iRobotId);
-        }
-        ShowError(failure);
-        return;
-    }
-    WriteOperLog(exclude ? "903" : "904", record);
-    if (!exclude || CLoginManage::Instance().GetPlatformType() == PlatformType_ZorC) {
-        m_pLabelErrorMsg->clear();
-        CHoverDialog::ShowInfo(exclude ? tr("Exclude Robot success") : tr("Cancel Exclude Robot success"), true, this);
-    }
-    accept();
+                maintain.DelRemoveAgv(robotId);
+
+            const std::shared_ptr<CZorObject> zor = GetZorObject();
+            if (!zor || zor->RemoveRobot(robotId, exclude ? 1 : 0) != 0) {
+                // The robot control server was not told: put the web service and the list
+                // back, so that what is shown stays what is stored.
+                FINDAGVREPAIRE undo = record;
+                undo.iState = exclude ? 1 : 2;
+                AskMaintenance(
+                    this, [undo](CMaintainControl& maintain, QString& error) { return maintain.UpdateDeviceState(undo, error); },
+                    [this, failure, robotId, wasRemoved, before](const MaintainAnswer& restored) {
+                        CMaintainControl& maintain = CMaintainControl::Instance();
+                        if (restored.result == 0) {
+                            if (wasRemoved)
+                                maintain.AddRemoveAgv(robotId, before);
+                            else
+                                maintain.DelRemoveAgv(robotId);
+                        } else {
+                            QLOG_ERROR("Qarvel",
+                                       "robot %d: the device state could not be restored after a failed request",
+                                       robotId);
+                        }
+                        SetRequestOut(false);
+                        ShowError(failure);
+                    });
+                return;
+            }
+            WriteOperLog(exclude ? "903" : "904", record, [this, exclude] {
+                SetRequestOut(false);
+                if (!exclude || CLoginManage::Instance().GetPlatformType() == PlatformType_ZorC) {
+                    m_pLabelErrorMsg->clear();
+                    CHoverDialog::ShowInfo(exclude ? tr("Exclude Robot success") : tr("Cancel Exclude Robot success"),
+                                           true, this);
+                }
+                accept();
+            });
+        });
 }
 
 void CDeviceExcludeWidget::CommitRepairOrder(const FINDAGVREPAIRE& record)
 {
-    CMaintainControl& maintain = CMaintainControl::Instance();
-    QString errorText;
-    if (maintain.CreateReOrder(record, errorText) != 0) {
-        ShowError(tr("Create Reorder Device fail.") + QStringLiteral("(") + errorText + QStringLiteral(")"));
-        return;
-    }
-    maintain.AddAgvInRepair(m_iRobotId, record);
-    WriteOperLog("905", record);
-    m_pLabelErrorMsg->clear();
-    CHoverDialog::ShowInfo(tr("Create Reorder Device success"), true, this);
-    accept();
+    const int robotId = m_iRobotId;
+    SetRequestOut(true);
+    AskMaintenance(
+        this, [record](CMaintainControl& maintain, QString& error) { return maintain.CreateReOrder(record, error); },
+        [this, record, robotId](const MaintainAnswer& answer) {
+            if (answer.result != 0) {
+                SetRequestOut(false);
+                ShowError(tr("Create Reorder Device fail.") + QStringLiteral("(") + answer.errorText +
+                          QStringLiteral(")"));
+                return;
+            }
+            CMaintainControl::Instance().AddAgvInRepair(robotId, record);
+            WriteOperLog("905", record, [this] {
+                SetRequestOut(false);
+                m_pLabelErrorMsg->clear();
+                CHoverDialog::ShowInfo(tr("Create Reorder Device success"), true, this);
+                accept();
+            });
+        });
 }
 
-void CDeviceExcludeWidget::WriteOperLog(const char* operCode, const FINDAGVREPAIRE& record)
+void CDeviceExcludeWidget::WriteOperLog(const char* operCode, const FINDAGVREPAIRE& record, std::function<void()> done)
 {
     _stClientOperLogInfo_def entry;
     entry.strHostIp = Base::g_GetLocalHostIP();
@@ -316,8 +383,10 @@ void CDeviceExcludeWidget::WriteOperLog(const char* operCode, const FINDAGVREPAI
     entry.strObject = std::to_string(m_iRobotId);
     entry.strText5 = record.strDevice;
     entry.strText6 = record.strDescription;
-    QString ignored;
-    CMaintainControl::Instance().InsertClientOperLog(entry, ignored);
+    // Its outcome is not the operator's concern; the dialog goes on once it is answered.
+    AskMaintenance(
+        this, [entry](CMaintainControl& maintain, QString& error) { return maintain.InsertClientOperLog(entry, error); },
+        [done = std::move(done)](const MaintainAnswer&) { done(); });
 }
 
 } // namespace Qarvel

@@ -4,13 +4,16 @@
 // description (required, at most 64 characters, no special characters) and commits; the
 // change is recorded on the web service through the maintenance controller, the
 // controller's lists follow, the robot control server is told about exclusions and
-// readmissions, and an operator-log entry is written. GUI thread only.
+// readmissions, and an operator-log entry is written. GUI thread only; the web-service
+// requests run on the commands' call thread and each next step follows its answer.
 
 #include "toolkit/Dialog/BaseDialogWithBottom.h"
 
 #include "webservice/WsRecords.h"
 
 #include <QTextEdit>
+
+#include <functional>
 
 class QGridLayout;
 class QHBoxLayout;
@@ -56,21 +59,29 @@ public:
     MsgTextEdit* GetTextEdit() const { return m_pMsgTextEdit; }
     QString GetErrorText() const;
 
+    // True while the dialog's requests are out: Commit and Cancel wait for their answers.
+    bool IsRequestOut() const { return m_bRequestOut; }
+
 public slots:
     void OnBtnClicked();
+    // Ignored while requests are out: the dialog closes with their outcome.
+    void reject() override;
 
 private:
     void SetupUi();
     void Init();
     void InitTitle();
-    // The operator-log entry of a completed operation; its outcome is not shown.
-    void WriteOperLog(const char* operCode, const FINDAGVREPAIRE& record);
+    // The operator-log entry of a completed operation, then done() on the GUI thread; its
+    // outcome is not shown.
+    void WriteOperLog(const char* operCode, const FINDAGVREPAIRE& record, std::function<void()> done);
+    void SetRequestOut(bool out);
     void CommitExclusion(bool exclude, const FINDAGVREPAIRE& record);
     void CommitRepairOrder(const FINDAGVREPAIRE& record);
     void ShowError(const QString& text);
 
     int m_iRobotId = -1;
     int m_iMode = 0;
+    bool m_bRequestOut = false;
     FINDAGVREPAIRE m_stExclude;
     FINDAGVREPAIRE m_stReorder;
     MsgTextEdit* m_pMsgTextEdit = nullptr;

@@ -57,6 +57,8 @@ bool CDeviceUnfoldWidget::RobotHasTask() const
 
 void CDeviceUnfoldWidget::UpdateButtons()
 {
+    // As in the robot's details dialog: what changes the robot needs the control right.
+    const bool right = m_sources.controlRight ? m_sources.controlRight() : false;
     switch (m_iStatus) {
     case 5:
         m_pBtnExclude->setText(tr("Cancel Exclude"));
@@ -64,15 +66,15 @@ void CDeviceUnfoldWidget::UpdateButtons()
         break;
     case 2:
         m_pBtnExclude->setText(tr("ReMove"));
-        m_pBtnExclude->setEnabled(true);
+        m_pBtnExclude->setEnabled(right);
         break;
     case 4:
         m_pBtnExclude->setText(tr("Cancel Exclude"));
-        m_pBtnExclude->setEnabled(true);
+        m_pBtnExclude->setEnabled(right);
         break;
     default:
         m_pBtnExclude->setText(tr("Exclude"));
-        m_pBtnExclude->setEnabled(true);
+        m_pBtnExclude->setEnabled(right);
         break;
     }
 
@@ -81,7 +83,6 @@ void CDeviceUnfoldWidget::UpdateButtons()
     m_pBtnCancelCharger->setText(IsChargingAction(platformType, m_iAction) ? tr("Cancel Charger")
                                                                           : tr("Cancel Task"));
     m_bHasTask = RobotHasTask();
-    const bool right = m_sources.controlRight ? m_sources.controlRight() : false;
     m_pBtnCancelCharger->setEnabled(m_bHasTask && right);
 }
 

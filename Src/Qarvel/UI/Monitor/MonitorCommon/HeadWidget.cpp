@@ -27,6 +27,8 @@ void CHeadWidget::InitItems(int iCount)
 void CHeadWidget::AddItem()
 {
     auto* item = new CIconWidget(this);
+    // The bar's spacing keeps the captions apart; inner margins would cut six of them short.
+    item->SetContentsMargins(0, 0, 0, 0);
     item->setStyleSheet(QString::fromStdString(m_strNormalStyle));
     connect(item, &CIconWidget::SignalMouseClicked, this, &CHeadWidget::OnSelectClicked);
     m_listItems.push_back(item);

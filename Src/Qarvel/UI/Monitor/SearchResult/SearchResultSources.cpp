@@ -50,12 +50,11 @@ CSearchResultSources CSearchResultSources::Program()
 
 CAssociatedElement FindAssociatedElement(const CSearchResultSources& sources, int x, int y)
 {
-    // The cards' own contexts hold these texts; both cards use the same words.
-    auto tr = [](const char* text) { return QCoreApplication::translate("Qarvel::CDeviceInfoWidget", text); };
+    // The cards' own context holds these texts; both cards use the same words.
     CAssociatedElement found;
     if (sources.isChargingPile && sources.isChargingPile(x, y)) {
         found.iType = 2;
-        found.strTitle = tr("Associated ChargingPile");
+        found.strTitle = QCoreApplication::translate("Qarvel::CDeviceInfoWidget", "Associated ChargingPile");
         ChargingPileInfo pile;
         if (sources.findChargingPile && sources.findChargingPile(pile, x, y) && pile.iIndex >= 0)
             found.strTitle += QStringLiteral("(%1)").arg(pile.iIndex);
@@ -63,22 +62,24 @@ CAssociatedElement FindAssociatedElement(const CSearchResultSources& sources, in
     }
     if (sources.isWorkbench && sources.isWorkbench(x, y)) {
         found.iType = 3;
-        found.strTitle = tr("Associated Workbench");
+        found.strTitle = QCoreApplication::translate("Qarvel::CDeviceInfoWidget", "Associated Workbench");
         WorkbenchCell cell;
         cell.index = -1;
         if (sources.findWorkbench)
             sources.findWorkbench(cell, x, y);
         if (cell.index >= 0)
-            found.strTitle += QStringLiteral("(") + tr("T") + QString::number(cell.index + 1) + QStringLiteral(")");
+            found.strTitle += QStringLiteral("(") + QCoreApplication::translate("Qarvel::CDeviceInfoWidget", "T") +
+                              QString::number(cell.index + 1) + QStringLiteral(")");
         return found;
     }
     if (sources.isKeyPoint && sources.isKeyPoint(x, y)) {
         found.iType = 4;
-        found.strTitle = tr("Associated KeyPoint");
+        found.strTitle = QCoreApplication::translate("Qarvel::CDeviceInfoWidget", "Associated KeyPoint");
         std::string name;
         if (sources.pointName)
             sources.pointName(x, y, name);
-        const QString text = name.empty() ? tr("K") : QarvelGUIToolKit::ConvertToUnicode(name.c_str());
+        const QString text = name.empty() ? QCoreApplication::translate("Qarvel::CDeviceInfoWidget", "K")
+                                          : QarvelGUIToolKit::ConvertToUnicode(name.c_str());
         found.strTitle += QStringLiteral("(") + text + QStringLiteral(")");
         return found;
     }

@@ -7,6 +7,7 @@
 
 #include "ElementManage/MapInfoMgr.h"
 #include "task/TaskMgr.h"
+#include "web/WebServerCall.h"
 
 #include "toolkit/Core/TextCodec.h"
 #include "toolkit/Dialog/HoverDialog.h"
@@ -151,7 +152,7 @@ void CTaskResendWidget::OnTaskInfo()
     m_pLabelRackNoValue->setText(task.strPodCode.empty() ? tr("--") : QString::fromStdString(task.strPodCode));
     m_pLabelTaskTypeValue->setText(task.strTypeText);
     m_pLabelTaskStatusValue->setText(task.strStatusText);
-    GetConfirmBtn()->setEnabled(task.iTaskState == kStateWaitResend);
+    GetConfirmBtn()->setEnabled(task.iTaskState == kStateWaitResend && !m_bRequestOut);
 }
 
 void CTaskResendWidget::OnMapEvent(const quint32 uType, const quintptr wParam, const qintptr lParam)
@@ -166,6 +167,8 @@ void CTaskResendWidget::OnMapEvent(const quint32 uType, const quintptr wParam, c
 
 void CTaskResendWidget::OnBtnClicked()
 {
+    if (m_bRequestOut)
+        return;   // the re-execution already sent is still waiting for its answer
     int startX = 0;
     int startY = 0;
     ReadPoint(m_pLabelStartPositionValue->text(), startX, startY);
@@ -176,7 +179,7 @@ void CTaskResendWidget::OnBtnClicked()
     int stopX = 0;
     int stopY = 0;
     ReadPoint(m_pLabelTargetPositionValue->text(), stopX, stopY);
-    if (!CWarnDialog::ShowInquiryInfo(tr("make sure reexecuting task?"), this))
+    if (!CWarnDialog::ShowInquiryInfo(tr("make sure reexecuting task?"), this) || m_bRequestOut)
         return;
 
     _CLIENT_POINT start;
@@ -187,24 +190,45 @@ void CTaskResendWidget::OnBtnClicked()
     stop.x = stopX;
     stop.y = stopY;
     stop.th = kNoHeading;
-    std::string reply;
-    const int result = CTaskMgr::Instance().ReExcludeTask(m_strTaskId.toStdString(),
-                                                          m_pLabelRackNoValue->text().toStdString(), start, stop,
-                                                          reply);
-    if (result != 0) {
-        CHoverDialog::ShowInfoOperate(false, this);
-        return;
-    }
-    if (!reply.empty()) {
-        // The reply comes in the local code page; it is read as text before the success
-        // word is looked for.
-        const QString answer = QarvelGUIToolKit::ConvertToUnicode(reply.c_str());
-        if (CControlMsg::AnswerSaysSuccess(answer))
-            CHoverDialog::ShowInfoOperate(true, this);
-        else
-            CWarnDialog::ShowPromptInfo(answer, this);
-    }
-    accept();
+    const QString taskId = m_strTaskId;
+    const std::string podCode = m_pLabelRackNoValue->text().toStdString();
+    m_bRequestOut = true;
+    GetConfirmBtn()->setEnabled(false);
+    struct Answer
+    {
+        int result = -1;
+        std::string reply;
+    };
+    // The task platform or the web service answers on the commands' call thread.
+    CWebServerCall::Run(
+        this,
+        [taskId, podCode, start, stop] {
+            Answer answer;
+            answer.result =
+                CTaskMgr::Instance().ReExcludeTask(taskId.toStdString(), podCode, start, stop, answer.reply);
+            return answer;
+        },
+        [this, taskId](Answer answer) {
+            m_bRequestOut = false;
+            OnTaskInfo();
+            if (answer.result != 0) {
+                CHoverDialog::ShowInfoOperate(false, this);
+                return;
+            }
+            if (!answer.reply.empty()) {
+                // The reply comes in the local code page; it is read as text before the
+                // success word is looked for.
+                const QString text = QarvelGUIToolKit::ConvertToUnicode(answer.reply.c_str());
+                if (CControlMsg::AnswerSaysSuccess(text))
+                    CHoverDialog::ShowInfoOperate(true, this);
+                else
+                    CWarnDialog::ShowPromptInfo(text, this);
+            }
+            // Closed or shown for another task meanwhile: that showing stays.
+            if (isVisible() && taskId == m_strTaskId)
+                accept();
+        },
+        CWebServerCall::Lane::Commands);
 }
 
 void CTaskResendWidget::showEvent(QShowEvent* event)

@@ -1,8 +1,9 @@
 #pragma once
 // The "ReSend Task" dialog: re-executes a task that waits to be re-sent, from a start cell
 // the operator may type or click on the map, to the task's target cell. It checks the start
-// cell against the map, asks, and sends the re-execution through the task manager. One
-// instance is kept by the details dialog manager. GUI thread only.
+// cell against the map, asks, and sends the re-execution through the task manager on the
+// commands' call thread; the answer is shown when it arrives. One instance is kept by the
+// details dialog manager. GUI thread only.
 
 #include "toolkit/Dialog/BaseDialogWithBottom.h"
 
@@ -60,6 +61,7 @@ private:
     QLabel* m_pLabelTaskStatusValue = nullptr;
 
     QString m_strTaskId;
+    bool m_bRequestOut = false;   // a re-execution is out: the confirm stays off
 };
 
 } // namespace Qarvel

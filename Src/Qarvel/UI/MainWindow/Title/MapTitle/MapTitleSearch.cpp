@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <functional>
@@ -37,14 +36,6 @@ constexpr int kSelectWaitMs = 100;
 bool Contains(QWidget* widget, const QPoint& global)
 {
     return widget && widget->isVisible() && widget->rect().contains(widget->mapFromGlobal(global));
-}
-
-// Lets the live updates run while the bar waits for a robot's element.
-void WaitWithEvents(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 } // namespace
@@ -96,6 +87,11 @@ void CMapTitleWidget::BuildSearch()
     connect(m_pBtnMapOption, &QPushButton::toggled, this, &CMapTitleWidget::OnMapOptionClicked);
     connect(m_pBtnMapSearch, &QPushButton::clicked, this, &CMapTitleWidget::OnMapElemSearch);
     OnMapSearchSelect(0);
+
+    m_pSelectTimer = new QTimer(this);
+    m_pSelectTimer->setObjectName(QStringLiteral("MapSelectAfterSwitchTimer"));
+    m_pSelectTimer->setInterval(kSelectWaitMs);
+    connect(m_pSelectTimer, &QTimer::timeout, this, &CMapTitleWidget::OnSelectTry);
 
     m_pPopupTimer = new QTimer(this);
     m_pPopupTimer->setInterval(1000);
@@ -284,13 +280,13 @@ bool CMapTitleWidget::SearchRobot(const QString& text, const std::string& mapCod
     if (CWarnDialog::ShowInquiryInfo(question, QString(), this) != 1)
         return true;
     emit m_pComboBoxMap->activated(index);
-    for (int i = 0; i < kSelectTries; ++i) {
-        WaitWithEvents(kSelectWaitMs);
-        if (events && events->SelectMapEle(id, true, true)) {
-            emit SignalCurrentRobotId(id);
-            break;
-        }
-    }
+    SelectAfterSwitch([this, id] {
+        CMapEventMrg* relay = CMapEventMrg::Instance();
+        if (!relay || !relay->SelectMapEle(id, true, true))
+            return false;
+        emit SignalCurrentRobotId(id);
+        return true;
+    });
     return true;
 }
 
@@ -328,18 +324,45 @@ bool CMapTitleWidget::SearchPod(const QString& text, const std::string& mapCode)
     if (CWarnDialog::ShowInquiryInfo(question, QString(), this) != 1)
         return true;
     emit m_pComboBoxMap->activated(index);
-    for (int i = 0; i < kSelectTries; ++i) {
-        WaitWithEvents(kSelectWaitMs);
-        if (elements.GetShelfPos(podMap, pod, x, y) == 0) {
-            MapLib().SetSelPos(static_cast<float>(x), static_cast<float>(y), true);
-            break;
-        }
-    }
+    SelectAfterSwitch([this, podMap, pod] {
+        int atX = 0;
+        int atY = 0;
+        if (CElementManage::Instance().GetShelfPos(podMap, pod, atX, atY) != 0)
+            return false;
+        MapLib().SetSelPos(static_cast<float>(atX), static_cast<float>(atY), true);
+        return true;
+    });
     return true;
+}
+
+void CMapTitleWidget::SelectAfterSwitch(std::function<bool()> select)
+{
+    // The live updates, connected again by the switch, run between the tries and give the
+    // new map's robots their elements; the tries are timer ticks, not a wait.
+    m_selectAfterSwitch = std::move(select);
+    m_iSelectTries = 0;
+    m_pSelectTimer->start();
+}
+
+void CMapTitleWidget::OnSelectTry()
+{
+    if (!m_selectAfterSwitch || m_bSwitching) {
+        if (!m_selectAfterSwitch)
+            m_pSelectTimer->stop();
+        return;   // a switch still preparing the map does not use up the tries
+    }
+    ++m_iSelectTries;
+    if (m_selectAfterSwitch() || m_iSelectTries >= kSelectTries) {
+        m_selectAfterSwitch = nullptr;
+        m_pSelectTimer->stop();
+    }
 }
 
 void CMapTitleWidget::OnMapElemSearch()
 {
+    // A new search ends the tries of the last one.
+    m_selectAfterSwitch = nullptr;
+    m_pSelectTimer->stop();
     const QString text = m_pEdtMapSearchInfo->text();
     const std::string mapCode = CMapInfoMgr::Instance().GetCurMapCode();
     auto prompt = [this](const QString& message) { CWarnDialog::ShowPromptInfo(message, QString(), this); };

@@ -16,6 +16,8 @@
 #include "LoginManage/LoginManage.h"
 #include "robot/robot_hash/RobotVisitors.h"
 #include "task/TaskMgr.h"
+#include "web/CarNumCache.h"
+#include "web/WebServerCall.h"
 
 #include "base/Log.h"
 #include "base/StringUtil.h"
@@ -25,7 +27,6 @@
 #include "toolkit/Dialog/LoadingDialog.h"
 #include "toolkit/Dialog/WaitWatcher.h"
 #include "toolkit/Dialog/WarnDialog.h"
-#include "webservice/WebServer.h"
 
 #include <QFutureWatcher>
 #include <QGridLayout>
@@ -89,6 +90,7 @@ int CellOf(int x, int y)
 CMapTitleWidget::CMapTitleWidget(QWidget* parent) : QWidget(parent)
 {
     qRegisterMetaType<std::string>("string");
+    m_pCarNums = new CCarNumCache(this);
     BuildForm();
 
     if (CSignalControlMrg* relay = CSignalControlMrg::Instance()) {
@@ -222,6 +224,11 @@ void CMapTitleWidget::OnActivated(int iIndex)
 {
     if (iIndex < 0 || iIndex >= m_pComboBoxMap->count())
         return;
+    if (m_bSwitching) {
+        // One switch at a time: the last map asked for meanwhile follows this one.
+        m_iQueuedSwitch = iIndex;
+        return;
+    }
     if (CDbModule::Instance().IsRecording()) {
         if (!QarvelGUIToolKit::CWarnDialog::ShowInquiryInfo(tr("Stopping the video first when changing the map?"),
                                                              this)) {
@@ -244,13 +251,20 @@ void CMapTitleWidget::OnActivated(int iIndex)
     // The current map and the stored view change here, on the GUI thread, before any
     // preparation runs: the windows' timers read them meanwhile.
     CMapSwitch::BeginSwitch(code);
-    PrepareMap(code, platformType);
-    if (platformType == 1 || platformType == kPlatformZorD)
-        emit CDisplayBoardControl::Instance().SignalGetStorageLocation(QString::fromStdString(code));
+    PrepareMap(code, platformType, [this, iIndex, code, platformType] {
+        if (platformType == 1 || platformType == kPlatformZorD)
+            emit CDisplayBoardControl::Instance().SignalGetStorageLocation(QString::fromStdString(code));
 
-    emit SignalChangeMapEMap(iIndex);
-    ConnectLiveUpdates();
-    m_pComboBoxMap->setCurrentIndex(iIndex);
+        emit SignalChangeMapEMap(iIndex);
+        ConnectLiveUpdates();
+        m_pComboBoxMap->setCurrentIndex(iIndex);
+        if (m_iQueuedSwitch >= 0) {
+            const int next = m_iQueuedSwitch;
+            m_iQueuedSwitch = -1;
+            if (next != iIndex)
+                OnActivated(next);
+        }
+    });
 }
 
 void CMapTitleWidget::LeaveMap()
@@ -263,25 +277,32 @@ void CMapTitleWidget::LeaveMap()
     m_mapPileCell.clear();
 }
 
-void CMapTitleWidget::PrepareMap(const std::string& mapCode, int platformType)
+void CMapTitleWidget::PrepareMap(const std::string& mapCode, int platformType, std::function<void()> done)
 {
     if (!m_bAsyncLoading) {
         CMapSwitch::PrepareMap(mapCode, platformType);
+        done();
         return;
     }
-    // The web calls run on the thread pool; the dialog stays until they are done.
-    QarvelGUIToolKit::CLoadingDialog dialog(this);
-    QFutureWatcher<void> watcher;
-    connect(&watcher, &QFutureWatcher<void>::finished, &dialog, &QarvelGUIToolKit::CLoadingDialog::OnStopLoading);
+    // The web calls run on the thread pool under the loading dialog; the switch goes on
+    // when they are done, while the GUI thread keeps serving its own event loop.
+    m_bSwitching = true;
+    auto* dialog = new QarvelGUIToolKit::CLoadingDialog(this);
+    auto* watcher = new QFutureWatcher<void>(this);
     if (QarvelGUIToolKit::CWaitWatcher* relay = QarvelGUIToolKit::CWaitWatcher::Instance())
-        connect(&dialog, &QarvelGUIToolKit::CLoadingDialog::SignalLoadingOutTime, relay,
+        connect(dialog, &QarvelGUIToolKit::CLoadingDialog::SignalLoadingOutTime, relay,
                 &QarvelGUIToolKit::CWaitWatcher::SignalLoadingOutTime);
-    dialog.ShowLoading(tr("Map Loading..."), -1);
-    const QFuture<void> work = QtConcurrent::run(&CMapSwitch::PrepareMap, mapCode, platformType);
-    watcher.setFuture(work);
-    dialog.exec();
-    // A dialog closed some other way still never leaves the work running behind the switch.
-    watcher.waitForFinished();
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, dialog, watcher, done = std::move(done)] {
+        dialog->OnStopLoading();
+        dialog->deleteLater();
+        watcher->deleteLater();
+        m_bSwitching = false;
+        done();
+    });
+    dialog->ShowLoading(tr("Map Loading..."), -1);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    watcher->setFuture(QtConcurrent::run(&CMapSwitch::PrepareMap, mapCode, platformType));
 }
 
 void CMapTitleWidget::ChangeMap_EMap(int iIndex)
@@ -337,7 +358,8 @@ void CMapTitleWidget::ChangeMap_EMap(int iIndex)
     const std::string unit = Local(QStringLiteral("%1x%2").arg(m_config.unitWidth).arg(m_config.unitHeight));
     lib.SetToolBarMapMsg(name.c_str(), server.c_str(), grid.c_str(), unit.c_str());
 
-    CMapSwitch::OpenConnections(code, platformType, this);
+    if (CMapSwitch::OpenConnections(code, platformType, this))
+        CWebServerCall::Post([] { CTaskMgr::Instance().Init(); });   // the web service answers there
     lib.SetMapBk(CXmlParamOperate::Instance().GetBackGroundFromXml().c_str());
     emit SignalCurrentSelected(m_pComboBoxMap->itemData(iIndex, Qt::UserRole).toString().toStdString());
 
@@ -581,7 +603,7 @@ void CMapTitleWidget::KeepPods(const RobotInfo& robot, int platformType, int cel
             if (stale != -1)
                 lib.SetMapPosType(stale, kind, "", "", 0);
             manager.DeleteShelfPos(code, x, y);
-            QLOG_ERROR("Qarvel", "Delete Shelf: %s, Pos: %d, %d", pod.c_str(), x, y);
+            QLOG_INFO("Qarvel", "Delete Shelf: %s, Pos: %d, %d", pod.c_str(), x, y);
         }
         last->second = pod;
         if (platformType == kPlatformZorD)
@@ -595,8 +617,12 @@ void CMapTitleWidget::KeepPods(const RobotInfo& robot, int platformType, int cel
     if (platformType == kPlatformZorD) {
         const char* picture = kShelfPicture;
         if (m_mapCarFlag[robot.iRobotId]) {
+            // The car number comes from the cache; one not yet known is asked off the GUI
+            // thread and shown on the cell when it arrives.
             std::string carNum;
-            WS_GetCarNumUsingPodCode(putDown, carNum);
+            m_pCarNums->Lookup(putDown, carNum, [this, code, cellX, cellY](const std::string& pod, const std::string& num) {
+                ShowCarNum(code, pod, cellX, cellY, num);
+            });
             if (!carNum.empty()) {
                 text = putDown + "(" + carNum + ")";
                 picture = kCarPicture;
@@ -612,6 +638,26 @@ void CMapTitleWidget::KeepPods(const RobotInfo& robot, int platformType, int cel
     last->second.clear();
     if (platformType == kPlatformZorD)
         m_mapCarFlag[robot.iRobotId] = robot.iHasCar > 0;
+}
+
+void CMapTitleWidget::ShowCarNum(const std::string& mapCode, const std::string& pod, int x, int y,
+                                 const std::string& carNum)
+{
+    // Only while the pod still lies where it was put down on the shown map.
+    CElementManage& manager = CElementManage::Instance();
+    int atX = 0;
+    int atY = 0;
+    if (mapCode != CMapInfoMgr::Instance().GetCurMapCode() || manager.GetShelfPos(mapCode, pod, atX, atY) != 0 ||
+        atX != x || atY != y)
+        return;
+    manager.SetShelfCarNum(mapCode, carNum, x, y);
+    const int cell = CellOf(x, y);
+    if (cell == -1)
+        return;
+    if (carNum.empty())
+        MapLib().SetMapPosType(cell, 0, kShelfPicture, pod.c_str(), 1);
+    else
+        MapLib().SetMapPosType(cell, 0, kCarPicture, (pod + "(" + carNum + ")").c_str(), 1);
 }
 
 void CMapTitleWidget::OnChargingPileInfo()

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -31,6 +32,7 @@ class CoordinateEdit;
 
 namespace Qarvel {
 
+class CCarNumCache;
 class CMapOptionWidget;
 class CMapSearchWidget;
 
@@ -50,8 +52,11 @@ public:
     // Later switches prepare the new map on the thread pool under a loading dialog.
     void SetAsyncMapLoading(bool async);
     bool AsyncMapLoading() const { return m_bAsyncLoading; }
+    // True while a switch prepares its map on the pool thread.
+    bool IsSwitching() const { return m_bSwitching; }
 
     QComboBox* MapCombo() const { return m_pComboBoxMap; }
+    CCarNumCache* CarNums() const { return m_pCarNums; }
     int SelectedRobot() const { return m_iSelRobotId; }
     // Robot id to the blink phase of robots in alarm (true: the alarm picture shows).
     const std::map<int, bool>& AlarmBlink() const { return m_mapAlarmBlink; }
@@ -101,15 +106,23 @@ private:
     void SetAppFilter(bool on);
     bool SearchRobot(const QString& text, const std::string& mapCode);
     bool SearchPod(const QString& text, const std::string& mapCode);
+    // After a confirmed switch, select() is tried every 100 ms, at most 11 times, until it
+    // answers true.
+    void SelectAfterSwitch(std::function<bool()> select);
+    void OnSelectTry();
     // The map's entry in the map choices by its name; -1 when none.
     int MapChoiceOf(const std::string& mapCode) const;
     void ConnectLiveUpdates();
     void DisconnectLiveUpdates();
     void LeaveMap();
-    void PrepareMap(const std::string& mapCode, int platformType);
+    // Prepares the new map, then done() on the GUI thread: at once when loading is not yet
+    // asynchronous, else once the pool thread has prepared it.
+    void PrepareMap(const std::string& mapCode, int platformType, std::function<void()> done);
     void LoadCellsOfMap(const std::string& mapCode, int platformType);
     void UpdateRobotElement(const RobotInfo& robot, int platformType);
     void KeepPods(const RobotInfo& robot, int platformType, int cellX, int cellY, int cell);
+    // A car number that arrived for a pod put down at (x, y) of the map.
+    void ShowCarNum(const std::string& mapCode, const std::string& pod, int x, int y, const std::string& carNum);
     bool IsGridMap() const { return m_config.typeCode == MapTypeGrid; }
 
     QComboBox* m_pComboBoxMap = nullptr;
@@ -127,11 +140,17 @@ private:
     bool m_bAsyncLoading = false;
     MapConfigInfo m_config;
     std::map<int, int> m_mapPileCell;
+    CCarNumCache* m_pCarNums = nullptr;
 
     QarvelGUIToolKit::CoordinateEdit* m_pCoordinateEdit = nullptr;
     CMapSearchWidget* m_pSearchWidget = nullptr;
     CMapOptionWidget* m_pOptionWidget = nullptr;
     QTimer* m_pPopupTimer = nullptr;
+    QTimer* m_pSelectTimer = nullptr;
+    std::function<bool()> m_selectAfterSwitch;
+    int m_iSelectTries = 0;
+    bool m_bSwitching = false;   // a map is being prepared off the GUI thread
+    int m_iQueuedSwitch = -1;    // the map asked for while it was
     // Filters the whole application while a popup is open. A key press is delivered to the
     // focus widget and then to its parents; only its first delivery starts a search.
     QObject* m_pAppFilter = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
-// The signal relay's map-library calls bound to the map library's exports. Built only
-// with the widgets (it links the map library); the GUI program installs it once:
+// The signal relay's map-library calls bound to the map library through the map panel's
+// door (MapLib()). The GUI program installs it once:
 //
 //     CSignalControlMrg::CreateInstance(parent)->SetMapLib(Qarvel::EmapSignalMapLib());
 

@@ -1,6 +1,6 @@
-#include "MapLibBinding/EmapSignalMapLib.h"
+#include "MapPanel/EmapSignalMapLib.h"
 
-#include "maplib/Emap.h"
+#include "MapPanel/MapLibCalls.h"
 
 #include <algorithm>
 #include <array>
@@ -26,7 +26,7 @@ int SetMapAreaBlock(const std::map<std::string, SignalAreaBlock>& areas)
         block.strText = area.strArea;
         block.pPoints = points.data();
     }
-    return Emap_SetMapAreaBlock(blocks);
+    return MapLib().SetMapAreaBlock(blocks);
 }
 
 int SetTrpAreaBlock(const SignalTrpBlock& trp)
@@ -35,7 +35,7 @@ int SetTrpAreaBlock(const SignalTrpBlock& trp)
     block.strText = trp.strMapCode;
     const int values[7] = {trp.iRobotId, trp.iForm, trp.iWidth, trp.iLength, trp.iX, trp.iY, trp.iTh};
     std::copy(std::begin(values), std::end(values), block.nValues);
-    return Emap_SetTrpAreaBlock(block);
+    return MapLib().SetTrpAreaBlock(block);
 }
 
 } // namespace
@@ -43,12 +43,16 @@ int SetTrpAreaBlock(const SignalTrpBlock& trp)
 CSignalMapLib EmapSignalMapLib()
 {
     CSignalMapLib lib;
-    lib.ClearMapBlckCoor = &Emap_ClearMapBlckCoor;
-    lib.SetMapBlock = &Emap_SetMapBlock;
+    lib.ClearMapBlckCoor = [](int kind) { return MapLib().ClearMapBlckCoor(kind); };
+    lib.SetMapBlock = [](int element, const int* xs, const int* ys, int count, int kind) {
+        return MapLib().SetMapBlock(element, xs, ys, count, kind);
+    };
     lib.SetMapAreaBlock = &SetMapAreaBlock;
-    lib.GetSelectMapEle = &Emap_GetSelectMapEle;
+    lib.GetSelectMapEle = [] { return MapLib().GetSelectMapEle(); };
     lib.SetTrpAreaBlock = &SetTrpAreaBlock;
-    lib.SetMapEleTrack = &Emap_SetMapEleTrack;
+    lib.SetMapEleTrack = [](int element, const int* xs, const int* ys, int count, bool show) {
+        return MapLib().SetMapEleTrack(element, xs, ys, count, show);
+    };
     return lib;
 }
 

@@ -1,0 +1,196 @@
+#pragma once
+// An installation about to be updated, for the tests that drive the updater program: an old
+// version in place with its installed list, the new files fetched into "Temp", the client's
+// hand-over. And what must hold of an installation whatever happened to an install: the
+// installed list names only files that are in place with the listed MD5.
+
+#include "UpdateInstaller.h"
+#include "UpdateLists.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace update_scene {
+
+inline QString Md5(const QByteArray& data)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
+}
+
+inline bool Write(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
+inline QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The updater takes a machine-wide single-instance lock, so the tests that run it (also from
+// other test processes started side by side) take turns.
+class UpdaterTurn
+{
+public:
+    UpdaterTurn()
+    {
+        m_fd = ::open(qPrintable(QDir::tempPath() + QStringLiteral("/qarvel-updater-tests.lock")), O_CREAT | O_RDWR, 0666);
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~UpdaterTurn()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    UpdaterTurn(const UpdaterTurn&) = delete;
+    UpdaterTurn& operator=(const UpdaterTurn&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// Runs the updater program copied into the program folder, as the client starts it; its exit
+// code, -300 when it was killed.
+inline int RunUpdater(const QString& app, const QString& updaterProgram,
+                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    const QString updater = app + QStringLiteral("/Update");
+    QFile::remove(updater);
+    if (!QFile::copy(updaterProgram, updater))
+        return -100;
+    QFile::setPermissions(updater, QFile::permissions(updater) | QFile::ExeOwner);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(updater, {QStringLiteral("command")});
+    if (!process.waitForFinished(90000))
+        return -200;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -300;
+}
+
+// An environment that makes the updater kill itself after this many changes to the disk.
+inline QProcessEnvironment StopAfter(int steps)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QARVEL_UPDATE_STOP_AFTER_STEPS"), QString::number(steps));
+    return environment;
+}
+
+struct Scene
+{
+    QString app;
+    Update::FileList oldList;   // installed before
+    Update::FileList newList;   // handed over
+    QMap<QString, QByteArray> oldFiles;
+    QMap<QString, QByteArray> newFiles;
+};
+
+inline QByteArray Content(const QString& name, int version, int bytes)
+{
+    QByteArray data = name.toUtf8() + " version " + QByteArray::number(version) + "\n";
+    while (data.size() < bytes)
+        data += data.left(qMin(data.size(), bytes - data.size()));
+    return data;
+}
+
+// In app: an old version in place (a client, libraries, a data file that stays), the new
+// version's changed and added files (some in folders that do not exist yet) in "Temp", and
+// the hand-over of the new list. client1 and client2 are the client's two versions.
+inline Scene Prepare(const QString& app, int fileBytes, const QByteArray& client1, const QByteArray& client2)
+{
+    Scene scene;
+    scene.app = app;
+    scene.oldFiles.insert(QStringLiteral("Qarvel"), client1);
+    scene.newFiles.insert(QStringLiteral("Qarvel"), client2);
+    for (int i = 0; i < 5; ++i) {
+        const QString name = QStringLiteral("lib/lib%1.so").arg(i);
+        scene.oldFiles.insert(name, Content(name, 1, fileBytes));
+        scene.newFiles.insert(name, Content(name, 2, fileBytes));
+    }
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QStringLiteral("plugins/new/p%1.so").arg(i);
+        scene.newFiles.insert(name, Content(name, 2, fileBytes));
+    }
+    const QString kept = QStringLiteral("data/kept.dat");
+    scene.oldFiles.insert(kept, Content(kept, 1, fileBytes));
+    scene.newFiles.insert(kept, Content(kept, 1, fileBytes));
+
+    for (auto it = scene.oldFiles.constBegin(); it != scene.oldFiles.constEnd(); ++it) {
+        Write(app + QLatin1Char('/') + it.key(), it.value());
+        scene.oldList.insert(it.key(), Md5(it.value()));
+    }
+    QFile::setPermissions(app + QStringLiteral("/Qarvel"),
+                          QFile::permissions(app + QStringLiteral("/Qarvel")) | QFile::ExeOwner);
+    for (auto it = scene.newFiles.constBegin(); it != scene.newFiles.constEnd(); ++it) {
+        scene.newList.insert(it.key(), Md5(it.value()));
+        if (scene.oldList.value(it.key()) != scene.newList.value(it.key()))
+            Write(app + QStringLiteral("/Temp/") + it.key(), it.value());
+    }
+    Update::WriteUpdateList(app + QStringLiteral("/filelist.update"), scene.oldList);
+    Update::HandOverInstall(app, scene.newList, QStringLiteral("5ce4e"));
+    return scene;
+}
+
+// Side files of an install anywhere in the program folder ("Temp" aside).
+inline QStringList SideFiles(const QString& app)
+{
+    QStringList found;
+    QDirIterator it(app, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(app).relativeFilePath(path);
+        if (!relative.startsWith(QStringLiteral("Temp/")) && relative.contains(QStringLiteral(".update-")))
+            found << relative;
+    }
+    return found;
+}
+
+// Empty when every name of the installed list is in place with its MD5; else what is not.
+inline QStringList Untruthful(const QString& app)
+{
+    QStringList wrong;
+    Update::FileList list;
+    const QString path = app + QStringLiteral("/filelist.update");
+    if (QFileInfo::exists(path) && !Update::ReadUpdateList(path, list))
+        return {QStringLiteral("<unreadable installed list>")};
+    for (auto it = list.constBegin(); it != list.constEnd(); ++it) {
+        if (!Update::SameDigest(Update::FileMd5(app + QLatin1Char('/') + it.key()), it.value()))
+            wrong << it.key();
+    }
+    return wrong;
+}
+
+inline Update::FileList Installed(const QString& app)
+{
+    Update::FileList list;
+    Update::ReadUpdateList(app + QStringLiteral("/filelist.update"), list);
+    return list;
+}
+
+// Every file of `files` lies in app with that content.
+inline QStringList Differing(const QString& app, const QMap<QString, QByteArray>& files)
+{
+    QStringList wrong;
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        if (Read(app + QLatin1Char('/') + it.key()) != it.value())
+            wrong << it.key();
+    }
+    return wrong;
+}
+
+} // namespace update_scene

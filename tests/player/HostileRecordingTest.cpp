@@ -1,0 +1,332 @@
+// Recordings the player meets after a crash or from a hostile hand: a file left with a hot
+// rollback journal, views where tables belong, tables and element lists beyond every bound,
+// and map records the map store refuses. Each load ends, within a generous deadline, with the
+// ticks it can play or a message that says why it cannot.
+
+#include "PlayerTestSupport.h"
+#include "RecordingWriter.h"
+
+#include "Tovrel/Logical/MapInfo/RcdMapInfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+using PlayerTest::HandRecording;
+using PlayerTest::EndlessView;
+using PlayerTest::LeaveHotJournal;
+using PlayerTest::RecMap;
+using PlayerTest::RecRobot;
+using PlayerTest::RecTick;
+using PlayerTest::RobotRow;
+
+namespace {
+
+QByteArray Bytes(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+std::string Exec(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    std::string message = rc == SQLITE_OK ? "" : (error ? error : "error");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return message;
+}
+
+class HostileRecording : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        CRobotHash::Instance().Init();
+    }
+    void TearDown() override
+    {
+        reader.ClearRcdData();
+        CRobotHash::Instance().Init();
+    }
+
+    std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+
+    // The load, on a thread of its own: a load that has not ended within the deadline ends
+    // the test program, since nothing can stop it.
+    int Load(const std::string& path)
+    {
+        reader.ClearRcdData();
+        interval = -1;
+        lastSeq = -1;
+        std::packaged_task<int()> task([this, path] { return reader.OpenRcdFile(path.c_str(), &interval, &lastSeq); });
+        std::future<int> result = task.get_future();
+        std::thread loader(std::move(task));
+        if (result.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+            std::fprintf(stderr, "FAILED: the load of %s did not end within 120 s\n", path.c_str());
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        loader.join();
+        return result.get();
+    }
+    std::string Error() const { return reader.GetErrorText().toStdString(); }
+    std::string Warning() const { return reader.GetWarningText().toStdString(); }
+
+    QTemporaryDir dir;
+    Tovrel::CDbModule reader;
+    int interval = -1;
+    int lastSeq = -1;
+};
+
+std::vector<RecTick> Walk(int ticks)
+{
+    std::vector<RecTick> list;
+    for (int t = 0; t < ticks; ++t) {
+        RecRobot robot;
+        robot.id = 4;
+        robot.x = 1000 * (t + 1);
+        robot.y = 2000;
+        list.push_back({robot});
+    }
+    return list;
+}
+
+} // namespace
+
+TEST_F(HostileRecording, ARecordingLeftWithAHotJournalPlaysItsEarlierTicksAndStaysAsItIs)
+{
+    const std::string written = PlayerTest::WriteRecording(Path("rec"), RecMap(), Walk(5));
+    ASSERT_FALSE(written.empty());
+    const std::string hot = Path("hot.rcd");
+    LeaveHotJournal(written, hot);
+    {
+        // As a plain read-only reader meets it.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(hot.c_str(), &db, SQLITE_OPEN_READONLY, nullptr));
+        EXPECT_NE(SQLITE_OK, sqlite3_exec(db, "select count(*) from robot", nullptr, nullptr, nullptr));
+        EXPECT_EQ(SQLITE_READONLY_ROLLBACK, sqlite3_extended_errcode(db));
+        sqlite3_close(db);
+    }
+    const QByteArray file = Bytes(hot);
+    const QByteArray journal = Bytes(hot + "-journal");
+    ASSERT_FALSE(journal.isEmpty());
+
+    // The private copies go to the temporary folder: the test's own.
+    const std::string tmp = Path("tmp");
+    QDir().mkpath(QString::fromStdString(tmp));
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    const int result = Load(hot);
+    if (before)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+
+    ASSERT_EQ(0, result) << Error();
+    EXPECT_EQ(5, lastSeq);
+    EXPECT_EQ(500, interval);
+    EXPECT_EQ(5u, reader.TickCount());
+    for (int tick = 1; tick <= 5; ++tick) {
+        std::string playTime;
+        reader.ReplaySeq(tick, playTime);
+        EXPECT_EQ(1000 * tick, PlayerTest::StoredData(4).iPosX) << "tick " << tick;
+    }
+    EXPECT_EQ(file, Bytes(hot)) << "the operator's file is not changed";
+    EXPECT_EQ(journal, Bytes(hot + "-journal")) << "nor its journal";
+    EXPECT_TRUE(QDir(QString::fromStdString(tmp)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+        << "the private copy is gone";
+}
+
+// Views where tables belong: endless ones never end a count or a read; each is taken for a
+// missing table.
+TEST_F(HostileRecording, OnlyRealTablesAreRead)
+{
+    struct Case
+    {
+        const char* name;
+        std::string sql;
+        int result;
+        const char* error;
+    };
+    const std::string robotColumns = "i, 1, 0, 0, 1, i, i, 0, 0, 0, '', 0, 0, 50, '', 1, 0";
+    const std::vector<Case> cases = {
+        {"robot", EndlessView("robot", robotColumns), -1, "No robot status data or Reading robot status data Error."},
+        {"config", EndlessView("config", "'interval' as name, '500' as value"), -1, "Reading interval fail."},
+        {"mapconfig", EndlessView("mapconfig",
+                                  "'HM1' as mapindex, '' as zorIP, 'GT' as groundtypecode, 2 as SysType, 1000 as "
+                                  "unit_height, 1000 as unit_width, 1 as typeCode, 0 as orgType, 0 as leftbottomposx, "
+                                  "0 as leftbottomposy, 'm' as mapname, '' as content"),
+         -1, "No Map data or Reading Map data Error."},
+        {"PalyTime", EndlessView("PalyTime", "1, 'x' || i"), 0, ""},
+        {"Shelf", EndlessView("Shelf", "'P' || i || ',1,1;' as shelf"), 0, ""},
+        {"MapPoint", EndlessView("MapPoint", "'P' || i || ',1,1;' as MapPoint"), 0, ""},
+        {"Task", EndlessView("Task", "'T', 1, 1, 1"), 0, ""},
+        {"path", EndlessView("path", "1, '1,1;', 1"), 0, ""},
+        {"box", EndlessView("box", "1, 1, 'B,', 1"), 0, ""},
+        {"RobotData", EndlessView("RobotData", "i, '1,1'"), 0, ""},
+        {"DisplayBizEleTyp", EndlessView("DisplayBizEleTyp", "'1,2' as displaybizeletyp"), 0, ""},
+        // A column the table computes is no stored data either.
+        {"computed robot", "drop table robot; create table robot(robotid integer, devicestatus integer, state integer, "
+                           "status integer, online integer, x integer, y integer, direction integer, value1 integer, "
+                           "value2 integer, podcode text generated always as (printf('%.*c', 50000000, 'x')), "
+                           "poddirection integer, hascar integer, battery integer, ip text, seq integer, action "
+                           "integer); insert into robot(robotid, devicestatus, state, status, online, x, y, direction, "
+                           "value1, value2, poddirection, hascar, battery, ip, seq, action) values(1, 1, 0, 4, 1, 1, 1, "
+                           "0, 0, 0, 0, 0, 80, '10.0.0.1', 1, 0);",
+         -1, "No robot status data or Reading robot status data Error."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(std::string(c.name) + ".rcd");
+        HandRecording make(path, 1,
+                           RobotRow(1, 1) + "insert into Shelf values('S,1,1;'); insert into MapPoint values('M,1,1;');"
+                                            "insert into DisplayBizEleTyp values('3');");
+        ASSERT_EQ("", Exec(path, c.sql));
+        EXPECT_EQ(c.result, Load(path));
+        EXPECT_EQ(c.error, Error());
+        if (c.result != 0)
+            continue;
+        std::string playTime;
+        reader.ReplaySeq(1, playTime);
+        EXPECT_EQ("", playTime) << "no play time from a view";
+        std::vector<_ELEMENT_DATA> list;
+        EXPECT_EQ(std::string(c.name) == "Shelf" ? -1 : 0, CRcdMapInfo::Instance()->GetShelves("HM1", &list));
+        EXPECT_EQ(std::string(c.name) == "MapPoint" ? -1 : 0, CRcdMapInfo::Instance()->GetMapPoints("HM1", &list));
+        EXPECT_EQ(0u, reader.HeldRowCount());
+    }
+}
+
+// A load that does not end within its deadline gives up with a message.
+TEST_F(HostileRecording, ALoadBeyondItsDeadlineGivesUpWithAMessage)
+{
+    HandRecording make(Path("slow.rcd"), 200,
+                       "insert into robot with recursive n(i) as (select 0 union all select i + 1 from n where i < "
+                       "299999) select i % 1500 + 1,1,0,0,1,i,i,0,0,0,'',0,0,50,'',i / 1500 + 1,0 from n;");
+    reader.SetLoadDeadline(std::chrono::milliseconds(1));
+    EXPECT_EQ(-1, Load(Path("slow.rcd")));
+    EXPECT_NE(std::string::npos, Error().find("took too long")) << Error();
+    reader.SetLoadDeadline(Tovrel::CDbModule::kLoadDeadline);
+    EXPECT_EQ(0, Load(Path("slow.rcd"))) << Error();
+}
+
+// Tables beyond their bounds are left out with a message; the rest plays.
+TEST_F(HostileRecording, TablesBeyondTheirBoundsAreLeftOutWithAMessage)
+{
+    const auto rows = [](const std::string& table, const std::string& columns, int count) {
+        return "insert into " + table + " with recursive n(i) as (select 1 union all select i + 1 from n where i < "
+            + std::to_string(count) + ") select " + columns + " from n;";
+    };
+    struct Case
+    {
+        const char* table;
+        std::string sql;
+    };
+    for (const Case& c : {Case{"PalyTime", rows("PalyTime", "i, 'x'", 480001)},
+                          Case{"RobotData", rows("RobotData", "i, '1,1'", 480001)},
+                          Case{"path", rows("path", "1, '1,1;', 1", 120001)},
+                          Case{"box", rows("box", "1, 1, 'B,', 1", 120001)}}) {
+        SCOPED_TRACE(c.table);
+        const std::string path = Path(std::string(c.table) + ".rcd");
+        HandRecording make(path, 1, RobotRow(1, 1) + c.sql);
+        ASSERT_EQ(0, Load(path)) << Error();
+        EXPECT_NE(std::string::npos, Warning().find(c.table)) << Warning();
+        EXPECT_NE(std::string::npos, Warning().find("left out")) << Warning();
+        EXPECT_EQ(0u, reader.HeldRowCount());
+        std::string playTime;
+        reader.ReplaySeq(1, playTime);
+        EXPECT_EQ("", playTime);
+        std::string size;
+        EXPECT_FALSE(reader.GetRobotDataText(1, size));
+        EXPECT_EQ(1u, reader.RobotRowCount());
+    }
+}
+
+// An element list holds at most one entry per cell of its map (and never fewer than the
+// smallest map's cells); a longer one is left out with a message.
+TEST_F(HostileRecording, ElementListsLongerThanTheMapHasCellsAreLeftOutWithAMessage)
+{
+    const std::string items = [] {
+        std::string text;
+        for (int i = 0; i < CRcdMapInfo::kBaseCells + 1; ++i)
+            text += "E" + std::to_string(i) + ",1,1;";
+        return text;
+    }();
+    struct Case
+    {
+        const char* table;
+        std::function<int(std::vector<_ELEMENT_DATA>*)> get;
+    };
+    CRcdMapInfo* store = CRcdMapInfo::Instance();
+    const std::vector<Case> cases = {
+        {"MapPoint", [store](std::vector<_ELEMENT_DATA>* out) { return store->GetMapPoints("HM1", out); }},
+        {"Shelf", [store](std::vector<_ELEMENT_DATA>* out) { return store->GetShelves("HM1", out); }},
+        {"Lift", [store](std::vector<_ELEMENT_DATA>* out) { return store->GetLifts("HM1", out); }},
+        {"Charging", [store](std::vector<_ELEMENT_DATA>* out) { return store->GetChargings("HM1", out); }},
+        {"Hole", [store](std::vector<_ELEMENT_DATA>* out) { return store->GetHoles("HM1", out); }},
+        {"Space", [store](std::vector<_ELEMENT_DATA>* out) { return store->GetSpaces("HM1", out); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const std::string path = Path(std::string(c.table) + ".rcd");
+        HandRecording make(path, 1, RobotRow(1, 1) + "insert into " + c.table + " values('" + items + "');");
+        ASSERT_EQ(0, Load(path)) << Error();
+        EXPECT_NE(std::string::npos, Warning().find(c.table)) << Warning();
+        std::vector<_ELEMENT_DATA> list;
+        EXPECT_EQ(-1, c.get(&list));
+    }
+
+    // A map of more cells takes as many entries.
+    HandRecording big(Path("big.rcd"), 1,
+                      RobotRow(1, 1) + "update mapconfig set content = '<Map><Row>300</Row><Col>200</Col></Map>';"
+                                       "insert into Shelf values('" + items + "');");
+    ASSERT_EQ(0, Load(Path("big.rcd"))) << Error();
+    EXPECT_EQ("", Warning());
+    std::vector<_ELEMENT_DATA> list;
+    ASSERT_EQ(0, store->GetShelves("HM1", &list));
+    EXPECT_EQ(static_cast<std::size_t>(CRcdMapInfo::kBaseCells + 1), list.size());
+}
+
+// A map record the map store refuses still plays, and the operator is told why the map is
+// blank.
+TEST_F(HostileRecording, AMapTheStoreRefusesIsNamedWithItsReason)
+{
+    struct Case
+    {
+        std::string content;
+        std::string why;
+    };
+    int made = 0;
+    for (const Case& c :
+         {Case{"<Map><Row>100000</Row><Col>100000</Col></Map>", "100000 x 100000"},
+          Case{"<Map><Row>2</Row><Col>3</Col><LeftBottomPos><Row>900000</Row><Col>0</Col></LeftBottomPos></Map>",
+               "(900000, 0)"},
+          Case{"<Map><Row>0</Row><Col>3</Col></Map>", "no rows or columns"}}) {
+        SCOPED_TRACE(c.content);
+        const std::string path = Path("map" + std::to_string(++made) + ".rcd");
+        HandRecording make(path, 1, RobotRow(1, 1) + "update mapconfig set content = '" + c.content + "';");
+        ASSERT_EQ(0, Load(path)) << Error();
+        EXPECT_NE(std::string::npos, Warning().find("The map of the recording cannot be drawn")) << Warning();
+        EXPECT_NE(std::string::npos, Warning().find(c.why)) << Warning();
+        EXPECT_EQ(1u, reader.RobotRowCount());
+    }
+    HandRecording good(Path("good.rcd"), 1, RobotRow(1, 1));
+    ASSERT_EQ(0, Load(Path("good.rcd")));
+    EXPECT_EQ("", Warning()) << "a sound recording loads without a word";
+}

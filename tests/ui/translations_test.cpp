@@ -1,0 +1,190 @@
+// The translations the build installs beside the programs ("translations/<language>/*.qm"):
+// each text of the translation sources is translated in the installed files, and windows
+// built with the files the client loads for a language show that language.
+#include "Application/Application.h"
+#include "Common/IconWidget.h"
+#include "Login/LoginWindow.h"
+#include "MainWindow/TabWidget.h"
+#include "Setup/ParamSetup.h"
+
+#include "toolkit/Core/MapTranslation.h"
+#include "toolkit/Dialog/WarnDialog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using QarvelGUIToolKit::CWarnDialog;
+
+namespace {
+
+QString InstalledFolder(const QString& language)
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/translations/") + language;
+}
+
+struct Message
+{
+    QString context;
+    QString source;
+    QString translation;
+    QString type;   // "" when finished
+};
+
+std::vector<Message> ReadTs(const QString& path)
+{
+    std::vector<Message> messages;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return messages;
+    QXmlStreamReader xml(&file);
+    QString context;
+    Message message;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("message")) {
+            message = Message{context, QString(), QString(), QString()};
+        } else if (xml.name() == QLatin1String("source")) {
+            message.source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            message.type = xml.attributes().value(QLatin1String("type")).toString();
+            message.translation = xml.readElementText();
+            messages.push_back(message);
+        }
+    }
+    return messages;
+}
+
+// Translators installed in the application for the test's life, as the programs install them.
+class InstalledTranslators
+{
+public:
+    explicit InstalledTranslators(const QStringList& paths)
+    {
+        for (const QString& path : paths) {
+            auto translator = std::make_unique<QTranslator>();
+            EXPECT_TRUE(translator->load(path)) << path.toStdString();
+            QCoreApplication::installTranslator(translator.get());
+            m_translators.push_back(std::move(translator));
+        }
+    }
+    ~InstalledTranslators()
+    {
+        for (const auto& translator : m_translators)
+            QCoreApplication::removeTranslator(translator.get());
+    }
+
+private:
+    std::vector<std::unique_ptr<QTranslator>> m_translators;
+};
+
+// The files the client installs for a language: all of the language's folder but the player's.
+QStringList ClientFiles(const QString& language)
+{
+    QStringList paths;
+    const QDir folder(InstalledFolder(language));
+    const QRegularExpression player(QStringLiteral("\\ATovrel_.*qm\\z"));
+    for (const QString& name : folder.entryList(QStringList() << QStringLiteral("*.qm")))
+        if (!player.match(name).hasMatch())
+            paths << folder.filePath(name);
+    return paths;
+}
+
+TEST(ShippedTranslations, InstalledFilesTranslateEveryTextOfTheirSources)
+{
+    const QDir sources(QStringLiteral(QARVEL_TRANSLATION_SOURCES));
+    for (const QString& language : {QStringLiteral("zh_cn"), QStringLiteral("zh_tw")}) {
+        const QStringList files = sources.entryList(QStringList() << (QStringLiteral("*_") + language + ".ts"));
+        EXPECT_EQ(3, files.size()) << "the client's, the player's and the toolkit's texts in " << language.toStdString();
+        int checked = 0;
+        QStringList wrong;
+        for (const QString& name : files) {
+            const QString installed = InstalledFolder(language) + QLatin1Char('/') + QString(name).replace(".ts", ".qm");
+            QTranslator translator;
+            ASSERT_TRUE(translator.load(installed)) << installed.toStdString();
+            // Each language folder holds the same files, English included.
+            EXPECT_TRUE(QFile::exists(InstalledFolder(QStringLiteral("en")) + QLatin1Char('/') +
+                                      QString(name).replace(language + ".ts", QStringLiteral("en.qm"))))
+                << name.toStdString();
+            for (const Message& m : ReadTs(sources.filePath(name))) {
+                if (m.type == QLatin1String("vanished") || m.type == QLatin1String("obsolete"))
+                    continue;
+                ++checked;
+                const QString shown = translator.translate(m.context.toUtf8().constData(), m.source.toUtf8().constData());
+                if (!m.type.isEmpty() || m.translation.isEmpty() || shown != m.translation)
+                    wrong << QStringLiteral("%1 %2: \"%3\" shows \"%4\"").arg(name, m.context, m.source, shown);
+            }
+        }
+        EXPECT_GT(checked, 1000) << language.toStdString();
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " not translated, the first: "
+                                     << wrong.mid(0, 10).join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+struct LanguageRow
+{
+    const char* language;
+    const char* monitorTab;
+    const char* loginTitle;
+    const char* confirm;
+    const char* coordinate;   // a map caption, handed to the map library
+    const char* seriousAlarmTip;
+};
+
+TEST(ShippedTranslations, ClientWindowsShowTheirLanguage)
+{
+    const LanguageRow rows[] = {
+        {"zh_cn", "监控", "登录", "确定", "坐标", "提示严重告警"},
+        {"zh_tw", "監控", "登入", "確定", "座標", "提示嚴重警報"},
+        {"en", "Monitor", "Login", "Confirm", "Coordinate", "Tip Serious Alarm"},
+    };
+    for (const LanguageRow& row : rows) {
+        SCOPED_TRACE(row.language);
+        const QStringList files = ClientFiles(QString::fromLatin1(row.language));
+        ASSERT_EQ(2, files.size()) << files.join(' ').toStdString();
+        InstalledTranslators installed(files);
+
+        Qarvel::CTabWidget tabs;
+        auto* monitor = tabs.findChild<Qarvel::CIconWidget*>(QStringLiteral("m_pWidgetMonitor"));
+        ASSERT_NE(nullptr, monitor);
+        EXPECT_EQ(QString::fromUtf8(row.monitorTab), monitor->GetText());
+
+        Qarvel::CLoginWindow login;
+        EXPECT_EQ(QString::fromUtf8(row.loginTitle), login.windowTitle());
+
+        Qarvel::CParamSetup settings;
+        auto* serious = settings.findChild<QRadioButton*>(QStringLiteral("m_pRdbAlarmSeriousTip"));
+        ASSERT_NE(nullptr, serious);
+        EXPECT_EQ(QString::fromUtf8(row.seriousAlarmTip), serious->text());
+
+        QString confirm;
+        CWarnDialog::SetAnswerHook([&confirm](CWarnDialog* box) {
+            if (auto* button = box->findChild<QPushButton*>(QStringLiteral("m_pBtnConfirm")))
+                confirm = button->text();
+            box->reject();
+        });
+        CWarnDialog::ShowInquiryInfo(QStringLiteral("?"), nullptr);
+        CWarnDialog::SetAnswerHook(CWarnDialog::AnswerHook());
+        EXPECT_EQ(QString::fromUtf8(row.confirm), confirm);
+
+        EXPECT_EQ(row.coordinate, QarvelGUIToolKit::GetMapTr().at("Coordinate"));
+        // The player's own file is not the client's.
+        EXPECT_EQ(QStringLiteral("Open File"), QCoreApplication::translate("Tovrel::CMainWindow", "Open File"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en">
+<context>
+    <name>BaseDialogBottomUi</name>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CMapWidget</name>
+    <message>
+        <source>Map Size</source>
+        <translation>地图尺寸</translation>
+    </message>
+    <message>
+        <source>Map Grid Size</source>
+        <translation>栅格尺寸</translation>
+    </message>
+    <message>
+        <source>Amplification</source>
+        <translation>缩放倍数</translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation>：</translation>
+    </message>
+    <message>
+        <source>QR</source>
+        <translation>二维码</translation>
+    </message>
+    <message>
+        <source>Coordinate</source>
+        <translation>坐标</translation>
+    </message>
+    <message>
+        <source>Relative Coordinate</source>
+        <translation>相对坐标</translation>
+    </message>
+    <message>
+        <source>Real Value</source>
+        <translation>实际值</translation>
+    </message>
+    <message>
+        <source>Rack No</source>
+        <translation>货架号</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>No Rotation</source>
+        <translation>禁止旋转</translation>
+    </message>
+    <message>
+        <source>Barrier</source>
+        <translation>障碍物</translation>
+    </message>
+    <message>
+        <source>Bin</source>
+        <translation>库位</translation>
+    </message>
+    <message>
+        <source>Shelf</source>
+        <translation>货架</translation>
+    </message>
+    <message>
+        <source>Shelfhalf</source>
+        <translation>半满货架</translation>
+    </message>
+    <message>
+        <source>Shelffull</source>
+        <translation>满货架</translation>
+    </message>
+    <message>
+        <source>Workcross</source>
+        <translation>工作点</translation>
+    </message>
+    <message>
+        <source>Battery</source>
+        <translation>充电点</translation>
+    </message>
+    <message>
+        <source>Buffer</source>
+        <translation>缓冲区</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>旋转点</translation>
+    </message>
+    <message>
+        <source>Block</source>
+        <translation>阻挡点</translation>
+    </message>
+    <message>
+        <source>Highway</source>
+        <translation>主干道</translation>
+    </message>
+    <message>
+        <source>Turnning</source>
+        <translation>转弯点</translation>
+    </message>
+    <message>
+        <source>Rest</source>
+        <translation>休息点</translation>
+    </message>
+    <message>
+        <source>Bufferbin</source>
+        <translation>缓冲库位</translation>
+    </message>
+    <message>
+        <source>Buffercross</source>
+        <translation>缓冲点</translation>
+    </message>
+    <message>
+        <source>Liftcross</source>
+        <translation>电梯点</translation>
+    </message>
+    <message>
+        <source>Headcross</source>
+        <translation>起点</translation>
+    </message>
+    <message>
+        <source>Endcross</source>
+        <translation>终点</translation>
+    </message>
+    <message>
+        <source>Recovercross</source>
+        <translation>恢复点</translation>
+    </message>
+    <message>
+        <source>Mapcross</source>
+        <translation>跨图点</translation>
+    </message>
+    <message>
+        <source>Corridor</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Selfcross</source>
+        <translation>自转点</translation>
+    </message>
+    <message>
+        <source>Bufferelevate</source>
+        <translation>缓冲提升点</translation>
+    </message>
+    <message>
+        <source>Picking Orifice</source>
+        <translation>拣选口</translation>
+    </message>
+    <message>
+        <source>Hole</source>
+        <translation>格口</translation>
+    </message>
+    <message>
+        <source>Conveyor</source>
+        <translation>输送线</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>维修点</translation>
+    </message>
+    <message>
+        <source>ConveyorQueue</source>
+        <translation>输送线排队点</translation>
+    </message>
+</context>
+<context>
+    <name>CWarnDialog</name>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>QarvelGUIToolKit::CBaseDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Restore Down</source>
+        <translation>向下还原</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>最大化</translation>
+    </message>
+</context>
+<context>
+    <name>QarvelGUIToolKit::CBaseDialogWithBottom</name>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+</context>
+<context>
+    <name>QarvelGUIToolKit::CHoverDialog</name>
+    <message>
+        <source>Operate success</source>
+        <translation>操作成功</translation>
+    </message>
+    <message>
+        <source>Operate failed</source>
+        <translation>操作失败</translation>
+    </message>
+</context>
+<context>
+    <name>QarvelGUIToolKit::CRankButton</name>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+</context>
+<context>
+    <name>QarvelGUIToolKit::CWarnDialog</name>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,248 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW" sourcelanguage="en">
+<context>
+    <name>BaseDialogBottomUi</name>
+    <message>
+        <source>Confirm</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CMapWidget</name>
+    <message>
+        <source>Map Size</source>
+        <translation>地圖尺寸</translation>
+    </message>
+    <message>
+        <source>Map Grid Size</source>
+        <translation>網格尺寸</translation>
+    </message>
+    <message>
+        <source>Amplification</source>
+        <translation>縮放倍數</translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation>：</translation>
+    </message>
+    <message>
+        <source>QR</source>
+        <translation>二維條碼</translation>
+    </message>
+    <message>
+        <source>Coordinate</source>
+        <translation>座標</translation>
+    </message>
+    <message>
+        <source>Relative Coordinate</source>
+        <translation>相對座標</translation>
+    </message>
+    <message>
+        <source>Real Value</source>
+        <translation>實際值</translation>
+    </message>
+    <message>
+        <source>Rack No</source>
+        <translation>貨架編號</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>旋轉</translation>
+    </message>
+    <message>
+        <source>No Rotation</source>
+        <translation>禁止旋轉</translation>
+    </message>
+    <message>
+        <source>Barrier</source>
+        <translation>障礙物</translation>
+    </message>
+    <message>
+        <source>Bin</source>
+        <translation>儲位</translation>
+    </message>
+    <message>
+        <source>Shelf</source>
+        <translation>貨架</translation>
+    </message>
+    <message>
+        <source>Shelfhalf</source>
+        <translation>半滿貨架</translation>
+    </message>
+    <message>
+        <source>Shelffull</source>
+        <translation>滿貨架</translation>
+    </message>
+    <message>
+        <source>Workcross</source>
+        <translation>工作點</translation>
+    </message>
+    <message>
+        <source>Battery</source>
+        <translation>充電點</translation>
+    </message>
+    <message>
+        <source>Buffer</source>
+        <translation>緩衝區</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>旋轉點</translation>
+    </message>
+    <message>
+        <source>Block</source>
+        <translation>阻擋點</translation>
+    </message>
+    <message>
+        <source>Highway</source>
+        <translation>主幹道</translation>
+    </message>
+    <message>
+        <source>Turnning</source>
+        <translation>轉彎點</translation>
+    </message>
+    <message>
+        <source>Rest</source>
+        <translation>休息點</translation>
+    </message>
+    <message>
+        <source>Bufferbin</source>
+        <translation>緩衝儲位</translation>
+    </message>
+    <message>
+        <source>Buffercross</source>
+        <translation>緩衝點</translation>
+    </message>
+    <message>
+        <source>Liftcross</source>
+        <translation>電梯點</translation>
+    </message>
+    <message>
+        <source>Headcross</source>
+        <translation>起點</translation>
+    </message>
+    <message>
+        <source>Endcross</source>
+        <translation>終點</translation>
+    </message>
+    <message>
+        <source>Recovercross</source>
+        <translation>恢復點</translation>
+    </message>
+    <message>
+        <source>Mapcross</source>
+        <translation>跨圖點</translation>
+    </message>
+    <message>
+        <source>Corridor</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Selfcross</source>
+        <translation>自轉點</translation>
+    </message>
+    <message>
+        <source>Bufferelevate</source>
+        <translation>緩衝提升點</translation>
+    </message>
+    <message>
+        <source>Picking Orifice</source>
+        <translation>揀貨口</translation>
+    </message>
+    <message>
+        <source>Hole</source>
+        <translation>格口</translation>
+    </message>
+    <message>
+        <source>Conveyor</source>
+        <translation>輸送線</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>維修點</translation>
+    </message>
+    <message>
+        <source>ConveyorQueue</source>
+        <translation>輸送線排隊點</translation>
+    </message>
+</context>
+<context>
+    <name>CWarnDialog</name>
+    <message>
+        <source>Confirm</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>QarvelGUIToolKit::CBaseDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Restore Down</source>
+        <translation>還原</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>最大化</translation>
+    </message>
+</context>
+<context>
+    <name>QarvelGUIToolKit::CBaseDialogWithBottom</name>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+</context>
+<context>
+    <name>QarvelGUIToolKit::CHoverDialog</name>
+    <message>
+        <source>Operate success</source>
+        <translation>操作成功</translation>
+    </message>
+    <message>
+        <source>Operate failed</source>
+        <translation>操作失敗</translation>
+    </message>
+</context>
+<context>
+    <name>QarvelGUIToolKit::CRankButton</name>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+</context>
+<context>
+    <name>QarvelGUIToolKit::CWarnDialog</name>
+    <message>
+        <source>Confirm</source>
+        <translation>確定</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,299 @@
+#include "UpdateLists.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Update {
+
+const char* const kInstalledListName = "filelist.update";
+const char* const kServerListName = "filelistTemp.update";
+const char* const kJournalName = "filelistInstall.update";
+const char* const kRefusedListName = "filelistRefused.update";
+const char* const kTempFolderName = "Temp";
+
+namespace {
+
+const char* const kSettingsNames[] = {"param_setup.xml", "tovrel_param_setup.xml"};
+
+void SetError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+// A renamed file only survives a power cut once its folder is on disk too.
+void SyncFolderOf(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool OpenBounded(const QString& path, QFile& file, QString* error)
+{
+    const QFileInfo info(path);
+    if (info.exists() && info.size() > kMaxListBytes) {
+        SetError(error, QStringLiteral("%1 is longer than %2 bytes").arg(path).arg(kMaxListBytes));
+        return false;
+    }
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        SetError(error, QStringLiteral("cannot read %1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool SaveXml(const QString& path, const std::function<void(QXmlStreamWriter&)>& body, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        SetError(error, QStringLiteral("cannot write %1").arg(path));
+        return false;
+    }
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    body(xml);
+    xml.writeEndDocument();
+    if (xml.hasError() || !file.commit()) {
+        SetError(error, QStringLiteral("cannot write %1").arg(path));
+        return false;
+    }
+    SyncFolderOf(path);
+    return true;
+}
+
+QString PhaseText(Journal::Phase phase)
+{
+    switch (phase) {
+    case Journal::Committing:
+        return QStringLiteral("committing");
+    case Journal::Done:
+        return QStringLiteral("done");
+    case Journal::Handed:
+        break;
+    }
+    return QStringLiteral("handed");
+}
+
+QString Folder(const QString& programDir)
+{
+    return programDir.endsWith(QLatin1Char('/')) ? programDir : programDir + QLatin1Char('/');
+}
+
+} // namespace
+
+bool IsSafeRelativeName(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')))
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('\\') || c == QLatin1Char(':'))
+            return false;
+    }
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part.startsWith(QLatin1Char('.')))
+            return false;
+    }
+    for (const char* settings : kSettingsNames) {
+        if (parts.last() == QLatin1String(settings))
+            return false;
+    }
+    return true;
+}
+
+bool ReadUpdateList(const QString& path, FileList& list, QString* error)
+{
+    QFile file;
+    if (!OpenBounded(path, file, error))
+        return false;
+    QXmlStreamReader xml(&file);
+    bool inList = false;
+    bool seenList = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("FileList")) {
+                inList = seenList = true;
+            } else if (inList && xml.name() == QLatin1String("FileName")) {
+                const QString md5 = xml.attributes().value(QLatin1String("md5")).toString();
+                const QString name = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                list.insert(name, md5);
+            }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("FileList")) {
+            inList = false;
+        }
+    }
+    if (xml.hasError() || !seenList) {
+        SetError(error, xml.hasError() ? QStringLiteral("%1: %2").arg(path, xml.errorString())
+                                       : QStringLiteral("%1 holds no FileList").arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool WriteUpdateList(const QString& path, const FileList& list, QString* error)
+{
+    return SaveXml(
+        path,
+        [&list](QXmlStreamWriter& xml) {
+            xml.writeStartElement(QStringLiteral("FileList"));
+            for (auto it = list.constBegin(); it != list.constEnd(); ++it) {
+                xml.writeStartElement(QStringLiteral("FileName"));
+                xml.writeAttribute(QStringLiteral("md5"), it.value());
+                xml.writeCharacters(it.key());
+                xml.writeEndElement();
+            }
+            xml.writeEndElement();
+        },
+        error);
+}
+
+QString FileMd5(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!hash.addData(&file))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+bool SameDigest(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool ReadJournal(const QString& path, Journal& journal, QString* error)
+{
+    journal = Journal();
+    QFile file;
+    if (!OpenBounded(path, file, error))
+        return false;
+    QXmlStreamReader xml(&file);
+    bool seenList = false;
+    if (xml.readNextStartElement() && xml.name() == QLatin1String("FileList")) {
+        seenList = true;
+        const QXmlStreamAttributes top = xml.attributes();
+        journal.source = top.value(QLatin1String("source")).toString();
+        const QStringRef phase = top.value(QLatin1String("phase"));
+        if (phase == QLatin1String("committing"))
+            journal.phase = Journal::Committing;
+        else if (phase == QLatin1String("done"))
+            journal.phase = Journal::Done;
+        else if (!phase.isEmpty() && phase != QLatin1String("handed"))
+            xml.raiseError(QStringLiteral("unknown phase %1").arg(phase.toString()));
+        while (!xml.hasError() && xml.readNextStartElement()) {
+            if (xml.name() == QLatin1String("FileName")) {
+                const QXmlStreamAttributes a = xml.attributes();
+                Journal::Entry entry;
+                entry.md5 = a.value(QLatin1String("md5")).toString();
+                entry.install = a.value(QLatin1String("install")) == QLatin1String("1");
+                entry.had = a.value(QLatin1String("had")) == QLatin1String("1");
+                entry.was = a.value(QLatin1String("was")).toString();
+                entry.name = xml.readElementText();
+                journal.entries.append(entry);
+            } else if (xml.name() == QLatin1String("Folder")) {
+                journal.createdFolders.append(xml.readElementText());
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+    }
+    if (xml.hasError() || !seenList) {
+        SetError(error, xml.hasError() ? QStringLiteral("%1: %2").arg(path, xml.errorString())
+                                       : QStringLiteral("%1 holds no FileList").arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool WriteJournal(const QString& path, const Journal& journal, QString* error)
+{
+    return SaveXml(
+        path,
+        [&journal](QXmlStreamWriter& xml) {
+            xml.writeStartElement(QStringLiteral("FileList"));
+            xml.writeAttribute(QStringLiteral("source"), journal.source);
+            xml.writeAttribute(QStringLiteral("phase"), PhaseText(journal.phase));
+            for (const Journal::Entry& entry : journal.entries) {
+                xml.writeStartElement(QStringLiteral("FileName"));
+                xml.writeAttribute(QStringLiteral("md5"), entry.md5);
+                if (journal.phase != Journal::Handed) {
+                    xml.writeAttribute(QStringLiteral("install"), entry.install ? QStringLiteral("1") : QStringLiteral("0"));
+                    xml.writeAttribute(QStringLiteral("had"), entry.had ? QStringLiteral("1") : QStringLiteral("0"));
+                    if (!entry.was.isEmpty())
+                        xml.writeAttribute(QStringLiteral("was"), entry.was);
+                }
+                xml.writeCharacters(entry.name);
+                xml.writeEndElement();
+            }
+            for (const QString& folder : journal.createdFolders)
+                xml.writeTextElement(QStringLiteral("Folder"), folder);
+            xml.writeEndElement();
+        },
+        error);
+}
+
+bool HandOverInstall(const QString& programDir, const FileList& list, const QString& serverListDigest, QString* error)
+{
+    Journal journal;
+    journal.source = serverListDigest;
+    for (auto it = list.constBegin(); it != list.constEnd(); ++it) {
+        if (!IsSafeRelativeName(it.key()))
+            continue;
+        Journal::Entry entry;
+        entry.name = it.key();
+        entry.md5 = it.value();
+        journal.entries.append(entry);
+    }
+    return WriteJournal(Folder(programDir) + QLatin1String(kJournalName), journal, error);
+}
+
+bool IsRefusedUpdate(const QString& programDir, const QString& serverListDigest, QString* reason)
+{
+    const QString path = Folder(programDir) + QLatin1String(kRefusedListName);
+    QFile file;
+    if (serverListDigest.isEmpty() || !QFileInfo::exists(path) || !OpenBounded(path, file, nullptr))
+        return false;
+    QXmlStreamReader xml(&file);
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("FileList"))
+        return false;
+    if (!SameDigest(xml.attributes().value(QLatin1String("source")).toString(), serverListDigest))
+        return false;
+    if (reason)
+        *reason = xml.attributes().value(QLatin1String("reason")).toString();
+    return true;
+}
+
+void RecordRefusal(const QString& programDir, const QString& serverListDigest, const QString& reason)
+{
+    if (serverListDigest.isEmpty())
+        return;
+    SaveXml(
+        Folder(programDir) + QLatin1String(kRefusedListName),
+        [&](QXmlStreamWriter& xml) {
+            xml.writeStartElement(QStringLiteral("FileList"));
+            xml.writeAttribute(QStringLiteral("source"), serverListDigest);
+            xml.writeAttribute(QStringLiteral("reason"), reason);
+            xml.writeEndElement();
+        },
+        nullptr);
+}
+
+} // namespace Update
