@@ -126,20 +126,25 @@ function(qarvel_add_test_area name)
   endif()
 
   include(GoogleTest)
+  # A hung test (or listing) is stopped after deadlines far beyond the normal case: the
+  # operator's whole day under the sanitizers on a machine whose every core is busy takes
+  # several minutes.
+  set(list_timeout 300)
+  set(test_timeout 900)
   set(threads_filter "*Threads.*:*Threads/*")
   set(timing_filter "*Timing.*:*Timing/*")
   gtest_discover_tests(${exe}
     TEST_FILTER "-${threads_filter}:${timing_filter}"
-    DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    DISCOVERY_TIMEOUT ${list_timeout} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${test_timeout})
   gtest_discover_tests(${exe}
     TEST_FILTER "${threads_filter}"
-    DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS threads)
+    DISCOVERY_TIMEOUT ${list_timeout} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${test_timeout} LABELS threads)
   gtest_discover_tests(${exe}
     TEST_FILTER "${timing_filter}"
-    DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS timing)
+    DISCOVERY_TIMEOUT ${list_timeout} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${test_timeout} LABELS timing)
 endfunction()
 
 # Files the build puts beside the programs besides its own programs and libraries (settings
