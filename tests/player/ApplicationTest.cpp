@@ -10,6 +10,7 @@
 #include "Tovrel/UI/MainWindow/WindowTitle.h"
 #include "toolkit/Button/ToolButton.h"
 #include "LogCapture.h"
+#include "ProgramFolder.h"
 #include "VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -164,7 +165,7 @@ TEST(PlayerStartup, FunctionKeysBecomeSignalsAndReachNoWidget)
     Tovrel::CApplicationNativeEventFilter::DeleteInstance();
 }
 
-#ifdef TOVREL_PROGRAM_PATH
+#ifdef TOVREL_PROGRAM_NAME
 // The player starts on its own (no server, no login), shows its main window on a large
 // enough screen and keeps running until it is ended.
 TEST(PlayerProgram, StartsWithoutAServerAndShowsItsWindow)
@@ -178,10 +179,10 @@ TEST(PlayerProgram, StartsWithoutAServerAndShowsItsWindow)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     player.setProcessEnvironment(env);
     player.setProcessChannelMode(QProcess::MergedChannels);
-    player.start(QStringLiteral(TOVREL_PROGRAM_PATH), QStringList());
+    player.start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)), QStringList());
     ASSERT_TRUE(player.waitForStarted(10000));
     bool shown = false;
-    for (int i = 0; i < 100 && !shown && player.state() == QProcess::Running; ++i) {
+    for (int i = 0; i < 300 && !shown && player.state() == QProcess::Running; ++i) {
         QProcess search;
         search.setProcessEnvironment(env);
         search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),

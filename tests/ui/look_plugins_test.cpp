@@ -423,7 +423,7 @@ TEST(StylePlugin, ElidesSingleLineTextsAndDrawsNoFocusFrame)
     EXPECT_NE(Paint([&](QPainter& p) { style->drawPrimitive(QStyle::PE_Frame, &frame, &p, nullptr); }), blank);
 }
 
-#ifdef QARVEL_PROGRAM_PATH
+#ifdef QARVEL_PROGRAM_NAME
 class LookPluginsInTheClient : public ProgramOnXvfb
 {
 };

@@ -13,17 +13,18 @@ ISkinPlugin* LoadSkinPlugin(const QString& key, const QString& folder)
         return nullptr;
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files, QDir::Unsorted)) {
-        QPluginLoader* loader = new QPluginLoader(QDir::cleanPath(folder + QLatin1Char('/') + name));
-        const bool wasLoaded = loader->isLoaded();
-        if (wasLoaded || loader->load()) {
-            QObject* instance = loader->instance();
+        // A loader's destruction leaves its library loaded: the skin found stays for the life
+        // of the process; the others are unloaded here.
+        QPluginLoader loader(QDir::cleanPath(folder + QLatin1Char('/') + name));
+        const bool wasLoaded = loader.isLoaded();
+        if (wasLoaded || loader.load()) {
+            QObject* instance = loader.instance();
             ISkinPlugin* skin = instance ? static_cast<ISkinPlugin*>(instance->qt_metacast(ISkinPlugin_iid)) : nullptr;
             if (skin && skin->keys().contains(key))
-                return skin;   // stays loaded for the life of the process
+                return skin;
             if (!wasLoaded)
-                loader->unload();
+                loader.unload();
         }
-        delete loader;
     }
     return nullptr;
 }
