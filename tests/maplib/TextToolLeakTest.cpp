@@ -3,6 +3,7 @@
 // it. The scenario runs in a child process of this program under the leak checker
 // (liblsan; in an AddressSanitizer build its own), which reports at the child's end every
 // block nobody holds any more.
+#include "AddressSanitizer.h"
 #include "maplib/EMapCtrl30.h"
 #include "maplib/Emap.h"
 #include "maplib/StaticMapWnd.h"
@@ -24,17 +25,6 @@ namespace {
 
 const char kChildVariable[] = "QARVEL_TEXT_TOOL_LEAK_CHILD";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 QString LeakCheckerLibrary()
 {

@@ -2,6 +2,7 @@
 // downloads (bytes, the 404 page, silence, slow but steady transfers), the multipart
 // upload as the server receives it, and the paths that are refused.
 
+#include "AddressSanitizer.h"
 #include "ServerFilesFixture.h"
 #include "LogCapture.h"
 
@@ -194,17 +195,6 @@ TEST_F(HttpTransfer, DownloadLongerThanItsBoundIsRefused)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1) << "no partial file left";
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // Resident memory in kB of this process: now ("VmRSS") or its peak ("VmHWM").
 long StatusKb(const char* key)
