@@ -81,8 +81,9 @@ protected:
         }
     }
 
-    // The X window of the login window, once it is shown; empty when it never came.
-    QString WaitForLoginWindow(int timeoutMs = 60000)
+    // The X window of the login window, once it is shown; empty when it never came. Under
+    // the sanitizers with every core busy a start-up can take over a minute.
+    QString WaitForLoginWindow(int timeoutMs = 180000)
     {
         QElapsedTimer waited;
         waited.start();
