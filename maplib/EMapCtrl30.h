@@ -213,7 +213,7 @@ public:
     // the Edit calls (a part to change in place) note the change for the next tick.
     bool MapLoaded() const { return m_bMapLoaded; }
     const std::string& MapName() const { return m_strMapName; }
-    const QImage* BackImage() const { return m_pBackImage; }
+    const QImage* BackImage() const { return m_backImage.get(); }
     int MapType() const { return m_nMapType; }
     int MapMode() const { return m_nMapMode; }
     int OperMode() const { return m_nOperMode; }
@@ -303,7 +303,6 @@ private:
     int m_nMapType = 1;
     int m_nPlatformType = 0;
     int m_nClickedCell = -1;
-    QImage* m_pBackImage = nullptr;
     std::vector<CDrawObject*> m_vecSelObjects;
     CDrawObject* m_pDragObject = nullptr;
     std::string m_strMainQRCode;
@@ -398,7 +397,7 @@ private:
 
     std::unique_ptr<CDrawD2D> m_pDraw;
     std::unique_ptr<CDrawImage> m_pImageCache;
-    std::unique_ptr<QImage> m_backImage;
+    std::unique_ptr<QImage> m_backImage;  // the loaded map's picture, owned here
     QImage* m_pRenderImage = nullptr;
     CMapCellLayer m_cellLayer;
     CMapBackdrop m_backdrop;

@@ -296,7 +296,6 @@ bool CEMapCtrl30::LoadBackground(int mapId, const std::wstring& mapName, const s
     if (!loaded)
         m_view.Frame()->SetPicture(picture);
     m_backImage = std::make_unique<QImage>(m_view.Frame()->Picture());
-    m_pBackImage = m_backImage.get();
     m_bMapLoaded = true;
     // A map comes in whole, as large as the window holds it, and stays so while the window
     // changes size, until it is zoomed or the host restores a view of its own.

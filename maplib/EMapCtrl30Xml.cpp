@@ -154,7 +154,7 @@ int CEMapCtrl30::LayoutTopology()
     minY -= 5;
     maxY += 5;
     m_grid.SetWorld(CMapWorld{minX, minY, maxX, maxY, maxX - minX, maxY - minY});
-    if (m_pBackImage == nullptr || !m_view.Frame())
+    if (!m_backImage || !m_view.Frame())
         return -1;
     m_bMapLoaded = true;
     m_view.Frame()->SetMapGrid(m_grid.World().width, m_grid.World().height, m_grid.CellAspect(), 5);
