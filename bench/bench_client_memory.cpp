@@ -15,6 +15,7 @@
 //    (they must be equal), and whether the client logged dropping any.
 // Not a timed test: run it by hand (bin/bench_client_memory [seconds of sampling, 60 unless given]).
 
+#include "ProgramFolder.h"
 #include "SimRobotServer.h"
 #include "SiteSimulator.h"
 #include "UnitFrame.h"
@@ -174,6 +175,11 @@ QString XdoTool(const QString& display, const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
+    // The client runs from a folder of its own holding the build's programs, with English
+    // settings: the login window is found by its title.
+    const int ranElsewhere = ProgramFolder::RunInFolderOfItsOwn(argc, argv);
+    if (ranElsewhere >= 0)
+        return ranElsewhere;
     QCoreApplication app(argc, argv);
     const int sampleSeconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 60;
 
@@ -197,6 +203,10 @@ int main(int argc, char** argv)
                 sim.Scenario().vecRobots.size(), sim.Scenario().rates.iTickMs);
 
     QTemporaryDir work;
+    if (!ProgramFolder::WriteSettings(ProgramFolder::English, work.filePath(QStringLiteral("records")).toStdString())) {
+        std::fprintf(stderr, "the client's settings could not be written\n");
+        return 1;
+    }
     QProcess client;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display.display);
@@ -205,7 +215,7 @@ int main(int argc, char** argv)
     client.setProcessEnvironment(env);
     client.setWorkingDirectory(work.path());
     client.setProcessChannelMode(QProcess::SeparateChannels);
-    client.start(QStringLiteral(QARVEL_PROGRAM_PATH),
+    client.start(QString::fromStdString(ProgramFolder::ProgramPath("Qarvel")),
                  {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                   QString::number(sim.Ports().iWeb), QStringLiteral("--user"), QStringLiteral("admin"),
                   QStringLiteral("--platform-type"), QStringLiteral("2"), QStringLiteral("--screenshots"),

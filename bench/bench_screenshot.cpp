@@ -10,7 +10,7 @@
 // Each picture is checked: written whole, the window's size, the map drawn in it.
 // Not a timed test: run it by hand (bin/bench_screenshot [seconds per case, 8 unless given]).
 
-#include "Application/ScreenshotTimer.h"
+#include "Shell/ScreenshotTimer.h"
 #include "maplib/EMapCtrl30.h"
 
 #include "BenchLogging.h"

@@ -99,6 +99,10 @@ function(qarvel_add_test_area name)
   endif()
   set(exe tst_${name})
   add_executable(${exe} ${sources})
+  set_property(GLOBAL APPEND PROPERTY QARVEL_TEST_EXECUTABLES ${exe})
+  # CTest starts each test through the launcher, in a program folder of its own.
+  set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR ${QARVEL_TEST_LAUNCHER})
+  add_dependencies(${exe} qarvel_test_launcher)
   if(ARG_GUI)
     target_link_libraries(${exe} PRIVATE qarvel_testmain_gui)
   else()
@@ -109,8 +113,12 @@ function(qarvel_add_test_area name)
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/common)
   qarvel_core_pch(${exe})
   # The code under test keeps the build's optimisation; the tests themselves compile
-  # faster at -O1.
+  # faster at -O1, and in the sanitizer builds (whose libraries are at -O1) at -O0, which
+  # saves a third of their compile time there.
   target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  if(QARVEL_SANITIZE)
+    target_compile_options(${exe} PRIVATE -O0)
+  endif()
 
   _qarvel_has_threads_suites(has_threads ${sources})
   if(has_threads)
@@ -118,18 +126,137 @@ function(qarvel_add_test_area name)
   endif()
 
   include(GoogleTest)
+  # A hung test (or listing) is stopped after deadlines far beyond the normal case: the
+  # operator's whole day under the sanitizers on a machine whose every core is busy takes
+  # several minutes.
+  set(list_timeout 300)
+  set(test_timeout 900)
   set(threads_filter "*Threads.*:*Threads/*")
   set(timing_filter "*Timing.*:*Timing/*")
   gtest_discover_tests(${exe}
     TEST_FILTER "-${threads_filter}:${timing_filter}"
-    DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    DISCOVERY_TIMEOUT ${list_timeout} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${test_timeout})
   gtest_discover_tests(${exe}
     TEST_FILTER "${threads_filter}"
-    DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS threads)
+    DISCOVERY_TIMEOUT ${list_timeout} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${test_timeout} LABELS threads)
   gtest_discover_tests(${exe}
     TEST_FILTER "${timing_filter}"
-    DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS timing)
+    DISCOVERY_TIMEOUT ${list_timeout} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${test_timeout} LABELS timing)
+endfunction()
+
+# Files the build puts beside the programs besides its own programs and libraries (settings
+# templates, pictures, scenarios): tests copy them into a program folder of their own.
+function(qarvel_program_files)
+  set_property(GLOBAL APPEND PROPERTY QARVEL_PROGRAM_FILES ${ARGN})
+endfunction()
+
+function(_qarvel_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    _qarvel_collect_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Writes <build>/program-files.txt: everything the build puts into bin/ except the test
+# executables, benchmarks and fuzz targets (helper programs that tests start stay), one path
+# a line. The test main (tests/common/ProgramFolder.cpp)
+# gives each test a program folder of its own made from it, so that what the programs and
+# tests write beside the program never lands in bin/.
+function(qarvel_write_program_manifest)
+  _qarvel_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  get_property(tests GLOBAL PROPERTY QARVEL_TEST_EXECUTABLES)
+  set(files)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$"
+       OR target MATCHES "^(bench_|fuzz_|qarvel_pch_)" OR target IN_LIST tests)
+      continue()
+    endif()
+    list(APPEND files "$<TARGET_FILE:${target}>")
+  endforeach()
+  get_property(data GLOBAL PROPERTY QARVEL_PROGRAM_FILES)
+  list(APPEND files ${data})
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/program-files.txt CONTENT "$<JOIN:${files},\n>\n")
+endfunction()
+
+# In a sanitizer build every program, test and fuzz target carries the build's sanitizer
+# options (cmake/SanitizerDefaults.cpp.in): leak detection with the suppressions for system
+# libraries (tests/lsan.supp), UndefinedBehaviorSanitizer stopping at the first fault, and
+# ThreadSanitizer's suppressions (tests/tsan.supp); see there for QARVEL_ROLLING_LOG.
+function(qarvel_sanitizer_defaults)
+  if(NOT QARVEL_SANITIZE)
+    return()
+  endif()
+  set(QARVEL_LSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tests/lsan.supp)
+  set(QARVEL_TSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tests/tsan.supp)
+  set(QARVEL_ROLLING_LOG_OPTIONS "")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp.in ${CMAKE_BINARY_DIR}/SanitizerDefaults.cpp @ONLY)
+  set(QARVEL_ROLLING_LOG_OPTIONS ":new_delete_type_mismatch=0")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp.in
+                 ${CMAKE_BINARY_DIR}/SanitizerDefaultsRollingLog.cpp @ONLY)
+  _qarvel_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(imported ${target} IMPORTED)
+    if(type STREQUAL "EXECUTABLE" AND NOT imported AND NOT target MATCHES "^qarvel_pch_")
+      get_target_property(rolling ${target} QARVEL_ROLLING_LOG)
+      if(rolling)
+        target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/SanitizerDefaultsRollingLog.cpp)
+      else()
+        target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/SanitizerDefaults.cpp)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+function(_qarvel_link_closure target out)
+  set(seen ${${out}})
+  get_target_property(imported ${target} IMPORTED)
+  if(imported)
+    return()
+  endif()
+  get_target_property(direct ${target} LINK_LIBRARIES)
+  get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+  foreach(lib ${direct} ${interface})
+    if(TARGET ${lib} AND NOT lib IN_LIST seen)
+      list(APPEND seen ${lib})
+      _qarvel_link_closure(${lib} seen)
+    endif()
+  endforeach()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# With QARVEL_FUZZ every target is compiled with libFuzzer's coverage; only the fuzz targets
+# and the libraries they link need it. Elsewhere (the widgets, the programs, the tests) it
+# only costs: a fifth more compile time, and a table entry with a load-time relocation per
+# branch, which made every start of a window test executable slow.
+function(qarvel_fuzz_coverage_where_fuzzed)
+  if(NOT QARVEL_FUZZ)
+    return()
+  endif()
+  _qarvel_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  set(fuzzed)
+  foreach(target ${targets})
+    if(target MATCHES "^fuzz_")
+      list(APPEND fuzzed ${target})
+      _qarvel_link_closure(${target} fuzzed)
+    endif()
+  endforeach()
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|STATIC_LIBRARY|OBJECT_LIBRARY)$"
+       AND NOT target IN_LIST fuzzed)
+      get_target_property(options ${target} COMPILE_OPTIONS)
+      if(options)
+        list(REMOVE_ITEM options -fsanitize=fuzzer-no-link)
+        set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${options}")
+      endif()
+    endif()
+  endforeach()
 endfunction()

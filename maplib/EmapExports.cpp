@@ -17,10 +17,12 @@
 
 namespace {
 
+// Defined before g_unload, so that it is destroyed after it: the unload still reads it.
+QPointer<CStaticMapWnd> g_dialog;
+
 QPointer<CStaticMapWnd>& Dialog()
 {
-    static QPointer<CStaticMapWnd> dialog;
-    return dialog;
+    return g_dialog;
 }
 
 int g_nDialogSerial = 0;

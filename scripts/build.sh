@@ -21,8 +21,10 @@ qarvel_build() {
   jobs=$(nproc 2>/dev/null || echo 2)
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/qarvel-ccache}
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$QARVEL_ROOT}
-  # Precompiled headers and ccache only get along with these.
-  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  # Precompiled headers need the first two. The header-time checks stay on: without them a
+  # header edited while a file compiles (a worktree sharing this cache) is stored under the
+  # edited header's hash, and a later build gets an object compiled against the old layout.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
   cmake -S "$QARVEL_ROOT" -B "$dir" -G Ninja "${configure[@]}" >/dev/null || return 1
   cmake --build "$dir" -j "$jobs" "${build[@]}"

@@ -1,8 +1,8 @@
 // The client program: start-up, then the main window until it closes.
 #include "Application/Application.h"
 #include "Application/CloseRequestWatch.h"
-#include "Application/LostDisplayGuard.h"
-#include "Application/ScreenshotTimer.h"
+#include "Shell/LostDisplayGuard.h"
+#include "Shell/ScreenshotTimer.h"
 #include "MainWindow/MainWindow.h"
 
 #include "BasicParamManage/XmlParamOperate.h"

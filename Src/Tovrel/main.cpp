@@ -2,8 +2,8 @@
 #include "Tovrel/UI/Application/Application.h"
 #include "Tovrel/UI/MainWindow/MainWindow.h"
 
-#include "Qarvel/UI/Application/LostDisplayGuard.h"
-#include "Qarvel/UI/Application/ScreenshotTimer.h"
+#include "Shell/LostDisplayGuard.h"
+#include "Shell/ScreenshotTimer.h"
 
 #include <QWidget>
 #include <QString>

@@ -1,67 +1,49 @@
 #pragma once
-// A folder of its own for a run of the programs, as an installation is: a copy of each
-// program (a program finds its settings and side files beside its own path), links to what
-// the build put beside the programs, and a settings file of the run's. The settings choose
-// the interface language: the tests that look for texts run in English, the source language
-// (2); 0 and 1 show the shipped Chinese translations.
+// Every test runs in a program folder of its own, as an installation is.
+//
+// The programs keep their settings, side files, recordings and logs beside themselves (the
+// folder of /proc/self/exe, QCoreApplication::applicationDirPath()). So that a test never
+// finds another's leftovers nor leaves its own in the build's bin/, the test main makes a
+// fresh folder under <build>/test-run/ holding what the build put into bin/ (programs and
+// libraries hard-linked, other files copied; <build>/program-files.txt lists them) and the
+// test executable, runs the tests from there with that folder as working folder, and
+// removes it afterwards (a failed run's folder stays for a look). CTest runs one test a
+// process, so each test has a folder of its own; the programs a test starts are taken from
+// the same folder (ProgramPath), and WriteSettings gives them the run's settings.
+//
+// QARVEL_TEST_PROGRAM_FOLDER in the environment names the folder the tests run in; when it
+// is set already (in the run started from the fresh folder, or set by hand to run the tests
+// in place, e.g. under a debugger) nothing is made.
+//
+// Qt-free: the launcher CTest starts for every test uses it too.
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QString>
-#include <QStringList>
+#include <string>
 
 namespace ProgramFolder {
 
+// The interface languages of the settings: the tests that look for texts run in English,
+// the source language; the others show the shipped Chinese translations.
 enum Language { SimplifiedChinese = 0, TraditionalChinese = 1, English = 2 };
 
-// What the programs read beside themselves, linked from the build's folder when it is there.
-inline const QStringList& SideFiles()
-{
-    static const QStringList names{QStringLiteral("plugins"),
-                                   QStringLiteral("translations"),
-                                   QStringLiteral("MapBK"),
-                                   QStringLiteral("zor_sql.xml"),
-                                   QStringLiteral("qarvel.log4cxx.properties"),
-                                   QStringLiteral("tovrel.log4cxx.properties")};
-    return names;
-}
+// Returns -1 when the tests are to run in this process; otherwise they ran in a process
+// started from a folder of their own, and this process ends with its status.
+int RunInFolderOfItsOwn(int argc, char** argv);
 
-// Fills folder (created when missing) with copies of the programs and links to their side
-// files, and writes the settings with the language and the recording folder. Each program's
-// path in the folder is its file name. False when a step fails.
-inline bool Make(const QString& folder, const QStringList& programs, int language, const QString& recordFolder)
-{
-    if (!QDir().mkpath(folder))
-        return false;
-    const QDir target(folder);
-    QString built;
-    for (const QString& program : programs) {
-        const QFileInfo from(program);
-        built = from.absolutePath();
-        const QString copy = target.filePath(from.fileName());
-        QFile::remove(copy);
-        if (!QFile::copy(program, copy))
-            return false;
-    }
-    for (const QString& name : SideFiles()) {
-        const QString from = QDir(built).filePath(name);
-        const QString link = target.filePath(name);
-        if (QFileInfo::exists(from) && !QFileInfo(link).isSymLink() && !QFile::link(from, link))
-            return false;
-    }
-    QFile settings(target.filePath(QStringLiteral("param_setup.xml")));
-    if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    // The settings reader goes forward only: the elements keep the order the client writes.
-    const QByteArray text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<BasicParam>\n<ParamSetup>\n"
-                                           "<ScreenAutoLock Switch=\"0\" WaitTime=\"-1\"/>\n<AlarmTip>2</AlarmTip>\n"
-                                           "<AlarmSound>2</AlarmSound>\n<VedioSavePath>%1</VedioSavePath>\n"
-                                           "<Language>%2</Language>\n<Platforms/>\n</ParamSetup>\n</BasicParam>\n")
-                                .arg(recordFolder)
-                                .arg(language)
-                                .toUtf8();
-    return settings.write(text) == text.size();
-}
+// Runs the test executable `test` with the arguments argv[1..] (argv ends with a null) from
+// a fresh folder, and ends this process with its status; returns only when the folder
+// could not be made. CTest starts every test through qarvel_test_launcher, which does this
+// without loading what the test executable loads.
+int RunInFolder(const std::string& test, char** argv);
+
+// True when the arguments ask GoogleTest for the list of tests only.
+bool IsDiscovery(char** argv);
+
+// The folder the tests run in, and the program `name` in it, e.g. ProgramPath("Qarvel").
+std::string Folder();
+std::string ProgramPath(const std::string& name);
+
+// Writes the programs' settings ("param_setup.xml") into the folder the tests run in: the
+// interface language and the recording folder. False when the file cannot be written.
+bool WriteSettings(int language, const std::string& recordFolder);
 
 } // namespace ProgramFolder

@@ -1,3 +1,5 @@
+#include "ProgramFolder.h"
+
 #include <gtest/gtest.h>
 
 #ifdef QARVEL_TEST_GUI
@@ -10,6 +12,9 @@ using TestApplication = QCoreApplication;
 
 int main(int argc, char** argv)
 {
+    const int ranElsewhere = ProgramFolder::RunInFolderOfItsOwn(argc, argv);
+    if (ranElsewhere >= 0)
+        return ranElsewhere;
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     ::testing::InitGoogleTest(&argc, argv);

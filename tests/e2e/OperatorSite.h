@@ -323,9 +323,9 @@ private:
     QByteArray m_errors;
 };
 
-// The programs run from a folder of their own, as an installation does, so that their
-// settings, logs and recordings are this run's: a copy of each program beside links to what
-// the build put beside them, and settings that name the recording folder and the language.
+// The programs run from the test's program folder (ProgramFolder.h), as from an
+// installation, so that their settings, logs and recordings are this run's; the settings
+// name the recording folder under `work` and the language.
 struct ProgramFolder
 {
     QString folder;
@@ -335,12 +335,10 @@ struct ProgramFolder
 
 inline bool MakeProgramFolder(const QString& work, ProgramFolder& out, int language = ::ProgramFolder::English)
 {
-    const QString folder = QDir(work).filePath(QStringLiteral("program"));
-    out.folder = folder;
-    out.client = folder + QStringLiteral("/Qarvel");
-    out.player = folder + QStringLiteral("/Tovrel");
-    return ::ProgramFolder::Make(folder, {QStringLiteral(QARVEL_PROGRAM_PATH), QStringLiteral(TOVREL_PROGRAM_PATH)},
-                                 language, QDir(work).filePath(QStringLiteral("records")));
+    out.folder = QString::fromStdString(::ProgramFolder::Folder());
+    out.client = QString::fromStdString(::ProgramFolder::ProgramPath(QARVEL_PROGRAM_NAME));
+    out.player = QString::fromStdString(::ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME));
+    return ::ProgramFolder::WriteSettings(language, QDir(work).filePath(QStringLiteral("records")).toStdString());
 }
 
 inline int ChangedPixels(const QImage& a, const QImage& b, const QRect& area)

@@ -141,7 +141,7 @@ TEST_F(SimFixture, RobotServerPublishesStatusOfItsRobots)
     sub.set(zmq::sockopt::rcvtimeo, 10000);
     sub.connect("tcp://127.0.0.1:" + std::to_string(sim->Ports().iZorPub));
     bool sawStatus = false;
-    for (int i = 0; i < 200 && !sawStatus; ++i) {
+    for (int i = 0; i < 3000 && !sawStatus; ++i) {
         zmq::message_t body;
         ASSERT_TRUE(sub.recv(body));
         sawStatus = Payload(body).find("<Type>ROBOT_STATUS</Type>") != std::string::npos;

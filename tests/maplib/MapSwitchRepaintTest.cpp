@@ -3,6 +3,7 @@
 // map's name.
 #include "MapTestSupport.h"
 #include "ScreenPixels.h"
+#include "WaitUntil.h"
 
 #include "maplib/EMapCtrl30.h"
 #include "maplib/Emap.h"
@@ -56,7 +57,7 @@ struct ShownMapWindow
     }
 
     // Waits (generously) until the map window painted once more than `count`.
-    bool PaintedAfter(quint64 count, int ms = 3000) const
+    bool PaintedAfter(quint64 count, int ms = 30000) const
     {
         QElapsedTimer clock;
         clock.start();
@@ -113,8 +114,12 @@ TEST(MapSwitchRepaint, UnloadablePointMapAfterAGridMapIsPaintedEmpty)
         c.switchTo();
         EXPECT_TRUE(w.PaintedAfter(before)) << "the window kept the grid map's last frame";
         EXPECT_TRUE(w.Ctrl()->IsRepaintTimerActive());
-        QTest::qWait(200);
-        const QImage shown = OnScreen(w.host);
+        // The empty map's frame reaches the screen (a frame or two on an idle machine).
+        QImage shown;
+        WaitUntil([&] {
+            shown = OnScreen(w.host);
+            return DifferentPixels(grid, shown) > kGridPixels;
+        }, 30000);
         EXPECT_GT(DifferentPixels(grid, shown), kGridPixels)
             << "the grid map's cells are still on the screen";
         // What the screen shows is the empty map the window holds now.
@@ -130,6 +135,6 @@ TEST(MapSwitchRepaint, DeletingTheLastMapClearsTheScreen)
     const quint64 before = w.Ctrl()->PaintCount();
     ASSERT_EQ(Emap_DeleteMap(EmapDialog()->CurrentMapId()), -1);  // no map is current any more
     EXPECT_TRUE(w.PaintedAfter(before));
-    QTest::qWait(200);
-    EXPECT_GT(DifferentPixels(grid, OnScreen(w.host)), kGridPixels);
+    EXPECT_TRUE(WaitUntil([&] { return DifferentPixels(grid, OnScreen(w.host)) > kGridPixels; }, 30000))
+        << "the grid map's cells are still on the screen";
 }

@@ -21,7 +21,7 @@ void RunFor(int ms)
 }
 
 // Waits (generously) until the window painted at least once more than `count`.
-bool PaintedAfter(const CEMapCtrl30& map, quint64 count, int ms = 2000)
+bool PaintedAfter(const CEMapCtrl30& map, quint64 count, int ms = 30000)
 {
     QElapsedTimer clock;
     clock.start();

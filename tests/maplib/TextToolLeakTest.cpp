@@ -1,7 +1,9 @@
 // A text begun with the text tool of the background editing mode and never finished belongs
 // to the map until the map's content goes: a map change or the end of the map window frees
 // it. The scenario runs in a child process of this program under the leak checker
-// (liblsan), which reports at the child's end every block nobody holds any more.
+// (liblsan; in an AddressSanitizer build its own), which reports at the child's end every
+// block nobody holds any more.
+#include "AddressSanitizer.h"
 #include "maplib/EMapCtrl30.h"
 #include "maplib/Emap.h"
 #include "maplib/StaticMapWnd.h"
@@ -22,6 +24,7 @@
 namespace {
 
 const char kChildVariable[] = "QARVEL_TEXT_TOOL_LEAK_CHILD";
+
 
 QString LeakCheckerLibrary()
 {
@@ -71,8 +74,9 @@ TEST(TextToolLeakChild, UnfinishedTextsThenMapChangeAndEnd)
 
 TEST(TextToolLeak, UnfinishedTextIsFreedWithTheMapContent)
 {
-    const QString checker = LeakCheckerLibrary();
-    if (checker.isEmpty())
+    // AddressSanitizer carries the leak checker already; liblsan cannot join it.
+    const QString checker = kAddressSanitizer ? QString() : LeakCheckerLibrary();
+    if (!kAddressSanitizer && checker.isEmpty())
         GTEST_SKIP() << "liblsan is not installed";
     QTemporaryDir folder;
     QProcess child;
@@ -80,7 +84,8 @@ TEST(TextToolLeak, UnfinishedTextIsFreedWithTheMapContent)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LD_PRELOAD"), checker);
+    if (!checker.isEmpty())
+        env.insert(QStringLiteral("LD_PRELOAD"), checker);
     // Full stacks (the library is not built with frame pointers); the report names the
     // place each lost block was allocated.
     env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("fast_unwind_on_malloc=0:malloc_context_size=30"));

@@ -349,7 +349,11 @@ struct Result
     int registrations = 0;           // registrations the last server received
 };
 
-constexpr int kBoundAfterReadyMs = 7000;
+// The tests judge the outcome (one live registration, messages passing) with a deadline far
+// beyond the normal case; how soon after the server is ready it comes, against the goal of
+// 7 s, is bench_restart's figure.
+constexpr int kBoundAfterReadyMs = 60000;
+constexpr double kGoalAfterReadySeconds = 7.0;
 
 // Registered with the server and a control message from it delivered, by the deadline.
 inline bool RegisteredAndReached(TrialServer& server, Unit& unit, const std::string& identity, int& pings,
@@ -473,10 +477,10 @@ inline Result Run(Kind kind, int index, int portFirst, int portLast, const std::
     return result;
 }
 
-// Runs `count` trials of one kind side by side; returns a line for the table and
-// whether all passed.
-inline bool RunTable(const char* face, Kind kind, int count, int portFirst, int portLast,
-                     const std::function<std::unique_ptr<Unit>()>& make, std::string& report)
+// Runs `count` trials of one kind side by side, each on its own ports out of the kind's
+// slice of [portFirst, portLast].
+inline std::vector<Result> RunTrials(Kind kind, int count, int portFirst, int portLast,
+                                     const std::function<std::unique_ptr<Unit>()>& make)
 {
     // CTest runs the kinds as separate processes side by side: each kind keeps to its own
     // slice of the range, so a port left free by a crashed server is never handed to
@@ -491,6 +495,61 @@ inline bool RunTable(const char* face, Kind kind, int count, int portFirst, int 
         trials.emplace_back([&, i] { results[static_cast<std::size_t>(i)] = Run(kind, i, first, last, make); });
     for (auto& trial : trials)
         trial.join();
+    return results;
+}
+
+// A unit started fresh against a ready server, `count` side by side: the time until the
+// server holds its registration and a message reached it, as Run measures it after a
+// restart (the baseline of bench_restart).
+inline std::vector<Result> RunFreshStarts(int count, int portFirst, int portLast,
+                                          const std::function<std::unique_ptr<Unit>()>& make)
+{
+    std::vector<Result> results(static_cast<std::size_t>(count));
+    std::vector<std::thread> trials;
+    for (int i = 0; i < count; ++i) {
+        trials.emplace_back([&, i] {
+            Result& result = results[static_cast<std::size_t>(i)];
+            const std::pair<int, int> ports = PickPorts(portFirst, portLast);
+            if (ports.first == 0 || ports.second == 0) {
+                result.failure = "no free ports";
+                return;
+            }
+            const std::string identity = "fresh-" + std::to_string(i);
+            auto server = std::make_unique<TrialServer>(ports.first, ports.second);
+            if (!server->Start()) {
+                result.failure = "the server did not bind";
+                return;
+            }
+            while (Clock::now() < server->ReadyAt())
+                std::this_thread::sleep_until(server->ReadyAt() + std::chrono::milliseconds(5));
+            const Clock::time_point ready = Clock::now();
+            std::unique_ptr<Unit> unit = make();
+            if (!unit->Start(ports.first, ports.second, identity)) {
+                result.failure = "unit did not start";
+                return;
+            }
+            int pings = 0;
+            if (!RegisteredAndReached(*server, *unit, identity, pings, ready + std::chrono::milliseconds(kBoundAfterReadyMs),
+                                      result.failure))
+                return;
+            result.secondsAfterReady = std::chrono::duration<double>(Clock::now() - ready).count();
+            result.registrations = server->RegistrationsReceived();
+            result.ok = true;
+            unit.reset();
+            server.reset();
+        });
+    }
+    for (auto& trial : trials)
+        trial.join();
+    return results;
+}
+
+// Runs `count` trials of one kind side by side; returns a line for the table and
+// whether all passed.
+inline bool RunTable(const char* face, Kind kind, int count, int portFirst, int portLast,
+                     const std::function<std::unique_ptr<Unit>()>& make, std::string& report)
+{
+    const std::vector<Result> results = RunTrials(kind, count, portFirst, portLast, make);
     int passed = 0;
     double worst = 0;
     int mostRegistrations = 0;

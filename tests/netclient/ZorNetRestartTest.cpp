@@ -1,44 +1,17 @@
 // The library's ZeroMQ transport across server restarts: each kind of restart 20 times
 // against a plain ROUTER/PUB server on 127.0.0.1 (the trials of one kind run side by
 // side, each on its own ports). Every trial must end with the server holding exactly
-// one live registration of the unit within 7 s of being ready, and a message the server
+// one live registration of the unit (within a minute of the server being ready: how soon,
+// against the goal of 7 s, is bench_restart's figure), and a message the server
 // sends afterwards reaching the library's callback (the transport sends no requests).
 
-#include "NetTestSupport.h"
-#include "RestartTrial.h"
+#include "LibraryUnit.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace RestartTrial;
-
-class LibraryUnit : public Unit
-{
-public:
-    ~LibraryUnit() override
-    {
-        if (handle)
-            ZOR_NET_Fini(&handle);
-    }
-
-    static void Callback(const char* data, int length, int, void* user)
-    {
-        static_cast<LibraryUnit*>(user)->texts.Add(std::string(data, static_cast<std::size_t>(length)));
-    }
-
-    bool Start(int ctrlPort, int pubPort, const std::string& identity) override
-    {
-        ZOR_NET_PARAM param = MakeZmqParam(identity, ctrlPort, pubPort, &LibraryUnit::Callback, this);
-        return ZOR_NET_Init(&param, &handle) == 0;
-    }
-    bool WaitDelivered(const std::string& text, int timeoutMs) override { return texts.WaitFor(text, timeoutMs); }
-    bool CanRequest() const override { return false; }
-    bool SendRequest(const std::string&) override { return false; }
-
-    ZOR_NET_HANDLE handle = nullptr;
-    Texts texts;
-};
 
 void RunKind(Kind kind)
 {

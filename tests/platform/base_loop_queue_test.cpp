@@ -163,7 +163,7 @@ TEST(BaseLoopQueue, StopDropsQueuedTasksAndRefusesLaterPosts)
     // Stop refuses posts from the moment it has taken the queue.
     std::atomic<int> probesDeleted{0};
     bool refused = false;
-    for (int i = 0; i < 500 && !refused; ++i) {
+    for (int i = 0; i < 3000 && !refused; ++i) {
         refused = !loop.PostTask(new CFnTask([&] { ++ran; }, &probesDeleted));
         if (!refused)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -192,7 +192,7 @@ TEST(BaseLoopQueue, StopFromInsideATaskEndsTheLoopAfterThatTask)
     }));
     loop.PostTask(new CFnTask([&] { ran += 100; }));
     gate.Open();
-    for (int i = 0; i < 500 && ran == 0; ++i)
+    for (int i = 0; i < 3000 && ran == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     loop.Stop(); // joins the thread
     EXPECT_EQ(ran, 1);

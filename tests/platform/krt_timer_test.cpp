@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -13,7 +18,6 @@ struct TickCounter
     std::atomic<int> lastId{0};
     std::atomic<bool> onCallerThread{false};
     std::thread::id caller = std::this_thread::get_id();
-    unsigned int workMs = 0; // time each callback spends
 
     static int onTick(int id, void* context)
     {
@@ -21,33 +25,69 @@ struct TickCounter
         self->lastId = id;
         if (std::this_thread::get_id() == self->caller)
             self->onCallerThread = true;
-        if (self->workMs)
-            KRT_Sleep(self->workMs);
         ++self->ticks;
         return 0;
     }
 };
 
+// Fixed deadlines, told apart from a timer that waits a whole period after each callback by
+// what only grows on a loaded machine: such a timer never starts a callback less than a
+// period after the previous one ended, and no timer starts its n-th callback before n
+// periods went by. (How many ticks a second it manages is bench_krt_timer's figure.)
 TEST(KrtTimerThreads, KeepsItsPeriodAlthoughEachCallbackTakesTime)
 {
-    // 50 ms period, 40 ms of work a tick: a timer that waits a period after each
-    // callback manages about 22 ticks in two seconds, one on fixed deadlines about 40.
-    // The bounds leave room for a loaded machine.
-    TickCounter counter;
-    counter.workMs = 40;
+    using Clock = std::chrono::steady_clock;
+    struct Ticks
+    {
+        std::mutex mutex;
+        std::vector<std::pair<Clock::time_point, Clock::time_point>> runs;   // start, end
+        std::atomic<int> lastId{0};
+        std::thread::id caller = std::this_thread::get_id();
+        std::atomic<bool> onCallerThread{false};
+
+        static int onTick(int id, void* context)
+        {
+            auto* self = static_cast<Ticks*>(context);
+            self->lastId = id;
+            if (std::this_thread::get_id() == self->caller)
+                self->onCallerThread = true;
+            const Clock::time_point start = Clock::now();
+            KRT_Sleep(60);
+            std::lock_guard<std::mutex> lock(self->mutex);
+            self->runs.emplace_back(start, Clock::now());
+            return 0;
+        }
+        std::size_t Count()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            return runs.size();
+        }
+    } ticks;
+    constexpr auto kPeriod = std::chrono::milliseconds(100);
+    constexpr std::size_t kTicks = 12;
+
     int id = -1;
-    ASSERT_EQ(KRT_SetTimer(TickCounter::onTick, &counter, 50, &id, 0), 0);
+    const Clock::time_point set = Clock::now();
+    ASSERT_EQ(KRT_SetTimer(Ticks::onTick, &ticks, 100, &id, 0), 0);
     EXPECT_GT(id, 0);
-    KRT_Sleep(2000);
+    for (int i = 0; i < 3000 && ticks.Count() < kTicks; ++i)
+        KRT_Sleep(10);
     EXPECT_EQ(KRT_KillTimer(id), 0);
-    const int ticks = counter.ticks;
-    EXPECT_GE(ticks, 30);
-    EXPECT_LE(ticks, 42);
-    EXPECT_EQ(counter.lastId, id);
-    EXPECT_FALSE(counter.onCallerThread);
+    const std::size_t count = ticks.Count();
+    ASSERT_GE(count, kTicks) << "the timer stopped ticking";
+    EXPECT_EQ(ticks.lastId, id);
+    EXPECT_FALSE(ticks.onCallerThread);
+
+    Clock::duration shortestRest = Clock::duration::max();
+    for (std::size_t i = 1; i < count; ++i)
+        shortestRest = std::min(shortestRest, ticks.runs[i].first - ticks.runs[i - 1].second);
+    EXPECT_LT(shortestRest, kPeriod) << "each callback started a whole period after the previous one ended";
+    // A millisecond of slack for the clocks' rounding.
+    const Clock::time_point lastStart = ticks.runs[count - 1].first;
+    EXPECT_GE(lastStart - set + std::chrono::milliseconds(1), kPeriod * count) << "callbacks ran ahead of the period";
 
     KRT_Sleep(150);
-    EXPECT_EQ(counter.ticks, ticks) << "a callback ran after KRT_KillTimer returned";
+    EXPECT_EQ(ticks.Count(), count) << "a callback ran after KRT_KillTimer returned";
 }
 
 TEST(KrtTimerThreads, ContextOnlyCallbackIsCalled)
@@ -55,7 +95,7 @@ TEST(KrtTimerThreads, ContextOnlyCallbackIsCalled)
     static std::atomic<int> ticks{0};
     int id = -1;
     ASSERT_EQ(KRT_SetTimer([](void*) -> int { ++ticks; return 0; }, nullptr, 10, &id), 0);
-    for (int i = 0; i < 500 && ticks < 3; ++i)
+    for (int i = 0; i < 3000 && ticks < 3; ++i)
         KRT_Sleep(10);
     EXPECT_EQ(KRT_KillTimer(id), 0);
     EXPECT_GE(ticks, 3);
@@ -124,20 +164,42 @@ TEST(KrtTimerThreads, KillFromInsideTheCallbackStopsItWithoutDeadlock)
 
 TEST(KrtTimerThreads, ABlockingCallbackDoesNotHoldUpOtherTimers)
 {
-    TickCounter slow;
-    slow.workMs = 400;
+    struct Blocked
+    {
+        KRT_SEM entered = nullptr;
+        KRT_SEM release = nullptr;
+        std::atomic<int> calls{0};
+    } slow;
+    ASSERT_EQ(KRT_SemCreate(&slow.entered, 0), 0);
+    ASSERT_EQ(KRT_SemCreate(&slow.release, 0), 0);
     TickCounter fast;
     int slowId = -1;
     int fastId = -1;
-    ASSERT_EQ(KRT_SetTimer(TickCounter::onTick, &slow, 10, &slowId, 0), 0);
-    KRT_Sleep(30); // the slow callback is now blocking its thread
+    ASSERT_EQ(KRT_SetTimer(
+                  [](int, void* ctx) -> int {
+                      auto* s = static_cast<Blocked*>(ctx);
+                      if (++s->calls == 1) {
+                          KRT_SemPost(s->entered);
+                          KRT_SemTimedWait(s->release, 60000);
+                      }
+                      return 0;
+                  },
+                  &slow, 10, &slowId, 0),
+              0);
+    ASSERT_EQ(KRT_SemTimedWait(slow.entered, 10000), 0);   // the slow callback now blocks its thread
     ASSERT_EQ(KRT_SetTimer(TickCounter::onTick, &fast, 20, &fastId, 0), 0);
-    KRT_Sleep(300);
+    for (int i = 0; i < 3000 && fast.ticks < 5; ++i)
+        KRT_Sleep(10);
     const int fastTicks = fast.ticks;
+    const int slowCalls = slow.calls;
+    KRT_SemPost(slow.release);
     EXPECT_EQ(KRT_KillTimer(fastId), 0);
     EXPECT_EQ(KRT_KillTimer(slowId), 0);
-    EXPECT_GE(fastTicks, 5);
+    EXPECT_GE(fastTicks, 5) << "the other timer waited for the blocking callback";
+    EXPECT_EQ(slowCalls, 1);
     EXPECT_NE(slowId, fastId);
+    KRT_SemDestroy(slow.entered);
+    KRT_SemDestroy(slow.release);
 }
 
 TEST(KrtTimer, BadArgumentsAndUnknownIdsAreRefused)

@@ -4,10 +4,13 @@
 
 #include "Tovrel/UI/Application/Application.h"
 #include "Tovrel/UI/Application/ApplicationNativeEventFilter.h"
-#include "Qarvel/UI/Application/ApplicationEvents.h"
+#include "Shell/ApplicationEvents.h"
+#include "Shell/ScreenSize.h"
+#include "Shell/SkinLoader.h"
 #include "Tovrel/UI/MainWindow/WindowTitle.h"
 #include "toolkit/Button/ToolButton.h"
 #include "LogCapture.h"
+#include "ProgramFolder.h"
 #include "VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +41,7 @@ TEST(PlayerStartup, ScreenSizesThatPassAndThatAsk)
     for (const Case& c : {Case{{QRect(0, 0, 1366, 768)}, true}, Case{{QRect(0, 0, 1365, 1080)}, false},
                           Case{{QRect(0, 0, 1280, 1024), QRect(1280, 0, 800, 600)}, true},
                           Case{{QRect(0, 0, 1920, 767)}, false}, Case{{}, false}}) {
-        EXPECT_EQ(c.large, Tovrel::CApplication::ScreensLargeEnough(c.screens))
+        EXPECT_EQ(c.large, Qarvel::ScreensLargeEnough(c.screens))
             << (c.screens.isEmpty() ? 0 : c.screens[0].width());
     }
 }
@@ -135,8 +138,8 @@ TEST(PlayerStartup, NoSkinInAFolderOfOtherFiles)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a plug-in");
     file.close();
-    EXPECT_EQ(nullptr, Tovrel::FindPlugin(QStringLiteral("Lavendra"), dir.path()));
-    EXPECT_EQ(nullptr, Tovrel::FindPlugin(QString(), dir.path()));
+    EXPECT_EQ(nullptr, Qarvel::LoadSkinPlugin(QStringLiteral("Lavendra"), dir.path()));
+    EXPECT_EQ(nullptr, Qarvel::LoadSkinPlugin(QString(), dir.path()));
 }
 
 TEST(PlayerStartup, FunctionKeysBecomeSignalsAndReachNoWidget)
@@ -162,7 +165,7 @@ TEST(PlayerStartup, FunctionKeysBecomeSignalsAndReachNoWidget)
     Tovrel::CApplicationNativeEventFilter::DeleteInstance();
 }
 
-#ifdef TOVREL_PROGRAM_PATH
+#ifdef TOVREL_PROGRAM_NAME
 // The player starts on its own (no server, no login), shows its main window on a large
 // enough screen and keeps running until it is ended.
 TEST(PlayerProgram, StartsWithoutAServerAndShowsItsWindow)
@@ -176,10 +179,10 @@ TEST(PlayerProgram, StartsWithoutAServerAndShowsItsWindow)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     player.setProcessEnvironment(env);
     player.setProcessChannelMode(QProcess::MergedChannels);
-    player.start(QStringLiteral(TOVREL_PROGRAM_PATH), QStringList());
+    player.start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)), QStringList());
     ASSERT_TRUE(player.waitForStarted(10000));
     bool shown = false;
-    for (int i = 0; i < 100 && !shown && player.state() == QProcess::Running; ++i) {
+    for (int i = 0; i < 300 && !shown && player.state() == QProcess::Running; ++i) {
         QProcess search;
         search.setProcessEnvironment(env);
         search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),

@@ -2,6 +2,7 @@
 // open-file dialog and plays it; two screenshots at different ticks show the robots moved.
 
 #include "RecordingWriter.h"
+#include "ProgramFolder.h"
 #include "VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#ifdef TOVREL_PROGRAM_PATH
+#ifdef TOVREL_PROGRAM_NAME
 namespace {
 
 using PlayerTest::RecMap;
@@ -87,24 +88,43 @@ public:
             .split('\n', QString::SkipEmptyParts);
     }
     // Opens the recording with the open button (at `open` in the window at `main`) and the
-    // file dialog, which takes the typed path; empty when done, else what went wrong.
+    // file dialog, which takes the typed path; empty when done, else what went wrong. On a
+    // busy machine the dialog may show before it holds the keyboard, so the path is typed
+    // again (over what came through) while the dialog stays open.
     std::string OpenThroughDialog(const QRect& main, const QPoint& open, const std::string& recording)
     {
+        const QStringList before = Windows();
         Click(main.topLeft() + open);
+        QString dialog;
         QElapsedTimer waited;
         waited.start();
-        while (Windows().size() < 2 && waited.elapsed() < 10000)
-            QThread::msleep(200);
-        if (Windows().size() < 2)
+        while (dialog.isEmpty() && waited.elapsed() < 120000) {
+            for (const QString& window : Windows())
+                if (!before.contains(window))
+                    dialog = window;
+            if (dialog.isEmpty())
+                QThread::msleep(200);
+        }
+        if (dialog.isEmpty())
             return "no file dialog";
-        QThread::msleep(500);
-        XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                 QString::fromStdString(recording)});
-        XdoTool({QStringLiteral("key"), QStringLiteral("Return")});
+        for (int attempt = 0; attempt < 6 && Windows().contains(dialog); ++attempt) {
+            XdoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+            QThread::msleep(300);
+            XdoTool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")});
+            XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                     QString::fromStdString(recording)});
+            XdoTool({QStringLiteral("key"), QStringLiteral("Return")});
+            waited.restart();
+            while (Windows().contains(dialog) && waited.elapsed() < 20000)
+                QThread::msleep(200);
+        }
+        if (Windows().contains(dialog))
+            return "the file dialog stayed open";
+        // The loading dialog comes and goes.
         waited.restart();
-        while (Windows().size() > 1 && waited.elapsed() < 20000)
+        while (Windows().size() > 1 && waited.elapsed() < 120000)
             QThread::msleep(200);
-        return Windows().size() == 1 ? std::string() : "the file dialog or the loading dialog stayed open";
+        return Windows().size() == 1 ? std::string() : "the loading dialog stayed open";
     }
 
     // Waits for the next screenshot that satisfies the test.
@@ -194,10 +214,10 @@ TEST(PlayerProgram, OpensARecordingPlaysItAndTheRobotsMove)
 
     PlayerOnXvfb run(display.display);
     run.player.setProcessEnvironment(run.env);
-    run.player.start(QStringLiteral(TOVREL_PROGRAM_PATH),
+    run.player.start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
                      {QStringLiteral("--screenshots"), folder, QStringLiteral("--screenshot-every"), QStringLiteral("1")});
     ASSERT_TRUE(run.player.waitForStarted(10000));
-    const Shot first = run.NextShot([](const Shot&) { return true; }, 30000);
+    const Shot first = run.NextShot([](const Shot&) { return true; }, 120000);
     ASSERT_FALSE(first.path.isEmpty()) << run.player.readAllStandardError().toStdString();
     QStringList windows = run.Windows();
     ASSERT_FALSE(windows.isEmpty());
@@ -215,43 +235,50 @@ TEST(PlayerProgram, OpensARecordingPlaysItAndTheRobotsMove)
     EXPECT_EQ(qRgb(38, 54, 81) & 0xffffff, start.pixel(open.x() - 60, open.y()) & 0xffffff);
     ASSERT_EQ("", run.OpenThroughDialog(main, open, recording));
 
-    const Shot opened = run.NextShot([](const Shot& s) { return s.seq == 0; }, 30000);
+    const Shot opened = run.NextShot([](const Shot& s) { return s.seq == 0; }, 120000);
     ASSERT_FALSE(opened.path.isEmpty());
     run.Click(main.topLeft() + play);
-    const Shot moving = run.NextShot([](const Shot& s) { return s.seq > 0; }, 10000);
+    const Shot moving = run.NextShot([](const Shot& s) { return s.seq > 0; }, 120000);
     ASSERT_FALSE(moving.path.isEmpty()) << "the replay did not start";
 
-    const Shot a = run.NextShot([](const Shot& s) { return s.seq > 0; }, 10000);
-    const Shot b = run.NextShot([&a](const Shot& s) { return s.seq > a.seq; }, 10000);
-    ASSERT_FALSE(a.path.isEmpty());
-    ASSERT_FALSE(b.path.isEmpty());
-    const QImage imageA(a.path);
-    const QImage imageB(b.path);
-    ASSERT_EQ(imageA.size(), imageB.size());
     // The map area: under the title and above the control row (the robots are small on a
-    // map this size: a few dozen pixels each).
+    // map this size: a few dozen pixels each). A later picture of the replay shows them
+    // elsewhere; a loaded machine may take a few pictures to get there.
+    const Shot a = run.NextShot([](const Shot& s) { return s.seq > 0; }, 120000);
+    ASSERT_FALSE(a.path.isEmpty());
+    const QImage imageA(a.path);
     const QRect area(0, 30, imageA.width() - 1, imageA.height() - 110);
-    EXPECT_GE(ChangedPixels(imageA, imageB, area), 60)
-        << "the robots did not move between " << a.path.toStdString() << " (tick " << a.seq << ") and "
-        << b.path.toStdString() << " (tick " << b.seq << ")";
+    int moved = 0;
+    const Shot b = run.NextShot([&](const Shot& s) {
+        const QImage image(s.path);
+        moved = s.seq > a.seq && image.size() == imageA.size() ? ChangedPixels(imageA, image, area) : 0;
+        return moved >= 60;
+    }, 120000);
+    EXPECT_FALSE(b.path.isEmpty()) << "the robots did not move after " << a.path.toStdString() << " (tick " << a.seq
+                                   << "): " << moved << " pixels changed in the last picture";
+    ASSERT_TRUE(a.at.contains("details"));
 
     // The robot panel: robot 2 located by its number fills the table while the replay runs.
-    run.Click(main.topLeft() + b.at.value("details"));
-    const Shot panel = run.NextShot([](const Shot& s) { return s.at.contains("locate"); }, 10000);
+    run.Click(main.topLeft() + a.at.value("details"));
+    const Shot panel = run.NextShot([](const Shot& s) { return s.at.contains("locate"); }, 120000);
     ASSERT_FALSE(panel.path.isEmpty()) << "the robot panel did not open";
     run.Click(main.topLeft() + panel.at.value("number"));
     run.XdoTool({QStringLiteral("type"), QStringLiteral("2")});
     run.Click(main.topLeft() + panel.at.value("locate"));
-    const Shot c = run.NextShot([&panel](const Shot& s) { return s.seq > panel.seq + 2; }, 10000);
-    const Shot d = run.NextShot([&c](const Shot& s) { return s.seq > c.seq + 1; }, 10000);
-    ASSERT_FALSE(d.path.isEmpty());
+    const Shot c = run.NextShot([&panel](const Shot& s) { return s.seq > panel.seq + 2; }, 120000);
+    ASSERT_FALSE(c.path.isEmpty());
     const QImage imageC(c.path);
-    const QImage imageD(d.path);
     // Rows come in at the top of the table under the panel's head as the ticks go on.
     const QPoint locate = panel.at.value("locate");
-    const QRect table(locate.x() - 300, locate.y() + 200, 320, 200);
-    EXPECT_GE(ChangedPixels(imageC, imageD, table.intersected(imageC.rect())), 50)
-        << "no new rows between " << c.path.toStdString() << " and " << d.path.toStdString();
+    const QRect table = QRect(locate.x() - 300, locate.y() + 200, 320, 200).intersected(imageC.rect());
+    int changed = 0;
+    const Shot d = run.NextShot([&](const Shot& s) {
+        const QImage image(s.path);
+        changed = s.seq > c.seq && image.size() == imageC.size() ? ChangedPixels(imageC, image, table) : 0;
+        return changed >= 50;
+    }, 120000);
+    EXPECT_FALSE(d.path.isEmpty()) << "no new rows after " << c.path.toStdString() << " (tick " << c.seq << "): "
+                                   << changed << " pixels changed in the last picture";
     EXPECT_EQ(QProcess::Running, run.player.state());
 }
 
@@ -269,7 +296,7 @@ TEST(PlayerProgram, EndsCleanlyEachTimeItsDisplayIsKilledDuringTheReplay)
     ASSERT_FALSE(recording.empty());
     const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/player-lost-display");
     QDir(folder).removeRecursively();
-    const QDir dumps(QFileInfo(QStringLiteral(TOVREL_PROGRAM_PATH)).absolutePath() + QStringLiteral("/client_dump"));
+    const QDir dumps(QString::fromStdString(ProgramFolder::ProgramPath("client_dump")));
 
     for (int trial = 1; trial <= 3; ++trial) {
         SCOPED_TRACE(trial);
@@ -279,25 +306,25 @@ TEST(PlayerProgram, EndsCleanlyEachTimeItsDisplayIsKilledDuringTheReplay)
         }
         PlayerOnXvfb run(display.display);
         run.player.setProcessEnvironment(run.env);
-        run.player.start(QStringLiteral(TOVREL_PROGRAM_PATH),
+        run.player.start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
                          {QStringLiteral("--screenshots"), folder + QStringLiteral("/%1").arg(trial),
                           QStringLiteral("--screenshot-every"), QStringLiteral("1")});
         ASSERT_TRUE(run.player.waitForStarted(10000));
-        const Shot first = run.NextShot([](const Shot&) { return true; }, 30000);
+        const Shot first = run.NextShot([](const Shot&) { return true; }, 120000);
         ASSERT_FALSE(first.path.isEmpty()) << run.player.readAllStandardError().toStdString();
         const QStringList windows = run.Windows();
         ASSERT_FALSE(windows.isEmpty());
         const QRect main = run.Geometry(windows.first());
         ASSERT_EQ("", run.OpenThroughDialog(main, first.at.value("open"), recording));
-        const Shot opened = run.NextShot([](const Shot& s) { return s.seq == 0; }, 30000);
+        const Shot opened = run.NextShot([](const Shot& s) { return s.seq == 0; }, 120000);
         ASSERT_FALSE(opened.path.isEmpty());
         run.Click(main.topLeft() + first.at.value("play"));
-        const Shot moving = run.NextShot([trial](const Shot& s) { return s.seq > trial; }, 10000);
+        const Shot moving = run.NextShot([trial](const Shot& s) { return s.seq > trial; }, 120000);
         ASSERT_FALSE(moving.path.isEmpty()) << "the replay did not start";
         const qint64 pid = run.player.processId();
 
         display.Kill();
-        const bool finished = run.player.waitForFinished(60000);
+        const bool finished = run.player.waitForFinished(120000);
         const QString errors = QString::fromLocal8Bit(run.player.readAllStandardError());
         ASSERT_TRUE(finished) << "the player kept running without its display";
         EXPECT_TRUE(errors.contains(QStringLiteral("The X11 connection broke"))) << errors.toStdString();

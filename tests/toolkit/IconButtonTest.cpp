@@ -161,12 +161,14 @@ TEST(IconButton, FadeOutTakesAboutAShortBeat)
     EXPECT_EQ(animation, nullptr) << "the animation has no parent";
     QElapsedTimer clock;
     clock.start();
-    while (button.GetIconOpacity() > 0.0f && clock.elapsed() < 3000)
+    while (button.GetIconOpacity() > 0.0f && clock.elapsed() < 30000)
         QTest::qWait(10);
     EXPECT_FLOAT_EQ(button.GetIconOpacity(), 0.0f);
     EXPECT_GE(clock.elapsed(), 120);
     button.AnimateShow(true);
-    QTest::qWait(400);
+    clock.restart();
+    while (button.GetIconOpacity() < 1.0f && clock.elapsed() < 30000)
+        QTest::qWait(10);
     EXPECT_FLOAT_EQ(button.GetIconOpacity(), 1.0f);
 }
 

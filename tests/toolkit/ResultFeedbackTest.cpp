@@ -31,13 +31,16 @@ class CSlowJob
 {
 public:
     std::atomic<bool> done{false};
+    std::atomic<bool> release{false};
     std::atomic<int> calls{0};
     std::string lastArgument;
 
+    // Runs until the test releases it (half a minute at most).
     bool Work()
     {
         ++calls;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        for (int i = 0; i < 3000 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         done = true;
         return true;
     }
@@ -166,12 +169,13 @@ TEST(WaitWatcher, TimeOutReturnsEarlyAndTheCallerWaitsBeforeDeleting)
     QElapsedTimer timer;
     timer.start();
     QFuture<void> work = fixture.watcher->RunWithLoading(job, &CSlowJob::Work, nullptr, QStringLiteral("Wait"), 100);
-    EXPECT_LT(timer.elapsed(), 2000);   // well before the work ends
+    EXPECT_LT(timer.elapsed(), 20000);   // well before the unreleased work would end
     EXPECT_EQ(outTime.count(), 1);
     EXPECT_FALSE(job->done.load());
     EXPECT_TRUE(fixture.watcher->HasPendingWork());
 
     // The contract: the object outlives its work.
+    job->release = true;
     work.waitForFinished();
     EXPECT_TRUE(job->done.load());
     EXPECT_FALSE(fixture.watcher->HasPendingWork());
@@ -185,6 +189,7 @@ TEST(WaitWatcher, WatcherWaitsForWorkThatOutlivedItsDialog)
         WatcherFixture fixture;
         fixture.watcher->RunWithWaitDialog(&job, &CSlowJob::Work, nullptr, QStringLiteral("Init"), 50);
         EXPECT_FALSE(job.done.load());
+        job.release = true;
     }
     EXPECT_TRUE(job.done.load());
 }

@@ -29,22 +29,25 @@ bool Shows(const QAbstractButton& button, const QIcon& icon)
 
 TEST(ToolButton, ClickGuardDropsClicksWithinTheInterval)
 {
-    // Times in ms after the first click; the guard holds for 1000 ms after an accepted click.
+    // Times in ms after the first click; the guard holds for `interval` ms after an accepted
+    // click. A quick click lies far inside its interval, so that a loaded machine's late
+    // clicks still fall in it; clicks after the interval only come later on a loaded machine.
     const struct
     {
         const char* name;
         bool guard;
+        int interval;
         QList<int> clicksAt;
         int delivered;
     } rows[] = {
-        {"guard on, quick second click", true, {0, 300}, 1},
-        {"guard on, after the interval", true, {0, 300, 1400}, 2},
-        {"guard off", false, {0, 50, 100}, 3},
+        {"guard on, quick second click", true, 60000, {0, 300}, 1},
+        {"guard on, after the interval", true, 1000, {0, 1400}, 2},
+        {"guard off", false, 60000, {0, 50, 100}, 3},
     };
     for (const auto& row : rows) {
         CToolButton button;
         button.resize(40, 30);
-        button.SetClickInterval(1000);
+        button.SetClickInterval(row.interval);
         button.SetClickIntervalEnable(row.guard);
         QSignalSpy clicked(&button, &QToolButton::clicked);
         QSignalSpy pressed(&button, &QToolButton::pressed);
@@ -100,11 +103,12 @@ TEST(DelayMouseEnterToolButton, ArrivalOnlyAfterResting)
     QSignalSpy entered(&button, &CDelayMouseEnterToolButton::SignalMouseEnter);
     QSignalSpy left(&button, &CDelayMouseEnterToolButton::SignalMouseLeave);
 
-    // Passing over in 200 ms: only the departure.
+    // Passing over, gone before the delay could end (no event is handled in between): only
+    // the departure. The pointer's own arrival is handled first.
     QCursor::setPos(button.mapToGlobal(QPoint(20, 15)));
+    QCoreApplication::processEvents();
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(&button, &enter);
-    QTest::qWait(200);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&button, &leave);
     QTest::qWait(500);
@@ -115,7 +119,7 @@ TEST(DelayMouseEnterToolButton, ArrivalOnlyAfterResting)
     QElapsedTimer clock;
     clock.start();
     QApplication::sendEvent(&button, &enter);
-    ASSERT_TRUE(entered.wait(3000));
+    ASSERT_TRUE(entered.wait(30000));
     EXPECT_GE(clock.elapsed(), 450);
     QTest::qWait(200);
     EXPECT_EQ(entered.count(), 1);

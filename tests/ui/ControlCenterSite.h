@@ -8,7 +8,7 @@
 
 #include "BasicParamManage/XmlParamOperate.h"
 #include "Controller/SignalControlMrg.h"
-#include "MapPanel/MapEventMrg.h"
+#include "MapView/MapEventMrg.h"
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"

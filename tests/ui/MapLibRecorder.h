@@ -4,7 +4,7 @@
 // documents by name only) and then passed on to the library, whose result it returns unless
 // the test scripted another one for that function.
 
-#include "MapPanel/MapLibCalls.h"
+#include "MapView/MapLibCalls.h"
 
 #include <algorithm>
 #include <map>

@@ -53,9 +53,7 @@ protected:
 
     void Start(const QStringList& arguments)
     {
-        const QString folder = workFolder.filePath(QStringLiteral("program"));
-        ASSERT_TRUE(ProgramFolder::Make(folder, {QStringLiteral(QARVEL_PROGRAM_PATH)}, language,
-                                        workFolder.filePath(QStringLiteral("records"))));
+        ASSERT_TRUE(ProgramFolder::WriteSettings(language, workFolder.filePath(QStringLiteral("records")).toStdString()));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), xvfb.display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -63,7 +61,7 @@ protected:
         client.setProcessEnvironment(env);
         client.setProcessChannelMode(QProcess::SeparateChannels);
         client.setWorkingDirectory(workFolder.path());
-        client.start(folder + QStringLiteral("/Qarvel"), arguments);
+        client.start(QString::fromStdString(ProgramFolder::ProgramPath(QARVEL_PROGRAM_NAME)), arguments);
         ASSERT_TRUE(client.waitForStarted(10000));
     }
 
@@ -83,8 +81,9 @@ protected:
         }
     }
 
-    // The X window of the login window, once it is shown; empty when it never came.
-    QString WaitForLoginWindow(int timeoutMs = 60000)
+    // The X window of the login window, once it is shown; empty when it never came. Under
+    // the sanitizers with every core busy a start-up can take over a minute.
+    QString WaitForLoginWindow(int timeoutMs = 180000)
     {
         QElapsedTimer waited;
         waited.start();
@@ -111,11 +110,10 @@ protected:
         return true;
     }
 
-    // The crash reports the run with this process id left (client_dump/ beside the run's copy
-    // of the program).
+    // The crash reports the run with this process id left (client_dump/ beside the program).
     QStringList CrashReportsOf(qint64 pid) const
     {
-        const QDir folder(workFolder.filePath(QStringLiteral("program/client_dump")));
+        const QDir folder(QString::fromStdString(ProgramFolder::ProgramPath("client_dump")));
         return folder.entryList({QStringLiteral("crash_*_%1.txt").arg(pid)}, QDir::Files);
     }
 

@@ -11,7 +11,7 @@
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"
-#include "MapPanel/MapEventMrg.h"
+#include "MapView/MapEventMrg.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
 #include "Monitor/TaskList/TaskResendWidget.h"
 #include "task/TaskMgr.h"

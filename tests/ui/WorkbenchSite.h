@@ -6,7 +6,7 @@
 
 #include "Controller/TaskControl/TaskControl.h"
 #include "ElementControl.h"
-#include "MapPanel/MapLibCalls.h"
+#include "MapView/MapLibCalls.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
 #include "Monitor/WorkbenchList/WorkbenchSources.h"
 

@@ -8,7 +8,7 @@
 #include "ControlCenter/ControlCenterWidget/ControlCenterWidget.h"
 #include "ControlCenter/ControlOperate/ControlOperateWidget.h"
 #include "MainWindow/Title/MapTitle/MapTitleWidget.h"
-#include "MapPanel/MapWidget.h"
+#include "MapView/MapWidget.h"
 
 #include "Controller/ElementControl.h"
 #include "ElementManage/MapSwitch.h"

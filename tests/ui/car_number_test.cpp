@@ -11,7 +11,7 @@
 #include "SimWebService.h"
 
 #include "MainWindow/Title/MapTitle/MapTitleWidget.h"
-#include "MapPanel/MapWidget.h"
+#include "MapView/MapWidget.h"
 
 #include "SignalControlMrg.h"
 

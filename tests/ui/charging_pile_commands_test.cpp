@@ -12,7 +12,7 @@
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"
-#include "MapPanel/MapEventMrg.h"
+#include "MapView/MapEventMrg.h"
 #include "SignalControlMrg.h"
 #include "mq/ZmqMgr.h"
 #include "robot/robot_hash/RobotHash.h"

@@ -38,7 +38,7 @@ TEST(CloseRequestWatch, SignalRunsTheCloseOnTheOwningThreadAndIsUndoneAfterwards
     EXPECT_EQ(current.sa_handler, SIG_DFL);
 }
 
-#ifdef QARVEL_PROGRAM_PATH
+#ifdef QARVEL_PROGRAM_NAME
 class CloseRequestOfTheClient : public ProgramOnXvfb
 {
 };

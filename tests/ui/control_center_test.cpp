@@ -7,7 +7,7 @@
 
 #include "ControlCenter/ControlCenterWidget/ControlCenterWidget.h"
 #include "ControlCenter/ControlOperate/ControlOperateWidget.h"
-#include "MapPanel/MapEventMrg.h"
+#include "MapView/MapEventMrg.h"
 
 #include "Controller/SetupControl/SetupControl.h"
 #include "Controller/SignalControlMrg.h"

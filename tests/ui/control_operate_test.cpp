@@ -6,7 +6,7 @@
 #include "ControlCenter/ControlOperate/ControlOperateWidget.h"
 
 #include "Controller/ElementControl.h"
-#include "MapPanel/MapEventMrg.h"
+#include "MapView/MapEventMrg.h"
 #include "Controller/SetupControl/SetupControl.h"
 #include "Controller/SignalControlMrg.h"
 #include "base/FileUtil.h"

@@ -8,7 +8,7 @@
 #include "Monitor/MonitorCommon/DetailsWidget.h"
 
 #include "Common/LabelCopyWidget.h"
-#include "MapPanel/MapEventMrg.h"
+#include "MapView/MapEventMrg.h"
 
 #include "Controller/AlarmManager/AlarmManager.h"
 #include "Controller/ElementControl.h"

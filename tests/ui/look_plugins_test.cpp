@@ -2,7 +2,8 @@
 // pictures and style sheets, and the style "QarvelStyle"; and the client program starting
 // with both.
 #include "Application/Application.h"
-#include "Application/ISkinPlugin.h"
+#include "Shell/ISkinPlugin.h"
+#include "Shell/SkinLoader.h"
 #include "ProgramOnXvfb.h"
 #include "Monitor/MonitorCommon/CommonListWidget.h"
 
@@ -114,9 +115,9 @@ TEST(SkinPlugin, ClientLoaderFindsTheSkinWhateverItsFileNameAndSkipsOtherLibrari
     // Another plug-in that is no skin, and the skin under another name.
     ASSERT_TRUE(QFile::copy(StyleFile(), folder.path() + QStringLiteral("/aaa_not_a_skin.so")));
     ASSERT_TRUE(QFile::copy(SkinFile(), folder.path() + QStringLiteral("/zzz_look.so")));
-    EXPECT_NE(Qarvel::CApplication::LoadSkinPlugin(QStringLiteral("Lavendra"), folder.path()), nullptr);
+    EXPECT_NE(Qarvel::LoadSkinPlugin(QStringLiteral("Lavendra"), folder.path()), nullptr);
     // The loader compares the key with its case.
-    EXPECT_EQ(Qarvel::CApplication::LoadSkinPlugin(QStringLiteral("lavendra"), folder.path()), nullptr);
+    EXPECT_EQ(Qarvel::LoadSkinPlugin(QStringLiteral("lavendra"), folder.path()), nullptr);
 }
 
 TEST(SkinPlugin, ResourceTreesHoldEveryPictureAndStyleSheet)
@@ -422,7 +423,7 @@ TEST(StylePlugin, ElidesSingleLineTextsAndDrawsNoFocusFrame)
     EXPECT_NE(Paint([&](QPainter& p) { style->drawPrimitive(QStyle::PE_Frame, &frame, &p, nullptr); }), blank);
 }
 
-#ifdef QARVEL_PROGRAM_PATH
+#ifdef QARVEL_PROGRAM_NAME
 class LookPluginsInTheClient : public ProgramOnXvfb
 {
 };

@@ -7,7 +7,7 @@
 
 #include <QDir>
 
-#ifdef QARVEL_PROGRAM_PATH
+#ifdef QARVEL_PROGRAM_NAME
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "AlarmCenter/AlarmInfoWidget.h"
 #include "ControlCenter/Dashboard/DashboardWidget.h"
-#include "MapPanel/MapWidget.h"
+#include "MapView/MapWidget.h"
 #include "MainWindow/MainWindow.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The main window as the operator meets it (offscreen): the side panel's widths, the
 // window manager's close asking first, the disk check stopping a recording from the GUI
 // thread, and the recording indicator's clock.
-#include "Application/ApplicationNativeEventFilter.h"
+#include "Shell/ApplicationNativeEventFilter.h"
 #include "Lock/AutoLockMrg.h"
 #include "MainWindow/DiskCheck.h"
 #include "MainWindow/MainWindow.h"

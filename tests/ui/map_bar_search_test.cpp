@@ -8,8 +8,8 @@
 
 #include "MainWindow/Title/MapTitle/MapPopups.h"
 #include "MainWindow/Title/MapTitle/MapTitleWidget.h"
-#include "MapPanel/MapEventMrg.h"
-#include "MapPanel/MapWidget.h"
+#include "MapView/MapEventMrg.h"
+#include "MapView/MapWidget.h"
 
 #include "ElementControl.h"
 #include "SignalControlMrg.h"

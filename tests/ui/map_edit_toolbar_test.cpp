@@ -5,8 +5,8 @@
 #include "MainWindow/MainWindow.h"
 #include "MapPanel/ColorDialog.h"
 #include "MapPanel/MapEditModeWidget.h"
-#include "MapPanel/MapLibCalls.h"
-#include "MapPanel/MapWidget.h"
+#include "MapView/MapLibCalls.h"
+#include "MapView/MapWidget.h"
 
 #include "SignalControlMrg.h"
 

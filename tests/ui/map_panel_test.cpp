@@ -6,8 +6,9 @@
 #include "MapLibRecorder.h"
 
 #include "MainWindow/Title/MapTitle/MapTitleWidget.h"
-#include "MapPanel/MapEventMrg.h"
-#include "MapPanel/MapWidget.h"
+#include "MapView/MapEventMrg.h"
+#include "MapView/MapWidget.h"
+#include "MapPanel/SelectRobotOnMap.h"
 
 #include "ElementControl.h"
 #include "SignalControlMrg.h"
@@ -198,18 +199,18 @@ TEST_F(MapPanel, SelectingARobotNeedsItsElement)
     QObject::connect(relay, &CMapEventMrg::SignalSelectMapEle, &scope, [&](int id) { selected.push_back(id); });
     lib.scripted["SelectMapEle"] = 0;
 
-    EXPECT_FALSE(relay->SelectMapEle(41, true, true));
+    EXPECT_FALSE(Qarvel::SelectRobotOnMap(41));
     EXPECT_EQ(0, CRobotHash::Instance().IsRobotExist(41));   // the lookup made no robot
     EXPECT_TRUE(lib.Of("SelectMapEle").empty());
 
     PutRobot(42, 1, "X");
     CElementManage::Instance().SetRobotMapEle(42, 7);
-    EXPECT_TRUE(relay->SelectMapEle(42, true, true));
+    EXPECT_TRUE(Qarvel::SelectRobotOnMap(42));
     EXPECT_EQ(std::vector<int>{42}, selected);   // the robot, not the element
     EXPECT_TRUE(lib.Has("SelectMapEle 7 1 1"));
 
     lib.scripted["SelectMapEle"] = -6;
-    EXPECT_FALSE(relay->SelectMapEle(42, true, true));
+    EXPECT_FALSE(Qarvel::SelectRobotOnMap(42));
     EXPECT_EQ(1u, selected.size());
 }
 

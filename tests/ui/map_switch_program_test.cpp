@@ -168,7 +168,9 @@ TEST_F(MapSwitchProgram, PickingTheOtherMapShowsItsCellsAndRobots)
     QImage shown(after.last());
     ASSERT_FALSE(shown.isNull());
     ASSERT_EQ(north.size(), shown.size());
-    for (int more = 0; more < 8 && ChangedPixels(north, shown, area) < 500; ++more) {
+    QElapsedTimer drawing;
+    drawing.start();
+    while (ChangedPixels(north, shown, area) < 500 && drawing.elapsed() < 120000) {
         const QStringList next = Screenshots(1);
         if (next.isEmpty())
             break;

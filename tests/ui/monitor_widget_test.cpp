@@ -192,7 +192,8 @@ TEST(MonitorWidget, SwitchingListsMovesTitleHeadAndExportButton)
     // The entry of the list already shown changes nothing; a type without list neither.
     OpenMenu(monitor, QStringLiteral("Task"));
     EXPECT_EQ(tasks->GetListWidget(), lists->currentWidget());
-    for (CAbstractList::enumMonitorType missing : {CAbstractList::Workbench, static_cast<CAbstractList::enumMonitorType>(9)}) {
+    // 7: no kind, yet a value the type holds (9 would lie outside it, undefined behaviour).
+    for (CAbstractList::enumMonitorType missing : {CAbstractList::Workbench, static_cast<CAbstractList::enumMonitorType>(7)}) {
         if (monitor.GetList(missing))
             continue;
         monitor.OnSelectedType(missing);

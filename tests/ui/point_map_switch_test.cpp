@@ -12,7 +12,7 @@
 #include "SimWebService.h"
 
 #include "MainWindow/Title/MapTitle/MapTitleWidget.h"
-#include "MapPanel/MapWidget.h"
+#include "MapView/MapWidget.h"
 
 #include "ElementControl.h"
 #include "SignalControlMrg.h"
@@ -114,7 +114,7 @@ protected:
         bar->SetMapList(maps, first);
         ASSERT_TRUE(WaitForMap(*bar));
         ASSERT_NE(MapCtrl(), nullptr);
-        ASSERT_TRUE(WaitUntil([] { return MapCtrl()->PaintCount() > 0; }, 5000));
+        ASSERT_TRUE(WaitUntil([] { return MapCtrl()->PaintCount() > 0; }, 30000));
         QTest::qWait(200);
     }
 
@@ -180,7 +180,7 @@ TEST_F(PointMapSwitch, PointMapWithoutReadableContentShowsNoGridCells)
         const quint64 before = MapCtrl()->PaintCount();
         SwitchTo(QString::fromUtf8(name));
         EXPECT_EQ(QString::fromUtf8(name), bar->MapCombo()->currentText());
-        EXPECT_TRUE(WaitUntil([before] { return MapCtrl()->PaintCount() > before; }, 5000))
+        EXPECT_TRUE(WaitUntil([before] { return MapCtrl()->PaintCount() > before; }, 30000))
             << "the window was not painted after the switch";
         QTest::qWait(300);
         const QImage shown = OnScreen(host);

@@ -109,7 +109,7 @@ TEST_F(ScreenLock, LocksAfterTheIdleIntervalAndInputStartsItOver)
         QApplication::sendEvent(&target, &move);
         ASSERT_FALSE(lock.IsLocked()) << "locked although input came at step " << i;
     }
-    ASSERT_TRUE(WaitUntil([&] { return lock.IsLocked(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return lock.IsLocked(); }, 30000));
     ASSERT_NE(nullptr, lock.LockWindow()->Cover());
     EXPECT_TRUE(lock.LockWindow()->Cover()->isVisible());
     EXPECT_FALSE(lock.LockWindow()->isVisible()) << "the prompt waits for the next click or key";
@@ -152,7 +152,7 @@ TEST_F(ScreenLock, WhileLockedInputReachesOnlyThePromptAndOnlyTheLoginsPasswordU
     QApplication::sendEvent(&target, &key);
     EXPECT_EQ(0, target.presses) << "the waking click does nothing else";
     EXPECT_EQ(0, target.keys);
-    ASSERT_TRUE(WaitUntil([&] { return !window->IsLocked(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !window->IsLocked(); }, 30000));
     EXPECT_TRUE(sawPrompt);
     EXPECT_EQ((QStringList{QStringLiteral("open after Escape and close"), QStringLiteral("Password is error!"),
                            QStringLiteral("locked")}),

@@ -19,7 +19,7 @@
 #include "Controller/ElementControl.h"
 #include "Controller/SignalControlMrg.h"
 #include "Controller/TaskControl/TaskControl.h"
-#include "ElementManage/MapConfigInfo.h"
+#include "MapView/MapConfigInfo.h"
 #include "robot/robot_hash/XovRobot.h"
 
 #include "toolkit/Label/Label.h"

@@ -2,6 +2,7 @@
 // the skin search and the command-line login.
 #include "Application/Application.h"
 #include "Application/DirectLogin.h"
+#include "Shell/SkinLoader.h"
 
 #include "updater/UpdateLists.h"
 
@@ -101,8 +102,8 @@ TEST(ShellServices, SkinSearchSkipsFilesThatAreNoSkin)
 {
     QTemporaryDir folder;
     Write(folder.path() + QStringLiteral("/libnot-a-plugin.so"), "garbage");
-    EXPECT_EQ(nullptr, CApplication::LoadSkinPlugin(QStringLiteral("Lavendra"), folder.path()));
-    EXPECT_EQ(nullptr, CApplication::LoadSkinPlugin(QStringLiteral("Lavendra"), folder.path() + "/missing"));
+    EXPECT_EQ(nullptr, Qarvel::LoadSkinPlugin(QStringLiteral("Lavendra"), folder.path()));
+    EXPECT_EQ(nullptr, Qarvel::LoadSkinPlugin(QStringLiteral("Lavendra"), folder.path() + "/missing"));
 }
 
 TEST(ShellServices, DirectLoginTakesThePasswordOnlyFromTheEnvironment)

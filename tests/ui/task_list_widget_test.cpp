@@ -10,7 +10,7 @@
 #include "Monitor/TaskList/TaskListWidget.h"
 #include "Monitor/TaskList/TaskResendWidget.h"
 #include "Monitor/TaskList/TaskUnfoldWidget.h"
-#include "MapPanel/MapEventMrg.h"
+#include "MapView/MapEventMrg.h"
 #include "TaskControl/TaskControl.h"
 #include "mq/RabbitMqMgr.h"
 #include "mq/ZmqMgr.h"

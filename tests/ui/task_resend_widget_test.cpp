@@ -3,7 +3,7 @@
 // simulator's task platform server and web service with the replies the operator sees.
 #include "TaskListSupport.h"
 
-#include "MapPanel/MapEventMrg.h"
+#include "MapView/MapEventMrg.h"
 #include "Monitor/TaskList/TaskResendWidget.h"
 #include "TaskControl/TaskControl.h"
 

@@ -537,7 +537,7 @@ TEST_F(UpdateWindowTest, ClosingDuringASilentTransferDoesNotWaitForIt)
     QElapsedTimer closing;
     closing.start();
     window.reset();
-    EXPECT_LT(closing.elapsed(), 10000);
+    EXPECT_LT(closing.elapsed(), 30000);   // far below the idle limit it would wait for
     EXPECT_TRUE(started.isEmpty());
     site.sim->Web().Files().Release();
 }

@@ -8,7 +8,7 @@
 #include "ControlCenter/Dashboard/DashboardBlocks.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"
-#include "MapPanel/MapEventMrg.h"
+#include "MapView/MapEventMrg.h"
 #include "Monitor/MonitorCommon/CommonListWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
 #include "Monitor/WorkbenchList/WorkbenchDetailsWidget.h"

@@ -2,7 +2,7 @@
 // The skin "Lavendra": its library carries every image and style sheet of the programs and
 // the toolkit as Qt resources, registered while the library is loaded.
 
-#include "Application/ISkinPlugin.h"
+#include "Shell/ISkinPlugin.h"
 
 #include <QObject>
 

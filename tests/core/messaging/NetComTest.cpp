@@ -107,7 +107,8 @@ TEST(NetCom, ClosedPortFailsWithinTheConnectTimeOut)
     Qarvel::CZmqMgr manager;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(manager.SendControlMsgWithTcp("abc", "127.0.0.1", port), -1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(CNetCom::kConnectTimeoutMs + 2000));
+    // A closed port refuses at once; the bound only catches a connect without a time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(CNetCom::kConnectTimeoutMs + 10000));
     EXPECT_TRUE(log.Contains("Error: [CNetCom::Connect] connect 127.0.0.1:" + std::to_string(port) +
                              " timeout,errcode is "));
     EXPECT_TRUE(log.Contains("CTpsMsgProc Connect fail.ip:127.0.0.1,port :" + std::to_string(port)));
@@ -121,7 +122,7 @@ TEST(NetComThreads, ReplyBeforeCloseIsReadAndDropped)
     ASSERT_TRUE(client.Connect("127.0.0.1", listener.port));
     const std::vector<char> frame = TpsFrame::Build("abc");
     EXPECT_TRUE(client.Send(frame.data(), static_cast<unsigned>(frame.size())));
-    for (int i = 0; i < 300 && client.DroppedFrames() == 0; ++i)
+    for (int i = 0; i < 3000 && client.DroppedFrames() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(client.DroppedFrames(), 1u);
     EXPECT_TRUE(client.Close());
@@ -226,7 +227,7 @@ private:
 
 unsigned WaitForFrames(CNetCom& client, unsigned wanted)
 {
-    for (int i = 0; i < 500 && client.DroppedFrames() < wanted; ++i)
+    for (int i = 0; i < 3000 && client.DroppedFrames() < wanted; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return client.DroppedFrames();
 }

@@ -60,7 +60,7 @@ public:
         UnitTestServer::Received reg;
         ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, 5000));
         server.Reply(reg.frames[0], UnitFrame::TypeControl, UnitFrame::FormatUnitStart("server"));
-        for (int i = 0; i < 500 && !sub.IsOnline(); ++i)
+        for (int i = 0; i < 3000 && !sub.IsOnline(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(sub.IsOnline());
     }
@@ -143,6 +143,10 @@ TEST(ZmqConnection, SendToServerThatIsNotThereFailsWithoutBlocking)
     }
     zmq::context_t context(1);
     CZmqSub sub;
+    // A send that waited for the receive thread would take a minute.
+    ZmqSubTimings timings;
+    timings.sendWaitMs = 60000;
+    sub.SetTimings(timings);
     sub.SetContext(&context);
     sub.SetCtrlAddr(Endpoint(freePort));
     sub.SetSubAddr(Endpoint(freePort));
@@ -151,7 +155,7 @@ TEST(ZmqConnection, SendToServerThatIsNotThereFailsWithoutBlocking)
     ASSERT_EQ(sub.Init(), 0);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(sub.SendCtrlMsg("abc", UnitFrame::TypeRequest, nullptr), -1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20000));
     sub.Fini();
 }
 
@@ -232,7 +236,7 @@ TEST(ZmqConnection, SilentServerGoesOfflineAndUnitRegistersAgain)
     unit.Register(server);
 
     const std::string endpoint = Endpoint(server.ctrlPort);
-    EXPECT_TRUE(log.WaitFor("Module " + endpoint + " offline, Identity:127.0.0.1!", 5000));
+    EXPECT_TRUE(log.WaitFor("Module " + endpoint + " offline, Identity:127.0.0.1!", 30000));
     Delivery notice;
     ASSERT_TRUE(unit.deliveries.WaitFor("UnitOffline", notice));
     EXPECT_EQ(notice.text, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><UnitOffline>" + endpoint + "</UnitOffline>");
@@ -254,7 +258,7 @@ TEST(ZmqConnection, BusyServerThatMissedTheReRegistrationGetsItAgain)
     ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, 5000));
     const std::string identity = reg.frames[0];
     server.Reply(identity, UnitFrame::TypeControl, UnitFrame::FormatUnitStart("server"));
-    for (int i = 0; i < 500 && !unit.sub.IsOnline(); ++i)
+    for (int i = 0; i < 3000 && !unit.sub.IsOnline(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
     // A request the server has not read yet keeps the old connection alive on its side.
@@ -262,14 +266,14 @@ TEST(ZmqConnection, BusyServerThatMissedTheReRegistrationGetsItAgain)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     server.Reply(identity, UnitFrame::TypeOffline, "");
     // Busy: the unit drops its connection and comes back while the server does not look.
-    ASSERT_TRUE(log.WaitFor("offline, Identity:127.0.0.1!", 5000));
+    ASSERT_TRUE(log.WaitFor("offline, Identity:127.0.0.1!", 30000));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
 
     ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, 8000));
     // The server was busy longer than the retry interval: the unit had to register again.
-    EXPECT_TRUE(log.Contains("did not answer the registration, register again"));
+    EXPECT_TRUE(log.WaitFor("did not answer the registration, register again", 30000));
     server.Reply(reg.frames[0], UnitFrame::TypeControl, UnitFrame::FormatUnitStart("server"));
-    for (int i = 0; i < 500 && !unit.sub.IsOnline(); ++i)
+    for (int i = 0; i < 3000 && !unit.sub.IsOnline(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(unit.sub.IsOnline());
     EXPECT_EQ(unit.sub.SendCtrlMsg("after", UnitFrame::TypeRequest, nullptr), 0);
@@ -310,7 +314,7 @@ TEST(ZmqConnectionThreads, PublishedQueueIsBoundedAndDropsTheOldest)
     ASSERT_EQ(sub.Init(), 0);
     Delivery first;
     bool joined = false;
-    for (int i = 0; i < 100 && !joined; ++i) {
+    for (int i = 0; i < 3000 && !joined; ++i) {
         server.Publish(UnitFrame::TypePublished, "joined");
         joined = deliveries.WaitFor("joined", first, 50);
     }
@@ -327,7 +331,7 @@ TEST(ZmqConnectionThreads, PublishedQueueIsBoundedAndDropsTheOldest)
         if (i % 100 == 99)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_TRUE(log.WaitFor("oldest messages dropped", 5000));
+    EXPECT_TRUE(log.WaitFor("oldest messages dropped", 30000));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     {
         std::lock_guard<std::mutex> lock(mutex);

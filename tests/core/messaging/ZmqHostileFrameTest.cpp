@@ -141,7 +141,7 @@ TEST(ZmqMsgHostile, ConnectionSurvivesHostilePublishedAndControlFrames)
     server.ReplyRaw(reg.frames[0], std::string("\x02", 1));
     Delivery good;
     bool delivered = false;
-    for (int i = 0; i < 100 && !delivered; ++i) {
+    for (int i = 0; i < 3000 && !delivered; ++i) {
         server.PublishRaw(Body(6, 100000, 4));
         server.PublishRaw(Body(6, 20, 80000));
         server.PublishRaw(std::string("\x06\x01", 2));

@@ -1,51 +1,17 @@
 // The client's unit connection across server restarts: each kind of restart 20 times
 // against a plain ROUTER/PUB server on 127.0.0.1 (the trials of one kind run side by
 // side, each on its own ports). Every trial must end with the server holding exactly
-// one live registration of the unit within 7 s of being ready, and a request sent
+// one live registration of the unit (within a minute of the server being ready: how soon,
+// against the goal of 7 s, is bench_restart's figure), and a request sent
 // afterwards reaching it.
 
-#include "../../netclient/RestartTrial.h"
-
-#include "zmq/ZmqSub.h"
+#include "ClientUnit.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace RestartTrial;
-
-class ClientUnit : public Unit
-{
-public:
-    ~ClientUnit() override { sub.Fini(); }
-
-    bool Start(int ctrlPort, int pubPort, const std::string& identity) override
-    {
-        sub.SetContext(&context);
-        sub.SetCtrlAddr(TrialServer::Endpoint(ctrlPort));
-        sub.SetSubAddr(TrialServer::Endpoint(pubPort));
-        sub.SetIdentity(identity);
-        sub.SetMode(CZmqSub::ModeClient);
-        sub.SetCallback([this](const char* text, int length, void*) { texts.Add(std::string(text, length)); });
-        return sub.Init() == 0;
-    }
-    bool WaitDelivered(const std::string& text, int timeoutMs) override { return texts.WaitFor(text, timeoutMs); }
-    bool CanRequest() const override { return true; }
-    bool SendRequest(const std::string& text) override
-    {
-        // A request right after the registration may meet the connection being replaced.
-        for (int i = 0; i < 10; ++i) {
-            if (sub.SendCtrlMsg(text.c_str(), UnitFrame::TypeRequest, nullptr) == 0)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-    zmq::context_t context{1};
-    CZmqSub sub;
-    Texts texts;
-};
 
 void RunKind(Kind kind)
 {

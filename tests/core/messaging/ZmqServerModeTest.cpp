@@ -150,7 +150,7 @@ TEST(ZmqServerModeThreads, RegistrationIsAnsweredWithTheControlEndpointAndLogged
     const std::string expected = UnitFrame::FormatUnitStart(server.ctrlEndpoint);
     EXPECT_EQ(UnitFrame::ReadHeader(reply.data(), reply.size()).payloadLength, expected.size());
     EXPECT_EQ(Payload(reply), expected);
-    EXPECT_TRUE(log.WaitFor("Unit: unit-A ready, Identity:" + server.ctrlEndpoint + "!", 5000));
+    EXPECT_TRUE(log.WaitFor("Unit: unit-A ready, Identity:" + server.ctrlEndpoint + "!", 30000));
 }
 
 TEST(ZmqServerModeThreads, KeepAliveAndAckAreAnsweredEmptyAndUnknownTypesLogged)
@@ -252,7 +252,7 @@ TEST(ZmqServerModeThreads, PublishedDataGoesToTheWorkerAndOtherTypesAreLogged)
 
     Delivery delivered;
     bool arrived = false;
-    for (int i = 0; i < 100 && !arrived; ++i) {
+    for (int i = 0; i < 3000 && !arrived; ++i) {
         publisher.Publish(UnitFrame::TypePublished, "<Message>pub</Message>");
         arrived = server.deliveries.WaitFor("<Message>pub</Message>", delivered, 50);
     }
@@ -271,7 +271,7 @@ TEST(ZmqServerModeThreads, PublishedDataGoesToTheWorkerAndOtherTypesAreLogged)
     // A keep-alive is ignored silently; a control document published is not expected.
     publisher.Publish(UnitFrame::TypeKeepAlive, "");
     publisher.Publish(UnitFrame::TypeControl, "<Message>ctl</Message>");
-    EXPECT_TRUE(log.WaitFor("consumer sub recv unknown sub message:2, Identity:server-under-test!", 5000));
+    EXPECT_TRUE(log.WaitFor("consumer sub recv unknown sub message:2, Identity:server-under-test!", 30000));
     EXPECT_FALSE(log.Contains("unknown sub message:4"));
     EXPECT_EQ(server.deliveries.Count("ctl"), 0);
 }

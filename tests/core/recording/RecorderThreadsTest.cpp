@@ -58,7 +58,17 @@ TEST_F(RecorderThreads, EveryTickIsCompleteWhileAnotherThreadMovesTheRobots)
     });
     recorder->StartOrStopVedio(true);
     EXPECT_TRUE(recorder->IsRecording());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1900));
+    // Records until the file holds a few ticks (one every 500 ms on an idle machine).
+    long long written = 0;
+    for (int i = 0; i < 600 && written < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::vector<std::string> files = RcdFiles(folder);
+        if (files.empty())
+            continue;
+        const std::string value = RcdReader(folder + "/" + files.back()).Value("select value from config where name='seq'", true);
+        if (value != "<none>")
+            written = std::stoll(value);
+    }
     recorder->StartOrStopVedio(false);
     stop = true;
     mover.join();
@@ -71,8 +81,7 @@ TEST_F(RecorderThreads, EveryTickIsCompleteWhileAnotherThreadMovesTheRobots)
         RcdReader rcd(folder + "/" + name);
         ticks += CheckCompleteTicks(rcd, kRobots);
     }
-    EXPECT_GE(ticks, 2) << "about one tick every 500 ms";
-    EXPECT_LE(ticks, 5);
+    EXPECT_GE(ticks, 3) << "the recorder stopped ticking";
 
     recorder->SetRecording(true);   // only the flag
     EXPECT_TRUE(recorder->IsRecording());

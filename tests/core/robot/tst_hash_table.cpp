@@ -1,4 +1,4 @@
-#include "robot/robot_hash/hash_table.h"
+#include "RobotStore/hash_table.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // downloads (bytes, the 404 page, silence, slow but steady transfers), the multipart
 // upload as the server receives it, and the paths that are refused.
 
+#include "AddressSanitizer.h"
 #include "ServerFilesFixture.h"
 #include "LogCapture.h"
 
@@ -87,20 +88,21 @@ TEST_F(HttpTransfer, SilentServerEndsTheDownloadAfterTheIdleLimit)
 }
 
 // The limit is on silence, not on the whole transfer: a file that arrives in pieces keeps
-// the transfer alive although it takes longer than the limit.
+// the transfer alive although it takes longer than the limit. The pauses stay far below the
+// limit, also when a loaded machine stretches them.
 TEST_F(HttpTransfer, SlowButSteadyDownloadIsNotCutOff)
 {
     std::string bytes(64 * 1024, 'x');
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>('a' + i % 26);
     Files().PutFile("big.dat", bytes);
-    Files().SetDribble("big.dat", 6, 400);
-    Net().SetIdleLimit(1000);
+    Files().SetDribble("big.dat", 12, 500);
+    Net().SetIdleLimit(3000);
     QString error;
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(Download("/update/monitor/bin/big.dat", Local("big.dat"), error));
-    EXPECT_GT(clock.elapsed(), 1000) << "the whole transfer took longer than the limit";
+    EXPECT_GT(clock.elapsed(), 3000) << "the whole transfer took longer than the limit";
     EXPECT_EQ(ReadAll(Local("big.dat")), bytes);
 }
 
@@ -193,17 +195,6 @@ TEST_F(HttpTransfer, DownloadLongerThanItsBoundIsRefused)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1) << "no partial file left";
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // Resident memory in kB of this process: now ("VmRSS") or its peak ("VmHWM").
 long StatusKb(const char* key)
@@ -341,12 +332,14 @@ TEST_F(HttpTransfer, ServerThatIsGoneFailsAtOnce)
 {
     WriteAll(Local("camera_info_M1.xml"), "<CameraInfo/>");
     sim->Stop();
+    // Waiting for silence would take two minutes: far beyond the failure at once.
+    Net().SetIdleLimit(60000);
     QString error;
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(Upload("/update/monitor/bin/camera_info_M1.xml", Local("camera_info_M1.xml"), error));
     EXPECT_FALSE(Download("/update/monitor/bin/Qarvel", Local("Qarvel"), error));
-    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_TRUE(error.isEmpty());
 }
 

@@ -2,7 +2,7 @@
 // The texts a recording (.rcd) file holds: file names, play times, path and box texts, the
 // robot size text and the element lists. Pure functions over the records.
 
-#include "ElementManage/ElementData.h"
+#include "MapView/ElementData.h"
 #include "robot/robot_hash/XovRobot.h"
 
 #include "krt/krt.h"

@@ -11,7 +11,7 @@
 
 #include "ElementManage/AreaBlock.h"
 #include "ElementManage/ChargingPileElement.h"
-#include "ElementManage/ElementData.h"
+#include "MapView/ElementData.h"
 #include "ElementManage/ElementWebCalls.h"
 #include "ElementManage/RobotAttr.h"
 #include "robot/robot_hash/XovRobot.h"

@@ -5,8 +5,8 @@
 // Filled once by CMapInfoMgr while base data load; read-only afterwards apart from the
 // map handle and the VIR mode.
 
-#include "ElementManage/ElementData.h"
-#include "ElementManage/MapConfigInfo.h"
+#include "MapView/ElementData.h"
+#include "MapView/MapConfigInfo.h"
 #include "webservice/WsMapRecords.h"
 
 #include <atomic>

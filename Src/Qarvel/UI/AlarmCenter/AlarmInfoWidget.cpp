@@ -4,7 +4,6 @@
 #include "AlarmCenter/AlarmMapSelect.h"
 #include "AlarmCenter/AlarmTips.h"
 #include "AlarmCenter/TextSpeechManage.h"
-#include "Application/Application.h"
 
 #include "BasicParamManage/XmlParamOperate.h"
 #include "ElementControl.h"
@@ -515,11 +514,7 @@ void CAlarmInfoWidget::OnShowTypeList()
 {
     if (m_iAlarmTipMode == 0 || !m_pListWidget)
         return;
-    QWidget* mainWindow = nullptr;
-    if (CApplication* app = CApplication::Instance())
-        mainWindow = app->GetMainWindow();
-    if (!mainWindow)
-        mainWindow = window();
+    QWidget* mainWindow = window();
     if (m_pListWidget->parentWidget() != mainWindow) {
         m_pListWidget->setParent(mainWindow);
         m_pListWidget->hide();

@@ -1,14 +1,18 @@
 #include "Application/Application.h"
 
-#include "Application/ApplicationEvents.h"
+#include "Shell/ApplicationEvents.h"
 
-#include "Application/ApplicationNativeEventFilter.h"
+#include "Shell/ApplicationNativeEventFilter.h"
 #include "Lock/AutoLockMrg.h"
 #include "Login/LoginWindow.h"
 #include "Update/UpdateWindow.h"
-#include "Application/ISkinPlugin.h"
+#include "Shell/ISkinPlugin.h"
+#include "Shell/ScreenSize.h"
+#include "Shell/SkinLoader.h"
 #include "Application/InitGuiObject.h"
 #include "MainWindow/MainWindow.h"
+#include "MainWindow/Title/MapTitle/MapTitleWidget.h"
+#include "Monitor/MonitorCommon/DetailsDialogMgr.h"
 
 #include "BasicParamManage/XmlParamOperate.h"
 #include "LoginManage/LoginManage.h"
@@ -31,11 +35,9 @@
 #include "toolkit/Dialog/WarnDialog.h"
 #include "webservice/WebServer.h"
 
-#include <QDesktopWidget>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPluginLoader>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleFactory>
@@ -168,7 +170,7 @@ bool CApplication::Init()
     setApplicationDisplayName(Tr("Qarvel Client"));
     QarvelGUIToolKit::InitGuiTextCodec(QTextCodec::codecForLocale());
 
-    if (!CheckScreenResolution(1366, 768)) {
+    if (!ScreenLargeEnough()) {
         const QString question =
             Tr("Display resolution less than %1,are you sure to start the program?").arg(QStringLiteral("1366*768"));
         if (QarvelGUIToolKit::CWarnDialog::ShowInquiryInfo(question, QString(), nullptr) != 1)
@@ -246,47 +248,20 @@ QWidget* CApplication::GetMainWindow() const
 void CApplication::SetMainWindow(CMainWindow* window)
 {
     m_pMainWindow = window;
-}
-
-bool CApplication::CheckScreenResolution(int width, int height)
-{
-    bool widthMet = false;
-    bool heightMet = false;
-    QDesktopWidget* desktop = QApplication::desktop();
-    for (int i = 0; i < desktop->screenCount(); ++i) {
-        const QRect geometry = desktop->screenGeometry(i);
-        if (geometry.x() + geometry.width() >= width)
-            widthMet = true;
-        if (geometry.y() + geometry.height() >= height)
-            heightMet = true;
-    }
-    return widthMet && heightMet;
-}
-
-ISkinPlugin* CApplication::LoadSkinPlugin(const QString& key, const QString& folder)
-{
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files)) {
-        QPluginLoader* loader = new QPluginLoader(QDir::cleanPath(folder + QLatin1Char('/') + name));
-        const bool wasLoaded = loader->isLoaded();
-        if (wasLoaded || loader->load()) {
-            QObject* instance = loader->instance();
-            ISkinPlugin* skin =
-                instance ? static_cast<ISkinPlugin*>(instance->qt_metacast(ISkinPlugin_iid)) : nullptr;
-            if (skin && skin->keys().contains(key))
-                return skin;   // stays loaded for the life of the process
-            if (!wasLoaded)
-                loader->unload();
-        }
-        delete loader;
-    }
-    return nullptr;
+    if (!window)
+        return;
+    window->SetProgramStop([this] { StopThreads(); });
+    if (CMapTitleWidget* bar = window->MapTitle())
+        bar->SetPopupParent(window);
+    // The lock window and the details dialogs lie over the main window.
+    CAutoLockMrg::Instance().SetMainWindow(window);
+    CDetailsDialogMgr::SetMainWindow(window);
 }
 
 void CApplication::LoadSkin()
 {
     const QString key = QStringLiteral("Lavendra");
-    ISkinPlugin* skin = LoadSkinPlugin(key, QarvelGUIToolKit::GetTargetPath() + QStringLiteral("/plugins/skins/"));
+    ISkinPlugin* skin = Qarvel::LoadSkinPlugin(key, QarvelGUIToolKit::GetTargetPath() + QStringLiteral("/plugins/skins/"));
     if (skin)
         qWarning("------ LoadSkin = %s Success", qUtf8Printable(key));
     else

@@ -42,11 +42,7 @@ public:
     QWidget* GetMainWindow() const;
     void SetMainWindow(CMainWindow* window);
 
-    // Some screen reaches the width and some screen the height.
-    static bool CheckScreenResolution(int width, int height);
-
     void LoadSkin();
-    static ISkinPlugin* LoadSkinPlugin(const QString& key, const QString& folder);
     void LoadStyle();
     bool InstallTranslator();
 

@@ -1,6 +1,5 @@
 #include "Lock/AutoLockMrg.h"
 
-#include "Application/Application.h"
 #include "LoginManage/LoginManage.h"
 
 #include "base/Digest.h"
@@ -27,12 +26,6 @@ namespace {
 QString Tr(const char* text)
 {
     return QCoreApplication::translate("Qarvel::CLockWindow", text);
-}
-
-QWidget* MainWindow()
-{
-    CApplication* app = CApplication::Instance();
-    return app ? app->GetMainWindow() : nullptr;
 }
 
 } // namespace
@@ -335,7 +328,7 @@ void CAutoLockMrg::ResetLockWindow()
 void CAutoLockMrg::ShowLockWindow(bool bShow)
 {
     if (!m_pLockWindow)
-        m_pLockWindow = new CLockWindow(MainWindow());
+        m_pLockWindow = new CLockWindow(m_pMainWindow);
     m_pLockWindow->OnHide();
     if (bShow)
         m_pLockWindow->Prompt();

@@ -97,6 +97,8 @@ public:
     void SetMinuteMs(int milliseconds) { m_nMinuteMs = milliseconds; }
     // Forgets the lock window (its parent went); the next lock makes a new one.
     void ResetLockWindow();
+    // The window the lock window covers (the main window); none until it is told.
+    void SetMainWindow(QWidget* window) { m_pMainWindow = window; }
 
 public slots:
     void OnAutoLock();
@@ -107,6 +109,7 @@ private:
     QTimer m_timer;
     int m_nInterval = -1;
     QPointer<CLockWindow> m_pLockWindow;
+    QPointer<QWidget> m_pMainWindow;
     int m_nMinuteMs = 60000;
     bool m_bFilterInstalled = false;
 };

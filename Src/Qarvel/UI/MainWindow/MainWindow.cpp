@@ -1,7 +1,7 @@
 #include "MainWindow/MainWindow.h"
 
-#include "Application/Application.h"
-#include "Application/ApplicationNativeEventFilter.h"
+#include "Shell/ScreenSize.h"
+#include "Shell/ApplicationNativeEventFilter.h"
 #include "AlarmCenter/AlarmInfoWidget.h"
 #include "AlarmCenter/AlarmMapSelect.h"
 #include "ControlCenter/ControlCenterWidget/ControlCenterWidget.h"
@@ -11,9 +11,10 @@
 #include "MainWindow/Title/MapTitle/MapTitleWidget.h"
 #include "MainWindow/WindowTitle.h"
 #include "MapPanel/MapEditModeWidget.h"
-#include "MapPanel/MapEventMrg.h"
-#include "MapPanel/MapLibCalls.h"
-#include "MapPanel/MapWidget.h"
+#include "MapView/MapEventMrg.h"
+#include "MapView/MapLibCalls.h"
+#include "MapView/MapWidget.h"
+#include "MapPanel/SelectRobotOnMap.h"
 #include "Monitor/DeviceList/DeviceDetailsWidget.h"
 #include "Monitor/MonitorWidget.h"
 #include "Monitor/TaskList/TaskResendWidget.h"
@@ -94,7 +95,7 @@ CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
     m_pTitleWindow->SetTitle(windowTitle());
     setAcceptDrops(true);
     setResizable(true);
-    if (CApplication::CheckScreenResolution(1366, 768)) {
+    if (ScreenLargeEnough()) {
         setMinimumSize(1366, 768);
         ShowNormal(this, QSize(1366, 768));
     } else {
@@ -124,10 +125,7 @@ CMainWindow::CMainWindow(QWidget* parent, CDiskCheckSources diskSources)
         connect(mapEvents, &CMapEventMrg::SignalMapEvent, m_pWidgetAlarmInfo, &CAlarmInfoWidget::OnMapEvent);
         connect(mapEvents, &CMapEventMrg::SignalSelectMapEle, m_pWidgetAlarmInfo, &CAlarmInfoWidget::OnSelectMapEle);
     }
-    SetAlarmSelectRobot([](int robotId, bool select, bool centre) {
-        CMapEventMrg* mapEvents = QarvelGUIToolKit::CObjectSingleton<CMapEventMrg>::Instance();
-        return mapEvents && mapEvents->SelectMapEle(robotId, select, centre);
-    });
+    SetAlarmSelectRobot(&SelectRobotOnMap);
 
     // The first map is prepared on the thread pool like every switch: the window is up and
     // serves its events meanwhile; the map options go on once the map is in the map library.
@@ -175,8 +173,8 @@ void CMainWindow::StopEverything()
     Qarvel::CAlarmManager::Instance().Shutdown();
     Qarvel::CAlarmManager::DestroyInstance();
     CZmqMgr::Instance().StopMq();
-    if (CApplication* app = CApplication::Instance())
-        app->StopThreads();
+    if (m_programStop)
+        m_programStop();
 }
 
 void CMainWindow::BuildForm()

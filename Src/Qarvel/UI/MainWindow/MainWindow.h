@@ -40,6 +40,9 @@ public:
 
     // Tests keep their process: the window's destruction then only stops what it started.
     static void SetProcessEndsWithWindow(bool ends);
+    // Stops the program's own threads when the process ends with the window (the
+    // application shell's, which made the window).
+    void SetProgramStop(std::function<void()> stop) { m_programStop = std::move(stop); }
 
     void ShowMain();
     bool CloseWindow();
@@ -106,6 +109,7 @@ private:
     CVideoRecordWidget* m_pVideoRecordWidget = nullptr;
     int m_nOnTimeId = -1;
     CDiskCheckSources m_diskSources;
+    std::function<void()> m_programStop;
     bool m_bTabPagesFolded = false;
     bool m_bCloseConfirmed = false;
 };

@@ -1,6 +1,5 @@
 #include "MainWindow/WindowTitle.h"
 
-#include "Application/Application.h"
 #include "MainWindow/MenuWidget.h"
 
 #include "toolkit/Button/ToolButton.h"
@@ -49,8 +48,7 @@ void CWindowTitle::OnShowMenu(bool show)
             m_pMenu->hide();
         return;
     }
-    CApplication* app = CApplication::Instance();
-    QWidget* main = app && app->GetMainWindow() ? app->GetMainWindow() : window();
+    QWidget* main = window();
     if (!m_pMenu) {
         m_pMenu = new CMenuWidget(main);
         // The skin sizes the menu: polished now, its right edge lines up on the first opening too.

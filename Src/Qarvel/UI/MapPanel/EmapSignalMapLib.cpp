@@ -1,6 +1,6 @@
 #include "MapPanel/EmapSignalMapLib.h"
 
-#include "MapPanel/MapLibCalls.h"
+#include "MapView/MapLibCalls.h"
 
 #include <algorithm>
 #include <array>

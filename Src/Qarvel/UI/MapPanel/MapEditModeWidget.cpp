@@ -1,9 +1,8 @@
 #include "MapEditModeWidget.h"
 
 #include "ColorDialog.h"
-#include "MapLibCalls.h"
+#include "MapView/MapLibCalls.h"
 
-#include "Application/Application.h"
 #include "BasicParamManage/ClientPoint.h"
 #include "BasicParamManage/MapFileName.h"
 #include "BasicParamManage/ParamSetupInfo.h"
@@ -50,14 +49,6 @@ QString ChosenStyle(const char* word)
 {
     return QStringLiteral("QPushButton{ background: url(:/Qarvel/Control/Images/Qarvel/Control/Control_btn_%1_click.svg) no-repeat;}")
         .arg(word);
-}
-
-QWidget* MainWindowOr(QWidget* fallback)
-{
-    if (auto* app = qobject_cast<CApplication*>(QCoreApplication::instance()))
-        if (QWidget* main = app->GetMainWindow())
-            return main;
-    return fallback;
 }
 
 } // namespace
@@ -308,7 +299,7 @@ void CMapEditModeWidget::OnClickedEditWordInfo()
     if (m_nEditType != 2)
         return;
     if (!m_bTextMode) {
-        QWidget* main = MainWindowOr(window());
+        QWidget* main = window();
         if (!m_pWordWidget)
             m_pWordWidget = new CMapEditWordWidget(main);
         MapLib().SetMapOperMode(6);

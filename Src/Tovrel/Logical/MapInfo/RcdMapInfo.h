@@ -3,8 +3,8 @@
 // grids, topology points and element lists, the documents the map library takes, and the
 // position-to-cell lookup. Written during a load, read on the GUI thread afterwards; no lock.
 
-#include "Qarvel/Logical/ElementManage/ElementData.h"
-#include "Qarvel/Logical/ElementManage/MapConfigInfo.h"
+#include "MapView/ElementData.h"
+#include "MapView/MapConfigInfo.h"
 
 #include <cstdint>
 #include <map>

@@ -6,34 +6,6 @@ namespace {
 
 const char kLogger[] = "Tovrel";
 
-unsigned int RobotKey(const hash_entry* entry)
-{
-    return static_cast<unsigned int>(static_cast<const robot_unit*>(entry)->iRobotId);
-}
-
-int CompareRobotId(const hash_entry* probe, const hash_entry* stored)
-{
-    return static_cast<const robot_unit*>(probe)->iRobotId == static_cast<const robot_unit*>(stored)->iRobotId ? 0 : 1;
-}
-
-void KeepStoredRobot(const hash_entry*, hash_entry*) {}
-
-hash_entry* NewRobotUnit(const hash_entry* probe)
-{
-    const robot_unit* key = static_cast<const robot_unit*>(probe);
-    robot_unit* unit = new robot_unit;
-    unit->iRobotId = key->iRobotId;
-    unit->robot = key->robot;
-    return unit;
-}
-
-void FreeRobotUnit(hash_entry* entry)
-{
-    robot_unit* unit = static_cast<robot_unit*>(entry);
-    unit->robot.reset();
-    delete unit;
-}
-
 } // namespace
 
 inline namespace TovrelRecords {
@@ -59,12 +31,11 @@ CRobotHash& CRobotHash::Instance()
     return *store;
 }
 
-CRobotHash::CRobotHash() : m_table(kStripeCount, kSizes) {}
+CRobotHash::CRobotHash() : m_store(kStripeCount, kSizes) {}
 
 int CRobotHash::Init()
 {
-    m_table.Create("all_robot_hash", &RobotKey, &CompareRobotId, &CompareRobotId, &KeepStoredRobot, &NewRobotUnit,
-                   &FreeRobotUnit, kSizeHint);
+    m_store.Create("all_robot_hash", kSizeHint);
     return 0;
 }
 
@@ -79,10 +50,7 @@ int CRobotHash::AddRobot(std::shared_ptr<CXovRobot>& robot)
         LogIllegal("CRobotHash::AddRobot", "add robot error : robot index illegal");
         return -1;
     }
-    robot_unit key;
-    key.iRobotId = robot->m_iRobotId;
-    key.robot = robot;
-    m_table.Insert(&key);
+    m_store.Insert(robot->m_iRobotId, robot);
     return 1;
 }
 
@@ -92,16 +60,12 @@ int CRobotHash::DelRobot(int id)
         LogIllegal("CRobotHash::DelRobot", "del robot error : robot index illegal");
         return -1;
     }
-    robot_unit key;
-    key.iRobotId = id;
-    return m_table.Remove(&key) ? 1 : -1;
+    return m_store.Remove(id) ? 1 : -1;
 }
 
 int CRobotHash::IsRobotExist(int id)
 {
-    robot_unit key;
-    key.iRobotId = id;
-    return m_table.Visit(&key, [](hash_entry*, void*) { return 0; }, nullptr, nullptr) ? 1 : 0;
+    return m_store.Contains(id) ? 1 : 0;
 }
 
 int CRobotHash::do_something_to_delete(int id)
@@ -113,13 +77,6 @@ int CRobotHash::do_something_to_delete(int id)
     if (IsRobotExist(id) == 1)
         DelRobot(id);
     return 0;
-}
-
-bool CRobotHash::VisitExisting(int id, hash_visit_fn call, void* visitor, int* result)
-{
-    robot_unit key;
-    key.iRobotId = id;
-    return m_table.Visit(&key, call, visitor, result);
 }
 
 int get_robot_data(robot_unit& unit, _ROBOT_DATA& out)

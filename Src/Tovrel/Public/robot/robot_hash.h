@@ -1,8 +1,8 @@
 #pragma once
-// The player's robot store: one robot per id in a chained hash table with 32 lock stripes.
-// The table itself is the client's striped table (same locking rules: a chain is guarded by
-// the stripe of its bucket, resizes run in an exclusive section, no thread holds two
-// stripes), set up with the player's stripe count and bucket sizes.
+// The player's robot store: one robot per id in the shared store template with 32 lock
+// stripes (the striped table's locking rules: a chain is guarded by the stripe of its
+// bucket, resizes run in an exclusive section, no thread holds two stripes), set up with the
+// player's stripe count and bucket sizes.
 //
 // Records are reached only through visitors, which run under the robot's stripe and copy
 // records in or out. A visitor takes the robot_unit and returns int; the free functions
@@ -12,7 +12,7 @@
 
 #include "Tovrel/Public/robot/robot_records.h"
 
-#include "Qarvel/Logical/robot/robot_hash/hash_table.h"
+#include "RobotStore/RobotStore.h"
 
 #include <functional>
 #include <memory>
@@ -21,11 +21,7 @@
 
 inline namespace TovrelRecords {
 
-struct robot_unit : hash_entry
-{
-    std::int32_t iRobotId = 0;
-    std::shared_ptr<CXovRobot> robot;
-};
+using robot_unit = CRobotUnit<CXovRobot>;
 
 class CRobotHash
 {
@@ -63,23 +59,12 @@ public:
     // 0 after deleting the robot if present; -1 for an id of 0 or less.
     int do_something_to_delete(int id);
 
-    const hash_table& Table() const { return m_table; }
+    const hash_table& Table() const { return m_store.Table(); }
 
 private:
-    template <class Visitor>
-    static int CallVisitor(hash_entry* entry, void* visitor)
-    {
-        return (*static_cast<Visitor*>(visitor))(*static_cast<robot_unit*>(entry));
-    }
-    template <class Visitor>
-    static void* AsContext(Visitor& visitor)
-    {
-        return const_cast<void*>(static_cast<const void*>(&visitor));
-    }
-    bool VisitExisting(int id, hash_visit_fn call, void* visitor, int* result);
     static void LogIllegal(const char* function, const char* text);
 
-    hash_table m_table;
+    CRobotStore<CXovRobot> m_store;
 };
 
 template <class Visitor>
@@ -89,9 +74,8 @@ int CRobotHash::do_something_to_one(int id, Visitor&& visitor)
         LogIllegal("CRobotHash::do_something_to_one", "robot index illegal");
         return -1;
     }
-    using V = std::remove_reference_t<Visitor>;
     int result = -1;
-    if (VisitExisting(id, &CallVisitor<V>, AsContext(visitor), &result))
+    if (m_store.Visit(id, visitor, &result))
         return result;
     auto robot = std::make_shared<CXovRobot>();
     robot->m_iRobotId = id;
@@ -99,16 +83,15 @@ int CRobotHash::do_something_to_one(int id, Visitor&& visitor)
     // Another thread may have stored its own robot first, or removed ours: the visit uses
     // whatever is stored now.
     result = -1;
-    VisitExisting(id, &CallVisitor<V>, AsContext(visitor), &result);
+    m_store.Visit(id, visitor, &result);
     return result;
 }
 
 template <class Visitor>
 int CRobotHash::do_something_if_exist(int id, Visitor&& visitor)
 {
-    using V = std::remove_reference_t<Visitor>;
     int result = -1;
-    VisitExisting(id, &CallVisitor<V>, AsContext(visitor), &result);
+    m_store.Visit(id, visitor, &result);
     return result;
 }
 
@@ -120,7 +103,7 @@ void CRobotHash::do_something_to_all(Visitor visitor)
         visitor(unit);
         return 0;
     };
-    m_table.Walk(&CallVisitor<decltype(each)>, &each);
+    m_store.Walk(each);
 }
 
 // Visitors for one robot (with do_something_to_one or do_something_if_exist); all give 0.

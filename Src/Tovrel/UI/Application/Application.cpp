@@ -3,8 +3,9 @@
 #include "Tovrel/Logical/Param/PlayParamOperate.h"
 #include "Tovrel/UI/Application/ApplicationNativeEventFilter.h"
 
-#include "Qarvel/UI/Application/ApplicationEvents.h"
-#include "Qarvel/UI/Application/ISkinPlugin.h"
+#include "Shell/ApplicationEvents.h"
+#include "Shell/ScreenSize.h"
+#include "Shell/SkinLoader.h"
 
 #include "base/DumpUtil.h"
 #include "base/FileUtil.h"
@@ -16,9 +17,7 @@
 #include "toolkit/Dialog/WaitWatcher.h"
 #include "toolkit/Dialog/WarnDialog.h"
 
-#include <QDesktopWidget>
 #include <QDir>
-#include <QPluginLoader>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleFactory>
@@ -82,7 +81,7 @@ bool CApplication::Init()
     QarvelGUIToolKit::InitGuiTextCodec(QTextCodec::codecForLocale());
     QarvelGUIToolKit::CObjectSingleton<QarvelGUIToolKit::CWaitWatcher>::CreateInstance(this);
 
-    if (!CheckResolution()) {
+    if (!Qarvel::ScreenLargeEnough()) {
         const QString question =
             tr("Display resolution less than %1,are you sure to start the program?").arg(QStringLiteral("1366*768"));
         if (QarvelGUIToolKit::CWarnDialog::ShowInquiryInfo(question, QString(), nullptr) != 1)
@@ -118,7 +117,7 @@ void CApplication::OnAboutToQuit()
 void CApplication::LoadSkin()
 {
     const QString key = QStringLiteral("Lavendra");
-    if (FindPlugin(key, QarvelGUIToolKit::GetTargetPath() + QStringLiteral("/plugins/skins/")))
+    if (Qarvel::LoadSkinPlugin(key, QarvelGUIToolKit::GetTargetPath() + QStringLiteral("/plugins/skins/")))
         qWarning("------ LoadSkin = %s Success", qUtf8Printable(key));
     else
         qWarning("------ LoadSkin = %s failed", qUtf8Printable(key));
@@ -177,28 +176,6 @@ bool CApplication::InstallTranslator()
     return true;
 }
 
-bool CApplication::ScreensLargeEnough(const QList<QRect>& screens)
-{
-    bool wide = false;
-    bool tall = false;
-    for (const QRect& screen : screens) {
-        if (screen.right() + 1 > 1365)
-            wide = true;
-        if (screen.bottom() + 1 > 767)
-            tall = true;
-    }
-    return wide && tall;
-}
-
-bool CApplication::CheckResolution() const
-{
-    QList<QRect> screens;
-    QDesktopWidget* desktop = QApplication::desktop();
-    for (int i = 0; i < desktop->screenCount(); ++i)
-        screens << desktop->screenGeometry(i);
-    return ScreensLargeEnough(screens);
-}
-
 void CApplication::WrapText(QString& text, const QFont& font, int maxWidth)
 {
     Qarvel::WrapToolTipText(text, font, maxWidth);
@@ -207,28 +184,6 @@ void CApplication::WrapText(QString& text, const QFont& font, int maxWidth)
 bool CApplication::notify(QObject* receiver, QEvent* event)
 {
     return Qarvel::DeliverEvent(kLogger, receiver, event, [&] { return QApplication::notify(receiver, event); });
-}
-
-Qarvel::ISkinPlugin* FindPlugin(const QString& key, const QString& folder)
-{
-    if (key.isNull())
-        return nullptr;
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files, QDir::Unsorted)) {
-        QPluginLoader* loader = new QPluginLoader(QDir::cleanPath(folder + QLatin1Char('/') + name));
-        const bool wasLoaded = loader->isLoaded();
-        if (wasLoaded || loader->load()) {
-            QObject* instance = loader->instance();
-            Qarvel::ISkinPlugin* skin =
-                instance ? static_cast<Qarvel::ISkinPlugin*>(instance->qt_metacast(ISkinPlugin_iid)) : nullptr;
-            if (skin && skin->keys().contains(key))
-                return skin;   // stays loaded for the life of the process
-            if (!wasLoaded)
-                loader->unload();
-        }
-        delete loader;
-    }
-    return nullptr;
 }
 
 } // namespace Tovrel

@@ -10,10 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-namespace Qarvel {
-class ISkinPlugin;
-}
-
 namespace Tovrel {
 
 class CApplication : public QarvelGUIToolKit::CSingleApplication
@@ -27,14 +23,11 @@ public:
     // Runs once: after a failed start-up, or when the event loop ends.
     void UnInit();
     bool InstallTranslator();
-    bool CheckResolution() const;
     bool notify(QObject* receiver, QEvent* event) override;
 
     // The program's translated display name (the main window's title).
     static QString GetDisplayName();
 
-    // Screens whose right edges and bottom edges reach 1366 by 768 (by one screen or two).
-    static bool ScreensLargeEnough(const QList<QRect>& screens);
     // Breaks text into lines of about maxWidth pixels, between characters.
     static void WrapText(QString& text, const QFont& font, int maxWidth);
     // The translation files of a language below the program folder, without the client's
@@ -50,8 +43,5 @@ private:
 
     bool m_bUnInitDone = false;
 };
-
-// The skin plug-in of the folder whose keys hold key, or null.
-Qarvel::ISkinPlugin* FindPlugin(const QString& key, const QString& folder);
 
 } // namespace Tovrel

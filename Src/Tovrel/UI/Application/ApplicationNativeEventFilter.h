@@ -2,7 +2,7 @@
 // The player takes F1 and Escape as the client does: every press of the GUI thread becomes
 // a signal and reaches no widget, the release passes.
 
-#include "Qarvel/UI/Application/ApplicationNativeEventFilter.h"
+#include "Shell/ApplicationNativeEventFilter.h"
 
 namespace Tovrel {
 

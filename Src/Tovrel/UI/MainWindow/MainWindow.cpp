@@ -12,7 +12,7 @@
 #include "Tovrel/UI/MainWindow/WindowTitle.h"
 #include "Tovrel/UI/Application/ApplicationNativeEventFilter.h"
 
-#include "MapPanel/MapEventMrg.h"
+#include "MapView/MapEventMrg.h"
 #include "base/Log.h"
 #include "toolkit/Core/PathUtil.h"
 #include "toolkit/Core/ScreenUtil.h"

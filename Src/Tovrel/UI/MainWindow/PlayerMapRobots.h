@@ -4,7 +4,7 @@
 // pick up and set down, and the selected robot with its path. GUI thread only, like the map
 // library, which it reaches through the map panel's call table.
 
-#include "MapPanel/MapLibCalls.h"
+#include "MapView/MapLibCalls.h"
 #include "Tovrel/Controller/ElementControl.h"
 #include "Tovrel/Public/robot/robot_records.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The player's map host widget: the map panel's host, under the player's object name.
 
-#include "MapPanel/MapWidget.h"
+#include "MapView/MapWidget.h"
 
 namespace Tovrel {
 

@@ -1,19 +1,17 @@
 #pragma once
-// The process-wide store of robot records, keyed by robot id. Records are reached only
-// through visitors that run under the robot's stripe: callables taking a robot_unit& and
-// returning int (see RobotVisitors.h). Visitors must not call back into the store.
+// The process-wide store of robot records, keyed by robot id (the shared store template).
+// Records are reached only through visitors that run under the robot's stripe: callables
+// taking a robot_unit& and returning int (see RobotVisitors.h). Visitors must not call back
+// into the store.
 
 #include "robot/robot_hash/XovRobot.h"
-#include "robot/robot_hash/hash_table.h"
+
+#include "RobotStore/RobotStore.h"
 
 #include <memory>
 #include <type_traits>
 
-struct robot_unit : hash_entry
-{
-    int iRobotId = 0;
-    std::shared_ptr<CXovRobot> robot;
-};
+using robot_unit = CRobotUnit<CXovRobot>;
 
 class CRobotHash
 {
@@ -48,19 +46,7 @@ public:
     void do_something_to_all(Visitor visitor);
 
 private:
-    template <class Visitor>
-    static int CallVisitor(hash_entry* entry, void* visitor)
-    {
-        return (*static_cast<Visitor*>(visitor))(*static_cast<robot_unit*>(entry));
-    }
-    template <class Visitor>
-    static void* AsContext(Visitor& visitor)
-    {
-        return const_cast<void*>(static_cast<const void*>(&visitor));
-    }
-    bool VisitExisting(int id, hash_visit_fn call, void* visitor, int* result);
-
-    hash_table m_table;
+    CRobotStore<CXovRobot> m_store;
 };
 
 template <class Visitor>
@@ -68,9 +54,8 @@ int CRobotHash::do_something_to_one(int id, Visitor&& visitor)
 {
     if (id < 1)
         return -1;
-    using V = std::remove_reference_t<Visitor>;
     int result = -1;
-    if (VisitExisting(id, &CallVisitor<V>, AsContext(visitor), &result))
+    if (m_store.Visit(id, visitor, &result))
         return result;
     auto robot = std::make_shared<CXovRobot>();
     robot->iRobotId = id;
@@ -78,16 +63,15 @@ int CRobotHash::do_something_to_one(int id, Visitor&& visitor)
     // Another thread may have stored its own record first, or removed ours: the visit
     // uses whatever is stored now.
     result = -1;
-    VisitExisting(id, &CallVisitor<V>, AsContext(visitor), &result);
+    m_store.Visit(id, visitor, &result);
     return result;
 }
 
 template <class Visitor>
 int CRobotHash::do_something_if_exist(int id, Visitor&& visitor)
 {
-    using V = std::remove_reference_t<Visitor>;
     int result = -1;
-    VisitExisting(id, &CallVisitor<V>, AsContext(visitor), &result);
+    m_store.Visit(id, visitor, &result);
     return result;
 }
 
@@ -96,20 +80,19 @@ bool CRobotHash::do_something_if_admitted(int id, Admit&& admit, Visitor&& visit
 {
     if (id < 1)
         return false;
-    using V = std::remove_reference_t<Visitor>;
     int result = -1;
-    if (VisitExisting(id, &CallVisitor<V>, AsContext(visitor), &result))
+    if (m_store.Visit(id, visitor, &result))
         return true;
     if (!admit())
         return false;
     auto robot = std::make_shared<CXovRobot>();
     robot->iRobotId = id;
     AddRobot(robot);
-    return VisitExisting(id, &CallVisitor<V>, AsContext(visitor), &result);
+    return m_store.Visit(id, visitor, &result);
 }
 
 template <class Visitor>
 void CRobotHash::do_something_to_all(Visitor visitor)
 {
-    m_table.Walk(&CallVisitor<Visitor>, &visitor);
+    m_store.Walk(visitor);
 }

@@ -1,12 +1,12 @@
 #include "ControlCenter/Camera/CameraEditPage.h"
-#include "Monitor/MonitorCommon/MapEventParam.h"
+#include "MapView/MapEventParam.h"
 
 #include "ControlCenter/Camera/CameraFolder.h"
 #include "ControlCenter/Camera/CameraMark.h"
 #include "ControlCenter/Camera/CameraShowWidget.h"
 #include "ControlCenter/Camera/RealPlayWidget.h"
 #include "MapPanel/MapEditModeWidget.h"
-#include "MapPanel/MapLibCalls.h"
+#include "MapView/MapLibCalls.h"
 
 #include "BasicParamManage/MapFileName.h"
 #include "ElementManage/MapInfoMgr.h"

@@ -1,6 +1,6 @@
 #include "ControlCenter/Camera/CameraMark.h"
 
-#include "MapPanel/MapLibCalls.h"
+#include "MapView/MapLibCalls.h"
 
 #include "ElementManage/MapInfoMgr.h"
 

@@ -14,7 +14,7 @@
 #include "LoginManage/LoginManage.h"
 #include "web/WebServerCall.h"
 #include "MapPanel/MapEditModeWidget.h"
-#include "MapPanel/MapLibCalls.h"
+#include "MapView/MapLibCalls.h"
 #include "zor/ZorFactory.h"
 #include "zor/ZorObject.h"
 

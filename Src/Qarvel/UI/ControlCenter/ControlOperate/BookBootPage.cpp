@@ -5,7 +5,7 @@
 #include "Controller/ElementControl.h"
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
-#include "MapPanel/MapLibCalls.h"
+#include "MapView/MapLibCalls.h"
 #include "zor/ZorFactory.h"
 #include "zor/ZorObject.h"
 

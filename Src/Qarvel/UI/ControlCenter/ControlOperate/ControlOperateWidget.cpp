@@ -5,8 +5,8 @@
 #include "Controller/SignalControlMrg.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "MapPanel/MapEditModeWidget.h"
-#include "MapPanel/MapEventMrg.h"
-#include "MapPanel/MapLibCalls.h"
+#include "MapView/MapEventMrg.h"
+#include "MapView/MapLibCalls.h"
 
 #include "toolkit/Button/SwitchButton.h"
 #include "toolkit/Dialog/WarnDialog.h"

@@ -5,7 +5,7 @@
 #include "BasicParamManage/XmlParamOperate.h"
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
-#include "MapPanel/MapLibCalls.h"
+#include "MapView/MapLibCalls.h"
 
 #include "toolkit/Scroll/TableWidget.h"
 

@@ -1,5 +1,5 @@
 #include "Monitor/ChargingPileList/ChargingPileListWidget.h"
-#include "Monitor/MonitorCommon/MapEventParam.h"
+#include "MapView/MapEventParam.h"
 
 #include "Monitor/ChargingPileList/ChargingPileUnfoldWidget.h"
 #include "Monitor/MonitorCommon/CommonListWidget.h"
@@ -9,8 +9,8 @@
 
 #include "ElementControl.h"
 #include "ElementManage/ElementManage.h"
-#include "MapPanel/MapEventMrg.h"
-#include "MapPanel/MapLibCalls.h"
+#include "MapView/MapEventMrg.h"
+#include "MapView/MapLibCalls.h"
 #include "SignalControlMrg.h"
 #include "BasicParamManage/ClientPoint.h"
 #include "zor/ZorFactory.h"

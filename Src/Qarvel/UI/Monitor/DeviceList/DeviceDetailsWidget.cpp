@@ -2,7 +2,7 @@
 
 #include "AlarmCenter/AlarmTips.h"
 #include "Common/LabelCopyWidget.h"
-#include "MapPanel/MapEventMrg.h"
+#include "MapView/MapEventMrg.h"
 #include "Monitor/DeviceList/DeviceExcludeWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
 #include "Monitor/MonitorCommon/DetailsWidget.h"

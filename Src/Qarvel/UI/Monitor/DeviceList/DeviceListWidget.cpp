@@ -1,7 +1,8 @@
 #include "Monitor/DeviceList/DeviceListWidget.h"
 
 #include "ElementControl.h"
-#include "MapPanel/MapEventMrg.h"
+#include "MapView/MapEventMrg.h"
+#include "MapPanel/SelectRobotOnMap.h"
 #include "Monitor/DeviceList/DeviceUnfoldWidget.h"
 #include "Monitor/MonitorCommon/CommonListWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
@@ -422,8 +423,7 @@ void CDeviceListWidget::OnSelectedItem(QTableWidgetItem* item)
     ToggleUnfold(item);
     const int row = m_pListWidget->row(item);
     const int id = row >= 0 ? RobotIdOfRow(row) : -1;
-    if (CMapEventMrg* events = CMapEventMrg::Instance())
-        events->SelectMapEle(id, true, true);
+    SelectRobotOnMap(id);
 }
 
 void CDeviceListWidget::OnMapEvent(const quint32 uType, const quintptr wParam, const qintptr lParam)

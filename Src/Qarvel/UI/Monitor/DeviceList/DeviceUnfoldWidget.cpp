@@ -1,6 +1,6 @@
 #include "Monitor/DeviceList/DeviceUnfoldWidget.h"
 
-#include "MapPanel/MapEventMrg.h"
+#include "MapView/MapEventMrg.h"
 #include "Monitor/DeviceList/DeviceDetailsWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
 #include "Monitor/MonitorCommon/UnfoldCardForm.h"

@@ -1,11 +1,12 @@
 #include "Monitor/KeyPointList/KeyPointListWidget.h"
 
 #include "ElementControl.h"
-#include "MapPanel/MapEventMrg.h"
-#include "MapPanel/MapLibCalls.h"
+#include "MapView/MapEventMrg.h"
+#include "MapPanel/SelectRobotOnMap.h"
+#include "MapView/MapLibCalls.h"
 #include "Monitor/MonitorCommon/CommonListWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
-#include "Monitor/MonitorCommon/MapEventParam.h"
+#include "MapView/MapEventParam.h"
 #include "Monitor/MonitorCommon/NumberSortItem.h"
 #include "Monitor/WorkbenchList/WorkbenchHeadWidget.h"
 #include "SignalControlMrg.h"
@@ -227,8 +228,7 @@ void CKeyPointListWidget::OnSelectedItem(QTableWidgetItem* item)
     ToggleUnfold(item);
     const int robotId = RobotIdOfRow(item->row());
     if (robotId > 0) {
-        if (CMapEventMrg* events = CMapEventMrg::Instance())
-            events->SelectMapEle(robotId, true, true);
+        SelectRobotOnMap(robotId);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
 
-#include "Application/Application.h"
 #include "Monitor/ChargingPileList/ChargingPileDetailsWidget.h"
 #include "Monitor/DeviceList/DeviceDetailsWidget.h"
 #include "Monitor/DeviceList/DeviceExcludeWidget.h"
@@ -8,6 +7,7 @@
 #include "base/Log.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -32,10 +32,18 @@ CDetailsDialogMgr::~CDetailsDialogMgr()
     delete m_pControlMsg;
 }
 
+namespace {
+QPointer<QWidget> g_mainWindow;
+} // namespace
+
 QWidget* CDetailsDialogMgr::MainWindow()
 {
-    CApplication* application = CApplication::Instance();
-    return application ? application->GetMainWindow() : nullptr;
+    return g_mainWindow;
+}
+
+void CDetailsDialogMgr::SetMainWindow(QWidget* window)
+{
+    g_mainWindow = window;
 }
 
 void CDetailsDialogMgr::SetPosition(const QPoint& pt)

@@ -60,9 +60,10 @@ public:
     void SetWorkbenchDetailsDialog(Maker make, std::function<void(QWidget*, int iType, int iX, int iY)> fill);
     void SetTaskResendDialog(Maker make, std::function<void(QWidget*, QString strTaskId)> fill);
 
-    // The main window of the client program; null until it exists (and in programs that
-    // have none).
+    // The main window of the client program; null until it tells of itself (and in programs
+    // that have none).
     static QWidget* MainWindow();
+    static void SetMainWindow(QWidget* window);
 
 private:
     CDetailsDialogMgr();

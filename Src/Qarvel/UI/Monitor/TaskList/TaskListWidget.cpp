@@ -1,7 +1,8 @@
 #include "Monitor/TaskList/TaskListWidget.h"
 
 #include "Common/LabelCopyWidget.h"
-#include "MapPanel/MapEventMrg.h"
+#include "MapView/MapEventMrg.h"
+#include "MapPanel/SelectRobotOnMap.h"
 #include "Monitor/MonitorCommon/CommonListWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
 #include "Monitor/MonitorCommon/HeadWidget.h"
@@ -302,8 +303,7 @@ void CTaskListWidget::OnSelectedItem(QTableWidgetItem* item)
     const int robotId = RobotOfCell(m_pListWidget->item(item->row(), ColDeviceNo));
     if (robotId > 0) {
         emit SignalRobtoInfo(robotId);
-        if (CMapEventMrg* events = CMapEventMrg::Instance())
-            events->SelectMapEle(robotId, true, true);
+        SelectRobotOnMap(robotId);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "Monitor/TaskList/TaskResendWidget.h"
 
-#include "MapPanel/MapEventMrg.h"
+#include "MapView/MapEventMrg.h"
 #include "Monitor/DeviceList/DeviceDetailsWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
 #include "TaskControl/TaskControl.h"

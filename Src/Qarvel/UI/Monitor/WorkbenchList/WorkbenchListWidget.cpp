@@ -1,11 +1,12 @@
 #include "Monitor/WorkbenchList/WorkbenchListWidget.h"
 
 #include "Controller/TaskControl/TaskControl.h"
-#include "MapPanel/MapEventMrg.h"
-#include "MapPanel/MapLibCalls.h"
+#include "MapView/MapEventMrg.h"
+#include "MapPanel/SelectRobotOnMap.h"
+#include "MapView/MapLibCalls.h"
 #include "Monitor/MonitorCommon/CommonListWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
-#include "Monitor/MonitorCommon/MapEventParam.h"
+#include "MapView/MapEventParam.h"
 #include "Monitor/MonitorCommon/NumberSortItem.h"
 #include "Monitor/WorkbenchList/WorkbenchHeadWidget.h"
 #include "SignalControlMrg.h"
@@ -287,8 +288,7 @@ void CWorkbenchListWidget::OnSelectedItem(QTableWidgetItem* item)
     if (QTableWidgetItem* itemRobot = m_pListWidget->item(item->row(), ColRobot))
         robotId = itemRobot->text().toInt(&ok);
     if (ok && robotId > 0) {
-        CMapEventMrg* events = CMapEventMrg::Instance();
-        if (events && events->SelectMapEle(robotId, true, true))
+        if (SelectRobotOnMap(robotId))
             return;
     }
     MarkChosenPoint(true);

@@ -4,7 +4,7 @@
 // program takes the managers' and controllers' singletons (Program); tests hand in their
 // own functions. A function left empty answers "nothing".
 
-#include "ElementManage/MapConfigInfo.h"
+#include "MapView/MapConfigInfo.h"
 
 #include <QString>
 

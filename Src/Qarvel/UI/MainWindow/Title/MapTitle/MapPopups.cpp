@@ -1,6 +1,6 @@
 #include "MainWindow/Title/MapTitle/MapPopups.h"
 
-#include "MapPanel/MapLibCalls.h"
+#include "MapView/MapLibCalls.h"
 #include "SignalControlMrg.h"
 
 #include "BasicParamManage/ParamSetupInfo.h"

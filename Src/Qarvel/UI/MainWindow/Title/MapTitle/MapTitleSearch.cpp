@@ -2,10 +2,10 @@
 #include "MainWindow/Title/MapTitle/MapTitleWidget.h"
 
 #include "MainWindow/Title/MapTitle/MapPopups.h"
-#include "MapPanel/MapEventMrg.h"
-#include "MapPanel/MapLibCalls.h"
+#include "MapView/MapEventMrg.h"
+#include "MapView/MapLibCalls.h"
+#include "MapPanel/SelectRobotOnMap.h"
 
-#include "Application/Application.h"
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
 
@@ -101,10 +101,7 @@ void CMapTitleWidget::BuildSearch()
 
 QWidget* CMapTitleWidget::PopupParent() const
 {
-    if (auto* app = qobject_cast<CApplication*>(QCoreApplication::instance()))
-        if (QWidget* main = app->GetMainWindow())
-            return main;
-    return nullptr;
+    return m_pPopupParent;
 }
 
 void CMapTitleWidget::OnMapSearchSelect(int type)
@@ -262,9 +259,8 @@ int CMapTitleWidget::MapChoiceOf(const std::string& mapCode) const
 bool CMapTitleWidget::SearchRobot(const QString& text, const std::string& mapCode)
 {
     const int id = text.toInt();
-    CMapEventMrg* events = CMapEventMrg::Instance();
     if (CElementManage::Instance().GetRobotMapEle(id) != -1) {
-        if (events && events->SelectMapEle(id, true, true))
+        if (SelectRobotOnMap(id))
             emit SignalCurrentRobotId(id);
         emit SignalSearchParam(0, text);
         return true;
@@ -281,8 +277,7 @@ bool CMapTitleWidget::SearchRobot(const QString& text, const std::string& mapCod
         return true;
     emit m_pComboBoxMap->activated(index);
     SelectAfterSwitch([this, id] {
-        CMapEventMrg* relay = CMapEventMrg::Instance();
-        if (!relay || !relay->SelectMapEle(id, true, true))
+        if (!SelectRobotOnMap(id))
             return false;
         emit SignalCurrentRobotId(id);
         return true;
@@ -300,8 +295,7 @@ bool CMapTitleWidget::SearchPod(const QString& text, const std::string& mapCode)
             CWarnDialog::ShowPromptInfo(tr("pod is not exsist."), QString(), this);
             return true;
         }
-        CMapEventMrg* events = CMapEventMrg::Instance();
-        if (events && events->SelectMapEle(robotId, true, true))
+        if (SelectRobotOnMap(robotId))
             emit SignalCurrentRobotId(robotId);
         emit SignalSearchParam(1, text);
         return true;

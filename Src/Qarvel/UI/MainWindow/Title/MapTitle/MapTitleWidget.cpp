@@ -1,7 +1,8 @@
 #include "MainWindow/Title/MapTitle/MapTitleWidget.h"
 
-#include "MapPanel/MapEventMrg.h"
-#include "MapPanel/MapLibCalls.h"
+#include "MapView/MapEventMrg.h"
+#include "MapView/MapLibCalls.h"
+#include "MapPanel/SelectRobotOnMap.h"
 
 #include "DisplayBoardControl.h"
 #include "ElementControl.h"
@@ -432,8 +433,7 @@ void CMapTitleWidget::OnMapEvent(const quint32 uType, const quintptr wParam, con
     if (uType == WM_EMAP_ELEMENT_CLICKED) {
         m_iSelEleIndex = static_cast<int>(wParam);
         m_iSelRobotId = static_cast<int>(lParam);
-        if (CMapEventMrg* events = CMapEventMrg::Instance())
-            events->SelectMapEle(m_iSelRobotId, true, false);
+        SelectRobotOnMap(m_iSelRobotId, true, false);
         MapLib().SetMapEleTrack(m_iSelEleIndex, nullptr, nullptr, 0, false);
         MapLib().ClearMapBlckCoor(0);
         MapLib().ClearMapBlckCoor(2);

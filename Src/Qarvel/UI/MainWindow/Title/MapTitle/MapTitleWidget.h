@@ -10,8 +10,9 @@
 // GUI thread only; only the preparation of a switch runs on a pool thread, and it touches
 // nothing of the bar.
 
-#include "ElementManage/MapConfigInfo.h"
+#include "MapView/MapConfigInfo.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -66,6 +67,9 @@ public:
     QarvelGUIToolKit::CoordinateEdit* CoordinateInput() const { return m_pCoordinateEdit; }
     CMapSearchWidget* SearchChooser() const { return m_pSearchWidget; }
     CMapOptionWidget* OptionPopup() const { return m_pOptionWidget; }
+    // The program's main window, which the search and option popups lie over; until it is
+    // told, the option popup waits for its first click.
+    void SetPopupParent(QWidget* parent) { m_pPopupParent = parent; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -146,6 +150,7 @@ private:
     QarvelGUIToolKit::CoordinateEdit* m_pCoordinateEdit = nullptr;
     CMapSearchWidget* m_pSearchWidget = nullptr;
     CMapOptionWidget* m_pOptionWidget = nullptr;
+    QPointer<QWidget> m_pPopupParent;
     QTimer* m_pPopupTimer = nullptr;
     QTimer* m_pSelectTimer = nullptr;
     std::function<bool()> m_selectAfterSwitch;

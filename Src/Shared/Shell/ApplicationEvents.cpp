@@ -1,4 +1,4 @@
-#include "Application/ApplicationEvents.h"
+#include "Shell/ApplicationEvents.h"
 
 #include "base/Log.h"
 

@@ -1,4 +1,4 @@
-#include "Application/LostDisplayGuard.h"
+#include "Shell/LostDisplayGuard.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "Application/ScreenshotTimer.h"
+#include "Shell/ScreenshotTimer.h"
 
 #include <QApplication>
 #include <QBackingStore>

@@ -1,7 +1,7 @@
-#include "MapPanel/MapWidget.h"
+#include "MapView/MapWidget.h"
 
-#include "MapPanel/MapEventMrg.h"
-#include "MapPanel/MapLibCalls.h"
+#include "MapView/MapEventMrg.h"
+#include "MapView/MapLibCalls.h"
 
 #include "toolkit/Core/MapTranslation.h"
 

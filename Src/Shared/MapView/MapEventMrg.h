@@ -1,7 +1,8 @@
 #pragma once
 // The one relay of map events: it re-emits the map host widget's SignalMapEvent, so that
 // any window can follow clicks on the map without knowing the host widget, and selects a
-// robot's element on the map for the lists and dialogs (SelectMapEle).
+// robot's element on the map for the lists and dialogs (SelectMapEle). The caller looks the
+// element up in its own store: the relay knows no program's robots.
 //
 // Reached through CObjectSingleton<CMapEventMrg>::Instance(); GUI thread only.
 
@@ -21,8 +22,8 @@ public:
 
     // Selects the robot's element on the map (centring the view on it when bCenter is set)
     // and announces the robot with SignalSelectMapEle. False, and nothing emitted, when the
-    // robot has no element or the map library refused the selection.
-    bool SelectMapEle(int iRobotId, bool bSelect, bool bCenter);
+    // robot has no element (element 0 or less) or the map library refused the selection.
+    bool SelectMapEle(int iRobotId, int element, bool bSelect, bool bCenter);
 
 signals:
     // The message number and its two parameters as the map library posted them; wParam is

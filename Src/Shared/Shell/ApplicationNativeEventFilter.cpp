@@ -1,4 +1,4 @@
-#include "Application/ApplicationNativeEventFilter.h"
+#include "Shell/ApplicationNativeEventFilter.h"
 
 #include <QKeyEvent>
 

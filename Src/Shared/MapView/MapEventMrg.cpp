@@ -1,8 +1,6 @@
-#include "MapPanel/MapEventMrg.h"
+#include "MapView/MapEventMrg.h"
 
-#include "MapPanel/MapLibCalls.h"
-
-#include "ElementManage/ElementManage.h"
+#include "MapView/MapLibCalls.h"
 
 namespace Qarvel {
 
@@ -25,10 +23,9 @@ CMapEventMrg::CMapEventMrg(QObject* parent) : QObject(parent) {}
 
 CMapEventMrg::~CMapEventMrg() = default;
 
-bool CMapEventMrg::SelectMapEle(int iRobotId, bool bSelect, bool bCenter)
+bool CMapEventMrg::SelectMapEle(int iRobotId, int element, bool bSelect, bool bCenter)
 {
     // Element indexes start at 1; the map bar stores nothing else.
-    const int element = CElementManage::Instance().GetRobotMapEle(iRobotId);
     if (element <= 0)
         return false;
     if (MapLib().SelectMapEle(element, bSelect, bCenter) != 0)

@@ -1,0 +1,1 @@
+qarvel_add_bench(krt_timer krt)
