@@ -10,7 +10,7 @@
 #include "maplib/MapGrid.h"
 #include "maplib/MapObjectList.h"
 #include "maplib/MapPointerState.h"
-#include "maplib/MapRenderCache.h"
+#include "maplib/MapRenderer.h"
 #include "maplib/MapTextTool.h"
 #include "maplib/MapViewState.h"
 #include "maplib/MapMath.h"
@@ -197,16 +197,16 @@ public:
     // Draws one frame into an image of the widget's size (tests, screenshots, benchmarks).
     long RenderTo(QImage& image);
     void DiscardDeviceResources();
-    CDrawD2D* Draw() const { return m_pDraw.get(); }
+    CDrawD2D* Draw() const { return m_renderer.Draw(); }
     // How the frames so far took their cells: the kept layer drawn whole, brought up to date
     // in part, or used as it was.
-    quint64 CellLayerRebuilds() const { return m_cellLayer.rebuilds; }
-    quint64 CellLayerUpdates() const { return m_cellLayer.updates; }
-    quint64 CellLayerReuses() const { return m_cellLayer.reuses; }
-    quint64 CellLayerUnkept() const { return m_cellLayer.unkept; }
+    quint64 CellLayerRebuilds() const { return m_renderer.CellLayerRebuilds(); }
+    quint64 CellLayerUpdates() const { return m_renderer.CellLayerUpdates(); }
+    quint64 CellLayerReuses() const { return m_renderer.CellLayerReuses(); }
+    quint64 CellLayerUnkept() const { return m_renderer.CellLayerUnkept(); }
     // Frames whose bands and cells were put down as one kept picture.
-    quint64 KeptBackdropFrames() const { return m_backdrop.frames; }
-    CDrawImage* ImageCache() const { return m_pImageCache.get(); }
+    quint64 KeptBackdropFrames() const { return m_renderer.KeptBackdropFrames(); }
+    CDrawImage* ImageCache() const { return m_renderer.Pictures(); }
     CEmapImage* ViewFrame() const { return m_view.Frame(); }
 
     // What the control holds, for the library's windows, the exports and tests. Setters and
@@ -342,66 +342,21 @@ private:
     bool AreaContains(const std::vector<QPoint>& vertices, const QPoint& p);
     QPoint LockToAxis(const QPoint& vertex, const QPoint& to) const;
 
-    // Paint frame and layers.
-    long PrepareTarget();
-    void DrawText(const std::wstring& text, float size, float width, float height, const std::wstring& family);
-    void DrawBands();
-    void DrawTrafficBlock();
-    void DrawShelfLabels();
-    void DrawCompass(const CMapRect& client);
-    void DrawRubberBand();
-    void DrawTextBox();
-    void DrawBackAreas();
-    void DrawTextObjects();
-    void DrawCells();
-    // A frame whose cells are the kept layer as it is, with nothing between the bands and the
-    // cells, puts down the bands and the layer as one kept picture; false when it cannot.
-    bool DrawKeptBackdrop();
-    bool BackdropKeepable() const;
-    // Every cell, or with `only` just the cells whose drawing reaches that area (the caller
-    // keeps only what lands in it). With `kept`, notes the colour each drawn cell leaves set.
-    void DrawCellsDirect(const QRegion* only = nullptr, CMapCellLayer* kept = nullptr);
-    void DrawCell(int index, const EMapCell& cell, const CMapRect& r);
-    // The square a cell's symbol is drawn into, and the symbol alone (false: too small for
-    // anything, marks included).
-    static CMapRect CellSquare(const CMapRect& r);
-    bool DrawCellBody(const EMapCell& cell, const CMapRect& s);
-    // The kept layer takes cells that carry no marks from a tile per look, drawn once per
-    // view scale; false when the cell must be drawn shape by shape.
-    // With `layer`, notes there the colour the cell leaves set.
-    bool CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CMapCellLayer* layer);
-    bool DrawCellsOntoTarget();
-    quint64 CellTilesDrawn() const { return m_cellTiles.drawn; }
-    bool CellLayerViewCurrent() const;
-    bool CellLayerLookCurrent() const;
-    bool CellLayerShifted(QPoint& by) const;
-    void ScrollCellLayer(const QPoint& by);
-    QRegion CellBandsAcross(const QRect& area, const QPoint& shift) const;
-    void ChangedCells(std::vector<int>& changed) const;
-    QRegion ChangedArea(const std::vector<int>& changed) const;
-    QRect CellReach(const CMapRect& r) const;
+    // The frame onto the window, or onto `image` when one is given.
+    long DrawFrameOn(QImage* image);
+    CMapFrameModes FrameModes() const;
     CMapRect CellRectOf(const EMapCell& cell) const;
-    void KeepCellLayerState();
-    void KeepCellLayerColour();
-    void DrawCellPainter(const EMapCell& cell, const CMapRect& s);
-    void DrawCellMarks(int index, const EMapCell& cell, const CMapRect& r, const CMapRect& s);
-    void DrawPosDetails();
-    void DrawBlockPoints();
-    void DrawAreaBlocks();
-    void DrawElements();
-    void DrawTopology();
     QPointF MmToScreenF(const QPoint& mm) const;
 
     // Every element is placed for this drawn rectangle or not yet at all (empty: not known).
     CMapRect m_rcElementsPlaced;
 
-    std::unique_ptr<CDrawD2D> m_pDraw;
-    std::unique_ptr<CDrawImage> m_pImageCache;
     std::unique_ptr<QImage> m_backImage;  // the loaded map's picture, owned here
-    QImage* m_pRenderImage = nullptr;
-    CMapCellLayer m_cellLayer;
-    CMapBackdrop m_backdrop;
-    CMapCellTiles m_cellTiles;
+    // Reads the parts above; the drawn objects the parts own draw on its surface.
+    CMapRenderer m_renderer{CMapRenderModel{m_grid, m_elements, m_objects, m_view, m_pointer, m_textTool,
+                                            m_vecBackAreas, m_areaDrawing, m_mapTextObjects, m_mapCellContent,
+                                            m_mapPointInfo, m_vecBlockPoints, m_mapAreaBlocks, m_trpAreaBlock,
+                                            m_ptSelArea}};
     QTimer m_timer;
     bool m_bChanged = true;
     quint64 m_nPaints = 0;

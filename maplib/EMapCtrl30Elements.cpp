@@ -23,8 +23,8 @@ bool CEMapCtrl30::AddMapEle(int hostId, const std::wstring& text1, const std::ws
     if (m_elements.Contains(key))
         return true;
     auto made = std::make_unique<CEMapElement>();
-    made->SetImageCache(m_pImageCache.get());
-    if (!m_pDraw || !made->Init(text1, text2, picture, m_pDraw.get(), key))
+    made->SetImageCache(m_renderer.Pictures());
+    if (!made->Init(text1, text2, picture, m_renderer.Draw(), key))
         return false;
     CEMapElement* element = m_elements.Add(key, std::move(made));
     element->SetMapRect(m_view.MapRect());

@@ -92,14 +92,14 @@ bool CEMapCtrl30::CellAt(const QPoint& p, int& column, int& row) const
 
 bool CEMapCtrl30::AreaContains(const std::vector<QPoint>& vertices, const QPoint& p)
 {
-    if (vertices.empty() || vertices.size() > 1000 || !m_pDraw)
+    if (vertices.empty() || vertices.size() > 1000)
         return false;
     QVector<QPointF> points;
     points.reserve(static_cast<int>(vertices.size()));
     for (const QPoint& v : vertices)
         points << MmToScreenF(v);
-    const QPainterPath& path = m_pDraw->BuildPolygon(points.constData(), points.size());
-    return m_pDraw->GeometryContainsPoint(path, QTransform(), QPointF(p));
+    const QPainterPath& path = m_renderer.Draw()->BuildPolygon(points.constData(), points.size());
+    return m_renderer.Draw()->GeometryContainsPoint(path, QTransform(), QPointF(p));
 }
 
 // The new vertex keeps the earlier one's y when it moved more across than up or down, else its x.
@@ -276,7 +276,7 @@ void CEMapCtrl30::OnTextToolPress(const QPoint& p)
         return;
     }
     if (m_textTool.Word() == nullptr) {
-        auto word = std::make_unique<CDrawWordObject>(m_pDraw.get());
+        auto word = std::make_unique<CDrawWordObject>(m_renderer.Draw());
         word->SetDrawnRect(box.left, box.top, box.right, box.bottom);
         const QPoint a = ScreenToMm(box.left, box.top), b = ScreenToMm(box.right, box.bottom);
         word->SetCorners(a.x(), a.y(), b.x(), b.y());
@@ -479,7 +479,7 @@ void CEMapCtrl30::mouseDoubleClickEvent(QMouseEvent* e)
     }
     const QPoint p = e->pos();
     m_pointer.ResetDrag(p);
-    const bool simple = m_pImageCache && m_pImageCache->m_bSimple;
+    const bool simple = m_renderer.Pictures()->m_bSimple;
     if (m_nMapMode != 0 && !simple)
         return;
     if (m_bMapLoaded)

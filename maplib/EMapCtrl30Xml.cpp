@@ -99,7 +99,7 @@ int CEMapCtrl30::SetMapCfg(const char* text, int unitWidth, int unitHeight)
     points.reserve(doc.points.size());
     m_objects.Reserve(doc.points.size() + doc.lines.size());
     for (MapXml::TopoPoint& rec : doc.points) {
-        auto made = std::make_unique<CDrawPoint>(m_pDraw.get(), m_pImageCache.get());
+        auto made = std::make_unique<CDrawPoint>(m_renderer.Draw(), m_renderer.Pictures());
         CDrawPoint* point = made.get();
         point->Record() = std::move(rec);
         point->SetMapType(m_nPlatformType, m_nOperMode);
@@ -112,7 +112,7 @@ int CEMapCtrl30::SetMapCfg(const char* text, int unitWidth, int unitHeight)
         m_objects.Add(std::move(made));
     }
     for (const MapXml::TopoLine& rec : doc.lines) {
-        auto line = std::make_unique<CDrawLine>(m_pDraw.get());
+        auto line = std::make_unique<CDrawLine>(m_renderer.Draw());
         line->SetPoints(points[rec.start], points[rec.end]);
         line->Attrs() = rec.attrs;
         line->SetMapType(m_nPlatformType, m_nOperMode);
@@ -244,7 +244,7 @@ int CEMapCtrl30::SetMapRetCfg(const char* text)
         m_vecBackAreas.push_back(std::move(area));
     }
     for (const MapXml::BackText& t : texts) {
-        auto word = std::make_unique<CDrawWordObject>(m_pDraw.get());
+        auto word = std::make_unique<CDrawWordObject>(m_renderer.Draw());
         word->SetFontName(Base::AnsiToUnicode(t.font));
         word->SetColor(t.r, t.g, t.b, t.a);
         word->SetFontSize(t.size);
