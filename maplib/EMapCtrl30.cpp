@@ -32,7 +32,7 @@ const CellTypeKey kCellTypeKeys[] = {
 } // namespace
 
 CEMapCtrl30::CEMapCtrl30(QWidget* parent)
-    : QWidget(parent), m_pCrossInfo(std::make_unique<EMapCrossInfo>())
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("EMapCtrl30"));
     setWindowTitle(QStringLiteral("EMapCtrl30"));
@@ -67,20 +67,22 @@ void CEMapCtrl30::SetMessageTargets(QObject* dialog, QObject* host, QObject* ove
 
 void CEMapCtrl30::FillCellTypeNames()
 {
-    m_mapCellTypeName.clear();
+    std::map<int, EMapCellTypeName>& names = m_cellContent.EditTypeNames();
+    names.clear();
     for (const CellTypeKey& entry : kCellTypeKeys)
-        m_mapCellTypeName[entry.code] = EMapCellTypeName{entry.code, EMapTr(entry.key)};
+        names[entry.code] = EMapCellTypeName{entry.code, EMapTr(entry.key)};
 }
 
 void CEMapCtrl30::RefreshCellTypeNames(const std::map<int, std::string>& businessTypes)
 {
+    std::map<int, EMapCellTypeName>& names = m_cellContent.EditTypeNames();
     MarkChanged();
     FillCellTypeNames();
-    m_mapCellTypeName[29] = EMapCellTypeName{29, EMapTr("Hole")};
+    names[29] = EMapCellTypeName{29, EMapTr("Hole")};
     if (m_nPlatformType == 3)
-        m_mapCellTypeName[21] = EMapCellTypeName{21, EMapTr("Picking Orifice")};
+        names[21] = EMapCellTypeName{21, EMapTr("Picking Orifice")};
     for (const auto& entry : businessTypes)
-        m_mapCellTypeName[entry.first] = EMapCellTypeName{entry.first, entry.second};
+        names[entry.first] = EMapCellTypeName{entry.first, entry.second};
 }
 
 bool CEMapCtrl30::event(QEvent* e)
@@ -129,15 +131,13 @@ void CEMapCtrl30::Reset()
 void CEMapCtrl30::ClearContent()
 {
     MarkChanged();
-    m_vecSelObjects.clear();
-    m_pDragObject = nullptr;
+    m_selection.ClearObjects();
     m_objects.Clear();
-    m_mapAreaBlocks.clear();
-    m_vecBlockPoints.clear();
-    m_mapCellContent.clear();
-    m_mapCross.clear();
-    m_mapPointInfo.clear();
-    m_vecBackAreas.clear();
+    m_blocks.EditBlocks().clear();
+    m_blocks.EditPoints().clear();
+    m_cellContent.EditTexts().clear();
+    m_crossPoints.Clear();
+    m_areas.Clear();
     m_mapTextObjects.clear();
     DropTextInPlacement();
     m_elements.Select(nullptr);
@@ -158,13 +158,12 @@ void CEMapCtrl30::SetMapMode(int mode)
     MarkChanged();
     if (mode == 0 || mode == 1)
         m_renderer.Pictures()->m_bSimple = (mode == 1);
-    for (auto& entry : m_mapAreaBlocks)
+    for (auto& entry : m_blocks.EditBlocks())
         entry.second.bSelected = false;
     m_nMapMode = mode;
-    m_areaDrawing.points.clear();
-    m_vecAreaUndo.clear();
-    for (QPoint& p : m_ptSelArea)
-        p = QPoint();
+    m_areas.ClearDrawing();
+    m_areas.ForgetDrawn();
+    m_blocks.ClearSelectedCorners();
     m_pointer.ResetDrag();
     if (m_nMapType == 1) {
         EMapCell* cells = m_grid.EditCells();
@@ -185,10 +184,9 @@ void CEMapCtrl30::SetMapOperMode(int mode)
     MarkChanged();
     m_pointer.ResetDrag();
     m_nOperMode = mode;
-    m_areaDrawing.points.clear();
-    m_vecAreaUndo.clear();
-    for (QPoint& p : m_ptSelArea)
-        p = QPoint();
+    m_areas.ClearDrawing();
+    m_areas.ForgetDrawn();
+    m_blocks.ClearSelectedCorners();
 }
 
 bool CEMapCtrl30::GetMapRect(CMapRect& out) const

@@ -6,11 +6,17 @@
 
 #include "maplib/D2DRectTracker.h"
 #include "maplib/EMapRecords.h"
+#include "maplib/MapAreaBlocks.h"
+#include "maplib/MapAreas.h"
+#include "maplib/MapCellContent.h"
+#include "maplib/MapCrossPoints.h"
 #include "maplib/MapElementSet.h"
 #include "maplib/MapGrid.h"
 #include "maplib/MapObjectList.h"
 #include "maplib/MapPointerState.h"
+#include "maplib/MapQRCodes.h"
 #include "maplib/MapRenderer.h"
+#include "maplib/MapSelection.h"
 #include "maplib/MapTextTool.h"
 #include "maplib/MapViewState.h"
 #include "maplib/MapMath.h"
@@ -186,11 +192,11 @@ public:
     // What the text tool keeps between presses.
     bool TextToolArmed() const { return m_textTool.Armed(); }
     CDrawWordObject* TextInPlacement() const { return m_textTool.Word(); }
-    const EMapCrossInfo* CrossBuffer() const { return m_pCrossInfo.get(); }
+    const EMapCrossInfo* CrossBuffer() const { return &m_crossPoints.Picked(); }
     int SetTextInfo(const std::string& text);
-    const std::vector<int>& SelectedHosts() const { return m_vecSelRobots; }
-    const EMapBackObjAttr& BackObjectAttr() const { return m_backObjAttr; }
-    bool BackObjectSelected() const { return m_bBackObjSelected; }
+    const std::vector<int>& SelectedHosts() const { return m_selection.Hosts(); }
+    const EMapBackObjAttr& BackObjectAttr() const { return m_selection.BackAttr(); }
+    bool BackObjectSelected() const { return m_selection.BackSelected(); }
 
     // Painting.
     long DrawFrame();
@@ -245,22 +251,22 @@ public:
     void AddObject(std::unique_ptr<CDrawObject> object);
     const std::map<int, std::unique_ptr<CDrawWordObject>>& TextObjects() const { return m_mapTextObjects; }
     void AddTextObject(int id, std::unique_ptr<CDrawWordObject> text);
-    const std::vector<EMapArea>& BackAreas() const { return m_vecBackAreas; }
+    const std::vector<EMapArea>& BackAreas() const { return m_areas.All(); }
     std::vector<EMapArea>& EditBackAreas();
-    const EMapArea& AreaDrawing() const { return m_areaDrawing; }
-    const std::map<std::string, EMapArea>& AreaBlocks() const { return m_mapAreaBlocks; }
+    const EMapArea& AreaDrawing() const { return m_areas.Drawing(); }
+    const std::map<std::string, EMapArea>& AreaBlocks() const { return m_blocks.Blocks(); }
     EMapArea& EditAreaBlock(const std::string& key);
-    const std::map<int, MapCrossPoint>& Crosses() const { return m_mapCross; }
+    const std::map<int, MapCrossPoint>& Crosses() const { return m_crossPoints.Crosses(); }
     std::map<int, MapCrossPoint>& EditCrosses();
-    const std::map<int, MapCrossPoint>& PointInfo() const { return m_mapPointInfo; }
+    const std::map<int, MapCrossPoint>& PointInfo() const { return m_crossPoints.PointInfo(); }
     std::map<int, MapCrossPoint>& EditPointInfo();
-    const std::map<int, std::map<int, std::wstring>>& CellContent() const { return m_mapCellContent; }
+    const std::map<int, std::map<int, std::wstring>>& CellContent() const { return m_cellContent.Texts(); }
     std::map<int, std::map<int, std::wstring>>& EditCellContent();
-    const std::vector<QPoint>& BlockPoints() const { return m_vecBlockPoints; }
-    const std::map<int, EMapCellTypeName>& CellTypeNames() const { return m_mapCellTypeName; }
-    const std::string& MainQRCode() const { return m_strMainQRCode; }
+    const std::vector<QPoint>& BlockPoints() const { return m_blocks.Points(); }
+    const std::map<int, EMapCellTypeName>& CellTypeNames() const { return m_cellContent.TypeNames(); }
+    const std::string& MainQRCode() const { return m_qrCodes.Main(); }
     void SetMainQRCode(const std::string& code);
-    const std::vector<std::string>& QRCodes() const { return m_vecQRCodes; }
+    const std::vector<std::string>& QRCodes() const { return m_qrCodes.All(); }
     void SetSelectedHosts(std::vector<int> hosts);
     const std::string& TextInfo() const { return m_textTool.Text(); }
     // A rubber band dragged from one client point to another, as the mouse leaves it.
@@ -290,6 +296,12 @@ private:
     CMapViewState m_view{[this] { MarkChanged(); }};
     CMapPointerState m_pointer{[this] { MarkChanged(); }};
     CMapTextTool m_textTool{[this] { MarkChanged(); }};
+    CMapAreas m_areas{[this] { MarkChanged(); }};
+    CMapAreaBlocks m_blocks{[this] { MarkChanged(); }};
+    CMapCrossPoints m_crossPoints{[this] { MarkChanged(); }};
+    CMapCellContent m_cellContent{[this] { MarkChanged(); }};
+    CMapQRCodes m_qrCodes{[this] { MarkChanged(); }};
+    CMapSelection m_selection{[this] { MarkChanged(); }};
     // The rest of the model, the modes and the selections (objects they point to are owned
     // by the parts above).
     bool m_bMapLoaded = false;
@@ -303,26 +315,7 @@ private:
     int m_nMapType = 1;
     int m_nPlatformType = 0;
     int m_nClickedCell = -1;
-    std::vector<CDrawObject*> m_vecSelObjects;
-    CDrawObject* m_pDragObject = nullptr;
-    std::string m_strMainQRCode;
-    std::vector<std::string> m_vecQRCodes;
-    std::unique_ptr<EMapCrossInfo> m_pCrossInfo;
-    std::map<int, MapCrossPoint> m_mapCross;
-    std::map<int, MapCrossPoint> m_mapPointInfo;
-    std::map<int, EMapCellTypeName> m_mapCellTypeName;
-    std::vector<EMapArea> m_vecBackAreas;
-    std::vector<EMapArea> m_vecAreaUndo;
-    EMapArea m_areaDrawing;
     std::map<int, std::unique_ptr<CDrawWordObject>> m_mapTextObjects;  // by id
-    std::map<int, std::map<int, std::wstring>> m_mapCellContent;
-    std::vector<QPoint> m_vecBlockPoints;
-    std::map<std::string, EMapArea> m_mapAreaBlocks;
-    EMapTrpAreaBlock m_trpAreaBlock;
-    QPoint m_ptSelArea[4];
-    EMapBackObjAttr m_backObjAttr;
-    bool m_bBackObjSelected = false;
-    std::vector<int> m_vecSelRobots;
     std::string m_strOutputDoc;
 
     void FillCellTypeNames();
@@ -353,10 +346,8 @@ private:
 
     std::unique_ptr<QImage> m_backImage;  // the loaded map's picture, owned here
     // Reads the parts above; the drawn objects the parts own draw on its surface.
-    CMapRenderer m_renderer{CMapRenderModel{m_grid, m_elements, m_objects, m_view, m_pointer, m_textTool,
-                                            m_vecBackAreas, m_areaDrawing, m_mapTextObjects, m_mapCellContent,
-                                            m_mapPointInfo, m_vecBlockPoints, m_mapAreaBlocks, m_trpAreaBlock,
-                                            m_ptSelArea}};
+    CMapRenderer m_renderer{CMapRenderModel{m_grid, m_elements, m_objects, m_view, m_pointer, m_textTool, m_areas,
+                                            m_blocks, m_crossPoints, m_cellContent, m_mapTextObjects}};
     QTimer m_timer;
     bool m_bChanged = true;
     quint64 m_nPaints = 0;

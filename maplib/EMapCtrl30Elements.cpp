@@ -230,9 +230,10 @@ void CEMapCtrl30::ShowEleDetails(bool on)
 int CEMapCtrl30::SetMapAreaBlock(std::map<std::string, EMapAreaBlockDef> areas)
 {
     MarkChanged();
-    for (auto it = m_mapAreaBlocks.begin(); it != m_mapAreaBlocks.end();) {
+    std::map<std::string, EMapArea>& blocks = m_blocks.EditBlocks();
+    for (auto it = blocks.begin(); it != blocks.end();) {
         if (areas.count(it->first) == 0)
-            it = m_mapAreaBlocks.erase(it);
+            it = blocks.erase(it);
         else
             ++it;
     }
@@ -247,10 +248,10 @@ int CEMapCtrl30::SetMapAreaBlock(std::map<std::string, EMapAreaBlockDef> areas)
         } else if (def.pPoints != nullptr) {
             area.points.assign(def.pPoints, def.pPoints + qMax(0, def.nCount));
         }
-        auto existing = m_mapAreaBlocks.find(entry.first);
-        if (existing != m_mapAreaBlocks.end())
+        auto existing = blocks.find(entry.first);
+        if (existing != blocks.end())
             area.bSelected = existing->second.bSelected;
-        m_mapAreaBlocks[entry.first] = area;
+        blocks[entry.first] = area;
     }
     return 0;
 }
@@ -258,7 +259,7 @@ int CEMapCtrl30::SetMapAreaBlock(std::map<std::string, EMapAreaBlockDef> areas)
 int CEMapCtrl30::SetTrpAreaBlock(EMapTrpAreaBlock record)
 {
     MarkChanged();
-    m_trpAreaBlock = std::move(record);
+    m_blocks.SetTraffic(std::move(record));
     return 0;
 }
 

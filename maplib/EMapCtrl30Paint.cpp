@@ -49,7 +49,7 @@ CMapFrameModes CEMapCtrl30::FrameModes() const
     modes.showDir = m_bShowMapDir;
     modes.showPosDetails = m_bShowPosDetails;
     modes.showPosName = m_bShowPosName;
-    modes.drag = m_pDragObject;
+    modes.drag = m_selection.Dragged();
     return modes;
 }
 

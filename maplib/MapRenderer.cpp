@@ -11,6 +11,10 @@
 #include "maplib/EmapImage.h"
 #include "maplib/ImageBlend.h"
 #include "maplib/LayerRing.h"
+#include "maplib/MapAreaBlocks.h"
+#include "maplib/MapAreas.h"
+#include "maplib/MapCellContent.h"
+#include "maplib/MapCrossPoints.h"
 #include "maplib/MapElementSet.h"
 #include "maplib/MapGrid.h"
 #include "maplib/MapObjectList.h"
@@ -41,10 +45,9 @@ QColor Argb(int a, int r, int g, int b)
 
 CMapRenderer::CMapRenderer(const CMapRenderModel& model)
     : m_grid(model.grid), m_elements(model.elements), m_objects(model.objects), m_view(model.view),
-      m_pointer(model.pointer), m_textTool(model.textTool), m_vecBackAreas(model.backAreas),
-      m_areaDrawing(model.areaDrawing), m_mapTextObjects(model.textObjects), m_mapCellContent(model.cellContent),
-      m_mapPointInfo(model.pointInfo), m_vecBlockPoints(model.blockPoints), m_mapAreaBlocks(model.areaBlocks),
-      m_trpAreaBlock(model.trpAreaBlock), m_ptSelArea(model.selArea), m_pDraw(std::make_unique<CDrawD2D>()),
+      m_pointer(model.pointer), m_textTool(model.textTool), m_areas(model.areas),
+      m_blocks(model.blocks), m_crossPoints(model.crossPoints), m_cellContent(model.cellContent),
+      m_mapTextObjects(model.textObjects), m_pDraw(std::make_unique<CDrawD2D>()),
       m_pImageCache(std::make_unique<CDrawImage>(m_pDraw.get()))
 {
 }
@@ -181,10 +184,10 @@ void CMapRenderer::DrawTopology()
 void CMapRenderer::DrawTrafficBlock()
 {
     if (m_modes.mapType != 2 || m_elements.Selected() == nullptr || !m_elements.Selected()->IsSelected()
-        || m_elements.Selected()->GetHostId() != m_trpAreaBlock.nValues[0])
+        || m_elements.Selected()->GetHostId() != m_blocks.Traffic().nValues[0])
         return;
-    const float hy = m_trpAreaBlock.nValues[2], hx = m_trpAreaBlock.nValues[3];
-    const float x = m_trpAreaBlock.nValues[4], y = m_trpAreaBlock.nValues[5];
+    const float hy = m_blocks.Traffic().nValues[2], hx = m_blocks.Traffic().nValues[3];
+    const float x = m_blocks.Traffic().nValues[4], y = m_blocks.Traffic().nValues[5];
     const float w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
     m_pDraw->SetColorArgb(128, 0, 0, 0);
     if (m_elements.Selected()->GetFootprintKind() == 1) {
@@ -266,10 +269,10 @@ void CMapRenderer::DrawBackAreas()
 {
     const float scale = Scale();
     m_pDraw->SetColorArgb(128, 125, 125, 125);
-    for (size_t i = 1; i < m_areaDrawing.points.size(); ++i)
-        m_pDraw->DrawLine(MmToScreenF(m_areaDrawing.points[i - 1]), MmToScreenF(m_areaDrawing.points[i]), 2.0f);
+    for (size_t i = 1; i < m_areas.Drawing().points.size(); ++i)
+        m_pDraw->DrawLine(MmToScreenF(m_areas.Drawing().points[i - 1]), MmToScreenF(m_areas.Drawing().points[i]), 2.0f);
 
-    for (const EMapArea& area : m_vecBackAreas) {
+    for (const EMapArea& area : m_areas.All()) {
         if (area.points.empty() || area.points.size() > 1000)
             continue;
         QVector<QPointF> points;
@@ -525,9 +528,9 @@ bool CMapRenderer::BackdropKeepable() const
         || m_pDraw->LayerOpen())
         return false;
     // Nothing drawn between the bands and the cells.
-    if (m_areaDrawing.points.size() > 1)
+    if (m_areas.Drawing().points.size() > 1)
         return false;
-    for (const EMapArea& area : m_vecBackAreas) {
+    for (const EMapArea& area : m_areas.All()) {
         if (!area.points.empty() && area.points.size() <= 1000)
             return false;
     }
@@ -736,9 +739,9 @@ void CMapRenderer::ChangedCells(std::vector<int>& changed) const
     }
     // Both ordered by cell: one walk finds what was added, removed or moved.
     auto kept = layer.pointInfo.begin();
-    auto now = m_mapPointInfo.begin();
-    while (kept != layer.pointInfo.end() || now != m_mapPointInfo.end()) {
-        if (now == m_mapPointInfo.end() || (kept != layer.pointInfo.end() && kept->first < now->first)) {
+    auto now = m_crossPoints.PointInfo().begin();
+    while (kept != layer.pointInfo.end() || now != m_crossPoints.PointInfo().end()) {
+        if (now == m_crossPoints.PointInfo().end() || (kept != layer.pointInfo.end() && kept->first < now->first)) {
             note(kept->first);
             ++kept;
         } else if (kept == layer.pointInfo.end() || now->first < kept->first) {
@@ -807,7 +810,7 @@ void CMapRenderer::KeepCellLayerState()
     layer.pictures = m_pImageCache->Generation();
     layer.cells.assign(m_grid.Cells(), m_grid.Cells() + CellsInUse());
     layer.pointInfo.clear();
-    for (const auto& entry : m_mapPointInfo)
+    for (const auto& entry : m_crossPoints.PointInfo())
         layer.pointInfo.emplace_back(entry.first, QPointF(entry.second.fx, entry.second.fy));
     layer.valid = true;
 }
@@ -941,7 +944,7 @@ bool CMapRenderer::CellFromTile(int index, const EMapCell& cell, const CMapRect&
     const bool blockModes = m_modes.mapMode == 0 || m_modes.mapMode == 1 || m_modes.mapMode == 5;
     if (blockModes && (cell.dwFlags & (kCellBlocked0 | kCellBlocked1)))
         return false;
-    if (!m_mapPointInfo.empty() && !m_pImageCache->m_bSimple && m_mapPointInfo.count(index) != 0)
+    if (!m_crossPoints.PointInfo().empty() && !m_pImageCache->m_bSimple && m_crossPoints.PointInfo().count(index) != 0)
         return false;
     const CMapRect s = CellSquare(r);
     if (s.Width() != s.Height())
@@ -1116,8 +1119,8 @@ void CMapRenderer::DrawCellMarks(int index, const EMapCell& cell, const CMapRect
             m_pDraw->FillGeometry(m_pDraw->BuildPolygon(head, 3));
         }
     }
-    auto info = m_mapPointInfo.find(index);
-    if (info != m_mapPointInfo.end() && !m_pImageCache->m_bSimple) {
+    auto info = m_crossPoints.PointInfo().find(index);
+    if (info != m_crossPoints.PointInfo().end() && !m_pImageCache->m_bSimple) {
         const int third = s.Width() / 3;
         QRectF p(QPointF(s.left + third, s.top + third), QPointF(s.right - third, s.bottom - third));
         m_pDraw->SetColor(0, 0, 0, 0.75f);
@@ -1141,9 +1144,9 @@ void CMapRenderer::DrawPosDetails()
         if (!cell.bShowDetails && !cell.bShowName)
             continue;
         std::vector<std::wstring> texts;
-        auto content = m_mapCellContent.find(i);
+        auto content = m_cellContent.Texts().find(i);
         auto slot = [&](int k) {
-            if (content == m_mapCellContent.end())
+            if (content == m_cellContent.Texts().end())
                 return std::wstring();
             auto found = content->second.find(k);
             return found == content->second.end() ? std::wstring() : found->second;
@@ -1193,7 +1196,7 @@ void CMapRenderer::DrawBlockPoints()
 {
     const float scale = Scale();
     m_pDraw->SetColorArgb(255, 255, 0, 0);
-    for (const QPoint& mm : m_vecBlockPoints) {
+    for (const QPoint& mm : m_blocks.Points()) {
         const QPointF p = MmToScreenF(mm);
         m_pDraw->FillRectangle(QRectF(QPointF(p.x() - scale, p.y() - scale), QPointF(p.x() + scale, p.y() + scale)));
     }
@@ -1201,7 +1204,7 @@ void CMapRenderer::DrawBlockPoints()
 
 void CMapRenderer::DrawAreaBlocks()
 {
-    for (const auto& entry : m_mapAreaBlocks) {
+    for (const auto& entry : m_blocks.Blocks()) {
         const EMapArea& area = entry.second;
         if (area.points.empty())
             continue;
@@ -1221,7 +1224,7 @@ void CMapRenderer::DrawAreaBlocks()
     }
     QPointF corners[4];
     for (int i = 0; i < 4; ++i)
-        corners[i] = MmToScreenF(m_ptSelArea[i]);
+        corners[i] = MmToScreenF(m_blocks.SelectedCorners()[i]);
     m_pDraw->SetColorArgb(80, 150, 125, 125);
     m_pDraw->FillGeometry(m_pDraw->BuildPolygon(corners, 4));
 }

@@ -20,6 +20,10 @@ class CDrawD2D;
 class CDrawImage;
 class CDrawObject;
 class CDrawWordObject;
+class CMapAreaBlocks;
+class CMapAreas;
+class CMapCellContent;
+class CMapCrossPoints;
 class CMapElementSet;
 class CMapGrid;
 class CMapObjectList;
@@ -39,15 +43,11 @@ struct CMapRenderModel
     CMapViewState& view;
     const CMapPointerState& pointer;
     CMapTextTool& textTool;
-    const std::vector<EMapArea>& backAreas;
-    const EMapArea& areaDrawing;
+    const CMapAreas& areas;
+    const CMapAreaBlocks& blocks;
+    const CMapCrossPoints& crossPoints;
+    const CMapCellContent& cellContent;
     const std::map<int, std::unique_ptr<CDrawWordObject>>& textObjects;
-    const std::map<int, std::map<int, std::wstring>>& cellContent;
-    const std::map<int, MapCrossPoint>& pointInfo;
-    const std::vector<QPoint>& blockPoints;
-    const std::map<std::string, EMapArea>& areaBlocks;
-    const EMapTrpAreaBlock& trpAreaBlock;
-    const QPoint (&selArea)[4];
 };
 
 // The window's modes and switches as one frame is drawn.
@@ -151,15 +151,11 @@ private:
     CMapViewState& m_view;
     const CMapPointerState& m_pointer;
     CMapTextTool& m_textTool;
-    const std::vector<EMapArea>& m_vecBackAreas;
-    const EMapArea& m_areaDrawing;
+    const CMapAreas& m_areas;
+    const CMapAreaBlocks& m_blocks;
+    const CMapCrossPoints& m_crossPoints;
+    const CMapCellContent& m_cellContent;
     const std::map<int, std::unique_ptr<CDrawWordObject>>& m_mapTextObjects;
-    const std::map<int, std::map<int, std::wstring>>& m_mapCellContent;
-    const std::map<int, MapCrossPoint>& m_mapPointInfo;
-    const std::vector<QPoint>& m_vecBlockPoints;
-    const std::map<std::string, EMapArea>& m_mapAreaBlocks;
-    const EMapTrpAreaBlock& m_trpAreaBlock;
-    const QPoint (&m_ptSelArea)[4];
 
     CMapFrameModes m_modes;  // of the frame being drawn
     QImage* m_pRenderImage = nullptr;
