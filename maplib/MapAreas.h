@@ -1,6 +1,7 @@
 #pragma once
-// The map's background areas: those the map came with and those the operator drew (which undo
-// takes back, the last first), and the area being drawn. Every change is reported to the owner.
+// The map's background areas: those the map came with and those the operator drew since the
+// mode last changed (the last ones, which undo takes back, the last first), and the area being
+// drawn. Every change is reported to the owner.
 
 #include "maplib/EMapRecords.h"
 #include "maplib/ZandorExport.h"
@@ -23,8 +24,9 @@ public:
     // Takes back the last area drawn; false when there is none.
     bool UndoDrawn();
     // What was drawn stays, no longer to be taken back.
-    void ForgetDrawn() { m_drawn.clear(); }
-    // Removes the first selected area; false when none is selected.
+    void ForgetDrawn() { m_drawn = 0; }
+    // Removes the first selected area (a drawn one is no longer undone); false when none is
+    // selected.
     bool RemoveSelected();
 
     // The points of the area being drawn, in map millimetres.
@@ -34,7 +36,7 @@ public:
 
 private:
     std::vector<EMapArea> m_areas;
-    std::vector<EMapArea> m_drawn;
+    size_t m_drawn = 0;  // how many of the last areas were drawn
     EMapArea m_drawing;
     std::function<void()> m_changed;
 };
