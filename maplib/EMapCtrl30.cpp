@@ -138,7 +138,7 @@ void CEMapCtrl30::ClearContent()
     m_cellContent.EditTexts().clear();
     m_crossPoints.Clear();
     m_areas.Clear();
-    m_mapTextObjects.clear();
+    m_texts.Clear();
     DropTextInPlacement();
     m_elements.Select(nullptr);
 }

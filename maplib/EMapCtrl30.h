@@ -17,6 +17,7 @@
 #include "maplib/MapQRCodes.h"
 #include "maplib/MapRenderer.h"
 #include "maplib/MapSelection.h"
+#include "maplib/MapTextObjects.h"
 #include "maplib/MapTextTool.h"
 #include "maplib/MapViewState.h"
 #include "maplib/MapMath.h"
@@ -249,7 +250,7 @@ public:
     // Topology objects and background texts; the control owns what it is given.
     const std::vector<CDrawObject*>& Objects() const { return m_objects.All(); }
     void AddObject(std::unique_ptr<CDrawObject> object);
-    const std::map<int, std::unique_ptr<CDrawWordObject>>& TextObjects() const { return m_mapTextObjects; }
+    const std::map<int, std::unique_ptr<CDrawWordObject>>& TextObjects() const { return m_texts.All(); }
     void AddTextObject(int id, std::unique_ptr<CDrawWordObject> text);
     const std::vector<EMapArea>& BackAreas() const { return m_areas.All(); }
     std::vector<EMapArea>& EditBackAreas();
@@ -302,6 +303,7 @@ private:
     CMapCellContent m_cellContent{[this] { MarkChanged(); }};
     CMapQRCodes m_qrCodes{[this] { MarkChanged(); }};
     CMapSelection m_selection{[this] { MarkChanged(); }};
+    CMapTextObjects m_texts{[this] { MarkChanged(); }};
     // The rest of the model, the modes and the selections (objects they point to are owned
     // by the parts above).
     bool m_bMapLoaded = false;
@@ -315,7 +317,6 @@ private:
     int m_nMapType = 1;
     int m_nPlatformType = 0;
     int m_nClickedCell = -1;
-    std::map<int, std::unique_ptr<CDrawWordObject>> m_mapTextObjects;  // by id
     std::string m_strOutputDoc;
 
     void FillCellTypeNames();
@@ -347,7 +348,7 @@ private:
     std::unique_ptr<QImage> m_backImage;  // the loaded map's picture, owned here
     // Reads the parts above; the drawn objects the parts own draw on its surface.
     CMapRenderer m_renderer{CMapRenderModel{m_grid, m_elements, m_objects, m_view, m_pointer, m_textTool, m_areas,
-                                            m_blocks, m_crossPoints, m_cellContent, m_mapTextObjects}};
+                                            m_blocks, m_crossPoints, m_cellContent, m_texts}};
     QTimer m_timer;
     bool m_bChanged = true;
     quint64 m_nPaints = 0;

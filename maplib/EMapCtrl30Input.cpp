@@ -56,7 +56,7 @@ void CEMapCtrl30::ClearSelections()
             point->SetPointFlags(point->GetPointFlags() & ~kCellMarked);
         }
     }
-    for (auto& entry : m_mapTextObjects) {
+    for (const auto& entry : m_texts.All()) {
         if (entry.second != nullptr)
             entry.second->SetSelected(false);
     }
@@ -226,7 +226,7 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
     if (m_nMapMode == 6) {
         ClearSelections();
         bool hit = false;
-        for (auto& entry : m_mapTextObjects) {
+        for (const auto& entry : m_texts.All()) {
             CDrawWordObject* word = entry.second.get();
             if (word == nullptr || !word->HitTest(p))
                 continue;
@@ -301,7 +301,7 @@ void CEMapCtrl30::OnTextToolPress(const QPoint& p)
                 word->SetIndex(id);
                 if (scale > 0.0001f)
                     word->SetFontSize(0.8f * qMin(tracked.Width(), tracked.Height()) / scale);
-                m_mapTextObjects[id] = std::move(word);
+                m_texts.Set(id, std::move(word));
             }
             m_textTool.SetText(std::string());
             m_textTool.HideTracker();
@@ -567,12 +567,7 @@ void CEMapCtrl30::keyPressEvent(QKeyEvent* e)
         PostMessage(m_pHostWnd, WM_EMAP_VIEW_CHANGED, 0, 0);
     }
     if (key == Qt::Key_Delete) {
-        for (auto it = m_mapTextObjects.begin(); it != m_mapTextObjects.end(); ++it) {
-            if (it->second != nullptr && it->second->IsSelected()) {
-                m_mapTextObjects.erase(it);
-                break;
-            }
-        }
+        m_texts.RemoveSelected();
         m_areas.RemoveSelected();
     }
 }

@@ -122,11 +122,10 @@ int CEMapCtrl30::SetBackObjectAttr(const EMapBackObjAttr& attr)
     MarkChanged();
     m_selection.EditBackAttr() = attr;
     if (attr.nKind == 0) {
-        auto found = m_mapTextObjects.find(attr.nIndex);
-        if (found != m_mapTextObjects.end() && found->second != nullptr) {
-            found->second->SetFontName(attr.strFontName);
-            found->second->SetColor(attr.nRed / 255.0f, attr.nGreen / 255.0f, attr.nBlue / 255.0f, 1.0f);
-            found->second->SetFontSize(attr.fFontSize);
+        if (CDrawWordObject* text = m_texts.Find(attr.nIndex)) {
+            text->SetFontName(attr.strFontName);
+            text->SetColor(attr.nRed / 255.0f, attr.nGreen / 255.0f, attr.nBlue / 255.0f, 1.0f);
+            text->SetFontSize(attr.fFontSize);
         }
     } else if (attr.nKind == 1 && attr.nIndex >= 0 && static_cast<size_t>(attr.nIndex) < m_areas.All().size()) {
         EMapArea& area = m_areas.Edit()[static_cast<size_t>(attr.nIndex)];

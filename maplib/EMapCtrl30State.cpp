@@ -31,8 +31,7 @@ void CEMapCtrl30::AddObject(std::unique_ptr<CDrawObject> object)
 
 void CEMapCtrl30::AddTextObject(int id, std::unique_ptr<CDrawWordObject> text)
 {
-    m_mapTextObjects[id] = std::move(text);
-    MarkChanged();
+    m_texts.Set(id, std::move(text));
 }
 
 std::vector<EMapArea>& CEMapCtrl30::EditBackAreas()

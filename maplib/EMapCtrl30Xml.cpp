@@ -229,7 +229,7 @@ int CEMapCtrl30::SetMapRetCfg(const char* text)
         return -1;
     }
     m_areas.Clear();
-    m_mapTextObjects.clear();
+    m_texts.Clear();
     DropTextInPlacement();
     if (read != MapXml::ReadResult::Ok)
         return -1;
@@ -252,7 +252,7 @@ int CEMapCtrl30::SetMapRetCfg(const char* text)
         word->SetCorners(t.startX, t.startY, t.endX, t.endY);
         const int id = NextTextId();
         word->SetIndex(id);
-        m_mapTextObjects[id] = std::move(word);
+        m_texts.Set(id, std::move(word));
     }
     return 0;
 }
@@ -271,7 +271,7 @@ const char* CEMapCtrl30::GetMapRetCfg()
         areas.push_back(std::move(a));
     }
     std::vector<MapXml::BackText> texts;
-    for (const auto& entry : m_mapTextObjects) {
+    for (const auto& entry : m_texts.All()) {
         const CDrawWordObject* word = entry.second.get();
         if (word == nullptr)
             continue;

@@ -19,6 +19,7 @@
 #include "maplib/MapGrid.h"
 #include "maplib/MapObjectList.h"
 #include "maplib/MapPointerState.h"
+#include "maplib/MapTextObjects.h"
 #include "maplib/MapTextTool.h"
 #include "maplib/MapViewState.h"
 
@@ -47,7 +48,7 @@ CMapRenderer::CMapRenderer(const CMapRenderModel& model)
     : m_grid(model.grid), m_elements(model.elements), m_objects(model.objects), m_view(model.view),
       m_pointer(model.pointer), m_textTool(model.textTool), m_areas(model.areas),
       m_blocks(model.blocks), m_crossPoints(model.crossPoints), m_cellContent(model.cellContent),
-      m_mapTextObjects(model.textObjects), m_pDraw(std::make_unique<CDrawD2D>()),
+      m_texts(model.texts), m_pDraw(std::make_unique<CDrawD2D>()),
       m_pImageCache(std::make_unique<CDrawImage>(m_pDraw.get()))
 {
 }
@@ -303,7 +304,7 @@ void CMapRenderer::DrawBackAreas()
 void CMapRenderer::DrawTextObjects()
 {
     const float scale = Scale();
-    for (auto& entry : m_mapTextObjects) {
+    for (const auto& entry : m_texts.All()) {
         CDrawWordObject* word = entry.second.get();
         if (word == nullptr || word->GetText().empty())
             continue;
@@ -534,7 +535,7 @@ bool CMapRenderer::BackdropKeepable() const
         if (!area.points.empty() && area.points.size() <= 1000)
             return false;
     }
-    for (const auto& entry : m_mapTextObjects) {
+    for (const auto& entry : m_texts.All()) {
         if (entry.second != nullptr && !entry.second->GetText().empty())
             return false;
     }

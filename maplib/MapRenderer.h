@@ -11,7 +11,6 @@
 
 #include <QPoint>
 #include <QRegion>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@ class CMapElementSet;
 class CMapGrid;
 class CMapObjectList;
 class CMapPointerState;
+class CMapTextObjects;
 class CMapTextTool;
 class CMapViewState;
 class QImage;
@@ -47,7 +47,7 @@ struct CMapRenderModel
     const CMapAreaBlocks& blocks;
     const CMapCrossPoints& crossPoints;
     const CMapCellContent& cellContent;
-    const std::map<int, std::unique_ptr<CDrawWordObject>>& textObjects;
+    const CMapTextObjects& texts;
 };
 
 // The window's modes and switches as one frame is drawn.
@@ -155,7 +155,7 @@ private:
     const CMapAreaBlocks& m_blocks;
     const CMapCrossPoints& m_crossPoints;
     const CMapCellContent& m_cellContent;
-    const std::map<int, std::unique_ptr<CDrawWordObject>>& m_mapTextObjects;
+    const CMapTextObjects& m_texts;
 
     CMapFrameModes m_modes;  // of the frame being drawn
     QImage* m_pRenderImage = nullptr;
