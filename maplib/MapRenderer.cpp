@@ -45,10 +45,7 @@ QColor Argb(int a, int r, int g, int b)
 } // namespace
 
 CMapRenderer::CMapRenderer(const CMapRenderModel& model)
-    : m_grid(model.grid), m_elements(model.elements), m_objects(model.objects), m_view(model.view),
-      m_pointer(model.pointer), m_textTool(model.textTool), m_areas(model.areas),
-      m_blocks(model.blocks), m_crossPoints(model.crossPoints), m_cellContent(model.cellContent),
-      m_texts(model.texts), m_pDraw(std::make_unique<CDrawD2D>()),
+    : m_model(model), m_pDraw(std::make_unique<CDrawD2D>()),
       m_pImageCache(std::make_unique<CDrawImage>(m_pDraw.get()))
 {
 }
@@ -57,22 +54,22 @@ CMapRenderer::~CMapRenderer() = default;
 
 float CMapRenderer::Scale() const
 {
-    return m_view.Scale();
+    return m_model.view.Scale();
 }
 
 QPointF CMapRenderer::MmToScreenF(const QPoint& mm) const
 {
-    return QPointF(m_grid.MmToScreen(m_view.MapRect(), mm.x(), mm.y()));
+    return QPointF(m_model.grid.MmToScreen(m_model.view.MapRect(), mm.x(), mm.y()));
 }
 
 CMapRect CMapRenderer::CellRectOf(const EMapCell& cell) const
 {
-    return m_grid.CellRectIn(m_view.MapRect(), cell);
+    return m_model.grid.CellRectIn(m_model.view.MapRect(), cell);
 }
 
 int CMapRenderer::CellsInUse() const
 {
-    return m_grid.CellsInUse();
+    return m_model.grid.CellsInUse();
 }
 
 void CMapRenderer::DiscardDeviceResources()
@@ -103,14 +100,14 @@ bool CMapRenderer::BeginFrame(QWidget* window, QImage* image, long& result)
         return false;
     }
     m_pDraw->SetTransform(QTransform());
-    const CMapRect client = m_view.ClientRect();
+    const CMapRect client = m_model.view.ClientRect();
     // The bands below cover the client area with opaque colours: painting white first only
     // matters where the target reaches beyond it, or when there is nothing to draw.
     const QSizeF target = QSizeF(m_pDraw->TargetSize()) / (m_pRenderImage ? m_pRenderImage->devicePixelRatioF() : 1.0);
-    const bool bandsCoverAll = m_view.Frame() && client.left <= 0 && client.top <= 0 && client.right >= target.width()
-                               && client.bottom >= target.height();
+    const bool bandsCoverAll = m_model.view.Frame() && client.left <= 0 && client.top <= 0
+                               && client.right >= target.width() && client.bottom >= target.height();
     m_pDraw->Clear(Qt::white, !bandsCoverAll);
-    if (!m_view.Frame()) {
+    if (!m_model.view.Frame()) {
         result = m_pDraw->EndDraw();
         return false;
     }
@@ -120,7 +117,7 @@ bool CMapRenderer::BeginFrame(QWidget* window, QImage* image, long& result)
 long CMapRenderer::DrawLayers(const CMapFrameModes& modes)
 {
     m_modes = modes;
-    const CMapRect client = m_view.ClientRect();
+    const CMapRect client = m_model.view.ClientRect();
     m_pImageCache->m_fPictureScale = Scale();
     const bool cells = m_modes.mapType != 2 && m_modes.mapMode != 4;
     if (!cells || !DrawKeptBackdrop()) {
@@ -138,11 +135,11 @@ long CMapRenderer::DrawLayers(const CMapFrameModes& modes)
     DrawAreaBlocks();
     DrawTrafficBlock();
     if (m_modes.drag != nullptr && m_modes.drag->GetShowDetails())
-        m_modes.drag->DrawObject(m_view.MapRect());
+        m_modes.drag->DrawObject(m_model.view.MapRect());
     if (m_modes.mapMode != 2 && m_modes.mapMode != 3)
         DrawElements();
-    if (m_elements.Selected() != nullptr && m_elements.Selected()->IsSelected())
-        m_elements.Selected()->Draw(m_view.MapRect());
+    if (m_model.elements.Selected() != nullptr && m_model.elements.Selected()->IsSelected())
+        m_model.elements.Selected()->Draw(m_model.view.MapRect());
     DrawShelfLabels();
     DrawCompass(client);
     DrawRubberBand();
@@ -152,7 +149,7 @@ long CMapRenderer::DrawLayers(const CMapFrameModes& modes)
 
 void CMapRenderer::DrawBands()
 {
-    const CMapRect& c = m_view.ClientRect();
+    const CMapRect& c = m_model.view.ClientRect();
     const int h = c.Height();
     const int cx = c.left + c.Width() / 2;
     const int cy = c.top + h / 2;
@@ -167,35 +164,35 @@ void CMapRenderer::DrawBands()
 
 void CMapRenderer::DrawTopology()
 {
-    for (CDrawObject* object : m_objects.All()) {
+    for (CDrawObject* object : m_model.objects.All()) {
         if (!object->IsPoint())
-            object->DrawObject(m_view.MapRect());
-        object->SetClientRect(m_view.ClientRect());
+            object->DrawObject(m_model.view.MapRect());
+        object->SetClientRect(m_model.view.ClientRect());
     }
-    for (CDrawObject* object : m_objects.All()) {
+    for (CDrawObject* object : m_model.objects.All()) {
         if (object->IsPoint())
-            object->DrawObject(m_view.MapRect());
+            object->DrawObject(m_model.view.MapRect());
     }
-    for (CDrawObject* object : m_objects.All()) {
+    for (CDrawObject* object : m_model.objects.All()) {
         if (!object->IsPoint())
-            object->DrawArrow(m_view.MapRect());
+            object->DrawArrow(m_model.view.MapRect());
     }
 }
 
 void CMapRenderer::DrawTrafficBlock()
 {
-    if (m_modes.mapType != 2 || m_elements.Selected() == nullptr || !m_elements.Selected()->IsSelected()
-        || m_elements.Selected()->GetHostId() != m_blocks.Traffic().nValues[0])
+    if (m_modes.mapType != 2 || m_model.elements.Selected() == nullptr || !m_model.elements.Selected()->IsSelected()
+        || m_model.elements.Selected()->GetHostId() != m_model.blocks.Traffic().nValues[0])
         return;
-    const float hy = m_blocks.Traffic().nValues[2], hx = m_blocks.Traffic().nValues[3];
-    const float x = m_blocks.Traffic().nValues[4], y = m_blocks.Traffic().nValues[5];
-    const float w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
+    const float hy = m_model.blocks.Traffic().nValues[2], hx = m_model.blocks.Traffic().nValues[3];
+    const float x = m_model.blocks.Traffic().nValues[4], y = m_model.blocks.Traffic().nValues[5];
+    const float w = m_model.view.MapRect().Width(), h = m_model.view.MapRect().Height();
     m_pDraw->SetColorArgb(128, 0, 0, 0);
-    if (m_elements.Selected()->GetFootprintKind() == 1) {
-        const float radius = hy * h / m_grid.World().height;
+    if (m_model.elements.Selected()->GetFootprintKind() == 1) {
+        const float radius = hy * h / m_model.grid.World().height;
         m_pDraw->FillEllipse(QPointF(x, y), radius, radius);
-    } else if (m_elements.Selected()->GetFootprintKind() == 0) {
-        const float dx = hx * w / m_grid.World().width, dy = hy * h / m_grid.World().height;
+    } else if (m_model.elements.Selected()->GetFootprintKind() == 0) {
+        const float dx = hx * w / m_model.grid.World().width, dy = hy * h / m_model.grid.World().height;
         m_pDraw->FillRectangle(QRectF(QPointF(x - dx, y - dy), QPointF(x + dx, y + dy)));
     }
 }
@@ -205,14 +202,15 @@ void CMapRenderer::DrawShelfLabels()
     if (m_modes.mapType != 2 || m_modes.platform != 5 || m_modes.mapMode == 2 || m_modes.mapMode == 5)
         return;
     // The shelves and cars standing on points, along the point's long side.
-    for (CDrawObject* object : m_objects.All()) {
+    for (CDrawObject* object : m_model.objects.All()) {
         auto* point = object->IsPoint() ? static_cast<CDrawPoint*>(object) : nullptr;
         if (point == nullptr || point->GetPodPicture().empty())
             continue;
-        const CMapRect r = point->GetScreenRect(m_view.MapRect());
+        const CMapRect r = point->GetScreenRect(m_model.view.MapRect());
         if (r.Width() == r.Height())
             continue;
-        point->DrawPod(m_view.MapRect(), 5.4f / m_grid.World().width, 2.2f / m_grid.World().height, r.Width() > r.Height() ? 0 : 90);
+        point->DrawPod(m_model.view.MapRect(), 5.4f / m_model.grid.World().width, 2.2f / m_model.grid.World().height,
+                       r.Width() > r.Height() ? 0 : 90);
     }
 }
 
@@ -230,9 +228,10 @@ void CMapRenderer::DrawCompass(const CMapRect& c)
 
 void CMapRenderer::DrawRubberBand()
 {
-    if (!m_pointer.RubberBand() || m_modes.operMode == -10 || m_pointer.DragStart() == m_pointer.DragEnd())
+    if (!m_model.pointer.RubberBand() || m_modes.operMode == -10
+        || m_model.pointer.DragStart() == m_model.pointer.DragEnd())
         return;
-    const QRectF band = QRectF(m_pointer.DragStart(), m_pointer.DragEnd()).normalized();
+    const QRectF band = QRectF(m_model.pointer.DragStart(), m_model.pointer.DragEnd()).normalized();
     m_pDraw->SetColor(0x56, 0x6E, 0xA2, 1.0f);
     m_pDraw->DrawRectangle(band, 2.0f);
     m_pDraw->SetColor(255, 255, 255, 0.2f);
@@ -243,10 +242,10 @@ void CMapRenderer::DrawTextBox()
 {
     if (m_modes.operMode != 6)
         return;
-    CD2DRectTracker& tracker = m_textTool.DrawnTracker();
-    if (m_textTool.TrackerShown())
+    CD2DRectTracker& tracker = m_model.textTool.DrawnTracker();
+    if (m_model.textTool.TrackerShown())
         tracker.DrawD2D();
-    const std::wstring text = Base::AnsiToUnicode(m_textTool.Text());
+    const std::wstring text = Base::AnsiToUnicode(m_model.textTool.Text());
     const CMapRect& r = tracker.m_rect;
     if (text.empty() || r.Height() == 0 || r.Width() == 0)
         return;
@@ -270,10 +269,11 @@ void CMapRenderer::DrawBackAreas()
 {
     const float scale = Scale();
     m_pDraw->SetColorArgb(128, 125, 125, 125);
-    for (size_t i = 1; i < m_areas.Drawing().points.size(); ++i)
-        m_pDraw->DrawLine(MmToScreenF(m_areas.Drawing().points[i - 1]), MmToScreenF(m_areas.Drawing().points[i]), 2.0f);
+    for (size_t i = 1; i < m_model.areas.Drawing().points.size(); ++i)
+        m_pDraw->DrawLine(MmToScreenF(m_model.areas.Drawing().points[i - 1]),
+                          MmToScreenF(m_model.areas.Drawing().points[i]), 2.0f);
 
-    for (const EMapArea& area : m_areas.All()) {
+    for (const EMapArea& area : m_model.areas.All()) {
         if (area.points.empty() || area.points.size() > 1000)
             continue;
         QVector<QPointF> points;
@@ -304,12 +304,14 @@ void CMapRenderer::DrawBackAreas()
 void CMapRenderer::DrawTextObjects()
 {
     const float scale = Scale();
-    for (const auto& entry : m_texts.All()) {
+    for (const auto& entry : m_model.texts.All()) {
         CDrawWordObject* word = entry.second.get();
         if (word == nullptr || word->GetText().empty())
             continue;
-        QPointF s1 = m_grid.WorldToScreen(m_view.MapRect(), word->GetStart().x() / 1000.0f, word->GetStart().y() / 1000.0f);
-        QPointF s2 = m_grid.WorldToScreen(m_view.MapRect(), word->GetEnd().x() / 1000.0f, word->GetEnd().y() / 1000.0f);
+        QPointF s1 = m_model.grid.WorldToScreen(m_model.view.MapRect(), word->GetStart().x() / 1000.0f,
+                                                word->GetStart().y() / 1000.0f);
+        QPointF s2 = m_model.grid.WorldToScreen(m_model.view.MapRect(), word->GetEnd().x() / 1000.0f,
+                                                word->GetEnd().y() / 1000.0f);
         const float w = s2.x() - s1.x(), h = s2.y() - s1.y();
         word->SetDrawnRect(s1.x(), s1.y(), s2.x() + scale, s2.y() + scale);
         const QRectF box(QPointF(s1.x(), s1.y()), QPointF(s2.x() + scale, s2.y() + scale));
@@ -338,8 +340,10 @@ void CMapRenderer::DrawTextObjects()
             // The box follows its text.
             s1.ry() += metrics.top;
             s2.ry() = s1.y() + metrics.height;
-            const QPoint mm1 = m_grid.ScreenToMm(m_view.MapRect(), static_cast<int>(s1.x()), static_cast<int>(s1.y()));
-            const QPoint mm2 = m_grid.ScreenToMm(m_view.MapRect(), static_cast<int>(s2.x()), static_cast<int>(s2.y()));
+            const QPoint mm1
+                = m_model.grid.ScreenToMm(m_model.view.MapRect(), static_cast<int>(s1.x()), static_cast<int>(s1.y()));
+            const QPoint mm2
+                = m_model.grid.ScreenToMm(m_model.view.MapRect(), static_cast<int>(s2.x()), static_cast<int>(s2.y()));
             word->SetCorners(mm1.x(), mm1.y(), mm2.x(), mm2.y());
         }
     }
@@ -448,8 +452,9 @@ void CMapRenderer::DrawCells()
         qint64 covered = 0;   // the rectangles of a region do not overlap
         for (const QRect& r : area)
             covered += static_cast<qint64>(r.width()) * r.height();
-        whole = changed.size() > kMostChangedCells
-                || covered * kMostChangedAreaShare > static_cast<qint64>(layer.logical.width()) * layer.logical.height();
+        whole
+            = changed.size() > kMostChangedCells
+              || covered * kMostChangedAreaShare > static_cast<qint64>(layer.logical.width()) * layer.logical.height();
     }
     // Zoom steps in a row: a layer drawn whole would be thrown away by the next frame.
     const bool scaleMoving = whole && layer.lastWhole && layer.lastScale != Scale();
@@ -479,7 +484,7 @@ void CMapRenderer::DrawCells()
         m_pDraw->EndLayer();
         // Everything the cells draw lies within the drawn map and a cell's reach around it
         // (transparent pixels in the part put back nothing).
-        const CMapRect& d = m_view.MapRect();
+        const CMapRect& d = m_model.view.MapRect();
         const int m = 4 + static_cast<int>(std::ceil(Scale()));
         const QRect reach(QPoint(d.left - m, d.top - m), QPoint(d.right + m, d.bottom + m));
         layer.part = ToDevice(QRegion(reach), ratio).boundingRect() & layer.image.rect();
@@ -529,13 +534,13 @@ bool CMapRenderer::BackdropKeepable() const
         || m_pDraw->LayerOpen())
         return false;
     // Nothing drawn between the bands and the cells.
-    if (m_areas.Drawing().points.size() > 1)
+    if (m_model.areas.Drawing().points.size() > 1)
         return false;
-    for (const EMapArea& area : m_areas.All()) {
+    for (const EMapArea& area : m_model.areas.All()) {
         if (!area.points.empty() && area.points.size() <= 1000)
             return false;
     }
-    for (const auto& entry : m_texts.All()) {
+    for (const auto& entry : m_model.texts.All()) {
         if (entry.second != nullptr && !entry.second->GetText().empty())
             return false;
     }
@@ -610,7 +615,7 @@ bool CMapRenderer::DrawCellsOntoTarget()
 
 bool CMapRenderer::CellLayerViewCurrent() const
 {
-    return m_cellLayer.map == m_view.MapRect() && CellLayerLookCurrent();
+    return m_cellLayer.map == m_model.view.MapRect() && CellLayerLookCurrent();
 }
 
 // The kept layer shows the cells at the current scale and look, the drawn map moved by whole
@@ -618,9 +623,10 @@ bool CMapRenderer::CellLayerViewCurrent() const
 bool CMapRenderer::CellLayerShifted(QPoint& by) const
 {
     const CMapCellLayer& layer = m_cellLayer;
-    if (layer.map.Width() != m_view.MapRect().Width() || layer.map.Height() != m_view.MapRect().Height() || !CellLayerLookCurrent())
+    if (layer.map.Width() != m_model.view.MapRect().Width() || layer.map.Height() != m_model.view.MapRect().Height()
+        || !CellLayerLookCurrent())
         return false;
-    by = QPoint(m_view.MapRect().left - layer.map.left, m_view.MapRect().top - layer.map.top);
+    by = QPoint(m_model.view.MapRect().left - layer.map.left, m_model.view.MapRect().top - layer.map.top);
     const qreal ratio = layer.image.devicePixelRatioF();
     const auto whole = [ratio](int v) { return std::fabs(v * ratio - std::round(v * ratio)) < 1e-9; };
     return whole(by.x()) && whole(by.y()) && std::abs(by.x()) < layer.logical.width()
@@ -642,17 +648,17 @@ void CMapRenderer::ScrollCellLayer(const QPoint& by)
     const QRect all = image.rect();
     FillRingArea(image, layer.origin, QRegion(all) - QRegion(all.translated(dx, dy)), nullptr);
     layer.part = layer.part.translated(dx, dy) & image.rect();
-    layer.map = m_view.MapRect();
+    layer.map = m_model.view.MapRect();
     // Nothing to do while every cell lies within the client area.
-    const CMapRect& d = m_view.MapRect();
-    const CMapRect& c = m_view.ClientRect();
-    const int cw = RoundToInt(static_cast<double>(d.Width()) / m_grid.Cols());
-    const int ch = RoundToInt(static_cast<double>(d.Height()) / m_grid.Rows());
-    bool allInside = d.left >= c.left && d.left + cw * m_grid.Cols() <= c.right && d.bottom - ch * m_grid.Rows() >= c.top
-                     && d.bottom <= c.bottom;
+    const CMapRect& d = m_model.view.MapRect();
+    const CMapRect& c = m_model.view.ClientRect();
+    const int cw = RoundToInt(static_cast<double>(d.Width()) / m_model.grid.Cols());
+    const int ch = RoundToInt(static_cast<double>(d.Height()) / m_model.grid.Rows());
+    bool allInside = d.left >= c.left && d.left + cw * m_model.grid.Cols() <= c.right
+                     && d.bottom - ch * m_model.grid.Rows() >= c.top && d.bottom <= c.bottom;
     for (int i = 0; allInside && i < CellsInUse(); ++i) {
-        const EMapCell& cell = m_grid.Cell(i);
-        allInside = cell.nX >= 0 && cell.nX < m_grid.Cols() && cell.nY >= 0 && cell.nY < m_grid.Rows();
+        const EMapCell& cell = m_model.grid.Cell(i);
+        allInside = cell.nX >= 0 && cell.nX < m_model.grid.Cols() && cell.nY >= 0 && cell.nY < m_model.grid.Rows();
     }
     if (allInside)
         return;
@@ -661,7 +667,7 @@ void CMapRenderer::ScrollCellLayer(const QPoint& by)
     for (int i = 0; i < count; ++i) {
         if (!layer.colours[i].isValid())
             continue;
-        const EMapCell& cell = m_grid.Cell(i);
+        const EMapCell& cell = m_model.grid.Cell(i);
         const int left = d.left + cw * cell.nX, bottom = d.bottom - ch * cell.nY;
         if (left + cw < 0 || bottom < 0 || bottom - ch > c.bottom || left > c.right)
             layer.colours[i] = QColor();
@@ -672,8 +678,8 @@ void CMapRenderer::ScrollCellLayer(const QPoint& by)
 // edges the area had before the content moved by `shift`.
 QRegion CMapRenderer::CellBandsAcross(const QRect& area, const QPoint& shift) const
 {
-    const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_grid.Cols());
-    const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_grid.Rows());
+    const int cw = RoundToInt(static_cast<double>(m_model.view.MapRect().Width()) / m_model.grid.Cols());
+    const int ch = RoundToInt(static_cast<double>(m_model.view.MapRect().Height()) / m_model.grid.Rows());
     const int m = 4 + static_cast<int>(std::ceil(Scale()));
     QRegion bands;
     if (cw <= 0 || ch <= 0)
@@ -681,15 +687,15 @@ QRegion CMapRenderer::CellBandsAcross(const QRect& area, const QPoint& shift) co
     const int left = area.left(), top = area.top(), right = area.right() + 1, bottom = area.bottom() + 1;
     for (int x : {left, right, left + shift.x(), right + shift.x()}) {
         // The column whose cells reach across x (cells start at the map's left every cw).
-        const int column = static_cast<int>(std::floor(static_cast<double>(x - m_view.MapRect().left) / cw));
-        const int from = m_view.MapRect().left + column * cw;
+        const int column = static_cast<int>(std::floor(static_cast<double>(x - m_model.view.MapRect().left) / cw));
+        const int from = m_model.view.MapRect().left + column * cw;
         if (from != x)
             bands += QRect(QPoint(from - m, top), QPoint(from + cw + m, bottom)) & area;
     }
     for (int y : {top, bottom, top + shift.y(), bottom + shift.y()}) {
         // Rows end at the map's bottom every ch, counted upwards.
-        const int row = static_cast<int>(std::floor(static_cast<double>(m_view.MapRect().bottom - y) / ch));
-        const int lower = m_view.MapRect().bottom - row * ch;
+        const int row = static_cast<int>(std::floor(static_cast<double>(m_model.view.MapRect().bottom - y) / ch));
+        const int lower = m_model.view.MapRect().bottom - row * ch;
         if (lower != y)
             bands += QRect(QPoint(left, lower - ch - m), QPoint(right, lower + m)) & area;
     }
@@ -702,11 +708,11 @@ bool CMapRenderer::CellLayerLookCurrent() const
     const QPaintDevice* device = m_pDraw->Painter()->device();
     return layer.valid && layer.image.size() == DevicePixels(device)
            && layer.image.devicePixelRatioF() == device->devicePixelRatioF()
-           && layer.client == m_view.ClientRect() && layer.rows == m_grid.Rows() && layer.cols == m_grid.Cols()
-           && layer.mapMode == m_modes.mapMode && layer.platform == m_modes.platform
-           && layer.simple == m_pImageCache->m_bSimple && layer.showDir == m_modes.showDir && layer.scale == Scale()
-           && layer.pictures == m_pImageCache->Generation()
-           && layer.cells.size() == static_cast<size_t>(CellsInUse())
+           && layer.client == m_model.view.ClientRect() && layer.rows == m_model.grid.Rows()
+           && layer.cols == m_model.grid.Cols() && layer.mapMode == m_modes.mapMode
+           && layer.platform == m_modes.platform && layer.simple == m_pImageCache->m_bSimple
+           && layer.showDir == m_modes.showDir && layer.scale == Scale()
+           && layer.pictures == m_pImageCache->Generation() && layer.cells.size() == static_cast<size_t>(CellsInUse())
            && layer.colours.size() == layer.cells.size();
 }
 
@@ -716,7 +722,7 @@ void CMapRenderer::ChangedCells(std::vector<int>& changed) const
 {
     const CMapCellLayer& layer = m_cellLayer;
     const int count = CellsInUse();
-    const EMapCell* cells = m_grid.Cells();
+    const EMapCell* cells = m_model.grid.Cells();
     // Blocks whose bytes are the same hold no changed cell (the kept cells are a copy of these).
     constexpr int kBlock = 256;
     for (int start = 0; start < count; start += kBlock) {
@@ -740,9 +746,10 @@ void CMapRenderer::ChangedCells(std::vector<int>& changed) const
     }
     // Both ordered by cell: one walk finds what was added, removed or moved.
     auto kept = layer.pointInfo.begin();
-    auto now = m_crossPoints.PointInfo().begin();
-    while (kept != layer.pointInfo.end() || now != m_crossPoints.PointInfo().end()) {
-        if (now == m_crossPoints.PointInfo().end() || (kept != layer.pointInfo.end() && kept->first < now->first)) {
+    auto now = m_model.crossPoints.PointInfo().begin();
+    while (kept != layer.pointInfo.end() || now != m_model.crossPoints.PointInfo().end()) {
+        if (now == m_model.crossPoints.PointInfo().end()
+            || (kept != layer.pointInfo.end() && kept->first < now->first)) {
             note(kept->first);
             ++kept;
         } else if (kept == layer.pointInfo.end() || now->first < kept->first) {
@@ -766,7 +773,7 @@ QRegion CMapRenderer::ChangedArea(const std::vector<int>& changed) const
     QRegion area;
     for (int i : changed) {
         area += CellReach(CellRectOf(m_cellLayer.cells[i])) & bounds;
-        area += CellReach(CellRectOf(m_grid.Cell(i))) & bounds;
+        area += CellReach(CellRectOf(m_model.grid.Cell(i))) & bounds;
     }
     return area;
 }
@@ -797,11 +804,11 @@ void CMapRenderer::KeepCellLayerColour()
 void CMapRenderer::KeepCellLayerState()
 {
     CMapCellLayer& layer = m_cellLayer;
-    layer.map = m_view.MapRect();
-    layer.client = m_view.ClientRect();
+    layer.map = m_model.view.MapRect();
+    layer.client = m_model.view.ClientRect();
     layer.logical = QRect(QPoint(0, 0), layer.image.size() / layer.image.devicePixelRatioF());
-    layer.rows = m_grid.Rows();
-    layer.cols = m_grid.Cols();
+    layer.rows = m_model.grid.Rows();
+    layer.cols = m_model.grid.Cols();
     layer.mapMode = m_modes.mapMode;
     layer.platform = m_modes.platform;
     layer.clicked = m_modes.clickedCell;
@@ -809,18 +816,18 @@ void CMapRenderer::KeepCellLayerState()
     layer.showDir = m_modes.showDir;
     layer.scale = Scale();
     layer.pictures = m_pImageCache->Generation();
-    layer.cells.assign(m_grid.Cells(), m_grid.Cells() + CellsInUse());
+    layer.cells.assign(m_model.grid.Cells(), m_model.grid.Cells() + CellsInUse());
     layer.pointInfo.clear();
-    for (const auto& entry : m_crossPoints.PointInfo())
+    for (const auto& entry : m_model.crossPoints.PointInfo())
         layer.pointInfo.emplace_back(entry.first, QPointF(entry.second.fx, entry.second.fy));
     layer.valid = true;
 }
 
 void CMapRenderer::DrawCellsDirect(const QRegion* only, CMapCellLayer* kept)
 {
-    const int w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
-    const int cw = RoundToInt(static_cast<double>(w) / m_grid.Cols());
-    const int ch = RoundToInt(static_cast<double>(h) / m_grid.Rows());
+    const int w = m_model.view.MapRect().Width(), h = m_model.view.MapRect().Height();
+    const int cw = RoundToInt(static_cast<double>(w) / m_model.grid.Cols());
+    const int ch = RoundToInt(static_cast<double>(h) / m_model.grid.Rows());
     const QRect onlyBox = only != nullptr ? only->boundingRect() : QRect();
     if (m_modes.mapMode == 2) {
         m_pDraw->SetColor(0x7D, 0x7D, 0x7D, 0.5f);
@@ -830,53 +837,59 @@ void CMapRenderer::DrawCellsDirect(const QRegion* only, CMapCellLayer* kept)
         const auto near = [only, &onlyBox](float at, int from, int to) {
             return only == nullptr || (at + 2 >= from && at - 2 <= to);
         };
-        for (int i = 1; i < m_grid.Rows(); ++i) {
-            const float y = m_view.MapRect().top + h - ch * i;
+        for (int i = 1; i < m_model.grid.Rows(); ++i) {
+            const float y = m_model.view.MapRect().top + h - ch * i;
             if (near(y, onlyBox.top(), onlyBox.bottom()))
-                m_pDraw->DrawLine(QPointF(m_view.MapRect().left, y), QPointF(m_view.MapRect().right, y), 1.0f);
+                m_pDraw->DrawLine(QPointF(m_model.view.MapRect().left, y), QPointF(m_model.view.MapRect().right, y),
+                                  1.0f);
         }
-        for (int j = 1; j < m_grid.Cols(); ++j) {
-            const float x = m_view.MapRect().left + cw * j;
+        for (int j = 1; j < m_model.grid.Cols(); ++j) {
+            const float x = m_model.view.MapRect().left + cw * j;
             if (near(x, onlyBox.left(), onlyBox.right()))
-                m_pDraw->DrawLine(QPointF(x, m_view.MapRect().top), QPointF(x, m_view.MapRect().bottom), 1.0f);
+                m_pDraw->DrawLine(QPointF(x, m_model.view.MapRect().top), QPointF(x, m_model.view.MapRect().bottom),
+                                  1.0f);
         }
     }
     // Which columns and rows touch the client area: the cell test below, taken once per
     // column and row, so that most cells of a zoomed-in map cost only a look-up.
-    std::vector<char> columnShown(static_cast<size_t>(m_grid.Cols())), rowShown(static_cast<size_t>(m_grid.Rows()));
-    for (int x = 0; x < m_grid.Cols(); ++x) {
-        const int left = m_view.MapRect().left + cw * x;
-        columnShown[x] = !(left + cw < 0 || left > m_view.ClientRect().right);
+    std::vector<char> columnShown(static_cast<size_t>(m_model.grid.Cols())),
+        rowShown(static_cast<size_t>(m_model.grid.Rows()));
+    for (int x = 0; x < m_model.grid.Cols(); ++x) {
+        const int left = m_model.view.MapRect().left + cw * x;
+        columnShown[x] = !(left + cw < 0 || left > m_model.view.ClientRect().right);
     }
-    for (int y = 0; y < m_grid.Rows(); ++y) {
-        const int bottom = m_view.MapRect().bottom - ch * y;
-        rowShown[y] = !(bottom < 0 || bottom - ch > m_view.ClientRect().bottom);
+    for (int y = 0; y < m_model.grid.Rows(); ++y) {
+        const int bottom = m_model.view.MapRect().bottom - ch * y;
+        rowShown[y] = !(bottom < 0 || bottom - ch > m_model.view.ClientRect().bottom);
     }
     // With an area: the columns and rows whose cells can reach it (a step wider each way), so
     // that the cells far from it cost only a look-up.
     std::vector<char> nearArea;
     if (only != nullptr && cw > 0 && ch > 0) {
-        nearArea.assign(static_cast<size_t>(m_grid.Cols()) * m_grid.Rows(), 0);
+        nearArea.assign(static_cast<size_t>(m_model.grid.Cols()) * m_model.grid.Rows(), 0);
         const int m = 4 + static_cast<int>(std::ceil(Scale()));
         const auto floorDiv = [](int a, int b) { return static_cast<int>(std::floor(static_cast<double>(a) / b)); };
         for (const QRect& part : *only) {
-            const int c0 = qMax(0, floorDiv(part.left() - m - m_view.MapRect().left, cw) - 1);
-            const int c1 = qMin(m_grid.Cols() - 1, floorDiv(part.right() + m - m_view.MapRect().left, cw) + 1);
-            const int r0 = qMax(0, floorDiv(m_view.MapRect().bottom - (part.bottom() + m), ch) - 1);
-            const int r1 = qMin(m_grid.Rows() - 1, floorDiv(m_view.MapRect().bottom - (part.top() - m), ch) + 1);
+            const int c0 = qMax(0, floorDiv(part.left() - m - m_model.view.MapRect().left, cw) - 1);
+            const int c1
+                = qMin(m_model.grid.Cols() - 1, floorDiv(part.right() + m - m_model.view.MapRect().left, cw) + 1);
+            const int r0 = qMax(0, floorDiv(m_model.view.MapRect().bottom - (part.bottom() + m), ch) - 1);
+            const int r1
+                = qMin(m_model.grid.Rows() - 1, floorDiv(m_model.view.MapRect().bottom - (part.top() - m), ch) + 1);
             for (int row = r0; row <= r1; ++row)
-                std::memset(nearArea.data() + static_cast<size_t>(row) * m_grid.Cols() + c0, 1,
+                std::memset(nearArea.data() + static_cast<size_t>(row) * m_model.grid.Cols() + c0, 1,
                             static_cast<size_t>(qMax(0, c1 - c0 + 1)));
         }
     }
     for (int i = 0; i < CellsInUse(); ++i) {
-        const EMapCell& cell = m_grid.Cell(i);
-        if (cell.nX >= 0 && cell.nX < m_grid.Cols() && cell.nY >= 0 && cell.nY < m_grid.Rows()
+        const EMapCell& cell = m_model.grid.Cell(i);
+        if (cell.nX >= 0 && cell.nX < m_model.grid.Cols() && cell.nY >= 0 && cell.nY < m_model.grid.Rows()
             && (!columnShown[cell.nX] || !rowShown[cell.nY]
-                || (!nearArea.empty() && !nearArea[static_cast<size_t>(cell.nY) * m_grid.Cols() + cell.nX])))
+                || (!nearArea.empty() && !nearArea[static_cast<size_t>(cell.nY) * m_model.grid.Cols() + cell.nX])))
             continue;
-        const CMapRect r = CellRectOf(m_grid.Cell(i));
-        if (r.right < 0 || r.bottom < 0 || r.top > m_view.ClientRect().bottom || r.left > m_view.ClientRect().right)
+        const CMapRect r = CellRectOf(m_model.grid.Cell(i));
+        if (r.right < 0 || r.bottom < 0 || r.top > m_model.view.ClientRect().bottom
+            || r.left > m_model.view.ClientRect().right)
             continue;
         if (only != nullptr) {
             const QRect reach = CellReach(r);
@@ -945,7 +958,8 @@ bool CMapRenderer::CellFromTile(int index, const EMapCell& cell, const CMapRect&
     const bool blockModes = m_modes.mapMode == 0 || m_modes.mapMode == 1 || m_modes.mapMode == 5;
     if (blockModes && (cell.dwFlags & (kCellBlocked0 | kCellBlocked1)))
         return false;
-    if (!m_crossPoints.PointInfo().empty() && !m_pImageCache->m_bSimple && m_crossPoints.PointInfo().count(index) != 0)
+    if (!m_model.crossPoints.PointInfo().empty() && !m_pImageCache->m_bSimple
+        && m_model.crossPoints.PointInfo().count(index) != 0)
         return false;
     const CMapRect s = CellSquare(r);
     if (s.Width() != s.Height())
@@ -967,7 +981,8 @@ bool CMapRenderer::CellFromTile(int index, const EMapCell& cell, const CMapRect&
         t.ratio = ratio;
         t.pictures = m_pImageCache->Generation();
     }
-    const quint64 key = (static_cast<quint64>(static_cast<quint32>(cell.nValue)) << 32) | (cell.dwFlags & kCellShelfMask);
+    const quint64 key
+        = (static_cast<quint64>(static_cast<quint32>(cell.nValue)) << 32) | (cell.dwFlags & kCellShelfMask);
     auto found = t.tiles.find(key);
     if (found == t.tiles.end()) {
         // Drawn once with the cell painters on a tile of its own, then kept for this scale.
@@ -1120,8 +1135,8 @@ void CMapRenderer::DrawCellMarks(int index, const EMapCell& cell, const CMapRect
             m_pDraw->FillGeometry(m_pDraw->BuildPolygon(head, 3));
         }
     }
-    auto info = m_crossPoints.PointInfo().find(index);
-    if (info != m_crossPoints.PointInfo().end() && !m_pImageCache->m_bSimple) {
+    auto info = m_model.crossPoints.PointInfo().find(index);
+    if (info != m_model.crossPoints.PointInfo().end() && !m_pImageCache->m_bSimple) {
         const int third = s.Width() / 3;
         QRectF p(QPointF(s.left + third, s.top + third), QPointF(s.right - third, s.bottom - third));
         m_pDraw->SetColor(0, 0, 0, 0.75f);
@@ -1141,13 +1156,13 @@ void CMapRenderer::DrawPosDetails()
     if (!m_modes.showPosDetails && !m_modes.showPosName)
         return;  // no cell shows a box (the cells' flags are set only with these)
     for (int i = 0; i < CellsInUse(); ++i) {
-        const EMapCell& cell = m_grid.Cell(i);
+        const EMapCell& cell = m_model.grid.Cell(i);
         if (!cell.bShowDetails && !cell.bShowName)
             continue;
         std::vector<std::wstring> texts;
-        auto content = m_cellContent.Texts().find(i);
+        auto content = m_model.cellContent.Texts().find(i);
         auto slot = [&](int k) {
-            if (content == m_cellContent.Texts().end())
+            if (content == m_model.cellContent.Texts().end())
                 return std::wstring();
             auto found = content->second.find(k);
             return found == content->second.end() ? std::wstring() : found->second;
@@ -1163,14 +1178,14 @@ void CMapRenderer::DrawPosDetails()
             m = qMax(m, text.size());
         if (m == 0)
             continue;
-        const CMapRect r = CellRectOf(m_grid.Cell(i));
+        const CMapRect r = CellRectOf(m_model.grid.Cell(i));
         const float width = qMax(static_cast<float>(u * m), 50.0f);
         const float line = u * 1.5f;
         const float cx = r.left + r.Width() / 2.0f;
         const float stack = line * texts.size();
         bool below = false;
         float y0 = r.top - 4;
-        if (y0 - stack < m_view.MapRect().top) {
+        if (y0 - stack < m_model.view.MapRect().top) {
             below = true;
             y0 = r.bottom + 4;
         }
@@ -1197,7 +1212,7 @@ void CMapRenderer::DrawBlockPoints()
 {
     const float scale = Scale();
     m_pDraw->SetColorArgb(255, 255, 0, 0);
-    for (const QPoint& mm : m_blocks.Points()) {
+    for (const QPoint& mm : m_model.blocks.Points()) {
         const QPointF p = MmToScreenF(mm);
         m_pDraw->FillRectangle(QRectF(QPointF(p.x() - scale, p.y() - scale), QPointF(p.x() + scale, p.y() + scale)));
     }
@@ -1205,7 +1220,7 @@ void CMapRenderer::DrawBlockPoints()
 
 void CMapRenderer::DrawAreaBlocks()
 {
-    for (const auto& entry : m_blocks.Blocks()) {
+    for (const auto& entry : m_model.blocks.Blocks()) {
         const EMapArea& area = entry.second;
         if (area.points.empty())
             continue;
@@ -1225,7 +1240,7 @@ void CMapRenderer::DrawAreaBlocks()
     }
     QPointF corners[4];
     for (int i = 0; i < 4; ++i)
-        corners[i] = MmToScreenF(m_blocks.SelectedCorners()[i]);
+        corners[i] = MmToScreenF(m_model.blocks.SelectedCorners()[i]);
     m_pDraw->SetColorArgb(80, 150, 125, 125);
     m_pDraw->FillGeometry(m_pDraw->BuildPolygon(corners, 4));
 }
@@ -1233,7 +1248,7 @@ void CMapRenderer::DrawAreaBlocks()
 void CMapRenderer::DrawElements()
 {
     const float scale = Scale();
-    for (CEMapElement* element : m_elements.InOrder()) {
+    for (CEMapElement* element : m_model.elements.InOrder()) {
         if (!element->GetShowTrack() || element->GetTrack().empty())
             continue;
         const float width = qBound(1.0f, scale * element->GetRadius() / 2, 6.0f);
@@ -1242,7 +1257,8 @@ void CMapRenderer::DrawElements()
             if (m_modes.mapType == 2)
                 points << MmToScreenF(t);
             else
-                points << QPointF(m_grid.CellCenter(m_view.MapRect(), t.x() - m_grid.NegOffset().x(), t.y() - m_grid.NegOffset().y()));
+                points << QPointF(m_model.grid.CellCenter(m_model.view.MapRect(), t.x() - m_model.grid.NegOffset().x(),
+                                                          t.y() - m_model.grid.NegOffset().y()));
         }
         m_pDraw->SetGradientPoints(D2DBrush::Track, points.front(), points.back());
         QPainterPath line;
@@ -1259,14 +1275,14 @@ void CMapRenderer::DrawElements()
     }
     // Only elements whose drawing can reach the window: the halo and a turned picture stay
     // within three radii; details and boxes can go further, so those are always drawn.
-    const CMapRect& c = m_view.ClientRect();
-    for (CEMapElement* element : m_elements.InOrder()) {
+    const CMapRect& c = m_model.view.ClientRect();
+    for (CEMapElement* element : m_model.elements.InOrder()) {
         const QPoint p = element->GetScreenPoint();
         const int reach = 3 * element->GetRadius() + 2;
         const bool outside = p.x() + reach < c.left || p.x() - reach > c.right || p.y() + reach < c.top
                              || p.y() - reach > c.bottom;
         if (outside && !element->GetShowDetails() && !element->HasBoxDetails())
             continue;
-        element->Draw(m_view.MapRect());
+        element->Draw(m_model.view.MapRect());
     }
 }

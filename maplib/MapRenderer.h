@@ -145,17 +145,7 @@ private:
     void DrawElements();
     void DrawTopology();
 
-    const CMapGrid& m_grid;
-    const CMapElementSet& m_elements;
-    const CMapObjectList& m_objects;
-    CMapViewState& m_view;
-    const CMapPointerState& m_pointer;
-    CMapTextTool& m_textTool;
-    const CMapAreas& m_areas;
-    const CMapAreaBlocks& m_blocks;
-    const CMapCrossPoints& m_crossPoints;
-    const CMapCellContent& m_cellContent;
-    const CMapTextObjects& m_texts;
+    const CMapRenderModel m_model;
 
     CMapFrameModes m_modes;  // of the frame being drawn
     QImage* m_pRenderImage = nullptr;
