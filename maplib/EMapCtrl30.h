@@ -302,10 +302,10 @@ private:
     CMapCrossPoints m_crossPoints{[this] { MarkChanged(); }};
     CMapCellContent m_cellContent{[this] { MarkChanged(); }};
     CMapQRCodes m_qrCodes{[this] { MarkChanged(); }};
-    CMapSelection m_selection{[this] { MarkChanged(); }};
+    CMapSelection m_selection{[this] { MarkChanged(); }};  // points into m_objects
     CMapTextObjects m_texts{[this] { MarkChanged(); }};
-    // The rest of the model, the modes and the selections (objects they point to are owned
-    // by the parts above).
+    // Whether and which map is loaded, the modes and switches, and the text the document
+    // getters hand out.
     bool m_bMapLoaded = false;
     bool m_bShowMapDir = false;
     bool m_bShowEleDetails = false;
