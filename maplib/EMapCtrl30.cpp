@@ -32,7 +32,7 @@ const CellTypeKey kCellTypeKeys[] = {
 } // namespace
 
 CEMapCtrl30::CEMapCtrl30(QWidget* parent)
-    : QWidget(parent), m_pCrossInfo(std::make_unique<EMapCrossInfo>())
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("EMapCtrl30"));
     setWindowTitle(QStringLiteral("EMapCtrl30"));
@@ -41,9 +41,7 @@ CEMapCtrl30::CEMapCtrl30(QWidget* parent)
     setMouseTracking(true);  // the coordinate tool tip follows the pointer without a button held
     FillCellTypeNames();
 
-    m_pDraw = std::make_unique<CDrawD2D>();
-    m_pImageCache = std::make_unique<CDrawImage>(m_pDraw.get());
-    m_textTool.SetDraw(m_pDraw.get());
+    m_textTool.SetDraw(m_renderer.Draw());
 
     m_timer.setInterval(kRepaintMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -69,20 +67,22 @@ void CEMapCtrl30::SetMessageTargets(QObject* dialog, QObject* host, QObject* ove
 
 void CEMapCtrl30::FillCellTypeNames()
 {
-    m_mapCellTypeName.clear();
+    std::map<int, EMapCellTypeName>& names = m_cellContent.EditTypeNames();
+    names.clear();
     for (const CellTypeKey& entry : kCellTypeKeys)
-        m_mapCellTypeName[entry.code] = EMapCellTypeName{entry.code, EMapTr(entry.key)};
+        names[entry.code] = EMapCellTypeName{entry.code, EMapTr(entry.key)};
 }
 
 void CEMapCtrl30::RefreshCellTypeNames(const std::map<int, std::string>& businessTypes)
 {
+    std::map<int, EMapCellTypeName>& names = m_cellContent.EditTypeNames();
     MarkChanged();
     FillCellTypeNames();
-    m_mapCellTypeName[29] = EMapCellTypeName{29, EMapTr("Hole")};
+    names[29] = EMapCellTypeName{29, EMapTr("Hole")};
     if (m_nPlatformType == 3)
-        m_mapCellTypeName[21] = EMapCellTypeName{21, EMapTr("Picking Orifice")};
+        names[21] = EMapCellTypeName{21, EMapTr("Picking Orifice")};
     for (const auto& entry : businessTypes)
-        m_mapCellTypeName[entry.first] = EMapCellTypeName{entry.first, entry.second};
+        names[entry.first] = EMapCellTypeName{entry.first, entry.second};
 }
 
 bool CEMapCtrl30::event(QEvent* e)
@@ -131,16 +131,14 @@ void CEMapCtrl30::Reset()
 void CEMapCtrl30::ClearContent()
 {
     MarkChanged();
-    m_vecSelObjects.clear();
-    m_pDragObject = nullptr;
+    m_selection.ClearObjects();
     m_objects.Clear();
-    m_mapAreaBlocks.clear();
-    m_vecBlockPoints.clear();
-    m_mapCellContent.clear();
-    m_mapCross.clear();
-    m_mapPointInfo.clear();
-    m_vecBackAreas.clear();
-    m_mapTextObjects.clear();
+    m_blocks.EditBlocks().clear();
+    m_blocks.EditPoints().clear();
+    m_cellContent.EditTexts().clear();
+    m_crossPoints.Clear();
+    m_areas.Clear();
+    m_texts.Clear();
     DropTextInPlacement();
     m_elements.Select(nullptr);
 }
@@ -158,15 +156,14 @@ void CEMapCtrl30::DeleteAllElements()
 void CEMapCtrl30::SetMapMode(int mode)
 {
     MarkChanged();
-    if ((mode == 0 || mode == 1) && m_pImageCache)
-        m_pImageCache->m_bSimple = (mode == 1);
-    for (auto& entry : m_mapAreaBlocks)
+    if (mode == 0 || mode == 1)
+        m_renderer.Pictures()->m_bSimple = (mode == 1);
+    for (auto& entry : m_blocks.EditBlocks())
         entry.second.bSelected = false;
     m_nMapMode = mode;
-    m_areaDrawing.points.clear();
-    m_vecAreaUndo.clear();
-    for (QPoint& p : m_ptSelArea)
-        p = QPoint();
+    m_areas.ClearDrawing();
+    m_areas.ForgetDrawn();
+    m_blocks.ClearSelectedCorners();
     m_pointer.ResetDrag();
     if (m_nMapType == 1) {
         EMapCell* cells = m_grid.EditCells();
@@ -187,10 +184,9 @@ void CEMapCtrl30::SetMapOperMode(int mode)
     MarkChanged();
     m_pointer.ResetDrag();
     m_nOperMode = mode;
-    m_areaDrawing.points.clear();
-    m_vecAreaUndo.clear();
-    for (QPoint& p : m_ptSelArea)
-        p = QPoint();
+    m_areas.ClearDrawing();
+    m_areas.ForgetDrawn();
+    m_blocks.ClearSelectedCorners();
 }
 
 bool CEMapCtrl30::GetMapRect(CMapRect& out) const
@@ -203,7 +199,7 @@ bool CEMapCtrl30::GetMapRect(CMapRect& out) const
 
 float CEMapCtrl30::Scale() const
 {
-    return m_view.Frame() ? m_view.Frame()->GetScale() : 1.0f;
+    return m_view.Scale();
 }
 
 void CEMapCtrl30::NotifyViewChanged(bool toHost)
@@ -285,9 +281,7 @@ void CEMapCtrl30::FitToWindow(bool fit)
 
 QPoint CEMapCtrl30::CellCenter(int column, int row) const
 {
-    const int w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
-    return QPoint(m_view.MapRect().left + column * w / m_grid.Cols() + w / m_grid.Cols() / 2,
-                  m_view.MapRect().bottom - row * h / m_grid.Rows() - h / m_grid.Rows() / 2);
+    return m_grid.CellCenter(m_view.MapRect(), column, row);
 }
 
 CMapRect CEMapCtrl30::CellRect(int index) const
@@ -297,19 +291,12 @@ CMapRect CEMapCtrl30::CellRect(int index) const
 
 CMapRect CEMapCtrl30::CellRectOf(const EMapCell& cell) const
 {
-    const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_grid.Cols());
-    const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_grid.Rows());
-    const int left = m_view.MapRect().left + cw * cell.nX;
-    const int bottom = m_view.MapRect().bottom - ch * cell.nY;
-    return CMapRect{left, bottom - ch, left + cw, bottom};
+    return m_grid.CellRectIn(m_view.MapRect(), cell);
 }
 
 QPoint CEMapCtrl30::MmToScreen(int x, int y) const
 {
-    const float fx = m_grid.World().width != 0 ? m_view.MapRect().Width() / m_grid.World().width : 0;
-    const float fy = m_grid.World().height != 0 ? m_view.MapRect().Height() / m_grid.World().height : 0;
-    return QPoint(static_cast<int>(m_view.MapRect().left + fx * (x / 1000.0f - m_grid.World().left)),
-                  static_cast<int>(m_view.MapRect().bottom - fy * (y / 1000.0f - m_grid.World().bottom)));
+    return m_grid.MmToScreen(m_view.MapRect(), x, y);
 }
 
 QPointF CEMapCtrl30::MmToScreenF(const QPoint& mm) const
@@ -319,17 +306,12 @@ QPointF CEMapCtrl30::MmToScreenF(const QPoint& mm) const
 
 QPoint CEMapCtrl30::ScreenToMm(int x, int y) const
 {
-    const float w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
-    if (w == 0 || h == 0)
-        return QPoint();
-    return QPoint(static_cast<int>(((x - m_view.MapRect().left) * m_grid.World().width / w + m_grid.World().left) * 1000),
-                  static_cast<int>(((m_view.MapRect().bottom - y) * m_grid.World().height / h + m_grid.World().bottom) * 1000));
+    return m_grid.ScreenToMm(m_view.MapRect(), x, y);
 }
 
 QPointF CEMapCtrl30::WorldToScreen(float x, float y) const
 {
-    return QPointF(m_view.MapRect().left + m_view.MapRect().Width() * (x - m_grid.World().left) / m_grid.World().width,
-                   m_view.MapRect().top + m_view.MapRect().Height() * (m_grid.World().top - y) / m_grid.World().height);
+    return m_grid.WorldToScreen(m_view.MapRect(), x, y);
 }
 
 CDrawPoint* CEMapCtrl30::FindPoint(int id) const

@@ -6,11 +6,18 @@
 
 #include "maplib/D2DRectTracker.h"
 #include "maplib/EMapRecords.h"
+#include "maplib/MapAreaBlocks.h"
+#include "maplib/MapAreas.h"
+#include "maplib/MapCellContent.h"
+#include "maplib/MapCrossPoints.h"
 #include "maplib/MapElementSet.h"
 #include "maplib/MapGrid.h"
 #include "maplib/MapObjectList.h"
 #include "maplib/MapPointerState.h"
-#include "maplib/MapRenderCache.h"
+#include "maplib/MapQRCodes.h"
+#include "maplib/MapRenderer.h"
+#include "maplib/MapSelection.h"
+#include "maplib/MapTextObjects.h"
 #include "maplib/MapTextTool.h"
 #include "maplib/MapViewState.h"
 #include "maplib/MapMath.h"
@@ -186,34 +193,34 @@ public:
     // What the text tool keeps between presses.
     bool TextToolArmed() const { return m_textTool.Armed(); }
     CDrawWordObject* TextInPlacement() const { return m_textTool.Word(); }
-    const EMapCrossInfo* CrossBuffer() const { return m_pCrossInfo.get(); }
+    const EMapCrossInfo* CrossBuffer() const { return &m_crossPoints.Picked(); }
     int SetTextInfo(const std::string& text);
-    const std::vector<int>& SelectedHosts() const { return m_vecSelRobots; }
-    const EMapBackObjAttr& BackObjectAttr() const { return m_backObjAttr; }
-    bool BackObjectSelected() const { return m_bBackObjSelected; }
+    const std::vector<int>& SelectedHosts() const { return m_selection.Hosts(); }
+    const EMapBackObjAttr& BackObjectAttr() const { return m_selection.BackAttr(); }
+    bool BackObjectSelected() const { return m_selection.BackSelected(); }
 
     // Painting.
     long DrawFrame();
     // Draws one frame into an image of the widget's size (tests, screenshots, benchmarks).
     long RenderTo(QImage& image);
     void DiscardDeviceResources();
-    CDrawD2D* Draw() const { return m_pDraw.get(); }
+    CDrawD2D* Draw() const { return m_renderer.Draw(); }
     // How the frames so far took their cells: the kept layer drawn whole, brought up to date
     // in part, or used as it was.
-    quint64 CellLayerRebuilds() const { return m_cellLayer.rebuilds; }
-    quint64 CellLayerUpdates() const { return m_cellLayer.updates; }
-    quint64 CellLayerReuses() const { return m_cellLayer.reuses; }
-    quint64 CellLayerUnkept() const { return m_cellLayer.unkept; }
+    quint64 CellLayerRebuilds() const { return m_renderer.CellLayerRebuilds(); }
+    quint64 CellLayerUpdates() const { return m_renderer.CellLayerUpdates(); }
+    quint64 CellLayerReuses() const { return m_renderer.CellLayerReuses(); }
+    quint64 CellLayerUnkept() const { return m_renderer.CellLayerUnkept(); }
     // Frames whose bands and cells were put down as one kept picture.
-    quint64 KeptBackdropFrames() const { return m_backdrop.frames; }
-    CDrawImage* ImageCache() const { return m_pImageCache.get(); }
+    quint64 KeptBackdropFrames() const { return m_renderer.KeptBackdropFrames(); }
+    CDrawImage* ImageCache() const { return m_renderer.Pictures(); }
     CEmapImage* ViewFrame() const { return m_view.Frame(); }
 
     // What the control holds, for the library's windows, the exports and tests. Setters and
     // the Edit calls (a part to change in place) note the change for the next tick.
     bool MapLoaded() const { return m_bMapLoaded; }
     const std::string& MapName() const { return m_strMapName; }
-    const QImage* BackImage() const { return m_pBackImage; }
+    const QImage* BackImage() const { return m_backImage.get(); }
     int MapType() const { return m_nMapType; }
     int MapMode() const { return m_nMapMode; }
     int OperMode() const { return m_nOperMode; }
@@ -243,24 +250,24 @@ public:
     // Topology objects and background texts; the control owns what it is given.
     const std::vector<CDrawObject*>& Objects() const { return m_objects.All(); }
     void AddObject(std::unique_ptr<CDrawObject> object);
-    const std::map<int, std::unique_ptr<CDrawWordObject>>& TextObjects() const { return m_mapTextObjects; }
+    const std::map<int, std::unique_ptr<CDrawWordObject>>& TextObjects() const { return m_texts.All(); }
     void AddTextObject(int id, std::unique_ptr<CDrawWordObject> text);
-    const std::vector<EMapArea>& BackAreas() const { return m_vecBackAreas; }
+    const std::vector<EMapArea>& BackAreas() const { return m_areas.All(); }
     std::vector<EMapArea>& EditBackAreas();
-    const EMapArea& AreaDrawing() const { return m_areaDrawing; }
-    const std::map<std::string, EMapArea>& AreaBlocks() const { return m_mapAreaBlocks; }
+    const EMapArea& AreaDrawing() const { return m_areas.Drawing(); }
+    const std::map<std::string, EMapArea>& AreaBlocks() const { return m_blocks.Blocks(); }
     EMapArea& EditAreaBlock(const std::string& key);
-    const std::map<int, MapCrossPoint>& Crosses() const { return m_mapCross; }
+    const std::map<int, MapCrossPoint>& Crosses() const { return m_crossPoints.Crosses(); }
     std::map<int, MapCrossPoint>& EditCrosses();
-    const std::map<int, MapCrossPoint>& PointInfo() const { return m_mapPointInfo; }
+    const std::map<int, MapCrossPoint>& PointInfo() const { return m_crossPoints.PointInfo(); }
     std::map<int, MapCrossPoint>& EditPointInfo();
-    const std::map<int, std::map<int, std::wstring>>& CellContent() const { return m_mapCellContent; }
+    const std::map<int, std::map<int, std::wstring>>& CellContent() const { return m_cellContent.Texts(); }
     std::map<int, std::map<int, std::wstring>>& EditCellContent();
-    const std::vector<QPoint>& BlockPoints() const { return m_vecBlockPoints; }
-    const std::map<int, EMapCellTypeName>& CellTypeNames() const { return m_mapCellTypeName; }
-    const std::string& MainQRCode() const { return m_strMainQRCode; }
+    const std::vector<QPoint>& BlockPoints() const { return m_blocks.Points(); }
+    const std::map<int, EMapCellTypeName>& CellTypeNames() const { return m_cellContent.TypeNames(); }
+    const std::string& MainQRCode() const { return m_qrCodes.Main(); }
     void SetMainQRCode(const std::string& code);
-    const std::vector<std::string>& QRCodes() const { return m_vecQRCodes; }
+    const std::vector<std::string>& QRCodes() const { return m_qrCodes.All(); }
     void SetSelectedHosts(std::vector<int> hosts);
     const std::string& TextInfo() const { return m_textTool.Text(); }
     // A rubber band dragged from one client point to another, as the mouse leaves it.
@@ -290,8 +297,15 @@ private:
     CMapViewState m_view{[this] { MarkChanged(); }};
     CMapPointerState m_pointer{[this] { MarkChanged(); }};
     CMapTextTool m_textTool{[this] { MarkChanged(); }};
-    // The rest of the model, the modes and the selections (objects they point to are owned
-    // by the parts above).
+    CMapAreas m_areas{[this] { MarkChanged(); }};
+    CMapAreaBlocks m_blocks{[this] { MarkChanged(); }};
+    CMapCrossPoints m_crossPoints{[this] { MarkChanged(); }};
+    CMapCellContent m_cellContent{[this] { MarkChanged(); }};
+    CMapQRCodes m_qrCodes{[this] { MarkChanged(); }};
+    CMapSelection m_selection{[this] { MarkChanged(); }};  // points into m_objects
+    CMapTextObjects m_texts{[this] { MarkChanged(); }};
+    // Whether and which map is loaded, the modes and switches, and the text the document
+    // getters hand out.
     bool m_bMapLoaded = false;
     bool m_bShowMapDir = false;
     bool m_bShowEleDetails = false;
@@ -303,27 +317,6 @@ private:
     int m_nMapType = 1;
     int m_nPlatformType = 0;
     int m_nClickedCell = -1;
-    QImage* m_pBackImage = nullptr;
-    std::vector<CDrawObject*> m_vecSelObjects;
-    CDrawObject* m_pDragObject = nullptr;
-    std::string m_strMainQRCode;
-    std::vector<std::string> m_vecQRCodes;
-    std::unique_ptr<EMapCrossInfo> m_pCrossInfo;
-    std::map<int, MapCrossPoint> m_mapCross;
-    std::map<int, MapCrossPoint> m_mapPointInfo;
-    std::map<int, EMapCellTypeName> m_mapCellTypeName;
-    std::vector<EMapArea> m_vecBackAreas;
-    std::vector<EMapArea> m_vecAreaUndo;
-    EMapArea m_areaDrawing;
-    std::map<int, std::unique_ptr<CDrawWordObject>> m_mapTextObjects;  // by id
-    std::map<int, std::map<int, std::wstring>> m_mapCellContent;
-    std::vector<QPoint> m_vecBlockPoints;
-    std::map<std::string, EMapArea> m_mapAreaBlocks;
-    EMapTrpAreaBlock m_trpAreaBlock;
-    QPoint m_ptSelArea[4];
-    EMapBackObjAttr m_backObjAttr;
-    bool m_bBackObjSelected = false;
-    std::vector<int> m_vecSelRobots;
     std::string m_strOutputDoc;
 
     void FillCellTypeNames();
@@ -343,66 +336,19 @@ private:
     bool AreaContains(const std::vector<QPoint>& vertices, const QPoint& p);
     QPoint LockToAxis(const QPoint& vertex, const QPoint& to) const;
 
-    // Paint frame and layers.
-    long PrepareTarget();
-    void DrawText(const std::wstring& text, float size, float width, float height, const std::wstring& family);
-    void DrawBands();
-    void DrawTrafficBlock();
-    void DrawShelfLabels();
-    void DrawCompass(const CMapRect& client);
-    void DrawRubberBand();
-    void DrawTextBox();
-    void DrawBackAreas();
-    void DrawTextObjects();
-    void DrawCells();
-    // A frame whose cells are the kept layer as it is, with nothing between the bands and the
-    // cells, puts down the bands and the layer as one kept picture; false when it cannot.
-    bool DrawKeptBackdrop();
-    bool BackdropKeepable() const;
-    // Every cell, or with `only` just the cells whose drawing reaches that area (the caller
-    // keeps only what lands in it). With `kept`, notes the colour each drawn cell leaves set.
-    void DrawCellsDirect(const QRegion* only = nullptr, CMapCellLayer* kept = nullptr);
-    void DrawCell(int index, const EMapCell& cell, const CMapRect& r);
-    // The square a cell's symbol is drawn into, and the symbol alone (false: too small for
-    // anything, marks included).
-    static CMapRect CellSquare(const CMapRect& r);
-    bool DrawCellBody(const EMapCell& cell, const CMapRect& s);
-    // The kept layer takes cells that carry no marks from a tile per look, drawn once per
-    // view scale; false when the cell must be drawn shape by shape.
-    // With `layer`, notes there the colour the cell leaves set.
-    bool CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CMapCellLayer* layer);
-    bool DrawCellsOntoTarget();
-    quint64 CellTilesDrawn() const { return m_cellTiles.drawn; }
-    bool CellLayerViewCurrent() const;
-    bool CellLayerLookCurrent() const;
-    bool CellLayerShifted(QPoint& by) const;
-    void ScrollCellLayer(const QPoint& by);
-    QRegion CellBandsAcross(const QRect& area, const QPoint& shift) const;
-    void ChangedCells(std::vector<int>& changed) const;
-    QRegion ChangedArea(const std::vector<int>& changed) const;
-    QRect CellReach(const CMapRect& r) const;
+    // The frame onto the window, or onto `image` when one is given.
+    long DrawFrameOn(QImage* image);
+    CMapFrameModes FrameModes() const;
     CMapRect CellRectOf(const EMapCell& cell) const;
-    void KeepCellLayerState();
-    void KeepCellLayerColour();
-    void DrawCellPainter(const EMapCell& cell, const CMapRect& s);
-    void DrawCellMarks(int index, const EMapCell& cell, const CMapRect& r, const CMapRect& s);
-    void DrawPosDetails();
-    void DrawBlockPoints();
-    void DrawAreaBlocks();
-    void DrawElements();
-    void DrawTopology();
     QPointF MmToScreenF(const QPoint& mm) const;
 
     // Every element is placed for this drawn rectangle or not yet at all (empty: not known).
     CMapRect m_rcElementsPlaced;
 
-    std::unique_ptr<CDrawD2D> m_pDraw;
-    std::unique_ptr<CDrawImage> m_pImageCache;
-    std::unique_ptr<QImage> m_backImage;
-    QImage* m_pRenderImage = nullptr;
-    CMapCellLayer m_cellLayer;
-    CMapBackdrop m_backdrop;
-    CMapCellTiles m_cellTiles;
+    std::unique_ptr<QImage> m_backImage;  // the loaded map's picture, owned here
+    // Reads the parts above; the drawn objects the parts own draw on its surface.
+    CMapRenderer m_renderer{CMapRenderModel{m_grid, m_elements, m_objects, m_view, m_pointer, m_textTool, m_areas,
+                                            m_blocks, m_crossPoints, m_cellContent, m_texts}};
     QTimer m_timer;
     bool m_bChanged = true;
     quint64 m_nPaints = 0;

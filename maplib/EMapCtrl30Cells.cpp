@@ -21,7 +21,7 @@ int CEMapCtrl30::SetMaxValue(int columns, int rows, int angle)
         cell.nX = i % m_grid.Cols();
         cell.nY = i / m_grid.Cols();
     }
-    m_mapCellContent.clear();
+    m_cellContent.EditTexts().clear();
     return 0;
 }
 
@@ -97,8 +97,8 @@ int CEMapCtrl30::GetMapValue(int* destination, int count) const
     for (int i = 0; i < CellsInUse(); ++i) {
         int value = m_grid.Cell(i).nValue;
         if (value == 26) {
-            auto cross = m_mapCross.find(i);
-            if (cross == m_mapCross.end() || cross->second.fx < 0 || cross->second.fy < 0)
+            auto cross = m_crossPoints.Crosses().find(i);
+            if (cross == m_crossPoints.Crosses().end() || cross->second.fx < 0 || cross->second.fy < 0)
                 return -2;
         }
         if (m_nPlatformType == 3) {
@@ -124,7 +124,7 @@ int CEMapCtrl30::SetMapPosContent(int position, const std::string& text)
     }
     if (position < 0 || position >= CellsInUse())
         return -1;
-    m_mapCellContent[position][0] = Base::AnsiToUnicode(text);
+    m_cellContent.SetText(position, 0, Base::AnsiToUnicode(text));
     return 0;
 }
 
@@ -140,8 +140,8 @@ int CEMapCtrl30::GetMapPosContent(int position, std::string& out) const
     if (position < 0 || position >= CellsInUse())
         return -1;
     out.clear();
-    auto cell = m_mapCellContent.find(position);
-    if (cell != m_mapCellContent.end()) {
+    auto cell = m_cellContent.Texts().find(position);
+    if (cell != m_cellContent.Texts().end()) {
         auto slot = cell->second.find(0);
         if (slot != cell->second.end())
             out = Base::UnicodeToAnsi(slot->second);
@@ -172,7 +172,7 @@ int CEMapCtrl30::SetMapPosType(int position, int kind, const std::string& pictur
         cell.dwFlags |= static_cast<quint32>(kind);
     else
         cell.dwFlags &= ~static_cast<quint32>(kind);
-    m_mapCellContent[position][3] = Base::AnsiToUnicode(text);
+    m_cellContent.SetText(position, 3, Base::AnsiToUnicode(text));
     return 0;
 }
 
@@ -211,8 +211,8 @@ int CEMapCtrl30::SetPosDetails(int position, const std::string& t1, const std::s
         return 0;
     }
     if (position < CellsInUse()) {
-        m_mapCellContent[position][1] = Base::AnsiToUnicode(t1);
-        m_mapCellContent[position][2] = Base::AnsiToUnicode(t2);
+        m_cellContent.SetText(position, 1, Base::AnsiToUnicode(t1));
+        m_cellContent.SetText(position, 2, Base::AnsiToUnicode(t2));
     }
     return 0;
 }
@@ -259,7 +259,7 @@ int CEMapCtrl30::SetMapBlock(int element, const int* xs, const int* ys, int coun
     Q_UNUSED(element);
     if (xs == nullptr || ys == nullptr || count <= 0) {
         if (kind == 2)
-            m_vecBlockPoints.clear();
+            m_blocks.EditPoints().clear();
         return 0;
     }
     if ((kind == 0 || kind == 1) && m_nMapType == 1) {
@@ -273,9 +273,10 @@ int CEMapCtrl30::SetMapBlock(int element, const int* xs, const int* ys, int coun
             m_grid.EditCell(column + row * m_grid.Cols()).dwFlags |= flag;
         }
     } else if (kind == 2) {
-        m_vecBlockPoints.clear();
+        std::vector<QPoint>& points = m_blocks.EditPoints();
+        points.clear();
         for (int j = 0; j < count; ++j)
-            m_vecBlockPoints.emplace_back(xs[j], ys[j]);
+            points.emplace_back(xs[j], ys[j]);
     }
     return 0;
 }
@@ -297,7 +298,7 @@ int CEMapCtrl30::ClearMapBlckCoor(int kind)
         for (int i = 0; i < CellsInUse(); ++i)
             m_grid.EditCell(i).dwFlags &= ~kCellBlocked1;
     } else if (kind == 2) {
-        m_vecBlockPoints.clear();
+        m_blocks.EditPoints().clear();
     }
     return 0;
 }
@@ -306,10 +307,10 @@ int CEMapCtrl30::GetMapBlckCoor(QPoint*& points, int& count, std::vector<std::st
 {
     std::vector<QPoint> found;
     if (m_nMapType == 2 && m_nMapMode == 5) {
-        found.push_back(m_ptSelArea[0]);
-        found.push_back(m_ptSelArea[2]);
+        found.push_back(m_blocks.SelectedCorners()[0]);
+        found.push_back(m_blocks.SelectedCorners()[2]);
         if (areaKeys != nullptr) {
-            for (const auto& entry : m_mapAreaBlocks) {
+            for (const auto& entry : m_blocks.Blocks()) {
                 if (entry.second.bSelected)
                     areaKeys->push_back(entry.first);
             }

@@ -23,8 +23,8 @@ bool CEMapCtrl30::AddMapEle(int hostId, const std::wstring& text1, const std::ws
     if (m_elements.Contains(key))
         return true;
     auto made = std::make_unique<CEMapElement>();
-    made->SetImageCache(m_pImageCache.get());
-    if (!m_pDraw || !made->Init(text1, text2, picture, m_pDraw.get(), key))
+    made->SetImageCache(m_renderer.Pictures());
+    if (!made->Init(text1, text2, picture, m_renderer.Draw(), key))
         return false;
     CEMapElement* element = m_elements.Add(key, std::move(made));
     element->SetMapRect(m_view.MapRect());
@@ -230,9 +230,10 @@ void CEMapCtrl30::ShowEleDetails(bool on)
 int CEMapCtrl30::SetMapAreaBlock(std::map<std::string, EMapAreaBlockDef> areas)
 {
     MarkChanged();
-    for (auto it = m_mapAreaBlocks.begin(); it != m_mapAreaBlocks.end();) {
+    std::map<std::string, EMapArea>& blocks = m_blocks.EditBlocks();
+    for (auto it = blocks.begin(); it != blocks.end();) {
         if (areas.count(it->first) == 0)
-            it = m_mapAreaBlocks.erase(it);
+            it = blocks.erase(it);
         else
             ++it;
     }
@@ -247,10 +248,10 @@ int CEMapCtrl30::SetMapAreaBlock(std::map<std::string, EMapAreaBlockDef> areas)
         } else if (def.pPoints != nullptr) {
             area.points.assign(def.pPoints, def.pPoints + qMax(0, def.nCount));
         }
-        auto existing = m_mapAreaBlocks.find(entry.first);
-        if (existing != m_mapAreaBlocks.end())
+        auto existing = blocks.find(entry.first);
+        if (existing != blocks.end())
             area.bSelected = existing->second.bSelected;
-        m_mapAreaBlocks[entry.first] = area;
+        blocks[entry.first] = area;
     }
     return 0;
 }
@@ -258,7 +259,7 @@ int CEMapCtrl30::SetMapAreaBlock(std::map<std::string, EMapAreaBlockDef> areas)
 int CEMapCtrl30::SetTrpAreaBlock(EMapTrpAreaBlock record)
 {
     MarkChanged();
-    m_trpAreaBlock = std::move(record);
+    m_blocks.SetTraffic(std::move(record));
     return 0;
 }
 
@@ -296,7 +297,6 @@ bool CEMapCtrl30::LoadBackground(int mapId, const std::wstring& mapName, const s
     if (!loaded)
         m_view.Frame()->SetPicture(picture);
     m_backImage = std::make_unique<QImage>(m_view.Frame()->Picture());
-    m_pBackImage = m_backImage.get();
     m_bMapLoaded = true;
     // A map comes in whole, as large as the window holds it, and stays so while the window
     // changes size, until it is zoomed or the host restores a view of its own.

@@ -56,14 +56,13 @@ void CEMapCtrl30::ClearSelections()
             point->SetPointFlags(point->GetPointFlags() & ~kCellMarked);
         }
     }
-    for (auto& entry : m_mapTextObjects) {
+    for (const auto& entry : m_texts.All()) {
         if (entry.second != nullptr)
             entry.second->SetSelected(false);
     }
-    for (EMapArea& area : m_vecBackAreas)
+    for (EMapArea& area : m_areas.Edit())
         area.bSelected = false;
-    m_vecSelObjects.clear();
-    m_pDragObject = nullptr;
+    m_selection.ClearObjects();
 }
 
 CDrawObject* CEMapCtrl30::HitTestObjects(const QPoint& p) const
@@ -92,14 +91,14 @@ bool CEMapCtrl30::CellAt(const QPoint& p, int& column, int& row) const
 
 bool CEMapCtrl30::AreaContains(const std::vector<QPoint>& vertices, const QPoint& p)
 {
-    if (vertices.empty() || vertices.size() > 1000 || !m_pDraw)
+    if (vertices.empty() || vertices.size() > 1000)
         return false;
     QVector<QPointF> points;
     points.reserve(static_cast<int>(vertices.size()));
     for (const QPoint& v : vertices)
         points << MmToScreenF(v);
-    const QPainterPath& path = m_pDraw->BuildPolygon(points.constData(), points.size());
-    return m_pDraw->GeometryContainsPoint(path, QTransform(), QPointF(p));
+    const QPainterPath& path = m_renderer.Draw()->BuildPolygon(points.constData(), points.size());
+    return m_renderer.Draw()->GeometryContainsPoint(path, QTransform(), QPointF(p));
 }
 
 // The new vertex keeps the earlier one's y when it moved more across than up or down, else its x.
@@ -143,7 +142,7 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
     setFocus(Qt::MouseFocusReason);
     PlaceElements();
     m_pointer.Press(p);
-    m_bBackObjSelected = false;
+    m_selection.SetBackSelected(false);
     m_nClickedCell = -1;
     const bool keep = ShiftOrCtrl(modifiers);
     const bool free = m_nOperMode == -10;
@@ -157,7 +156,7 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
                         element->GetHostId());
             if (!keep)
                 ClearSelections();
-            m_pDragObject = nullptr;
+            m_selection.SetDragged(nullptr);
             return;
         }
     }
@@ -165,9 +164,9 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
     if (m_nMapMode == 6) {
         if (m_nOperMode == 4) {
             QPoint mm = ScreenToMm(p.x(), p.y());
-            if (keep && !m_areaDrawing.points.empty())
-                mm = LockToAxis(m_areaDrawing.points.back(), mm);
-            m_areaDrawing.points.push_back(mm);
+            if (keep && !m_areas.Drawing().points.empty())
+                mm = LockToAxis(m_areas.Drawing().points.back(), mm);
+            m_areas.EditDrawing().push_back(mm);
         } else if (m_nOperMode == 5) {
             m_pointer.SetRubberBand(true);
         } else if (m_nOperMode == 6) {
@@ -182,8 +181,8 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
         m_pointer.SetRubberBand(true);
         if (m_nMapMode == 2) {
             if (CDrawObject* object = HitTestObjects(p)) {
-                m_vecSelObjects.push_back(object);
-                m_pDragObject = object;
+                m_selection.AddObject(object);
+                m_selection.SetDragged(object);
             }
         }
     }
@@ -202,7 +201,7 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
             CDrawObject* object = HitTestObjects(p);
             if (object != nullptr && object->IsPoint()) {
                 auto* point = static_cast<CDrawPoint*>(object);
-                m_pDragObject = point;
+                m_selection.SetDragged(point);
                 point->SetPointFlags(point->GetPointFlags() | kCellMarked);
                 const QPointF pos = point->GetPointPos();
                 PostMessage(m_pDialogWnd, WM_EMAP_CELL_PICKED, static_cast<quintptr>(RoundToInt(pos.x() * 1000.0)),
@@ -227,37 +226,41 @@ void CEMapCtrl30::OnLeftPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
     if (m_nMapMode == 6) {
         ClearSelections();
         bool hit = false;
-        for (auto& entry : m_mapTextObjects) {
+        for (const auto& entry : m_texts.All()) {
             CDrawWordObject* word = entry.second.get();
             if (word == nullptr || !word->HitTest(p))
                 continue;
             float r, g, b, a;
             word->GetColor(r, g, b, a);
-            m_backObjAttr.nKind = 0;
-            m_backObjAttr.nIndex = entry.first;
-            m_backObjAttr.fFontSize = word->GetFontSize();
-            m_backObjAttr.strFontName = word->GetFontName();
-            m_backObjAttr.nRed = static_cast<int>(r * 255);
-            m_backObjAttr.nGreen = static_cast<int>(g * 255);
-            m_backObjAttr.nBlue = static_cast<int>(b * 255);
-            m_bBackObjSelected = hit = true;
+            EMapBackObjAttr& attr = m_selection.EditBackAttr();
+            attr.nKind = 0;
+            attr.nIndex = entry.first;
+            attr.fFontSize = word->GetFontSize();
+            attr.strFontName = word->GetFontName();
+            attr.nRed = static_cast<int>(r * 255);
+            attr.nGreen = static_cast<int>(g * 255);
+            attr.nBlue = static_cast<int>(b * 255);
+            m_selection.SetBackSelected(true);
+            hit = true;
             break;
         }
-        for (size_t i = 0; !hit && i < m_vecBackAreas.size(); ++i) {
-            EMapArea& area = m_vecBackAreas[i];
-            if (!AreaContains(area.points, p))
+        for (size_t i = 0; !hit && i < m_areas.All().size(); ++i) {
+            if (!AreaContains(m_areas.All()[i].points, p))
                 continue;
+            EMapArea& area = m_areas.Edit()[i];
             area.bSelected = !area.bSelected;
-            m_backObjAttr.nKind = 1;
-            m_backObjAttr.nIndex = static_cast<int>(i);
-            m_backObjAttr.nRed = static_cast<int>(area.r);
-            m_backObjAttr.nGreen = static_cast<int>(area.g);
-            m_backObjAttr.nBlue = static_cast<int>(area.b);
-            m_bBackObjSelected = hit = true;
+            EMapBackObjAttr& attr = m_selection.EditBackAttr();
+            attr.nKind = 1;
+            attr.nIndex = static_cast<int>(i);
+            attr.nRed = static_cast<int>(area.r);
+            attr.nGreen = static_cast<int>(area.g);
+            attr.nBlue = static_cast<int>(area.b);
+            m_selection.SetBackSelected(true);
+            hit = true;
         }
     }
     if (m_nMapMode == 5) {
-        for (auto& entry : m_mapAreaBlocks) {
+        for (auto& entry : m_blocks.EditBlocks()) {
             if (AreaContains(entry.second.points, p))
                 entry.second.bSelected = !entry.second.bSelected;
         }
@@ -276,7 +279,7 @@ void CEMapCtrl30::OnTextToolPress(const QPoint& p)
         return;
     }
     if (m_textTool.Word() == nullptr) {
-        auto word = std::make_unique<CDrawWordObject>(m_pDraw.get());
+        auto word = std::make_unique<CDrawWordObject>(m_renderer.Draw());
         word->SetDrawnRect(box.left, box.top, box.right, box.bottom);
         const QPoint a = ScreenToMm(box.left, box.top), b = ScreenToMm(box.right, box.bottom);
         word->SetCorners(a.x(), a.y(), b.x(), b.y());
@@ -298,7 +301,7 @@ void CEMapCtrl30::OnTextToolPress(const QPoint& p)
                 word->SetIndex(id);
                 if (scale > 0.0001f)
                     word->SetFontSize(0.8f * qMin(tracked.Width(), tracked.Height()) / scale);
-                m_mapTextObjects[id] = std::move(word);
+                m_texts.Set(id, std::move(word));
             }
             m_textTool.SetText(std::string());
             m_textTool.HideTracker();
@@ -317,9 +320,9 @@ void CEMapCtrl30::mouseMoveEvent(QMouseEvent* e)
         if (m_nMapMode == 6 && m_nOperMode == 5) {
             m_pointer.DragTo(p);
             MarkChanged();
-        } else if (m_nMapMode == 6 && m_nOperMode == 4 && !m_areaDrawing.points.empty()) {
+        } else if (m_nMapMode == 6 && m_nOperMode == 4 && !m_areas.Drawing().points.empty()) {
             QPoint mm = ScreenToMm(p.x(), p.y());
-            std::vector<QPoint>& v = m_areaDrawing.points;
+            std::vector<QPoint>& v = m_areas.EditDrawing();
             if (v.size() == 1) {
                 if (shift)
                     mm = LockToAxis(v[0], mm);
@@ -379,18 +382,16 @@ void CEMapCtrl30::OnLeftRelease(const QPoint& p)
                                        QPoint(m_pointer.DragStart().x(), p.y())};
             for (const QPoint& c : corners)
                 area.points.push_back(ScreenToMm(c.x(), c.y()));
-            m_vecBackAreas.push_back(area);
-            m_vecAreaUndo.push_back(area);
+            m_areas.AddDrawn(area);
         } else if (m_nOperMode == 4) {
             const QPoint mm = ScreenToMm(p.x(), p.y());
-            std::vector<QPoint>& v = m_areaDrawing.points;
+            std::vector<QPoint>& v = m_areas.EditDrawing();
             if (v.size() > 1 && std::abs(mm.x() - v[0].x()) < 500 && std::abs(mm.y() - v[0].y()) < 500) {
                 if (v.size() > 2) {
                     v.pop_back();
                     EMapArea area;
                     area.points = v;
-                    m_vecBackAreas.push_back(area);
-                    m_vecAreaUndo.push_back(area);
+                    m_areas.AddDrawn(area);
                 }
                 v.clear();
             }
@@ -424,9 +425,9 @@ void CEMapCtrl30::OnLeftRelease(const QPoint& p)
         m_pointer.SetRubberBand(false);
         const int mode = m_nMapMode, oper = m_nOperMode;
         const auto togglePoints = [&](bool (*accepts)(int)) {
-            if (empty && m_pDragObject != nullptr) {
-                if (m_pDragObject->IsPoint()) {
-                    auto* point = static_cast<CDrawPoint*>(m_pDragObject);
+            if (empty && m_selection.Dragged() != nullptr) {
+                if (m_selection.Dragged()->IsPoint()) {
+                    auto* point = static_cast<CDrawPoint*>(m_selection.Dragged());
                     point->SetPointFlags(point->GetPointFlags() ^ kCellSelected);
                 }
                 return;
@@ -439,7 +440,7 @@ void CEMapCtrl30::OnLeftRelease(const QPoint& p)
                 if (!InBand(band, r.Centre()) || !accepts(point->GetPointValue()))
                     continue;
                 point->SetPointFlags(point->GetPointFlags() ^ kCellSelected);
-                m_vecSelObjects.push_back(point);
+                m_selection.AddObject(point);
             }
         };
         if (mode == 3 && dragged && oper == 1) {
@@ -449,21 +450,24 @@ void CEMapCtrl30::OnLeftRelease(const QPoint& p)
         } else if (mode == 5 && oper != -10) {
             const QPoint corners[4] = {{band.left, band.top}, {band.right, band.top}, {band.right, band.bottom},
                                        {band.left, band.bottom}};
+            QPoint selected[4];
             for (int i = 0; i < 4; ++i)
-                m_ptSelArea[i] = ScreenToMm(corners[i].x(), corners[i].y());
+                selected[i] = ScreenToMm(corners[i].x(), corners[i].y());
+            m_blocks.SetSelectedCorners(selected);
         } else if (mode == 4 && oper != -10) {
-            if (!(empty && m_pDragObject != nullptr)) {
+            if (!(empty && m_selection.Dragged() != nullptr)) {
                 PlaceElements();
                 for (CEMapElement* element : m_elements.InOrder()) {
                     if (InBand(band, element->GetScreenPoint()))
                         element->SetSelected(!element->IsSelected());
                 }
             }
-            m_vecSelRobots.clear();
+            std::vector<int> hosts;
             for (CEMapElement* element : m_elements.InOrder()) {
                 if (element->IsSelected())
-                    m_vecSelRobots.push_back(element->GetHostId());
+                    hosts.push_back(element->GetHostId());
             }
+            m_selection.SetHosts(std::move(hosts));
             return;
         }
     }
@@ -479,7 +483,7 @@ void CEMapCtrl30::mouseDoubleClickEvent(QMouseEvent* e)
     }
     const QPoint p = e->pos();
     m_pointer.ResetDrag(p);
-    const bool simple = m_pImageCache && m_pImageCache->m_bSimple;
+    const bool simple = m_renderer.Pictures()->m_bSimple;
     if (m_nMapMode != 0 && !simple)
         return;
     if (m_bMapLoaded)
@@ -495,16 +499,12 @@ void CEMapCtrl30::mouseDoubleClickEvent(QMouseEvent* e)
         }
     }
     if (m_nOperMode == 4) {
-        m_areaDrawing.points.clear();
+        m_areas.ClearDrawing();
         MarkChanged();
     }
-    if (!m_pCrossInfo)
-        m_pCrossInfo = std::make_unique<EMapCrossInfo>();
     const auto fillCross = [this](int id, const std::string& name) {
-        m_pCrossInfo->nId = id;
-        std::memset(m_pCrossInfo->szName, 0, sizeof(m_pCrossInfo->szName));
-        std::strncpy(m_pCrossInfo->szName, name.c_str(), sizeof(m_pCrossInfo->szName) - 1);
-        PostMessage(m_pDialogWnd, WM_EMAP_CROSS_OR_ROTATE, 0, reinterpret_cast<qintptr>(m_pCrossInfo.get()));
+        m_crossPoints.SetPicked(id, name);
+        PostMessage(m_pDialogWnd, WM_EMAP_CROSS_OR_ROTATE, 0, reinterpret_cast<qintptr>(&m_crossPoints.Picked()));
     };
     if (m_nMapType == 2) {
         CDrawObject* object = HitTestObjects(p);
@@ -517,8 +517,8 @@ void CEMapCtrl30::mouseDoubleClickEvent(QMouseEvent* e)
         for (int i = 0; i < CellsInUse(); ++i) {
             if (m_grid.Cell(i).nValue != 26 || !CellRect(i).Contains(p))
                 continue;
-            auto cross = m_mapCross.find(i);
-            if (cross == m_mapCross.end())
+            auto cross = m_crossPoints.Crosses().find(i);
+            if (cross == m_crossPoints.Crosses().end())
                 continue;
             fillCross(i, cross->second.qrcode);
             return;
@@ -546,12 +546,10 @@ void CEMapCtrl30::keyPressEvent(QKeyEvent* e)
     if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)
         m_pointer.KeyDown(key);
     if ((e->modifiers() & Qt::ControlModifier) && key == Qt::Key_Z && m_nMapMode == 6) {
-        if (!m_areaDrawing.points.empty()) {
-            m_areaDrawing.points.pop_back();
-        } else if (!m_vecBackAreas.empty() && !m_vecAreaUndo.empty()) {
-            m_vecBackAreas.pop_back();
-            m_vecAreaUndo.pop_back();
-        }
+        if (!m_areas.Drawing().points.empty())
+            m_areas.EditDrawing().pop_back();
+        else
+            m_areas.UndoDrawn();
     }
     // Later arrows in this order replace earlier ones.
     QPoint delta;
@@ -569,18 +567,8 @@ void CEMapCtrl30::keyPressEvent(QKeyEvent* e)
         PostMessage(m_pHostWnd, WM_EMAP_VIEW_CHANGED, 0, 0);
     }
     if (key == Qt::Key_Delete) {
-        for (auto it = m_mapTextObjects.begin(); it != m_mapTextObjects.end(); ++it) {
-            if (it->second != nullptr && it->second->IsSelected()) {
-                m_mapTextObjects.erase(it);
-                break;
-            }
-        }
-        for (auto it = m_vecBackAreas.begin(); it != m_vecBackAreas.end(); ++it) {
-            if (it->bSelected) {
-                m_vecBackAreas.erase(it);
-                break;
-            }
-        }
+        m_texts.RemoveSelected();
+        m_areas.RemoveSelected();
     }
 }
 

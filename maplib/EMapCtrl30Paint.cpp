@@ -1,21 +1,11 @@
-// The paint frame of the map control: bands, layers in their fixed order, overlays.
+// The map control's frames: the renderer draws them from the model's parts; the control
+// brings the view and its elements up to date first.
 #include "maplib/EMapCtrl30.h"
 
-#include "maplib/DrawD2D.h"
-#include "maplib/DrawImage.h"
-#include "maplib/DrawObject.h"
-#include "maplib/DrawPoint.h"
 #include "maplib/EMapElement.h"
-#include "maplib/EmapImage.h"
-
-#include "base/CodePage.h"
 
 #include <QImage>
 #include <QPaintEvent>
-
-namespace {
-const std::wstring kYaHei = L"微软雅黑";
-}
 
 void CEMapCtrl30::paintEvent(QPaintEvent* e)
 {
@@ -26,204 +16,52 @@ void CEMapCtrl30::paintEvent(QPaintEvent* e)
     if (QRegion(rect()).subtracted(e->region()).isEmpty())
         m_bChanged = false;
     ++m_nPaints;
-    DrawFrame();
+    DrawFrameOn(nullptr);
 }
 
 long CEMapCtrl30::RenderTo(QImage& image)
 {
-    m_pRenderImage = &image;
     m_view.SetClientRect(CMapRect{0, 0, width(), height()});
-    const long result = DrawFrame();
-    m_pRenderImage = nullptr;
-    return result;
+    return DrawFrameOn(&image);
 }
 
-long CEMapCtrl30::PrepareTarget()
+long CEMapCtrl30::DrawFrame()
 {
-    if (m_pRenderImage != nullptr)
-        m_pDraw->SetTargetImage(m_pRenderImage);
-    else
-        m_pDraw->SetHwnd(this);
-    return m_pDraw->CreateDeviceResources();
+    return DrawFrameOn(nullptr);
 }
 
 void CEMapCtrl30::DiscardDeviceResources()
 {
     MarkChanged();
-    if (m_pImageCache)
-        m_pImageCache->ReleasePictures();
     for (CEMapElement* element : m_elements.InOrder())
         element->DiscardDeviceResources();
-    m_pDraw->DiscardDeviceResources();
+    m_renderer.DiscardDeviceResources();
 }
 
-void CEMapCtrl30::DrawText(const std::wstring& text, float size, float width, float height, const std::wstring& family)
+CMapFrameModes CEMapCtrl30::FrameModes() const
 {
-    if (size < 0.001f)
-        return;
-    m_pDraw->SetTextLayout(CTextRecord{CDrawD2D::LaidOutPart(text), size, width, height, family});
+    CMapFrameModes modes;
+    modes.mapType = m_nMapType;
+    modes.mapMode = m_nMapMode;
+    modes.operMode = m_nOperMode;
+    modes.platform = m_nPlatformType;
+    modes.clickedCell = m_nClickedCell;
+    modes.showDir = m_bShowMapDir;
+    modes.showPosDetails = m_bShowPosDetails;
+    modes.showPosName = m_bShowPosName;
+    modes.drag = m_selection.Dragged();
+    return modes;
 }
 
-long CEMapCtrl30::DrawFrame()
+long CEMapCtrl30::DrawFrameOn(QImage* image)
 {
-    long result = PrepareTarget();
-    if (result != 0)
+    long result = 0;
+    if (!m_renderer.BeginFrame(this, image, result))
         return result;
-    if (!m_pDraw->BeginDraw())
-        return -1;
-    m_pDraw->SetTransform(QTransform());
-    const CMapRect client = m_view.ClientRect();
-    // The bands below cover the client area with opaque colours: painting white first only
-    // matters where the target reaches beyond it, or when there is nothing to draw.
-    const QSizeF target = QSizeF(m_pDraw->TargetSize()) / (m_pRenderImage ? m_pRenderImage->devicePixelRatioF() : 1.0);
-    const bool bandsCoverAll = m_view.Frame() && client.left <= 0 && client.top <= 0 && client.right >= target.width()
-                               && client.bottom >= target.height();
-    m_pDraw->Clear(Qt::white, !bandsCoverAll);
-    if (!m_view.Frame())
-        return m_pDraw->EndDraw();
     if (m_bMapLoaded)
         m_view.TakeFrameRect();
-
-    m_pImageCache->m_fPictureScale = Scale();
-    const bool cells = m_nMapType != 2 && m_nMapMode != 4;
-    if (!cells || !DrawKeptBackdrop()) {
-        DrawBands();
-        DrawBackAreas();
-        DrawTextObjects();
-        if (m_nMapType == 2)
-            DrawTopology();
-        else if (cells)
-            DrawCells();
-    }
-    if (cells)
-        DrawPosDetails();
-    DrawBlockPoints();
-    DrawAreaBlocks();
-    DrawTrafficBlock();
-    if (m_pDragObject != nullptr && m_pDragObject->GetShowDetails())
-        m_pDragObject->DrawObject(m_view.MapRect());
+    // A pan or zoom since the last move shows the elements where they are.
     if (m_nMapMode != 2 && m_nMapMode != 3)
-        DrawElements();
-    if (m_elements.Selected() != nullptr && m_elements.Selected()->IsSelected())
-        m_elements.Selected()->Draw(m_view.MapRect());
-    DrawShelfLabels();
-    DrawCompass(client);
-    DrawRubberBand();
-    DrawTextBox();
-    return m_pDraw->EndDraw();
-}
-
-void CEMapCtrl30::DrawBands()
-{
-    const CMapRect& c = m_view.ClientRect();
-    const int h = c.Height();
-    const int cx = c.left + c.Width() / 2;
-    const int cy = c.top + h / 2;
-    const int band = h / 6;
-    m_pDraw->SetGradientPoints(D2DBrush::TopBand, QPointF(cx, cy - band), QPointF(cx, c.top));
-    m_pDraw->FillRectangle(QRectF(QPointF(c.left, c.top), QPointF(c.right, cy - band)), D2DBrush::TopBand);
-    m_pDraw->SetColorArgb(255, 218, 224, 232);
-    m_pDraw->FillRectangle(QRectF(QPointF(c.left, cy - band), QPointF(c.right, cy + band)));
-    m_pDraw->SetGradientPoints(D2DBrush::BottomBand, QPointF(cx, cy + band), QPointF(cx, c.bottom));
-    m_pDraw->FillRectangle(QRectF(QPointF(c.left, cy + band), QPointF(c.right, c.bottom)), D2DBrush::BottomBand);
-}
-
-void CEMapCtrl30::DrawTopology()
-{
-    for (CDrawObject* object : m_objects.All()) {
-        if (!object->IsPoint())
-            object->DrawObject(m_view.MapRect());
-        object->SetClientRect(m_view.ClientRect());
-    }
-    for (CDrawObject* object : m_objects.All()) {
-        if (object->IsPoint())
-            object->DrawObject(m_view.MapRect());
-    }
-    for (CDrawObject* object : m_objects.All()) {
-        if (!object->IsPoint())
-            object->DrawArrow(m_view.MapRect());
-    }
-}
-
-void CEMapCtrl30::DrawTrafficBlock()
-{
-    if (m_nMapType != 2 || m_elements.Selected() == nullptr || !m_elements.Selected()->IsSelected()
-        || m_elements.Selected()->GetHostId() != m_trpAreaBlock.nValues[0])
-        return;
-    const float hy = m_trpAreaBlock.nValues[2], hx = m_trpAreaBlock.nValues[3];
-    const float x = m_trpAreaBlock.nValues[4], y = m_trpAreaBlock.nValues[5];
-    const float w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
-    m_pDraw->SetColorArgb(128, 0, 0, 0);
-    if (m_elements.Selected()->GetFootprintKind() == 1) {
-        const float radius = hy * h / m_grid.World().height;
-        m_pDraw->FillEllipse(QPointF(x, y), radius, radius);
-    } else if (m_elements.Selected()->GetFootprintKind() == 0) {
-        const float dx = hx * w / m_grid.World().width, dy = hy * h / m_grid.World().height;
-        m_pDraw->FillRectangle(QRectF(QPointF(x - dx, y - dy), QPointF(x + dx, y + dy)));
-    }
-}
-
-void CEMapCtrl30::DrawShelfLabels()
-{
-    if (m_nMapType != 2 || m_nPlatformType != 5 || m_nMapMode == 2 || m_nMapMode == 5)
-        return;
-    // The shelves and cars standing on points, along the point's long side.
-    for (CDrawObject* object : m_objects.All()) {
-        auto* point = object->IsPoint() ? static_cast<CDrawPoint*>(object) : nullptr;
-        if (point == nullptr || point->GetPodPicture().empty())
-            continue;
-        const CMapRect r = point->GetScreenRect(m_view.MapRect());
-        if (r.Width() == r.Height())
-            continue;
-        point->DrawPod(m_view.MapRect(), 5.4f / m_grid.World().width, 2.2f / m_grid.World().height, r.Width() > r.Height() ? 0 : 90);
-    }
-}
-
-void CEMapCtrl30::DrawCompass(const CMapRect& c)
-{
-    if (!m_pImageCache)
-        return;
-    if (!m_pImageCache->m_bLoaded)
-        m_pImageCache->LoadPictures();
-    CDrawBitmap* compass = m_pImageCache->Find("compass");
-    if (compass != nullptr && compass->IsValid())
-        compass->Draw(*m_pDraw, QRectF(QPointF(c.right - 60, c.top), QPointF(c.right, c.top + 60)),
-                      QStringLiteral("compass"));
-}
-
-void CEMapCtrl30::DrawRubberBand()
-{
-    if (!m_pointer.RubberBand() || m_nOperMode == -10 || m_pointer.DragStart() == m_pointer.DragEnd())
-        return;
-    const QRectF band = QRectF(m_pointer.DragStart(), m_pointer.DragEnd()).normalized();
-    m_pDraw->SetColor(0x56, 0x6E, 0xA2, 1.0f);
-    m_pDraw->DrawRectangle(band, 2.0f);
-    m_pDraw->SetColor(255, 255, 255, 0.2f);
-    m_pDraw->FillRectangle(band);
-}
-
-void CEMapCtrl30::DrawTextBox()
-{
-    if (m_nOperMode != 6)
-        return;
-    CD2DRectTracker& tracker = m_textTool.DrawnTracker();
-    if (m_textTool.TrackerShown())
-        tracker.DrawD2D();
-    const std::wstring text = Base::AnsiToUnicode(m_textTool.Text());
-    const CMapRect& r = tracker.m_rect;
-    if (text.empty() || r.Height() == 0 || r.Width() == 0)
-        return;
-    const float size = 0.8f * qMin(r.Width(), r.Height());
-    m_pDraw->SetColorArgb(255, 0, 0, 0);
-    DrawText(text, size, r.Width(), r.Height(), kYaHei);
-    if (!m_pDraw->HasTextLayout())
-        return;
-    m_pDraw->SetParagraphAlignment(D2DParagraphAlign::Near);
-    m_pDraw->DrawTextLayout(QPointF(r.left, r.top));
-    const CTextMetrics metrics = m_pDraw->GetTextMetrics();
-    const float limit = qMax(20.0f, Scale() * size);
-    if (std::fabs(metrics.height - r.Height()) > limit)
-        tracker.SetLogicalRect(r.left, r.top, r.left + r.Width(), static_cast<int>(r.top + metrics.height));
-    else
-        tracker.SetLogicalRect(r.left, r.top, r.left + r.Width(), r.top + r.Height());
+        PlaceElements();
+    return m_renderer.DrawLayers(FrameModes());
 }

@@ -113,23 +113,22 @@ int CEMapCtrl30::SetSelPos(float x, float y, bool centre)
 int CEMapCtrl30::SetSelectedHostsEmpty()
 {
     if (m_nMapMode != 4)
-        m_vecSelRobots.clear();
+        m_selection.SetHosts({});
     return 1;
 }
 
 int CEMapCtrl30::SetBackObjectAttr(const EMapBackObjAttr& attr)
 {
     MarkChanged();
-    m_backObjAttr = attr;
+    m_selection.EditBackAttr() = attr;
     if (attr.nKind == 0) {
-        auto found = m_mapTextObjects.find(attr.nIndex);
-        if (found != m_mapTextObjects.end() && found->second != nullptr) {
-            found->second->SetFontName(attr.strFontName);
-            found->second->SetColor(attr.nRed / 255.0f, attr.nGreen / 255.0f, attr.nBlue / 255.0f, 1.0f);
-            found->second->SetFontSize(attr.fFontSize);
+        if (CDrawWordObject* text = m_texts.Find(attr.nIndex)) {
+            text->SetFontName(attr.strFontName);
+            text->SetColor(attr.nRed / 255.0f, attr.nGreen / 255.0f, attr.nBlue / 255.0f, 1.0f);
+            text->SetFontSize(attr.fFontSize);
         }
-    } else if (attr.nKind == 1 && attr.nIndex >= 0 && static_cast<size_t>(attr.nIndex) < m_vecBackAreas.size()) {
-        EMapArea& area = m_vecBackAreas[static_cast<size_t>(attr.nIndex)];
+    } else if (attr.nKind == 1 && attr.nIndex >= 0 && static_cast<size_t>(attr.nIndex) < m_areas.All().size()) {
+        EMapArea& area = m_areas.Edit()[static_cast<size_t>(attr.nIndex)];
         area.r = static_cast<float>(attr.nRed);
         area.g = static_cast<float>(attr.nGreen);
         area.b = static_cast<float>(attr.nBlue);

@@ -31,50 +31,42 @@ void CEMapCtrl30::AddObject(std::unique_ptr<CDrawObject> object)
 
 void CEMapCtrl30::AddTextObject(int id, std::unique_ptr<CDrawWordObject> text)
 {
-    m_mapTextObjects[id] = std::move(text);
-    MarkChanged();
+    m_texts.Set(id, std::move(text));
 }
 
 std::vector<EMapArea>& CEMapCtrl30::EditBackAreas()
 {
-    MarkChanged();
-    return m_vecBackAreas;
+    return m_areas.Edit();
 }
 
 EMapArea& CEMapCtrl30::EditAreaBlock(const std::string& key)
 {
-    MarkChanged();
-    return m_mapAreaBlocks.at(key);
+    return m_blocks.EditBlock(key);
 }
 
 std::map<int, MapCrossPoint>& CEMapCtrl30::EditCrosses()
 {
-    MarkChanged();
-    return m_mapCross;
+    return m_crossPoints.EditCrosses();
 }
 
 std::map<int, MapCrossPoint>& CEMapCtrl30::EditPointInfo()
 {
-    MarkChanged();
-    return m_mapPointInfo;
+    return m_crossPoints.EditPointInfo();
 }
 
 std::map<int, std::map<int, std::wstring>>& CEMapCtrl30::EditCellContent()
 {
-    MarkChanged();
-    return m_mapCellContent;
+    return m_cellContent.EditTexts();
 }
 
 void CEMapCtrl30::SetMainQRCode(const std::string& code)
 {
-    m_strMainQRCode = code;
-    MarkChanged();
+    m_qrCodes.SetMain(code);
 }
 
 void CEMapCtrl30::SetSelectedHosts(std::vector<int> hosts)
 {
-    m_vecSelRobots = std::move(hosts);
-    MarkChanged();
+    m_selection.SetHosts(std::move(hosts));
 }
 
 int CEMapCtrl30::SetTextInfo(const std::string& text)

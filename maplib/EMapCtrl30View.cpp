@@ -142,10 +142,10 @@ std::string CEMapCtrl30::ToolTipText(const QPoint& p)
 {
     const auto f3 = [](double v) { return QString::asprintf("%.3f", v).toStdString(); };
     const auto d = [](int v) { return QString::asprintf("%d", v).toStdString(); };
-    const std::string qr = m_strMainQRCode.empty() ? std::string() : EMapTr("QR") + "(" + m_strMainQRCode + ") ";
+    const std::string qr = m_qrCodes.Main().empty() ? std::string() : EMapTr("QR") + "(" + m_qrCodes.Main() + ") ";
     const auto typeLine = [this](int code) {
-        auto found = m_mapCellTypeName.find(code);
-        return found != m_mapCellTypeName.end() && !found->second.strName.empty() ? "\r\n" + found->second.strName
+        auto found = m_cellContent.TypeNames().find(code);
+        return found != m_cellContent.TypeNames().end() && !found->second.strName.empty() ? "\r\n" + found->second.strName
                                                                                    : std::string();
     };
     const auto nameAndRack = [](const std::string& name, const std::string& rack) {
@@ -186,14 +186,14 @@ std::string CEMapCtrl30::ToolTipText(const QPoint& p)
     const std::string cell = "(" + d(column + m_grid.NegOffset().x()) + "," + d(row + m_grid.NegOffset().y()) + ") ";
     std::string text = qr + EMapTr("Coordinate") + cell;
     const EMapCell& c = m_grid.Cell(index);
-    auto cross = m_mapCross.find(index);
-    if (c.nValue == 26 && cross != m_mapCross.end())
+    auto cross = m_crossPoints.Crosses().find(index);
+    if (c.nValue == 26 && cross != m_crossPoints.Crosses().end())
         text += qr + EMapTr("Coordinate") + cell + "->" + EMapTr("QR") + "(" + cross->second.qrcode + ") "
                 + EMapTr("Coordinate") + "(" + f3(cross->second.fx) + "," + f3(cross->second.fy) + ") ";
     text += typeLine(c.nValue);
     std::string name, rack;
-    auto content = m_mapCellContent.find(index);
-    if (content != m_mapCellContent.end()) {
+    auto content = m_cellContent.Texts().find(index);
+    if (content != m_cellContent.Texts().end()) {
         auto a0 = content->second.find(0), a3 = content->second.find(3);
         if (a0 != content->second.end())
             name = Base::UnicodeToAnsi(a0->second);

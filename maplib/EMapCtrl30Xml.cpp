@@ -89,7 +89,7 @@ int CEMapCtrl30::SetMapCfg(const char* text, int unitWidth, int unitHeight)
     if (doc.hasMapType)
         m_nPlatformType = doc.mapType;
     if (doc.hasQRCode)
-        m_strMainQRCode = doc.qrCode;
+        m_qrCodes.SetMain(doc.qrCode);
     m_grid.SetCellSize(doc.hasWidth ? doc.width : m_grid.CellWidth(), doc.hasHeight ? doc.height : m_grid.CellHeight());
     if (m_view.Frame())
         m_view.Frame()->SetMapGrid(m_grid.World().width, m_grid.World().height, m_grid.CellAspect(), 5);
@@ -99,7 +99,7 @@ int CEMapCtrl30::SetMapCfg(const char* text, int unitWidth, int unitHeight)
     points.reserve(doc.points.size());
     m_objects.Reserve(doc.points.size() + doc.lines.size());
     for (MapXml::TopoPoint& rec : doc.points) {
-        auto made = std::make_unique<CDrawPoint>(m_pDraw.get(), m_pImageCache.get());
+        auto made = std::make_unique<CDrawPoint>(m_renderer.Draw(), m_renderer.Pictures());
         CDrawPoint* point = made.get();
         point->Record() = std::move(rec);
         point->SetMapType(m_nPlatformType, m_nOperMode);
@@ -112,7 +112,7 @@ int CEMapCtrl30::SetMapCfg(const char* text, int unitWidth, int unitHeight)
         m_objects.Add(std::move(made));
     }
     for (const MapXml::TopoLine& rec : doc.lines) {
-        auto line = std::make_unique<CDrawLine>(m_pDraw.get());
+        auto line = std::make_unique<CDrawLine>(m_renderer.Draw());
         line->SetPoints(points[rec.start], points[rec.end]);
         line->Attrs() = rec.attrs;
         line->SetMapType(m_nPlatformType, m_nOperMode);
@@ -154,7 +154,7 @@ int CEMapCtrl30::LayoutTopology()
     minY -= 5;
     maxY += 5;
     m_grid.SetWorld(CMapWorld{minX, minY, maxX, maxY, maxX - minX, maxY - minY});
-    if (m_pBackImage == nullptr || !m_view.Frame())
+    if (!m_backImage || !m_view.Frame())
         return -1;
     m_bMapLoaded = true;
     m_view.Frame()->SetMapGrid(m_grid.World().width, m_grid.World().height, m_grid.CellAspect(), 5);
@@ -202,7 +202,7 @@ const char* CEMapCtrl30::GetMapCfg()
     MapXml::MapCfgHeader header;
     header.mapName = m_strMapName;
     header.mapType = m_nPlatformType;
-    header.qrCode = m_strMainQRCode;
+    header.qrCode = m_qrCodes.Main();
     header.rows = m_grid.Rows();
     header.cols = m_grid.Cols();
     m_strOutputDoc = MapXml::WriteMapCfg(header, objects);
@@ -228,8 +228,8 @@ int CEMapCtrl30::SetMapRetCfg(const char* text)
         QLOG_WARN("Qarvel", "background objects not loaded: %s", reason.c_str());
         return -1;
     }
-    m_vecBackAreas.clear();
-    m_mapTextObjects.clear();
+    m_areas.Clear();
+    m_texts.Clear();
     DropTextInPlacement();
     if (read != MapXml::ReadResult::Ok)
         return -1;
@@ -241,10 +241,10 @@ int CEMapCtrl30::SetMapRetCfg(const char* text)
         area.a = a.a;
         for (const auto& p : a.points)
             area.points.emplace_back(p.first, p.second);
-        m_vecBackAreas.push_back(std::move(area));
+        m_areas.Edit().push_back(std::move(area));
     }
     for (const MapXml::BackText& t : texts) {
-        auto word = std::make_unique<CDrawWordObject>(m_pDraw.get());
+        auto word = std::make_unique<CDrawWordObject>(m_renderer.Draw());
         word->SetFontName(Base::AnsiToUnicode(t.font));
         word->SetColor(t.r, t.g, t.b, t.a);
         word->SetFontSize(t.size);
@@ -252,7 +252,7 @@ int CEMapCtrl30::SetMapRetCfg(const char* text)
         word->SetCorners(t.startX, t.startY, t.endX, t.endY);
         const int id = NextTextId();
         word->SetIndex(id);
-        m_mapTextObjects[id] = std::move(word);
+        m_texts.Set(id, std::move(word));
     }
     return 0;
 }
@@ -260,7 +260,7 @@ int CEMapCtrl30::SetMapRetCfg(const char* text)
 const char* CEMapCtrl30::GetMapRetCfg()
 {
     std::vector<MapXml::BackArea> areas;
-    for (const EMapArea& area : m_vecBackAreas) {
+    for (const EMapArea& area : m_areas.All()) {
         MapXml::BackArea a;
         a.r = area.r;
         a.g = area.g;
@@ -271,7 +271,7 @@ const char* CEMapCtrl30::GetMapRetCfg()
         areas.push_back(std::move(a));
     }
     std::vector<MapXml::BackText> texts;
-    for (const auto& entry : m_mapTextObjects) {
+    for (const auto& entry : m_texts.All()) {
         const CDrawWordObject* word = entry.second.get();
         if (word == nullptr)
             continue;
@@ -323,8 +323,7 @@ int CEMapCtrl30::SetMapQRCodes(const char* text)
         QLOG_WARN("Qarvel", "QR codes not set: %s", reason.c_str());
         return -1;
     }
-    m_strMainQRCode = std::move(mainCode);
-    m_vecQRCodes = std::move(codes);
+    m_qrCodes.Set(std::move(mainCode), std::move(codes));
     return 0;
 }
 
@@ -337,12 +336,12 @@ int CEMapCtrl30::SetMapPointInfo(const char* text)
         QLOG_WARN("Qarvel", "point information not set: %s", reason.c_str());
         return -1;
     }
-    m_mapPointInfo.clear();
+    m_crossPoints.EditPointInfo().clear();
     const long long cells = CellsInUse();
     for (const MapXml::GridPointInfo& e : entries) {
         const long long index = static_cast<long long>(e.y) * m_grid.Cols() + e.x;
         if (index >= 0 && index < cells)
-            m_mapPointInfo[static_cast<int>(index)] = FromInfo(e);
+            m_crossPoints.EditPointInfo()[static_cast<int>(index)] = FromInfo(e);
     }
     return entries.empty() ? -1 : 0;
 }
@@ -350,7 +349,7 @@ int CEMapCtrl30::SetMapPointInfo(const char* text)
 const char* CEMapCtrl30::GetMapPointInfo()
 {
     std::map<int, MapXml::GridPointInfo> table;
-    for (const auto& entry : m_mapPointInfo)
+    for (const auto& entry : m_crossPoints.PointInfo())
         table[entry.first] = ToInfo(entry.second);
     m_strOutputDoc = MapXml::WriteMapPointInfo(table);
     return m_strOutputDoc.c_str();
@@ -365,7 +364,7 @@ int CEMapCtrl30::SetMapCorss(const char* text)
         QLOG_WARN("Qarvel", "cross points not set: %s", reason.c_str());
         return -1;
     }
-    m_mapCross.clear();
+    m_crossPoints.EditCrosses().clear();
     const long long cells = CellsInUse();
     for (MapXml::GridCrossInfo& e : entries) {
         const long long index = static_cast<long long>(e.y) * m_grid.Cols() + e.x;
@@ -378,7 +377,7 @@ int CEMapCtrl30::SetMapCorss(const char* text)
         m.fy = e.fy;
         m.qrcode = std::move(e.qrcode);
         m.nCoor = std::move(e.nCoor);
-        m_mapCross[static_cast<int>(index)] = std::move(m);
+        m_crossPoints.EditCrosses()[static_cast<int>(index)] = std::move(m);
     }
     return entries.empty() ? -1 : 0;
 }
@@ -386,7 +385,7 @@ int CEMapCtrl30::SetMapCorss(const char* text)
 const char* CEMapCtrl30::GetMapCorss()
 {
     std::map<int, MapXml::GridCrossInfo> table;
-    for (const auto& entry : m_mapCross) {
+    for (const auto& entry : m_crossPoints.Crosses()) {
         MapXml::GridCrossInfo e;
         e.x = entry.second.x;
         e.y = entry.second.y;

@@ -68,3 +68,41 @@ void CMapGrid::SetWorldFromCells()
     w.bottom = w.top - w.height;
     SetWorld(w);
 }
+
+CMapRect CMapGrid::CellRectIn(const CMapRect& map, const EMapCell& cell) const
+{
+    const int cw = RoundToInt(static_cast<double>(map.Width()) / m_cols);
+    const int ch = RoundToInt(static_cast<double>(map.Height()) / m_rows);
+    const int left = map.left + cw * cell.nX;
+    const int bottom = map.bottom - ch * cell.nY;
+    return CMapRect{left, bottom - ch, left + cw, bottom};
+}
+
+QPoint CMapGrid::CellCenter(const CMapRect& map, int column, int row) const
+{
+    const int w = map.Width(), h = map.Height();
+    return QPoint(map.left + column * w / m_cols + w / m_cols / 2, map.bottom - row * h / m_rows - h / m_rows / 2);
+}
+
+QPoint CMapGrid::MmToScreen(const CMapRect& map, int x, int y) const
+{
+    const float fx = m_world.width != 0 ? map.Width() / m_world.width : 0;
+    const float fy = m_world.height != 0 ? map.Height() / m_world.height : 0;
+    return QPoint(static_cast<int>(map.left + fx * (x / 1000.0f - m_world.left)),
+                  static_cast<int>(map.bottom - fy * (y / 1000.0f - m_world.bottom)));
+}
+
+QPoint CMapGrid::ScreenToMm(const CMapRect& map, int x, int y) const
+{
+    const float w = map.Width(), h = map.Height();
+    if (w == 0 || h == 0)
+        return QPoint();
+    return QPoint(static_cast<int>(((x - map.left) * m_world.width / w + m_world.left) * 1000),
+                  static_cast<int>(((map.bottom - y) * m_world.height / h + m_world.bottom) * 1000));
+}
+
+QPointF CMapGrid::WorldToScreen(const CMapRect& map, float x, float y) const
+{
+    return QPointF(map.left + map.Width() * (x - m_world.left) / m_world.width,
+                   map.top + map.Height() * (m_world.top - y) / m_world.height);
+}

@@ -4,9 +4,11 @@
 // metres (for a topology map, those of its objects). Every change is reported to the owner.
 
 #include "maplib/EMapRecords.h"
+#include "maplib/MapMath.h"
 #include "maplib/ZandorExport.h"
 
 #include <QPoint>
+#include <QPointF>
 #include <functional>
 #include <memory>
 
@@ -54,6 +56,15 @@ public:
     void SetWorld(const CMapWorld& world);
     // The world of the grid: half a cell beyond the cells on every side.
     void SetWorldFromCells();
+
+    // Where the grid lies on the screen when drawn into `map` (client pixels): a cell's
+    // rectangle and the centre of a column and row; map millimetres and world metres to
+    // client pixels and back.
+    CMapRect CellRectIn(const CMapRect& map, const EMapCell& cell) const;
+    QPoint CellCenter(const CMapRect& map, int column, int row) const;
+    QPoint MmToScreen(const CMapRect& map, int x, int y) const;
+    QPoint ScreenToMm(const CMapRect& map, int x, int y) const;
+    QPointF WorldToScreen(const CMapRect& map, float x, float y) const;
 
 private:
     std::unique_ptr<EMapCell[]> m_cells;

@@ -53,3 +53,8 @@ void CMapViewState::Rotate90()
         angle -= 360;
     SetAngle(angle);
 }
+
+float CMapViewState::Scale() const
+{
+    return m_frame ? m_frame->GetScale() : 1.0f;
+}

@@ -21,6 +21,8 @@ public:
     CMapViewState& operator=(const CMapViewState&) = delete;
 
     CEmapImage* Frame() const { return m_frame.get(); }
+    // The frame's scale, 1 without a frame.
+    float Scale() const;
 
     // The drawn map rectangle in client pixels.
     const CMapRect& MapRect() const { return m_map; }

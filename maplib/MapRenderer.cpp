@@ -1,17 +1,36 @@
-// The map's layers between the background bands and the overlays.
-#include "maplib/EMapCtrl30.h"
+// The map's frames: the bands, the layers between them and the overlays in their fixed
+// order, and the kept cell layer that spares redrawing cells that did not change.
+#include "maplib/MapRenderer.h"
 
 #include "maplib/DrawD2D.h"
 #include "maplib/DrawImage.h"
+#include "maplib/DrawObject.h"
+#include "maplib/DrawPoint.h"
 #include "maplib/DrawWordObject.h"
 #include "maplib/EMapElement.h"
+#include "maplib/EmapImage.h"
 #include "maplib/ImageBlend.h"
 #include "maplib/LayerRing.h"
+#include "maplib/MapAreaBlocks.h"
+#include "maplib/MapAreas.h"
+#include "maplib/MapCellContent.h"
+#include "maplib/MapCrossPoints.h"
+#include "maplib/MapElementSet.h"
+#include "maplib/MapGrid.h"
+#include "maplib/MapObjectList.h"
+#include "maplib/MapPointerState.h"
+#include "maplib/MapTextObjects.h"
+#include "maplib/MapTextTool.h"
+#include "maplib/MapViewState.h"
 
+#include "base/CodePage.h"
+
+#include <QImage>
 #include <QPainter>
 #include <QtMath>
 #include <QRegion>
 #include <QVector>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -25,14 +44,236 @@ QColor Argb(int a, int r, int g, int b)
 }
 } // namespace
 
-void CEMapCtrl30::DrawBackAreas()
+CMapRenderer::CMapRenderer(const CMapRenderModel& model)
+    : m_model(model), m_pDraw(std::make_unique<CDrawD2D>()),
+      m_pImageCache(std::make_unique<CDrawImage>(m_pDraw.get()))
+{
+}
+
+CMapRenderer::~CMapRenderer() = default;
+
+float CMapRenderer::Scale() const
+{
+    return m_model.view.Scale();
+}
+
+QPointF CMapRenderer::MmToScreenF(const QPoint& mm) const
+{
+    return QPointF(m_model.grid.MmToScreen(m_model.view.MapRect(), mm.x(), mm.y()));
+}
+
+CMapRect CMapRenderer::CellRectOf(const EMapCell& cell) const
+{
+    return m_model.grid.CellRectIn(m_model.view.MapRect(), cell);
+}
+
+int CMapRenderer::CellsInUse() const
+{
+    return m_model.grid.CellsInUse();
+}
+
+void CMapRenderer::DiscardDeviceResources()
+{
+    m_pImageCache->ReleasePictures();
+    m_pDraw->DiscardDeviceResources();
+}
+
+void CMapRenderer::DrawText(const std::wstring& text, float size, float width, float height, const std::wstring& family)
+{
+    if (size < 0.001f)
+        return;
+    m_pDraw->SetTextLayout(CTextRecord{CDrawD2D::LaidOutPart(text), size, width, height, family});
+}
+
+bool CMapRenderer::BeginFrame(QWidget* window, QImage* image, long& result)
+{
+    m_pRenderImage = image;
+    if (m_pRenderImage != nullptr)
+        m_pDraw->SetTargetImage(m_pRenderImage);
+    else
+        m_pDraw->SetHwnd(window);
+    result = m_pDraw->CreateDeviceResources();
+    if (result != 0)
+        return false;
+    if (!m_pDraw->BeginDraw()) {
+        result = -1;
+        return false;
+    }
+    m_pDraw->SetTransform(QTransform());
+    const CMapRect client = m_model.view.ClientRect();
+    // The bands below cover the client area with opaque colours: painting white first only
+    // matters where the target reaches beyond it, or when there is nothing to draw.
+    const QSizeF target = QSizeF(m_pDraw->TargetSize()) / (m_pRenderImage ? m_pRenderImage->devicePixelRatioF() : 1.0);
+    const bool bandsCoverAll = m_model.view.Frame() && client.left <= 0 && client.top <= 0
+                               && client.right >= target.width() && client.bottom >= target.height();
+    m_pDraw->Clear(Qt::white, !bandsCoverAll);
+    if (!m_model.view.Frame()) {
+        result = m_pDraw->EndDraw();
+        return false;
+    }
+    return true;
+}
+
+long CMapRenderer::DrawLayers(const CMapFrameModes& modes)
+{
+    m_modes = modes;
+    const CMapRect client = m_model.view.ClientRect();
+    m_pImageCache->m_fPictureScale = Scale();
+    const bool cells = m_modes.mapType != 2 && m_modes.mapMode != 4;
+    if (!cells || !DrawKeptBackdrop()) {
+        DrawBands();
+        DrawBackAreas();
+        DrawTextObjects();
+        if (m_modes.mapType == 2)
+            DrawTopology();
+        else if (cells)
+            DrawCells();
+    }
+    if (cells)
+        DrawPosDetails();
+    DrawBlockPoints();
+    DrawAreaBlocks();
+    DrawTrafficBlock();
+    if (m_modes.drag != nullptr && m_modes.drag->GetShowDetails())
+        m_modes.drag->DrawObject(m_model.view.MapRect());
+    if (m_modes.mapMode != 2 && m_modes.mapMode != 3)
+        DrawElements();
+    if (m_model.elements.Selected() != nullptr && m_model.elements.Selected()->IsSelected())
+        m_model.elements.Selected()->Draw(m_model.view.MapRect());
+    DrawShelfLabels();
+    DrawCompass(client);
+    DrawRubberBand();
+    DrawTextBox();
+    return m_pDraw->EndDraw();
+}
+
+void CMapRenderer::DrawBands()
+{
+    const CMapRect& c = m_model.view.ClientRect();
+    const int h = c.Height();
+    const int cx = c.left + c.Width() / 2;
+    const int cy = c.top + h / 2;
+    const int band = h / 6;
+    m_pDraw->SetGradientPoints(D2DBrush::TopBand, QPointF(cx, cy - band), QPointF(cx, c.top));
+    m_pDraw->FillRectangle(QRectF(QPointF(c.left, c.top), QPointF(c.right, cy - band)), D2DBrush::TopBand);
+    m_pDraw->SetColorArgb(255, 218, 224, 232);
+    m_pDraw->FillRectangle(QRectF(QPointF(c.left, cy - band), QPointF(c.right, cy + band)));
+    m_pDraw->SetGradientPoints(D2DBrush::BottomBand, QPointF(cx, cy + band), QPointF(cx, c.bottom));
+    m_pDraw->FillRectangle(QRectF(QPointF(c.left, cy + band), QPointF(c.right, c.bottom)), D2DBrush::BottomBand);
+}
+
+void CMapRenderer::DrawTopology()
+{
+    for (CDrawObject* object : m_model.objects.All()) {
+        if (!object->IsPoint())
+            object->DrawObject(m_model.view.MapRect());
+        object->SetClientRect(m_model.view.ClientRect());
+    }
+    for (CDrawObject* object : m_model.objects.All()) {
+        if (object->IsPoint())
+            object->DrawObject(m_model.view.MapRect());
+    }
+    for (CDrawObject* object : m_model.objects.All()) {
+        if (!object->IsPoint())
+            object->DrawArrow(m_model.view.MapRect());
+    }
+}
+
+void CMapRenderer::DrawTrafficBlock()
+{
+    if (m_modes.mapType != 2 || m_model.elements.Selected() == nullptr || !m_model.elements.Selected()->IsSelected()
+        || m_model.elements.Selected()->GetHostId() != m_model.blocks.Traffic().nValues[0])
+        return;
+    const float hy = m_model.blocks.Traffic().nValues[2], hx = m_model.blocks.Traffic().nValues[3];
+    const float x = m_model.blocks.Traffic().nValues[4], y = m_model.blocks.Traffic().nValues[5];
+    const float w = m_model.view.MapRect().Width(), h = m_model.view.MapRect().Height();
+    m_pDraw->SetColorArgb(128, 0, 0, 0);
+    if (m_model.elements.Selected()->GetFootprintKind() == 1) {
+        const float radius = hy * h / m_model.grid.World().height;
+        m_pDraw->FillEllipse(QPointF(x, y), radius, radius);
+    } else if (m_model.elements.Selected()->GetFootprintKind() == 0) {
+        const float dx = hx * w / m_model.grid.World().width, dy = hy * h / m_model.grid.World().height;
+        m_pDraw->FillRectangle(QRectF(QPointF(x - dx, y - dy), QPointF(x + dx, y + dy)));
+    }
+}
+
+void CMapRenderer::DrawShelfLabels()
+{
+    if (m_modes.mapType != 2 || m_modes.platform != 5 || m_modes.mapMode == 2 || m_modes.mapMode == 5)
+        return;
+    // The shelves and cars standing on points, along the point's long side.
+    for (CDrawObject* object : m_model.objects.All()) {
+        auto* point = object->IsPoint() ? static_cast<CDrawPoint*>(object) : nullptr;
+        if (point == nullptr || point->GetPodPicture().empty())
+            continue;
+        const CMapRect r = point->GetScreenRect(m_model.view.MapRect());
+        if (r.Width() == r.Height())
+            continue;
+        point->DrawPod(m_model.view.MapRect(), 5.4f / m_model.grid.World().width, 2.2f / m_model.grid.World().height,
+                       r.Width() > r.Height() ? 0 : 90);
+    }
+}
+
+void CMapRenderer::DrawCompass(const CMapRect& c)
+{
+    if (!m_pImageCache)
+        return;
+    if (!m_pImageCache->m_bLoaded)
+        m_pImageCache->LoadPictures();
+    CDrawBitmap* compass = m_pImageCache->Find("compass");
+    if (compass != nullptr && compass->IsValid())
+        compass->Draw(*m_pDraw, QRectF(QPointF(c.right - 60, c.top), QPointF(c.right, c.top + 60)),
+                      QStringLiteral("compass"));
+}
+
+void CMapRenderer::DrawRubberBand()
+{
+    if (!m_model.pointer.RubberBand() || m_modes.operMode == -10
+        || m_model.pointer.DragStart() == m_model.pointer.DragEnd())
+        return;
+    const QRectF band = QRectF(m_model.pointer.DragStart(), m_model.pointer.DragEnd()).normalized();
+    m_pDraw->SetColor(0x56, 0x6E, 0xA2, 1.0f);
+    m_pDraw->DrawRectangle(band, 2.0f);
+    m_pDraw->SetColor(255, 255, 255, 0.2f);
+    m_pDraw->FillRectangle(band);
+}
+
+void CMapRenderer::DrawTextBox()
+{
+    if (m_modes.operMode != 6)
+        return;
+    CD2DRectTracker& tracker = m_model.textTool.DrawnTracker();
+    if (m_model.textTool.TrackerShown())
+        tracker.DrawD2D();
+    const std::wstring text = Base::AnsiToUnicode(m_model.textTool.Text());
+    const CMapRect& r = tracker.m_rect;
+    if (text.empty() || r.Height() == 0 || r.Width() == 0)
+        return;
+    const float size = 0.8f * qMin(r.Width(), r.Height());
+    m_pDraw->SetColorArgb(255, 0, 0, 0);
+    DrawText(text, size, r.Width(), r.Height(), kYaHei);
+    if (!m_pDraw->HasTextLayout())
+        return;
+    m_pDraw->SetParagraphAlignment(D2DParagraphAlign::Near);
+    m_pDraw->DrawTextLayout(QPointF(r.left, r.top));
+    const CTextMetrics metrics = m_pDraw->GetTextMetrics();
+    const float limit = qMax(20.0f, Scale() * size);
+    if (std::fabs(metrics.height - r.Height()) > limit)
+        tracker.SetLogicalRect(r.left, r.top, r.left + r.Width(), static_cast<int>(r.top + metrics.height));
+    else
+        tracker.SetLogicalRect(r.left, r.top, r.left + r.Width(), r.top + r.Height());
+}
+
+
+void CMapRenderer::DrawBackAreas()
 {
     const float scale = Scale();
     m_pDraw->SetColorArgb(128, 125, 125, 125);
-    for (size_t i = 1; i < m_areaDrawing.points.size(); ++i)
-        m_pDraw->DrawLine(MmToScreenF(m_areaDrawing.points[i - 1]), MmToScreenF(m_areaDrawing.points[i]), 2.0f);
+    for (size_t i = 1; i < m_model.areas.Drawing().points.size(); ++i)
+        m_pDraw->DrawLine(MmToScreenF(m_model.areas.Drawing().points[i - 1]),
+                          MmToScreenF(m_model.areas.Drawing().points[i]), 2.0f);
 
-    for (const EMapArea& area : m_vecBackAreas) {
+    for (const EMapArea& area : m_model.areas.All()) {
         if (area.points.empty() || area.points.size() > 1000)
             continue;
         QVector<QPointF> points;
@@ -60,15 +301,17 @@ void CEMapCtrl30::DrawBackAreas()
     }
 }
 
-void CEMapCtrl30::DrawTextObjects()
+void CMapRenderer::DrawTextObjects()
 {
     const float scale = Scale();
-    for (auto& entry : m_mapTextObjects) {
+    for (const auto& entry : m_model.texts.All()) {
         CDrawWordObject* word = entry.second.get();
         if (word == nullptr || word->GetText().empty())
             continue;
-        QPointF s1 = WorldToScreen(word->GetStart().x() / 1000.0f, word->GetStart().y() / 1000.0f);
-        QPointF s2 = WorldToScreen(word->GetEnd().x() / 1000.0f, word->GetEnd().y() / 1000.0f);
+        QPointF s1 = m_model.grid.WorldToScreen(m_model.view.MapRect(), word->GetStart().x() / 1000.0f,
+                                                word->GetStart().y() / 1000.0f);
+        QPointF s2 = m_model.grid.WorldToScreen(m_model.view.MapRect(), word->GetEnd().x() / 1000.0f,
+                                                word->GetEnd().y() / 1000.0f);
         const float w = s2.x() - s1.x(), h = s2.y() - s1.y();
         word->SetDrawnRect(s1.x(), s1.y(), s2.x() + scale, s2.y() + scale);
         const QRectF box(QPointF(s1.x(), s1.y()), QPointF(s2.x() + scale, s2.y() + scale));
@@ -97,8 +340,10 @@ void CEMapCtrl30::DrawTextObjects()
             // The box follows its text.
             s1.ry() += metrics.top;
             s2.ry() = s1.y() + metrics.height;
-            const QPoint mm1 = ScreenToMm(static_cast<int>(s1.x()), static_cast<int>(s1.y()));
-            const QPoint mm2 = ScreenToMm(static_cast<int>(s2.x()), static_cast<int>(s2.y()));
+            const QPoint mm1
+                = m_model.grid.ScreenToMm(m_model.view.MapRect(), static_cast<int>(s1.x()), static_cast<int>(s1.y()));
+            const QPoint mm2
+                = m_model.grid.ScreenToMm(m_model.view.MapRect(), static_cast<int>(s2.x()), static_cast<int>(s2.y()));
             word->SetCorners(mm1.x(), mm1.y(), mm2.x(), mm2.y());
         }
     }
@@ -173,7 +418,7 @@ QRegion ToDevice(const QRegion& area, qreal ratio)
 
 } // namespace
 
-void CEMapCtrl30::DrawCells()
+void CMapRenderer::DrawCells()
 {
     // While recording every call is wanted; a transform is drawn as it comes.
     QPainter* painter = m_pDraw->Painter();
@@ -207,8 +452,9 @@ void CEMapCtrl30::DrawCells()
         qint64 covered = 0;   // the rectangles of a region do not overlap
         for (const QRect& r : area)
             covered += static_cast<qint64>(r.width()) * r.height();
-        whole = changed.size() > kMostChangedCells
-                || covered * kMostChangedAreaShare > static_cast<qint64>(layer.logical.width()) * layer.logical.height();
+        whole
+            = changed.size() > kMostChangedCells
+              || covered * kMostChangedAreaShare > static_cast<qint64>(layer.logical.width()) * layer.logical.height();
     }
     // Zoom steps in a row: a layer drawn whole would be thrown away by the next frame.
     const bool scaleMoving = whole && layer.lastWhole && layer.lastScale != Scale();
@@ -238,7 +484,7 @@ void CEMapCtrl30::DrawCells()
         m_pDraw->EndLayer();
         // Everything the cells draw lies within the drawn map and a cell's reach around it
         // (transparent pixels in the part put back nothing).
-        const CMapRect& d = m_view.MapRect();
+        const CMapRect& d = m_model.view.MapRect();
         const int m = 4 + static_cast<int>(std::ceil(Scale()));
         const QRect reach(QPoint(d.left - m, d.top - m), QPoint(d.right + m, d.bottom + m));
         layer.part = ToDevice(QRegion(reach), ratio).boundingRect() & layer.image.rect();
@@ -282,19 +528,19 @@ void CEMapCtrl30::DrawCells()
     m_pDraw->DrawLayer(layer.image, layer.part, layer.origin);
 }
 
-bool CEMapCtrl30::BackdropKeepable() const
+bool CMapRenderer::BackdropKeepable() const
 {
     if (m_pDraw->Painter() == nullptr || m_pDraw->Recorder() != nullptr || !m_pDraw->Transform().isIdentity()
         || m_pDraw->LayerOpen())
         return false;
     // Nothing drawn between the bands and the cells.
-    if (m_areaDrawing.points.size() > 1)
+    if (m_model.areas.Drawing().points.size() > 1)
         return false;
-    for (const EMapArea& area : m_vecBackAreas) {
+    for (const EMapArea& area : m_model.areas.All()) {
         if (!area.points.empty() && area.points.size() <= 1000)
             return false;
     }
-    for (const auto& entry : m_mapTextObjects) {
+    for (const auto& entry : m_model.texts.All()) {
         if (entry.second != nullptr && !entry.second->GetText().empty())
             return false;
     }
@@ -304,7 +550,7 @@ bool CEMapCtrl30::BackdropKeepable() const
 // While the kept cell layer holds and only elements move, a frame's background is the same
 // picture every time: the bands filled and the layer blended over them once, then put down as
 // one opaque picture (a copy) frame after frame.
-bool CEMapCtrl30::DrawKeptBackdrop()
+bool CMapRenderer::DrawKeptBackdrop()
 {
     CMapCellLayer& layer = m_cellLayer;
     if (!BackdropKeepable() || !CellLayerViewCurrent())
@@ -353,7 +599,7 @@ bool CEMapCtrl30::DrawKeptBackdrop()
 
 // While the scale changes frame after frame the cells go straight onto the target, from the
 // same tiles; the layer is drawn again once the scale holds.
-bool CEMapCtrl30::DrawCellsOntoTarget()
+bool CMapRenderer::DrawCellsOntoTarget()
 {
     QImage* target = m_pDraw->LayerOpen() ? nullptr : m_pDraw->RawImageTarget();
     if (target == nullptr)
@@ -367,19 +613,20 @@ bool CEMapCtrl30::DrawCellsOntoTarget()
     return true;
 }
 
-bool CEMapCtrl30::CellLayerViewCurrent() const
+bool CMapRenderer::CellLayerViewCurrent() const
 {
-    return m_cellLayer.map == m_view.MapRect() && CellLayerLookCurrent();
+    return m_cellLayer.map == m_model.view.MapRect() && CellLayerLookCurrent();
 }
 
 // The kept layer shows the cells at the current scale and look, the drawn map moved by whole
 // device pixels since (less than the layer's size).
-bool CEMapCtrl30::CellLayerShifted(QPoint& by) const
+bool CMapRenderer::CellLayerShifted(QPoint& by) const
 {
     const CMapCellLayer& layer = m_cellLayer;
-    if (layer.map.Width() != m_view.MapRect().Width() || layer.map.Height() != m_view.MapRect().Height() || !CellLayerLookCurrent())
+    if (layer.map.Width() != m_model.view.MapRect().Width() || layer.map.Height() != m_model.view.MapRect().Height()
+        || !CellLayerLookCurrent())
         return false;
-    by = QPoint(m_view.MapRect().left - layer.map.left, m_view.MapRect().top - layer.map.top);
+    by = QPoint(m_model.view.MapRect().left - layer.map.left, m_model.view.MapRect().top - layer.map.top);
     const qreal ratio = layer.image.devicePixelRatioF();
     const auto whole = [ratio](int v) { return std::fabs(v * ratio - std::round(v * ratio)) < 1e-9; };
     return whole(by.x()) && whole(by.y()) && std::abs(by.x()) < layer.logical.width()
@@ -389,7 +636,7 @@ bool CEMapCtrl30::CellLayerShifted(QPoint& by) const
 // Moves the kept cells by a pan (logical pixels): the uncovered pixels become transparent, and
 // the cells that leave the client area drop out of the colour bookkeeping as a whole redraw
 // would leave them out.
-void CEMapCtrl30::ScrollCellLayer(const QPoint& by)
+void CMapRenderer::ScrollCellLayer(const QPoint& by)
 {
     CMapCellLayer& layer = m_cellLayer;
     QImage& image = layer.image;
@@ -401,17 +648,17 @@ void CEMapCtrl30::ScrollCellLayer(const QPoint& by)
     const QRect all = image.rect();
     FillRingArea(image, layer.origin, QRegion(all) - QRegion(all.translated(dx, dy)), nullptr);
     layer.part = layer.part.translated(dx, dy) & image.rect();
-    layer.map = m_view.MapRect();
+    layer.map = m_model.view.MapRect();
     // Nothing to do while every cell lies within the client area.
-    const CMapRect& d = m_view.MapRect();
-    const CMapRect& c = m_view.ClientRect();
-    const int cw = RoundToInt(static_cast<double>(d.Width()) / m_grid.Cols());
-    const int ch = RoundToInt(static_cast<double>(d.Height()) / m_grid.Rows());
-    bool allInside = d.left >= c.left && d.left + cw * m_grid.Cols() <= c.right && d.bottom - ch * m_grid.Rows() >= c.top
-                     && d.bottom <= c.bottom;
+    const CMapRect& d = m_model.view.MapRect();
+    const CMapRect& c = m_model.view.ClientRect();
+    const int cw = RoundToInt(static_cast<double>(d.Width()) / m_model.grid.Cols());
+    const int ch = RoundToInt(static_cast<double>(d.Height()) / m_model.grid.Rows());
+    bool allInside = d.left >= c.left && d.left + cw * m_model.grid.Cols() <= c.right
+                     && d.bottom - ch * m_model.grid.Rows() >= c.top && d.bottom <= c.bottom;
     for (int i = 0; allInside && i < CellsInUse(); ++i) {
-        const EMapCell& cell = m_grid.Cell(i);
-        allInside = cell.nX >= 0 && cell.nX < m_grid.Cols() && cell.nY >= 0 && cell.nY < m_grid.Rows();
+        const EMapCell& cell = m_model.grid.Cell(i);
+        allInside = cell.nX >= 0 && cell.nX < m_model.grid.Cols() && cell.nY >= 0 && cell.nY < m_model.grid.Rows();
     }
     if (allInside)
         return;
@@ -420,7 +667,7 @@ void CEMapCtrl30::ScrollCellLayer(const QPoint& by)
     for (int i = 0; i < count; ++i) {
         if (!layer.colours[i].isValid())
             continue;
-        const EMapCell& cell = m_grid.Cell(i);
+        const EMapCell& cell = m_model.grid.Cell(i);
         const int left = d.left + cw * cell.nX, bottom = d.bottom - ch * cell.nY;
         if (left + cw < 0 || bottom < 0 || bottom - ch > c.bottom || left > c.right)
             layer.colours[i] = QColor();
@@ -429,10 +676,10 @@ void CEMapCtrl30::ScrollCellLayer(const QPoint& by)
 
 // The reach of the rows and columns of cells lying across an edge of the area, and across the
 // edges the area had before the content moved by `shift`.
-QRegion CEMapCtrl30::CellBandsAcross(const QRect& area, const QPoint& shift) const
+QRegion CMapRenderer::CellBandsAcross(const QRect& area, const QPoint& shift) const
 {
-    const int cw = RoundToInt(static_cast<double>(m_view.MapRect().Width()) / m_grid.Cols());
-    const int ch = RoundToInt(static_cast<double>(m_view.MapRect().Height()) / m_grid.Rows());
+    const int cw = RoundToInt(static_cast<double>(m_model.view.MapRect().Width()) / m_model.grid.Cols());
+    const int ch = RoundToInt(static_cast<double>(m_model.view.MapRect().Height()) / m_model.grid.Rows());
     const int m = 4 + static_cast<int>(std::ceil(Scale()));
     QRegion bands;
     if (cw <= 0 || ch <= 0)
@@ -440,42 +687,42 @@ QRegion CEMapCtrl30::CellBandsAcross(const QRect& area, const QPoint& shift) con
     const int left = area.left(), top = area.top(), right = area.right() + 1, bottom = area.bottom() + 1;
     for (int x : {left, right, left + shift.x(), right + shift.x()}) {
         // The column whose cells reach across x (cells start at the map's left every cw).
-        const int column = static_cast<int>(std::floor(static_cast<double>(x - m_view.MapRect().left) / cw));
-        const int from = m_view.MapRect().left + column * cw;
+        const int column = static_cast<int>(std::floor(static_cast<double>(x - m_model.view.MapRect().left) / cw));
+        const int from = m_model.view.MapRect().left + column * cw;
         if (from != x)
             bands += QRect(QPoint(from - m, top), QPoint(from + cw + m, bottom)) & area;
     }
     for (int y : {top, bottom, top + shift.y(), bottom + shift.y()}) {
         // Rows end at the map's bottom every ch, counted upwards.
-        const int row = static_cast<int>(std::floor(static_cast<double>(m_view.MapRect().bottom - y) / ch));
-        const int lower = m_view.MapRect().bottom - row * ch;
+        const int row = static_cast<int>(std::floor(static_cast<double>(m_model.view.MapRect().bottom - y) / ch));
+        const int lower = m_model.view.MapRect().bottom - row * ch;
         if (lower != y)
             bands += QRect(QPoint(left, lower - ch - m), QPoint(right, lower + m)) & area;
     }
     return bands;
 }
 
-bool CEMapCtrl30::CellLayerLookCurrent() const
+bool CMapRenderer::CellLayerLookCurrent() const
 {
     const CMapCellLayer& layer = m_cellLayer;
     const QPaintDevice* device = m_pDraw->Painter()->device();
     return layer.valid && layer.image.size() == DevicePixels(device)
            && layer.image.devicePixelRatioF() == device->devicePixelRatioF()
-           && layer.client == m_view.ClientRect() && layer.rows == m_grid.Rows() && layer.cols == m_grid.Cols()
-           && layer.mapMode == m_nMapMode && layer.platform == m_nPlatformType
-           && layer.simple == m_pImageCache->m_bSimple && layer.showDir == m_bShowMapDir && layer.scale == Scale()
-           && layer.pictures == m_pImageCache->Generation()
-           && layer.cells.size() == static_cast<size_t>(CellsInUse())
+           && layer.client == m_model.view.ClientRect() && layer.rows == m_model.grid.Rows()
+           && layer.cols == m_model.grid.Cols() && layer.mapMode == m_modes.mapMode
+           && layer.platform == m_modes.platform && layer.simple == m_pImageCache->m_bSimple
+           && layer.showDir == m_modes.showDir && layer.scale == Scale()
+           && layer.pictures == m_pImageCache->Generation() && layer.cells.size() == static_cast<size_t>(CellsInUse())
            && layer.colours.size() == layer.cells.size();
 }
 
 // The cells drawn otherwise than the layer shows them: their own fields, the clicked cell,
 // their point marks.
-void CEMapCtrl30::ChangedCells(std::vector<int>& changed) const
+void CMapRenderer::ChangedCells(std::vector<int>& changed) const
 {
     const CMapCellLayer& layer = m_cellLayer;
     const int count = CellsInUse();
-    const EMapCell* cells = m_grid.Cells();
+    const EMapCell* cells = m_model.grid.Cells();
     // Blocks whose bytes are the same hold no changed cell (the kept cells are a copy of these).
     constexpr int kBlock = 256;
     for (int start = 0; start < count; start += kBlock) {
@@ -493,15 +740,16 @@ void CEMapCtrl30::ChangedCells(std::vector<int>& changed) const
         if (index >= 0 && index < count)
             changed.push_back(index);
     };
-    if (layer.clicked != m_nClickedCell) {
+    if (layer.clicked != m_modes.clickedCell) {
         note(layer.clicked);
-        note(m_nClickedCell);
+        note(m_modes.clickedCell);
     }
     // Both ordered by cell: one walk finds what was added, removed or moved.
     auto kept = layer.pointInfo.begin();
-    auto now = m_mapPointInfo.begin();
-    while (kept != layer.pointInfo.end() || now != m_mapPointInfo.end()) {
-        if (now == m_mapPointInfo.end() || (kept != layer.pointInfo.end() && kept->first < now->first)) {
+    auto now = m_model.crossPoints.PointInfo().begin();
+    while (kept != layer.pointInfo.end() || now != m_model.crossPoints.PointInfo().end()) {
+        if (now == m_model.crossPoints.PointInfo().end()
+            || (kept != layer.pointInfo.end() && kept->first < now->first)) {
             note(kept->first);
             ++kept;
         } else if (kept == layer.pointInfo.end() || now->first < kept->first) {
@@ -519,13 +767,13 @@ void CEMapCtrl30::ChangedCells(std::vector<int>& changed) const
 }
 
 // Where the changed cells were drawn and will be drawn, within the layer.
-QRegion CEMapCtrl30::ChangedArea(const std::vector<int>& changed) const
+QRegion CMapRenderer::ChangedArea(const std::vector<int>& changed) const
 {
     const QRect bounds = m_cellLayer.logical;
     QRegion area;
     for (int i : changed) {
         area += CellReach(CellRectOf(m_cellLayer.cells[i])) & bounds;
-        area += CellReach(CellRectOf(m_grid.Cell(i))) & bounds;
+        area += CellReach(CellRectOf(m_model.grid.Cell(i))) & bounds;
     }
     return area;
 }
@@ -533,13 +781,13 @@ QRegion CEMapCtrl30::ChangedArea(const std::vector<int>& changed) const
 // Every pixel a cell's drawing can touch. Most of it stays in the cell; what does not: the
 // clicked cell's frame (a stroke of up to 5 on the cell's edge), the grey square's outline
 // (2 x scale wide) and antialiasing.
-QRect CEMapCtrl30::CellReach(const CMapRect& r) const
+QRect CMapRenderer::CellReach(const CMapRect& r) const
 {
     const int m = 4 + static_cast<int>(std::ceil(Scale()));
     return QRect(QPoint(r.left - m, r.top - m), QPoint(r.right + m, r.bottom + m));
 }
 
-void CEMapCtrl30::KeepCellLayerColour()
+void CMapRenderer::KeepCellLayerColour()
 {
     CMapCellLayer& layer = m_cellLayer;
     layer.setsColour = layer.gridColour.isValid();
@@ -553,35 +801,35 @@ void CEMapCtrl30::KeepCellLayerColour()
     }
 }
 
-void CEMapCtrl30::KeepCellLayerState()
+void CMapRenderer::KeepCellLayerState()
 {
     CMapCellLayer& layer = m_cellLayer;
-    layer.map = m_view.MapRect();
-    layer.client = m_view.ClientRect();
+    layer.map = m_model.view.MapRect();
+    layer.client = m_model.view.ClientRect();
     layer.logical = QRect(QPoint(0, 0), layer.image.size() / layer.image.devicePixelRatioF());
-    layer.rows = m_grid.Rows();
-    layer.cols = m_grid.Cols();
-    layer.mapMode = m_nMapMode;
-    layer.platform = m_nPlatformType;
-    layer.clicked = m_nClickedCell;
+    layer.rows = m_model.grid.Rows();
+    layer.cols = m_model.grid.Cols();
+    layer.mapMode = m_modes.mapMode;
+    layer.platform = m_modes.platform;
+    layer.clicked = m_modes.clickedCell;
     layer.simple = m_pImageCache->m_bSimple;
-    layer.showDir = m_bShowMapDir;
+    layer.showDir = m_modes.showDir;
     layer.scale = Scale();
     layer.pictures = m_pImageCache->Generation();
-    layer.cells.assign(m_grid.Cells(), m_grid.Cells() + CellsInUse());
+    layer.cells.assign(m_model.grid.Cells(), m_model.grid.Cells() + CellsInUse());
     layer.pointInfo.clear();
-    for (const auto& entry : m_mapPointInfo)
+    for (const auto& entry : m_model.crossPoints.PointInfo())
         layer.pointInfo.emplace_back(entry.first, QPointF(entry.second.fx, entry.second.fy));
     layer.valid = true;
 }
 
-void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CMapCellLayer* kept)
+void CMapRenderer::DrawCellsDirect(const QRegion* only, CMapCellLayer* kept)
 {
-    const int w = m_view.MapRect().Width(), h = m_view.MapRect().Height();
-    const int cw = RoundToInt(static_cast<double>(w) / m_grid.Cols());
-    const int ch = RoundToInt(static_cast<double>(h) / m_grid.Rows());
+    const int w = m_model.view.MapRect().Width(), h = m_model.view.MapRect().Height();
+    const int cw = RoundToInt(static_cast<double>(w) / m_model.grid.Cols());
+    const int ch = RoundToInt(static_cast<double>(h) / m_model.grid.Rows());
     const QRect onlyBox = only != nullptr ? only->boundingRect() : QRect();
-    if (m_nMapMode == 2) {
+    if (m_modes.mapMode == 2) {
         m_pDraw->SetColor(0x7D, 0x7D, 0x7D, 0.5f);
         if (kept != nullptr)
             kept->gridColour = m_pDraw->Color();
@@ -589,53 +837,59 @@ void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CMapCellLayer* kept)
         const auto near = [only, &onlyBox](float at, int from, int to) {
             return only == nullptr || (at + 2 >= from && at - 2 <= to);
         };
-        for (int i = 1; i < m_grid.Rows(); ++i) {
-            const float y = m_view.MapRect().top + h - ch * i;
+        for (int i = 1; i < m_model.grid.Rows(); ++i) {
+            const float y = m_model.view.MapRect().top + h - ch * i;
             if (near(y, onlyBox.top(), onlyBox.bottom()))
-                m_pDraw->DrawLine(QPointF(m_view.MapRect().left, y), QPointF(m_view.MapRect().right, y), 1.0f);
+                m_pDraw->DrawLine(QPointF(m_model.view.MapRect().left, y), QPointF(m_model.view.MapRect().right, y),
+                                  1.0f);
         }
-        for (int j = 1; j < m_grid.Cols(); ++j) {
-            const float x = m_view.MapRect().left + cw * j;
+        for (int j = 1; j < m_model.grid.Cols(); ++j) {
+            const float x = m_model.view.MapRect().left + cw * j;
             if (near(x, onlyBox.left(), onlyBox.right()))
-                m_pDraw->DrawLine(QPointF(x, m_view.MapRect().top), QPointF(x, m_view.MapRect().bottom), 1.0f);
+                m_pDraw->DrawLine(QPointF(x, m_model.view.MapRect().top), QPointF(x, m_model.view.MapRect().bottom),
+                                  1.0f);
         }
     }
     // Which columns and rows touch the client area: the cell test below, taken once per
     // column and row, so that most cells of a zoomed-in map cost only a look-up.
-    std::vector<char> columnShown(static_cast<size_t>(m_grid.Cols())), rowShown(static_cast<size_t>(m_grid.Rows()));
-    for (int x = 0; x < m_grid.Cols(); ++x) {
-        const int left = m_view.MapRect().left + cw * x;
-        columnShown[x] = !(left + cw < 0 || left > m_view.ClientRect().right);
+    std::vector<char> columnShown(static_cast<size_t>(m_model.grid.Cols())),
+        rowShown(static_cast<size_t>(m_model.grid.Rows()));
+    for (int x = 0; x < m_model.grid.Cols(); ++x) {
+        const int left = m_model.view.MapRect().left + cw * x;
+        columnShown[x] = !(left + cw < 0 || left > m_model.view.ClientRect().right);
     }
-    for (int y = 0; y < m_grid.Rows(); ++y) {
-        const int bottom = m_view.MapRect().bottom - ch * y;
-        rowShown[y] = !(bottom < 0 || bottom - ch > m_view.ClientRect().bottom);
+    for (int y = 0; y < m_model.grid.Rows(); ++y) {
+        const int bottom = m_model.view.MapRect().bottom - ch * y;
+        rowShown[y] = !(bottom < 0 || bottom - ch > m_model.view.ClientRect().bottom);
     }
     // With an area: the columns and rows whose cells can reach it (a step wider each way), so
     // that the cells far from it cost only a look-up.
     std::vector<char> nearArea;
     if (only != nullptr && cw > 0 && ch > 0) {
-        nearArea.assign(static_cast<size_t>(m_grid.Cols()) * m_grid.Rows(), 0);
+        nearArea.assign(static_cast<size_t>(m_model.grid.Cols()) * m_model.grid.Rows(), 0);
         const int m = 4 + static_cast<int>(std::ceil(Scale()));
         const auto floorDiv = [](int a, int b) { return static_cast<int>(std::floor(static_cast<double>(a) / b)); };
         for (const QRect& part : *only) {
-            const int c0 = qMax(0, floorDiv(part.left() - m - m_view.MapRect().left, cw) - 1);
-            const int c1 = qMin(m_grid.Cols() - 1, floorDiv(part.right() + m - m_view.MapRect().left, cw) + 1);
-            const int r0 = qMax(0, floorDiv(m_view.MapRect().bottom - (part.bottom() + m), ch) - 1);
-            const int r1 = qMin(m_grid.Rows() - 1, floorDiv(m_view.MapRect().bottom - (part.top() - m), ch) + 1);
+            const int c0 = qMax(0, floorDiv(part.left() - m - m_model.view.MapRect().left, cw) - 1);
+            const int c1
+                = qMin(m_model.grid.Cols() - 1, floorDiv(part.right() + m - m_model.view.MapRect().left, cw) + 1);
+            const int r0 = qMax(0, floorDiv(m_model.view.MapRect().bottom - (part.bottom() + m), ch) - 1);
+            const int r1
+                = qMin(m_model.grid.Rows() - 1, floorDiv(m_model.view.MapRect().bottom - (part.top() - m), ch) + 1);
             for (int row = r0; row <= r1; ++row)
-                std::memset(nearArea.data() + static_cast<size_t>(row) * m_grid.Cols() + c0, 1,
+                std::memset(nearArea.data() + static_cast<size_t>(row) * m_model.grid.Cols() + c0, 1,
                             static_cast<size_t>(qMax(0, c1 - c0 + 1)));
         }
     }
     for (int i = 0; i < CellsInUse(); ++i) {
-        const EMapCell& cell = m_grid.Cell(i);
-        if (cell.nX >= 0 && cell.nX < m_grid.Cols() && cell.nY >= 0 && cell.nY < m_grid.Rows()
+        const EMapCell& cell = m_model.grid.Cell(i);
+        if (cell.nX >= 0 && cell.nX < m_model.grid.Cols() && cell.nY >= 0 && cell.nY < m_model.grid.Rows()
             && (!columnShown[cell.nX] || !rowShown[cell.nY]
-                || (!nearArea.empty() && !nearArea[static_cast<size_t>(cell.nY) * m_grid.Cols() + cell.nX])))
+                || (!nearArea.empty() && !nearArea[static_cast<size_t>(cell.nY) * m_model.grid.Cols() + cell.nX])))
             continue;
-        const CMapRect r = CellRect(i);
-        if (r.right < 0 || r.bottom < 0 || r.top > m_view.ClientRect().bottom || r.left > m_view.ClientRect().right)
+        const CMapRect r = CellRectOf(m_model.grid.Cell(i));
+        if (r.right < 0 || r.bottom < 0 || r.top > m_model.view.ClientRect().bottom
+            || r.left > m_model.view.ClientRect().right)
             continue;
         if (only != nullptr) {
             const QRect reach = CellReach(r);
@@ -654,7 +908,7 @@ void CEMapCtrl30::DrawCellsDirect(const QRegion* only, CMapCellLayer* kept)
     }
 }
 
-CMapRect CEMapCtrl30::CellSquare(const CMapRect& r)
+CMapRect CMapRenderer::CellSquare(const CMapRect& r)
 {
     const int side = qMin(r.Width(), r.Height());
     const int half = side / 2;
@@ -664,7 +918,7 @@ CMapRect CEMapCtrl30::CellSquare(const CMapRect& r)
     return CMapRect{s.left + inset, s.top + inset, s.right - inset, s.bottom - inset};
 }
 
-bool CEMapCtrl30::DrawCellBody(const EMapCell& cell, const CMapRect& s)
+bool CMapRenderer::DrawCellBody(const EMapCell& cell, const CMapRect& s)
 {
     const int v = cell.nValue;
     const bool grey = !(cell.dwFlags & kCellShelfMask) && v >= 1 && v <= 99 && v != 1 && v != 2 && v != 3 && v != 4
@@ -672,7 +926,7 @@ bool CEMapCtrl30::DrawCellBody(const EMapCell& cell, const CMapRect& s)
                       && v != 20 && v != 21 && v != 22 && v != 23 && v != 24 && v != 25 && v != 26 && v != 27
                       && v != 28 && v != 29 && v != 31;
     if (grey) {
-        if (m_nMapMode == 2 || m_nMapMode == 3 || m_pImageCache->m_bSimple)
+        if (m_modes.mapMode == 2 || m_modes.mapMode == 3 || m_pImageCache->m_bSimple)
             ;  // no grey square in these modes; marks still follow
         else if (s.Width() <= 6 && s.Height() <= 6)
             return false;  // too small for the square and its marks
@@ -689,22 +943,23 @@ bool CEMapCtrl30::DrawCellBody(const EMapCell& cell, const CMapRect& s)
     return true;
 }
 
-void CEMapCtrl30::DrawCell(int index, const EMapCell& cell, const CMapRect& r)
+void CMapRenderer::DrawCell(int index, const EMapCell& cell, const CMapRect& r)
 {
     const CMapRect s = CellSquare(r);
     if (DrawCellBody(cell, s))
         DrawCellMarks(index, cell, r, s);
 }
 
-bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CMapCellLayer* layer)
+bool CMapRenderer::CellFromTile(int index, const EMapCell& cell, const CMapRect& r, CMapCellLayer* layer)
 {
     // Marks differ from cell to cell: such cells are drawn as they are.
-    if (m_bShowMapDir || index == m_nClickedCell || (cell.dwFlags & kCellSelected))
+    if (m_modes.showDir || index == m_modes.clickedCell || (cell.dwFlags & kCellSelected))
         return false;
-    const bool blockModes = m_nMapMode == 0 || m_nMapMode == 1 || m_nMapMode == 5;
+    const bool blockModes = m_modes.mapMode == 0 || m_modes.mapMode == 1 || m_modes.mapMode == 5;
     if (blockModes && (cell.dwFlags & (kCellBlocked0 | kCellBlocked1)))
         return false;
-    if (!m_mapPointInfo.empty() && !m_pImageCache->m_bSimple && m_mapPointInfo.count(index) != 0)
+    if (!m_model.crossPoints.PointInfo().empty() && !m_pImageCache->m_bSimple
+        && m_model.crossPoints.PointInfo().count(index) != 0)
         return false;
     const CMapRect s = CellSquare(r);
     if (s.Width() != s.Height())
@@ -713,20 +968,21 @@ bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& 
     QImage& target = *t.target;
     const qreal ratio = target.devicePixelRatioF();
     const float scale = Scale();
-    if (t.side != s.Width() || t.mapMode != m_nMapMode || t.platform != m_nPlatformType
+    if (t.side != s.Width() || t.mapMode != m_modes.mapMode || t.platform != m_modes.platform
         || t.simple != m_pImageCache->m_bSimple || t.scale != scale || t.ratio != ratio
         || t.pictures != m_pImageCache->Generation()) {
         t.tiles.clear();
         t.side = s.Width();
         t.margin = 4 + static_cast<int>(std::ceil(scale));
-        t.mapMode = m_nMapMode;
-        t.platform = m_nPlatformType;
+        t.mapMode = m_modes.mapMode;
+        t.platform = m_modes.platform;
         t.simple = m_pImageCache->m_bSimple;
         t.scale = scale;
         t.ratio = ratio;
         t.pictures = m_pImageCache->Generation();
     }
-    const quint64 key = (static_cast<quint64>(static_cast<quint32>(cell.nValue)) << 32) | (cell.dwFlags & kCellShelfMask);
+    const quint64 key
+        = (static_cast<quint64>(static_cast<quint32>(cell.nValue)) << 32) | (cell.dwFlags & kCellShelfMask);
     auto found = t.tiles.find(key);
     if (found == t.tiles.end()) {
         // Drawn once with the cell painters on a tile of its own, then kept for this scale.
@@ -770,12 +1026,12 @@ bool CEMapCtrl30::CellFromTile(int index, const EMapCell& cell, const CMapRect& 
     return true;
 }
 
-void CEMapCtrl30::DrawCellPainter(const EMapCell& cell, const CMapRect& s)
+void CMapRenderer::DrawCellPainter(const EMapCell& cell, const CMapRect& s)
 {
     CDrawImage& p = *m_pImageCache;
-    const int mode = m_nMapMode;
+    const int mode = m_modes.mapMode;
     const bool simple = p.m_bSimple;
-    const bool type3 = m_nPlatformType == 3;
+    const bool type3 = m_modes.platform == 3;
     const bool not23 = mode != 2 && mode != 3;
     const int l = s.left, t = s.top, r = s.right, b = s.bottom;
     if (cell.dwFlags & kCellShelfMask) {
@@ -834,16 +1090,16 @@ void CEMapCtrl30::DrawCellPainter(const EMapCell& cell, const CMapRect& s)
     }
 }
 
-void CEMapCtrl30::DrawCellMarks(int index, const EMapCell& cell, const CMapRect& r, const CMapRect& s)
+void CMapRenderer::DrawCellMarks(int index, const EMapCell& cell, const CMapRect& r, const CMapRect& s)
 {
-    if (index == m_nClickedCell)
+    if (index == m_modes.clickedCell)
         m_pImageCache->DrawSelectFrame(r.left, r.top, r.right, r.bottom);
     if (cell.dwFlags & kCellSelected) {
         m_pDraw->SetColorArgb(200, 255, 0, 0);
         const int radius = qMin(s.Width(), s.Height()) / 3;
         m_pDraw->FillEllipse(QPointF(s.left + s.Width() / 2.0, s.top + s.Height() / 2.0), radius, radius);
     }
-    const bool blockModes = m_nMapMode == 0 || m_nMapMode == 1 || m_nMapMode == 5;
+    const bool blockModes = m_modes.mapMode == 0 || m_modes.mapMode == 1 || m_modes.mapMode == 5;
     if ((cell.dwFlags & kCellBlocked0) && blockModes) {
         m_pDraw->SetColorArgb(128, 0, 0, 0);
         m_pDraw->FillRectangle(r.ToRectF());
@@ -852,7 +1108,7 @@ void CEMapCtrl30::DrawCellMarks(int index, const EMapCell& cell, const CMapRect&
         m_pDraw->SetColorArgb(128, 150, 20, 20);
         m_pDraw->FillRectangle(r.ToRectF());
     }
-    if (m_bShowMapDir) {
+    if (m_modes.showDir) {
         const int inset = s.Width() / 10;
         const CMapRect d{s.left + inset, s.top + inset, s.right - inset, s.bottom - inset};
         const float sixthW = d.Width() / 6.0f, sixthH = d.Height() / 6.0f;
@@ -879,8 +1135,8 @@ void CEMapCtrl30::DrawCellMarks(int index, const EMapCell& cell, const CMapRect&
             m_pDraw->FillGeometry(m_pDraw->BuildPolygon(head, 3));
         }
     }
-    auto info = m_mapPointInfo.find(index);
-    if (info != m_mapPointInfo.end() && !m_pImageCache->m_bSimple) {
+    auto info = m_model.crossPoints.PointInfo().find(index);
+    if (info != m_model.crossPoints.PointInfo().end() && !m_pImageCache->m_bSimple) {
         const int third = s.Width() / 3;
         QRectF p(QPointF(s.left + third, s.top + third), QPointF(s.right - third, s.bottom - third));
         m_pDraw->SetColor(0, 0, 0, 0.75f);
@@ -892,21 +1148,21 @@ void CEMapCtrl30::DrawCellMarks(int index, const EMapCell& cell, const CMapRect&
     }
 }
 
-void CEMapCtrl30::DrawPosDetails()
+void CMapRenderer::DrawPosDetails()
 {
     const int u = static_cast<int>(10 * qMin(Scale(), 1.2f));
     if (u < 5)
         return;  // the boxes are unreadable this small
-    if (!m_bShowPosDetails && !m_bShowPosName)
+    if (!m_modes.showPosDetails && !m_modes.showPosName)
         return;  // no cell shows a box (the cells' flags are set only with these)
     for (int i = 0; i < CellsInUse(); ++i) {
-        const EMapCell& cell = m_grid.Cell(i);
+        const EMapCell& cell = m_model.grid.Cell(i);
         if (!cell.bShowDetails && !cell.bShowName)
             continue;
         std::vector<std::wstring> texts;
-        auto content = m_mapCellContent.find(i);
+        auto content = m_model.cellContent.Texts().find(i);
         auto slot = [&](int k) {
-            if (content == m_mapCellContent.end())
+            if (content == m_model.cellContent.Texts().end())
                 return std::wstring();
             auto found = content->second.find(k);
             return found == content->second.end() ? std::wstring() : found->second;
@@ -922,14 +1178,14 @@ void CEMapCtrl30::DrawPosDetails()
             m = qMax(m, text.size());
         if (m == 0)
             continue;
-        const CMapRect r = CellRect(i);
+        const CMapRect r = CellRectOf(m_model.grid.Cell(i));
         const float width = qMax(static_cast<float>(u * m), 50.0f);
         const float line = u * 1.5f;
         const float cx = r.left + r.Width() / 2.0f;
         const float stack = line * texts.size();
         bool below = false;
         float y0 = r.top - 4;
-        if (y0 - stack < m_view.MapRect().top) {
+        if (y0 - stack < m_model.view.MapRect().top) {
             below = true;
             y0 = r.bottom + 4;
         }
@@ -952,19 +1208,19 @@ void CEMapCtrl30::DrawPosDetails()
     }
 }
 
-void CEMapCtrl30::DrawBlockPoints()
+void CMapRenderer::DrawBlockPoints()
 {
     const float scale = Scale();
     m_pDraw->SetColorArgb(255, 255, 0, 0);
-    for (const QPoint& mm : m_vecBlockPoints) {
+    for (const QPoint& mm : m_model.blocks.Points()) {
         const QPointF p = MmToScreenF(mm);
         m_pDraw->FillRectangle(QRectF(QPointF(p.x() - scale, p.y() - scale), QPointF(p.x() + scale, p.y() + scale)));
     }
 }
 
-void CEMapCtrl30::DrawAreaBlocks()
+void CMapRenderer::DrawAreaBlocks()
 {
-    for (const auto& entry : m_mapAreaBlocks) {
+    for (const auto& entry : m_model.blocks.Blocks()) {
         const EMapArea& area = entry.second;
         if (area.points.empty())
             continue;
@@ -984,25 +1240,25 @@ void CEMapCtrl30::DrawAreaBlocks()
     }
     QPointF corners[4];
     for (int i = 0; i < 4; ++i)
-        corners[i] = MmToScreenF(m_ptSelArea[i]);
+        corners[i] = MmToScreenF(m_model.blocks.SelectedCorners()[i]);
     m_pDraw->SetColorArgb(80, 150, 125, 125);
     m_pDraw->FillGeometry(m_pDraw->BuildPolygon(corners, 4));
 }
 
-void CEMapCtrl30::DrawElements()
+void CMapRenderer::DrawElements()
 {
-    PlaceElements();  // a pan or zoom since the last move shows them where they are
     const float scale = Scale();
-    for (CEMapElement* element : m_elements.InOrder()) {
+    for (CEMapElement* element : m_model.elements.InOrder()) {
         if (!element->GetShowTrack() || element->GetTrack().empty())
             continue;
         const float width = qBound(1.0f, scale * element->GetRadius() / 2, 6.0f);
         QVector<QPointF> points;
         for (const QPoint& t : element->GetTrack()) {
-            if (m_nMapType == 2)
+            if (m_modes.mapType == 2)
                 points << MmToScreenF(t);
             else
-                points << QPointF(CellCenter(t.x() - m_grid.NegOffset().x(), t.y() - m_grid.NegOffset().y()));
+                points << QPointF(m_model.grid.CellCenter(m_model.view.MapRect(), t.x() - m_model.grid.NegOffset().x(),
+                                                          t.y() - m_model.grid.NegOffset().y()));
         }
         m_pDraw->SetGradientPoints(D2DBrush::Track, points.front(), points.back());
         QPainterPath line;
@@ -1019,14 +1275,14 @@ void CEMapCtrl30::DrawElements()
     }
     // Only elements whose drawing can reach the window: the halo and a turned picture stay
     // within three radii; details and boxes can go further, so those are always drawn.
-    const CMapRect& c = m_view.ClientRect();
-    for (CEMapElement* element : m_elements.InOrder()) {
+    const CMapRect& c = m_model.view.ClientRect();
+    for (CEMapElement* element : m_model.elements.InOrder()) {
         const QPoint p = element->GetScreenPoint();
         const int reach = 3 * element->GetRadius() + 2;
         const bool outside = p.x() + reach < c.left || p.x() - reach > c.right || p.y() + reach < c.top
                              || p.y() - reach > c.bottom;
         if (outside && !element->GetShowDetails() && !element->HasBoxDetails())
             continue;
-        element->Draw(m_view.MapRect());
+        element->Draw(m_model.view.MapRect());
     }
 }
