@@ -45,6 +45,7 @@ CEMapCtrl30::CEMapCtrl30(QWidget* parent)
 
     m_timer.setInterval(kRepaintMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
+        ++m_nTicks;
         if (m_bChanged)
             update();
     });

@@ -65,8 +65,9 @@ public:
     // control notes its own changes; code that writes the model's members directly calls it.
     void MarkChanged() { m_bChanged = true; }
     bool HasPendingChange() const { return m_bChanged; }
-    // Frames painted into the window so far.
+    // Frames painted into the window so far, and ticks of the repaint timer.
     quint64 PaintCount() const { return m_nPaints; }
+    quint64 RepaintTicks() const { return m_nTicks; }
 
     // Grid and cells.
     int SetMaxValue(int columns, int rows, int angle);
@@ -352,6 +353,7 @@ private:
     QTimer m_timer;
     bool m_bChanged = true;
     quint64 m_nPaints = 0;
+    quint64 m_nTicks = 0;
     QPointer<QObject> m_pDialogWnd;
     QPointer<QObject> m_pHostWnd;
     QPointer<QObject> m_pEagleWnd;

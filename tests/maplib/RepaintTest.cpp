@@ -1,4 +1,4 @@
-// The map window paints on its 50 ms tick only after something changed, and at a device
+// The map window paints on its repaint tick only after something changed, and at a device
 // pixel ratio of 2 the cells still come from the kept layer.
 #include "MapTestSupport.h"
 
@@ -11,13 +11,16 @@
 
 namespace {
 
-// Lets the event loop run for the given time.
-void RunFor(int ms)
+// Lets the event loop run until the repaint timer ticked `ticks` more times (or, should it
+// have stopped, a generous deadline passed).
+bool RunTicks(const CEMapCtrl30& map, quint64 ticks, int ms = 30000)
 {
+    const quint64 until = map.RepaintTicks() + ticks;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms)
+    while (map.RepaintTicks() < until && clock.elapsed() < ms)
         QTest::qWait(10);
+    return map.RepaintTicks() >= until;
 }
 
 // Waits (generously) until the window painted at least once more than `count`.
@@ -63,9 +66,9 @@ TEST(Repaint, UnchangedMapIsNotPaintedAgain)
     f.LoadGrid(12, 8, std::vector<int>(12 * 8, 16));
     f.map->show();
     ASSERT_TRUE(PaintedAfter(*f.map, 0));
-    RunFor(150);  // the first frames settle
+    ASSERT_TRUE(RunTicks(*f.map, 3));  // the first frames settle
     const quint64 idle = f.map->PaintCount();
-    RunFor(400);  // eight ticks
+    ASSERT_TRUE(RunTicks(*f.map, 8));
     EXPECT_EQ(f.map->PaintCount(), idle);
     EXPECT_TRUE(f.map->IsRepaintTimerActive());  // the cadence stays
 
@@ -87,9 +90,9 @@ TEST(Repaint, UnchangedMapIsNotPaintedAgain)
         const quint64 before = f.map->PaintCount();
         change.apply();
         EXPECT_TRUE(PaintedAfter(*f.map, before));
-        RunFor(200);
+        ASSERT_TRUE(RunTicks(*f.map, 3));
         const quint64 after = f.map->PaintCount();
-        RunFor(300);
+        ASSERT_TRUE(RunTicks(*f.map, 6));
         EXPECT_EQ(f.map->PaintCount(), after);
     }
 }
