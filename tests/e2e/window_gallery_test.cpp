@@ -549,7 +549,10 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
     // The self-update window: the server offers a file the installation lacks, sent slowly
     // enough that the window shows its notes and progress for a while.
     {
+        // The folder's programs are hard links to the build's: a new file, never one
+        // written through the link.
         QFile updater(QDir(programs.folder).filePath(QStringLiteral("Update")));
+        QFile::remove(updater.fileName());
         ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
         updater.close();
         CSimFileService& files = site.sim->Web().Files();
