@@ -4,7 +4,8 @@
 #include "RecordingSupport.h"
 #include "LogCapture.h"
 
-#include "Sqlite3/sqlite3_db_helper.h"
+#include "Recordings/RcdRows.h"
+#include "Recordings/sqlite3_db_helper.h"
 #include "robot/robot_hash/XovRobot.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ std::string ReadAll(const std::string& path)
 TEST_F(DbHelper, NewFileHasEveryTableWithTheColumnNamesTheReaderLooksUp)
 {
     const std::string path = File("new.rcd");
-    CDBHelper db;
+    CDBHelper db("Qarvel");
     ASSERT_EQ(0, db.CreatDB(path.c_str()));
     db.Close();
 
@@ -75,14 +76,14 @@ TEST_F(DbHelper, ReopeningAFileKeepsItsRowsSilentlyAndOneSequenceRow)
 {
     const std::string path = File("again.rcd");
     {
-        CDBHelper db;
+        CDBHelper db("Qarvel");
         ASSERT_EQ(0, db.CreatDB(path.c_str()));
         ASSERT_EQ(0, db.Exec("update config set value = value+1 where name='seq' "));
         ASSERT_EQ(0, db.Exec("insert into PalyTime(seq, PalyTime) values (?, ?)", {1, "t"}));
         db.Close();
     }
     LogCapture log;
-    CDBHelper db;
+    CDBHelper db("Qarvel");
     ASSERT_EQ(0, db.CreatDB(path.c_str()));
     EXPECT_FALSE(log.Contains("fail")) << "the schema's 'already exists' failures are silent";
     ASSERT_EQ(0, db.Query("select value from config where name='seq'"));
@@ -96,7 +97,7 @@ TEST_F(DbHelper, ReopeningAFileKeepsItsRowsSilentlyAndOneSequenceRow)
 
 TEST_F(DbHelper, MissingSchemaFileFailsAndLeavesNoHandle)
 {
-    CDBHelper db;
+    CDBHelper db("Qarvel");
     db.SetSchemaFile(File("no_such_schema.xml"));
     EXPECT_EQ(-1, db.CreatDB(File("x.rcd").c_str()));
     EXPECT_FALSE(db.IsOpen());
@@ -110,7 +111,7 @@ TEST_F(DbHelper, AFileThatIsNotADatabaseIsRefusedAndLeftAsItWas)
     const std::string path = File("broken.rcd");
     const std::string text(3000, 'x');
     std::ofstream(path, std::ios::binary) << text;
-    CDBHelper db;
+    CDBHelper db("Qarvel");
     EXPECT_EQ(-1, db.CreatDB(path.c_str()));
     EXPECT_FALSE(db.IsOpen());
     EXPECT_EQ(text, ReadAll(path));
@@ -118,7 +119,7 @@ TEST_F(DbHelper, AFileThatIsNotADatabaseIsRefusedAndLeftAsItWas)
 
 TEST_F(DbHelper, QueryWithoutRowsAndValuesOfTheResultTable)
 {
-    CDBHelper db;
+    CDBHelper db("Qarvel");
     ASSERT_EQ(0, db.CreatDB(File("q.rcd").c_str()));
     {
         LogCapture log;
@@ -148,7 +149,7 @@ TEST_F(DbHelper, QueryWithoutRowsAndValuesOfTheResultTable)
 TEST_F(DbHelper, ValuesWithApostrophesAreBoundAndReadBack)
 {
     const std::string path = File("quote.rcd");
-    CDBHelper db;
+    CDBHelper db("Qarvel");
     ASSERT_EQ(0, db.CreatDB(path.c_str()));
     _ROBOT_DATA robot;
     robot.iRobotId = 7;
@@ -171,9 +172,9 @@ TEST_F(DbHelper, ValuesWithApostrophesAreBoundAndReadBack)
     task.strTaskId = "T'9";
     task.iRobotId = 7;
     task.iActionType = 4;
-    EXPECT_EQ(1, db.InsertRobot({robot}, 12));
-    EXPECT_EQ(1, db.InsertTask({task}, 12));
-    EXPECT_EQ(2, db.InsertRobotData({{9, "1,2"}, {3, "0,0"}}));
+    EXPECT_EQ(1, Recordings::InsertRobot(db, {robot}, 12));
+    EXPECT_EQ(1, Recordings::InsertTask(db, {task}, 12));
+    EXPECT_EQ(2, Recordings::InsertRobotData(db, {{9, "1,2"}, {3, "0,0"}}));
     EXPECT_EQ(0, db.Exec("insert into Shelf(shelf) values(?)", {"P'1,4,5,car,it's;"}));
     db.Close();
 
@@ -191,14 +192,14 @@ TEST_F(DbHelper, ValuesWithApostrophesAreBoundAndReadBack)
 TEST_F(DbHelper, ABatchEndsAtTheFirstFailingRowAndKeepsTheRowsBefore)
 {
     const std::string path = File("batch.rcd");
-    CDBHelper db;
+    CDBHelper db("Qarvel");
     ASSERT_EQ(0, db.CreatDB(path.c_str()));
     ASSERT_EQ(0, db.Exec("create trigger stop_at_3 before insert on Task when new.robotid = 3 "
                          "begin select raise(abort, 'no'); end"));
     std::vector<_ROBOT_TASK> tasks(5);
     for (int i = 0; i < 5; ++i)
         tasks[static_cast<std::size_t>(i)].iRobotId = i + 1;
-    EXPECT_EQ(2, db.InsertTask(tasks, 1));
+    EXPECT_EQ(2, Recordings::InsertTask(db, tasks, 1));
     db.Close();
     EXPECT_EQ(2, RcdReader(path).Count("Task"));
 }
@@ -207,7 +208,7 @@ TEST(DbHelperThreads, AFileLockedByAnotherConnectionIsWaitedFor)
 {
     QTemporaryDir dir;
     const std::string path = dir.filePath("locked.rcd").toStdString();
-    CDBHelper db;
+    CDBHelper db("Qarvel");
     ASSERT_EQ(0, db.CreatDB(path.c_str()));
 
     RcdReader other(path);

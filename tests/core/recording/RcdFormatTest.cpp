@@ -2,14 +2,14 @@
 
 #include "RecordingSupport.h"
 
-#include "DbModule/RcdFormat.h"
+#include "Recordings/RcdRows.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
 
-using namespace Qarvel;
+using namespace Recordings;
 
 TEST(RcdFormat, StampIsTheClockPlusEightHoursInAnyTimeZone)
 {
