@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 
 #include "Recordings/RcdRows.h"
+#include "Recordings/RcdTables.h"
 #include "Recordings/sqlite3_db_helper.h"
 #include "robot/robot_hash/XovRobot.h"
 
@@ -70,6 +71,38 @@ TEST_F(DbHelper, NewFileHasEveryTableWithTheColumnNamesTheReaderLooksUp)
     EXPECT_EQ("0", reader.Value("select value from config where name='seq'"));
     // Every tick commits into the file itself: no write-ahead log beside it.
     EXPECT_EQ("delete", reader.Value("PRAGMA journal_mode"));
+}
+
+// The names the writer's and the reader's statements take are the schema file's: every table
+// it creates, in its order, with its columns, and a row of each goes in by its insert.
+TEST_F(DbHelper, TheTableFileNamesEveryTableTheSchemaFileCreates)
+{
+    const std::string path = File("tables.rcd");
+    CDBHelper db("Qarvel");
+    ASSERT_EQ(0, db.CreatDB(path.c_str()));
+    std::vector<std::string> names;
+    for (const Recordings::RcdTable& table : Recordings::kAllTables) {
+        names.push_back(table.name);
+        const std::vector<CSqlArg> values(table.columnCount, CSqlArg("1"));
+        EXPECT_EQ(0, db.Exec(Recordings::InsertSql(table).c_str(), values)) << table.name;
+        ASSERT_EQ(0, db.Query(Recordings::CountSql(table).c_str())) << table.name;
+    }
+    ASSERT_EQ(0, db.Query(Recordings::ConfigValueSql().c_str(), {Recordings::kSeqName}));
+    std::string seq;
+    ASSERT_EQ(0, db.GetValue("value", seq));
+    EXPECT_EQ("0", seq);
+    db.Close();
+
+    RcdReader reader(path);
+    std::vector<std::string> created;
+    for (const RecordingTest::Row& row : reader.Rows("select name from sqlite_master where type = 'table' order by rowid"))
+        created.push_back(row.at(0));
+    EXPECT_EQ(names, created);
+    for (const Recordings::RcdTable& table : Recordings::kAllTables) {
+        EXPECT_EQ(std::vector<std::string>(table.columns, table.columns + table.columnCount), reader.Columns(table.name))
+            << table.name;
+        EXPECT_EQ(&table.columns[0] == &Recordings::kConfigTable.columns[0] ? 2LL : 1LL, reader.Count(table.name)) << table.name;
+    }
 }
 
 TEST_F(DbHelper, ReopeningAFileKeepsItsRowsSilentlyAndOneSequenceRow)
