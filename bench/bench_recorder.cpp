@@ -149,7 +149,7 @@ void BM_RawPreparedInserts(benchmark::State& state)
     std::vector<std::string> pathTexts;
     std::vector<std::string> boxTexts;
     for (const _ROBOT_PATH& p : tick.paths)
-        pathTexts.push_back(Recordings::RcdFormat::PathText(p));
+        pathTexts.push_back(Recordings::RcdFormat::PathText(p.aX, p.aY, p.iCount));
     for (const auto& entry : tick.boxes)
         boxTexts.push_back(Recordings::RcdFormat::BoxText(entry.second));
 

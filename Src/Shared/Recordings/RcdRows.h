@@ -1,6 +1,6 @@
 #pragma once
 // The recorder's rows from its records: batch inserts of robot sizes, robot status rows and
-// task rows, by column position, each value bound; the path and box texts of a record.
+// task rows, by column position, each value bound; the box text of a record.
 //
 // They open no transaction of their own. A row whose step fails ends the batch; the rows
 // already inserted stay. Each returns the number of rows inserted.
@@ -22,11 +22,7 @@ int InsertTask(CDBHelper& db, const std::vector<_ROBOT_TASK>& tasks, int seq);
 
 namespace RcdFormat {
 
-// The path and box texts of the records.
-inline std::string PathText(const _ROBOT_PATH& path)
-{
-    return PathText(path.aX, path.aY, path.iCount);
-}
+// The box text of a record.
 inline std::string BoxText(const _BOX_DATA& box)
 {
     return BoxText(box.mapBoxId, box.iCount);

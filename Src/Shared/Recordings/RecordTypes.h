@@ -1,12 +1,11 @@
 #pragma once
-// The robot records a recording is made of: the client fills them from the servers' messages
-// and writes them tick by tick. Plain values: copying copies everything. Texts are in the
-// local code page.
+// The robot records a recording is made of, for both programs: the client fills them from
+// the servers' messages and writes them tick by tick, the player reads them back. Plain
+// values: copying copies everything. Texts are in the local code page.
 
 #include <map>
 #include <string>
 
-constexpr int kRobotPathPoints = 500;
 constexpr int kNoAction = 199;
 
 enum RobotDeviceStatus
@@ -48,16 +47,6 @@ struct _ROBOT_DATA
     int iFaultModule = 0;
     float fBatteryTemp = 0.0f;
     int iHasCar = 0;
-};
-
-// A planned path, or a set of blocked cells; only the first iCount points count.
-struct _ROBOT_PATH
-{
-    std::string strMapCode;
-    int iRobotId = 0;
-    int aX[kRobotPathPoints] = {};
-    int aY[kRobotPathPoints] = {};
-    int iCount = 0;
 };
 
 struct _ROBOT_TASK

@@ -80,20 +80,20 @@ TEST(RcdFormat, PathTextKeepsTheFirstTwentyPoints)
         path.aX[i] = i;
         path.aY[i] = -i;
     }
-    const std::string text = RcdFormat::PathText(path);
+    const std::string text = RcdFormat::PathText(path.aX, path.aY, path.iCount);
     EXPECT_EQ(20, std::count(text.begin(), text.end(), ';'));
     EXPECT_EQ("0,0;1,-1;", text.substr(0, 9));
     EXPECT_EQ(";19,-19;", text.substr(text.size() - 8));
 
     path.iCount = 2;
-    EXPECT_EQ("0,0;1,-1;", RcdFormat::PathText(path));
+    EXPECT_EQ("0,0;1,-1;", RcdFormat::PathText(path.aX, path.aY, path.iCount));
     path.iCount = -4;
-    EXPECT_EQ("", RcdFormat::PathText(path));
+    EXPECT_EQ("", RcdFormat::PathText(path.aX, path.aY, path.iCount));
     // Twenty points of the widest coordinates stay within what the reader takes.
     path.iCount = 20;
     for (int i = 0; i < 20; ++i)
         path.aX[i] = path.aY[i] = INT_MIN;
-    EXPECT_LE(RcdFormat::PathText(path).size(), RcdFormat::kMaxReadText);
+    EXPECT_LE(RcdFormat::PathText(path.aX, path.aY, path.iCount).size(), RcdFormat::kMaxReadText);
 }
 
 TEST(RcdFormat, SizeTextAndElementLists)

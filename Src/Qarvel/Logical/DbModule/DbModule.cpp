@@ -594,7 +594,7 @@ bool CDbModule::WriteTick(CLetter& letter, const std::string& playTime)
             return inserted;
         for (const _ROBOT_PATH& path : list) {
             insert->BindInt(1, path.iRobotId);
-            insert->BindText(2, RcdFormat::PathText(path));
+            insert->BindText(2, RcdFormat::PathText(path.aX, path.aY, path.iCount));
             insert->BindInt(3, seq);
             const int rc = insert->StepAndReset();
             if (rc != SQLITE_DONE)

@@ -21,7 +21,7 @@ using Recordings::RcdTable;
 namespace Tables = Recordings;
 namespace RcdFormat = Recordings::RcdFormat;
 // A path record keeps what a recording holds of a path.
-static_assert(kRobotPathPoints == RcdFormat::kPathPoints);
+static_assert(kRecordedPathPoints == RcdFormat::kPathPoints);
 
 const char kLogger[] = "Tovrel";
 
@@ -225,16 +225,16 @@ int CDbModule::ReadRobot(CDBHelper& db)
             ++dropped;
             return;
         }
-        data.iDeviceState = sqlite3_column_int(stmt, 1);
-        data.iEleStatus = sqlite3_column_int(stmt, 2);
+        data.iDeviceStatus = sqlite3_column_int(stmt, 1);
+        data.iFlags = sqlite3_column_int(stmt, 2);
         data.iStatus = sqlite3_column_int(stmt, 3);
         data.iOnline = sqlite3_column_int(stmt, 4);
-        data.iPosX = sqlite3_column_int(stmt, 5);
-        data.iPosY = sqlite3_column_int(stmt, 6);
+        data.iXpos = sqlite3_column_int(stmt, 5);
+        data.iYpos = sqlite3_column_int(stmt, 6);
         data.iDirection = sqlite3_column_int(stmt, 7);
-        data.iTargetX = sqlite3_column_int(stmt, 8);
-        data.iTargetY = sqlite3_column_int(stmt, 9);
-        data.strPodCode = CDBHelper::ColumnText(stmt, 10, kMaxShortText);
+        data.iAuxValue1 = sqlite3_column_int(stmt, 8);
+        data.iAuxValue2 = sqlite3_column_int(stmt, 9);
+        data.strPodId = CDBHelper::ColumnText(stmt, 10, kMaxShortText);
         data.iPodDirection = sqlite3_column_int(stmt, 11);
         data.iHasCar = sqlite3_column_int(stmt, 12);
         data.iBattery = sqlite3_column_int(stmt, 13);
@@ -258,7 +258,7 @@ int CDbModule::ReadTask(CDBHelper& db)
         _ROBOT_TASK task;
         task.strTaskId = CDBHelper::ColumnText(stmt, 0, kMaxShortText);
         task.iRobotId = sqlite3_column_int(stmt, 1);
-        task.iTaskStatus = sqlite3_column_int(stmt, 2);
+        task.iActionType = sqlite3_column_int(stmt, 2);
         const int tick = sqlite3_column_int(stmt, 3);
         if (task.iRobotId <= 0) {
             ++dropped;
@@ -281,7 +281,7 @@ int CDbModule::ReadPaths(CDBHelper& db, const RcdTable& table, CRowHistory<_ROBO
         _ROBOT_PATH path;
         path.iRobotId = sqlite3_column_int(stmt, 0);
         path.iPointCount = RcdFormat::ParsePathText(CDBHelper::ColumnText(stmt, 1, kMaxLongText), path.aiPointX,
-                                                    path.aiPointY, kRobotPathPoints);
+                                                    path.aiPointY, kRecordedPathPoints);
         const int tick = sqlite3_column_int(stmt, 2);
         if (path.iRobotId <= 0) {
             ++dropped;
@@ -323,7 +323,7 @@ int CDbModule::ReadBox(CDBHelper& db)
     db.ForEachRow(Recordings::SelectAllSql(Tables::kBoxTable).c_str(), [this, &dropped](sqlite3_stmt* stmt) {
         const int robotId = sqlite3_column_int(stmt, 0);
         _BOX_DATA box;
-        box.iBoxNum = sqlite3_column_int(stmt, 1);
+        box.iCount = sqlite3_column_int(stmt, 1);
         const std::string text = CDBHelper::ColumnText(stmt, 2, kMaxLongText);
         const int tick = sqlite3_column_int(stmt, 3);
         if (robotId <= 0) {
@@ -331,8 +331,8 @@ int CDbModule::ReadBox(CDBHelper& db)
             return;
         }
         box.mapBoxId = RcdFormat::ParseBoxText(text);
-        if (static_cast<int>(box.mapBoxId.size()) != box.iBoxNum)
-            READER_LOG_ERROR("CDBHelper::Sqlite3PrepareSelectBox", "Get Box Info abnormal, %d, %d", box.iBoxNum,
+        if (static_cast<int>(box.mapBoxId.size()) != box.iCount)
+            READER_LOG_ERROR("CDBHelper::Sqlite3PrepareSelectBox", "Get Box Info abnormal, %d, %d", box.iCount,
                              static_cast<int>(box.mapBoxId.size()));
         if (tick <= m_iLastSeq)
             m_mapBox.Add(robotId, tick, std::move(box));

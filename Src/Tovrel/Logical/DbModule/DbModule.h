@@ -38,17 +38,6 @@ namespace Recordings {
 struct RcdTable;
 }
 
-inline namespace TovrelRecords {
-
-// The boxes a robot carries.
-struct _BOX_DATA
-{
-    std::int32_t iBoxNum = 0;
-    std::map<int, std::string> mapBoxId;   // box ids by their slot, from 1
-};
-
-} // inline namespace TovrelRecords
-
 namespace Tovrel {
 
 // Per robot, its rows in tick order; a tick's row holds until the robot's next row.

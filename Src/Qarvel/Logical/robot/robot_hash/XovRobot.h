@@ -9,9 +9,20 @@
 #include <string>
 #include <vector>
 
+constexpr int kRobotPathPoints = 500;
 constexpr int kLaserPoints = 720;
 // Robot id under which the map-wide blocked cells are kept (servers send them for robot -2).
 constexpr int kMapBlockRobotId = 999999;
+
+// A planned path, or a set of blocked cells; only the first iCount points count.
+struct _ROBOT_PATH
+{
+    std::string strMapCode;
+    int iRobotId = 0;
+    int aX[kRobotPathPoints] = {};
+    int aY[kRobotPathPoints] = {};
+    int iCount = 0;
+};
 
 struct _TRP_BLOCK_DATA
 {
