@@ -349,9 +349,9 @@ int CDBHelper::OpenForReading(const char* path)
     m_bReading = true;
     // Read-only: the player never changes a recording, and a path that does not exist
     // must not turn into an empty database.
-    if (OpenFile(path, SQLITE_OPEN_READONLY) != 0)
+    if (OpenFile(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX) != 0)
         return -1;
-    sqlite3_busy_timeout(m_pHDb, kBusyTimeoutMs);
+    WatchReading();
     const int probe = Probe();
     if (probe == SQLITE_READONLY_ROLLBACK) {
         // The writer died while committing: the journal that undoes its last tick can only
@@ -366,7 +366,7 @@ int CDBHelper::OpenForReading(const char* path)
 
 int CDBHelper::OpenFile(const char* path, int flags)
 {
-    const int rc = sqlite3_open_v2(path, &m_pHDb, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path, &m_pHDb, flags, nullptr);
     if (rc != SQLITE_OK) {
         QLOG_ERROR(m_logger, "sqlite3_open fail, reason: %s", m_pHDb ? sqlite3_errmsg(m_pHDb) : sqlite3_errstr(rc));
         sqlite3_close(m_pHDb);
@@ -379,8 +379,13 @@ int CDBHelper::OpenFile(const char* path, int flags)
     // The file's schema is not trusted to call functions with side effects.
     sqlite3_db_config(m_pHDb, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(m_pHDb, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_progress_handler(m_pHDb, 1000, &CDBHelper::OnProgress, this);
     return 0;
+}
+
+void CDBHelper::WatchReading()
+{
+    sqlite3_busy_timeout(m_pHDb, kBusyTimeoutMs);
+    sqlite3_progress_handler(m_pHDb, 1000, &CDBHelper::OnProgress, this);
 }
 
 int CDBHelper::Probe()
@@ -413,12 +418,13 @@ int CDBHelper::OpenPrivateCopy(const char* path)
         RemovePrivateCopy();
         return -1;
     }
-    if (OpenFile(copy.c_str(), SQLITE_OPEN_READWRITE) != 0 || Probe() != SQLITE_OK) {
+    if (OpenFile(copy.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) == 0)
+        WatchReading();
+    if (!m_pHDb || Probe() != SQLITE_OK) {
         QLOG_ERROR(m_logger, "the copy of %s cannot be read", path);
         Close();
         return -1;
     }
-    sqlite3_busy_timeout(m_pHDb, kBusyTimeoutMs);
     QLOG_ERROR(m_logger, "%s was left in the middle of a write; read from a copy without it", path);
     return 0;
 }

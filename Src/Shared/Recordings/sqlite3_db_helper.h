@@ -147,6 +147,8 @@ public:
 
 private:
     int OpenFile(const char* path, int flags);
+    // A reader waits out a writer's lock and stops at its deadline.
+    void WatchReading();
     // 0, or the extended result of the first read of the file.
     int Probe();
     // Copies the file and its journal into a private folder and opens the copy there.
