@@ -4,7 +4,7 @@
 // Prints milliseconds per tick, rows per second and the ratio of the two rates.
 
 #include "DbModule/DbModule.h"
-#include "Recordings/RcdRows.h"
+#include "Recordings/RcdFormat.h"
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "Recordings/sqlite3_db_helper.h"

@@ -4,6 +4,7 @@
 // records, and beside them the reader's parsing of the same texts.
 
 #include "MapView/ElementData.h"
+#include "Recordings/RecordTypes.h"
 
 #include "krt/krt.h"
 
@@ -34,6 +35,10 @@ std::string PathText(const int* xs, const int* ys, int points);
 // "<box id>," per slot 1 to `slots`, "0," for a slot without a box id. A text longer than
 // the playback program reads ends after the last whole slot that fits.
 std::string BoxText(const std::map<int, std::string>& ids, int slots);
+inline std::string BoxText(const _BOX_DATA& box)
+{
+    return BoxText(box.mapBoxId, box.iCount);
+}
 // The second size value, ",", the first, each as a stream writes a float.
 std::string SizeText(float size1, float size2);
 

@@ -2,7 +2,7 @@
 
 #include "RecordingSupport.h"
 
-#include "Recordings/RcdRows.h"
+#include "Recordings/RcdFormat.h"
 
 #include <gtest/gtest.h>
 
