@@ -35,8 +35,8 @@ void FillStore(int robots)
         ROBOT_DATA data;
         data.iRobotId = id;
         data.iOnline = 1;
-        data.iPosX = 1000 * (id % 200);
-        data.iPosY = 1000 * (id / 200);
+        data.iXpos = 1000 * (id % 200);
+        data.iYpos = 1000 * (id / 200);
         CRobotDataSetter::Instance().SetRobotData(data);
         _ROBOT_TASK task;
         task.iRobotId = id;
@@ -65,7 +65,7 @@ void Update(benchmark::State& state)
         timer.start();
         emit window.SignalRobotStatusRcd(selected);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        ++selected.iPosX;
+        ++selected.iXpos;
     }
     state.counters["robots"] = robots;
     QarvelGUIToolKit::CWarnDialog::SetAnswerHook(nullptr);

@@ -4,10 +4,10 @@
 // Prints milliseconds per tick, rows per second and the ratio of the two rates.
 
 #include "DbModule/DbModule.h"
-#include "DbModule/RcdFormat.h"
+#include "Recordings/RcdFormat.h"
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
-#include "Sqlite3/sqlite3_db_helper.h"
+#include "Recordings/sqlite3_db_helper.h"
 
 #include "base/Log.h"
 
@@ -134,7 +134,7 @@ void BM_RawPreparedInserts(benchmark::State& state)
 {
     const std::string path = TempFolder() + "/raw.rcd";
     {
-        CDBHelper schema;
+        CDBHelper schema("Qarvel");
         if (schema.CreatDB(path.c_str()) != 0) {
             state.SkipWithError("schema file zor_sql.xml not beside the program");
             return;
@@ -149,9 +149,9 @@ void BM_RawPreparedInserts(benchmark::State& state)
     std::vector<std::string> pathTexts;
     std::vector<std::string> boxTexts;
     for (const _ROBOT_PATH& p : tick.paths)
-        pathTexts.push_back(Qarvel::RcdFormat::PathText(p));
+        pathTexts.push_back(Recordings::RcdFormat::PathText(p.aX, p.aY, p.iCount));
     for (const auto& entry : tick.boxes)
-        boxTexts.push_back(Qarvel::RcdFormat::BoxText(entry.second));
+        boxTexts.push_back(Recordings::RcdFormat::BoxText(entry.second));
 
     sqlite3_stmt* robot = nullptr;
     sqlite3_stmt* pathInsert = nullptr;

@@ -33,9 +33,9 @@ TEST(PlayerCodeTexts, StatusRecordsBecomeDisplayRecordsInOrder)
 {
     std::vector<_ROBOT_DATA> in(3);
     in[1].iRobotId = 8;
-    in[1].iPosX = 12;
+    in[1].iXpos = 12;
     in[1].strIp = "10.0.0.8";
-    in[1].strPodCode = "P1";
+    in[1].strPodId = "P1";
     in[1].iStatus = 7;
     in[1].iAction = 4;
     in[1].iFaultModule = 0x2;

@@ -146,7 +146,7 @@ TEST_F(HostileRecording, ARecordingLeftWithAHotJournalPlaysItsEarlierTicksAndSta
     for (int tick = 1; tick <= 5; ++tick) {
         std::string playTime;
         reader.ReplaySeq(tick, playTime);
-        EXPECT_EQ(1000 * tick, PlayerTest::StoredData(4).iPosX) << "tick " << tick;
+        EXPECT_EQ(1000 * tick, PlayerTest::StoredData(4).iXpos) << "tick " << tick;
     }
     EXPECT_EQ(file, Bytes(hot)) << "the operator's file is not changed";
     EXPECT_EQ(journal, Bytes(hot + "-journal")) << "nor its journal";

@@ -72,12 +72,12 @@ protected:
     {
         ROBOT_DATA data;
         data.iRobotId = 12;
-        data.iPosX = 3500;
-        data.iPosY = 4200;
+        data.iXpos = 3500;
+        data.iYpos = 4200;
         data.iDirection = 90;
         data.iStatus = 7;
         data.iBattery = 64;
-        data.iDeviceState = 1;
+        data.iDeviceStatus = 1;
         data.strIp = "10.0.0.12";
         return data;
     }
@@ -163,7 +163,7 @@ TEST_F(PlayerRobotTable, BatteryOutOfRangeAndUnknownStateShowAsSuch)
         for (const Case& c : cases) {
             ROBOT_DATA data = Charging12();
             data.iBattery = c.battery;
-            data.iDeviceState = c.deviceState;
+            data.iDeviceStatus = c.deviceState;
             emit window->SignalRobotStatusRcd(data);
             EXPECT_EQ(c.power, Label("m_pLbDevPowerValue")) << c.battery;
             EXPECT_EQ(c.power, Cell(0, sysType == 3 ? 9 : 6)) << c.battery;
@@ -216,7 +216,7 @@ TEST_F(PlayerRobotTable, ALoadedRobotShowsItsRackAndTheCarryPicture)
     UseSysType(1);
     ROBOT_DATA data = Charging12();
     data.iStatus = 3;
-    data.strPodCode = "P-7";
+    data.strPodId = "P-7";
     data.iPodDirection = 180;
     emit window->SignalRobotStatusRcd(data);
     EXPECT_EQ(QStringLiteral("P-7"), Cell(0, 4));
@@ -262,7 +262,7 @@ TEST_F(PlayerRobotTable, TheTableIsEmptiedWhenItReachesItsLimit)
         UseSysType(c.sysType);
         ROBOT_DATA data = Charging12();
         for (int update = 1; update < c.limit; ++update) {
-            data.iPosX = update;
+            data.iXpos = update;
             emit window->SignalRobotStatusRcd(data);
         }
         ASSERT_EQ(c.limit - 1, table->rowCount()) << c.sysType;

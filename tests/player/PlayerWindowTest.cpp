@@ -353,7 +353,7 @@ TEST(RobotsOnPlayerMap, RobotsLeavingTheMapLoseTheirElement)
         _ROBOT_DATA data;
         data.iRobotId = 5;
         data.iOnline = 1;
-        data.iPosX = 2000;
+        data.iXpos = 2000;
         CRobotDataSetter::Instance().SetRobotData(data);
         robots.Refresh(false);
         ASSERT_NE(nullptr, calls.OfRobot(5));
@@ -396,15 +396,15 @@ TEST(RobotsOnPlayerMap, PodsSetDownMarkTheNearestCellExceptForGenerationC)
         _ROBOT_DATA data;
         data.iRobotId = 4;
         data.iOnline = 1;
-        data.iPosX = 1000;
+        data.iXpos = 1000;
         for (const char* pod : {"", "P-1", "P-1", ""}) {
             // Picks the pod up at 1.0, carries it to 2.6 and sets it down there.
-            data.strPodCode = pod;
-            data.iPosX = std::string(pod).empty() && data.iPosX > 1000 ? 2600 : data.iPosX;
+            data.strPodId = pod;
+            data.iXpos = std::string(pod).empty() && data.iXpos > 1000 ? 2600 : data.iXpos;
             CRobotDataSetter::Instance().SetRobotData(data);
             robots.Refresh(false);
-            if (data.iPosX == 1000 && !std::string(pod).empty())
-                data.iPosX = 2600;
+            if (data.iXpos == 1000 && !std::string(pod).empty())
+                data.iXpos = 2600;
         }
         // The pick-up clears cell 1; the set-down at 2.6 marks the cell of position 3.
         EXPECT_EQ(c.marks, calls.posTypes) << "generation " << c.sysType;

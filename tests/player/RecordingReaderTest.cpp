@@ -71,13 +71,13 @@ protected:
         SCOPED_TRACE("robot " + std::to_string(rec.id) + " at tick " + std::to_string(tick));
         const _ROBOT_DATA data = PlayerTest::StoredData(rec.id);
         EXPECT_EQ(rec.id, data.iRobotId);
-        EXPECT_EQ(rec.x, data.iPosX);
-        EXPECT_EQ(rec.y, data.iPosY);
+        EXPECT_EQ(rec.x, data.iXpos);
+        EXPECT_EQ(rec.y, data.iYpos);
         EXPECT_EQ(rec.status, data.iStatus);
         EXPECT_EQ(rec.action, data.iAction);
         EXPECT_EQ(rec.battery, data.iBattery);
         EXPECT_EQ(rec.direction, data.iDirection);
-        EXPECT_EQ(rec.pod, data.strPodCode);
+        EXPECT_EQ(rec.pod, data.strPodId);
         EXPECT_EQ(1, data.iOnline);
         EXPECT_EQ("10.0.0." + std::to_string(rec.id % 250), data.strIp);
         std::string path;
@@ -91,7 +91,7 @@ protected:
         _BOX_DATA box;
         EXPECT_EQ(rec.boxes > 0, reader.GetBoxData(rec.id, box));
         if (rec.boxes > 0)
-            EXPECT_EQ(rec.boxes, box.iBoxNum);
+            EXPECT_EQ(rec.boxes, box.iCount);
         if (!rec.task.empty())
             EXPECT_EQ(rec.task, PlayerTest::StoredTask(rec.id).strTaskId);
     }
@@ -152,7 +152,7 @@ TEST_F(RecordingReader, ReadsBackTickForTickWhatTheRecorderWrote)
     }
     _BOX_DATA box;
     ASSERT_TRUE(module.GetBoxData(1, box));
-    EXPECT_EQ(2, box.iBoxNum);
+    EXPECT_EQ(2, box.iCount);
     EXPECT_EQ((std::map<int, std::string>{{1, "B1-1"}, {2, "B1-2"}}), box.mapBoxId);
     std::string size;
     ASSERT_TRUE(module.GetRobotDataText(1, size));
@@ -250,7 +250,7 @@ TEST_F(RecordingReader, RowsHoldFromTheirTickToTheLast)
         CRobotHash::Instance().Init();
         std::string playTime;
         reader.ReplaySeq(c.tick, playTime);
-        EXPECT_EQ(c.tick, PlayerTest::StoredData(5).iPosX);
+        EXPECT_EQ(c.tick, PlayerTest::StoredData(5).iXpos);
         EXPECT_EQ(c.path, PlayerTest::PointsText(PlayerTest::StoredPath(5))) << "tick " << c.tick;
         EXPECT_EQ(c.tick >= 10 ? "TA" : "", PlayerTest::StoredTask(5).strTaskId) << "tick " << c.tick;
     }
@@ -258,7 +258,7 @@ TEST_F(RecordingReader, RowsHoldFromTheirTickToTheLast)
     CRobotHash::Instance().Init();
     std::string playTime;
     reader.ReplaySeq(31, playTime);
-    EXPECT_EQ(31, PlayerTest::StoredData(5).iPosX);
+    EXPECT_EQ(31, PlayerTest::StoredData(5).iXpos);
     EXPECT_EQ("", PlayerTest::PointsText(PlayerTest::StoredPath(5)));
 }
 
@@ -332,9 +332,9 @@ TEST_F(RecordingReader, BoxIdsAreKeptAsWrittenAndAMismatchIsLogged)
     EXPECT_EQ((std::map<int, std::string>{{1, "x"}, {2, "y"}}), box.mapBoxId);
     // A robot without boxes leaves out as it was; a clear keeps the current boxes.
     _BOX_DATA untouched;
-    untouched.iBoxNum = 77;
+    untouched.iCount = 77;
     EXPECT_FALSE(reader.GetBoxData(9, untouched));
-    EXPECT_EQ(77, untouched.iBoxNum);
+    EXPECT_EQ(77, untouched.iCount);
     reader.ClearRcdData();
     EXPECT_TRUE(reader.GetBoxData(1, box));
 }
@@ -368,9 +368,9 @@ TEST_F(RecordingReader, TextsAreReadWithTheirLengthAndCutToTheirBound)
     ASSERT_EQ(0, Open(Path("x.rcd")));
     std::string playTime;
     reader.ReplaySeq(1, playTime);
-    EXPECT_EQ(std::string(63, 'P'), PlayerTest::StoredData(4).strPodCode);
+    EXPECT_EQ(std::string(63, 'P'), PlayerTest::StoredData(4).strPodId);
     EXPECT_EQ(std::string("a\0b", 3), PlayerTest::StoredData(4).strIp);
-    EXPECT_EQ(std::string(62, 'x'), PlayerTest::StoredData(6).strPodCode) << "no half character at the cut";
+    EXPECT_EQ(std::string(62, 'x'), PlayerTest::StoredData(6).strPodId) << "no half character at the cut";
 }
 
 // Rows that name no robot are left out with one log line per table, and rows of robots the

@@ -64,14 +64,14 @@ TEST_F(PlayerRobotStore, RobotsSharingABucketOrAStripeStayApart)
     for (int id : {7, 62, 39}) {
         _ROBOT_DATA data;
         data.iRobotId = id;
-        data.iPosX = id * 10;
+        data.iXpos = id * 10;
         EXPECT_EQ(0, store.do_something_to_one(id, std::bind(set_robot_data, _1, std::cref(data))));
     }
     EXPECT_EQ(1, store.DelRobot(62));
     for (int id : {7, 39}) {
         _ROBOT_DATA out;
         EXPECT_EQ(0, store.do_something_if_exist(id, std::bind(get_robot_data, _1, std::ref(out))));
-        EXPECT_EQ(id * 10, out.iPosX);
+        EXPECT_EQ(id * 10, out.iXpos);
     }
     EXPECT_EQ(0, store.IsRobotExist(62));
 }
@@ -180,7 +180,7 @@ TEST(PlayerRobotStoreThreads, ConcurrentWritesReadsWalksAndDeletes)
                 for (int id = 1 + t; id <= kRobots; id += 3) {
                     _ROBOT_DATA data;
                     data.iRobotId = id;
-                    data.iPosX = round;
+                    data.iXpos = round;
                     store.do_something_to_one(id, std::bind(set_robot_data, _1, std::cref(data)));
                 }
                 for (int id = 1 + t; id <= kRobots; id += 6)

@@ -4,7 +4,9 @@
 #include "RecordingSupport.h"
 #include "LogCapture.h"
 
-#include "Sqlite3/sqlite3_db_helper.h"
+#include "Recordings/RcdRows.h"
+#include "Recordings/RcdTables.h"
+#include "Recordings/sqlite3_db_helper.h"
 #include "robot/robot_hash/XovRobot.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +40,7 @@ std::string ReadAll(const std::string& path)
 TEST_F(DbHelper, NewFileHasEveryTableWithTheColumnNamesTheReaderLooksUp)
 {
     const std::string path = File("new.rcd");
-    CDBHelper db;
+    CDBHelper db("Qarvel");
     ASSERT_EQ(0, db.CreatDB(path.c_str()));
     db.Close();
 
@@ -71,18 +73,50 @@ TEST_F(DbHelper, NewFileHasEveryTableWithTheColumnNamesTheReaderLooksUp)
     EXPECT_EQ("delete", reader.Value("PRAGMA journal_mode"));
 }
 
+// The names the writer's and the reader's statements take are the schema file's: every table
+// it creates, in its order, with its columns, and a row of each goes in by its insert.
+TEST_F(DbHelper, TheTableFileNamesEveryTableTheSchemaFileCreates)
+{
+    const std::string path = File("tables.rcd");
+    CDBHelper db("Qarvel");
+    ASSERT_EQ(0, db.CreatDB(path.c_str()));
+    std::vector<std::string> names;
+    for (const Recordings::RcdTable& table : Recordings::kAllTables) {
+        names.push_back(table.name);
+        const std::vector<CSqlArg> values(table.columnCount, CSqlArg("1"));
+        EXPECT_EQ(0, db.Exec(Recordings::InsertSql(table).c_str(), values)) << table.name;
+        ASSERT_EQ(0, db.Query(Recordings::CountSql(table).c_str())) << table.name;
+    }
+    ASSERT_EQ(0, db.Query(Recordings::ConfigValueSql().c_str(), {Recordings::kSeqName}));
+    std::string seq;
+    ASSERT_EQ(0, db.GetValue("value", seq));
+    EXPECT_EQ("0", seq);
+    db.Close();
+
+    RcdReader reader(path);
+    std::vector<std::string> created;
+    for (const RecordingTest::Row& row : reader.Rows("select name from sqlite_master where type = 'table' order by rowid"))
+        created.push_back(row.at(0));
+    EXPECT_EQ(names, created);
+    for (const Recordings::RcdTable& table : Recordings::kAllTables) {
+        EXPECT_EQ(std::vector<std::string>(table.columns, table.columns + table.columnCount), reader.Columns(table.name))
+            << table.name;
+        EXPECT_EQ(&table.columns[0] == &Recordings::kConfigTable.columns[0] ? 2LL : 1LL, reader.Count(table.name)) << table.name;
+    }
+}
+
 TEST_F(DbHelper, ReopeningAFileKeepsItsRowsSilentlyAndOneSequenceRow)
 {
     const std::string path = File("again.rcd");
     {
-        CDBHelper db;
+        CDBHelper db("Qarvel");
         ASSERT_EQ(0, db.CreatDB(path.c_str()));
         ASSERT_EQ(0, db.Exec("update config set value = value+1 where name='seq' "));
         ASSERT_EQ(0, db.Exec("insert into PalyTime(seq, PalyTime) values (?, ?)", {1, "t"}));
         db.Close();
     }
     LogCapture log;
-    CDBHelper db;
+    CDBHelper db("Qarvel");
     ASSERT_EQ(0, db.CreatDB(path.c_str()));
     EXPECT_FALSE(log.Contains("fail")) << "the schema's 'already exists' failures are silent";
     ASSERT_EQ(0, db.Query("select value from config where name='seq'"));
@@ -96,7 +130,7 @@ TEST_F(DbHelper, ReopeningAFileKeepsItsRowsSilentlyAndOneSequenceRow)
 
 TEST_F(DbHelper, MissingSchemaFileFailsAndLeavesNoHandle)
 {
-    CDBHelper db;
+    CDBHelper db("Qarvel");
     db.SetSchemaFile(File("no_such_schema.xml"));
     EXPECT_EQ(-1, db.CreatDB(File("x.rcd").c_str()));
     EXPECT_FALSE(db.IsOpen());
@@ -110,7 +144,7 @@ TEST_F(DbHelper, AFileThatIsNotADatabaseIsRefusedAndLeftAsItWas)
     const std::string path = File("broken.rcd");
     const std::string text(3000, 'x');
     std::ofstream(path, std::ios::binary) << text;
-    CDBHelper db;
+    CDBHelper db("Qarvel");
     EXPECT_EQ(-1, db.CreatDB(path.c_str()));
     EXPECT_FALSE(db.IsOpen());
     EXPECT_EQ(text, ReadAll(path));
@@ -118,7 +152,7 @@ TEST_F(DbHelper, AFileThatIsNotADatabaseIsRefusedAndLeftAsItWas)
 
 TEST_F(DbHelper, QueryWithoutRowsAndValuesOfTheResultTable)
 {
-    CDBHelper db;
+    CDBHelper db("Qarvel");
     ASSERT_EQ(0, db.CreatDB(File("q.rcd").c_str()));
     {
         LogCapture log;
@@ -148,7 +182,7 @@ TEST_F(DbHelper, QueryWithoutRowsAndValuesOfTheResultTable)
 TEST_F(DbHelper, ValuesWithApostrophesAreBoundAndReadBack)
 {
     const std::string path = File("quote.rcd");
-    CDBHelper db;
+    CDBHelper db("Qarvel");
     ASSERT_EQ(0, db.CreatDB(path.c_str()));
     _ROBOT_DATA robot;
     robot.iRobotId = 7;
@@ -171,9 +205,9 @@ TEST_F(DbHelper, ValuesWithApostrophesAreBoundAndReadBack)
     task.strTaskId = "T'9";
     task.iRobotId = 7;
     task.iActionType = 4;
-    EXPECT_EQ(1, db.InsertRobot({robot}, 12));
-    EXPECT_EQ(1, db.InsertTask({task}, 12));
-    EXPECT_EQ(2, db.InsertRobotData({{9, "1,2"}, {3, "0,0"}}));
+    EXPECT_EQ(1, Recordings::InsertRobot(db, {robot}, 12));
+    EXPECT_EQ(1, Recordings::InsertTask(db, {task}, 12));
+    EXPECT_EQ(2, Recordings::InsertRobotData(db, {{9, "1,2"}, {3, "0,0"}}));
     EXPECT_EQ(0, db.Exec("insert into Shelf(shelf) values(?)", {"P'1,4,5,car,it's;"}));
     db.Close();
 
@@ -191,14 +225,14 @@ TEST_F(DbHelper, ValuesWithApostrophesAreBoundAndReadBack)
 TEST_F(DbHelper, ABatchEndsAtTheFirstFailingRowAndKeepsTheRowsBefore)
 {
     const std::string path = File("batch.rcd");
-    CDBHelper db;
+    CDBHelper db("Qarvel");
     ASSERT_EQ(0, db.CreatDB(path.c_str()));
     ASSERT_EQ(0, db.Exec("create trigger stop_at_3 before insert on Task when new.robotid = 3 "
                          "begin select raise(abort, 'no'); end"));
     std::vector<_ROBOT_TASK> tasks(5);
     for (int i = 0; i < 5; ++i)
         tasks[static_cast<std::size_t>(i)].iRobotId = i + 1;
-    EXPECT_EQ(2, db.InsertTask(tasks, 1));
+    EXPECT_EQ(2, Recordings::InsertTask(db, tasks, 1));
     db.Close();
     EXPECT_EQ(2, RcdReader(path).Count("Task"));
 }
@@ -207,7 +241,7 @@ TEST(DbHelperThreads, AFileLockedByAnotherConnectionIsWaitedFor)
 {
     QTemporaryDir dir;
     const std::string path = dir.filePath("locked.rcd").toStdString();
-    CDBHelper db;
+    CDBHelper db("Qarvel");
     ASSERT_EQ(0, db.CreatDB(path.c_str()));
 
     RcdReader other(path);

@@ -2,14 +2,14 @@
 
 #include "RecordingSupport.h"
 
-#include "DbModule/RcdFormat.h"
+#include "Recordings/RcdFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
 
-using namespace Qarvel;
+using namespace Recordings;
 
 TEST(RcdFormat, StampIsTheClockPlusEightHoursInAnyTimeZone)
 {
@@ -80,20 +80,20 @@ TEST(RcdFormat, PathTextKeepsTheFirstTwentyPoints)
         path.aX[i] = i;
         path.aY[i] = -i;
     }
-    const std::string text = RcdFormat::PathText(path);
+    const std::string text = RcdFormat::PathText(path.aX, path.aY, path.iCount);
     EXPECT_EQ(20, std::count(text.begin(), text.end(), ';'));
     EXPECT_EQ("0,0;1,-1;", text.substr(0, 9));
     EXPECT_EQ(";19,-19;", text.substr(text.size() - 8));
 
     path.iCount = 2;
-    EXPECT_EQ("0,0;1,-1;", RcdFormat::PathText(path));
+    EXPECT_EQ("0,0;1,-1;", RcdFormat::PathText(path.aX, path.aY, path.iCount));
     path.iCount = -4;
-    EXPECT_EQ("", RcdFormat::PathText(path));
+    EXPECT_EQ("", RcdFormat::PathText(path.aX, path.aY, path.iCount));
     // Twenty points of the widest coordinates stay within what the reader takes.
     path.iCount = 20;
     for (int i = 0; i < 20; ++i)
         path.aX[i] = path.aY[i] = INT_MIN;
-    EXPECT_LE(RcdFormat::PathText(path).size(), RcdFormat::kMaxReadText);
+    EXPECT_LE(RcdFormat::PathText(path.aX, path.aY, path.iCount).size(), RcdFormat::kMaxReadText);
 }
 
 TEST(RcdFormat, SizeTextAndElementLists)
@@ -117,4 +117,49 @@ TEST(RcdFormat, SizeTextAndElementLists)
     EXPECT_EQ("", RcdFormat::PointItems({}));
     EXPECT_EQ("P1,1,2,C,al;", RcdFormat::ShelfItems({a}));
     EXPECT_EQ("A'1,1,2,9;B,-3,2,9;", RcdFormat::SignalLightItems({{"k1", a}, {"k2", b}}));
+}
+
+// The reader's parsing sits beside the writing: what one writes, the other reads back.
+TEST(RcdFormat, TheReaderParsesThePathAndBoxTextsTheWriterMakes)
+{
+    struct PathCase
+    {
+        std::vector<std::pair<int, int>> points;
+        int kept;
+    };
+    const PathCase paths[] = {
+        {{}, 0},
+        {{{0, 0}}, 1},
+        {{{1200, -300}, {INT_MIN, INT_MAX}, {-1, 0}}, 3},
+    };
+    for (const PathCase& c : paths) {
+        _ROBOT_PATH path;
+        path.iCount = static_cast<int>(c.points.size());
+        for (std::size_t i = 0; i < c.points.size(); ++i) {
+            path.aX[i] = c.points[i].first;
+            path.aY[i] = c.points[i].second;
+        }
+        int xs[RcdFormat::kPathPoints] = {};
+        int ys[RcdFormat::kPathPoints] = {};
+        const std::string text = RcdFormat::PathText(path.aX, path.aY, path.iCount);
+        ASSERT_EQ(c.kept, RcdFormat::ParsePathText(text, xs, ys, RcdFormat::kPathPoints)) << text;
+        for (int i = 0; i < c.kept; ++i) {
+            EXPECT_EQ(c.points[static_cast<std::size_t>(i)].first, xs[i]) << text;
+            EXPECT_EQ(c.points[static_cast<std::size_t>(i)].second, ys[i]) << text;
+        }
+    }
+    // A text of more points than a record keeps: all are counted, the first ones kept.
+    int xs[2] = {};
+    int ys[2] = {};
+    EXPECT_EQ(3, RcdFormat::ParsePathText("1,2;3,4;5,6;", xs, ys, 2));
+    EXPECT_EQ(3, xs[1]);
+    EXPECT_EQ(4, ys[1]);
+
+    _BOX_DATA box;
+    box.iCount = 4;
+    box.mapBoxId[2] = "BX'2";
+    box.mapBoxId[4] = "BX4";
+    const std::map<int, std::string> ids = RcdFormat::ParseBoxText(RcdFormat::BoxText(box));
+    EXPECT_EQ((std::map<int, std::string>{{1, "0"}, {2, "BX'2"}, {3, "0"}, {4, "BX4"}}), ids);
+    EXPECT_TRUE(RcdFormat::ParseBoxText(RcdFormat::BoxText(_BOX_DATA())).empty());
 }

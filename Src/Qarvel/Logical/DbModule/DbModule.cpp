@@ -1,7 +1,9 @@
 #include "DbModule/DbModule.h"
 
-#include "DbModule/RcdFormat.h"
-#include "Sqlite3/sqlite3_db_helper.h"
+#include "Recordings/RcdFormat.h"
+#include "Recordings/RcdRows.h"
+#include "Recordings/RcdTables.h"
+#include "Recordings/sqlite3_db_helper.h"
 
 #include "BasicParamManage/MapFileName.h"
 #include "BasicParamManage/XmlParamOperate.h"
@@ -24,6 +26,8 @@
 namespace Qarvel {
 
 namespace {
+
+using namespace Recordings;
 
 const char* kLogger = "Qarvel";
 
@@ -348,7 +352,7 @@ bool CDbModule::CreateRcdFile(const KRT_TIME_EXP_S& stamp, const std::string& /*
 
     CloseFile();
     const bool existed = Exists(path);
-    auto db = std::make_unique<CDBHelper>();
+    auto db = std::make_unique<CDBHelper>(kLogger);
     if (db->CreatDB(path.c_str()) != 0) {
         QLOG_ERROR(kLogger, "CreatDB fail.");
         if (!existed)
@@ -393,15 +397,15 @@ bool CDbModule::IsDbFull() const
 // own, so the fullness test needs no table walk per tick.
 void CDbModule::CountRows()
 {
-    const auto count = [this](const char* sql) -> std::int64_t {
+    const auto count = [this](const RcdTable& table) -> std::int64_t {
         std::string value;
-        if (m_pDb->Query(sql) != 0 || m_pDb->GetValue("count(*)", value) != 0)
+        if (m_pDb->Query(CountSql(table).c_str()) != 0 || m_pDb->GetValue("count(*)", value) != 0)
             return 0;
         return std::strtoll(value.c_str(), nullptr, 10);
     };
-    m_robotRows = count("select count(*) from robot");
-    m_pathRows = count("select count(*) from path");
-    m_blockPathRows = count("select count(*) from blockpath");
+    m_robotRows = count(kRobotTable);
+    m_pathRows = count(kPathTable);
+    m_blockPathRows = count(kBlockPathTable);
     m_pDb->FreeTable();
 }
 
@@ -444,7 +448,7 @@ bool CDbModule::WriteOpeningRows()
         db.RollbackTransaction();
         return false;
     };
-    if (db.Exec("insert into config(name,value) values ('interval', ?)", {std::to_string(m_iInterval.load())}) != 0)
+    if (db.Exec(InsertSql(kConfigTable).c_str(), {kIntervalName, std::to_string(m_iInterval.load())}) != 0)
         return fail();
 
     std::string zorIP, groundTypeCode, mapName, content;
@@ -452,41 +456,40 @@ bool CDbModule::WriteOpeningRows()
     maps.GetCurMapRecordInfo(zorIP, groundTypeCode, unitHeight, unitWidth, typeCode, orgType, sysType, leftBottomX,
                              leftBottomY, mapName, content);
     const auto text = [](int value) { return CSqlArg(std::to_string(value)); };
-    if (db.Exec("insert into mapconfig(mapindex,zorIP,groundtypecode,SysType,unit_height,unit_width,typeCode,orgType,"
-                "leftbottomposx,leftbottomposy,mapname,content) values (?,?,?,?,?,?,?,?,?,?,?,?)",
+    if (db.Exec(InsertSql(kMapConfigTable).c_str(),
                 {mapCode, zorIP, groundTypeCode, text(CLoginManage::Instance().GetPlatformType()), text(unitHeight),
                  text(unitWidth), text(typeCode), text(orgType), text(leftBottomX), text(leftBottomY),
                  Base::mb2u8(mapName), Base::mb2u8(content)})
         != 0)
         return fail();
 
-    std::vector<std::pair<const char*, std::string>> elementRows;
+    std::vector<std::pair<const RcdTable*, std::string>> elementRows;
     std::vector<_ELEMENT_DATA> list;
     elements.GetMapPointList(mapCode, list);
-    elementRows.emplace_back("insert into MapPoint(MapPoint) values(?)", RcdFormat::PointItems(list));
+    elementRows.emplace_back(&kMapPointTable, RcdFormat::PointItems(list));
     list.clear();
     elements.GetShelfList(mapCode, list);
-    elementRows.emplace_back("insert into Shelf(shelf) values(?)", RcdFormat::ShelfItems(list));
+    elementRows.emplace_back(&kShelfTable, RcdFormat::ShelfItems(list));
     CElementManage::ElementLists byMap;
     elements.GetLiftLinkPointMap(byMap);
     if (auto found = byMap.find(mapCode); found != byMap.end())
-        elementRows.emplace_back("insert into Lift(lift) values(?)", RcdFormat::PointItems(found->second));
+        elementRows.emplace_back(&kLiftTable, RcdFormat::PointItems(found->second));
     std::map<std::string, _ELEMENT_DATA> lights;
     elements.GetSignalLightMap(lights);
-    elementRows.emplace_back("insert into Signallight(signallight) values(?)", RcdFormat::SignalLightItems(lights));
+    elementRows.emplace_back(&kSignalLightTable, RcdFormat::SignalLightItems(lights));
     list.clear();
     elements.GetSpaceList(mapCode, list);
-    elementRows.emplace_back("insert into Space(space) values(?)", RcdFormat::PointItems(list));
+    elementRows.emplace_back(&kSpaceTable, RcdFormat::PointItems(list));
     list.clear();
     elements.GetHoleList(mapCode, list);
-    elementRows.emplace_back("insert into Hole(hole) values(?)", RcdFormat::PointItems(list));
+    elementRows.emplace_back(&kHoleTable, RcdFormat::PointItems(list));
     byMap.clear();
     elements.GetChargingPointMap(byMap);
     if (auto found = byMap.find(mapCode); found != byMap.end())
-        elementRows.emplace_back("insert into Charging(charging) values(?)", RcdFormat::PointItems(found->second));
-    elementRows.emplace_back("insert into DisplayBizEleTyp(displaybizeletyp) values(?)", maps.GetDisplayBizEleTyp());
-    for (const auto& [sql, items] : elementRows)
-        if (db.Exec(sql, {items}) != 0)
+        elementRows.emplace_back(&kChargingTable, RcdFormat::PointItems(found->second));
+    elementRows.emplace_back(&kDisplayBizEleTypTable, maps.GetDisplayBizEleTyp());
+    for (const auto& [table, items] : elementRows)
+        if (db.Exec(InsertSql(*table).c_str(), {items}) != 0)
             return fail();
 
     std::vector<int> ids;
@@ -498,12 +501,12 @@ bool CDbModule::WriteOpeningRows()
         elements.GetRobotSize(robotId, size1, size2);
         sizes[robotId] = RcdFormat::SizeText(size1, size2);
     }
-    if (db.InsertRobotData(sizes) != static_cast<int>(sizes.size()))
+    if (InsertRobotData(db, sizes) != static_cast<int>(sizes.size()))
         return fail();
 
     std::vector<_ROBOT_TASK> tasks;
     elements.GetRobotTaskList(tasks);
-    if (db.InsertTask(tasks, 1) != static_cast<int>(tasks.size()))
+    if (InsertTask(db, tasks, 1) != static_cast<int>(tasks.size()))
         return fail();
     if (db.CommitTransaction() != 0)
         return fail();
@@ -536,8 +539,10 @@ bool CDbModule::WriteTick(CLetter& letter, const std::string& playTime)
     if (db.BeginTransaction() != 0)
         return false;
     std::string seqText;
-    if (db.Exec("update config set value = value+1 where name='seq' ") != 0
-        || db.Query("select value from config where name='seq'") != 0 || db.GetValue("value", seqText) != 0) {
+    static const std::string nextSeq = std::string("update ") + kConfigTable.name + " set value = value+1 where name = ?";
+    static const std::string readSeq = ConfigValueSql();
+    if (db.Exec(nextSeq.c_str(), {kSeqName}) != 0 || db.Query(readSeq.c_str(), {kSeqName}) != 0
+        || db.GetValue(kConfigTable.Column(1), seqText) != 0) {
         // Without a sequence number nothing of this tick is written, and no transaction
         // stays open for a later stop to lose.
         db.FreeTable();
@@ -548,19 +553,19 @@ bool CDbModule::WriteTick(CLetter& letter, const std::string& playTime)
     const int seq = std::atoi(seqText.c_str());
 
     bool whole = true;
-    int result = db.Exec("insert into PalyTime(seq, PalyTime) values (?, ?)", {seq, playTime});
+    int result = db.Exec(InsertSql(kPlayTimeTable).c_str(), {seq, playTime});
     if (result != 0) {
         QLOG_ERROR(kLogger, "Sqlite Insert Err: %d", result);
         whole = false;
     }
 
-    const int robotRows = db.InsertRobot(robots, seq);
-    const int taskRows = db.InsertTask(tasks, seq);
+    const int robotRows = InsertRobot(db, robots, seq);
+    const int taskRows = InsertTask(db, tasks, seq);
     whole = whole && robotRows == static_cast<int>(robots.size()) && taskRows == static_cast<int>(tasks.size());
 
     std::vector<std::pair<int, bool>> boxRows;   // robot, carries boxes
     if (!boxes.empty()) {
-        std::unique_ptr<CDBStatement> insert = db.Prepare("insert into box(robotid, count, box, seq) values(?, ?, ?, ?)");
+        std::unique_ptr<CDBStatement> insert = db.Prepare(InsertSql(kBoxTable).c_str());
         for (const auto& [robotId, box] : boxes) {
             if (!insert) {
                 whole = false;
@@ -580,16 +585,16 @@ bool CDbModule::WriteTick(CLetter& letter, const std::string& playTime)
         }
     }
 
-    const auto insertPaths = [&db, seq](const char* sql, const std::vector<_ROBOT_PATH>& list) {
+    const auto insertPaths = [&db, seq](const RcdTable& table, const std::vector<_ROBOT_PATH>& list) {
         int inserted = 0;
         if (list.empty())
             return inserted;
-        std::unique_ptr<CDBStatement> insert = db.Prepare(sql);
+        std::unique_ptr<CDBStatement> insert = db.Prepare(InsertSql(table).c_str());
         if (!insert)
             return inserted;
         for (const _ROBOT_PATH& path : list) {
             insert->BindInt(1, path.iRobotId);
-            insert->BindText(2, RcdFormat::PathText(path));
+            insert->BindText(2, RcdFormat::PathText(path.aX, path.aY, path.iCount));
             insert->BindInt(3, seq);
             const int rc = insert->StepAndReset();
             if (rc != SQLITE_DONE)
@@ -599,8 +604,8 @@ bool CDbModule::WriteTick(CLetter& letter, const std::string& playTime)
         }
         return inserted;
     };
-    const int pathRows = insertPaths("insert into path(robotid, path, seq) values(?, ?, ?)", paths);
-    const int blockPathRows = insertPaths("insert into blockpath(robotid, path, seq) values(?, ?, ?)", blockPaths);
+    const int pathRows = insertPaths(kPathTable, paths);
+    const int blockPathRows = insertPaths(kBlockPathTable, blockPaths);
     whole = whole && pathRows == static_cast<int>(paths.size()) && blockPathRows == static_cast<int>(blockPaths.size());
 
     if (db.CommitTransaction() != 0) {

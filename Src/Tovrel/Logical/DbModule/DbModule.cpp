@@ -1,19 +1,27 @@
 #include "Tovrel/Logical/DbModule/DbModule.h"
 
-#include "Tovrel/Logical/DbModule/sqlite3_db_helper.h"
 #include "Tovrel/Logical/MapInfo/RcdMapInfo.h"
 #include "Tovrel/Public/robot/robot_hash.h"
 
 #include "base/CodePage.h"
 #include "base/Log.h"
-#include "base/StringUtil.h"
+#include "Recordings/RcdFormat.h"
+#include "Recordings/RcdTables.h"
+#include "Recordings/sqlite3_db_helper.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 namespace Tovrel {
 
 namespace {
+
+using Recordings::RcdTable;
+namespace Tables = Recordings;
+namespace RcdFormat = Recordings::RcdFormat;
+// A path record keeps what a recording holds of a path.
+static_assert(kRecordedPathPoints == RcdFormat::kPathPoints);
 
 const char kLogger[] = "Tovrel";
 
@@ -25,26 +33,6 @@ int Atoi(const std::string& text)
     return KRT_Atoi32(text.c_str());
 }
 
-// "x,y;" per point: the first 20 are kept, every point is counted. Empty items (the one
-// after the closing ";") are no points.
-void ParsePoints(const std::string& text, _ROBOT_PATH& path)
-{
-    int count = 0;
-    for (const auto& item : Base::split(text, ";")) {
-        if (item.second.empty())
-            continue;
-        if (count < kRobotPathPoints) {
-            const std::map<int, std::string> xy = Base::split(item.second, ",");
-            const auto x = xy.find(0);
-            const auto y = xy.find(1);
-            path.aiPointX[count] = x != xy.end() ? Atoi(x->second) : 0;
-            path.aiPointY[count] = y != xy.end() ? Atoi(y->second) : 0;
-        }
-        ++count;
-    }
-    path.iPointCount = count;
-}
-
 enum ElementKind
 {
     KindMapPoint,
@@ -54,36 +42,6 @@ enum ElementKind
     KindHole,
     KindSpace,
 };
-
-// Calls item(parts, count) for every non-empty item of an element text ("a,b,c;d,e;"): the
-// item's first kItemParts parts, and how many it has. Nothing is copied.
-constexpr int kItemParts = 5;
-template <typename Item>
-void ForEachItem(std::string_view text, Item&& item)
-{
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(';', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view one = text.substr(start, end - start);
-        start = end + 1;
-        if (one.empty())
-            continue;
-        std::string_view parts[kItemParts];
-        int count = 0;
-        for (std::size_t from = 0;;) {
-            const std::size_t comma = one.find(',', from);
-            if (count < kItemParts)
-                parts[count] = one.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
-            ++count;
-            if (comma == std::string_view::npos)
-                break;
-            from = comma + 1;
-        }
-        item(parts, count);
-    }
-}
 
 // Logs once per table how many rows named no robot (an id of 0 or less).
 void LogDroppedRows(const char* table, int dropped)
@@ -109,9 +67,9 @@ int CDbModule::OpenRcdFile(const char* path, int* interval, int* lastSeq)
     m_strWarning.clear();
     if (!path)
         return -1;
-    CDBHelper db(nullptr);
+    CDBHelper db(kLogger);
     db.SetDeadline(CDBHelper::Clock::now() + m_loadDeadline);
-    if (db.CreatDB(path) != 0) {
+    if (db.OpenForReading(path) != 0) {
         m_strError = tr("Open failed!");
         return -1;
     }
@@ -122,13 +80,15 @@ int CDbModule::OpenRcdFile(const char* path, int* interval, int* lastSeq)
     };
     std::string value;
     db.FreeTable();
-    if (!db.IsStoredTable("config") || db.Query("select value from config where name='interval'") != 0
-        || db.GetValue("value", value) != 0)
+    const std::string configValue = Recordings::ConfigValueSql();
+    const char* valueColumn = Tables::kConfigTable.Column(1);
+    if (!db.IsStoredTable(Tables::kConfigTable.name) || db.Query(configValue.c_str(), {Recordings::kIntervalName}) != 0
+        || db.GetValue(valueColumn, value) != 0)
         return fail(tr("Reading interval fail."));
     if (interval)
         *interval = Atoi(value);
     db.FreeTable();
-    if (db.Query("select value from config where name='seq'") != 0 || db.GetValue("value", value) != 0)
+    if (db.Query(configValue.c_str(), {Recordings::kSeqName}) != 0 || db.GetValue(valueColumn, value) != 0)
         return fail(tr("Reading seq fail."));
     m_iLastSeq = Atoi(value);
     if (lastSeq)
@@ -175,13 +135,12 @@ void CDbModule::Warn(const QString& text)
     m_strWarning += text;
 }
 
-CDbModule::Count CDbModule::CountRows(CDBHelper& db, const char* table, std::int64_t limit)
+CDbModule::Count CDbModule::CountRows(CDBHelper& db, const RcdTable& table, std::int64_t limit)
 {
-    if (!db.IsStoredTable(table))
+    if (!db.IsStoredTable(table.name))
         return Count::None;
-    const std::string sql = std::string("select count(*) from ") + table;
     std::string value;
-    const bool ok = db.Query(sql.c_str()) == 0 && db.GetValue("count(*)", value) == 0;
+    const bool ok = db.Query(Recordings::CountSql(table).c_str()) == 0 && db.GetValue("count(*)", value) == 0;
     db.FreeTable();
     if (!ok)
         return Count::None;
@@ -191,25 +150,28 @@ CDbModule::Count CDbModule::CountRows(CDBHelper& db, const char* table, std::int
     if (count <= limit)
         return Count::Within;
     Warn(tr("The table %1 of the recording holds more than %2 rows; it is left out.")
-             .arg(QString::fromLatin1(table))
+             .arg(QString::fromLatin1(table.name))
              .arg(limit));
     return Count::Beyond;
 }
 
 int CDbModule::ReadMapConfig(CDBHelper& db)
 {
-    if (!db.IsStoredTable("mapconfig") || db.Query("select * from mapconfig") != 0) {
+    const RcdTable& table = Tables::kMapConfigTable;
+    if (!db.IsStoredTable(table.name) || db.Query(Recordings::SelectAllSql(table).c_str()) != 0) {
         db.FreeTable();
         return -1;
     }
+    // In the order of the table's columns; older recordings have no server address.
     std::string mapCode, serverIp, groundType, sysType, unitHeight, unitWidth, typeCode, orgType, leftX, leftY,
         mapName, content;
-    db.GetValue("zorIP", serverIp);   // older recordings have no server address
-    const bool ok = db.GetValue("mapindex", mapCode) == 0 && db.GetValue("groundtypecode", groundType) == 0 && db.GetValue("SysType", sysType) == 0
-        && db.GetValue("unit_height", unitHeight) == 0 && db.GetValue("unit_width", unitWidth) == 0
-        && db.GetValue("typeCode", typeCode) == 0 && db.GetValue("orgType", orgType) == 0
-        && db.GetValue("leftbottomposx", leftX) == 0 && db.GetValue("leftbottomposy", leftY) == 0
-        && db.GetValue("mapname", mapName) == 0 && db.GetValue("content", content) == 0;
+    std::string* const values[] = {&mapCode, &serverIp, &groundType, &sysType, &unitHeight, &unitWidth,
+                                   &typeCode, &orgType, &leftX, &leftY, &mapName, &content};
+    static_assert(std::size(values) == std::size(Recordings::Columns::kMapConfig));
+    bool ok = true;
+    for (std::size_t column = 0; column < table.columnCount; ++column)
+        if (db.GetValue(table.Column(column), *values[column]) != 0 && values[column] != &serverIp)
+            ok = false;
     db.FreeTable();
     if (!ok)
         return -1;
@@ -243,9 +205,9 @@ int CDbModule::ReadMapConfig(CDBHelper& db)
 
 int CDbModule::ReadPalyTime(CDBHelper& db)
 {
-    if (CountRows(db, "PalyTime", kMaxPlayTimeRows) != Count::Within)
+    if (CountRows(db, Tables::kPlayTimeTable, kMaxPlayTimeRows) != Count::Within)
         return -1;
-    db.ForEachRow("select * from PalyTime", [this](sqlite3_stmt* stmt) {
+    db.ForEachRow(Recordings::SelectAllSql(Tables::kPlayTimeTable).c_str(), [this](sqlite3_stmt* stmt) {
         m_mapPlayTime[sqlite3_column_int(stmt, 0)] = CDBHelper::ColumnText(stmt, 1, kMaxShortText);
     });
     return 0;
@@ -253,26 +215,26 @@ int CDbModule::ReadPalyTime(CDBHelper& db)
 
 int CDbModule::ReadRobot(CDBHelper& db)
 {
-    if (CountRows(db, "robot", kMaxRobotRows) != Count::Within)
+    if (CountRows(db, Tables::kRobotTable, kMaxRobotRows) != Count::Within)
         return -1;
     int dropped = 0;
-    const int rc = db.ForEachRow("select * from robot", [this, &dropped](sqlite3_stmt* stmt) {
+    const int rc = db.ForEachRow(Recordings::SelectAllSql(Tables::kRobotTable).c_str(), [this, &dropped](sqlite3_stmt* stmt) {
         _ROBOT_DATA data;
         data.iRobotId = sqlite3_column_int(stmt, 0);
         if (data.iRobotId <= 0) {
             ++dropped;
             return;
         }
-        data.iDeviceState = sqlite3_column_int(stmt, 1);
-        data.iEleStatus = sqlite3_column_int(stmt, 2);
+        data.iDeviceStatus = sqlite3_column_int(stmt, 1);
+        data.iFlags = sqlite3_column_int(stmt, 2);
         data.iStatus = sqlite3_column_int(stmt, 3);
         data.iOnline = sqlite3_column_int(stmt, 4);
-        data.iPosX = sqlite3_column_int(stmt, 5);
-        data.iPosY = sqlite3_column_int(stmt, 6);
+        data.iXpos = sqlite3_column_int(stmt, 5);
+        data.iYpos = sqlite3_column_int(stmt, 6);
         data.iDirection = sqlite3_column_int(stmt, 7);
-        data.iTargetX = sqlite3_column_int(stmt, 8);
-        data.iTargetY = sqlite3_column_int(stmt, 9);
-        data.strPodCode = CDBHelper::ColumnText(stmt, 10, kMaxShortText);
+        data.iAuxValue1 = sqlite3_column_int(stmt, 8);
+        data.iAuxValue2 = sqlite3_column_int(stmt, 9);
+        data.strPodId = CDBHelper::ColumnText(stmt, 10, kMaxShortText);
         data.iPodDirection = sqlite3_column_int(stmt, 11);
         data.iHasCar = sqlite3_column_int(stmt, 12);
         data.iBattery = sqlite3_column_int(stmt, 13);
@@ -282,21 +244,21 @@ int CDbModule::ReadRobot(CDBHelper& db)
         // The first row of a robot in a tick stays.
         m_mapRobot[tick].emplace(data.iRobotId, std::move(data));
     });
-    LogDroppedRows("robot", dropped);
+    LogDroppedRows(Tables::kRobotTable.name, dropped);
     // A status table that cannot be read to its end is no recording to replay.
     return rc == 0 ? 0 : -1;
 }
 
 int CDbModule::ReadTask(CDBHelper& db)
 {
-    if (CountRows(db, "Task", kMaxTaskRows) != Count::Within)
+    if (CountRows(db, Tables::kTaskTable, kMaxTaskRows) != Count::Within)
         return -1;
     int dropped = 0;
-    db.ForEachRow("select * from Task", [this, &dropped](sqlite3_stmt* stmt) {
+    db.ForEachRow(Recordings::SelectAllSql(Tables::kTaskTable).c_str(), [this, &dropped](sqlite3_stmt* stmt) {
         _ROBOT_TASK task;
         task.strTaskId = CDBHelper::ColumnText(stmt, 0, kMaxShortText);
         task.iRobotId = sqlite3_column_int(stmt, 1);
-        task.iTaskStatus = sqlite3_column_int(stmt, 2);
+        task.iActionType = sqlite3_column_int(stmt, 2);
         const int tick = sqlite3_column_int(stmt, 3);
         if (task.iRobotId <= 0) {
             ++dropped;
@@ -305,20 +267,21 @@ int CDbModule::ReadTask(CDBHelper& db)
         if (tick <= m_iLastSeq)
             m_mapTask.Add(task.iRobotId, tick, std::move(task));
     });
-    LogDroppedRows("Task", dropped);
+    LogDroppedRows(Tables::kTaskTable.name, dropped);
     return 0;
 }
 
-int CDbModule::ReadPaths(CDBHelper& db, const char* table, CRowHistory<_ROBOT_PATH>& paths)
+int CDbModule::ReadPaths(CDBHelper& db, const RcdTable& table, CRowHistory<_ROBOT_PATH>& paths)
 {
     if (CountRows(db, table, kMaxPathRows) != Count::Within)
         return -1;
     int dropped = 0;
-    const std::string select = std::string("select * from ") + table;
+    const std::string select = Recordings::SelectAllSql(table);
     db.ForEachRow(select.c_str(), [this, &paths, &dropped](sqlite3_stmt* stmt) {
         _ROBOT_PATH path;
         path.iRobotId = sqlite3_column_int(stmt, 0);
-        ParsePoints(CDBHelper::ColumnText(stmt, 1, kMaxLongText), path);
+        path.iPointCount = RcdFormat::ParsePathText(CDBHelper::ColumnText(stmt, 1, kMaxLongText), path.aiPointX,
+                                                    path.aiPointY, kRecordedPathPoints);
         const int tick = sqlite3_column_int(stmt, 2);
         if (path.iRobotId <= 0) {
             ++dropped;
@@ -327,26 +290,26 @@ int CDbModule::ReadPaths(CDBHelper& db, const char* table, CRowHistory<_ROBOT_PA
         if (tick <= m_iLastSeq)
             paths.Add(path.iRobotId, tick, std::move(path));
     });
-    LogDroppedRows(table, dropped);
+    LogDroppedRows(table.name, dropped);
     return 0;
 }
 
 int CDbModule::ReadPath(CDBHelper& db)
 {
-    return ReadPaths(db, "path", m_mapPath);
+    return ReadPaths(db, Tables::kPathTable, m_mapPath);
 }
 
 int CDbModule::ReadBlockPath(CDBHelper& db)
 {
-    return ReadPaths(db, "blockpath", m_mapBlockPath);
+    return ReadPaths(db, Tables::kBlockPathTable, m_mapBlockPath);
 }
 
 int CDbModule::ReadRobotData(CDBHelper& db)
 {
-    if (CountRows(db, "RobotData", kMaxRobotDataRows) != Count::Within)
+    if (CountRows(db, Tables::kRobotDataTable, kMaxRobotDataRows) != Count::Within)
         return -1;
     KRT_Guard guard(m_mutexRobotData);
-    db.ForEachRow("select * from RobotData", [this](sqlite3_stmt* stmt) {
+    db.ForEachRow(Recordings::SelectAllSql(Tables::kRobotDataTable).c_str(), [this](sqlite3_stmt* stmt) {
         m_mapRobotDataText[sqlite3_column_int(stmt, 0)] = CDBHelper::ColumnText(stmt, 1, kMaxShortText);
     });
     return 0;
@@ -354,40 +317,35 @@ int CDbModule::ReadRobotData(CDBHelper& db)
 
 int CDbModule::ReadBox(CDBHelper& db)
 {
-    if (CountRows(db, "box", kMaxPathRows) != Count::Within)
+    if (CountRows(db, Tables::kBoxTable, kMaxPathRows) != Count::Within)
         return -1;
     int dropped = 0;
-    db.ForEachRow("select * from box", [this, &dropped](sqlite3_stmt* stmt) {
+    db.ForEachRow(Recordings::SelectAllSql(Tables::kBoxTable).c_str(), [this, &dropped](sqlite3_stmt* stmt) {
         const int robotId = sqlite3_column_int(stmt, 0);
         _BOX_DATA box;
-        box.iBoxNum = sqlite3_column_int(stmt, 1);
+        box.iCount = sqlite3_column_int(stmt, 1);
         const std::string text = CDBHelper::ColumnText(stmt, 2, kMaxLongText);
         const int tick = sqlite3_column_int(stmt, 3);
         if (robotId <= 0) {
             ++dropped;
             return;
         }
-        // "id," per slot: the empty piece after the closing "," is no box.
-        std::map<int, std::string> pieces = Base::split(text, ",");
-        if (!pieces.empty() && !text.empty() && text.back() == ',')
-            pieces.erase(std::prev(pieces.end()));
-        for (auto& piece : pieces)
-            box.mapBoxId[piece.first + 1] = std::move(piece.second);
-        if (static_cast<int>(box.mapBoxId.size()) != box.iBoxNum)
-            READER_LOG_ERROR("CDBHelper::Sqlite3PrepareSelectBox", "Get Box Info abnormal, %d, %d", box.iBoxNum,
+        box.mapBoxId = RcdFormat::ParseBoxText(text);
+        if (static_cast<int>(box.mapBoxId.size()) != box.iCount)
+            READER_LOG_ERROR("CDBHelper::Sqlite3PrepareSelectBox", "Get Box Info abnormal, %d, %d", box.iCount,
                              static_cast<int>(box.mapBoxId.size()));
         if (tick <= m_iLastSeq)
             m_mapBox.Add(robotId, tick, std::move(box));
     });
-    LogDroppedRows("box", dropped);
+    LogDroppedRows(Tables::kBoxTable.name, dropped);
     return 0;
 }
 
-int CDbModule::ReadElements(CDBHelper& db, const char* table, const char* column, int kind)
+int CDbModule::ReadElements(CDBHelper& db, const RcdTable& table, int kind)
 {
     std::string text;
-    const std::string sql = std::string("select * from ") + table;
-    const bool ok = db.IsStoredTable(table) && db.Query(sql.c_str()) == 0 && db.GetValue(column, text) == 0;
+    const bool ok = db.IsStoredTable(table.name) && db.Query(Recordings::SelectAllSql(table).c_str()) == 0
+        && db.GetValue(table.Column(0), text) == 0;
     db.FreeTable();
     if (!ok)
         return -1;
@@ -396,11 +354,11 @@ int CDbModule::ReadElements(CDBHelper& db, const char* table, const char* column
     const std::size_t cap = map->ElementCap();
     std::vector<_ELEMENT_DATA> elements;
     bool beyond = false;
-    ForEachItem(text, [&](const std::string_view* parts, int count) {
+    RcdFormat::ForEachItem(text, [&](const std::string_view* parts, int count) {
         if (beyond)
             return;
         const auto part = [parts, count](int index) {
-            return index < count && index < kItemParts ? std::string(parts[index]) : std::string();
+            return index < count && index < RcdFormat::kItemParts ? std::string(parts[index]) : std::string();
         };
         _ELEMENT_DATA element;
         if (kind == KindShelf) {
@@ -426,7 +384,7 @@ int CDbModule::ReadElements(CDBHelper& db, const char* table, const char* column
     if (beyond) {
         Warn(tr("The list %1 of the recording holds more than %2 entries, more than its map has cells; it is left "
                 "out.")
-                 .arg(QString::fromLatin1(table))
+                 .arg(QString::fromLatin1(table.name))
                  .arg(cap));
         return -1;
     }
@@ -444,39 +402,40 @@ int CDbModule::ReadElements(CDBHelper& db, const char* table, const char* column
 
 int CDbModule::ReadMapPoint(CDBHelper& db)
 {
-    return ReadElements(db, "MapPoint", "MapPoint", KindMapPoint);
+    return ReadElements(db, Tables::kMapPointTable, KindMapPoint);
 }
 
 int CDbModule::ReadShelf(CDBHelper& db)
 {
-    return ReadElements(db, "Shelf", "shelf", KindShelf);
+    return ReadElements(db, Tables::kShelfTable, KindShelf);
 }
 
 int CDbModule::ReadLift(CDBHelper& db)
 {
-    return ReadElements(db, "Lift", "Lift", KindLift);
+    return ReadElements(db, Tables::kLiftTable, KindLift);
 }
 
 int CDbModule::ReadCharging(CDBHelper& db)
 {
-    return ReadElements(db, "Charging", "Charging", KindCharging);
+    return ReadElements(db, Tables::kChargingTable, KindCharging);
 }
 
 int CDbModule::ReadHole(CDBHelper& db)
 {
-    return ReadElements(db, "Hole", "Hole", KindHole);
+    return ReadElements(db, Tables::kHoleTable, KindHole);
 }
 
 int CDbModule::ReadSpace(CDBHelper& db)
 {
-    return ReadElements(db, "Space", "Space", KindSpace);
+    return ReadElements(db, Tables::kSpaceTable, KindSpace);
 }
 
 int CDbModule::ReadDisplayBizEleTyp(CDBHelper& db)
 {
     std::string text;
-    const bool ok = db.IsStoredTable("DisplayBizEleTyp") && db.Query("select * from DisplayBizEleTyp") == 0
-        && db.GetValue("displaybizeletyp", text) == 0;
+    const RcdTable& table = Tables::kDisplayBizEleTypTable;
+    const bool ok = db.IsStoredTable(table.name) && db.Query(Recordings::SelectAllSql(table).c_str()) == 0
+        && db.GetValue(table.Column(0), text) == 0;
     db.FreeTable();
     if (!ok)
         return -1;

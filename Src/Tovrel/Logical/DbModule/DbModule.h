@@ -33,18 +33,10 @@
 #include <utility>
 #include <vector>
 
-inline namespace TovrelRecords {
-
 class CDBHelper;
-
-// The boxes a robot carries.
-struct _BOX_DATA
-{
-    std::int32_t iBoxNum = 0;
-    std::map<int, std::string> mapBoxId;   // box ids by their slot, from 1
-};
-
-} // inline namespace TovrelRecords
+namespace Recordings {
+struct RcdTable;
+}
 
 namespace Tovrel {
 
@@ -158,10 +150,10 @@ public:
 private:
     enum class Count { Within, None, Beyond };
     // The rows of a stored table against its bound; a table beyond it is noted in the warning.
-    Count CountRows(CDBHelper& db, const char* table, std::int64_t limit);
+    Count CountRows(CDBHelper& db, const Recordings::RcdTable& table, std::int64_t limit);
     void Warn(const QString& text);
-    int ReadPaths(CDBHelper& db, const char* table, CRowHistory<_ROBOT_PATH>& paths);
-    int ReadElements(CDBHelper& db, const char* table, const char* column, int kind);
+    int ReadPaths(CDBHelper& db, const Recordings::RcdTable& table, CRowHistory<_ROBOT_PATH>& paths);
+    int ReadElements(CDBHelper& db, const Recordings::RcdTable& table, int kind);
 
     KRT_Mutex m_mutexBox;
     KRT_Mutex m_mutexRobotData;

@@ -256,7 +256,7 @@ CMainWindow::RobotRow CMainWindow::ShowRobotPanel(const ROBOT_DATA& data, const 
     row.status = RunStatusText(data.iStatus);
     std::vector<_ROBOT_TASK> tasks;
     CRobotHash::Instance().do_something_to_all(std::bind(get_all_robot_task, std::placeholders::_1, std::ref(tasks)));
-    m_pLbDevStatus->setText(DeviceStateText(data.iDeviceState));
+    m_pLbDevStatus->setText(DeviceStateText(data.iDeviceStatus));
     const bool batteryKnown = data.iBattery >= 0 && data.iBattery <= 100;
     row.battery = batteryKnown ? QString::number(data.iBattery) : noBattery;
     m_pLbDevPowerValue->setText(row.battery);
@@ -284,21 +284,21 @@ void CMainWindow::ShowRobotStatus(const ROBOT_DATA& data)
     std::lock_guard<std::recursive_mutex> rows(m_csRobotTable);
     const RobotRow row = ShowRobotPanel(data, QStringLiteral("NO Battet UP"));
     QTableWidget* table = m_pTbwRobotStatus;
-    SetCell(table, 0, QString::number(data.iPosX));
-    SetCell(table, 1, QString::number(data.iPosY));
+    SetCell(table, 0, QString::number(data.iXpos));
+    SetCell(table, 1, QString::number(data.iYpos));
     SetCell(table, 2, QString::number(data.iDirection));
-    SetCell(table, 4, QString::fromStdString(data.strPodCode));
+    SetCell(table, 4, QString::fromStdString(data.strPodId));
     SetCell(table, 5, QString::number(data.iPodDirection));
     SetCell(table, 3, row.status);
     SetCell(table, 6, row.battery);
-    SetCell(table, 7, QString::number(data.iPodWeight));
+    SetCell(table, 7, QString::number(data.iWeight));
     EndStatusRow(8, row.task, kMaxStatusRows);
     const bool charging = data.iStatus == 7;
-    const bool loaded = !data.strPodCode.empty();
+    const bool loaded = !data.strPodId.empty();
     if (m_iSysType == kParkingSysType)
-        SetParkingRobotPicture(data.iDeviceState, charging, loaded);
+        SetParkingRobotPicture(data.iDeviceStatus, charging, loaded);
     else
-        SetPodRobotPicture(data.iDeviceState, charging, loaded);
+        SetPodRobotPicture(data.iDeviceStatus, charging, loaded);
 }
 
 void CMainWindow::ShowSortRobotStatus(const ROBOT_DATA& data)
@@ -307,20 +307,20 @@ void CMainWindow::ShowSortRobotStatus(const ROBOT_DATA& data)
     const RobotRow row = ShowRobotPanel(data, tr("NO Battet UP"));
     QTableWidget* table = m_pTbwRobotStatus;
     SetCell(table, 0, QString::number(data.iRobotId));
-    SetCell(table, 1, QString::number(data.iPosX));
-    SetCell(table, 2, QString::number(data.iPosY));
+    SetCell(table, 1, QString::number(data.iXpos));
+    SetCell(table, 2, QString::number(data.iYpos));
     SetCell(table, 6, QString::number(data.iDirection));
-    SetCell(table, 7, QString::fromStdString(data.strPodCode));
+    SetCell(table, 7, QString::fromStdString(data.strPodId));
     SetCell(table, 8, QString::number(data.iPodDirection));
-    SetCell(table, 10, QString::number(data.iTargetX));
-    SetCell(table, 11, QString::number(data.iTargetY));
-    SetCell(table, 5, QString::fromLocal8Bit(data.strTaskType.c_str()));
+    SetCell(table, 10, QString::number(data.iAuxValue1));
+    SetCell(table, 11, QString::number(data.iAuxValue2));
+    SetCell(table, 5, QString());   // recordings hold no task type
     SetCell(table, 12, QString::number(static_cast<double>(data.fBatteryTemp), 'g'));
     SetCell(table, 3, row.status);
     SetCell(table, 4, QString::number(data.iStatus));
     SetCell(table, 9, row.battery);
     EndStatusRow(13, row.task, kMaxSortStatusRows);
-    SetSortRobotPicture(data.iDeviceState, data.iStatus == 7, false);
+    SetSortRobotPicture(data.iDeviceStatus, data.iStatus == 7, false);
 }
 
 void CMainWindow::SetBatteryPicture(int battery)

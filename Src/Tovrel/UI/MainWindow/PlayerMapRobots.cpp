@@ -180,7 +180,7 @@ void CPlayerMapRobots::DrawRobot(const RobotInfo& info)
     if (handle != -1) {
         _BOX_DATA box;
         if (m_reader.GetBoxData(info.iRobotId, box))
-            m_calls.SetBoxDetails(handle, box.iBoxNum, box.mapBoxId);
+            m_calls.SetBoxDetails(handle, box.iCount, box.mapBoxId);
         const bool carried = !info.strPodCode.empty();
         m_calls.MoveMapEle(handle, x, y, info.iDirection, info.iPodDirection, carried, false, true, false, 0);
         if (info.iOnline == 0) {

@@ -1,11 +1,14 @@
-#include "DbModule/RcdFormat.h"
+#include "Recordings/RcdFormat.h"
+
+#include "base/StringUtil.h"
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cstdio>
 #include <sstream>
 
-namespace Qarvel {
+namespace Recordings {
 namespace RcdFormat {
 
 namespace {
@@ -42,27 +45,27 @@ std::string FileName(const std::string& mapName, const KRT_TIME_EXP_S& stamp, in
     return mapName + "--" + text;
 }
 
-std::string PathText(const _ROBOT_PATH& path)
+std::string PathText(const int* xs, const int* ys, int points)
 {
     std::string text;
-    const int count = std::clamp(path.iCount, 0, kPathPoints);
+    const int count = std::clamp(points, 0, kPathPoints);
     text.reserve(static_cast<std::size_t>(count) * 12);
     for (int i = 0; i < count; ++i) {
-        AppendInt(text, path.aX[i]);
+        AppendInt(text, xs[i]);
         text += ',';
-        AppendInt(text, path.aY[i]);
+        AppendInt(text, ys[i]);
         text += ';';
     }
     return text;
 }
 
-std::string BoxText(const _BOX_DATA& box)
+std::string BoxText(const std::map<int, std::string>& ids, int slots)
 {
     std::string text;
-    for (int slot = 1; slot <= box.iCount; ++slot) {
-        const auto found = box.mapBoxId.find(slot);
+    for (int slot = 1; slot <= slots; ++slot) {
+        const auto found = ids.find(slot);
         const std::size_t before = text.size();
-        if (found == box.mapBoxId.end() || found->second.empty())
+        if (found == ids.end() || found->second.empty())
             text += '0';
         else
             text += found->second;
@@ -131,5 +134,34 @@ std::string SignalLightItems(const std::map<std::string, _ELEMENT_DATA>& lights)
     return text;
 }
 
+int ParsePathText(const std::string& text, int* xs, int* ys, int keep)
+{
+    int count = 0;
+    for (const auto& item : Base::split(text, ";")) {
+        if (item.second.empty())
+            continue;
+        if (count < keep) {
+            const std::map<int, std::string> xy = Base::split(item.second, ",");
+            const auto x = xy.find(0);
+            const auto y = xy.find(1);
+            xs[count] = x != xy.end() ? KRT_Atoi32(x->second.c_str()) : 0;
+            ys[count] = y != xy.end() ? KRT_Atoi32(y->second.c_str()) : 0;
+        }
+        ++count;
+    }
+    return count;
+}
+
+std::map<int, std::string> ParseBoxText(const std::string& text)
+{
+    std::map<int, std::string> pieces = Base::split(text, ",");
+    if (!pieces.empty() && !text.empty() && text.back() == ',')
+        pieces.erase(std::prev(pieces.end()));
+    std::map<int, std::string> ids;
+    for (auto& piece : pieces)
+        ids[piece.first + 1] = std::move(piece.second);
+    return ids;
+}
+
 } // namespace RcdFormat
-} // namespace Qarvel
+} // namespace Recordings

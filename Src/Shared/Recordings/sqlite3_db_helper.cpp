@@ -1,0 +1,506 @@
+#include "Recordings/sqlite3_db_helper.h"
+
+#include "base/FileUtil.h"
+#include "base/Log.h"
+#include "base/MarkupSTL.h"
+#include "krt/krt.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool CopyFile(const std::string& from, const std::string& to)
+{
+    std::error_code error;
+    return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+}
+
+bool IsLocked(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool IsSchemaOutcome(const char* message)
+{
+    return message
+        && (std::strstr(message, "already exists") != nullptr || std::strstr(message, "duplicate column name") != nullptr);
+}
+
+void BindArg(sqlite3_stmt* stmt, int index, const CSqlArg& arg)
+{
+    switch (arg.kind) {
+    case CSqlArg::Int:
+        sqlite3_bind_int64(stmt, index, arg.integer);
+        break;
+    case CSqlArg::Text:
+        sqlite3_bind_text(stmt, index, arg.text.data(), static_cast<int>(arg.text.size()), SQLITE_TRANSIENT);
+        break;
+    case CSqlArg::Null:
+        sqlite3_bind_null(stmt, index);
+        break;
+    }
+}
+
+} // namespace
+
+// ---- CDBStatement ------------------------------------------------------------------------
+
+CDBStatement::~CDBStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void CDBStatement::BindInt(int index, std::int64_t value)
+{
+    sqlite3_bind_int64(m_stmt, index, value);
+}
+
+void CDBStatement::BindText(int index, const std::string& value)
+{
+    sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+}
+
+void CDBStatement::BindText(int index, const char* value, int length)
+{
+    sqlite3_bind_text(m_stmt, index, value, length, SQLITE_TRANSIENT);
+}
+
+void CDBStatement::Bind(int index, const CSqlArg& arg)
+{
+    BindArg(m_stmt, index, arg);
+}
+
+int CDBStatement::StepAndReset()
+{
+    int rc = sqlite3_step(m_stmt);
+    for (int retry = 0; IsLocked(rc) && retry < CDBHelper::kLockedRetries; ++retry) {
+        sqlite3_reset(m_stmt);
+        KRT_Sleep(1);
+        rc = sqlite3_step(m_stmt);
+    }
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        m_strLastError = sqlite3_errmsg(m_db);
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    return rc;
+}
+
+// ---- CDBHelper ---------------------------------------------------------------------------
+
+CDBHelper::CDBHelper(const char* logger) : m_logger(logger), m_strSchemaFile(DefaultSchemaFile()) {}
+
+CDBHelper::~CDBHelper()
+{
+    Close();
+}
+
+std::string CDBHelper::DefaultSchemaFile()
+{
+    return Base::FileUtil::GetCurExeDir() + "zor_sql.xml";
+}
+
+int CDBHelper::CreatDB(const char* path)
+{
+    if (!path)
+        return -1;
+    Close();
+    m_bReading = false;
+    if (OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) != 0)
+        return -1;
+    m_strPath = path;
+    sqlite3_exec(m_pHDb, "PRAGMA synchronous = OFF; ", nullptr, nullptr, nullptr);
+
+    // Every tick commits into the recording file itself (rollback journal): a killed client
+    // loses at most the tick it was writing, and the file alone is the whole recording.
+    // Reading the journal mode also reads the file header, so a file that is not a database
+    // is found here and left untouched.
+    char* message = nullptr;
+    int probe = sqlite3_exec(m_pHDb, "PRAGMA journal_mode = DELETE", nullptr, nullptr, &message);
+    for (int retry = 0; IsLocked(probe) && retry < kLockedRetries; ++retry) {
+        sqlite3_free(message);
+        message = nullptr;
+        KRT_Sleep(1);
+        probe = sqlite3_exec(m_pHDb, "PRAGMA journal_mode = DELETE", nullptr, nullptr, &message);
+    }
+    if (probe != SQLITE_OK) {
+        QLOG_ERROR(m_logger, "sqlite3_open fail, reason: %s", message ? message : sqlite3_errstr(probe));
+        sqlite3_free(message);
+        Close();
+        return -1;
+    }
+
+    if (RunSchema() != 0) {
+        Close();   // the schema's open transaction ends with the connection
+        return -1;
+    }
+    return 0;
+}
+
+int CDBHelper::RunSchema()
+{
+    Base::CMarkupSTL xml;
+    if (!xml.Load(m_strSchemaFile) || !xml.FindElem("Sql")) {
+        QLOG_ERROR(m_logger, "schema file %s cannot be read", m_strSchemaFile.c_str());
+        return -1;
+    }
+    // A table that exists already is the normal outcome on an existing file; any other
+    // failure (a full disk) leaves a file without its tables, which is no recording.
+    if (Run("begin transaction", nullptr) != 0)
+        return -1;
+    xml.IntoElem();
+    while (xml.FindElem("Item")) {
+        bool exists = false;
+        if (Run(xml.GetAttrib("sql").c_str(), &exists) != 0 && !exists)
+            return -1;
+    }
+    xml.OutOfElem();
+    return Run("commit transaction", nullptr) == 0 ? 0 : -1;
+}
+
+int CDBHelper::Close()
+{
+    FreeTable();
+    if (m_pHDb) {
+        sqlite3_close(m_pHDb);
+        m_pHDb = nullptr;
+    }
+    RemovePrivateCopy();
+    return 0;
+}
+
+int CDBHelper::BeginTransaction()
+{
+    return Exec("begin transaction");
+}
+
+int CDBHelper::CommitTransaction()
+{
+    return Exec("commit transaction");
+}
+
+int CDBHelper::RollbackTransaction()
+{
+    if (!m_pHDb || sqlite3_get_autocommit(m_pHDb))
+        return 0;
+    return Exec("rollback transaction");
+}
+
+int CDBHelper::Exec(const char* sql)
+{
+    return Run(sql, nullptr);
+}
+
+int CDBHelper::Run(const char* sql, bool* schemaOutcome)
+{
+    if (schemaOutcome)
+        *schemaOutcome = false;
+    if (!m_pHDb) {
+        QLOG_ERROR(m_logger, "m_pHDb == NULL");
+        return -1;
+    }
+    char* message = nullptr;
+    int rc = sqlite3_exec(m_pHDb, sql, nullptr, nullptr, &message);
+    if (rc == SQLITE_OK)
+        return 0;
+    for (int retry = 0; IsLocked(rc) && retry < kLockedRetries; ++retry) {
+        sqlite3_free(message);
+        message = nullptr;
+        KRT_Sleep(1);
+        rc = sqlite3_exec(m_pHDb, sql, nullptr, nullptr, &message);
+        if (rc == SQLITE_OK)
+            return 0;
+    }
+    if (!message)
+        return -1;
+    if (IsSchemaOutcome(message)) {
+        if (schemaOutcome)
+            *schemaOutcome = true;
+    } else {
+        QLOG_ERROR(m_logger, "sqlite_exex sql: %s fail, reason: %s", sql, message);
+    }
+    sqlite3_free(message);
+    return -1;
+}
+
+std::unique_ptr<CDBStatement> CDBHelper::Prepare(const char* sql)
+{
+    if (!m_pHDb) {
+        QLOG_ERROR(m_logger, "m_pHDb == NULL");
+        return nullptr;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(m_pHDb, sql, -1, &stmt, nullptr);
+    for (int retry = 0; IsLocked(rc) && retry < kLockedRetries; ++retry) {
+        KRT_Sleep(1);
+        rc = sqlite3_prepare_v2(m_pHDb, sql, -1, &stmt, nullptr);
+    }
+    if (rc != SQLITE_OK || !stmt) {
+        QLOG_ERROR(m_logger, "sqlite_prepare sql: %s fail, reason: %s", sql, sqlite3_errmsg(m_pHDb));
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    return std::make_unique<CDBStatement>(m_pHDb, stmt);
+}
+
+int CDBHelper::Exec(const char* sql, const std::vector<CSqlArg>& args)
+{
+    std::unique_ptr<CDBStatement> statement = Prepare(sql);
+    if (!statement)
+        return -1;
+    for (std::size_t i = 0; i < args.size(); ++i)
+        statement->Bind(static_cast<int>(i) + 1, args[i]);
+    const int rc = statement->StepAndReset();
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+        return 0;
+    const std::string& message = statement->LastError();
+    if (!IsSchemaOutcome(message.c_str()))
+        QLOG_ERROR(m_logger, "sqlite_exex sql: %s fail, reason: %s", sql, message.c_str());
+    return -1;
+}
+
+int CDBHelper::Query(const char* sql, const std::vector<CSqlArg>& args)
+{
+    FreeTable();
+    if (!m_pHDb) {
+        QLOG_ERROR(m_logger, "m_pHDb == NULL");
+        return -1;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(m_pHDb, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        for (std::size_t i = 0; i < args.size(); ++i)
+            BindArg(stmt, static_cast<int>(i) + 1, args[i]);
+        rc = sqlite3_step(stmt);
+        for (int retry = 0; IsLocked(rc) && !m_bReading && retry < kLockedRetries; ++retry) {
+            sqlite3_reset(stmt);
+            KRT_Sleep(1);
+            rc = sqlite3_step(stmt);
+        }
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+            m_iCol = sqlite3_column_count(stmt);
+            for (int col = 0; col < m_iCol; ++col) {
+                const char* name = sqlite3_column_name(stmt, col);
+                m_columns.emplace_back(name ? name : "");
+                if (rc != SQLITE_ROW)
+                    continue;
+                const unsigned char* text = sqlite3_column_text(stmt, col);
+                if (text)
+                    m_row.emplace_back(std::string(reinterpret_cast<const char*>(text),
+                                                   static_cast<std::size_t>(sqlite3_column_bytes(stmt, col))));
+                else
+                    m_row.emplace_back(std::nullopt);
+            }
+            m_iRow = rc == SQLITE_ROW ? 1 : 0;
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc != SQLITE_OK)
+        QLOG_ERROR(m_logger, "sqlite_search sql: %s fail, reason: %s", sql, sqlite3_errmsg(m_pHDb));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK) {
+        FreeTable();
+        return -1;
+    }
+    return m_iRow > 0 ? 0 : -1;
+}
+
+int CDBHelper::GetValue(const std::string& column, std::string& value)
+{
+    if (m_iCurRow > m_iRow) {
+        QLOG_ERROR(m_logger, "m_iCurRow(%d) > m_iRow(%d)", m_iCurRow, m_iRow);
+        return -1;
+    }
+    for (int col = 0; col < m_iCol; ++col) {
+        if (m_columns[static_cast<std::size_t>(col)] != column)
+            continue;
+        const std::optional<std::string>& cell = m_row[static_cast<std::size_t>(col)];
+        if (cell) {
+            value = *cell;
+        } else {
+            QLOG_ERROR(m_logger, "db %s %s is NULL", m_columns[0].c_str(), column.c_str());
+            value.clear();
+        }
+        return 0;
+    }
+    return -1;
+}
+
+void CDBHelper::FreeTable()
+{
+    m_columns.clear();
+    m_row.clear();
+    m_iRow = 0;
+    m_iCol = 0;
+    m_iCurRow = 1;
+}
+
+// ---- reading ----------------------------------------------------------------------------
+
+int CDBHelper::OpenForReading(const char* path)
+{
+    if (!path)
+        return -1;
+    Close();
+    m_bTimedOut = false;
+    m_bReading = true;
+    // Read-only: the player never changes a recording, and a path that does not exist
+    // must not turn into an empty database.
+    if (OpenFile(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX) != 0)
+        return -1;
+    WatchReading();
+    const int probe = Probe();
+    if (probe == SQLITE_READONLY_ROLLBACK) {
+        // The writer died while committing: the journal that undoes its last tick can only
+        // be played back into a file we may write.
+        Close();
+        if (OpenPrivateCopy(path) != 0)
+            return -1;
+    }
+    m_strPath = path;
+    return 0;
+}
+
+int CDBHelper::OpenFile(const char* path, int flags)
+{
+    const int rc = sqlite3_open_v2(path, &m_pHDb, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        QLOG_ERROR(m_logger, "sqlite3_open fail, reason: %s", m_pHDb ? sqlite3_errmsg(m_pHDb) : sqlite3_errstr(rc));
+        sqlite3_close(m_pHDb);
+        m_pHDb = nullptr;
+        return -1;
+    }
+    sqlite3_extended_result_codes(m_pHDb, 1);
+    sqlite3_limit(m_pHDb, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    sqlite3_limit(m_pHDb, SQLITE_LIMIT_SQL_LENGTH, 1 << 20);
+    // The file's schema is not trusted to call functions with side effects.
+    sqlite3_db_config(m_pHDb, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(m_pHDb, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    return 0;
+}
+
+void CDBHelper::WatchReading()
+{
+    sqlite3_busy_timeout(m_pHDb, kBusyTimeoutMs);
+    sqlite3_progress_handler(m_pHDb, 1000, &CDBHelper::OnProgress, this);
+}
+
+int CDBHelper::Probe()
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(m_pHDb, "select count(*) from sqlite_master", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        rc = rc == SQLITE_ROW ? SQLITE_OK : sqlite3_extended_errcode(m_pHDb);
+    } else {
+        rc = sqlite3_extended_errcode(m_pHDb);
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+int CDBHelper::OpenPrivateCopy(const char* path)
+{
+    std::error_code error;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    std::string folder = (error ? std::filesystem::path("/tmp") : temp) / "tovrel-XXXXXX";
+    if (!mkdtemp(folder.data())) {
+        QLOG_ERROR(m_logger, "no private folder for %s beside its journal", path);
+        return -1;
+    }
+    m_strCopyFolder = folder;
+    const std::string copy = folder + "/recording.rcd";
+    if (!CopyFile(path, copy) || !CopyFile(std::string(path) + "-journal", copy + "-journal")) {
+        QLOG_ERROR(m_logger, "%s and its journal cannot be copied to %s", path, folder.c_str());
+        RemovePrivateCopy();
+        return -1;
+    }
+    if (OpenFile(copy.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) == 0)
+        WatchReading();
+    if (!m_pHDb || Probe() != SQLITE_OK) {
+        QLOG_ERROR(m_logger, "the copy of %s cannot be read", path);
+        Close();
+        return -1;
+    }
+    QLOG_ERROR(m_logger, "%s was left in the middle of a write; read from a copy without it", path);
+    return 0;
+}
+
+void CDBHelper::RemovePrivateCopy()
+{
+    if (m_strCopyFolder.empty())
+        return;
+    std::error_code error;
+    std::filesystem::remove_all(m_strCopyFolder, error);
+    m_strCopyFolder.clear();
+}
+
+int CDBHelper::OnProgress(void* context)
+{
+    auto* self = static_cast<CDBHelper*>(context);
+    if (Clock::now() < self->m_deadline)
+        return 0;
+    self->m_bTimedOut = true;
+    return 1;
+}
+
+int CDBHelper::ForEachRow(const char* sql, const std::function<void(sqlite3_stmt*)>& row)
+{
+    if (!m_pHDb)
+        return -1;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_pHDb, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return -1;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        row(stmt);
+    int result = 0;
+    if (rc != SQLITE_DONE) {
+        QLOG_ERROR(m_logger, "sqlite step sql: %s fail, reason: %s", sql, sqlite3_errmsg(m_pHDb));
+        result = -2;
+    }
+    sqlite3_finalize(stmt);
+    return result;
+}
+
+bool CDBHelper::IsStoredTable(const std::string& table)
+{
+    if (!m_pHDb)
+        return false;
+    // Table names match without regard to case, as SQLite looks them up.
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_pHDb,
+                           "select sql from sqlite_master where type = 'table' and name = ?1 collate nocase and "
+                           "sql not like 'create virtual%' and not exists (select 1 from pragma_table_xinfo(?1) "
+                           "where hidden <> 0)",
+                           -1, &stmt, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    const bool stored = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return stored;
+}
+
+std::string CDBHelper::ColumnText(sqlite3_stmt* stmt, int column, std::size_t maxBytes)
+{
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    const int bytes = sqlite3_column_bytes(stmt, column);
+    if (!text || bytes <= 0)
+        return std::string();
+    std::size_t length = static_cast<std::size_t>(bytes);
+    if (length > maxBytes) {
+        length = maxBytes;
+        // Step back over continuation bytes so that no character is cut in half.
+        while (length > 0 && (text[length] & 0xC0) == 0x80)
+            --length;
+    }
+    return std::string(reinterpret_cast<const char*>(text), length);
+}

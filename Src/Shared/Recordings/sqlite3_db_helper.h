@@ -1,0 +1,176 @@
+#pragma once
+// One SQLite connection of one recording file, for the recorder that writes it and for the
+// player that reads it.
+//
+// Writing (CreatDB): creates or opens the file and runs the schema file "zor_sql.xml" on it,
+// every statement checked; executes statements with a retry while another connection holds
+// the file locked (the rows themselves: "Recordings/RcdRows.h").
+//
+// Reading (OpenForReading): opens an existing file read-only. A recording is outside input:
+// a file left with a hot rollback journal (its writer died while committing a tick) is read
+// from a private copy in the temporary folder, where the journal rolls back, so the
+// operator's file stays as it is. Only stored tables count as tables, no value is longer than
+// kMaxValueBytes, and a deadline interrupts any statement.
+//
+// Every value a statement carries is bound, never written into the statement text: names,
+// pod codes and map texts come from the servers.
+//
+// One CDBHelper is used by one thread at a time. Messages go to the logger it is given.
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One value bound to a statement's "?" in order.
+struct CSqlArg
+{
+    enum Kind { Int, Text, Null };
+
+    CSqlArg() : kind(Null) {}
+    CSqlArg(int value) : kind(Int), integer(value) {}              // NOLINT: implicit on purpose
+    CSqlArg(std::int64_t value) : kind(Int), integer(value) {}     // NOLINT
+    CSqlArg(const std::string& value) : kind(Text), text(value) {} // NOLINT
+    CSqlArg(const char* value) : kind(Text), text(value ? value : "") {}   // NOLINT
+
+    Kind kind;
+    std::int64_t integer = 0;
+    std::string text;
+};
+
+// A prepared statement that is bound, stepped and reset row after row. Made by
+// CDBHelper::Prepare; finalised when destroyed. Texts are copied by SQLite when bound.
+class CDBStatement
+{
+public:
+    CDBStatement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
+    ~CDBStatement();
+    CDBStatement(const CDBStatement&) = delete;
+    CDBStatement& operator=(const CDBStatement&) = delete;
+
+    // Binds by position, starting at 1.
+    void BindInt(int index, std::int64_t value);
+    void BindText(int index, const std::string& value);
+    void BindText(int index, const char* value, int length);
+    void Bind(int index, const CSqlArg& arg);
+    // Steps once, retrying while the file is locked, then resets the statement and its
+    // bindings. The SQLite result code (SQLITE_DONE on success).
+    int StepAndReset();
+    // SQLite's message of the last failed step.
+    const std::string& LastError() const { return m_strLastError; }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt;
+    std::string m_strLastError;
+};
+
+class CDBHelper
+{
+public:
+    // A locked recording (the recorder writing a tick) is waited for this long by a reader.
+    static constexpr int kBusyTimeoutMs = 3000;
+    // Retries of a locked database per statement, 1 ms apart, by a writer.
+    static constexpr int kLockedRetries = 3000;
+    // Longest text or blob a recording may hold (a map content of the largest map fits).
+    static constexpr int kMaxValueBytes = 256 << 20;
+
+    using Clock = std::chrono::steady_clock;
+
+    // `logger`: the name the messages are logged under (a literal, kept by pointer).
+    explicit CDBHelper(const char* logger);
+    ~CDBHelper();
+    CDBHelper(const CDBHelper&) = delete;
+    CDBHelper& operator=(const CDBHelper&) = delete;
+
+    // Writing: opens or creates the file at `path` (UTF-8) and runs the schema file on it in
+    // one transaction. 0 on success; -1 (no open handle left) when the file cannot be opened,
+    // is not a database, the schema file cannot be loaded, or a table cannot be made. A file
+    // that is not a database is left as it is.
+    int CreatDB(const char* path);
+    // Reading: opens an existing recording read-only; 0 or -1. A missing path is refused,
+    // never created.
+    int OpenForReading(const char* path);
+    int Close();
+    bool IsOpen() const { return m_pHDb != nullptr; }
+    const std::string& Path() const { return m_strPath; }
+
+    // The schema file; by default "zor_sql.xml" in the program's folder.
+    void SetSchemaFile(const std::string& path) { m_strSchemaFile = path; }
+    static std::string DefaultSchemaFile();
+
+    int BeginTransaction();
+    int CommitTransaction();
+    // Ends an open transaction without keeping its changes.
+    int RollbackTransaction();
+
+    // 0 on success, -1 on failure (logged unless the failure is the normal outcome of
+    // running the schema on an existing file).
+    int Exec(const char* sql);
+    // The statement with its "?" bound to `args` in order; the same retry and logging.
+    int Exec(const char* sql, const std::vector<CSqlArg>& args);
+
+    // Reads the first row the query (its "?" bound to `args` in order) gives, never more; 0
+    // when there is one, -1 when the query fails or yields no row.
+    int Query(const char* sql, const std::vector<CSqlArg>& args = {});
+    // The first row's value of `column` (exact, case-sensitive); -1 when there is no row or
+    // no such column (value unchanged), 0 otherwise (a NULL cell gives "").
+    int GetValue(const std::string& column, std::string& value);
+    void FreeTable();
+    int RowCount() const { return m_iRow; }
+    int ColumnCount() const { return m_iCol; }
+
+    // Steps every row of the statement; 0 when all rows were read, -1 when the statement
+    // did not prepare (a missing table), -2 when stepping failed part-way (a damaged file, or
+    // the deadline passed).
+    int ForEachRow(const char* sql, const std::function<void(sqlite3_stmt*)>& row);
+
+    // True when `table` is a table whose rows are stored in the file: not a view, not a
+    // virtual table, no column computed when it is read.
+    bool IsStoredTable(const std::string& table);
+
+    // Statements still running at `deadline` are interrupted; TimedOut tells it happened.
+    void SetDeadline(Clock::time_point deadline) { m_deadline = deadline; }
+    bool TimedOut() const { return m_bTimedOut; }
+
+    // The text of a column with its real length, cut to at most maxBytes bytes (never in the
+    // middle of a UTF-8 character).
+    static std::string ColumnText(sqlite3_stmt* stmt, int column, std::size_t maxBytes);
+
+    // A prepared statement over this connection; null (logged) when it cannot be prepared.
+    std::unique_ptr<CDBStatement> Prepare(const char* sql);
+
+private:
+    int OpenFile(const char* path, int flags);
+    // A reader waits out a writer's lock and stops at its deadline.
+    void WatchReading();
+    // 0, or the extended result of the first read of the file.
+    int Probe();
+    // Copies the file and its journal into a private folder and opens the copy there.
+    int OpenPrivateCopy(const char* path);
+    void RemovePrivateCopy();
+    static int OnProgress(void* context);
+    int RunSchema();
+    // Runs sql; schemaOutcome (when given) tells a failure because the table or column
+    // exists already.
+    int Run(const char* sql, bool* schemaOutcome);
+
+    const char* m_logger;
+    sqlite3* m_pHDb = nullptr;
+    std::vector<std::string> m_columns;                  // the last query's column names
+    std::vector<std::optional<std::string>> m_row;       // and its first row (NULL cells empty)
+    int m_iCurRow = 1;
+    int m_iRow = 0;
+    int m_iCol = 0;
+    std::string m_strPath;
+    std::string m_strSchemaFile;
+    std::string m_strCopyFolder;   // the private copy's folder, empty when none
+    Clock::time_point m_deadline = Clock::time_point::max();
+    bool m_bTimedOut = false;
+    bool m_bReading = false;   // readers wait through the busy timeout, writers retry
+};
