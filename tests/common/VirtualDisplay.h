@@ -51,13 +51,17 @@ public:
     {
         if (!m_server)
             return;
+        const qint64 pid = m_server->processId();
         m_server->kill();
         m_server->waitForFinished(5000);
         m_server.reset();
-        // A killed server leaves its lock and socket behind; the display is free again.
-        const QString number = display.mid(1);
-        QFile::remove(QStringLiteral("/tmp/.X%1-lock").arg(number));
-        QFile::remove(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
+        // A killed server leaves its lock and socket behind; the display is free again. Only
+        // our server's: the lock names the server that holds the display.
+        const int number = display.mid(1).toInt();
+        if (LockHolder(number) == pid) {
+            QFile::remove(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
+            QFile::remove(QStringLiteral("/tmp/.X%1-lock").arg(number));
+        }
         display.clear();
     }
     // A new server after Kill, on a display nobody uses.
@@ -112,13 +116,18 @@ private:
                                        + QStringList{QStringLiteral("-nolisten"), QStringLiteral("tcp")});
             if (!server->waitForStarted(5000))
                 continue;
+            // Ours once its socket is there and the lock names our server: two test programs
+            // may try one display at the same moment, and the one whose server lost the lock
+            // must not take the other's display for its own.
+            const auto ours = [&server, number] {
+                return server->state() == QProcess::Running && LockHolder(number) == server->processId() &&
+                       QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
+            };
             QElapsedTimer waited;
             waited.start();
-            while (server->state() == QProcess::Running && waited.elapsed() < 10000 &&
-                   !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+            while (server->state() == QProcess::Running && waited.elapsed() < 30000 && !ours())
                 QThread::msleep(50);
-            if (server->state() == QProcess::Running &&
-                QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) {
+            if (ours()) {
                 display = QStringLiteral(":%1").arg(number);
                 m_server = std::move(server);
                 return;
@@ -127,6 +136,13 @@ private:
             server->waitForFinished(3000);
         }
         error = "no free X display for Xvfb";
+    }
+
+    // The process id in a display's lock file; 0 when there is none.
+    static qint64 LockHolder(int number)
+    {
+        QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(number));
+        return lock.open(QIODevice::ReadOnly) ? lock.readAll().trimmed().toLongLong() : 0;
     }
 
     int m_firstNumber;
