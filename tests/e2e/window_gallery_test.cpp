@@ -105,8 +105,10 @@ protected:
     QRect Whole() const { return QRect(QPoint(0, 0), GetParam()); }
 
     // Waits until the area stays the same between two looks a fifth of a second apart, which
-    // tells that what was asked for has painted; true when it did within the deadline.
-    bool Settle(const QRect& area, int timeoutMs = 15000)
+    // tells that what was asked for has painted; true when it did within the deadline. Live
+    // windows (the dashboard's counts and clock) change now and then, and a loaded machine
+    // takes long over each look: the deadline leaves room for many tries.
+    bool Settle(const QRect& area, int timeoutMs = 90000)
     {
         QElapsedTimer waited;
         waited.start();
