@@ -92,7 +92,8 @@ protected:
             answer.strError = error;
         };
     }
-    static bool Await(const Answer& answer, int timeoutMs = 60000)
+    // A transfer of hundreds of megabytes under the sanitizers on a loaded machine takes minutes.
+    static bool Await(const Answer& answer, int timeoutMs = 300000)
     {
         return WaitUntil([&answer] { return answer.bDone; }, timeoutMs);
     }
