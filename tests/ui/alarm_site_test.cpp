@@ -267,7 +267,12 @@ TEST(AlarmScreensOnXvfb, DashboardAndAlarmCentreScreenshots)
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=AlarmScreens.DrawDashboardAndAlarmCentre")});
     ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForFinished(90000));
+    // A child test with a site under the sanitizers on a loaded machine takes minutes.
+    if (!child.waitForFinished(600000)) {
+        child.kill();
+        child.waitForFinished(10000);
+        FAIL() << "the child run did not end:\n" << child.readAll().toStdString();
+    }
     const QByteArray log = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
     for (const char* name : {"dashboard.png", "alarm-centre.png"}) {
