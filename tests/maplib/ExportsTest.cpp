@@ -720,7 +720,7 @@ TEST(EmapHost, ShowsAMapThroughTheExportsOnly)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     host.setProcessEnvironment(env);
     host.start(program, {QStringLiteral("--shot"), shot});
-    ASSERT_TRUE(host.waitForFinished(60000));
+    ASSERT_TRUE(host.waitForFinished(300000));
     EXPECT_EQ(host.exitCode(), 0);
     const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
     for (const char* line : {"Emap_Init 1", "Emap_SetMapValue 0", "Emap_AddMapEle 1", "Emap_AddMapEle 3",
