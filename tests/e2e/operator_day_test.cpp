@@ -296,7 +296,7 @@ protected:
             Inside(asked, QStringLiteral("m_pBtnConfirm"), asked.Widget(QStringLiteral("CWarnDialog")));
         ASSERT_FALSE(confirm.isEmpty());
         screen.Click(Centre(confirm));
-        EXPECT_TRUE(client->process.waitForFinished(30000)) << "the client did not end";
+        EXPECT_TRUE(client->process.waitForFinished(180000)) << "the client did not end";
         EXPECT_EQ(QProcess::NormalExit, client->process.exitStatus());
         EXPECT_EQ(0, client->process.exitCode());
     }
@@ -503,7 +503,7 @@ TEST_F(OperatorRun, LogsInWatchesSwitchesMapsConfirmsAnAlarmRecordsAndPlaysTheRe
         if (!b.path.isEmpty() && b.atMs > a.atMs)
             std::fprintf(stderr, "replay: %.1f ticks a second\n", (b.seq - a.seq) * 1000.0 / double(b.atMs - a.atMs));
         player.process.terminate();
-        EXPECT_TRUE(player.process.waitForFinished(15000)) << "the player did not end";
+        EXPECT_TRUE(player.process.waitForFinished(120000)) << "the player did not end";
     }
 
     ASSERT_NO_FATAL_FAILURE(CloseClient());

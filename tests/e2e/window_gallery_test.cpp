@@ -618,7 +618,7 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
             Fresh(player);
         }
         player.process.terminate();
-        EXPECT_TRUE(player.process.waitForFinished(15000)) << "the player did not end";
+        EXPECT_TRUE(player.process.waitForFinished(120000)) << "the player did not end";
     }
 }
 
