@@ -25,9 +25,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
-#include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +49,34 @@ std::string RobotStatusDoc(int id)
            "<RollerStatus>0</RollerStatus></Robot><Pod><Id>P0001</Id><Direction>0</Direction><Bind>1</Bind></Pod>"
            "<Box num=\"0\"></Box></Message>";
 }
+
+// How many documents a subject delivered. The timing waits for a count asleep: a waiter that
+// wakes to look would take the core from the threads it measures, and on one core ours are
+// more than the baseline's.
+struct Delivered
+{
+    void Add()
+    {
+        const std::uint64_t now = count.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (now == awaited.load(std::memory_order_relaxed)) {
+            std::lock_guard<std::mutex> lock(mutex);
+            reached.notify_one();
+        }
+    }
+    std::uint64_t load() const { return count.load(); }
+    // True once `target` documents came; false at `deadline`.
+    bool WaitFor(std::uint64_t target, std::chrono::steady_clock::time_point deadline)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        awaited.store(target);
+        return reached.wait_until(lock, deadline, [&] { return count.load() >= target; });
+    }
+
+    std::atomic<std::uint64_t> count{0};
+    std::atomic<std::uint64_t> awaited{0};
+    std::mutex mutex;
+    std::condition_variable reached;
+};
 
 // The server's control side: answers every registration, as a live server does. Without
 // the answer a unit registers again every few seconds and pauses its receive thread to do
@@ -108,11 +138,11 @@ struct Loopback
             manager.Dispatcher().SetQuickDocHandler(Qarvel::EMsgRoute::RobotStatus,
                                                     [this](const Qarvel::CReceivedMsg& msg, void*) {
                                                         Qarvel::CElementManage::Instance().ProcRobotStatusMsg(msg);
-                                                        delivered.fetch_add(1);
+                                                        delivered.Add();
                                                     });
         } else {
             manager.Dispatcher().SetHandler(Qarvel::EMsgRoute::RobotStatus,
-                                            [this](const char*, int, void*) { delivered.fetch_add(1); });
+                                            [this](const char*, int, void*) { delivered.Add(); });
         }
         // The watchdog has no robots to mark here.
         manager.Watchdog().SetOfflineAction([] {});
@@ -169,7 +199,7 @@ struct Loopback
     zmq::socket_t pub;
     Registrar registrar;
     Qarvel::CZmqMgr manager;
-    std::atomic<std::uint64_t> delivered{0};
+    Delivered delivered;
 };
 
 void BM_PublishedRobotStatusToDispatcher(benchmark::State& state)
@@ -188,10 +218,8 @@ void BM_PublishedRobotStatusToDispatcher(benchmark::State& state)
             const auto& body = bodies[static_cast<std::size_t>(i) % bodies.size()];
             loopback.pub.send(zmq::buffer(body.data(), body.size()));
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (loopback.delivered.load() - start < static_cast<std::uint64_t>(burst) &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
+        loopback.delivered.WaitFor(start + static_cast<std::uint64_t>(burst),
+                                   std::chrono::steady_clock::now() + std::chrono::seconds(10));
         const std::uint64_t got = loopback.delivered.load() - start;
         lost += static_cast<std::uint64_t>(burst) - std::min<std::uint64_t>(got, burst);
         total += static_cast<std::uint64_t>(burst);
@@ -220,7 +248,7 @@ struct PlainSubLoop
                     continue;
                 const UnitFrame::Header header = UnitFrame::ReadHeader(body.data(), body.size());
                 if (header.type == UnitFrame::TypePublished)
-                    delivered.fetch_add(1, std::memory_order_relaxed);
+                    delivered.Add();
             }
         });
     }
@@ -233,7 +261,7 @@ struct PlainSubLoop
     zmq::socket_t pub;
     zmq::socket_t sub;
     std::atomic<bool> stop{false};
-    std::atomic<std::uint64_t> delivered{0};
+    Delivered delivered;
     std::thread thread;
 };
 
@@ -251,7 +279,7 @@ struct ConnectionOnly
         sub.SetCtrlAddr("tcp://127.0.0.1:" + std::to_string(Loopback::PortOf(registrar.router)));
         sub.SetIdentity("127.0.0.1");
         sub.SetMode(CZmqSub::ModeClient);
-        sub.SetCallback([this](const char*, int, void*) { delivered.fetch_add(1, std::memory_order_relaxed); });
+        sub.SetCallback([this](const char*, int, void*) { delivered.Add(); });
         sub.Init();
     }
     ~ConnectionOnly()
@@ -263,12 +291,12 @@ struct ConnectionOnly
     zmq::socket_t pub;
     Registrar registrar;
     CZmqSub sub;
-    std::atomic<std::uint64_t> delivered{0};
+    Delivered delivered;
 };
 
 // Sends `burst` documents and waits for all of them: seconds taken, or -1 when some
 // were lost.
-double TimeBurst(zmq::socket_t& pub, std::atomic<std::uint64_t>& delivered,
+double TimeBurst(zmq::socket_t& pub, Delivered& delivered,
                  const std::vector<std::vector<std::uint8_t>>& bodies, int burst)
 {
     const std::uint64_t start = delivered.load();
@@ -277,19 +305,13 @@ double TimeBurst(zmq::socket_t& pub, std::atomic<std::uint64_t>& delivered,
         const auto& body = bodies[static_cast<std::size_t>(i) % bodies.size()];
         pub.send(zmq::buffer(body.data(), body.size()));
     }
-    const auto deadline = begin + std::chrono::seconds(10);
-    while (delivered.load() - start < static_cast<std::uint64_t>(burst)) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return -1;
-        // Sleep, not yield: a spinning waiter takes a core from the threads it measures,
-        // and ours has more of them than the baseline.
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
-    }
+    if (!delivered.WaitFor(start + static_cast<std::uint64_t>(burst), begin + std::chrono::seconds(10)))
+        return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
 // Waits until a consumer gets documents at all (the SUB joins late).
-void WaitJoined(zmq::socket_t& pub, std::atomic<std::uint64_t>& delivered)
+void WaitJoined(zmq::socket_t& pub, Delivered& delivered)
 {
     const std::vector<std::uint8_t> probe = Loopback::Body(0);
     for (int i = 0; i < 500 && delivered.load() == 0; ++i) {
@@ -324,7 +346,7 @@ bool PrintIngestRatios()
     {
         const char* name;
         zmq::socket_t* pub;
-        std::atomic<std::uint64_t>* delivered;
+        Delivered* delivered;
         std::vector<double> seconds;   // per burst delivered whole
         int lost = 0;
         // The typical burst: the median, so that a burst hit by other load on the machine

@@ -157,6 +157,17 @@ int RunInFolder(const std::string& test, char** argv)
         return 1;
     }
     setenv(kFolderVariable, folder.c_str(), 1);
+    // A session of its own: the programs' single-instance sockets lie in the runtime
+    // folder, so programs of tests side by side never knock on each other (a knock raises
+    // the other program's window); and a session bus that is plainly not there, so that
+    // Qt does not have D-Bus start one by forking the test's threaded program.
+    std::string runtime = "/tmp/qarvel-test-run-XXXXXX";
+    if (mkdtemp(runtime.data())) {
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + runtime + "/no-bus").c_str(), 1);
+    } else {
+        runtime.clear();
+    }
 
     const std::string program = (folder / self.filename()).string();
     setenv(kParentVariable, std::to_string(getpid()).c_str(), 1);
@@ -178,6 +189,8 @@ int RunInFolder(const std::string& test, char** argv)
     while (waitpid(g_child, &status, 0) < 0 && errno == EINTR) {
     }
     const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!runtime.empty())
+        fs::remove_all(runtime, error);
     if (passed)
         fs::remove_all(folder, error);
     else

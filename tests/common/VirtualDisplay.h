@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -75,6 +76,10 @@ public:
     // Runs xdotool on the display; its standard output, trimmed (empty when it hung).
     QString Xdo(const QStringList& arguments, int timeoutMs = 10000) const
     {
+        return RunXdo(display, arguments, timeoutMs);
+    }
+    static QString RunXdo(const QString& display, const QStringList& arguments, int timeoutMs)
+    {
         QProcess tool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
@@ -86,6 +91,23 @@ public:
             return QString();
         }
         return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
+    // For a failure message: whether the server still runs, and the end of what it wrote.
+    std::string ServerReport() const
+    {
+        if (!m_server)
+            return "no X server";
+        QString report = m_server->waitForFinished(0) || m_server->state() == QProcess::NotRunning
+                             ? QStringLiteral("the X server of %1 ended with exit code %2").arg(display).arg(m_server->exitCode())
+                             : QStringLiteral("the X server of %1 runs").arg(display);
+        QFile log(m_log);
+        if (log.open(QIODevice::ReadOnly)) {
+            const qint64 size = log.size();
+            log.seek(std::max<qint64>(0, size - 4000));
+            report += QStringLiteral("; it wrote (%1):\n").arg(m_log) + QString::fromLocal8Bit(log.readAll());
+        }
+        return report.toStdString();
     }
 
     QString display;
@@ -102,6 +124,10 @@ private:
             error = "Xvfb is not installed (scripts/install-deps installs it)";
             return;
         }
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+            error = "xdotool is not installed (scripts/install-deps installs it)";
+            return;
+        }
         for (int number = firstNumber + (QCoreApplication::applicationPid() % 300); number < lastNumber;
              number += step) {
             if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
@@ -109,26 +135,38 @@ private:
                 continue;
             auto server = std::make_unique<QProcess>();
             server->setProcessChannelMode(QProcess::MergedChannels);
+            // Into a file in the test's folder: a pipe nobody reads while the test waits
+            // would stop the server once it fills, and the file is there for a look.
+            const QString log = QStringLiteral("xvfb-%1.log").arg(number);
+            server->setStandardOutputFile(log);
             server->start(program, QStringList{QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
                                                QStringLiteral("0"),
                                                QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height())}
                                        + extraArguments
-                                       + QStringList{QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                       + QStringList{QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                     // The check below is its first client:
+                                                     // no reset when it leaves.
+                                                     QStringLiteral("-noreset")});
             if (!server->waitForStarted(5000))
                 continue;
             // Ours once its socket is there and the lock names our server: two test programs
             // may try one display at the same moment, and the one whose server lost the lock
             // must not take the other's display for its own.
             const auto ours = [&server, number] {
-                return server->state() == QProcess::Running && LockHolder(number) == server->processId() &&
+                return LockHolder(number) == server->processId() &&
                        QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
             };
             QElapsedTimer waited;
             waited.start();
-            while (server->state() == QProcess::Running && waited.elapsed() < 30000 && !ours())
-                QThread::msleep(50);
-            if (ours()) {
-                display = QStringLiteral(":%1").arg(number);
+            bool ended = false;
+            while (!(ended = server->waitForFinished(50)) && waited.elapsed() < 30000 && !ours()) {
+            }
+            // And ready once it answers a client: the socket is made before the server has
+            // finished starting, and a program started too early could not connect.
+            const QString name = QStringLiteral(":%1").arg(number);
+            if (!ended && ours() && !RunXdo(name, {QStringLiteral("getdisplaygeometry")}, 60000).isEmpty()) {
+                display = name;
+                m_log = log;
                 m_server = std::move(server);
                 return;
             }
@@ -151,4 +189,5 @@ private:
     QStringList m_extraArguments;
     QSize m_size;
     std::unique_ptr<QProcess> m_server;
+    QString m_log;
 };

@@ -7,6 +7,7 @@
 // settings are the run's: English, the texts the tests look for, unless the test sets
 // `language` before Start. Program tests derive from ProgramOnXvfb.
 
+#include "ProcessStacks.h"
 #include "ProgramFolder.h"
 #include "UiSite.h"
 #include "VirtualDisplay.h"
@@ -20,6 +21,9 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
 
 class ProgramOnXvfb : public ::testing::Test
 {
@@ -63,6 +67,7 @@ protected:
         client.setWorkingDirectory(workFolder.path());
         client.start(QString::fromStdString(ProgramFolder::ProgramPath(QARVEL_PROGRAM_NAME)), arguments);
         ASSERT_TRUE(client.waitForStarted(10000));
+        startArguments = arguments;
     }
 
     // Runs xdotool on the virtual display; its standard output, trimmed.
@@ -87,13 +92,34 @@ protected:
     {
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < timeoutMs && client.state() == QProcess::Running) {
+        int restarts = 0;
+        while (waited.elapsed() < timeoutMs) {
+            // Waiting on the process, not sleeping: without an event loop this is where
+            // QProcess learns that the client ended.
+            if (client.waitForFinished(0) || client.state() == QProcess::NotRunning) {
+                const QByteArray errors = client.readAllStandardError();
+                // The X server's fault, not the client's: a start that found no display is
+                // repeated.
+                if (restarts < 2 && errors.contains("could not connect to display")) {
+                    ++restarts;
+                    std::fprintf(stderr, "the client could not connect to %s (%s); started again\n",
+                                 qPrintable(xvfb.display), xvfb.ServerReport().c_str());
+                    Start(startArguments);
+                    continue;
+                }
+                ADD_FAILURE() << "the client ended before its login window showed, exit code " << client.exitCode()
+                              << (client.exitStatus() == QProcess::CrashExit ? " (crashed)" : "") << ":\n"
+                              << errors.toStdString() << "\n" << xvfb.ServerReport();
+                return QString();
+            }
             const QString found = XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                            QStringLiteral("--name"), QLatin1Char('^') + LoginTitle()});
             if (!found.isEmpty())
                 return found.split(QLatin1Char('\n')).last();
-            QThread::msleep(200);
+            client.waitForFinished(200);
         }
+        ADD_FAILURE() << "no login window after " << waited.elapsed() / 1000 << " s; the client's threads:\n"
+                      << StacksOf(client.processId()).toStdString() << "\n" << xvfb.ServerReport();
         return QString();
     }
 
@@ -122,4 +148,5 @@ protected:
     CVirtualDisplay xvfb;
     QTemporaryDir workFolder;
     QProcess client;
+    QStringList startArguments;   // of the last Start, for a start that is repeated
 };
