@@ -98,7 +98,7 @@ public:
     {
         if (!m_server)
             return "no X server";
-        QString report = m_server->waitForFinished(0) || m_server->state() == QProcess::NotRunning
+        QString report = m_server->state() == QProcess::NotRunning || m_server->waitForFinished(0)
                              ? QStringLiteral("the X server of %1 ended with exit code %2").arg(display).arg(m_server->exitCode())
                              : QStringLiteral("the X server of %1 runs").arg(display);
         QFile log(m_log);

@@ -183,12 +183,11 @@ TEST(PlayerProgram, StartsWithoutAServerAndShowsItsWindow)
     ASSERT_TRUE(player.waitForStarted(10000));
     bool shown = false;
     for (int i = 0; i < 300 && !shown && player.state() == QProcess::Running; ++i) {
-        QProcess search;
-        search.setProcessEnvironment(env);
-        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                  QStringLiteral("--name"), QStringLiteral("Tovrel")});
-        search.waitForFinished(5000);
-        shown = !search.readAllStandardOutput().trimmed().isEmpty();
+        shown = !display
+                     .Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                           QStringLiteral("Tovrel")},
+                          5000)
+                     .isEmpty();
         if (!shown)
             QThread::msleep(200);
     }

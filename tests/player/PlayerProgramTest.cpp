@@ -60,11 +60,7 @@ public:
 
     QString XdoTool(const QStringList& arguments)
     {
-        QProcess tool;
-        tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        tool.waitForFinished(10000);
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+        return CVirtualDisplay::RunXdo(env.value(QStringLiteral("DISPLAY")), arguments, 10000);
     }
     void Click(const QPoint& point)
     {

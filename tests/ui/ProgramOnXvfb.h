@@ -96,7 +96,7 @@ protected:
         while (waited.elapsed() < timeoutMs) {
             // Waiting on the process, not sleeping: without an event loop this is where
             // QProcess learns that the client ended.
-            if (client.waitForFinished(0) || client.state() == QProcess::NotRunning) {
+            if (client.state() == QProcess::NotRunning || client.waitForFinished(0)) {
                 const QByteArray errors = client.readAllStandardError();
                 // The X server's fault, not the client's: a start that found no display is
                 // repeated.
