@@ -257,20 +257,28 @@ class BookBootPage : public ControlCenterSite
 {
 protected:
     // Selects the robots standing on their cells through a release of the left button.
+    // The simulator's robots keep moving: one may leave its cell between the look at the
+    // positions and the release, and then the cells are marked again from fresh positions.
     std::vector<int> SelectAllRobots(CControlOperateWidget& panel)
     {
-        std::vector<RobotInfo> robots;
-        CElementControl::Instance().GetRobotInfoList(robots, 1);
-        const MapConfigInfo config = CMapInfoMgr::Instance().GetCurMapConfig();
-        std::vector<std::pair<int, int>> cells;
         std::vector<int> ids;
-        for (const RobotInfo& r : robots) {
-            cells.push_back({Base::GetLatestInt(static_cast<float>(r.iXpos) / static_cast<float>(config.unitWidth)),
-                             Base::GetLatestInt(static_cast<float>(r.iYpos) / static_cast<float>(config.unitHeight))});
-            ids.push_back(r.iRobotId);
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            std::vector<RobotInfo> robots;
+            CElementControl::Instance().GetRobotInfoList(robots, 1);
+            const MapConfigInfo config = CMapInfoMgr::Instance().GetCurMapConfig();
+            std::vector<std::pair<int, int>> cells;
+            ids.clear();
+            for (const RobotInfo& r : robots) {
+                cells.push_back(
+                    {Base::GetLatestInt(static_cast<float>(r.iXpos) / static_cast<float>(config.unitWidth)),
+                     Base::GetLatestInt(static_cast<float>(r.iYpos) / static_cast<float>(config.unitHeight))});
+                ids.push_back(r.iRobotId);
+            }
+            mapLib.Mark(cells);
+            emit Qarvel::CMapEventMrg::Instance()->SignalMapEvent(2028, 0, 0);
+            if (ids == panel.SelectedRobots())
+                break;
         }
-        mapLib.Mark(cells);
-        emit Qarvel::CMapEventMrg::Instance()->SignalMapEvent(2028, 0, 0);
         EXPECT_EQ(ids, panel.SelectedRobots());
         return ids;
     }
