@@ -91,8 +91,12 @@ endfunction()
 # in the `threads_tests` target). Suites ending in "Timing" (tables of timed trials, whose
 # deadlines hold for a plain build) get the label `timing`, which sanitizer runs leave
 # out. Every other test gets no label.
+#
+# COST: areas whose tests take minutes give it, so that a parallel run starts them first
+# instead of finishing with them alone (CTest orders by cost; its measured times take over
+# once a run has left them).
 function(qarvel_add_test_area name)
-  cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "COST" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     return()
@@ -133,18 +137,22 @@ function(qarvel_add_test_area name)
   set(test_timeout 900)
   set(threads_filter "*Threads.*:*Threads/*")
   set(timing_filter "*Timing.*:*Timing/*")
+  set(cost 0)
+  if(ARG_COST)
+    set(cost ${ARG_COST})
+  endif()
   gtest_discover_tests(${exe}
     TEST_FILTER "-${threads_filter}:${timing_filter}"
     DISCOVERY_TIMEOUT ${list_timeout} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${test_timeout})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${test_timeout} COST ${cost})
   gtest_discover_tests(${exe}
     TEST_FILTER "${threads_filter}"
     DISCOVERY_TIMEOUT ${list_timeout} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${test_timeout} LABELS threads)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${test_timeout} COST ${cost} LABELS threads)
   gtest_discover_tests(${exe}
     TEST_FILTER "${timing_filter}"
     DISCOVERY_TIMEOUT ${list_timeout} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${test_timeout} LABELS timing)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${test_timeout} COST ${cost} LABELS timing)
 endfunction()
 
 # Files the build puts beside the programs besides its own programs and libraries (settings

@@ -22,8 +22,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -134,6 +137,40 @@ Recording ReadRecordings(const QStringList& files)
     std::sort(out.tickMs.begin(), out.tickMs.end());
     return out;
 }
+
+// The longest time in which this machine ran nothing of ours: a thread that wakes every
+// 100 ms and measures by the wall clock, as the recorder stamps its ticks. A virtual machine
+// that the host holds still (a snapshot) stops every process for as long; a gap that long in
+// a recording is the machine's, not the recorder's.
+class MachineStallWatch
+{
+public:
+    MachineStallWatch()
+        : m_thread([this] {
+              qint64 last = QDateTime::currentMSecsSinceEpoch();
+              while (!m_stop.load()) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+                  const qint64 stall = now - last - 100;
+                  if (stall > m_longestMs.load())
+                      m_longestMs.store(stall);
+                  last = now;
+              }
+          })
+    {
+    }
+    ~MachineStallWatch()
+    {
+        m_stop.store(true);
+        m_thread.join();
+    }
+    qint64 LongestMs() const { return m_longestMs.load(); }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_longestMs{0};
+    std::thread m_thread;
+};
 
 class OperatorRun : public ::testing::Test
 {
@@ -513,6 +550,7 @@ TEST_F(OperatorRun, RobotControlServerOutageShowsRobotsOfflineAndTheyComeBackWit
 {
     ASSERT_NO_FATAL_FAILURE(LogIn("e2e-outage"));
     const int robots = site.RobotCount("G1");
+    const MachineStallWatch machine;
     ASSERT_NO_FATAL_FAILURE(StartRecording());
     const qint64 settled = client->Now() + 3000;
     client->Next([settled](const Shot& s) { return s.atMs >= settled; }, 120000);
@@ -558,7 +596,11 @@ TEST_F(OperatorRun, RobotControlServerOutageShowsRobotsOfflineAndTheyComeBackWit
     ASSERT_FALSE(files.isEmpty()) << "no recording of the grid map in " << m_recordFolder.toStdString();
     const Recording recorded = ReadRecordings(files);
     ASSERT_TRUE(recorded.error.empty()) << recorded.error;
-    EXPECT_LE(recorded.LongestGapMs(), outageMs) << "the recording has a gap longer than the outage";
+    // The recorder may pause while the robots are away; no longer, unless the whole machine
+    // stood still.
+    EXPECT_LE(recorded.LongestGapMs(), outageMs + machine.LongestMs())
+        << "the recording has a gap longer than the outage (the machine stood still at most "
+        << machine.LongestMs() << " ms)";
     // The recording shows the robots offline during the outage and back after it.
     bool sawOffline = false, sawBack = false;
     for (const auto& [seq, count] : recorded.offlinePerSeq) {
