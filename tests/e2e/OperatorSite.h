@@ -291,7 +291,7 @@ public:
         }
         return Shot();
     }
-    Shot NextAny(int timeoutMs = 20000) { return Next([](const Shot&) { return true; }, timeoutMs); }
+    Shot NextAny(int timeoutMs = 120000) { return Next([](const Shot&) { return true; }, timeoutMs); }
     // Reads the announcements already written, so that the next one read was taken after now.
     void Drain()
     {

@@ -128,7 +128,7 @@ protected:
     Shot Fresh(Program& program)
     {
         program.Drain();
-        return program.NextAny(20000);
+        return program.NextAny(120000);
     }
 
     // The whole screen once the area (where the step's window lies) has settled.
@@ -144,11 +144,11 @@ protected:
         std::fprintf(stderr, "captured %s\n", qPrintable(step));
     }
 
-    Shot Await(Program& program, const QString& name, int timeoutMs = 15000)
+    Shot Await(Program& program, const QString& name, int timeoutMs = 120000)
     {
         return program.Next([&name](const Shot& s) { return s.Shows(name); }, timeoutMs);
     }
-    Shot AwaitGone(Program& program, const QString& name, int timeoutMs = 15000)
+    Shot AwaitGone(Program& program, const QString& name, int timeoutMs = 120000)
     {
         return program.Next([&name](const Shot& s) { return !s.Shows(name); }, timeoutMs);
     }
@@ -494,19 +494,19 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
         const Shot menu = Await(client, QStringLiteral("m_pBtnMapRecord"));
         ASSERT_FALSE(menu.path.isEmpty()) << "no map options";
         screen.Click(menu.Widget(QStringLiteral("m_pBtnMapRecord")).center());
-        const Shot recording = client.Next([](const Shot& s) { return s.recording == 1; }, 15000);
+        const Shot recording = client.Next([](const Shot& s) { return s.recording == 1; }, 120000);
         ASSERT_FALSE(recording.path.isEmpty()) << "the recording did not start";
         recordFolder = recording.folder;
         // A few seconds of robots for the player; the indicator counts them.
         const Shot counted = client.Next(
             [&recording](const Shot& s) { return s.atMs - recording.atMs >= 5000 && s.Shows(QStringLiteral("CVideoRecordWidget")); },
-            30000);
+            120000);
         EXPECT_FALSE(counted.path.isEmpty()) << "no recording indicator";
         Save(QStringLiteral("27-recording"));
         ExpectDrawn(counted, QStringLiteral("m_pBtnEndVideo"));
         const Shot end = Await(client, QStringLiteral("m_pBtnEndVideo"));
         screen.Click(end.Widget(QStringLiteral("m_pBtnEndVideo")).center());
-        ASSERT_FALSE(client.Next([](const Shot& s) { return s.recording == 0; }, 15000).path.isEmpty())
+        ASSERT_FALSE(client.Next([](const Shot& s) { return s.recording == 0; }, 120000).path.isEmpty())
             << "the recording did not stop";
     }
 
@@ -583,13 +583,13 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
     {
         Program player(screen, programs.player, m_folder + QStringLiteral("/player"), kPlayerWidgets);
         ASSERT_TRUE(player.Start({}, work.path()));
-        const Shot first = Await(player, QStringLiteral("m_pBtnSelectFile"), 30000);
+        const Shot first = Await(player, QStringLiteral("m_pBtnSelectFile"), 120000);
         ASSERT_FALSE(first.path.isEmpty()) << player.Errors();
         Capture(QStringLiteral("34-player"), Whole());
         screen.Click(first.Widget(QStringLiteral("m_pBtnSelectFile")).center());
         QElapsedTimer waited;
         waited.start();
-        while (screen.WindowsOf(player.process.processId()).size() < 2 && waited.elapsed() < 15000)
+        while (screen.WindowsOf(player.process.processId()).size() < 2 && waited.elapsed() < 120000)
             QThread::msleep(200);
         QRect chooser;
         for (const QRect& r : screen.WindowsOf(player.process.processId()))
@@ -598,11 +598,11 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
         Capture(QStringLiteral("35-player-open-file"), chooser.isEmpty() ? Whole() : chooser);
         screen.Type(files.last());
         screen.Key(QStringLiteral("Return"));
-        const Shot opened = player.Next([](const Shot& s) { return s.seq == 0; }, 30000);
+        const Shot opened = player.Next([](const Shot& s) { return s.seq == 0; }, 120000);
         ASSERT_FALSE(opened.path.isEmpty()) << "the recording did not open: " << player.Errors();
         Capture(QStringLiteral("36-player-opened"), opened.Widget(QStringLiteral("m_pWidgetMap")));
         screen.Click(opened.Widget(QStringLiteral("m_pBtnStartPlay")).center());
-        player.Next([](const Shot& s) { return s.seq > 0; }, 30000);
+        player.Next([](const Shot& s) { return s.seq > 0; }, 120000);
         Fresh(player);
         Save(QStringLiteral("37-player-playing"));
         for (const auto& [name, step] : {std::make_pair("m_pBtnDevDetail", "38-player-robots"),

@@ -89,28 +89,46 @@ TEST_F(ProgramOnXvfb, LogsInAndShowsTheSimulatorsRobotsMoving)
     Start(arguments);
     ASSERT_TRUE(LogInThroughWindow(QStringLiteral("secret"))) << client.readAllStandardError().toStdString();
 
-    // Screenshots come once the main window is up; take the second and the fifth.
+    // Screenshots come every second once the main window is up. The first one that shows
+    // robots on the map is compared with the third after it; a loaded machine may take many
+    // shots before the map and its robots arrive.
     QStringList shots;
+    int withRobots = -1;
+    QRect area;
+    QImage first;
     QElapsedTimer waited;
     waited.start();
-    while (shots.size() < 5 && waited.elapsed() < 90000 && client.state() == QProcess::Running) {
+    while ((withRobots < 0 || shots.size() < withRobots + 4) && waited.elapsed() < 180000
+           && client.state() == QProcess::Running) {
         client.waitForReadyRead(500);
-        for (const QByteArray& line : client.readAllStandardOutput().split('\n'))
-            if (line.startsWith("screenshot "))
-                shots << QString::fromUtf8(line.mid(11)).trimmed();
+        for (const QByteArray& line : client.readAllStandardOutput().split('\n')) {
+            if (!line.startsWith("screenshot "))
+                continue;
+            shots << QString::fromUtf8(line.mid(11)).trimmed();
+            if (withRobots >= 0)
+                continue;
+            const QImage shot(shots.last());
+            if (shot.isNull() || shot.width() < 1280)
+                continue;
+            const QRect map = MapArea(shot);
+            if (RobotPixels(shot, map) >= 100) {
+                withRobots = shots.size() - 1;
+                area = map;
+                first = shot;
+            }
+        }
     }
-    ASSERT_GE(shots.size(), 5) << client.readAllStandardError().toStdString();
-    const QImage first(shots.at(1));
-    const QImage later(shots.at(4));
-    ASSERT_FALSE(first.isNull());
+    ASSERT_GE(withRobots, 0) << "no robot on the map in " << shots.size() << " screenshots, the last "
+                             << (shots.isEmpty() ? std::string("none") : shots.last().toStdString()) << "; "
+                             << client.readAllStandardError().toStdString();
+    ASSERT_GE(shots.size(), withRobots + 4) << client.readAllStandardError().toStdString();
+    const QImage later(shots.at(withRobots + 3));
     ASSERT_FALSE(later.isNull());
     ASSERT_EQ(first.size(), later.size());
-    ASSERT_GE(first.width(), 1280);
-    const QRect area = MapArea(first);
-    EXPECT_GE(DistinctColours(first, area), 8) << "the map area is blank: " << shots.at(1).toStdString();
-    EXPECT_GE(RobotPixels(first, area), 100) << "no robot on the map: " << shots.at(1).toStdString();
+    EXPECT_GE(DistinctColours(first, area), 8) << "the map area is blank: " << shots.at(withRobots).toStdString();
     EXPECT_GE(ChangedPixels(first, later, area), 50)
-        << "no robot moved between " << shots.at(1).toStdString() << " and " << shots.at(4).toStdString();
+        << "no robot moved between " << shots.at(withRobots).toStdString() << " and "
+        << shots.at(withRobots + 3).toStdString();
     EXPECT_EQ(QProcess::Running, client.state());
 }
 

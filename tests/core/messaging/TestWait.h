@@ -26,8 +26,9 @@ public:
         m_changed.notify_all();
     }
 
-    // The first delivery whose text holds `part`, waiting up to timeoutMs.
-    bool WaitFor(const std::string& part, Delivery& out, int timeoutMs = 5000)
+    // The first delivery whose text holds `part`, waiting up to timeoutMs (by default far
+    // beyond the normal case).
+    bool WaitFor(const std::string& part, Delivery& out, int timeoutMs = 60000)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {

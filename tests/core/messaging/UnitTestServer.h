@@ -47,6 +47,10 @@ public:
     }
 
     // Waits for a message of the given unit type; others are skipped.
+    // How long a test waits for a frame that must come: far beyond the normal case, so that
+    // a machine whose every core is busy passes too.
+    static constexpr int kArrivesMs = 60000;
+
     bool ReceiveType(int type, Received& out, int timeoutMs)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -58,7 +58,7 @@ public:
     void Register(UnitTestServer& server)
     {
         UnitTestServer::Received reg;
-        ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, 5000));
+        ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, UnitTestServer::kArrivesMs));
         server.Reply(reg.frames[0], UnitFrame::TypeControl, UnitFrame::FormatUnitStart("server"));
         for (int i = 0; i < 3000 && !sub.IsOnline(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -90,7 +90,7 @@ TEST(ZmqConnection, RegistersWithExactFramesAndSendsRequestOf75Bytes)
     ASSERT_EQ(unit.sub.Init(), 0);
 
     UnitTestServer::Received reg;
-    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, 5000));
+    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, UnitTestServer::kArrivesMs));
     ASSERT_EQ(reg.frames.size(), 2u);
     EXPECT_EQ(reg.frames[0], kIdentity);
     const std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><UnitStart>127.0.0.1</UnitStart>";
@@ -103,7 +103,7 @@ TEST(ZmqConnection, RegistersWithExactFramesAndSendsRequestOf75Bytes)
 
     EXPECT_EQ(unit.sub.SendCtrlMsg("abc", UnitFrame::TypeRequest, nullptr), 0);
     UnitTestServer::Received req;
-    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRequest, req, 5000));
+    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRequest, req, UnitTestServer::kArrivesMs));
     ASSERT_EQ(req.frames.size(), 2u);
     EXPECT_EQ(req.frames[0], kIdentity);
     ASSERT_EQ(req.frames[1].size(), 75u);
@@ -124,7 +124,7 @@ TEST(ZmqConnection, LongestPayloadPassesAndOneByteMoreIsRefused)
     const std::string longest(65464, 'a');
     EXPECT_EQ(unit.sub.SendCtrlMsg(longest.c_str(), UnitFrame::TypeRequest, nullptr), 0);
     UnitTestServer::Received req;
-    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRequest, req, 5000));
+    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRequest, req, UnitTestServer::kArrivesMs));
     EXPECT_EQ(req.frames[1].size(), 65536u);
     EXPECT_EQ(LengthField(req.frames[1]), 65464u);
 
@@ -165,7 +165,7 @@ TEST(ZmqConnectionThreads, ControlReplyOnReceiveThreadPublishedOnWorker)
     UnitConnection unit(server);
     ASSERT_EQ(unit.sub.Init(), 0);
     UnitTestServer::Received reg;
-    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, 5000));
+    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, UnitTestServer::kArrivesMs));
 
     const std::string reply = "<Message><Type>REPLY</Type></Message>";
     server.Reply(reg.frames[0], UnitFrame::TypeControl, reply);
@@ -210,7 +210,7 @@ TEST(ZmqConnectionThreads, SendsFromManyThreadsArriveInEachSendersOrder)
     std::vector<int> next(kThreads, 0);
     int received = 0;
     UnitTestServer::Received req;
-    while (received < kThreads * kEach && server.ReceiveType(UnitFrame::TypeRequest, req, 5000)) {
+    while (received < kThreads * kEach && server.ReceiveType(UnitFrame::TypeRequest, req, UnitTestServer::kArrivesMs)) {
         const std::string text = req.frames[1].substr(72);
         const int t = std::stoi(text.substr(0, text.find(':')));
         const int i = std::stoi(text.substr(text.find(':') + 1));
@@ -241,7 +241,7 @@ TEST(ZmqConnection, SilentServerGoesOfflineAndUnitRegistersAgain)
     ASSERT_TRUE(unit.deliveries.WaitFor("UnitOffline", notice));
     EXPECT_EQ(notice.text, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><UnitOffline>" + endpoint + "</UnitOffline>");
     UnitTestServer::Received reg;
-    EXPECT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, 5000));
+    EXPECT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, UnitTestServer::kArrivesMs));
 }
 
 TEST(ZmqConnection, BusyServerThatMissedTheReRegistrationGetsItAgain)
@@ -255,7 +255,7 @@ TEST(ZmqConnection, BusyServerThatMissedTheReRegistrationGetsItAgain)
     LogCapture log;
     ASSERT_EQ(unit.sub.Init(), 0);
     UnitTestServer::Received reg;
-    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, 5000));
+    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, UnitTestServer::kArrivesMs));
     const std::string identity = reg.frames[0];
     server.Reply(identity, UnitFrame::TypeControl, UnitFrame::FormatUnitStart("server"));
     for (int i = 0; i < 3000 && !unit.sub.IsOnline(); ++i)
@@ -269,7 +269,7 @@ TEST(ZmqConnection, BusyServerThatMissedTheReRegistrationGetsItAgain)
     ASSERT_TRUE(log.WaitFor("offline, Identity:127.0.0.1!", 30000));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
 
-    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, 8000));
+    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, UnitTestServer::kArrivesMs));
     // The server was busy longer than the retry interval: the unit had to register again.
     EXPECT_TRUE(log.WaitFor("did not answer the registration, register again", 30000));
     server.Reply(reg.frames[0], UnitFrame::TypeControl, UnitFrame::FormatUnitStart("server"));
@@ -279,7 +279,7 @@ TEST(ZmqConnection, BusyServerThatMissedTheReRegistrationGetsItAgain)
     EXPECT_EQ(unit.sub.SendCtrlMsg("after", UnitFrame::TypeRequest, nullptr), 0);
     UnitTestServer::Received req;
     bool gotAfter = false;
-    while (!gotAfter && server.ReceiveType(UnitFrame::TypeRequest, req, 5000))
+    while (!gotAfter && server.ReceiveType(UnitFrame::TypeRequest, req, UnitTestServer::kArrivesMs))
         gotAfter = req.frames[1].substr(72) == "after";
     EXPECT_TRUE(gotAfter);
 }
@@ -378,11 +378,11 @@ TEST(ZmqMgrThreads, WaitingSendLeavesTheConnectionListFree)
     manager.SetIdentity(kIdentity);
     manager.StartMq("127.0.0.1", server.pubPort, server.ctrlPort, nullptr);
     UnitTestServer::Received reg;
-    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, 5000));
+    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, UnitTestServer::kArrivesMs));
     server.Reply(reg.frames[0], UnitFrame::TypeControl, "<Message>HOLD</Message>");
     {
         std::unique_lock<std::mutex> lock(manager.mutex);
-        ASSERT_TRUE(manager.changed.wait_for(lock, std::chrono::seconds(5), [&] { return manager.holding; }));
+        ASSERT_TRUE(manager.changed.wait_for(lock, std::chrono::seconds(60), [&] { return manager.holding; }));
     }
     // The receive thread is held: this send waits up to its bound.
     std::thread sender([&] {

@@ -135,7 +135,7 @@ TEST(ZmqMsgHostile, ConnectionSurvivesHostilePublishedAndControlFrames)
     sub.SetCallback([&](const char* text, int length, void* user) { deliveries.Add(text, length, user); });
     ASSERT_EQ(sub.Init(), 0);
     UnitTestServer::Received reg;
-    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, 5000));
+    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, UnitTestServer::kArrivesMs));
 
     server.ReplyRaw(reg.frames[0], Body(2, 5000, 10));
     server.ReplyRaw(reg.frames[0], std::string("\x02", 1));

@@ -45,7 +45,7 @@ TEST_F(ZorSocket, MoveRobotReachesTheControlPortAsARequest)
     }
     ASSERT_EQ(result, 0);
     UnitTestServer::Received request;
-    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRequest, request, 5000));
+    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRequest, request, UnitTestServer::kArrivesMs));
     UnitFrame::DecodedBody body;
     ASSERT_EQ(UnitFrame::DecodeBody(request.frames[1].data(), request.frames[1].size(), body), UnitFrame::DecodeStatus::Ok);
     const std::string doc(reinterpret_cast<const char*>(body.payload), body.payloadLength);
