@@ -58,6 +58,10 @@ CScreenshotTimer::CScreenshotTimer(QWidget* window, const QStringList& arguments
 
 void CScreenshotTimer::TakeOne()
 {
+    // Only the GUI thread sets the flag; the worker clears it when the picture is out.
+    if (m_writing.load())
+        return;
+    m_writing.store(true);
     const QString path =
         QStringLiteral("%1/%2-%3.png").arg(m_folder, m_prefix).arg(++m_count, 3, 10, QLatin1Char('0'));
     QImage picture = Picture();
@@ -85,10 +89,11 @@ void CScreenshotTimer::TakeOne()
         QSaveFile file(path);
         const bool written = file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
         GiveBack(std::move(picture));
-        if (!written)
-            return;
-        std::printf("screenshot %s%s\n", qUtf8Printable(path), qUtf8Printable(extra));
-        std::fflush(stdout);
+        if (written) {
+            std::printf("screenshot %s%s\n", qUtf8Printable(path), qUtf8Printable(extra));
+            std::fflush(stdout);
+        }
+        m_writing.store(false);
     });
 }
 

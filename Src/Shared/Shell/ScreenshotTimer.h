@@ -10,6 +10,9 @@
 // store (a millisecond or two; a grab would paint the whole window again, the map included);
 // encoding and writing the PNG (100 ms and more for a full screen) run on a worker of the
 // timer's own, one picture after another, and the announcement follows the written file.
+// While a picture is still being written, the next turn of the timer takes none: on a busy
+// machine pictures come less often, but each announcement tells what the window shows now
+// rather than falling further and further behind it.
 // Destroying the timer waits for the picture being written.
 
 #include <QImage>
@@ -19,6 +22,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -55,6 +59,7 @@ private:
     // page faults than the copy itself).
     std::mutex m_spareLock;
     QImage m_spare;
+    std::atomic<bool> m_writing{false};   // a picture is queued or being written
     QThreadPool m_writer;   // last: goes first, waiting for the picture it writes
 };
 
