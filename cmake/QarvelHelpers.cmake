@@ -94,9 +94,10 @@ endfunction()
 #
 # COST: areas whose tests take minutes give it, so that a parallel run starts them first
 # instead of finishing with them alone (CTest orders by cost; its measured times take over
-# once a run has left them).
+# once a run has left them). TIMEOUT: seconds after which CTest stops a test of the area
+# (900 unless given).
 function(qarvel_add_test_area name)
-  cmake_parse_arguments(ARG "GUI" "COST" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "COST;TIMEOUT" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     return()
@@ -135,6 +136,9 @@ function(qarvel_add_test_area name)
   # several minutes.
   set(list_timeout 300)
   set(test_timeout 900)
+  if(ARG_TIMEOUT)
+    set(test_timeout ${ARG_TIMEOUT})
+  endif()
   set(threads_filter "*Threads.*:*Threads/*")
   set(timing_filter "*Timing.*:*Timing/*")
   set(cost 0)
