@@ -262,6 +262,68 @@ protected:
         EXPECT_FALSE(AwaitGone(client, shown).path.isEmpty()) << shown.toStdString() << " stayed open";
     }
 
+    // The site's robots shown online in a picture newer than anything the test did so far. A
+    // loaded machine can hold the simulator silent for longer than the client waits for robot
+    // states; the client then shows the robots offline until their states come again.
+    void AwaitSiteLive(Program& client)
+    {
+        const int robots = m_robots;
+        client.Drain();
+        EXPECT_FALSE(client.Next([robots](const Shot& s) { return s.online >= robots * 9 / 10; }, 120000).path.isEmpty())
+            << "the robots did not come back online";
+    }
+
+    // Clicks a button of the robot's card in the robot list and returns the first picture that
+    // shows what it opens. When the robots go offline and come back, the client builds the list
+    // anew: the card folds and the rows move. So each try takes the button from a picture newer
+    // than the last click, and unfolds the card at the row again when it is gone.
+    Shot FromCard(Program& client, const QPoint& row, const QString& button, const QString& opens)
+    {
+        for (int tries = 0; tries < 4; ++tries) {
+            Shot card = Fresh(client);
+            if (!card.Shows(QStringLiteral("UnfoldItem"))) {
+                AwaitSiteLive(client);
+                screen.Click(row);
+                card = Await(client, QStringLiteral("UnfoldItem"), 60000);
+            }
+            const QRect at = card.Widget(button);
+            if (at.isEmpty())
+                continue;
+            screen.Click(at.center());
+            const Shot opened = Await(client, opens, 60000);
+            if (!opened.path.isEmpty())
+                return opened;
+        }
+        return Shot();
+    }
+
+    // Looks a robot up in the map bar until the search result panel shows. A robot the client
+    // shows offline for the moment is not found; the prompt that says so is confirmed and the
+    // search asked again once the robots are back online.
+    Shot SearchRobot(Program& client, const QString& robot)
+    {
+        const QString result = QStringLiteral("m_pSearchResultWidget");
+        const QString prompt = QStringLiteral("CWarnDialog");
+        for (int tries = 0; tries < 4; ++tries) {
+            AwaitSiteLive(client);
+            const Shot bar = Await(client, QStringLiteral("m_pEdtMapSearchInfo"));
+            screen.Click(bar.Widget(QStringLiteral("m_pEdtMapSearchInfo")).center());
+            screen.Key(QStringLiteral("ctrl+a"));
+            screen.Type(robot);
+            screen.Click(bar.Widget(QStringLiteral("m_pBtnMapSearch")).center());
+            const Shot answer =
+                client.Next([&](const Shot& s) { return s.Shows(result) || s.Shows(prompt); }, 120000);
+            if (answer.path.isEmpty() || answer.Shows(result))
+                return answer;
+            const QRect dialog = answer.Widget(prompt);
+            for (const QRect& r : answer.widgets.value(QStringLiteral("m_pBtnConfirm")))
+                if (dialog.contains(r.center()))
+                    screen.Click(r.center());
+            EXPECT_FALSE(AwaitGone(client, prompt).path.isEmpty()) << "the search's prompt stayed open";
+        }
+        return Shot();
+    }
+
     // Opens an operate page of the Control tab with its button, photographs it and goes back.
     void OperatePage(Program& client, const QString& button, const QString& step)
     {
@@ -282,6 +344,7 @@ protected:
     QTemporaryDir work;
     E2e::ProgramFolder programs;
     QString m_folder;
+    int m_robots = 0;   // the grid map's robots
 };
 
 TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
@@ -289,6 +352,7 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
     Program client(screen, programs.client, m_folder + QStringLiteral("/client"), kClientWidgets);
     ASSERT_TRUE(LogIn(client, 2, true)) << "no login window: " << client.Errors();
     const int robots = site.RobotCount("G1");
+    m_robots = robots;
     const Shot shown =
         client.Next([robots](const Shot& s) { return s.map == QLatin1String("G1") && s.online >= robots * 9 / 10; },
                     120000);
@@ -356,25 +420,24 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
         const QRect list =
             Await(client, QStringLiteral("CCommonListWidget")).Widget(QStringLiteral("m_pDeviceListWidget"));
         ASSERT_FALSE(list.isEmpty()) << "no robot list";
-        screen.Click(QPoint(list.left() + 40, list.top() + 140));
+        const QPoint row(list.left() + 40, list.top() + 140);
+        screen.Click(row);
         const Shot card = Await(client, QStringLiteral("UnfoldItem"));
         EXPECT_FALSE(card.path.isEmpty()) << "no card under the clicked robot";
         Capture(QStringLiteral("13-robot-card"), panel);
-        const QRect details = card.Widget(QStringLiteral("m_pBtnMoreDetails"));
-        if (!details.isEmpty()) {
-            screen.Click(details.center());
-            const Shot dialog = Await(client, QStringLiteral("CDeviceDetailsWidget"));
+        if (card.Shows(QStringLiteral("m_pBtnMoreDetails"))) {
+            const Shot dialog = FromCard(client, row, QStringLiteral("m_pBtnMoreDetails"),
+                                         QStringLiteral("CDeviceDetailsWidget"));
             EXPECT_FALSE(dialog.path.isEmpty()) << "no robot details dialog";
             // Its figures follow the robot: the command bar and the head's frame settle.
             Fresh(client);
             Save(QStringLiteral("14-robot-details"));
             CloseDialog(client, QStringLiteral("CDeviceDetailsWidget"));
         }
-        const QRect exclude = Await(client, QStringLiteral("UnfoldItem")).Widget(QStringLiteral("m_pBtnExclude"));
-        if (!exclude.isEmpty()) {
-            screen.Click(exclude.center());
+        if (card.Shows(QStringLiteral("m_pBtnExclude"))) {
             // The exclude dialog: a base dialog whose title bar holds the one close button.
-            const Shot asked = Await(client, QStringLiteral("m_pDialogCloseBtn"));
+            const Shot asked =
+                FromCard(client, row, QStringLiteral("m_pBtnExclude"), QStringLiteral("m_pDialogCloseBtn"));
             EXPECT_FALSE(asked.path.isEmpty()) << "no exclude dialog";
             if (!asked.path.isEmpty()) {
                 const QRect close = asked.Widget(QStringLiteral("m_pDialogCloseBtn"));
@@ -397,10 +460,7 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
 
     // The search result panel: a robot looked up in the map bar.
     {
-        const Shot bar = Await(client, QStringLiteral("m_pEdtMapSearchInfo"));
-        screen.Click(bar.Widget(QStringLiteral("m_pEdtMapSearchInfo")).center());
-        screen.Type(QStringLiteral("12"));
-        screen.Click(bar.Widget(QStringLiteral("m_pBtnMapSearch")).center());
+        EXPECT_FALSE(SearchRobot(client, QStringLiteral("12")).path.isEmpty()) << "no search result";
         PhotographAndClose(client, QStringLiteral("m_pSearchResultWidget"), QStringLiteral("17-search-result"),
                            QStringLiteral("m_pLabelClose"));
     }
