@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <atomic>
 #include <ctime>
@@ -73,7 +74,10 @@ protected:
     void TearDown() override
     {
         CWarnDialog::SetAnswerHook(CWarnDialog::AnswerHook());
-        // The load step starts the camera library; the program stops it when it ends.
+        // What a load started stops before the program's teardown, as the client's exit
+        // does: the server connections' thread would otherwise run on into the static
+        // objects being destroyed. The load step also starts the camera library.
+        Qarvel::CZmqMgr::Instance().StopMq();
         CAMX_Cleanup();
     }
 
@@ -116,6 +120,14 @@ TEST_F(StartupAtSite, LoginAndLoadLetTheMainWindowCome)
     EXPECT_EQ(1u, maps.count("A1"));
     EXPECT_EQ(1u, maps.count("B2"));
     EXPECT_LT(timer.elapsed(), 60000);
+
+    // Ending the loader thread stops the maintenance refresh that ticked on it: a timer left
+    // running on an ended thread cannot be stopped by the program's teardown.
+    startup.StopLoader();
+    const auto* refresh = QarvelGUIToolKit::CUiSingleton<Qarvel::CMaintainControl>::Instance().findChild<QTimer*>(
+        QStringLiteral("MaintainRefreshTimer"));
+    ASSERT_NE(nullptr, refresh);
+    EXPECT_FALSE(refresh->isActive());
 }
 
 TEST_F(StartupAtSite, CancelledPlatformChoiceOrRefusedLoginEndsTheStart)

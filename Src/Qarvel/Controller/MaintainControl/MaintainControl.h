@@ -74,6 +74,10 @@ public:
     // again keeps the one connection (and answers false).
     bool AttachSignalRelay(QObject* relay);
 
+    // Stops the periodic refresh; called on the controller's own thread, which the timer
+    // belongs to (the loader ends it so before that thread ends).
+    void StopRefresh() { m_refreshTimer.stop(); }
+
 signals:
     void SignalFindAgvInRepairing(QString qsMapCode);
     void SignalFindRemoveAgv(QString qsMapCode);

@@ -13,6 +13,8 @@
 #include "base/Log.h"
 #include "camera/camx.h"
 
+#include <QThread>
+
 namespace Qarvel {
 
 Worker::Worker(LoadSteps steps) : QObject(nullptr), m_steps(std::move(steps))
@@ -37,6 +39,11 @@ int Worker::LoadBaseData()
     auto& maintenance = QarvelGUIToolKit::CUiSingleton<CMaintainControl>::Instance();
     maintenance.AttachSignalRelay(QarvelGUIToolKit::CObjectSingleton<CSignalControlMrg>::Instance());
     maintenance.RefreshMaintainInfo();
+    // Its refresh timer ticks on this thread and stops when the thread ends, here: a timer
+    // can only be stopped on its own thread. The controller stays until the program's
+    // teardown, for the requests still under way on the call threads.
+    QObject::connect(QThread::currentThread(), &QThread::finished, &maintenance,
+                     [&maintenance] { maintenance.StopRefresh(); }, Qt::DirectConnection);
     QarvelGUIToolKit::CUiSingleton<CDisplayBoardControl>::Instance().Init();
     return result;
 }
