@@ -5,6 +5,7 @@
 #include "UiSite.h"
 
 #include "Application/DirectLogin.h"
+#include "Application/ServiceThreads.h"
 #include "Application/Startup.h"
 
 #include "ElementManage/MapInfoMgr.h"
@@ -17,8 +18,8 @@
 #include "WaitUntil.h"
 
 #include "toolkit/Dialog/WarnDialog.h"
+#include "webservice/WebServer.h"
 
-#include "camera/camx.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -74,11 +75,11 @@ protected:
     void TearDown() override
     {
         CWarnDialog::SetAnswerHook(CWarnDialog::AnswerHook());
-        // What a load started stops before the program's teardown, as the client's exit
-        // does: the server connections' thread would otherwise run on into the static
-        // objects being destroyed. The load step also starts the camera library.
-        Qarvel::CZmqMgr::Instance().StopMq();
-        CAMX_Cleanup();
+        // What a login and a load started stops before the program's teardown, as at the
+        // client's exit: their threads would otherwise run on into the static objects being
+        // destroyed.
+        WS_Fini();
+        Qarvel::StopServiceThreads();
     }
 
     int LogIn(const QString& password)

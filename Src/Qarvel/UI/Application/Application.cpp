@@ -10,16 +10,14 @@
 #include "Shell/ScreenSize.h"
 #include "Shell/SkinLoader.h"
 #include "Application/InitGuiObject.h"
+#include "Application/ServiceThreads.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/Title/MapTitle/MapTitleWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
 
 #include "BasicParamManage/XmlParamOperate.h"
 #include "LoginManage/LoginManage.h"
-#include "NetworkAccessManager/NetworkAccessManager.h"
 #include "mq/RabbitMqMgr.h"
-#include "mq/ZmqMgr.h"
-#include "web/WebServerCall.h"
 
 #include "base/CodePage.h"
 #include "base/DumpUtil.h"
@@ -27,7 +25,6 @@
 #include "base/Log.h"
 #include "base/MessageLoop.h"
 #include "base/Singleton.h"
-#include "camera/camx.h"
 #include "toolkit/Core/File.h"
 #include "toolkit/Core/PathUtil.h"
 #include "toolkit/Core/TextCodec.h"
@@ -43,7 +40,6 @@
 #include <QStyleFactory>
 #include <QTextCodec>
 #include <QThread>
-#include <QThreadPool>
 #include <QTranslator>
 #include <QVariant>
 
@@ -223,15 +219,7 @@ void CApplication::StopThreads()
     m_pLoginWindow.reset();   // ends the login thread
     if (m_pStartup)
         m_pStartup->StopLoader();
-    CZmqMgr::Instance().StopMq();
-    CRabbitmqMgr::Instance().StopMq();
-    if (QarvelGUIToolKit::CWaitWatcher* watcher = QarvelGUIToolKit::CWaitWatcher::Instance())
-        watcher->WaitForPendingWork();
-    QThreadPool::globalInstance()->waitForDone();
-    CWebServerCall::DeleteInstance();
-    CNetworkAccessManager::DestroyInstance();   // ends the file transfer thread
-    Base::CSingleton<Base::CMessageLoopForNotify>::Instance().Stop();
-    CAMX_Cleanup();
+    StopServiceThreads();
 }
 
 void CApplication::OnAboutToQuit()
