@@ -42,13 +42,14 @@ inline QByteArray Read(const QString& path)
 }
 
 // The updater takes a machine-wide single-instance lock, so the tests that run it (also from
-// other test processes started side by side) take turns.
+// other test processes started side by side) take turns. The programs a test starts do not
+// inherit the turn: a client the updater restarted and nobody ended would hold it forever.
 class UpdaterTurn
 {
 public:
     UpdaterTurn()
     {
-        m_fd = ::open(qPrintable(QDir::tempPath() + QStringLiteral("/qarvel-updater-tests.lock")), O_CREAT | O_RDWR, 0666);
+        m_fd = ::open(qPrintable(QDir::tempPath() + QStringLiteral("/qarvel-updater-tests.lock")), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
         if (m_fd >= 0)
             ::flock(m_fd, LOCK_EX);
     }
