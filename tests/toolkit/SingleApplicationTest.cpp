@@ -14,6 +14,10 @@ void Prepare(QProcess& process, const QTemporaryDir& runtime)
     process.setProcessEnvironment(environment);
 }
 
+// Each step waits far beyond its normal time: a machine busy with other builds was seen to
+// need more than ten seconds for a start under the sanitizers.
+constexpr int kStepMs = 120000;
+
 QString HelperPath()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/tst_toolkit_single_instance");
@@ -28,20 +32,20 @@ TEST(SingleApplication, SecondStartFindsTheFirstAndEndsWithItsMessage)
     QProcess first;
     Prepare(first, runtime);
     first.start(HelperPath(), QStringList());
-    ASSERT_TRUE(first.waitForStarted(5000));
-    ASSERT_TRUE(first.waitForReadyRead(10000));
+    ASSERT_TRUE(first.waitForStarted(kStepMs));
+    ASSERT_TRUE(first.waitForReadyRead(kStepMs));
     ASSERT_EQ(first.readLine().trimmed(), QByteArray("serving"));
 
     QProcess second;
     Prepare(second, runtime);
     second.start(HelperPath(), QStringList());
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(kStepMs));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 3);
     EXPECT_EQ(second.readAllStandardError(), QByteArray("tst_toolkit_single_instance already running.\n"));
 
     // The first one raises its window and, in this helper, ends on it.
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(kStepMs));
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_TRUE(first.readAllStandardOutput().contains("activated"));
 
@@ -49,8 +53,8 @@ TEST(SingleApplication, SecondStartFindsTheFirstAndEndsWithItsMessage)
     QProcess third;
     Prepare(third, runtime);
     third.start(HelperPath(), QStringList());
-    ASSERT_TRUE(third.waitForReadyRead(10000));
+    ASSERT_TRUE(third.waitForReadyRead(kStepMs));
     EXPECT_EQ(third.readLine().trimmed(), QByteArray("serving"));
     third.terminate();
-    third.waitForFinished(5000);
+    third.waitForFinished(kStepMs);
 }
