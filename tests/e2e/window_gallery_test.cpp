@@ -522,7 +522,10 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
             const Shot lock = Await(client, QStringLiteral("CLockWindow"));
             EXPECT_FALSE(lock.path.isEmpty()) << "no screen lock";
             if (!lock.path.isEmpty()) {
-                Capture(QStringLiteral("24-screen-lock"), lock.Widget(QStringLiteral("CLockWindow")));
+                // The password field's caret blinks: the window never stays the same between
+                // two slow looks, so the picture waits for one of the client's own instead.
+                Fresh(client);
+                Save(QStringLiteral("24-screen-lock"));
                 ExpectDrawn(lock, QStringLiteral("m_pBtnUnLock"));
                 screen.Click(lock.Widget(QStringLiteral("m_pLineEditPassword")).center());
                 screen.Type(QString::fromLatin1(kPassword));
