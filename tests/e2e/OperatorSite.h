@@ -156,21 +156,27 @@ public:
     {
         Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text}, 60000);
     }
-    // The visible windows of a process with their places on the screen.
+    // The visible windows of a process: their X ids, and their places on the screen.
+    QStringList WindowIdsOf(qint64 pid) const
+    {
+        return Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                    QString::number(pid)})
+            .split('\n', Qt::SkipEmptyParts);
+    }
+    QRect Geometry(const QString& window) const
+    {
+        QMap<QString, int> values;
+        for (const QString& line :
+             Xdo({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split('\n', Qt::SkipEmptyParts))
+            values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+        return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                     values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+    }
     QList<QRect> WindowsOf(qint64 pid) const
     {
         QList<QRect> rects;
-        const QStringList windows = Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                         QString::number(pid)})
-                                        .split('\n', Qt::SkipEmptyParts);
-        for (const QString& window : windows) {
-            QMap<QString, int> values;
-            for (const QString& line : Xdo({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
-                                           .split('\n', Qt::SkipEmptyParts))
-                values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
-            rects << QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-                           values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
-        }
+        for (const QString& window : WindowIdsOf(pid))
+            rects << Geometry(window);
         return rects;
     }
 
@@ -322,6 +328,81 @@ private:
     QElapsedTimer m_clock;
     QByteArray m_errors;
 };
+
+// Opens a program's file dialog with its button and chooses `path` in it as an operator does:
+// the path typed into the dialog's name field, then Return. A busy X server may lose a
+// keystroke; the dialog then answers with its "File not found" box, which is closed, and the
+// path is typed again. `shown` sees the dialog's place once it is up. Whether the dialog took
+// the path (it closed).
+inline bool ChooseFile(const Screen& screen, Program& program, const QPoint& button, const QString& path,
+                       const std::function<void(const QRect&)>& shown = {})
+{
+    const qint64 pid = program.process.processId();
+    const QStringList before = screen.WindowIdsOf(pid);
+    const auto opened = [&] {
+        QStringList windows = screen.WindowIdsOf(pid);
+        for (const QString& window : before)
+            windows.removeAll(window);
+        return windows;
+    };
+    const auto await = [](const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 120000)
+            QThread::msleep(200);
+        return done();
+    };
+    screen.Click(button);
+    QStringList windows;
+    if (!await([&] { return !(windows = opened()).isEmpty(); }))
+        return false;
+    const QString dialog = windows.first();
+    QThread::msleep(500);   // lets the dialog draw itself before the picture
+    if (shown)
+        shown(screen.Geometry(dialog));
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        // Without a window manager nobody gives the keyboard back to the dialog when a box
+        // over it closes; the name field is its "File name" label's shortcut.
+        screen.Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+        screen.Key(QStringLiteral("alt+n"));
+        screen.Key(QStringLiteral("ctrl+a"));   // the name field may hold an earlier try
+        screen.Type(path);
+        screen.Key(QStringLiteral("Return"));
+        // Either the dialog goes, or a window stays over it: the box, or the name field's
+        // completion list when the Return was lost. Return answers both.
+        await([&] {
+            windows = opened();
+            return !windows.contains(dialog) || windows.size() > 1;
+        });
+        for (int press = 0; press < 4 && windows.contains(dialog) && windows.size() > 1; ++press) {
+            screen.Key(QStringLiteral("Return"));
+            await([&] { return (windows = opened()).size() <= 1; });
+        }
+        if (!windows.contains(dialog))
+            return true;
+    }
+    return false;
+}
+
+// Clicks a program's named button until a picture shows what the click brings. A click that
+// comes while a list's popup is still open only closes the popup, so the button is clicked
+// again when a picture taken a minute later still shows it. The picture, or an empty one.
+inline Shot ClickUntil(const Screen& screen, Program& program, const QString& button,
+                       const std::function<bool(const Shot&)>& done)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        program.Drain();
+        const Shot now = program.NextAny();
+        if (done(now))
+            return now;
+        if (now.Shows(button))
+            screen.Click(now.Widget(button).center());
+        const Shot reached = program.Next(done, 60000);
+        if (!reached.path.isEmpty())
+            return reached;
+    }
+    return Shot();
+}
 
 // The programs run from the test's program folder (ProgramFolder.h), as from an
 // installation, so that their settings, logs and recordings are this run's; the settings

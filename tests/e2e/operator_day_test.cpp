@@ -499,19 +499,14 @@ TEST_F(OperatorRun, LogsInWatchesSwitchesMapsConfirmsAnAlarmRecordsAndPlaysTheRe
         ASSERT_TRUE(player.Start({}, work.path()));
         const Shot first = player.Next([](const Shot& s) { return s.Shows(QStringLiteral("m_pBtnSelectFile")); }, 120000);
         ASSERT_FALSE(first.path.isEmpty()) << player.Errors();
-        screen.Click(Centre(first.Widget(QStringLiteral("m_pBtnSelectFile"))));
-        QElapsedTimer waited;
-        waited.start();
-        while (screen.WindowsOf(player.process.processId()).size() < 2 && waited.elapsed() < 120000)
-            QThread::msleep(200);
-        ASSERT_GE(screen.WindowsOf(player.process.processId()).size(), 2) << "no file dialog";
-        QThread::msleep(500);
-        Capture(QStringLiteral("10-player-open-file"));
-        screen.Type(files.first());
-        screen.Key(QStringLiteral("Return"));
-        waited.restart();
-        while (screen.WindowsOf(player.process.processId()).size() > 1 && waited.elapsed() < 120000)
-            QThread::msleep(200);
+        bool dialog = false;
+        const bool chosen = ChooseFile(screen, player, Centre(first.Widget(QStringLiteral("m_pBtnSelectFile"))),
+                                       files.first(), [this, &dialog](const QRect&) {
+                                           dialog = true;
+                                           Capture(QStringLiteral("10-player-open-file"));
+                                       });
+        ASSERT_TRUE(dialog) << "no file dialog";
+        ASSERT_TRUE(chosen) << "the file dialog did not take " << files.first().toStdString();
         const Shot opened = player.Next([](const Shot& s) { return s.seq == 0; }, 120000);
         ASSERT_FALSE(opened.path.isEmpty()) << "the recording did not open: " << player.Errors();
         Capture(QStringLiteral("11-player-opened"));
@@ -522,9 +517,8 @@ TEST_F(OperatorRun, LogsInWatchesSwitchesMapsConfirmsAnAlarmRecordsAndPlaysTheRe
         screen.Key(QStringLiteral("Up"));
         screen.Key(QStringLiteral("Up"));
         screen.Key(QStringLiteral("Return"));
-        QThread::msleep(300);
-        screen.Click(Centre(player.NextAny().Widget(QStringLiteral("m_pBtnStartPlay"))));
-        const Shot a = player.Next([](const Shot& s) { return s.seq > 0; }, 120000);
+        const Shot a =
+            ClickUntil(screen, player, QStringLiteral("m_pBtnStartPlay"), [](const Shot& s) { return s.seq > 0; });
         ASSERT_FALSE(a.path.isEmpty()) << "the replay did not start";
         // The replay runs on from there: a later tick, or its end (the player goes back to
         // tick 0), which a loaded machine may reach before it announces another picture. How

@@ -649,23 +649,14 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
         const Shot first = Await(player, QStringLiteral("m_pBtnSelectFile"), 120000);
         ASSERT_FALSE(first.path.isEmpty()) << player.Errors();
         Capture(QStringLiteral("34-player"), Whole());
-        screen.Click(first.Widget(QStringLiteral("m_pBtnSelectFile")).center());
-        QElapsedTimer waited;
-        waited.start();
-        while (screen.WindowsOf(player.process.processId()).size() < 2 && waited.elapsed() < 120000)
-            QThread::msleep(200);
-        QRect chooser;
-        for (const QRect& r : screen.WindowsOf(player.process.processId()))
-            if (r.width() < GetParam().width() * 3 / 4)
-                chooser = r;
-        Capture(QStringLiteral("35-player-open-file"), chooser.isEmpty() ? Whole() : chooser);
-        screen.Type(files.last());
-        screen.Key(QStringLiteral("Return"));
+        const bool chosen =
+            ChooseFile(screen, player, first.Widget(QStringLiteral("m_pBtnSelectFile")).center(), files.last(),
+                       [this](const QRect& chooser) { Capture(QStringLiteral("35-player-open-file"), chooser); });
+        ASSERT_TRUE(chosen) << "the file dialog did not take " << files.last().toStdString();
         const Shot opened = player.Next([](const Shot& s) { return s.seq == 0; }, 120000);
         ASSERT_FALSE(opened.path.isEmpty()) << "the recording did not open: " << player.Errors();
         Capture(QStringLiteral("36-player-opened"), opened.Widget(QStringLiteral("m_pWidgetMap")));
-        screen.Click(opened.Widget(QStringLiteral("m_pBtnStartPlay")).center());
-        player.Next([](const Shot& s) { return s.seq > 0; }, 120000);
+        ClickUntil(screen, player, QStringLiteral("m_pBtnStartPlay"), [](const Shot& s) { return s.seq > 0; });
         Fresh(player);
         Save(QStringLiteral("37-player-playing"));
         for (const auto& [name, step] : {std::make_pair("m_pBtnDevDetail", "38-player-robots"),
