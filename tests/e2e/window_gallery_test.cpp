@@ -273,6 +273,20 @@ protected:
             << "the robots did not come back online";
     }
 
+    // Unfolds the robot's card at the row of the robot list. A click that comes while the client
+    // builds the list anew lands on no row, so the row is clicked again once the robots are back.
+    Shot UnfoldCard(Program& client, const QPoint& row)
+    {
+        for (int tries = 0; tries < 4; ++tries) {
+            AwaitSiteLive(client);
+            screen.Click(row);
+            const Shot card = Await(client, QStringLiteral("UnfoldItem"), 60000);
+            if (!card.path.isEmpty())
+                return card;
+        }
+        return Shot();
+    }
+
     // Clicks a button of the robot's card in the robot list and returns the first picture that
     // shows what it opens. When the robots go offline and come back, the client builds the list
     // anew: the card folds and the rows move. So each try takes the button from a picture newer
@@ -281,11 +295,8 @@ protected:
     {
         for (int tries = 0; tries < 4; ++tries) {
             Shot card = Fresh(client);
-            if (!card.Shows(QStringLiteral("UnfoldItem"))) {
-                AwaitSiteLive(client);
-                screen.Click(row);
-                card = Await(client, QStringLiteral("UnfoldItem"), 60000);
-            }
+            if (!card.Shows(QStringLiteral("UnfoldItem")))
+                card = UnfoldCard(client, row);
             const QRect at = card.Widget(button);
             if (at.isEmpty())
                 continue;
@@ -421,8 +432,7 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
             Await(client, QStringLiteral("CCommonListWidget")).Widget(QStringLiteral("m_pDeviceListWidget"));
         ASSERT_FALSE(list.isEmpty()) << "no robot list";
         const QPoint row(list.left() + 40, list.top() + 140);
-        screen.Click(row);
-        const Shot card = Await(client, QStringLiteral("UnfoldItem"));
+        const Shot card = UnfoldCard(client, row);
         EXPECT_FALSE(card.path.isEmpty()) << "no card under the clicked robot";
         Capture(QStringLiteral("13-robot-card"), panel);
         if (card.Shows(QStringLiteral("m_pBtnMoreDetails"))) {
@@ -537,9 +547,8 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
 
     // The map bar: map options and the map list.
     {
-        const Shot shot = Await(client, QStringLiteral("m_pBtnMapOption"));
-        screen.Click(shot.Widget(QStringLiteral("m_pBtnMapOption")).center());
-        const Shot options = Await(client, QStringLiteral("CMapOptionWidget"));
+        const Shot options = ClickUntil(screen, client, QStringLiteral("m_pBtnMapOption"),
+                                        [](const Shot& s) { return s.Shows(QStringLiteral("CMapOptionWidget")); });
         EXPECT_FALSE(options.path.isEmpty()) << "no map options";
         Capture(QStringLiteral("25-map-options"), options.Widget(QStringLiteral("CMapOptionWidget")));
         ClickAway(client, QStringLiteral("CMapOptionWidget"));
@@ -553,8 +562,10 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
     // A short recording for the player.
     QString recordFolder;
     {
-        screen.Click(Await(client, QStringLiteral("m_pBtnMapOption")).Widget(QStringLiteral("m_pBtnMapOption")).center());
-        const Shot menu = Await(client, QStringLiteral("m_pBtnMapRecord"));
+        // The map list's popup may still be open when its Escape was lost: then the first click
+        // only closes it.
+        const Shot menu = ClickUntil(screen, client, QStringLiteral("m_pBtnMapOption"),
+                                     [](const Shot& s) { return s.Shows(QStringLiteral("m_pBtnMapRecord")); });
         ASSERT_FALSE(menu.path.isEmpty()) << "no map options";
         screen.Click(menu.Widget(QStringLiteral("m_pBtnMapRecord")).center());
         const Shot recording = client.Next([](const Shot& s) { return s.recording == 1; }, 120000);
