@@ -4,7 +4,9 @@
 // message library (ZOR_NET_*): seconds from the server being ready again until it holds
 // the unit's one registration and a message from it reached the unit, median and slowest,
 // against the goal of 7 s. Beside them the baseline: a unit started fresh against a ready
-// server, the same registration and message.
+// server, the same registration and message. Last, per face, the registration a server
+// frozen for 7 s ignored: seconds from the server running again until the unit's new
+// registration reached it, against the unit's 2 s rule (goal 2.4 s).
 //
 // The restart tests (ZmqRestartTiming, ZorNetRestartTiming) judge the outcome only.
 //
@@ -51,10 +53,10 @@ Figures Summarise(const std::vector<Result>& results)
     return f;
 }
 
-void Print(const char* face, const char* what, const Figures& f)
+void Print(const char* face, const char* what, const Figures& f, double goalSeconds = kGoalAfterReadySeconds)
 {
     std::printf("%-8s %-38s %2d/%d  median %5.2f s  slowest %5.2f s%s\n", face, what, f.passed, kUnits, f.median,
-                f.slowest, f.passed == kUnits && f.slowest <= kGoalAfterReadySeconds ? "" : "  (misses the goal)");
+                f.slowest, f.passed == kUnits && f.slowest <= goalSeconds ? "" : "  (misses the goal)");
     std::fflush(stdout);
 }
 
@@ -68,7 +70,9 @@ bool Face(const char* face, int portFirst, int portLast, const std::function<std
         Print(face, KindName(kind), f);
         ok = ok && f.passed == kUnits;
     }
-    return ok;
+    const Figures resent = Summarise(RunIgnoredRegistrations(kUnits, portFirst, portLast, make));
+    Print(face, "registration a frozen server ignored", resent, kGoalResendSeconds);
+    return ok && resent.passed == kUnits;
 }
 
 } // namespace

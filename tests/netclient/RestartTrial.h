@@ -626,42 +626,49 @@ inline double ResendAfterIgnoredRegistration(int index, int portFirst, int portL
     return seconds;
 }
 
-// Runs `count` of those side by side; passes when every new registration reached the
-// server within `boundSeconds`.
-inline bool RunIgnoredRegistrationTable(const char* face, int count, double boundSeconds, int portFirst,
-                                        int portLast, const std::function<std::unique_ptr<Unit>()>& make,
-                                        std::string& report)
+// How soon after the server runs again the ignored registration goes out anew is
+// bench_restart's figure: the unit's 2 s rule, and a little for the way.
+constexpr double kGoalResendSeconds = 2.4;
+
+// Runs `count` of those side by side: the seconds of each, or a failed result.
+inline std::vector<Result> RunIgnoredRegistrations(int count, int portFirst, int portLast,
+                                                   const std::function<std::unique_ptr<Unit>()>& make)
 {
-    std::vector<double> seconds(static_cast<std::size_t>(count), -1);
-    std::vector<std::string> failures(static_cast<std::size_t>(count));
+    std::vector<Result> results(static_cast<std::size_t>(count));
     std::vector<std::thread> trials;
     for (int i = 0; i < count; ++i)
         trials.emplace_back([&, i] {
-            const auto at = static_cast<std::size_t>(i);
-            seconds[at] = ResendAfterIgnoredRegistration(i, portFirst, portLast, make, failures[at]);
+            Result& r = results[static_cast<std::size_t>(i)];
+            r.secondsAfterReady = ResendAfterIgnoredRegistration(i, portFirst, portLast, make, r.failure);
+            r.ok = r.secondsAfterReady >= 0;
         });
     for (auto& trial : trials)
         trial.join();
+    return results;
+}
+
+// Passes when every unit registered again and a message reached it within the minute.
+inline bool RunIgnoredRegistrationTable(const char* face, int count, int portFirst, int portLast,
+                                        const std::function<std::unique_ptr<Unit>()>& make, std::string& report)
+{
+    const std::vector<Result> results = RunIgnoredRegistrations(count, portFirst, portLast, make);
     int passed = 0;
     int ignored = 0;
     double fastest = 1e9;
     double slowest = 0;
     std::ostringstream problems;
-    for (std::size_t i = 0; i < seconds.size(); ++i) {
-        if (seconds[i] < 0) {
-            problems << "\n  trial " << i << ": " << failures[i];
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (!results[i].ok) {
+            problems << "\n  trial " << i << ": " << results[i].failure;
             continue;
         }
+        ++passed;
         // A rebuilt connection the server took at once needs no second registration.
-        if (seconds[i] > 0.5) {
+        if (results[i].secondsAfterReady > 0.5) {
             ++ignored;
-            fastest = std::min(fastest, seconds[i]);
+            fastest = std::min(fastest, results[i].secondsAfterReady);
         }
-        slowest = std::max(slowest, seconds[i]);
-        if (seconds[i] <= boundSeconds)
-            ++passed;
-        else
-            problems << "\n  trial " << i << ": registered again " << seconds[i] << " s after the server ran again";
+        slowest = std::max(slowest, results[i].secondsAfterReady);
     }
     char line[256];
     std::snprintf(line, sizeof line,
