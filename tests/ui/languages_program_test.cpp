@@ -118,11 +118,18 @@ TEST_P(ProgramInEachLanguage, ShowsItsTitlesAndEachSideTab)
 
     Shot shot = NextShot(90000);
     ASSERT_FALSE(shot.path.isEmpty()) << "the main window never showed: " << client.readAllStandardError().toStdString();
+    // The window may be drawn before the server has its title; it is looked for until then.
     const QString title = QString::fromUtf8(GetParam().clientTitle);
-    EXPECT_FALSE(XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                          QLatin1Char('^') + title})
-                     .isEmpty())
-        << "no window titled " << title.toStdString();
+    QString titled;
+    QElapsedTimer waited;
+    waited.start();
+    while (titled.isEmpty() && waited.elapsed() < 120000) {
+        titled = XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          QLatin1Char('^') + title});
+        if (titled.isEmpty())
+            QThread::msleep(200);
+    }
+    EXPECT_FALSE(titled.isEmpty()) << "no window titled " << title.toStdString();
 
     // Let the robots arrive on the map before the first picture is kept.
     for (int i = 0; i < 3; ++i)
