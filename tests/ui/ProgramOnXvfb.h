@@ -86,6 +86,14 @@ protected:
         }
     }
 
+    // The X window shown with a title that begins with `title`; empty when there is none.
+    QString WindowTitled(const QString& title)
+    {
+        const QString found = XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--name"), QLatin1Char('^') + title});
+        return found.isEmpty() ? QString() : found.split(QLatin1Char('\n')).last();
+    }
+
     // The X window of the login window, once it is shown; empty when it never came. Under
     // the sanitizers with every core busy a start-up can take over a minute.
     QString WaitForLoginWindow(int timeoutMs = 180000)
@@ -112,10 +120,9 @@ protected:
                               << errors.toStdString() << "\n" << xvfb.ServerReport();
                 return QString();
             }
-            const QString found = XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--name"), QLatin1Char('^') + LoginTitle()});
+            const QString found = WindowTitled(LoginTitle());
             if (!found.isEmpty())
-                return found.split(QLatin1Char('\n')).last();
+                return found;
             client.waitForFinished(200);
         }
         ADD_FAILURE() << "no login window after " << waited.elapsed() / 1000 << " s; the client's threads:\n"

@@ -124,8 +124,7 @@ TEST_P(ProgramInEachLanguage, ShowsItsTitlesAndEachSideTab)
     QElapsedTimer waited;
     waited.start();
     while (titled.isEmpty() && waited.elapsed() < 120000) {
-        titled = XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                          QLatin1Char('^') + title});
+        titled = WindowTitled(title);
         if (titled.isEmpty())
             QThread::msleep(200);
     }
