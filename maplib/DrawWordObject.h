@@ -32,6 +32,10 @@ public:
     bool HitTest(const QPoint& point);
     void SetSelected(bool selected) { m_bSelected = selected; }
     bool IsSelected() const { return m_bSelected; }
+    // Set by an edit of the text or its font: the next paint fits the box to the laid-out text
+    // once. A text only shown keeps the box it was given, at every zoom.
+    void SetFitBox(bool fit) { m_bFitBox = fit; }
+    bool FitBox() const { return m_bFitBox; }
 
 private:
     CDrawD2D* m_pDraw = nullptr;
@@ -44,4 +48,5 @@ private:
     QPoint m_ptEnd;
     float m_rcDrawn[4] = {0, 0, 0, 0};
     bool m_bSelected = false;
+    bool m_bFitBox = false;
 };

@@ -301,6 +301,7 @@ void CEMapCtrl30::OnTextToolPress(const QPoint& p)
                 word->SetIndex(id);
                 if (scale > 0.0001f)
                     word->SetFontSize(0.8f * qMin(tracked.Width(), tracked.Height()) / scale);
+                word->SetFitBox(true);
                 m_texts.Set(id, std::move(word));
             }
             m_textTool.SetText(std::string());

@@ -123,6 +123,9 @@ int CEMapCtrl30::SetBackObjectAttr(const EMapBackObjAttr& attr)
     m_selection.EditBackAttr() = attr;
     if (attr.nKind == 0) {
         if (CDrawWordObject* text = m_texts.Find(attr.nIndex)) {
+            // A colour alone leaves the layout, and so the box, as it is.
+            if (text->GetFontName() != attr.strFontName || text->GetFontSize() != attr.fFontSize)
+                text->SetFitBox(true);
             text->SetFontName(attr.strFontName);
             text->SetColor(attr.nRed / 255.0f, attr.nGreen / 255.0f, attr.nBlue / 255.0f, 1.0f);
             text->SetFontSize(attr.fFontSize);

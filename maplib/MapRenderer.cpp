@@ -334,10 +334,13 @@ void CMapRenderer::DrawTextObjects()
         const auto level = [](float v) { return static_cast<int>(qBound(0.0f, v, 1.0f) * 255.0f + 0.5f); };
         m_pDraw->SetColor(level(r), level(g), level(b), qBound(0.0f, a, 1.0f));
         m_pDraw->DrawTextLayout(s1);
+        if (!word->FitBox())
+            continue;
+        word->SetFitBox(false);
         const CTextMetrics metrics = m_pDraw->GetTextMetrics();
         const float limit = qMax(10.0f, scale * word->GetFontSize());
         if (std::fabs(metrics.top) > limit) {
-            // The box follows its text.
+            // The box follows its edited text.
             s1.ry() += metrics.top;
             s2.ry() = s1.y() + metrics.height;
             const QPoint mm1
@@ -345,6 +348,7 @@ void CMapRenderer::DrawTextObjects()
             const QPoint mm2
                 = m_model.grid.ScreenToMm(m_model.view.MapRect(), static_cast<int>(s2.x()), static_cast<int>(s2.y()));
             word->SetCorners(mm1.x(), mm1.y(), mm2.x(), mm2.y());
+            m_model.texts.NoteChanged();
         }
     }
 }

@@ -25,6 +25,8 @@ public:
     // Removes the first selected text; false when none is selected.
     bool RemoveSelected();
     void Clear();
+    // For a text changed in place (its box fitted while painting): the next tick shows it.
+    void NoteChanged() const { m_changed(); }
 
 private:
     std::map<int, std::unique_ptr<CDrawWordObject>> m_texts;
