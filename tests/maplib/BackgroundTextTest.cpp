@@ -91,7 +91,10 @@ struct ShownMap
         host.show();
         EXPECT_GT(Emap_AddMap("site", 0), 0);
         EXPECT_EQ(Emap_SetMaxValue(20, 20, 0), 0);
-        std::vector<int> values(400, 16);
+        // Highways along the edges; cells drawn lie over the texts.
+        std::vector<int> values(400, 0);
+        for (int i = 0; i < 20; ++i)
+            values[i] = values[380 + i] = values[20 * i] = values[20 * i + 19] = 16;
         EXPECT_EQ(Emap_SetMapValue(values.data(), 400, 1000, 1000, 0), 0);
     }
     ~ShownMap()
@@ -117,11 +120,13 @@ struct ShownMap
     {
         const QPointF at(Ctrl()->width() / 2, Ctrl()->height() / 2);
         for (int i = 0; i < std::abs(notches); ++i) {
-            QWheelEvent wheel(at, QPointF(Ctrl()->mapToGlobal(at.toPoint())), QPoint(), QPoint(0, notches > 0 ? 120 : -120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, QPointF(Ctrl()->mapToGlobal(at.toPoint())), QPoint(),
+                              QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(Ctrl(), &wheel);
         }
     }
+    // The zoom as the host reads it.
     static float Zoom()
     {
         float zoom = 0, x = 0, y = 0;
@@ -136,6 +141,14 @@ struct ShownMap
         QTest::mouseClick(Ctrl(), Qt::LeftButton, Qt::NoModifier, (start + end) / 2);
         char selected = 0;
         return Emap_GetBackObjectSelected(&selected) == 0 && selected != 0;
+    }
+    // Saves a picture of the host window into the build folder's "screenshots/map-texts".
+    void Picture(const QString& name)
+    {
+        const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/map-texts");
+        QDir().mkpath(folder);
+        const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        EXPECT_TRUE(host.grab().toImage().save(file)) << file.toStdString();
     }
     // The document the map editing saves.
     static std::string Saved()
@@ -154,7 +167,8 @@ std::vector<std::array<int, 4>> Corners(const std::string& document)
     auto found = corner.globalMatch(QString::fromStdString(document));
     while (found.hasNext()) {
         const QRegularExpressionMatch m = found.next();
-        corners.push_back({m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt()});
+        corners.push_back(
+            {m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt()});
     }
     return corners;
 }
@@ -284,6 +298,8 @@ TEST(BackgroundText, ShownAtAnySizeAndZoomIsSavedUnchanged)
             } else if (view.notches < 0) {
                 ASSERT_LT(ShownMap::Zoom(), fitted);
             }
+            m.Picture(QStringLiteral("%1x%2-%3").arg(window.width()).arg(window.height()).arg(
+                QString::fromLatin1(view.name).replace(QLatin1Char(' '), QLatin1Char('-'))));
             const std::string saved = ShownMap::Saved();
             EXPECT_EQ(Corners(saved), Corners(loaded));
             EXPECT_TRUE(saved == loaded) << "saved:\n" << saved << "\nloaded:\n" << loaded;
@@ -292,7 +308,7 @@ TEST(BackgroundText, ShownAtAnySizeAndZoomIsSavedUnchanged)
 }
 
 // The box follows a text the operator edits: one placed with the text tool takes the height of
-// its laid-out lines, as does one given a larger font; a change of colour alone keeps the box.
+// its laid-out lines once, and keeps it through a zoom; given a larger font, it grows again.
 TEST(BackgroundText, EditedTextGetsABoxThatFitsIt)
 {
     ShownMap m(800, 600);
@@ -318,6 +334,7 @@ TEST(BackgroundText, EditedTextGetsABoxThatFitsIt)
     ASSERT_GT(placedHeight, 0);
     EXPECT_GT(saved[0][1] - saved[0][3], 2 * placedHeight)
         << "the box of " << box.Height() << " pixels did not take the height of its lines";
+    m.Picture(QStringLiteral("placed-text"));
 
     // Fitted once, the box stays as the view changes.
     m.Wheel(2);
@@ -335,6 +352,7 @@ TEST(BackgroundText, EditedTextGetsABoxThatFitsIt)
     const std::vector<std::array<int, 4>> larger = Corners(ShownMap::Saved());
     ASSERT_EQ(larger.size(), 1u);
     EXPECT_GT(larger[0][1] - larger[0][3], 2 * (saved[0][1] - saved[0][3]));
+    m.Picture(QStringLiteral("placed-text-larger-font"));
 }
 
 // The colour dialog sends a loaded text's colour, font and size back together: only a new
