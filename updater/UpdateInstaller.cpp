@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QThread>
 
+#include <memory>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -61,33 +63,23 @@ void SyncFolder(const QString& folder)
     SyncPath(folder, O_RDONLY | O_DIRECTORY);
 }
 
-// One program at a time changes the folder. The lock ends with its holder, also when the
-// holder is killed.
-class FolderLock
+// A program file new to the installation runs when it is one by its kind: an ELF file or a
+// script ("#!") may be executed by whoever may read it.
+QFile::Permissions NewFilePermissions(const QString& path)
 {
-public:
-    FolderLock(const QString& folder, bool wait)
-    {
-        m_fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_fd < 0)
-            return;
-        int rc;
-        do {
-            rc = ::flock(m_fd, LOCK_EX | (wait ? 0 : LOCK_NB));
-        } while (rc != 0 && errno == EINTR);
-        m_bHeld = rc == 0;
+    QFile::Permissions permissions = QFile::permissions(path);
+    QFile file(path);
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
+    if (head.startsWith("\x7f" "ELF") || head.startsWith("#!")) {
+        if (permissions & QFile::ReadOwner)
+            permissions |= QFile::ExeOwner | QFile::ExeUser;
+        if (permissions & QFile::ReadGroup)
+            permissions |= QFile::ExeGroup;
+        if (permissions & QFile::ReadOther)
+            permissions |= QFile::ExeOther;
     }
-    ~FolderLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool Held() const { return m_bHeld; }
-
-private:
-    int m_fd = -1;
-    bool m_bHeld = false;
-};
+    return permissions;
+}
 
 class Install
 {
@@ -290,8 +282,11 @@ bool Install::Stage()
             m_result.reason = QStringLiteral("MD5 of %1 does not match the update list").arg(entry.name);
             return false;
         }
-        if (entry.had)
-            QFile::setPermissions(staged, QFile::permissions(target));
+        // A replaced file keeps its mode; a new one gets what its kind needs.
+        if (!QFile::setPermissions(staged, entry.had ? QFile::permissions(target) : NewFilePermissions(staged))) {
+            m_result.reason = QStringLiteral("cannot set the permissions of %1").arg(entry.name);
+            return false;
+        }
     }
     return true;
 }
@@ -466,10 +461,13 @@ InstallResult Install::Run()
         m_result.ok = m_result.settled = true;   // nothing handed over: a plain restart
         return m_result;
     }
-    const FolderLock lock(m_strDir, m_options.waitForFolder);
-    if (!lock.Held()) {
-        m_result.reason = QStringLiteral("another program works on the folder");
-        return m_result;
+    std::unique_ptr<FolderLock> lock;
+    if (!m_options.folderLocked) {
+        lock = std::make_unique<FolderLock>(m_strDir, m_options.waitForFolder);
+        if (!lock->Held()) {
+            m_result.reason = QStringLiteral("another program works on the folder");
+            return m_result;
+        }
     }
     QString error;
     if (!ReadJournal(m_strJournal, m_journal, &error)) {
@@ -510,6 +508,24 @@ InstallResult Install::Run()
 }
 
 } // namespace
+
+FolderLock::FolderLock(const QString& folder, bool wait)
+{
+    m_fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    int rc;
+    do {
+        rc = ::flock(m_fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+    } while (rc != 0 && errno == EINTR);
+    m_bHeld = rc == 0;
+}
+
+FolderLock::~FolderLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
 
 QString SideFile(const QString& target, const char* kind)
 {

@@ -21,6 +21,23 @@
 
 namespace Update {
 
+// One program at a time changes the program folder. The lock ends with its holder, also
+// when the holder is killed.
+class FolderLock
+{
+public:
+    // wait: wait for the holder to let go; else give up at once.
+    FolderLock(const QString& folder, bool wait);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool Held() const { return m_bHeld; }
+
+private:
+    int m_fd = -1;
+    bool m_bHeld = false;
+};
+
 struct InstallOptions
 {
     int copyAttempts = 5;        // tries per file
@@ -30,6 +47,8 @@ struct InstallOptions
     bool installHanded = true;
     // The updater waits for the folder; the client leaves it to an updater at work.
     bool waitForFolder = true;
+    // The caller holds the FolderLock of the program folder already.
+    bool folderLocked = false;
     // Tests: the process is killed right after this many changes to the disk (0: never).
     int stopAfterSteps = 0;
 };

@@ -36,17 +36,23 @@ int main(int argc, char* argv[])
     const QString programDir = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
     const QString client = programDir + QLatin1Char('/') + QLatin1String(kClientName);
 
-    if (!Update::KillProcess(client, kCloseGraceMs, kForceWaitMs)) {
-        qWarning("a client of %s could not be ended: nothing installed", qUtf8Printable(programDir));
-        return 0;
-    }
+    {
+        // The folder is ours before the clients go: a client starting meanwhile leaves the
+        // handed-over update alone instead of dropping it.
+        const Update::FolderLock folder(programDir, true);
+        if (!Update::KillProcess(client, kCloseGraceMs, kForceWaitMs)) {
+            qWarning("a client of %s could not be ended: nothing installed", qUtf8Printable(programDir));
+            return 0;
+        }
 
-    // The update the client handed over, or one that an earlier updater left half-done.
-    Update::InstallOptions options;
-    options.stopAfterSteps = qEnvironmentVariableIntValue("QARVEL_UPDATE_STOP_AFTER_STEPS");
-    const Update::InstallResult result = Update::CompleteInstall(programDir, options);
-    if (!result.ok)
-        qWarning("update not installed: %s", qUtf8Printable(result.reason));
+        // The update the client handed over, or one that an earlier updater left half-done.
+        Update::InstallOptions options;
+        options.folderLocked = folder.Held();
+        options.stopAfterSteps = qEnvironmentVariableIntValue("QARVEL_UPDATE_STOP_AFTER_STEPS");
+        const Update::InstallResult result = Update::CompleteInstall(programDir, options);
+        if (!result.ok)
+            qWarning("update not installed: %s", qUtf8Printable(result.reason));
+    }
 
     QProcess::startDetached(client, {QStringLiteral("command")});
     return 0;

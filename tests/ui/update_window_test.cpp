@@ -15,6 +15,7 @@
 #include "NetworkAccessManager/NetworkAccessManager.h"
 #include "SiteSimulator.h"
 
+#include "ClientProcesses.h"
 #include "LocalHttpServer.h"
 #include "UpdateScene.h"
 #include "WaitUntil.h"
@@ -24,12 +25,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <csignal>
 
 using Qarvel::CUpdateWindow;
 
@@ -567,3 +571,51 @@ TEST_F(UpdateWindowTest, ManyFilesEndAndFailByTheTransfersNotByThePercentage)
     EXPECT_EQ(QStringLiteral("2%"), window->findChild<QLabel*>(QStringLiteral("m_pLabelRatio"))->text());
     EXPECT_TRUE(started.isEmpty());
 }
+
+#ifdef STAND_IN_CLIENT_PATH
+// The operator starts the client while the updater is ending the running one (which takes its
+// time to close): the client's start leaves the handed-over update to the updater, which
+// installs it.
+TEST(UpdateJournal, ClientStartedWhileTheUpdaterEndsTheClientsLeavesTheUpdateToIt)
+{
+    update_scene::UpdaterTurn turn;
+    QTemporaryDir folder;
+    const QString app = QDir(folder.path()).canonicalPath();
+    const QByteArray client = update_scene::Read(QStringLiteral(STAND_IN_CLIENT_PATH));
+    const update_scene::Scene scene = update_scene::Prepare(app, 200, client, client + "\nversion 2\n");
+    const QString clientPath = app + QStringLiteral("/Qarvel");
+    // The clients started here, also by the updater, end with the test.
+    struct EndClients
+    {
+        QString path;
+        ~EndClients()
+        {
+            for (qint64 pid : Update::FindProcessIds(path))
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+    } const endClients{clientPath};
+    const auto clientLog = [&] { return QString::fromUtf8(update_scene::Read(app + QStringLiteral("/client.log"))); };
+    ASSERT_TRUE(update_scene::Write(app + QStringLiteral("/hold-close"), ""));
+    ASSERT_TRUE(QProcess::startDetached(clientPath, {}, app));
+    ASSERT_TRUE(WaitUntil([&] { return clientLog().contains(QStringLiteral("start")); }, 10000));
+
+    const QString updater = app + QStringLiteral("/Update");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(UPDATER_PROGRAM_PATH), updater));
+    QFile::setPermissions(updater, QFile::permissions(updater) | QFile::ExeOwner);
+    QProcess updating;
+    updating.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    updating.start(updater, {QStringLiteral("command")});
+    ASSERT_TRUE(WaitUntil([&] { return clientLog().contains(QStringLiteral("closing")); }, 20000)) << clientLog().toStdString();
+
+    // The client's start meanwhile.
+    const Update::InstallResult result = Qarvel::CApplication::FinishInterruptedUpdate(app);
+    EXPECT_FALSE(result.settled) << result.reason.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(app + QLatin1Char('/') + QLatin1String(Update::kJournalName)));
+
+    QFile::remove(app + QStringLiteral("/hold-close"));
+    EXPECT_TRUE(updating.waitForFinished(60000));
+    EXPECT_EQ(scene.newList, update_scene::Installed(app));
+    EXPECT_EQ(QStringList(), update_scene::Differing(app, scene.newFiles));
+    EXPECT_FALSE(QFileInfo::exists(app + QLatin1Char('/') + QLatin1String(Update::kJournalName)));
+}
+#endif

@@ -359,6 +359,47 @@ TEST(UpdaterProgram, NamesTheRuleLeavesOutAreSkippedAndNotListed)
     EXPECT_FALSE(Update::IsRefusedUpdate(inst.App(), QStringLiteral("a1b2c3")));
 }
 
+// A program file new to the installation gets what its kind needs: an ELF file (here the
+// client itself, which the updater then starts) or a script runs, other files do not; a
+// replaced file keeps its mode.
+TEST(UpdaterProgram, NewFilesGetThePermissionsTheirKindNeeds)
+{
+    UpdaterTurn turn;
+    Installation inst;
+    inst.Put(QStringLiteral("lib/data.txt"), "old data");
+    const QFile::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(inst.App() + QStringLiteral("/lib/data.txt"), kept));
+    struct Case
+    {
+        const char* name;
+        QByteArray content;
+        bool executable;
+    };
+    const std::vector<Case> cases = {
+        {"Qarvel", ClientBinary(2), true},
+        {"plugins/new/libnew.so", ClientBinary(3), true},
+        {"tools/report.sh", "#!/bin/sh\necho report\n", true},
+        {"maps/new.dat", "data", false},
+        {"tools/notes.txt", "# not a script\n", false},
+    };
+    QList<QPair<QString, QString>> list = {{QStringLiteral("lib/data.txt"), Md5("new data")}};
+    inst.Download(QStringLiteral("lib/data.txt"), "new data");
+    for (const Case& c : cases) {
+        inst.Download(QLatin1String(c.name), c.content);
+        list.append({QLatin1String(c.name), Md5(c.content)});
+    }
+    inst.HandOver(list);
+
+    EXPECT_EQ(inst.RunUpdater(), 0);
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadFile(inst.App() + QLatin1Char('/') + QLatin1String(c.name)), c.content) << c.name;
+        EXPECT_EQ(QFileInfo(inst.App() + QLatin1Char('/') + QLatin1String(c.name)).isExecutable(), c.executable) << c.name;
+    }
+    EXPECT_EQ(ReadFile(inst.App() + QStringLiteral("/lib/data.txt")), "new data");
+    EXPECT_EQ(QFile::permissions(inst.App() + QStringLiteral("/lib/data.txt")), kept);
+    EXPECT_TRUE(inst.WaitForLog(QStringLiteral("start command"), 1, 15000)) << "the new client does not run";
+}
+
 TEST(UpdaterProgram, RestartsClientWhenNothingWasDownloaded)
 {
     UpdaterTurn turn;
