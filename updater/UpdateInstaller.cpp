@@ -63,6 +63,30 @@ void SyncFolder(const QString& folder)
     SyncPath(folder, O_RDONLY | O_DIRECTORY);
 }
 
+// Every folder from `root` down to the one that holds `relative` is a real folder, not a
+// symbolic link nor anything else; a missing one ends the way (nothing lies beyond it). The
+// last part itself is not looked at.
+bool RealWay(const QString& root, const QString& relative)
+{
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    QString path = root;
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        path += QLatin1Char('/') + parts.at(i);
+        struct stat info;
+        if (::lstat(Native(path).constData(), &info) != 0)
+            return errno == ENOENT;
+        if (!S_ISDIR(info.st_mode))
+            return false;
+    }
+    return true;
+}
+
+bool IsPlainFile(const QString& path)
+{
+    struct stat info;
+    return ::lstat(Native(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // A program file new to the installation runs when it is one by its kind: an ELF file or a
 // script ("#!") may be executed by whoever may read it.
 QFile::Permissions NewFilePermissions(const QString& path)
@@ -79,6 +103,40 @@ QFile::Permissions NewFilePermissions(const QString& path)
             permissions |= QFile::ExeOther;
     }
     return permissions;
+}
+
+const char kNewSuffix[] = ".update-new";
+const char kOldSuffix[] = ".update-old";
+
+// A side file found on disk: its path and the relative name of the file it stands beside.
+struct FoundSideFile
+{
+    QString path;
+    QString target;
+    bool old = false;
+};
+
+// The side files below `folder` (relative `prefix`), links not followed, hidden folders and
+// "Temp" left aside: no install puts a file there.
+void FindSideFiles(const QString& folder, const QString& prefix, QList<FoundSideFile>& found)
+{
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& info : entries) {
+        const QString name = info.fileName();
+        if (info.isDir() && !info.isSymLink()) {
+            if (!name.startsWith(QLatin1Char('.')) && !(prefix.isEmpty() && name == QLatin1String(kTempFolderName)))
+                FindSideFiles(info.filePath(), prefix.isEmpty() ? name : prefix + QLatin1Char('/') + name, found);
+            continue;
+        }
+        const bool isNew = name.endsWith(QLatin1String(kNewSuffix));
+        const bool isOld = name.endsWith(QLatin1String(kOldSuffix));
+        const int stem = name.size() - 1 - int(sizeof kNewSuffix - 1);
+        if (!name.startsWith(QLatin1Char('.')) || (!isNew && !isOld) || stem <= 0)
+            continue;
+        const QString target = name.mid(1, stem);
+        found.append({info.filePath(), prefix.isEmpty() ? target : prefix + QLatin1Char('/') + target, isOld});
+    }
 }
 
 class Install
@@ -98,6 +156,12 @@ public:
 private:
     QString Target(const QString& name) const { return m_strDir + QLatin1Char('/') + name; }
     QString Source(const QString& name) const { return m_strTemp + QLatin1Char('/') + name; }
+    // The target, or the source in "Temp", is reached through real folders only.
+    bool TargetReachable(const QString& name) const { return RealWay(m_strDir, name); }
+    bool SourceReachable(const QString& name) const
+    {
+        return RealWay(m_strDir, QLatin1String(kTempFolderName) + QLatin1Char('/') + name);
+    }
 
     // Counts a change to the disk; the test hook ends the process here.
     void Step()
@@ -113,11 +177,13 @@ private:
     bool CopyWithRetries(const QString& source, const QString& staged, const QString& target);
     bool Stage();
     void DropStaged();
+    void RemoveCreatedFolders();
     void Drop();
     void Commit(bool resumed);
     void Finish();
     void RollBack(const QString& reason);
     void Refuse(const QString& reason);
+    void SettleWithoutJournal(const QString& why);
     bool WriteJournalNow(Journal::Phase phase);
     FileList ReadInstalled();
 
@@ -137,6 +203,13 @@ FileList Install::ReadInstalled()
     if (QFileInfo::exists(m_strList) && !ReadUpdateList(m_strList, list)) {
         Log(QStringLiteral("the installed list cannot be read: its entries are fetched again"));
         list.clear();
+    }
+    // A name outside the rule names nothing an update installed.
+    for (auto it = list.begin(); it != list.end();) {
+        if (IsSafeRelativeName(it.key()))
+            ++it;
+        else
+            it = list.erase(it);
     }
     return list;
 }
@@ -244,10 +317,6 @@ bool Install::Stage()
     QList<Journal::Entry> entries;
     QSet<QString> listed;
     for (Journal::Entry entry : m_journal.entries) {
-        if (!IsSafeRelativeName(entry.name)) {
-            Log(QStringLiteral("not part of an update, left out: %1").arg(entry.name));
-            continue;
-        }
         listed.insert(entry.name);
         entry.install = fetched.contains(entry.name);
         entry.was = installed.value(entry.name);
@@ -295,14 +364,23 @@ bool Install::Stage()
 void Install::DropStaged()
 {
     for (const Journal::Entry& entry : m_journal.entries) {
-        if (!IsSafeRelativeName(entry.name))
+        if (!TargetReachable(entry.name))
             continue;
         const QString staged = SideFile(Target(entry.name), "new");
-        if (QFileInfo(staged).isFile() && Remove(staged))
+        if (IsPlainFile(staged) && Remove(staged))
             Step();
     }
-    for (int i = m_journal.createdFolders.size() - 1; i >= 0; --i)
-        QDir().rmdir(Target(m_journal.createdFolders.at(i)));
+    RemoveCreatedFolders();
+}
+
+// The folders the install made, when they are empty again: deepest first.
+void Install::RemoveCreatedFolders()
+{
+    for (int i = m_journal.createdFolders.size() - 1; i >= 0; --i) {
+        const QString& folder = m_journal.createdFolders.at(i);
+        if (TargetReachable(folder))
+            ::rmdir(Native(Target(folder)).constData());
+    }
 }
 
 // Drops a handed-over update that was not begun: the installation stays as it was.
@@ -352,6 +430,10 @@ void Install::Commit(bool resumed)
         const QString target = Target(entry.name);
         const QString staged = SideFile(target, "new");
         const QString old = SideFile(target, "old");
+        if (!TargetReachable(entry.name))
+            return RollBack(QStringLiteral("symbolic link on the way to %1").arg(entry.name));
+        if (Exists(target) && !IsPlainFile(target))
+            return RollBack(QStringLiteral("the target is not a plain file: %1").arg(entry.name));
         folders.insert(QFileInfo(target).absolutePath());
         if (!Exists(staged)) {
             // Already in place, unless something else took the side file away.
@@ -359,6 +441,8 @@ void Install::Commit(bool resumed)
                 return RollBack(QStringLiteral("%1 is neither staged nor in place").arg(entry.name));
             continue;
         }
+        if (!IsPlainFile(staged))
+            return RollBack(QStringLiteral("the staged %1 is not a plain file").arg(entry.name));
         if (entry.had && !Exists(old)) {
             // The former file stays reachable until the end; the target itself is never missing.
             if (::link(Native(target).constData(), Native(old).constData()) != 0 && !QFile::copy(target, old))
@@ -397,12 +481,11 @@ void Install::Finish()
     for (const Journal::Entry& entry : m_journal.entries) {
         if (!entry.install)
             continue;
-        const QString target = Target(entry.name);
-        const QString old = SideFile(target, "old");
-        if (Exists(old) && Remove(old))
+        const QString old = SideFile(Target(entry.name), "old");
+        if (TargetReachable(entry.name) && Exists(old) && Remove(old))
             Step();
         const QString source = Source(entry.name);
-        if (QFileInfo(source).isFile() && Remove(source))
+        if (SourceReachable(entry.name) && IsPlainFile(source) && Remove(source))
             Step();
         m_result.installed.append(entry.name);
     }
@@ -427,12 +510,15 @@ void Install::RollBack(const QString& reason)
         const QString staged = SideFile(target, "new");
         const QString old = SideFile(target, "old");
         bool restored = true;
-        if (Exists(staged)) {
+        if (!TargetReachable(entry.name)) {
+            Log(QStringLiteral("symbolic link on the way to %1: left as it is").arg(entry.name));
+            restored = false;
+        } else if (Exists(staged)) {
             Remove(staged);
             if (entry.had)
                 Remove(old);
         } else if (entry.had) {
-            restored = Exists(old) && Rename(old, target);
+            restored = IsPlainFile(old) && Rename(old, target);
         } else {
             Remove(target);
         }
@@ -442,8 +528,7 @@ void Install::RollBack(const QString& reason)
         else
             list.remove(entry.name);
     }
-    for (int i = m_journal.createdFolders.size() - 1; i >= 0; --i)
-        QDir().rmdir(Target(m_journal.createdFolders.at(i)));
+    RemoveCreatedFolders();
     WriteUpdateList(m_strList, list);
     RecordRefusal(m_strDir, m_journal.source, reason);
     Remove(m_strJournal);
@@ -453,6 +538,46 @@ void Install::RollBack(const QString& reason)
     m_result.rolledBack = true;
     m_result.reason = reason;
     m_result.installed.clear();
+}
+
+// The journal cannot be used: the side files alone say what an install changed. While a
+// staged file is left the files were still being put in place: each former file goes back
+// and the staged ones go. When none is left every file was in place: the former ones go.
+// Either way the installed list keeps only names whose file is there with the listed MD5.
+void Install::SettleWithoutJournal(const QString& why)
+{
+    Log(QStringLiteral("install journal refused: %1").arg(why));
+    QList<FoundSideFile> found;
+    FindSideFiles(m_strDir, QString(), found);
+    bool stagedLeft = false;
+    for (const FoundSideFile& side : found)
+        stagedLeft = stagedLeft || !side.old;
+
+    FileList list = ReadInstalled();
+    const FileList before = list;
+    int restored = 0;
+    int removed = 0;
+    for (const FoundSideFile& side : found) {
+        if (side.old && stagedLeft && IsSafeRelativeName(side.target) && IsPlainFile(side.path) &&
+            Rename(side.path, Target(side.target))) {
+            Remove(side.path);   // a rename onto another link of the same file leaves both
+            ++restored;
+        } else if (Remove(side.path)) {
+            ++removed;
+        }
+        Step();
+        if (list.contains(side.target) && !SameDigest(FileMd5(Target(side.target)), list.value(side.target)))
+            list.remove(side.target);
+    }
+    if (list != before)
+        WriteUpdateList(m_strList, list);
+    Remove(m_strJournal);
+    SyncFolder(m_strDir);
+    Step();
+    m_result.settled = true;
+    m_result.rolledBack = restored > 0;
+    m_result.reason = QStringLiteral("%1; %2 former files put back, %3 side files removed").arg(why).arg(restored).arg(removed);
+    Log(m_result.reason);
 }
 
 InstallResult Install::Run()
@@ -472,11 +597,24 @@ InstallResult Install::Run()
     QString error;
     if (!ReadJournal(m_strJournal, m_journal, &error)) {
         // Written whole or not at all by the two programs: this one was not written by them.
-        Log(QStringLiteral("install journal refused: %1").arg(error));
-        Remove(m_strJournal);
-        m_result.settled = true;
-        m_result.rolledBack = true;
-        m_result.reason = error;
+        SettleWithoutJournal(error);
+        return m_result;
+    }
+    const QStringList outside = m_journal.NamesOutsideTheRule();
+    if (m_journal.phase == Journal::Handed) {
+        // Nothing is changed yet: what the rule leaves out is simply not part of the update.
+        for (const QString& name : outside)
+            Log(QStringLiteral("not part of an update, left out: %1").arg(name));
+        QList<Journal::Entry> entries;
+        for (const Journal::Entry& entry : m_journal.entries) {
+            if (IsSafeRelativeName(entry.name))
+                entries.append(entry);
+        }
+        m_journal.entries = entries;
+        m_journal.createdFolders.clear();   // a hand-over has made none
+    } else if (!outside.isEmpty()) {
+        // Never written so by these programs: its flags cannot be trusted either.
+        SettleWithoutJournal(QStringLiteral("the install journal names what no update may: %1").arg(outside.first()));
         return m_result;
     }
     switch (m_journal.phase) {
@@ -578,9 +716,9 @@ UpdaterRefresh RefreshUpdater(const QString& programDir, const std::function<voi
     }
 
     const QString md5 = CheckedUpdaterMd5(dir, result.reason);
-    const QFileInfo info(waiting);
-    if (!md5.isEmpty() && (info.isSymLink() || !info.isFile()))
-        result.reason = QStringLiteral("not a plain file");
+    if (!md5.isEmpty() && (!RealWay(dir, QLatin1String(kTempFolderName) + QLatin1Char('/') + QLatin1String(kUpdaterName)) ||
+                           !IsPlainFile(waiting)))
+        result.reason = QStringLiteral("not a plain file in a plain folder");
     else if (!md5.isEmpty() && !SameDigest(FileMd5(waiting), md5))
         result.reason = QStringLiteral("its MD5 differs from the server list");
     if (!result.reason.isEmpty()) {

@@ -12,7 +12,11 @@
 //
 // A journal found half-done is finished (or, when that cannot be done, rolled back) by the
 // next program that starts: the updater, or the client at its start. One of them at a time
-// works on the program folder (a lock on the folder).
+// works on the program folder (a lock on the folder). Every name of a journal passes the
+// name rule and every path it leads to is checked at each use to reach its place through
+// real folders only, never through a symbolic link. A journal past its hand-over that cannot
+// be read or names anything the rule leaves out was not written by these programs: none of
+// it is trusted, and the installation is settled from the side files alone.
 
 #include <QString>
 #include <QStringList>
@@ -57,7 +61,7 @@ struct InstallResult
 {
     bool ok = false;             // the handed-over update is installed, or there was none
     bool settled = false;        // no half-done install is left (also when the update was refused or dropped)
-    bool rolledBack = false;     // refused or undone: the installed files are the former ones
+    bool rolledBack = false;     // refused before any change, or former files were put back
     QString reason;              // why not ok
     QStringList installed;       // names relative to the program folder, in installation order
     QStringList notListed;       // files in "Temp" that the journal does not name: left where they are

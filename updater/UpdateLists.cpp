@@ -25,6 +25,10 @@ const char* const kUpdaterName = "Update";
 namespace {
 
 const char* const kSettingsNames[] = {"param_setup.xml", "tovrel_param_setup.xml"};
+// The update's own files in the program folder: a server's file of such a name would take
+// the place of a list or of the journal.
+const char* const kUpdateFileNames[] = {kInstalledListName, kServerListName, kJournalName, kRefusedListName,
+                                        "filelistdown.update"};
 
 void SetError(QString* error, const QString& text)
 {
@@ -114,7 +118,27 @@ bool IsSafeRelativeName(const QString& name)
         if (parts.last() == QLatin1String(settings))
             return false;
     }
+    if (parts.first() == QLatin1String(kTempFolderName))
+        return false;
+    for (const char* own : kUpdateFileNames) {
+        if (name == QLatin1String(own))
+            return false;
+    }
     return true;
+}
+
+QStringList Journal::NamesOutsideTheRule() const
+{
+    QStringList names;
+    for (const Entry& entry : entries) {
+        if (!IsSafeRelativeName(entry.name))
+            names.append(entry.name);
+    }
+    for (const QString& folder : createdFolders) {
+        if (!IsSafeRelativeName(folder))
+            names.append(folder);
+    }
+    return names;
 }
 
 bool ReadUpdateList(const QString& path, FileList& list, QString* error)

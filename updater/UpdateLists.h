@@ -38,10 +38,11 @@ using FileList = QMap<QString, QString>;   // name -> MD5 text
 // The name rule of both programs. A listed name is part of an update only when it stays
 // inside the program folder (relative, "/"-separated, no empty, "." or ".." part, no
 // backslash, colon or control character), names no hidden file or folder (a part starting
-// with "."; the side files of an install are hidden) and is no settings file
+// with "."; the side files of an install are hidden), is no settings file
 // ("param_setup.xml", "tovrel_param_setup.xml" in any folder): the operator's settings
-// survive updates. Other names are left out by both programs: never fetched, installed or
-// listed as installed.
+// survive updates, and is none of the update's own files (the lists above and
+// "filelistdown.update" in the program folder, anything in "Temp"). Other names are left
+// out by both programs: never fetched, installed or listed as installed.
 bool IsSafeRelativeName(const QString& name);
 
 // Reads a list into name -> md5, every entry as it is written. False when the file cannot
@@ -74,6 +75,9 @@ struct Journal
     Phase phase = Handed;
     QList<Entry> entries;       // in name order
     QStringList createdFolders; // made by the install, relative, parents first
+
+    // The names, entries and folders, that the name rule leaves out.
+    QStringList NamesOutsideTheRule() const;
 };
 
 bool ReadJournal(const QString& path, Journal& journal, QString* error = nullptr);

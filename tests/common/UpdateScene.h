@@ -17,6 +17,9 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -147,6 +150,29 @@ inline Scene Prepare(const QString& app, int fileBytes, const QByteArray& client
     return scene;
 }
 
+// Every entry below `folder` (links not followed) with its content, or its link target;
+// leaveOut names top-level entries to pass over.
+inline QMap<QString, QByteArray> Snapshot(const QString& folder, const QStringList& leaveOut = {})
+{
+    QMap<QString, QByteArray> result;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(folder).relativeFilePath(path);
+        if (leaveOut.contains(relative.section(QLatin1Char('/'), 0, 0)))
+            continue;
+        const QFileInfo info(path);
+        if (info.isSymLink())
+            result.insert(relative, "-> " + info.symLinkTarget().toUtf8());
+        else if (info.isDir())
+            result.insert(relative, "<dir>");
+        else
+            result.insert(relative, Read(path));
+    }
+    return result;
+}
+
 // Side files of an install anywhere in the program folder ("Temp" aside).
 inline QStringList SideFiles(const QString& app)
 {
@@ -192,6 +218,74 @@ inline QStringList Differing(const QString& app, const QMap<QString, QByteArray>
             wrong << it.key();
     }
     return wrong;
+}
+
+// An installation among files and folders that are not its own: root/app is the program
+// folder (a client, a library, the list naming them, and "linked", a sub-folder that is a
+// link to root/elsewhere), root holds outside.txt, the folder elsewhere with a file, the
+// file's own side files and an empty folder sub, and the empty folder empty-outside. No
+// update, however its journal reads, may change anything of root outside app.
+struct Surroundings
+{
+    QString root;
+    QString app;
+    QByteArray client1 = "#!/bin/true\n# client 1\n";
+    QByteArray client2 = "#!/bin/true\n# client 2\n";
+
+    QString App(const QString& relative) const { return app + QLatin1Char('/') + relative; }
+    QString Journal() const { return App(QLatin1String(Update::kJournalName)); }
+    // Everything of root but the program folder, one "path: content" a line.
+    std::vector<std::string> Outside() const
+    {
+        std::vector<std::string> lines;
+        const QMap<QString, QByteArray> entries = Snapshot(root, {QStringLiteral("app")});
+        for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+            lines.push_back(it.key().toStdString() + ": " + it.value().toStdString());
+        return lines;
+    }
+};
+
+inline Surroundings PrepareSurroundings(const QString& root)
+{
+    Surroundings scene;
+    scene.root = root;
+    scene.app = root + QStringLiteral("/app");
+    Write(scene.App(QStringLiteral("Qarvel")), scene.client1);
+    QFile::setPermissions(scene.App(QStringLiteral("Qarvel")),
+                          QFile::permissions(scene.App(QStringLiteral("Qarvel"))) | QFile::ExeOwner);
+    Write(scene.App(QStringLiteral("lib/libx.so")), "libx 1");
+    Update::WriteUpdateList(scene.App(QStringLiteral("filelist.update")),
+                            {{QStringLiteral("Qarvel"), Md5(scene.client1)}, {QStringLiteral("lib/libx.so"), Md5("libx 1")}});
+    Write(root + QStringLiteral("/outside.txt"), "outside");
+    Write(root + QStringLiteral("/elsewhere/victim.txt"), "victim");
+    Write(root + QStringLiteral("/elsewhere/.victim.txt.update-old"), "the victim's own backup");
+    Write(root + QStringLiteral("/elsewhere/.victim.txt.update-new"), "the victim's own draft");
+    QDir().mkpath(root + QStringLiteral("/elsewhere/sub"));
+    QDir().mkpath(root + QStringLiteral("/empty-outside"));
+    QFile::link(root + QStringLiteral("/elsewhere"), scene.App(QStringLiteral("linked")));
+    return scene;
+}
+
+// An entry of a journal, as the updater records it once it has begun.
+inline Update::Journal::Entry JournalEntry(const QString& name, const QString& md5, bool had = false)
+{
+    Update::Journal::Entry entry;
+    entry.name = name;
+    entry.md5 = md5;
+    entry.install = true;
+    entry.had = had;
+    return entry;
+}
+
+inline bool WriteJournal(const Surroundings& scene, Update::Journal::Phase phase, const QList<Update::Journal::Entry>& entries,
+                         const QStringList& folders = {})
+{
+    Update::Journal journal;
+    journal.source = QStringLiteral("5ce4e");
+    journal.phase = phase;
+    journal.entries = entries;
+    journal.createdFolders = folders;
+    return Update::WriteJournal(scene.Journal(), journal);
 }
 
 } // namespace update_scene

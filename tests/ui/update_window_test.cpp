@@ -33,7 +33,9 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
+#include <unistd.h>
 
 using Qarvel::CUpdateWindow;
 
@@ -570,6 +572,229 @@ TEST_F(UpdateWindowTest, ManyFilesEndAndFailByTheTransfersNotByThePercentage)
     ASSERT_TRUE(WaitUntil([&] { return tip->text() == QStringLiteral("download failed, please check Network"); }, 20000));
     EXPECT_EQ(QStringLiteral("2%"), window->findChild<QLabel*>(QStringLiteral("m_pLabelRatio"))->text());
     EXPECT_TRUE(started.isEmpty());
+}
+
+// A journal that names what no update may (a name with "../", an absolute name, a name that
+// leads through a linked sub-folder, the update's own files), or that cannot be read at all,
+// run against the updater program and against the client's start: nothing outside the
+// program folder changes, no folder outside it goes, the installation is left whole with a
+// list that names only files in place, and the client's start reports a rollback only when
+// former files were put back (or the update was refused before any change).
+TEST(UpdateJournal, HostileNamesReachNothingOutsideTheProgramFolder)
+{
+    using update_scene::JournalEntry;
+    using update_scene::Md5;
+    using update_scene::Surroundings;
+    using update_scene::Write;
+    using Phase = Update::Journal::Phase;
+    struct Case
+    {
+        const char* name;
+        std::function<void(const Surroundings&)> prepare;
+        int clientRollsBack;   // what the client's start reports
+        // Beyond the common checks; byUpdater tells which program settled the journal.
+        std::function<void(const Surroundings&, bool byUpdater)> check;
+    };
+    const auto unchanged = [](const Surroundings& s, bool) {
+        EXPECT_EQ(s.client1, update_scene::Read(s.App(QStringLiteral("Qarvel"))));
+        EXPECT_EQ(QByteArray("libx 1"), update_scene::Read(s.App(QStringLiteral("lib/libx.so"))));
+    };
+    // What a server's file renamed over the journal reads like.
+    const QByteArray notAJournal("<html><body>HTTP Status 500</body>");
+    const std::vector<Case> cases = {
+        {"a name with ../ while committing",
+         [](const Surroundings& s) {
+             update_scene::WriteJournal(s, Phase::Committing, {JournalEntry(QStringLiteral("../outside.txt"), Md5("new"))});
+         },
+         0, unchanged},
+        {"a name with ../ that leaves Temp when done",
+         [](const Surroundings& s) {
+             QDir().mkpath(s.App(QStringLiteral("Temp")));
+             update_scene::WriteJournal(s, Phase::Done, {JournalEntry(QStringLiteral("../../outside.txt"), Md5("outside"))});
+         },
+         0, unchanged},
+        {"an absolute name and folder while committing",
+         [](const Surroundings& s) {
+             update_scene::WriteJournal(s, Phase::Committing, {JournalEntry(s.root + QStringLiteral("/outside.txt"), Md5("new"))},
+                                        {s.root + QStringLiteral("/empty-outside")});
+         },
+         0, unchanged},
+        {"a linked sub-folder while committing",
+         [](const Surroundings& s) {
+             update_scene::WriteJournal(s, Phase::Committing,
+                                        {JournalEntry(QStringLiteral("linked/victim.txt"), Md5("the victim's own draft"))});
+         },
+         1, unchanged},
+        {"a linked sub-folder, also in Temp, when done",
+         [](const Surroundings& s) {
+             QDir().mkpath(s.App(QStringLiteral("Temp")));
+             QFile::link(s.root + QStringLiteral("/elsewhere"), s.App(QStringLiteral("Temp/linked")));
+             update_scene::WriteJournal(s, Phase::Done, {JournalEntry(QStringLiteral("linked/victim.txt"), Md5("victim"))});
+         },
+         0, unchanged},
+        {"a folder it made, reached through a link, when rolled back",
+         [](const Surroundings& s) {
+             update_scene::WriteJournal(s, Phase::Committing, {JournalEntry(QStringLiteral("gone.txt"), Md5("gone"))},
+                                        {QStringLiteral("linked"), QStringLiteral("linked/sub")});
+         },
+         1, unchanged},
+        {"a folder with ../ in a refused hand-over",
+         [](const Surroundings& s) {
+             Write(s.App(QStringLiteral("Temp/lib/libx.so")), "not what the list says");
+             update_scene::WriteJournal(s, Phase::Handed, {JournalEntry(QStringLiteral("lib/libx.so"), Md5("libx 2"))},
+                                        {QStringLiteral("../empty-outside")});
+         },
+         0, unchanged},
+        {"the update's own files in a hand-over",
+         [](const Surroundings& s) {
+             const QByteArray planted("<FileList phase=\"committing\"><FileName install=\"1\">../outside.txt</FileName></FileList>");
+             for (const char* own : {"filelistInstall.update", "filelistRefused.update", "filelistTemp.update",
+                                     "filelistdown.update", "Temp/x.dat"})
+                 Write(s.App(QStringLiteral("Temp/") + QLatin1String(own)), planted);
+             Write(s.App(QStringLiteral("Temp/lib/libx.so")), "libx 2");
+             QList<Update::Journal::Entry> entries{JournalEntry(QStringLiteral("Qarvel"), Md5(s.client1))};
+             for (const char* own : {"Temp/x.dat", "filelistInstall.update", "filelistRefused.update", "filelistTemp.update",
+                                     "filelistdown.update"})
+                 entries.append(JournalEntry(QLatin1String(own), Md5(planted)));
+             entries.append(JournalEntry(QStringLiteral("lib/libx.so"), Md5("libx 2")));
+             update_scene::WriteJournal(s, Phase::Handed, entries);
+         },
+         0,
+         [](const Surroundings& s, bool byUpdater) {
+             // The updater installs the rest; the client's start drops a hand-over, to be fetched again.
+             EXPECT_EQ(byUpdater ? QByteArray("libx 2") : QByteArray("libx 1"), update_scene::Read(s.App(QStringLiteral("lib/libx.so"))));
+             for (const char* own : {"filelistInstall.update", "filelistRefused.update", "filelistTemp.update", "filelistdown.update",
+                                     "Temp/x.dat"})
+                 EXPECT_FALSE(QFileInfo::exists(s.App(QLatin1String(own)))) << own;
+             const Update::FileList installed = update_scene::Installed(s.app);
+             EXPECT_EQ((QStringList{QStringLiteral("Qarvel"), QStringLiteral("lib/libx.so")}), installed.keys());
+         }},
+        {"a journal that cannot be read while files were put in place",
+         [notAJournal](const Surroundings& s) {
+             // The new client is in place, the new library still staged; the installed list
+             // leaves both out while they change.
+             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
+             Write(s.App(QStringLiteral("Qarvel")), s.client2);
+             Write(s.App(QStringLiteral("lib/.libx.so.update-new")), "libx 2");
+             Write(s.App(QStringLiteral(".filelistInstall.update.update-old")), "<FileList phase=\"committing\"/>");
+             Update::WriteUpdateList(s.App(QStringLiteral("filelist.update")), {});
+             Write(s.Journal(), notAJournal);
+         },
+         1, unchanged},
+        {"a journal that cannot be read, the former file kept and the new one staged",
+         [notAJournal](const Surroundings& s) {
+             // Cut short between keeping the former client (a second link to it) and renaming the new one.
+             ::link(qPrintable(s.App(QStringLiteral("Qarvel"))), qPrintable(s.App(QStringLiteral(".Qarvel.update-old"))));
+             Write(s.App(QStringLiteral(".Qarvel.update-new")), s.client2);
+             Write(s.Journal(), notAJournal);
+         },
+         1, unchanged},
+        {"a journal that cannot be read after every file was in place",
+         [notAJournal](const Surroundings& s) {
+             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
+             Write(s.App(QStringLiteral("Qarvel")), s.client2);
+             Write(s.App(QStringLiteral("lib/.libx.so.update-old")), "libx 1");
+             Write(s.App(QStringLiteral("lib/libx.so")), "libx 2");
+             Update::WriteUpdateList(s.App(QStringLiteral("filelist.update")),
+                                     {{QStringLiteral("Qarvel"), Md5(s.client2)}, {QStringLiteral("lib/libx.so"), Md5("libx 2")}});
+             Write(s.Journal(), notAJournal);
+         },
+         0,
+         [](const Surroundings& s, bool) {
+             EXPECT_EQ(s.client2, update_scene::Read(s.App(QStringLiteral("Qarvel"))));
+             EXPECT_EQ(QByteArray("libx 2"), update_scene::Read(s.App(QStringLiteral("lib/libx.so"))));
+             EXPECT_EQ(2, update_scene::Installed(s.app).size());
+         }},
+        {"a journal that cannot be read before anything changed",
+         [notAJournal](const Surroundings& s) { Write(s.Journal(), notAJournal); }, 0, unchanged},
+        {"no journal, Temp a link to a folder outside with an updater in it",
+         [](const Surroundings& s) {
+             Write(s.root + QStringLiteral("/elsewhere/Update"), "an updater");
+             QFile::link(s.root + QStringLiteral("/elsewhere"), s.App(QStringLiteral("Temp")));
+         },
+         0, unchanged},
+    };
+
+    for (const Case& c : cases) {
+        for (const bool byUpdater : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (byUpdater ? " (updater)" : " (client's start)"));
+            QTemporaryDir folder;
+            const Surroundings scene = update_scene::PrepareSurroundings(QDir(folder.path()).canonicalPath());
+            c.prepare(scene);
+            const std::vector<std::string> outside = scene.Outside();
+            ASSERT_NE(outside.end(), std::find(outside.begin(), outside.end(), "empty-outside: <dir>"));
+
+            if (byUpdater) {
+                update_scene::UpdaterTurn turn;
+                ASSERT_EQ(0, update_scene::RunUpdater(scene.app, QStringLiteral(UPDATER_PROGRAM_PATH)));
+            } else {
+                // What the start does to the folder before the update check.
+                const Update::InstallResult result = Qarvel::CApplication::FinishInterruptedUpdate(scene.app);
+                EXPECT_TRUE(result.settled) << result.reason.toStdString();
+                EXPECT_EQ(c.clientRollsBack == 1, result.rolledBack) << result.reason.toStdString();
+                EXPECT_FALSE(Qarvel::CApplication::RefreshUpdater(scene.app, [](int) {}));
+            }
+
+            EXPECT_EQ(outside, scene.Outside());
+            EXPECT_FALSE(QFileInfo::exists(scene.Journal()));
+            EXPECT_EQ(QStringList(), update_scene::SideFiles(scene.app));
+            EXPECT_EQ(QStringList(), update_scene::Untruthful(scene.app));
+            c.check(scene, byUpdater);
+        }
+    }
+}
+
+// The update's own files are no program files: a server list that names the install journal,
+// the other lists or anything in "Temp" has them left out. They are never fetched nor handed
+// over, the rest of the update is installed, and the installed list names only that.
+TEST_F(UpdateWindowTest, TheUpdatesOwnFilesNamedByTheServerAreNeverFetched)
+{
+    const std::string planted = "<FileList phase=\"committing\"><FileName install=\"1\">../outside.txt</FileName></FileList>";
+    const std::vector<std::string> own = {"filelistInstall.update", "filelistRefused.update", "filelistTemp.update",
+                                          "filelistdown.update", "Temp/x.dat"};
+    for (const std::string& name : own)
+        Offer(name, planted);
+    Offer("good.txt", "inside");
+    Notes({QStringLiteral("own files")});
+    auto window = Window();
+    ASSERT_TRUE(NeedsUpdate(*window));
+    window->StartUpdate();
+    ASSERT_TRUE(WaitUntil([&] { return window->result() == QDialog::Accepted; }, 20000));
+    for (const SimRequest& request : site.sim->RequestLog().Snapshot())
+        EXPECT_EQ(own.end(), std::find(own.begin(), own.end(), request.strDetail)) << request.strDetail;
+    Update::Journal journal;
+    ASSERT_TRUE(Update::ReadJournal(Folder() + QLatin1String(Update::kJournalName), journal));
+    ASSERT_EQ(1, journal.entries.size());
+    EXPECT_EQ(QStringLiteral("good.txt"), journal.entries.first().name);
+
+    ASSERT_EQ(0, RunUpdater());
+    EXPECT_EQ(QByteArray("inside"), ReadAll(Folder() + QStringLiteral("good.txt")));
+    EXPECT_EQ(QStringList{QStringLiteral("good.txt")}, update_scene::Installed(program.path()).keys());
+    EXPECT_EQ(QStringList(), update_scene::Untruthful(program.path()));
+    for (const char* name : {"filelistInstall.update", "filelistRefused.update", "filelistdown.update", "Temp/x.dat"})
+        EXPECT_FALSE(QFileInfo::exists(Folder() + QLatin1String(name))) << name;
+    EXPECT_NE(QByteArray::fromStdString(planted), ReadAll(Folder() + QLatin1String(Update::kServerListName)));
+    auto next = Window();
+    EXPECT_FALSE(NeedsUpdate(*next));
+}
+
+// A "Temp" that is a link is taken away before the fetch, never emptied through: the files
+// of the folder it leads to stay, and the update is fetched into a real "Temp".
+TEST_F(UpdateWindowTest, TempThatIsALinkIsReplacedNotEmptiedThrough)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(update_scene::Write(elsewhere.path() + QStringLiteral("/kept.dat"), "not the update's"));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), Folder() + QStringLiteral("Temp")));
+    Offer("a.txt", "1");
+    Notes({QStringLiteral("linked temp")});
+    auto window = Window();
+    ASSERT_TRUE(NeedsUpdate(*window));
+    window->StartUpdate();
+    ASSERT_TRUE(WaitUntil([&] { return window->result() == QDialog::Accepted; }, 20000));
+    EXPECT_EQ(QByteArray("not the update's"), ReadAll(elsewhere.path() + QStringLiteral("/kept.dat")));
+    EXPECT_FALSE(QFileInfo(Folder() + QStringLiteral("Temp")).isSymLink());
+    EXPECT_EQ(QByteArray("1"), ReadAll(Folder() + QStringLiteral("Temp/a.txt")));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.path() + QStringLiteral("/a.txt")));
 }
 
 #ifdef STAND_IN_CLIENT_PATH

@@ -31,6 +31,7 @@
 namespace {
 
 using update_scene::Md5;
+using update_scene::Snapshot;
 using update_scene::UpdaterTurn;
 
 void WriteFile(const QString& path, const QByteArray& data)
@@ -41,28 +42,6 @@ void WriteFile(const QString& path, const QByteArray& data)
 QByteArray ReadFile(const QString& path)
 {
     return update_scene::Read(path);
-}
-
-// Every entry below `folder` (links not followed) with its content, or its link target.
-QMap<QString, QByteArray> Snapshot(const QString& folder, const QStringList& leaveOut = {})
-{
-    QMap<QString, QByteArray> result;
-    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(folder).relativeFilePath(path);
-        if (leaveOut.contains(relative.section(QLatin1Char('/'), 0, 0)))
-            continue;
-        const QFileInfo info(path);
-        if (info.isSymLink())
-            result.insert(relative, "-> " + info.symLinkTarget().toUtf8());
-        else if (info.isDir())
-            result.insert(relative, "<dir>");
-        else
-            result.insert(relative, ReadFile(path));
-    }
-    return result;
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
@@ -578,6 +557,10 @@ TEST(UpdateInstaller, ListedNamesMustStayInsideTheProgramFolder)
         {"Update", true},          {".hidden", false},       {"maps/.git/x", false},
         {"param_setup.xml", false}, {"maps/tovrel_param_setup.xml", false}, {"my_param_setup.xml", true},
         {"C:evil", false},         {"a\nb", false},          {".x.update-new", false},
+        // The update's own files, and anything in "Temp".
+        {"filelist.update", false}, {"filelistTemp.update", false}, {"filelistInstall.update", false},
+        {"filelistRefused.update", false}, {"filelistdown.update", false}, {"Temp/x.dll", false}, {"Temp", false},
+        {"maps/filelist.update", true}, {"Templates/x.xml", true}, {"maps/Temp/x.xml", true},
     };
     for (const auto& entry : names)
         EXPECT_EQ(Update::IsSafeRelativeName(QString::fromUtf8(entry.first)), entry.second) << entry.first;

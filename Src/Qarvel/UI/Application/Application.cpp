@@ -321,6 +321,9 @@ void CApplication::WrapText(QString& text, const QFont& font, int maxWidth)
 
 bool CApplication::EmptyFolder(const QString& path)
 {
+    // A link in the folder's place is taken away, never followed: what it leads to is not ours.
+    if (QFileInfo(path).isSymLink())
+        return QFile::remove(path);
     QDir dir(path);
     if (!dir.exists())
         return true;

@@ -205,6 +205,9 @@ void CUpdateWindow::IsNeedUpdate(std::function<void(bool)> answer)
 
 bool CUpdateWindow::DeleteFolder(const QString& path)
 {
+    // A link in the folder's place goes, never what it leads to.
+    if (QFileInfo(path).isSymLink())
+        return QFile::remove(path);
     QDir dir(path);
     if (!dir.exists())
         return false;
