@@ -3537,6 +3537,14 @@
         <source>download failed, please check Network</source>
         <translation>下载失败，请检查网络</translation>
     </message>
+    <message>
+        <source>update hand-over failed, please check the disk</source>
+        <translation>更新移交失败，请检查磁盘</translation>
+    </message>
+    <message>
+        <source>updater start failed, please check the installation</source>
+        <translation>更新程序启动失败，请检查安装</translation>
+    </message>
 </context>
 <context>
     <name>Qarvel::CVideoRecordWidget</name>

@@ -3537,6 +3537,14 @@
         <source>download failed, please check Network</source>
         <translation>下載失敗，請檢查網路</translation>
     </message>
+    <message>
+        <source>update hand-over failed, please check the disk</source>
+        <translation>更新移交失敗，請檢查磁碟</translation>
+    </message>
+    <message>
+        <source>updater start failed, please check the installation</source>
+        <translation>更新程式啟動失敗，請檢查安裝</translation>
+    </message>
 </context>
 <context>
     <name>Qarvel::CVideoRecordWidget</name>

@@ -797,6 +797,55 @@ TEST_F(UpdateWindowTest, TempThatIsALinkIsReplacedNotEmptiedThrough)
     EXPECT_FALSE(QFileInfo::exists(elsewhere.path() + QStringLiteral("/a.txt")));
 }
 
+// Every file arrived, but the hand-over cannot be written or the updater cannot be started:
+// the tip says which, the window is not accepted (closing it ends the start-up, as after a
+// failed transfer) and no hand-over is left behind for a later start of the updater.
+TEST_F(UpdateWindowTest, HandOverOrUpdaterStartThatFailsIsToldAndNotAccepted)
+{
+    struct Case
+    {
+        const char* name;
+        bool journalBlocked;   // a folder holds the journal's place
+        bool updaterStarts;
+        const char* tip;
+    };
+    const std::vector<Case> cases = {
+        {"hand-over-fails", true, true, "update hand-over failed, please check the disk"},
+        {"updater-start-fails", false, false, "updater start failed, please check the installation"},
+    };
+    Offer("a.txt", "1");
+    Offer("b.txt", "2");
+    Notes({QStringLiteral("fails at the end")});
+    const QString journalPath = Folder() + QLatin1String(Update::kJournalName);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(journalPath).removeRecursively();
+        if (c.journalBlocked)
+            ASSERT_TRUE(QDir().mkpath(journalPath + QStringLiteral("/in-the-way")));
+        started.clear();
+        CUpdateWindow window(nullptr, program.path());
+        window.SetUpdaterStarter([&](const QString& path, const QStringList& arguments) {
+            started << path << arguments;
+            return c.updaterStarts;
+        });
+        ASSERT_TRUE(NeedsUpdate(window));
+        window.show();
+        window.StartUpdate();
+        QLabel* tip = window.findChild<QLabel*>(QStringLiteral("m_pLabelTip"));
+        ASSERT_TRUE(WaitUntil([&] { return tip->text() == QLatin1String(c.tip); }, 20000)) << tip->text().toStdString();
+        QTest::qWait(3 * CUpdateWindow::kAcceptAfterStartMs);
+        EXPECT_NE(QDialog::Accepted, window.result());
+        EXPECT_TRUE(window.Failed());
+        EXPECT_EQ(QStringLiteral("100%"), window.findChild<QLabel*>(QStringLiteral("m_pLabelRatio"))->text());
+        EXPECT_EQ(c.journalBlocked ? QStringList() : (QStringList{Folder() + QStringLiteral("Update"), QStringLiteral("command")}),
+                  started);
+        EXPECT_FALSE(QFileInfo(journalPath).isFile());
+        QDir().mkpath(QStringLiteral(QARVEL_SCREENSHOT_DIR "/update-window"));
+        window.grab().save(QStringLiteral(QARVEL_SCREENSHOT_DIR "/update-window/%1.png").arg(QLatin1String(c.name)));
+    }
+    QDir(journalPath).removeRecursively();
+}
+
 #ifdef STAND_IN_CLIENT_PATH
 // The operator starts the client while the updater is ending the running one (which takes its
 // time to close): the client's start leaves the handed-over update to the updater, which

@@ -257,10 +257,8 @@ void CUpdateWindow::OnFileDone(const std::string& name, bool ok)
         m_stopFlag = 1;
     }
     emit SignalUpdateProgress(static_cast<int>(static_cast<unsigned>(m_nDone) * 100u / total));
-    if (!ok) {
-        m_pLabelTip->setText(Tr("download failed, please check Network"));
-        return;
-    }
+    if (!ok)
+        return Fail(Tr("download failed, please check Network"));
     if (m_nDone == static_cast<int>(total))
         Complete();
     else
@@ -289,11 +287,23 @@ void CUpdateWindow::Complete()
     QString error;
     if (!Update::HandOverInstall(m_strProgramFolder, list, QString::fromStdString(Manager().GetServerListDigest()), &error)) {
         QLOG_ERROR("Qarvel", "%s", Base::QStringToLocal(error).c_str());
-        return;
+        return Fail(Tr("update hand-over failed, please check the disk"));
     }
-    m_starter(m_strProgramFolder + QStringLiteral("Update"), QStringList() << QStringLiteral("command"));
+    const QString updater = m_strProgramFolder + QLatin1String(Update::kUpdaterName);
+    if (!m_starter(updater, QStringList() << QStringLiteral("command"))) {
+        QLOG_ERROR("Qarvel", "Cannot start %s", Base::QStringToLocal(updater).c_str());
+        // Nobody takes the hand-over: a later restart through the updater must not install it.
+        QFile::remove(m_strProgramFolder + QLatin1String(Update::kJournalName));
+        return Fail(Tr("updater start failed, please check the installation"));
+    }
     // A moment for the updater to start before the window goes; the GUI thread keeps serving.
     QTimer::singleShot(kAcceptAfterStartMs, this, [this] { accept(); });
+}
+
+void CUpdateWindow::Fail(const QString& tip)
+{
+    m_stopFlag = 1;
+    m_pLabelTip->setText(tip);
 }
 
 void CUpdateWindow::mousePressEvent(QMouseEvent* event)

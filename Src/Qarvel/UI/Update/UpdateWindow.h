@@ -10,7 +10,9 @@
 // on the GUI thread; nothing waits. A file counts as fetched only when its whole body
 // arrived, is no longer than the bound and its MD5 equals the one the server listed; a name
 // the updater's name rule leaves out is never fetched. A file's limit is on silence, not on
-// its total time. Closing the window stops the transfers at once.
+// its total time. Closing the window stops the transfers at once. A failed transfer, a
+// hand-over that cannot be written and an updater that cannot be started each stop the
+// update with a tip that says so; the window is then only closed.
 
 #include "toolkit/Window/Dialog.h"
 
@@ -83,6 +85,8 @@ private:
     void FetchNext();
     void OnFileDone(const std::string& name, bool ok);
     void Complete();
+    // Stops the update and tells the operator why; closing the window then ends the start-up.
+    void Fail(const QString& tip);
     CUpdateManager& Manager();
 
     QString m_strProgramFolder;   // with a trailing "/"
