@@ -2,6 +2,7 @@
 // manager, account changes at login, and recovery after the broker went away.
 
 #include "BrokerSupport.h"
+#include "task/TaskTestSupport.h"
 
 #include "mq/RabbitMqMgr.h"
 #include "task/TaskMgr.h"
@@ -19,10 +20,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
 using Qarvel::CRabbitmqMgr;
+using Qarvel::CRepeatedFailure;
 using Qarvel::CTaskMgr;
 
 namespace {
@@ -236,6 +240,115 @@ TEST_F(RabbitmqMgrThreads, StopReturnsWhileAReconnectIsPendingOrNothingRuns)
     EXPECT_FALSE(consumer->IsConnected());
     std::this_thread::sleep_for(std::chrono::milliseconds(CRabbitmqMgr::kReconnectMs + 500));
     EXPECT_EQ(log.Count("Rabbitmq Connect start"), 1);   // no reconnect after the stop
+}
+
+// A clock of the test's, in milliseconds: it moves only when the test moves it, and
+// counts how often the consumer read it (once per failed connection attempt).
+class TestClock
+{
+public:
+    std::int64_t Read()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_readings;
+        m_changed.notify_all();
+        return m_nowMs;
+    }
+    void Advance(std::int64_t ms)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_nowMs += ms;
+    }
+    int Readings()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_readings;
+    }
+    bool WaitReadings(int count, int timeoutMs = 30000)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_readings >= count; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::int64_t m_nowMs = 0;
+    int m_readings = 0;
+};
+
+TEST_F(RabbitmqMgrThreads, AnAbsentBrokerIsLoggedWhenItGoesWithACountAMinuteAndOnceWhenItComes)
+{
+    REQUIRE_BROKER(broker);
+    LogCapture log;
+    TcpProxy proxy(broker.port);
+    ASSERT_TRUE(proxy.Start());
+    proxy.Stop();   // nothing listens on its port until the broker "comes" there
+    TestClock clock;
+    Received received;
+    CRabbitmqMgr consumer([&received] { received.Connected(); }, [&received](std::string body) { received.Body(std::move(body)); },
+                          [&clock] { return clock.Read(); });
+    consumer.SetMqInfo(Account("127.0.0.1", proxy.Port(), UniqueName("qtest-absent")));
+
+    // Some attempts, one a second, all refused: one line.
+    ASSERT_TRUE(clock.WaitReadings(4)) << "the consumer stopped trying";
+    EXPECT_EQ(log.Count("Rabbitmq Connect err:"), 1);
+    EXPECT_EQ(log.Count("Rabbitmq Connect start"), 1);
+    EXPECT_TRUE(log.Contains("Rabbitmq Connect err:无法连接目标主机"));
+
+    // A minute later the next failure says how many came meanwhile.
+    clock.Advance(CRepeatedFailure::kReportEveryMs + 1000);
+    ASSERT_TRUE(log.WaitFor("more times in the last 61 s", 30000));
+    EXPECT_EQ(log.Count("Rabbitmq Connect err:"), 2);
+    int counted = 0;
+    for (const std::string& line : log.Lines()) {
+        const auto at = line.find("无法连接目标主机 (");
+        if (at != std::string::npos)
+            counted = std::atoi(line.c_str() + at + std::string("无法连接目标主机 (").size());
+    }
+    EXPECT_GE(counted, 3);
+
+    // The broker comes: one line, with the whole run's count.
+    ASSERT_TRUE(proxy.Start());
+    ASSERT_TRUE(received.WaitConnections(1, 30000));
+    ASSERT_TRUE(log.WaitFor("Rabbitmq Connect succeed after", 15000));
+    EXPECT_EQ(log.Count("Rabbitmq Connect err:"), 2);
+    EXPECT_EQ(log.LevelOf("Rabbitmq Connect succeed after"), "INFO");
+}
+
+TEST_F(RabbitmqMgrThreads, NoBrokerNamedAtLoginMeansNoConnectionAttempt)
+{
+    LogCapture log;
+    TpsListener listener;   // keeps what each connection to it sent
+    ASSERT_GT(listener.Port(), 0);
+    Received received;
+    auto consumer = MakeConsumer(received);
+    // The login reply named no broker: no host, whatever the port says.
+    for (const std::string& port : {std::string("0"), std::string(), std::to_string(listener.Port())}) {
+        RabbitmqInfoDef none;
+        none.strPort = port;
+        consumer->SetMqInfo(none);
+        EXPECT_FALSE(consumer->IsRunning()) << "port \"" << port << "\"";
+    }
+    consumer.reset();
+    EXPECT_TRUE(listener.Raw().empty());
+    EXPECT_EQ(received.Connections(), 0);
+    EXPECT_EQ(log.Count("Rabbitmq Connect"), 0);   // neither attempts nor failures
+    EXPECT_EQ(log.Count("start rabbitmq"), 0);
+    EXPECT_EQ(log.Count("The login named no AMQP broker"), 3);
+    EXPECT_EQ(log.LevelOf("The login named no AMQP broker"), "INFO");
+}
+
+TEST_F(RabbitmqMgrThreads, ALaterLoginNamingNoBrokerStopsTheConsumer)
+{
+    REQUIRE_BROKER(broker);
+    Received received;
+    auto consumer = MakeConsumer(received);
+    consumer->SetMqInfo(Account(broker.host, broker.port, UniqueName("qtest-none-later")));
+    ASSERT_TRUE(received.WaitConnections(1));
+    consumer->SetMqInfo(RabbitmqInfoDef());
+    EXPECT_FALSE(consumer->IsConnected());
+    EXPECT_FALSE(consumer->IsRunning());
 }
 
 TEST_F(RabbitmqMgrThreads, PortWithoutDigitsNeverConnects)

@@ -72,19 +72,27 @@ CRabbitmqMgr::CRabbitmqMgr()
 {
 }
 
-CRabbitmqMgr::CRabbitmqMgr(std::function<void()> onConnected, std::function<void(std::string)> onBody)
+CRabbitmqMgr::CRabbitmqMgr(std::function<void()> onConnected, std::function<void(std::string)> onBody,
+                           CRepeatedFailure::Clock clock)
     : m_onConnected(std::move(onConnected))
     , m_onBody(std::move(onBody))
     , m_strUser(CRabbitMQ::kDefaultUser)
     , m_strExchange(kDefaultExchange)
     , m_strHost(CRabbitMQ::kDefaultHost)
     , m_strPassword(CRabbitMQ::DefaultPassword())
+    , m_connectFailures(std::move(clock))
 {
 }
 
 CRabbitmqMgr::~CRabbitmqMgr()
 {
     StopMq();
+}
+
+bool CRabbitmqMgr::IsRunning() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_thread.joinable() || m_timerId != -1;
 }
 
 std::string CRabbitmqMgr::QueueName() const
@@ -122,10 +130,19 @@ bool CRabbitmqMgr::SetMqInfo(RabbitmqInfoDef info)
 
 int CRabbitmqMgr::StartMq()
 {
-    QLOG_INFO("Qarvel", "start rabbitmq");
-    m_bStop = false;
     std::string host, user, password, exchange, queue;
     int port = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_strHost.empty()) {
+            // Nothing to connect to: no attempt, no retries.
+            QLOG_INFO("Qarvel", "The login named no AMQP broker: ECS task updates are not received until the "
+                                "server's broker account is set up and the operator logs in again");
+            return -1;
+        }
+    }
+    QLOG_INFO("Qarvel", "start rabbitmq");
+    m_bStop = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         host = m_strHost;
@@ -188,6 +205,9 @@ void CRabbitmqMgr::StopMq()
     }
     m_bConnected = false;
     m_bReconnect = false;
+    const std::string failures = m_connectFailures.Ended();
+    if (!failures.empty())
+        QLOG_INFO("Qarvel", "rabbitmq stopped while it could not connect, %s", failures.c_str());
 }
 
 void CRabbitmqMgr::PauseUnlessStopped(unsigned ms)
@@ -220,7 +240,10 @@ bool CRabbitmqMgr::WaitRecv()
         }
         const CExchange exchange(exchangeName, 1, "fanout");
         const CQueue queue(queueName, 1);
-        QLOG_INFO("Qarvel", "Rabbitmq Connect start");
+        // A broker that stays away is retried every second: only a new run of failures
+        // starts with this line.
+        if (!m_connectFailures.Failing())
+            QLOG_INFO("Qarvel", "Rabbitmq Connect start");
         std::unique_lock<std::mutex> clientLock(m_clientLock);
         if (!m_client)
             return false;
@@ -231,12 +254,12 @@ bool CRabbitmqMgr::WaitRecv()
         };
         if (m_client->Connect(err, &connectTime) != 0) {
             clientLock.unlock();
-            QLOG_ERROR("Qarvel", "Rabbitmq Connect err:%s", err.c_str());
+            ConnectFailed("Connect", err);
             PauseUnlessStopped(kRetryMs);
             continue;
         }
         if (m_client->exchange_declare(exchange, err) != 0) {
-            QLOG_ERROR("Qarvel", "Rabbitmq exchange_declare err:%s", err.c_str());
+            ConnectFailed("exchange_declare", err);
             disconnect();
             clientLock.unlock();
             PauseUnlessStopped(kRetryMs);
@@ -249,12 +272,12 @@ bool CRabbitmqMgr::WaitRecv()
             }
             disconnect();
             clientLock.unlock();
-            QLOG_ERROR("Qarvel", "Rabbitmq queue_declare err:%s", err.c_str());
+            ConnectFailed("queue_declare", err);
             PauseUnlessStopped(kRetryMs);
             continue;
         }
         if (m_client->queue_bind(queue, exchange, routeKey, err) != 0) {
-            QLOG_ERROR("Qarvel", "Rabbitmq queue_bind err:%s", err.c_str());
+            ConnectFailed("queue_bind", err);
             disconnect();
             clientLock.unlock();
             PauseUnlessStopped(kRetryMs);
@@ -263,7 +286,11 @@ bool CRabbitmqMgr::WaitRecv()
         clientLock.unlock();
         if (m_onConnected)
             m_onConnected();
-        QLOG_INFO("Qarvel", "Rabbitmq Connect succeed");
+        const std::string failures = m_connectFailures.Ended();
+        if (failures.empty())
+            QLOG_INFO("Qarvel", "Rabbitmq Connect succeed");
+        else
+            QLOG_INFO("Qarvel", "Rabbitmq Connect succeed %s", failures.c_str());
         boundQueue = queue.m_name;
         m_bConnected = true;
     }
@@ -288,6 +315,15 @@ bool CRabbitmqMgr::WaitRecv()
         }
         HandOver(bodies);
     }
+}
+
+void CRabbitmqMgr::ConnectFailed(const char* step, std::string err)
+{
+    while (!err.empty() && (err.back() == '\n' || err.back() == ' '))
+        err.pop_back();
+    const std::string line = m_connectFailures.Failed(std::string(step) + " err:" + err);
+    if (!line.empty())
+        QLOG_ERROR("Qarvel", "Rabbitmq %s", line.c_str());
 }
 
 void CRabbitmqMgr::HandOver(const std::vector<std::string>& bodies)

@@ -6,14 +6,16 @@
 // at most 2 seconds each); each body is converted
 // from UTF-8 to the local code page and handed to the task manager. A failed batch ends
 // the thread and a new one starts 5000 ms later. Failed connection attempts are retried
-// every 1000 ms.
+// every 1000 ms; the log has the first failure, a count once a minute and the recovery.
 //
 // The login hands over the broker account (AttachToLogin); a later login with another
-// account moves the consumer to it. The account's password is never logged.
+// account moves the consumer to it, and an account without a host (no broker named)
+// stops it. The account's password is never logged.
 
 #include "mq/RabbitMQ.h"
 
 #include "LoginManage/RabbitmqInfoDef.h"
+#include "tools/RepeatedFailure.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -43,9 +45,11 @@ public:
     static void AttachToLogin(CLoginManage& login);
 
     // Tests build their own consumers: onConnected runs after each connection is set up,
-    // onBody takes each converted body. The default feeds the task manager.
+    // onBody takes each converted body, clock times the log of repeated connection
+    // failures. The default feeds the task manager.
     CRabbitmqMgr();
-    CRabbitmqMgr(std::function<void()> onConnected, std::function<void(std::string)> onBody);
+    CRabbitmqMgr(std::function<void()> onConnected, std::function<void(std::string)> onBody,
+                 CRepeatedFailure::Clock clock = CRepeatedFailure::Clock());
     ~CRabbitmqMgr();
     CRabbitmqMgr(const CRabbitmqMgr&) = delete;
     CRabbitmqMgr& operator=(const CRabbitmqMgr&) = delete;
@@ -53,13 +57,15 @@ public:
     // Takes the account (port text read as by atoi) and a new queue name, and starts.
     // Always true.
     bool SetMqInfo(RabbitmqInfoDef info);
-    // Always -1.
+    // Starts the receive thread, unless the account names no broker host. Always -1.
     int StartMq();
     // Ends the receive thread and a pending reconnect, then disconnects and drops the
     // client. Returns within one batch wait.
     void StopMq();
 
     bool IsConnected() const { return m_bConnected.load(); }
+    // A receive thread runs or a reconnect is due.
+    bool IsRunning() const;
     std::string QueueName() const;
 
     static int OnReconnectTimer(int timerId, void* user);
@@ -70,6 +76,8 @@ private:
     void OnTimer();
     // Sleeps, but returns at once when a stop is asked for.
     void PauseUnlessStopped(unsigned ms);
+    // Logs a failed connection step as a repeated failure does (CRepeatedFailure).
+    void ConnectFailed(const char* step, std::string err);
     void HandOver(const std::vector<std::string>& bodies);
     void StartThreadLocked();   // caller holds m_lock
 
@@ -89,6 +97,8 @@ private:
     std::string m_strQueue;
     std::thread m_thread;
     int m_timerId = -1;
+
+    CRepeatedFailure m_connectFailures;
 
     std::atomic<bool> m_bConnected{false};
     std::atomic<bool> m_bReconnect{false};
