@@ -1,5 +1,6 @@
 #include "LocalDataSupport.h"
 
+#include "LogCapture.h"
 #include "LoginManage/HistoryCipher.h"
 #include "LoginManage/HistoryData.h"
 
@@ -69,6 +70,27 @@ TEST(LoginHistory, WrittenHistoryReadsBack)
     EXPECT_EQ("M7", users["alice"].strMapCode);
     EXPECT_TRUE(users["alice"].bShowLock);
     EXPECT_TRUE(users["bob"].bLoginEcs);
+}
+
+// Before the first login there is no login.dat, which is no warning; a file that is there
+// but cannot be opened is one, naming the file and why.
+TEST(LoginHistory, MissingFileIsNoWarningAnUnopenableOneNamesItself)
+{
+    TempFolder folder;
+    LogCapture log;
+    CHistoryData history;
+    EXPECT_FALSE(history.ParseFormFile(folder.File("login.dat")));
+    for (const std::string& line : log.Lines()) {
+        const std::string level = log.LevelOf(line);
+        EXPECT_TRUE(level == "DEBUG" || level == "INFO") << level << " " << line;
+    }
+
+    QFile plain(QString::fromStdString(folder.File("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const std::string unopenable = folder.File("plain") + "/login.dat";   // under a file, not a folder
+    EXPECT_FALSE(history.ParseFormFile(unopenable));
+    EXPECT_EQ(log.LevelOf("The login history " + unopenable + " cannot be opened"), "WARN");
 }
 
 TEST(LoginHistory, PasswordIsKeptOnlyForUsersWhoAskedToBeRemembered)

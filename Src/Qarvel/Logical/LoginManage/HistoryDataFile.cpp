@@ -7,7 +7,9 @@
 #include "base/Log.h"
 #include "base/MarkupSTL.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -87,7 +89,13 @@ bool LoadDocument(const std::string& fileName, const std::string& passphrase, CM
 {
     std::ifstream file(fileName, std::ios::binary);
     if (!file) {
-        QLOG_WARN("Qarvel", "Open File Fail.");
+        const int error = errno;
+        // Before the first login there is no history yet: nothing to warn about.
+        if (error == ENOENT)
+            QLOG_DEBUG("Qarvel", "No login history in %s yet", fileName.c_str());
+        else
+            QLOG_WARN("Qarvel", "The login history %s cannot be opened (%s): the login window offers no earlier "
+                                "entries until the file can be read", fileName.c_str(), std::strerror(error));
         return false;
     }
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
