@@ -3,6 +3,7 @@
 
 #include "ServerFilesFixture.h"
 #include "LogCapture.h"
+#include "QtMessageCapture.h"
 
 #include "update/UpdateManager.h"
 #include "updater/UpdateLists.h"
@@ -110,6 +111,30 @@ TEST_F(UpdateCheck, ServerListEqualToTheInstalledOneNeedsNothing)
     EXPECT_EQ(checker.GetUpdateFileCount(), 0);
     EXPECT_FALSE(checker.IsNeedUpdate());
     EXPECT_TRUE(checker.GetUpdateFileList().empty());
+}
+
+// The files an update fetches go into the log, a line each; with nothing to fetch the check
+// writes nothing, on the console neither.
+TEST_F(UpdateCheck, FilesToFetchAreLoggedAndNothingToFetchIsQuiet)
+{
+    // One check: the files it counts, its "update file" lines in the log, at INFO, and
+    // nothing on the console.
+    const auto check = [this](int files) {
+        QtMessageCapture console;
+        LogCapture log;
+        CUpdateManager checker = Checker();
+        checker.StartCheck();
+        EXPECT_EQ(checker.GetUpdateFileCount(), files);
+        EXPECT_EQ(log.Count("update file"), files);
+        if (files > 0)
+            EXPECT_EQ(log.LevelOf("update file: "), "INFO");
+        EXPECT_TRUE(console.Messages().isEmpty()) << console.Messages().join('|').toStdString();
+    };
+    FetchServerList();
+    check(3);
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(programFolder + "filelistTemp.update"),
+                            QString::fromStdString(programFolder + "filelist.update")));
+    check(0);
 }
 
 TEST_F(UpdateCheck, FreshInstallationFetchesEveryListedFile)

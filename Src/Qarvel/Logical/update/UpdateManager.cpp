@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
-#include <QtDebug>
 
 namespace Qarvel {
 
@@ -125,10 +124,9 @@ void CUpdateManager::StartCheck()
         ++m_nUpdateCount;
     }
 
-    qWarning("\n%s:", "update file");
+    // The files an update brings, into the log; nothing when there is nothing to fetch.
     for (const auto& entry : m_downloadList)
-        qWarning("%s %s", entry.first.c_str(), entry.second.c_str());
-    qWarning("\n");
+        QLOG_INFO("Qarvel", "update file: %s %s", entry.first.c_str(), entry.second.c_str());
 }
 
 bool CUpdateManager::CheckUpdate()
