@@ -22,6 +22,13 @@ namespace {
 
 std::atomic<int> g_nTextCounter{0};
 
+// A host hands an empty text for a map that has none of these (a grid map without
+// crossings): only a text that does not read is worth a warning.
+bool HasText(const char* text)
+{
+    return text != nullptr && *text != '\0';
+}
+
 MapXml::GridPointInfo ToInfo(const MapCrossPoint& m)
 {
     MapXml::GridPointInfo e;
@@ -297,7 +304,8 @@ int CEMapCtrl30::SetMapSpinInfo(const char* text)
     bool complete = false;
     std::string reason;
     if (MapXml::ReadMapSpinInfo(text, points, complete, &reason) != MapXml::ReadResult::Ok) {
-        QLOG_WARN("Qarvel", "spin points not set: %s", reason.c_str());
+        if (HasText(text))
+            QLOG_WARN("Qarvel", "spin points not set: %s", reason.c_str());
         return -1;
     }
     const long long cells = CellsInUse();
@@ -320,7 +328,8 @@ int CEMapCtrl30::SetMapQRCodes(const char* text)
     std::vector<std::string> codes;
     std::string reason;
     if (MapXml::ReadMapQRCodes(text, mainCode, codes, &reason) != MapXml::ReadResult::Ok) {
-        QLOG_WARN("Qarvel", "QR codes not set: %s", reason.c_str());
+        if (HasText(text))
+            QLOG_WARN("Qarvel", "QR codes not set: %s", reason.c_str());
         return -1;
     }
     m_qrCodes.Set(std::move(mainCode), std::move(codes));
@@ -333,7 +342,8 @@ int CEMapCtrl30::SetMapPointInfo(const char* text)
     std::vector<MapXml::GridPointInfo> entries;
     std::string reason;
     if (MapXml::ReadMapPointInfo(text, entries, &reason) != MapXml::ReadResult::Ok) {
-        QLOG_WARN("Qarvel", "point information not set: %s", reason.c_str());
+        if (HasText(text))
+            QLOG_WARN("Qarvel", "point information not set: %s", reason.c_str());
         return -1;
     }
     m_crossPoints.EditPointInfo().clear();
@@ -361,7 +371,8 @@ int CEMapCtrl30::SetMapCorss(const char* text)
     std::vector<MapXml::GridCrossInfo> entries;
     std::string reason;
     if (MapXml::ReadMapCorss(text, entries, &reason) != MapXml::ReadResult::Ok) {
-        QLOG_WARN("Qarvel", "cross points not set: %s", reason.c_str());
+        if (HasText(text))
+            QLOG_WARN("Qarvel", "cross points not set: %s", reason.c_str());
         return -1;
     }
     m_crossPoints.EditCrosses().clear();

@@ -11,7 +11,6 @@
 #include "base/CodePage.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QPointer>
 #include <cstring>
 
@@ -124,7 +123,6 @@ int Emap_AddMap(const char* mapName, int reserved)
     if (!Dialog())
         return EMAP_ERR_NOT_INIT;
     const std::string path = GetLibraryFolder() + "MapBK/back.jpg";
-    qDebug("%s", path.c_str());
     const int id = Dialog()->AddMap(Wide(mapName), Base::AnsiToUnicode(path));
     return id < 0 ? EMAP_ERR_ADD_MAP : id;
 }

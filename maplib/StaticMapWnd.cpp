@@ -11,6 +11,7 @@
 #include "maplib/WinMsg.h"
 
 #include "base/CodePage.h"
+#include "base/Log.h"
 #include "base/MarkupSTL.h"
 
 #include <QApplication>
@@ -182,7 +183,8 @@ int CStaticMapWnd::SetMaxValue(int columns, int rows, int angle)
 int CStaticMapWnd::AddMap(const std::wstring& name, const std::wstring& picturePath)
 {
     if (!QFileInfo::exists(QString::fromStdWString(picturePath))) {
-        qDebug("path not exist!\n");
+        QLOG_ERROR("Qarvel", "The map background %s is missing: no map can be shown until the program folder is "
+                             "installed again", Base::UnicodeToAnsi(picturePath).c_str());
         return -1;
     }
     const int id = ++g_nMapIdCounter;

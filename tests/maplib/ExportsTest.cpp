@@ -1,6 +1,8 @@
 // The exported functions as a host calls them: result codes, the map registry, element
 // indices, offsets, the dialog's overlay layout and the messages the host receives.
+#include "LogCapture.h"
 #include "MapTestSupport.h"
+#include "QtMessageCapture.h"
 
 #include "maplib/ButtonSTSkin.h"
 #include "maplib/DrawBitmap.h"
@@ -321,6 +323,36 @@ TEST(EmapExports, MapRegistry)
     EXPECT_EQ(f.Dialog()->Maps().size(), 1u);
     SetLibraryFolderForTests(std::string());
     EXPECT_EQ(GetLibraryFolder().back(), '/');
+}
+
+// A grid map without crossings or point information (the host hands empty texts for them)
+// loads without a word on the console or a warning; a text that does not read is still a
+// warning, and a missing background picture says what is missing.
+TEST(EmapExports, AnOrdinaryGridLoadsQuietly)
+{
+    HostFixture f;
+    f.Init();
+    QtMessageCapture console;
+    LogCapture log;
+    f.LoadGrid();
+    Emap_SetMapCross("");
+    Emap_SetMapPoint("", 0);
+    Emap_SetAllQRCodes("");
+    for (const std::string& line : log.Lines()) {
+        const std::string level = log.LevelOf(line);
+        EXPECT_TRUE(level == "DEBUG" || level == "INFO") << level << " " << line;
+    }
+    EXPECT_TRUE(console.Messages().isEmpty()) << console.Messages().join('|').toStdString();
+
+    Emap_SetMapCross("<MapCorss><CrossInfo>");
+    EXPECT_EQ(log.LevelOf("cross points not set"), "WARN");
+
+    QTemporaryDir empty;
+    SetLibraryFolderForTests(empty.path().toStdString());
+    EXPECT_EQ(Emap_AddMap("four", 0), -4);
+    SetLibraryFolderForTests(std::string());
+    EXPECT_EQ(log.LevelOf("MapBK/back.jpg is missing"), "ERROR");
+    EXPECT_TRUE(console.Messages().isEmpty()) << console.Messages().join('|').toStdString();
 }
 
 TEST(EmapExports, ElementIndicesAndOffsets)
