@@ -2,10 +2,12 @@
 
 #include "SmallWindowForm.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QTimer>
 #include <QTransform>
+#include <QWindow>
 
 namespace QarvelGUIToolKit {
 
@@ -13,6 +15,8 @@ namespace {
 
 const char* const LoadingIcon = ":/Qarvel/GUIToolKit/Images/GUIToolKit/Dialog/dialog_ic_loading.svg";
 const int TurnIntervalMs = 100;
+// How long a stop waits at most for the X server to show the dialog.
+const int ShownWaitMs = 1000;
 
 } // namespace
 
@@ -58,6 +62,33 @@ QString CLoadingDialog::GetText() const
 void CLoadingDialog::OnStopLoading()
 {
     m_pOutTimer->stop();
+    // Without a window manager, a modal window closed before the X server has shown it has
+    // Qt give the focus to a window no longer there (X error BadMatch): one that is still to
+    // come closes once it is shown.
+    QWindow* window = windowHandle();
+    if (window && isVisible() && !window->isExposed()) {
+        if (!m_bStopWhenShown) {
+            m_bStopWhenShown = true;
+            window->installEventFilter(this);
+            QTimer::singleShot(ShownWaitMs, this, &CLoadingDialog::StopNowIfAsked);
+        }
+        return;
+    }
+    accept();
+}
+
+bool CLoadingDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_bStopWhenShown && event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+        QMetaObject::invokeMethod(this, &CLoadingDialog::StopNowIfAsked, Qt::QueuedConnection);
+    return CDialog::eventFilter(watched, event);
+}
+
+void CLoadingDialog::StopNowIfAsked()
+{
+    if (!m_bStopWhenShown)
+        return;
+    m_bStopWhenShown = false;
     accept();
 }
 

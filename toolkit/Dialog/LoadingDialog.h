@@ -26,6 +26,9 @@ public:
     void ShowLoading(const QString& text, int timeoutMs);
     QString GetText() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void SignalLoadingOutTime();
 
@@ -35,12 +38,14 @@ public slots:
 private slots:
     void OnLoadingTimerOut();
     void OnLoadingIconTimerOut();
+    void StopNowIfAsked();
 
 private:
     std::unique_ptr<CSmallWindowForm> m_pForm;
     QTimer* m_pOutTimer = nullptr;
     QTimer* m_pIconTimer = nullptr;
     QPixmap m_pixmap;
+    bool m_bStopWhenShown = false;
 };
 
 } // namespace QarvelGUIToolKit
