@@ -1,11 +1,16 @@
 # Starts a private AMQP broker on 127.0.0.1 for the tests and the demo; sourced by the
 # scripts. Exports QARVEL_TEST_AMQP_HOST/PORT (guest/guest on loopback only).
 #
+# QARVEL_TEST_AMQP_PORT (5679), QARVEL_TEST_AMQP_NODE (qarveltest@localhost) and
+# QARVEL_TEST_AMQP_DIST_PORT (the node's distribution port, the AMQP port + 20000) choose
+# where it listens; a broker already answering as that node is used as it is.
+#
 # qarvel_broker_start returns at once (the broker boots in the background, which can take
 # a minute); qarvel_broker_wait waits until it answers. qarvel_broker_stop stops the broker
 # this shell started, and only that one.
 qarvel_broker_port=${QARVEL_TEST_AMQP_PORT:-5679}
 qarvel_broker_node=${QARVEL_TEST_AMQP_NODE:-qarveltest@localhost}
+qarvel_broker_dist_port=${QARVEL_TEST_AMQP_DIST_PORT:-$((qarvel_broker_port + 20000))}
 qarvel_broker_dir=""
 
 # Debian's rabbitmqctl wrapper serves root and the rabbitmq user only; others call the tool
@@ -49,7 +54,7 @@ qarvel_broker_start() {
   fi
   (
     export HOME=$home RABBITMQ_NODENAME=$qarvel_broker_node RABBITMQ_NODE_IP_ADDRESS=127.0.0.1 \
-      RABBITMQ_NODE_PORT=$qarvel_broker_port RABBITMQ_DIST_PORT=$((qarvel_broker_port + 20000)) \
+      RABBITMQ_NODE_PORT=$qarvel_broker_port RABBITMQ_DIST_PORT=$qarvel_broker_dist_port \
       RABBITMQ_MNESIA_BASE=$qarvel_broker_dir/mnesia RABBITMQ_LOG_BASE=$qarvel_broker_dir/log \
       RABBITMQ_ENABLED_PLUGINS_FILE=$qarvel_broker_dir/enabled_plugins \
       RABBITMQ_CONFIG_FILE=$qarvel_broker_dir/rabbitmq ERL_EPMD_ADDRESS=127.0.0.1 \
