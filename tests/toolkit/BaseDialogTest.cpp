@@ -1,6 +1,7 @@
 #include "toolkit/Button/PushButton.h"
 #include "toolkit/Dialog/BaseDialog.h"
 #include "toolkit/Dialog/BaseDialogWithBottom.h"
+#include "toolkit/Dialog/DropShadow.h"
 #include "toolkit/Title/TitleWidget.h"
 #include "toolkit/Window/Frame.h"
 
@@ -108,7 +109,9 @@ TEST(BaseDialog, ShadowOffRemovesEffectMarginsAndProperty)
 {
     CBaseDialogWithBottom dialog;
     dialog.SetDropShadowVisible(false);
-    EXPECT_EQ(dialog.GetWidget()->graphicsEffect(), nullptr);
+    CDropShadow* shadow = CDropShadow::Of(dialog.GetWidget());
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_FALSE(shadow->IsCast());
     EXPECT_FALSE(dialog.testAttribute(Qt::WA_TranslucentBackground));
     auto* grid = dialog.findChild<QGridLayout*>(QStringLiteral("m_pGLayout"));
     ASSERT_NE(grid, nullptr);
@@ -117,7 +120,8 @@ TEST(BaseDialog, ShadowOffRemovesEffectMarginsAndProperty)
         EXPECT_EQ(Named(&dialog, name)->property("DropShadow").toBool(), false) << name;
 
     dialog.SetDropShadowVisible(true);
-    EXPECT_NE(dialog.GetWidget()->graphicsEffect(), nullptr);
+    EXPECT_EQ(CDropShadow::Of(dialog.GetWidget()), shadow);
+    EXPECT_TRUE(shadow->IsCast());
     EXPECT_EQ(grid->contentsMargins(), QMargins(4, 4, 4, 4));
 }
 

@@ -7,7 +7,6 @@
 #include "toolkit/Window/Widget.h"
 #include "toolkit/Window/WidgetMaximizeManager.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -178,7 +177,9 @@ QWidget* CBaseDialog::GetWidget() const
 void CBaseDialog::SetDropShadowVisible(bool visible)
 {
     setAttribute(Qt::WA_TranslucentBackground, visible);
-    m_pNoBottomWidget->setGraphicsEffect(visible ? GetGraphicsEffect() : nullptr);
+    if (!m_pShadow)
+        m_pShadow = CastDialogShadow(m_pNoBottomWidget);
+    m_pShadow->SetCast(visible);
     const int margin = visible ? 4 : 0;
     m_pGLayout->setContentsMargins(margin, margin, margin, margin);
     m_pTitleWidget->setProperty("DropShadow", visible);
@@ -277,11 +278,6 @@ void CBaseDialog::OnUpdateSizeBtnState()
         m_pDialogSizeBtn->setToolTip(tr("Maximize"));
     }
     Repolish(m_pDialogSizeBtn);
-}
-
-QGraphicsEffect* CBaseDialog::GetGraphicsEffect()
-{
-    return CreateDialogDropShadow(this);
 }
 
 } // namespace QarvelGUIToolKit

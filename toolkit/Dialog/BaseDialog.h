@@ -4,12 +4,12 @@
 #include "toolkit/Window/Dialog.h"
 #include "toolkit/Window/WidgetSizeFactory.h"
 
-class QGraphicsEffect;
 class QGridLayout;
 class QHBoxLayout;
 
 namespace QarvelGUIToolKit {
 
+class CDropShadow;
 class CFrame;
 class CPushButton;
 class CTitleWidget;
@@ -61,7 +61,6 @@ private slots:
     void OnUpdateSizeBtnState();
 
 private:
-    QGraphicsEffect* GetGraphicsEffect();
     int ShadowExtra() const;
 
     QGridLayout* m_pGLayout = nullptr;
@@ -73,6 +72,7 @@ private:
     CPushButton* m_pDialogSizeBtn = nullptr;
     CPushButton* m_pDialogMinBtn = nullptr;
     QHBoxLayout* m_pTitleExtrasLayout = nullptr;
+    CDropShadow* m_pShadow = nullptr;   // a child of the dialog
 };
 
 } // namespace QarvelGUIToolKit

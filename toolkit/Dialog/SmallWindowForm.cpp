@@ -3,7 +3,6 @@
 #include "DropShadow.h"
 
 #include <QDialog>
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QLabel>
 #include <QSpacerItem>
@@ -55,7 +54,7 @@ void CSmallWindowForm::SetupUi(QDialog* window)
     gridLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 5);
 
     window->setAttribute(Qt::WA_TranslucentBackground);
-    m_pWidgetContent->setGraphicsEffect(CreateDialogDropShadow(m_pWidgetContent));
+    CastDialogShadow(m_pWidgetContent);
 }
 
 } // namespace QarvelGUIToolKit

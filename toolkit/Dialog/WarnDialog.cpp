@@ -5,7 +5,6 @@
 #include "toolkit/Core/WindowUtil.h"
 
 #include <QCoreApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -187,7 +186,7 @@ CWarnDialog::CWarnDialog(QWidget* parent)
     horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_pContentLayout->addLayout(horizontalLayout_2, 3, 0);
 
-    m_pWidgetContent->setGraphicsEffect(CreateDialogDropShadow(m_pWidgetContent));
+    CastDialogShadow(m_pWidgetContent);
 
     m_pBtnConfirm->setFocus();
     connect(m_pBtnClose, &QToolButton::clicked, this, &QWidget::close);
