@@ -1,11 +1,11 @@
 #include "AlarmCenter/AlarmTips.h"
 
 #include "toolkit/Core/ScreenUtil.h"
+#include "toolkit/Dialog/DropShadow.h"
 #include "toolkit/Input/TextEdit.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -145,11 +145,7 @@ CAlarmTipsDialog::CAlarmTipsDialog(QWidget* parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     BuildForm();
-    auto* shadow = new QGraphicsDropShadowEffect(m_pWidgetContent);
-    shadow->setOffset(2);
-    shadow->setBlurRadius(10);
-    shadow->setColor(QColor(32, 38, 51, 128));
-    m_pWidgetContent->setGraphicsEffect(shadow);
+    QarvelGUIToolKit::CastDialogShadow(m_pWidgetContent);
     m_pLabelText->installEventFilter(this);
     m_pLabelTips->setText(tr("Alarm deal with Tips") + tr(":"));
     connect(m_pBtnConfirm, &QPushButton::clicked, this, &QDialog::accept);

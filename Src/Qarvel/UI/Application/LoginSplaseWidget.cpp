@@ -1,6 +1,7 @@
 #include "Application/LoginSplaseWidget.h"
 
 #include "toolkit/Core/ScreenUtil.h"
+#include "toolkit/Dialog/DropShadow.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -77,11 +78,7 @@ CLoginSplaseWidget::CLoginSplaseWidget(QWidget* parent)
     connect(&m_loadingTimer, &QTimer::timeout, this, &CLoginSplaseWidget::OnLoadingIconTimerOut);
     m_loadingTimer.start();
 
-    m_pShadow = new QGraphicsDropShadowEffect(m_pWidgetCentral);
-    m_pShadow->setOffset(0, 0);
-    m_pShadow->setBlurRadius(20);
-    m_pShadow->setColor(QColor(40, 40, 43, 255));
-    m_pWidgetCentral->setGraphicsEffect(m_pShadow);
+    new QarvelGUIToolKit::CDropShadow(m_pWidgetCentral, {QPoint(0, 0), 20, QColor(40, 40, 43, 255)});
 
     setWindowModality(Qt::NonModal);
     setAttribute(Qt::WA_ShowModal);

@@ -5,7 +5,6 @@
 
 #include "toolkit/Window/Widget.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QPixmap>
 #include <QPoint>
 #include <QTimer>
@@ -42,7 +41,6 @@ private:
     QPoint m_dragAnchor{0, 0};
     QTimer m_loadingTimer;
     QPixmap m_loadingPixmap;
-    QGraphicsDropShadowEffect* m_pShadow = nullptr;   // owned by m_pWidgetCentral
 };
 
 } // namespace Qarvel

@@ -5,13 +5,13 @@
 #include "base/Digest.h"
 #include "toolkit/Core/ScreenUtil.h"
 #include "toolkit/Core/TextCodec.h"
+#include "toolkit/Dialog/DropShadow.h"
 #include "toolkit/Dialog/HoverDialog.h"
 #include "toolkit/Window/Widget.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopWidget>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -92,11 +92,7 @@ CLockWindow::CLockWindow(QWidget* parent)
     connect(m_pBtnClose, &QPushButton::clicked, this, &CLockWindow::OnHide);
     setWindowTitle(Tr("UnLock"));
     m_pBtnUnLock->setToolTip(Tr("UnLock"));
-    m_pShadow = new QGraphicsDropShadowEffect(m_pWidgetCentral);
-    m_pShadow->setOffset(2, 8);
-    m_pShadow->setBlurRadius(20);
-    m_pShadow->setColor(QColor(32, 38, 51, 128));
-    m_pWidgetCentral->setGraphicsEffect(m_pShadow);
+    new QarvelGUIToolKit::CDropShadow(m_pWidgetCentral, {QPoint(2, 8), 20, QColor(32, 38, 51, 128)});
     setFixedSize(276, 264);
     m_pWidgetCentral->setFixedSize(270, 258);
 }

@@ -19,7 +19,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QGraphicsDropShadowEffect;
 
 namespace QarvelGUIToolKit {
 class CWidget;
@@ -63,7 +62,6 @@ protected:
 
 private:
     QPoint m_dragAnchor{0, 0};
-    QGraphicsDropShadowEffect* m_pShadow = nullptr;
     QarvelGUIToolKit::CWidget* m_pCover = nullptr;
     QWidget* m_pWidgetCentral = nullptr;
     QPushButton* m_pBtnClose = nullptr;

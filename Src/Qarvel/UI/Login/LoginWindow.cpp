@@ -13,12 +13,12 @@
 #include "base/StringUtil.h"
 #include "toolkit/Core/ScreenUtil.h"
 #include "toolkit/Core/TextCodec.h"
+#include "toolkit/Dialog/DropShadow.h"
 #include "toolkit/Input/CheckBox.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -129,16 +129,8 @@ CLoginWindow::CLoginWindow(QWidget* parent)
     m_loadingPixmap.load(QStringLiteral(":/Qarvel/GUIToolKit/Images/GUIToolKit/Dialog/dialog_ic_loading.svg"));
     connect(&m_loadingTimer, &QTimer::timeout, this, &CLoginWindow::OnLoadingIconTimerOut);
 
-    m_pLoginShadow = new QGraphicsDropShadowEffect(this);
-    m_pLoginShadow->setOffset(0, 0);
-    m_pLoginShadow->setBlurRadius(10);
-    m_pLoginShadow->setColor(QColor(25, 44, 88, 255));
-    m_pBtnLogin->setGraphicsEffect(m_pLoginShadow);
-    m_pBackgroundShadow = new QGraphicsDropShadowEffect(this);
-    m_pBackgroundShadow->setOffset(0, 0);
-    m_pBackgroundShadow->setBlurRadius(10);
-    m_pBackgroundShadow->setColor(QColor(40, 40, 43, 255));
-    m_pLabelBackground->setGraphicsEffect(m_pBackgroundShadow);
+    new QarvelGUIToolKit::CDropShadow(m_pBtnLogin, {QPoint(0, 0), 10, QColor(25, 44, 88, 255)});
+    new QarvelGUIToolKit::CDropShadow(m_pLabelBackground, {QPoint(0, 0), 10, QColor(40, 40, 43, 255)});
 
     m_pComboBoxIP->hide();
     m_pLineEditPort->hide();

@@ -12,7 +12,6 @@
 
 #include "toolkit/Window/Dialog.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QPixmap>
 #include <QPoint>
 #include <QThread>
@@ -148,9 +147,6 @@ private:
     QPoint m_dragAnchor{-1, -1};
     QPixmap m_loadingPixmap;
     int m_nAngle = 0;
-    // Owned by the widgets that carry them.
-    QGraphicsDropShadowEffect* m_pLoginShadow = nullptr;
-    QGraphicsDropShadowEffect* m_pBackgroundShadow = nullptr;
 };
 
 } // namespace Qarvel

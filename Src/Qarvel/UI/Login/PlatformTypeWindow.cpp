@@ -3,9 +3,9 @@
 #include "LoginManage/LoginManage.h"
 
 #include "toolkit/Core/ScreenUtil.h"
+#include "toolkit/Dialog/DropShadow.h"
 
 #include <QApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -166,11 +166,7 @@ CPlatformTypeWindow::CPlatformTypeWindow(QWidget* parent)
     column->addLayout(tiles);
     column->addItem(new QSpacerItem(13, 232, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
-    m_pShadow = new QGraphicsDropShadowEffect(central);
-    m_pShadow->setOffset(0, 0);
-    m_pShadow->setBlurRadius(20);
-    m_pShadow->setColor(QColor(0, 22, 56, 255));
-    central->setGraphicsEffect(m_pShadow);
+    new QarvelGUIToolKit::CDropShadow(central, {QPoint(0, 0), 20, QColor(0, 22, 56, 255)});
     QarvelGUIToolKit::MoveToScreenCenter(this);
     setWindowTitle(QApplication::applicationDisplayName());
     setAttribute(Qt::WA_TranslucentBackground);

@@ -9,7 +9,6 @@
 
 class QLabel;
 class QVBoxLayout;
-class QGraphicsDropShadowEffect;
 
 namespace Qarvel {
 
@@ -67,7 +66,6 @@ private:
 
     QPoint m_dragAnchor{0, 0};
     int m_nPlatformType = 1;
-    QGraphicsDropShadowEffect* m_pShadow = nullptr;   // owned by the central widget
 };
 
 } // namespace Qarvel

@@ -8,13 +8,13 @@
 #include "base/Log.h"
 #include "toolkit/Core/PathUtil.h"
 #include "toolkit/Core/ScreenUtil.h"
+#include "toolkit/Dialog/DropShadow.h"
 #include "toolkit/Core/TextCodec.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,11 +62,7 @@ CUpdateWindow::CUpdateWindow(QWidget* parent, const QString& programFolder)
     m_nMaxFileBytes = CUpdateManager::kMaxFileBytes;
     BuildForm();
     setAttribute(Qt::WA_TranslucentBackground);
-    m_pShadow = new QGraphicsDropShadowEffect(m_pWidgetCentral);
-    m_pShadow->setOffset(0, 0);
-    m_pShadow->setBlurRadius(20);
-    m_pShadow->setColor(QColor(40, 40, 43, 255));
-    m_pWidgetCentral->setGraphicsEffect(m_pShadow);
+    new QarvelGUIToolKit::CDropShadow(m_pWidgetCentral, {QPoint(0, 0), 20, QColor(40, 40, 43, 255)});
     setWindowTitle(Tr("Update"));
     m_pLabelTitle->setText(Tr("Update File"));
     m_pLabelVersion->setText(QStringLiteral("V2.1.0"));

@@ -29,7 +29,6 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTextEdit;
-class QGraphicsDropShadowEffect;
 
 namespace Qarvel {
 
@@ -110,7 +109,6 @@ private:
     QLabel* m_pLabelTip = nullptr;
     QLabel* m_pLabelRatio = nullptr;
     QProgressBar* m_pProgressBar = nullptr;
-    QGraphicsDropShadowEffect* m_pShadow = nullptr;
 };
 
 } // namespace Qarvel

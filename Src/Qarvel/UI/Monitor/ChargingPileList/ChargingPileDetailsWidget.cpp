@@ -10,6 +10,7 @@
 #include "zor/ZorObject.h"
 
 #include "base/Log.h"
+#include "toolkit/Dialog/DropShadow.h"
 #include "toolkit/Dialog/HoverDialog.h"
 #include "toolkit/Dialog/WarnDialog.h"
 
@@ -42,11 +43,7 @@ CChargingPileDetailsWidget::CChargingPileDetailsWidget(const QString& strName, Q
     connect(m_pWidgetTitle, &CDetailsWidget::SignalCloseClicked, this, &QDialog::accept);
     connect(m_pWidgetTitle, &CDetailsWidget::SignalStopClicked, this, &CChargingPileDetailsWidget::OnBtnStopClicked);
 
-    m_pShadowEffect = new QGraphicsDropShadowEffect(m_pWidgetTitle);
-    m_pShadowEffect->setOffset(1, 1);
-    m_pShadowEffect->setBlurRadius(10);
-    m_pShadowEffect->setColor(QColor(5, 5, 5, 207));
-    m_pWidgetTitle->setGraphicsEffect(m_pShadowEffect);
+    new QarvelGUIToolKit::CDropShadow(m_pWidgetTitle, {QPoint(1, 1), 10, QColor(5, 5, 5, 207)});
     setAttribute(Qt::WA_TranslucentBackground);
     SetObjectPicture("pic_charging_pile.png");
 }

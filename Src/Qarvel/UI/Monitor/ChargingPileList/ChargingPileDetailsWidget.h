@@ -6,7 +6,6 @@
 
 #include "toolkit/Window/Dialog.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QString>
 
 class QGridLayout;
@@ -62,7 +61,6 @@ private:
     int m_iRobotId = 0;
     bool m_bPileKnown = false;
     QString m_strObjectPicture;
-    QGraphicsDropShadowEffect* m_pShadowEffect = nullptr;   // owned by the frame
 };
 
 } // namespace Qarvel

@@ -374,8 +374,6 @@ CDeviceDetailsWidget::CDeviceDetailsWidget(int iRobotId, QWidget* parent, CDevic
                                             Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
       m_sources(std::move(sources)), m_iRobotId(iRobotId)
 {
-    m_titleShadow = new QGraphicsDropShadowEffect();
-    m_centralShadow = new QGraphicsDropShadowEffect();
     SetupUi();
     setWindowTitle(tr("Device Details"));
 
@@ -417,14 +415,7 @@ CDeviceDetailsWidget::CDeviceDetailsWidget(int iRobotId, QWidget* parent, CDevic
     m_pWidgetCentral->setFixedSize(566, 462);
 
     InitTable();
-    m_titleShadow->setOffset(6, 6);
-    m_titleShadow->setBlurRadius(20);
-    m_titleShadow->setColor(QColor(29, 41, 67, 97));
-    m_pWidgetTitle->setGraphicsEffect(m_titleShadow);
-    m_centralShadow->setOffset(0, 0);
-    m_centralShadow->setBlurRadius(30);
-    m_centralShadow->setColor(QColor(5, 5, 5, 47));
-    m_pWidgetCentral->setGraphicsEffect(m_centralShadow);
+    CastDetailsShadows(m_pWidgetTitle, m_pWidgetCentral);
     setAttribute(Qt::WA_TranslucentBackground);
 
     ApplyTableStyle();

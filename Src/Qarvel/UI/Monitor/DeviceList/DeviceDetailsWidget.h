@@ -19,7 +19,6 @@
 
 #include "toolkit/Window/Dialog.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -178,8 +177,6 @@ private:
     int m_iStatusCode = 0;
     std::string m_strTaskId;   // of the last refresh: the cancel button follows it
     int m_iPlatformType = 0;   // of the table's layout
-    QGraphicsDropShadowEffect* m_titleShadow = nullptr;
-    QGraphicsDropShadowEffect* m_centralShadow = nullptr;
     CLabelCopyWidget* m_pCopyTaskNo = nullptr;
     CLabelCopyWidget* m_pCopyWaybillNo = nullptr;
     CLabelCopyWidget* m_pCopyRaiseNo = nullptr;

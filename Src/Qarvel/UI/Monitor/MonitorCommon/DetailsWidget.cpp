@@ -2,6 +2,7 @@
 
 #include "ControlCenter/Dashboard/DashboardBlocks.h"
 
+#include "toolkit/Dialog/DropShadow.h"
 #include "toolkit/Title/FancyTitle.h"
 
 #include <QGridLayout>
@@ -155,5 +156,11 @@ void CDetailsWidget::OnSetEnergyIcon(QPixmap pixmap) { m_pWidgetEnergy->OnSetIco
 void CDetailsWidget::OnSetTitleIconVisible(bool bShow) { m_pBtnTitle->setVisible(bShow); }
 void CDetailsWidget::OnSetTitleName(QString strName) { m_pLabel->setText(strName); }
 void CDetailsWidget::OnSetTitleIcon(QPixmap pixmap) { m_pBtnTitle->setIcon(QIcon(pixmap)); }
+
+void CastDetailsShadows(QWidget* title, QWidget* central)
+{
+    new QarvelGUIToolKit::CDropShadow(title, {QPoint(6, 6), 20, QColor(29, 41, 67, 97)});
+    new QarvelGUIToolKit::CDropShadow(central, {QPoint(0, 0), 30, QColor(5, 5, 5, 47)});
+}
 
 } // namespace Qarvel

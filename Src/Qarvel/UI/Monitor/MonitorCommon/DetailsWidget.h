@@ -75,4 +75,8 @@ private:
     int m_iTitleState = 1;
 };
 
+// The shadows of a robot's or a workbench's details dialog: under its title frame and under
+// its central panel.
+void CastDetailsShadows(QWidget* title, QWidget* central);
+
 } // namespace Qarvel

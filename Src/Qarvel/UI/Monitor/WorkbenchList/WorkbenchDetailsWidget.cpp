@@ -9,7 +9,6 @@
 #include "toolkit/Core/TextCodec.h"
 #include "toolkit/Scroll/TableWidget.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QPixmap>
@@ -63,7 +62,7 @@ CWorkbenchDetailsWidget::CWorkbenchDetailsWidget(int /*iX*/, int /*iY*/, QWidget
     m_pTableWidget->setAlternatingRowColors(true);
 
     InitColumns(false);
-    InitShadow();
+    CastDetailsShadows(m_pWidgetTitle, m_pWidgetCentral);
     InitWindow();
     InitObjectIcon();
 }
@@ -126,21 +125,6 @@ void CWorkbenchDetailsWidget::InitWindow()
     setWindowTitle(tr("Workbench Details"));
     setFixedSize(586, 490);
     setAttribute(Qt::WA_TranslucentBackground, true);
-}
-
-void CWorkbenchDetailsWidget::InitShadow()
-{
-    m_shadowTitle = new QGraphicsDropShadowEffect(this);
-    m_shadowTitle->setOffset(6, 6);
-    m_shadowTitle->setBlurRadius(20);
-    m_shadowTitle->setColor(QColor(29, 41, 67, 97));
-    m_pWidgetTitle->setGraphicsEffect(m_shadowTitle);
-
-    m_shadowCentral = new QGraphicsDropShadowEffect(this);
-    m_shadowCentral->setOffset(0, 0);
-    m_shadowCentral->setBlurRadius(30);
-    m_shadowCentral->setColor(QColor(5, 5, 5, 47));
-    m_pWidgetCentral->setGraphicsEffect(m_shadowCentral);
 }
 
 void CWorkbenchDetailsWidget::InitObjectIcon()

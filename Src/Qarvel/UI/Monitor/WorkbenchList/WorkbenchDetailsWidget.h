@@ -9,7 +9,6 @@
 
 #include "toolkit/Window/Dialog.h"
 
-class QGraphicsDropShadowEffect;
 class QGridLayout;
 class QVBoxLayout;
 
@@ -56,7 +55,6 @@ private:
     void InitColumns(bool bBoxNo);
     void FormatRow(int iRow);
     void InitWindow();
-    void InitShadow();
     void InitObjectIcon();
     int PlatformType() const;
     int FindRow(const QString& key) const;
@@ -73,8 +71,6 @@ private:
     int m_iX = -1;
     int m_iY = -1;
     int m_iPointType = 3;
-    QGraphicsDropShadowEffect* m_shadowTitle = nullptr;
-    QGraphicsDropShadowEffect* m_shadowCentral = nullptr;
 };
 
 } // namespace Qarvel
