@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Recordings {
@@ -57,7 +58,8 @@ int ParsePathText(const std::string& text, int* xs, int* ys, int keep);
 std::map<int, std::string> ParseBoxText(const std::string& text);
 
 // Calls item(parts, count) for every non-empty item of an element text ("a,b,c;d,e;"): the
-// item's first kItemParts parts, and how many it has. Nothing is copied.
+// item's first kItemParts parts, and how many it has. Nothing is copied. An item that
+// returns a bool ends the walk with false.
 constexpr int kItemParts = 5;
 template <typename Item>
 void ForEachItem(std::string_view text, Item&& item)
@@ -82,7 +84,12 @@ void ForEachItem(std::string_view text, Item&& item)
                 break;
             from = comma + 1;
         }
-        item(parts, count);
+        if constexpr (std::is_same_v<decltype(item(parts, count)), bool>) {
+            if (!item(parts, count))
+                return;
+        } else {
+            item(parts, count);
+        }
     }
 }
 

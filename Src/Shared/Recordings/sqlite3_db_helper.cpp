@@ -5,18 +5,12 @@
 #include "base/MarkupSTL.h"
 #include "krt/krt.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <sys/stat.h>
 
 namespace {
-
-bool CopyFile(const std::string& from, const std::string& to)
-{
-    std::error_code error;
-    return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
-}
 
 bool IsLocked(int rc)
 {
@@ -168,7 +162,7 @@ int CDBHelper::Close()
         sqlite3_close(m_pHDb);
         m_pHDb = nullptr;
     }
-    RemovePrivateCopy();
+    m_copy.Remove();
     return 0;
 }
 
@@ -346,11 +340,15 @@ int CDBHelper::OpenForReading(const char* path)
         return -1;
     Close();
     m_bTimedOut = false;
+    m_bCancelled = false;
     m_bReading = true;
+    m_openFailure = ReadFailure();
     // Read-only: the player never changes a recording, and a path that does not exist
     // must not turn into an empty database.
-    if (OpenFile(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX) != 0)
+    if (OpenFile(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX) != 0) {
+        m_openFailure.kind = ReadFailure::Open;
         return -1;
+    }
     WatchReading();
     const int probe = Probe();
     if (probe == SQLITE_READONLY_ROLLBACK) {
@@ -384,7 +382,7 @@ int CDBHelper::OpenFile(const char* path, int flags)
 
 void CDBHelper::WatchReading()
 {
-    sqlite3_busy_timeout(m_pHDb, kBusyTimeoutMs);
+    sqlite3_busy_handler(m_pHDb, &CDBHelper::OnBusy, this);
     sqlite3_progress_handler(m_pHDb, 1000, &CDBHelper::OnProgress, this);
 }
 
@@ -404,46 +402,78 @@ int CDBHelper::Probe()
 
 int CDBHelper::OpenPrivateCopy(const char* path)
 {
-    std::error_code error;
-    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-    std::string folder = (error ? std::filesystem::path("/tmp") : temp) / "tovrel-XXXXXX";
-    if (!mkdtemp(folder.data())) {
-        QLOG_ERROR(m_logger, "no private folder for %s beside its journal", path);
-        return -1;
+    const std::string journal = std::string(path) + "-journal";
+    std::int64_t bytes = 0;
+    for (const std::string& file : {std::string(path), journal}) {
+        struct stat info;
+        if (stat(file.c_str(), &info) == 0)
+            bytes += static_cast<std::int64_t>(info.st_size);
     }
-    m_strCopyFolder = folder;
-    const std::string copy = folder + "/recording.rcd";
-    if (!CopyFile(path, copy) || !CopyFile(std::string(path) + "-journal", copy + "-journal")) {
-        QLOG_ERROR(m_logger, "%s and its journal cannot be copied to %s", path, folder.c_str());
-        RemovePrivateCopy();
-        return -1;
+    m_openFailure.folder = Recordings::CopyParentFolder();
+    m_openFailure.bytes = bytes;
+    // Checked first, so that a full temporary folder gets no part of a copy.
+    const std::int64_t free = Recordings::FreeBytes(m_openFailure.folder);
+    if (free >= 0 && free < bytes)
+        return FailCopy(ReadFailure::CopyWrite, ENOSPC, bytes);
+    int error = 0;
+    if (!m_copy.Make(m_openFailure.folder, &error)) {
+        QLOG_ERROR(m_logger, "no private folder in %s for %s beside its journal: %s", m_openFailure.folder.c_str(),
+                   path, std::strerror(error));
+        return FailCopy(ReadFailure::CopyFolder, error, bytes);
+    }
+    const std::string copy = m_copy.CopyPath();
+    const std::string name = Recordings::CPrivateCopyFolder::kCopyName;
+    if (!m_copy.CopyIn(path, name, &error) || !m_copy.CopyIn(journal, name + "-journal", &error)) {
+        QLOG_ERROR(m_logger, "%s and its journal cannot be copied to %s: %s", path, m_copy.Path().c_str(),
+                   std::strerror(error));
+        return FailCopy(ReadFailure::CopyWrite, error, bytes);
     }
     if (OpenFile(copy.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) == 0)
         WatchReading();
-    if (!m_pHDb || Probe() != SQLITE_OK) {
-        QLOG_ERROR(m_logger, "the copy of %s cannot be read", path);
-        Close();
-        return -1;
+    const int probe = m_pHDb ? Probe() : SQLITE_CANTOPEN;
+    if (probe != SQLITE_OK) {
+        QLOG_ERROR(m_logger, "the copy of %s cannot be read: %s", path, sqlite3_errstr(probe));
+        // Rolling the journal back writes into the copy.
+        if ((probe & 0xff) == SQLITE_FULL)
+            return FailCopy(ReadFailure::CopyWrite, ENOSPC, bytes);
+        return FailCopy(ReadFailure::CopyRead, 0, bytes);
     }
     QLOG_ERROR(m_logger, "%s was left in the middle of a write; read from a copy without it", path);
     return 0;
 }
 
-void CDBHelper::RemovePrivateCopy()
+int CDBHelper::FailCopy(ReadFailure::Kind kind, int error, std::int64_t bytes)
 {
-    if (m_strCopyFolder.empty())
-        return;
-    std::error_code error;
-    std::filesystem::remove_all(m_strCopyFolder, error);
-    m_strCopyFolder.clear();
+    Close();
+    m_openFailure.kind = kind;
+    m_openFailure.error = error;
+    m_openFailure.bytes = bytes;
+    return -1;
+}
+
+bool CDBHelper::ShouldStop()
+{
+    if (m_bTimedOut || m_bCancelled)
+        return true;
+    if (m_cancel && m_cancel->load(std::memory_order_relaxed))
+        m_bCancelled = true;
+    else if (Clock::now() >= m_deadline)
+        m_bTimedOut = true;
+    return m_bTimedOut || m_bCancelled;
 }
 
 int CDBHelper::OnProgress(void* context)
 {
+    return static_cast<CDBHelper*>(context)->ShouldStop() ? 1 : 0;
+}
+
+// A writer's lock is waited out for kBusyTimeoutMs at most, unless the reading must end.
+int CDBHelper::OnBusy(void* context, int count)
+{
     auto* self = static_cast<CDBHelper*>(context);
-    if (Clock::now() < self->m_deadline)
+    if (count >= kBusyTimeoutMs || self->ShouldStop())
         return 0;
-    self->m_bTimedOut = true;
+    KRT_Sleep(1);
     return 1;
 }
 

@@ -8,17 +8,21 @@
 //
 // Reading (OpenForReading): opens an existing file read-only. A recording is outside input:
 // a file left with a hot rollback journal (its writer died while committing a tick) is read
-// from a private copy in the temporary folder, where the journal rolls back, so the
-// operator's file stays as it is. Only stored tables count as tables, no value is longer than
-// kMaxValueBytes, and a deadline interrupts any statement.
+// from a private copy in the temporary folder (Recordings/PrivateCopy.h), where the journal
+// rolls back, so the operator's file stays as it is. Only stored tables count as tables, no
+// value is longer than kMaxValueBytes, and a deadline or a cancel (from any thread)
+// interrupts any statement and any wait for a writer's lock.
 //
 // Every value a statement carries is bound, never written into the statement text: names,
 // pod codes and map texts come from the servers.
 //
 // One CDBHelper is used by one thread at a time. Messages go to the logger it is given.
 
+#include "Recordings/PrivateCopy.h"
+
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -93,9 +97,25 @@ public:
     // is not a database, the schema file cannot be loaded, or a table cannot be made. A file
     // that is not a database is left as it is.
     int CreatDB(const char* path);
-    // Reading: opens an existing recording read-only; 0 or -1. A missing path is refused,
-    // never created.
+    // Reading: opens an existing recording read-only; 0 or -1 (OpenFailure says why). A
+    // missing path is refused, never created.
     int OpenForReading(const char* path);
+    struct ReadFailure
+    {
+        enum Kind
+        {
+            None,
+            Open,        // the file cannot be opened
+            CopyFolder,  // no private folder for the copy in `folder`
+            CopyWrite,   // the copy of `bytes` bytes cannot be written into `folder`
+            CopyRead,    // the copy cannot be read
+        };
+        Kind kind = None;
+        int error = 0;   // errno of a copy that failed
+        std::string folder;
+        std::int64_t bytes = 0;
+    };
+    const ReadFailure& OpenFailure() const { return m_openFailure; }
     int Close();
     bool IsOpen() const { return m_pHDb != nullptr; }
     const std::string& Path() const { return m_strPath; }
@@ -134,9 +154,15 @@ public:
     // virtual table, no column computed when it is read.
     bool IsStoredTable(const std::string& table);
 
-    // Statements still running at `deadline` are interrupted; TimedOut tells it happened.
+    // Statements still running at `deadline`, or once *cancel is set, are interrupted;
+    // TimedOut and Cancelled tell it happened. *cancel must outlive the reading.
     void SetDeadline(Clock::time_point deadline) { m_deadline = deadline; }
+    void SetCancel(const std::atomic<bool>* cancel) { m_cancel = cancel; }
     bool TimedOut() const { return m_bTimedOut; }
+    bool Cancelled() const { return m_bCancelled; }
+    // True once the reading must end (the deadline passed or it was cancelled): for the work
+    // a reader does with what it read.
+    bool ShouldStop();
 
     // The text of a column with its real length, cut to at most maxBytes bytes (never in the
     // middle of a UTF-8 character).
@@ -153,8 +179,9 @@ private:
     int Probe();
     // Copies the file and its journal into a private folder and opens the copy there.
     int OpenPrivateCopy(const char* path);
-    void RemovePrivateCopy();
+    int FailCopy(ReadFailure::Kind kind, int error, std::int64_t bytes);
     static int OnProgress(void* context);
+    static int OnBusy(void* context, int count);
     int RunSchema();
     // Runs sql; schemaOutcome (when given) tells a failure because the table or column
     // exists already.
@@ -169,8 +196,11 @@ private:
     int m_iCol = 0;
     std::string m_strPath;
     std::string m_strSchemaFile;
-    std::string m_strCopyFolder;   // the private copy's folder, empty when none
+    Recordings::CPrivateCopyFolder m_copy;
+    ReadFailure m_openFailure;
     Clock::time_point m_deadline = Clock::time_point::max();
+    const std::atomic<bool>* m_cancel = nullptr;
     bool m_bTimedOut = false;
+    bool m_bCancelled = false;
     bool m_bReading = false;   // readers wait through the busy timeout, writers retry
 };

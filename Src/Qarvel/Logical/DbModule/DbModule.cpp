@@ -1,6 +1,7 @@
 #include "DbModule/DbModule.h"
 
 #include "Recordings/RcdFormat.h"
+#include "Recordings/RcdPath.h"
 #include "Recordings/RcdRows.h"
 #include "Recordings/RcdTables.h"
 #include "Recordings/sqlite3_db_helper.h"
@@ -337,7 +338,7 @@ bool CDbModule::CreateRcdFile(const KRT_TIME_EXP_S& stamp, const std::string& /*
         return false;
     }
     const std::string folder = FolderUtf8() + "/";
-    const std::string mapNameUtf8 = Base::mb2u8(mapName);
+    const std::string mapNameUtf8 = Recordings::PathFromLocal(mapName);
     const int minute = mode == 0 ? stamp.tm_min / 10 * 10 : stamp.tm_min;
     std::string path = folder + RcdFormat::FileName(mapNameUtf8, stamp, minute);
     if (m_bStarting.load()) {
@@ -643,7 +644,7 @@ std::string CDbModule::FolderUtf8() const
 {
     const std::string folder =
         m_sources.recordingFolder ? m_sources.recordingFolder() : CXmlParamOperate::Instance().GetVedioSavePath();
-    return Base::mb2u8(folder);
+    return Recordings::PathFromLocal(folder);
 }
 
 CElementManage& CDbModule::Elements() const

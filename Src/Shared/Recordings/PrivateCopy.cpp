@@ -1,0 +1,179 @@
+#include "Recordings/PrivateCopy.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace Recordings {
+
+namespace {
+
+const char kPrefix[] = "tovrel-";
+constexpr std::size_t kPrefixLength = sizeof(kPrefix) - 1;
+// mkdtemp's "XXXXXX".
+constexpr std::size_t kUniqueLength = 6;
+// What a copy's folder may hold: the copy and the files SQLite keeps beside it.
+const char* const kCopyFiles[] = {"recording.rcd", "recording.rcd-journal", "recording.rcd-wal",
+                                  "recording.rcd-shm"};
+
+bool IsCopyFolderName(const char* name)
+{
+    return std::strlen(name) == kPrefixLength + kUniqueLength && std::strncmp(name, kPrefix, kPrefixLength) == 0;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void RemoveCopyFiles(int folder)
+{
+    for (const char* name : kCopyFiles)
+        unlinkat(folder, name, 0);
+}
+
+} // namespace
+
+bool CPrivateCopyFolder::Make(const std::string& parent, int* error)
+{
+    Remove();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::string path = parent + "/" + kPrefix + "XXXXXX";
+        if (!mkdtemp(path.data())) {
+            *error = errno;
+            return false;
+        }
+        const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            *error = errno;
+            rmdir(path.c_str());
+            return false;
+        }
+        // A program starting meanwhile may have taken the folder before it was locked: it
+        // is ours only when its path still names it once the lock is held.
+        struct stat held;
+        struct stat named;
+        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0
+            && SameFile(held, named)) {
+            m_path = std::move(path);
+            m_fd = fd;
+            return true;
+        }
+        close(fd);
+    }
+    *error = EAGAIN;
+    return false;
+}
+
+bool CPrivateCopyFolder::CopyIn(const std::string& from, const std::string& name, int* error) const
+{
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        *error = errno;
+        return false;
+    }
+    const int out = openat(m_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (out < 0) {
+        *error = errno;
+        close(in);
+        return false;
+    }
+    char buffer[1 << 16];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = read(in, buffer, sizeof(buffer));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < got;) {
+            const ssize_t put = write(out, buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno != EINTR)
+                ok = false;
+            else if (put > 0)
+                done += put;
+        }
+        if (!ok)
+            break;
+    }
+    if (!ok)
+        *error = errno;
+    if (close(out) != 0 && ok) {
+        *error = errno;
+        ok = false;
+    }
+    close(in);
+    return ok;
+}
+
+void CPrivateCopyFolder::Remove()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still locked: no other program can take the folder meanwhile.
+    RemoveCopyFiles(m_fd);
+    rmdir(m_path.c_str());
+    close(m_fd);
+    m_fd = -1;
+    m_path.clear();
+}
+
+std::string CopyParentFolder()
+{
+    std::error_code error;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    return error ? std::string("/tmp") : temp.string();
+}
+
+std::int64_t FreeBytes(const std::string& folder)
+{
+    struct statvfs info;
+    if (statvfs(folder.c_str(), &info) != 0)
+        return -1;
+    return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
+}
+
+int RemoveAbandonedCopies(const std::string& parent)
+{
+    DIR* dir = opendir(parent.c_str());
+    if (!dir)
+        return 0;
+    const int parentFd = dirfd(dir);
+    int removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (!IsCopyFolderName(entry->d_name))
+            continue;
+        struct stat named;
+        if (fstatat(parentFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(named.st_mode)
+            || named.st_uid != geteuid())
+            continue;
+        const int fd = openat(parentFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A reader that still runs holds its lock.
+        struct stat held;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && SameFile(held, named)) {
+            RemoveCopyFiles(fd);
+            // Anything else in it keeps the folder.
+            if (unlinkat(parentFd, entry->d_name, AT_REMOVEDIR) == 0)
+                ++removed;
+        }
+        close(fd);
+    }
+    closedir(dir);
+    return removed;
+}
+
+} // namespace Recordings

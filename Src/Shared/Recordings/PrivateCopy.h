@@ -1,0 +1,51 @@
+#pragma once
+// The folders in the temporary folder where a reader keeps its private copy of a recording
+// (one left with a hot journal, see CDBHelper::OpenForReading).
+//
+// A folder is locked (flock) by its reader for as long as the copy is in use, so that a
+// program starting later can tell the copies of readers that were killed from those of
+// readers still running: RemoveAbandonedCopies takes only unlocked folders of this user,
+// named as copies, and in them only a copy's files.
+
+#include <cstdint>
+#include <string>
+
+namespace Recordings {
+
+class CPrivateCopyFolder
+{
+public:
+    CPrivateCopyFolder() = default;
+    ~CPrivateCopyFolder() { Remove(); }
+    CPrivateCopyFolder(const CPrivateCopyFolder&) = delete;
+    CPrivateCopyFolder& operator=(const CPrivateCopyFolder&) = delete;
+
+    // Makes a new folder in `parent` and locks it; false with errno in *error.
+    bool Make(const std::string& parent, int* error);
+    bool Exists() const { return m_fd >= 0; }
+    const std::string& Path() const { return m_path; }
+    // The path of the copy of a recording in the folder.
+    std::string CopyPath() const { return m_path + "/" + kCopyName; }
+    // Copies the file `from` to `name` in the folder; false with errno in *error (a full
+    // file system gives ENOSPC, not a general input/output error).
+    bool CopyIn(const std::string& from, const std::string& name, int* error) const;
+    // Removes the copy's files and the folder, and lets the lock go.
+    void Remove();
+
+    static constexpr const char* kCopyName = "recording.rcd";
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+};
+
+// The temporary folder the copies go to: TMPDIR when it names a folder, else /tmp.
+std::string CopyParentFolder();
+
+// Free bytes for an unprivileged writer in the file system of `folder`; -1 when unknown.
+std::int64_t FreeBytes(const std::string& folder);
+
+// Removes the copies that readers killed before they could remove them. Returns how many.
+int RemoveAbandonedCopies(const std::string& parent = CopyParentFolder());
+
+} // namespace Recordings
