@@ -41,10 +41,6 @@
 <context>
     <name>Tovrel::CDbModule</name>
     <message>
-        <source>Open failed!</source>
-        <translation>打开失败！</translation>
-    </message>
-    <message>
         <source>Reading the recording took too long; it may be damaged.</source>
         <translation>读取录制文件耗时过长，文件可能已损坏。</translation>
     </message>
@@ -65,8 +61,28 @@
         <translation>没有机器人状态数据或读取机器人状态数据出错。</translation>
     </message>
     <message>
+        <source>The recording was left in the middle of a write and is read from a copy, but the temporary folder %1 has no room for its %2 MB.</source>
+        <translation>录制文件在写入中途被中断，需从副本读取，但临时文件夹%1没有容纳其%2 MB的空间。</translation>
+    </message>
+    <message>
+        <source>The recording was left in the middle of a write and is read from a copy, but the copy cannot be made in the temporary folder %1: %2.</source>
+        <translation>录制文件在写入中途被中断，需从副本读取，但无法在临时文件夹%1中创建副本：%2。</translation>
+    </message>
+    <message>
+        <source>The recording was left in the middle of a write, and its copy in the temporary folder %1 cannot be read.</source>
+        <translation>录制文件在写入中途被中断，其在临时文件夹%1中的副本无法读取。</translation>
+    </message>
+    <message>
+        <source>The table %1 of the recording would take more memory than the player gives a recording (%2 MB); it is left out.</source>
+        <translation>录制文件的表%1所需内存超过播放器给一个录制文件的上限（%2 MB），已略过。</translation>
+    </message>
+    <message>
         <source>The table %1 of the recording holds more than %2 rows; it is left out.</source>
         <translation>录制文件的表%1超过%2行，已略过。</translation>
+    </message>
+    <message>
+        <source>The map of the recording cannot be drawn: it would take more memory than the player gives a recording (%1 MB).</source>
+        <translation>无法绘制录制文件的地图：所需内存超过播放器给一个录制文件的上限（%1 MB）。</translation>
     </message>
     <message>
         <source>The map of the recording cannot be drawn: it has no rows or columns.</source>
@@ -83,6 +99,18 @@
     <message>
         <source>The list %1 of the recording holds more than %2 entries, more than its map has cells; it is left out.</source>
         <translation>录制文件的列表%1超过%2项，多于其地图的单元格数，已略过。</translation>
+    </message>
+    <message>
+        <source>The list %1 of the recording would take more memory than the player gives a recording (%2 MB); it is left out.</source>
+        <translation>录制文件的列表%1所需内存超过播放器给一个录制文件的上限（%2 MB），已略过。</translation>
+    </message>
+    <message>
+        <source>Opening the recording was cancelled.</source>
+        <translation>已取消打开录制文件。</translation>
+    </message>
+    <message>
+        <source>Open failed!</source>
+        <translation>打开失败！</translation>
     </message>
 </context>
 <context>
@@ -442,6 +470,13 @@
     <message>
         <source>nomarl</source>
         <translation>正常</translation>
+    </message>
+</context>
+<context>
+    <name>Tovrel::CLoadWaitDialog</name>
+    <message>
+        <source>Cancelling...</source>
+        <translation>正在取消...</translation>
     </message>
 </context>
 <context>

@@ -41,10 +41,6 @@
 <context>
     <name>Tovrel::CDbModule</name>
     <message>
-        <source>Open failed!</source>
-        <translation>開啟失敗！</translation>
-    </message>
-    <message>
         <source>Reading the recording took too long; it may be damaged.</source>
         <translation>讀取錄製檔案耗時過長，檔案可能已損壞。</translation>
     </message>
@@ -65,8 +61,28 @@
         <translation>沒有機器人狀態資料或讀取機器人狀態資料發生錯誤。</translation>
     </message>
     <message>
+        <source>The recording was left in the middle of a write and is read from a copy, but the temporary folder %1 has no room for its %2 MB.</source>
+        <translation>錄製檔案在寫入中途被中斷，需從副本讀取，但暫存資料夾%1沒有容納其%2 MB的空間。</translation>
+    </message>
+    <message>
+        <source>The recording was left in the middle of a write and is read from a copy, but the copy cannot be made in the temporary folder %1: %2.</source>
+        <translation>錄製檔案在寫入中途被中斷，需從副本讀取，但無法在暫存資料夾%1中建立副本：%2。</translation>
+    </message>
+    <message>
+        <source>The recording was left in the middle of a write, and its copy in the temporary folder %1 cannot be read.</source>
+        <translation>錄製檔案在寫入中途被中斷，其在暫存資料夾%1中的副本無法讀取。</translation>
+    </message>
+    <message>
+        <source>The table %1 of the recording would take more memory than the player gives a recording (%2 MB); it is left out.</source>
+        <translation>錄製檔案的資料表%1所需記憶體超過播放器給一個錄製檔案的上限（%2 MB），已略過。</translation>
+    </message>
+    <message>
         <source>The table %1 of the recording holds more than %2 rows; it is left out.</source>
         <translation>錄製檔案的資料表%1超過%2列，已略過。</translation>
+    </message>
+    <message>
+        <source>The map of the recording cannot be drawn: it would take more memory than the player gives a recording (%1 MB).</source>
+        <translation>無法繪製錄製檔案的地圖：所需記憶體超過播放器給一個錄製檔案的上限（%1 MB）。</translation>
     </message>
     <message>
         <source>The map of the recording cannot be drawn: it has no rows or columns.</source>
@@ -83,6 +99,18 @@
     <message>
         <source>The list %1 of the recording holds more than %2 entries, more than its map has cells; it is left out.</source>
         <translation>錄製檔案的清單%1超過%2項，多於其地圖的儲存格數，已略過。</translation>
+    </message>
+    <message>
+        <source>The list %1 of the recording would take more memory than the player gives a recording (%2 MB); it is left out.</source>
+        <translation>錄製檔案的列表%1所需記憶體超過播放器給一個錄製檔案的上限（%2 MB），已略過。</translation>
+    </message>
+    <message>
+        <source>Opening the recording was cancelled.</source>
+        <translation>已取消開啟錄製檔案。</translation>
+    </message>
+    <message>
+        <source>Open failed!</source>
+        <translation>開啟失敗！</translation>
     </message>
 </context>
 <context>
@@ -442,6 +470,13 @@
     <message>
         <source>nomarl</source>
         <translation>正常</translation>
+    </message>
+</context>
+<context>
+    <name>Tovrel::CLoadWaitDialog</name>
+    <message>
+        <source>Cancelling...</source>
+        <translation>正在取消...</translation>
     </message>
 </context>
 <context>

@@ -94,6 +94,28 @@ protected:
     int lastSeq = -1;
 };
 
+// The content of a map of rows x cols cells, each of them stored.
+std::string StoredMap(int rows, int cols)
+{
+    std::string content = "<Map><Row>" + std::to_string(rows) + "</Row><Col>" + std::to_string(cols) + "</Col>";
+    for (int row = 0; row < rows; ++row) {
+        content += "<RowInfo>";
+        for (int col = 0; col < cols; ++col)
+            content += "<Mask>1</Mask>";
+        content += "</RowInfo>";
+    }
+    return content + "</Map>";
+}
+
+// An element table's one row of `count` items "<prefix>i,i,1;", made by the file itself.
+std::string ElementRow(const std::string& table, const std::string& prefix, int count)
+{
+    return "insert into " + table + " select group_concat('" + prefix
+        + "' || i || ',' || i || ',1', ';') from (with recursive n(i) as (select 1 union all select i + 1 from n "
+          "where i < "
+        + std::to_string(count) + ") select i from n);";
+}
+
 std::vector<RecTick> Walk(int ticks)
 {
     std::vector<RecTick> list;
@@ -292,9 +314,9 @@ TEST_F(HostileRecording, ElementListsLongerThanTheMapHasCellsAreLeftOutWithAMess
         EXPECT_EQ(-1, c.get(&list));
     }
 
-    // A map of more cells takes as many entries.
+    // A map that stores more cells takes as many entries.
     HandRecording big(Path("big.rcd"), 1,
-                      RobotRow(1, 1) + "update mapconfig set content = '<Map><Row>300</Row><Col>200</Col></Map>';"
+                      RobotRow(1, 1) + "update mapconfig set content = '" + StoredMap(300, 200) + "';"
                                        "insert into Shelf values('" + items + "');");
     ASSERT_EQ(0, Load(Path("big.rcd"))) << Error();
     EXPECT_EQ("", Warning());
@@ -329,4 +351,61 @@ TEST_F(HostileRecording, AMapTheStoreRefusesIsNamedWithItsReason)
     HandRecording good(Path("good.rcd"), 1, RobotRow(1, 1));
     ASSERT_EQ(0, Load(Path("good.rcd")));
     EXPECT_EQ("", Warning()) << "a sound recording loads without a word";
+}
+
+// A small map content that declares a huge map lifts no bound: its element lists are bounded
+// by the cells it stores, and longer ones are left out with a message, at once.
+TEST_F(HostileRecording, AMapThatOnlyDeclaresAHugeSizeLiftsNoBound)
+{
+    const char* tables[] = {"MapPoint", "Shelf", "Space"};
+    std::string rows = RobotRow(1, 1) + "update mapconfig set content = '<Map><Row>2000</Row><Col>2000</Col></Map>';"
+                                        "delete from MapPoint; delete from Shelf; delete from Space;";
+    for (const char* table : tables)
+        rows += ElementRow(table, table, 200000);
+    HandRecording make(Path("declared.rcd"), 1, rows);
+    ASSERT_EQ(0, Load(Path("declared.rcd"))) << Error();
+    EXPECT_EQ(1u, reader.RobotRowCount()) << "the recording plays";
+    CRcdMapInfo* store = CRcdMapInfo::Instance();
+    std::vector<_ELEMENT_DATA> list;
+    EXPECT_EQ(-1, store->GetMapPoints("HM1", &list));
+    EXPECT_EQ(-1, store->GetShelves("HM1", &list));
+    EXPECT_EQ(-1, store->GetSpaces("HM1", &list));
+    for (const char* table : tables) {
+        EXPECT_NE(std::string::npos, Warning().find(std::string("The list ") + table)) << Warning();
+        EXPECT_NE(std::string::npos, Warning().find(std::to_string(CRcdMapInfo::kBaseCells))) << Warning();
+    }
+}
+
+// What a whole load holds is bounded too: lists each within their bound that together go
+// beyond the budget are left out, from the first that does not fit, with a message.
+TEST_F(HostileRecording, ALoadBeyondItsBudgetLeavesOutWhatDoesNotFit)
+{
+    const int entries = 40000;
+    std::string rows = RobotRow(1, 1) + "delete from MapPoint; delete from Shelf; delete from Space;";
+    for (const char* table : {"MapPoint", "Shelf", "Space"})
+        rows += ElementRow(table, "E", entries);
+    HandRecording make(Path("budget.rcd"), 1, rows);
+    // Room for one list and a half.
+    const std::int64_t perList = static_cast<std::int64_t>(entries) * (sizeof(_ELEMENT_DATA) + 64 + 8);
+    reader.SetLoadBudget(perList * 3 / 2);
+    const int result = Load(Path("budget.rcd"));
+    reader.SetLoadBudget(Tovrel::CDbModule::kLoadBudgetBytes);
+    ASSERT_EQ(0, result) << Error();
+    EXPECT_EQ(1u, reader.RobotRowCount());
+    CRcdMapInfo* store = CRcdMapInfo::Instance();
+    std::vector<_ELEMENT_DATA> list;
+    ASSERT_EQ(0, store->GetMapPoints("HM1", &list));
+    EXPECT_EQ(static_cast<std::size_t>(entries), list.size());
+    EXPECT_EQ(-1, store->GetShelves("HM1", &list));
+    EXPECT_EQ(-1, store->GetSpaces("HM1", &list));
+    for (const char* table : {"Shelf", "Space"})
+        EXPECT_NE(std::string::npos, Warning().find(std::string("The list ") + table + " of the recording would take "
+                                                                                         "more memory"))
+            << Warning();
+
+    // Within the budget every list is there, without a word.
+    ASSERT_EQ(0, Load(Path("budget.rcd"))) << Error();
+    EXPECT_EQ("", Warning());
+    ASSERT_EQ(0, store->GetSpaces("HM1", &list));
+    EXPECT_EQ(static_cast<std::size_t>(entries), list.size());
 }

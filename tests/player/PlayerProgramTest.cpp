@@ -1,6 +1,7 @@
 // The player as a program on a virtual display: the operator opens a recording with the
 // open-file dialog and plays it; two screenshots at different ticks show the robots moved.
 
+#include "PlayerOnXvfb.h"
 #include "RecordingWriter.h"
 #include "ProgramFolder.h"
 #include "VirtualDisplay.h"
@@ -19,141 +20,11 @@
 #ifdef TOVREL_PROGRAM_NAME
 namespace {
 
+using PlayerTest::PlayerOnXvfb;
 using PlayerTest::RecMap;
 using PlayerTest::RecRobot;
 using PlayerTest::RecTick;
-
-struct Shot
-{
-    QString path;
-    int seq = -1;
-    // Where controls are in the picture (by the names the program announces), absent while
-    // hidden.
-    QMap<QByteArray, QPoint> at;
-};
-
-QPoint ParsePoint(const QByteArray& text)
-{
-    const QList<QByteArray> xy = text.split(',');
-    return xy.size() == 2 ? QPoint(xy.at(0).toInt(), xy.at(1).toInt()) : QPoint();
-}
-
-class PlayerOnXvfb
-{
-public:
-    explicit PlayerOnXvfb(const QString& display)
-    {
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    }
-    ~PlayerOnXvfb()
-    {
-        if (player.state() != QProcess::NotRunning) {
-            player.terminate();
-            if (!player.waitForFinished(10000)) {
-                player.kill();
-                player.waitForFinished(5000);
-            }
-        }
-    }
-
-    QString XdoTool(const QStringList& arguments)
-    {
-        return CVirtualDisplay::RunXdo(env.value(QStringLiteral("DISPLAY")), arguments, 10000);
-    }
-    void Click(const QPoint& point)
-    {
-        XdoTool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
-                 QStringLiteral("click"), QStringLiteral("1")});
-    }
-    QRect Geometry(const QString& window)
-    {
-        QMap<QString, int> values;
-        for (const QString& line : XdoTool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
-                                       .split('\n', QString::SkipEmptyParts))
-            values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
-        return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-                     values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
-    }
-    // The visible windows of the player.
-    QStringList Windows()
-    {
-        return XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                        QString::number(player.processId())})
-            .split('\n', QString::SkipEmptyParts);
-    }
-    // Opens the recording with the open button (at `open` in the window at `main`) and the
-    // file dialog, which takes the typed path; empty when done, else what went wrong. On a
-    // busy machine the dialog may show before it holds the keyboard, so the path is typed
-    // again (over what came through) while the dialog stays open.
-    std::string OpenThroughDialog(const QRect& main, const QPoint& open, const std::string& recording)
-    {
-        const QStringList before = Windows();
-        Click(main.topLeft() + open);
-        QString dialog;
-        QElapsedTimer waited;
-        waited.start();
-        while (dialog.isEmpty() && waited.elapsed() < 120000) {
-            for (const QString& window : Windows())
-                if (!before.contains(window))
-                    dialog = window;
-            if (dialog.isEmpty())
-                QThread::msleep(200);
-        }
-        if (dialog.isEmpty())
-            return "no file dialog";
-        for (int attempt = 0; attempt < 6 && Windows().contains(dialog); ++attempt) {
-            XdoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
-            QThread::msleep(300);
-            XdoTool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")});
-            XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                     QString::fromStdString(recording)});
-            XdoTool({QStringLiteral("key"), QStringLiteral("Return")});
-            waited.restart();
-            while (Windows().contains(dialog) && waited.elapsed() < 20000)
-                QThread::msleep(200);
-        }
-        if (Windows().contains(dialog))
-            return "the file dialog stayed open";
-        // The loading dialog comes and goes.
-        waited.restart();
-        while (Windows().size() > 1 && waited.elapsed() < 120000)
-            QThread::msleep(200);
-        return Windows().size() == 1 ? std::string() : "the loading dialog stayed open";
-    }
-
-    // Waits for the next screenshot that satisfies the test.
-    Shot NextShot(const std::function<bool(const Shot&)>& wanted, int timeoutMs)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < timeoutMs && player.state() == QProcess::Running) {
-            if (!player.canReadLine())
-                player.waitForReadyRead(200);
-            while (player.canReadLine()) {
-                const QByteArray line = player.readLine().trimmed();
-                if (!line.startsWith("screenshot "))
-                    continue;
-                const QList<QByteArray> parts = line.split(' ');
-                Shot shot;
-                shot.path = QString::fromUtf8(parts.value(1));
-                shot.seq = parts.size() >= 4 ? parts.at(3).toInt() : -1;
-                for (int i = 4; i + 1 < parts.size(); i += 2) {
-                    const QPoint point = ParsePoint(parts.at(i + 1));
-                    if (!point.isNull())
-                        shot.at.insert(parts.at(i), point);
-                }
-                if (wanted(shot))
-                    return shot;
-            }
-        }
-        return Shot();
-    }
-
-    QProcessEnvironment env;
-    QProcess player;
-};
+using PlayerTest::Shot;
 
 // A map of 10 x 6 cells with robots walking across it, one cell a tick.
 std::string WriteWalk(const std::string& folder)

@@ -199,3 +199,51 @@ TEST_F(PlayerMapStore, ShelvesFollowPodsSetDownAndPickedUp)
     map.UpdateShelfPod("M2", "P", 1, 1);
     EXPECT_EQ(0, map.GetShelves("M2", &shelves));
 }
+
+// The content with its declared rows replaced.
+std::string DeclaringRows(std::string content, int rows)
+{
+    const std::size_t from = content.find("<Row>") + 5;
+    return content.replace(from, content.find("</Row>") - from, std::to_string(rows));
+}
+
+// An element list may hold one entry per cell the content stores, never fewer than the
+// smallest map's cells; the size a content only declares lifts nothing.
+TEST_F(PlayerMapStore, TheElementBoundFollowsTheCellsTheContentStores)
+{
+    struct Case
+    {
+        std::string content;
+        std::int64_t stored;
+        std::size_t cap;
+    };
+    const Case cases[] = {
+        {"<Map><Row>2000</Row><Col>2000</Col></Map>", 0, CRcdMapInfo::kBaseCells},
+        {Grid(2, 3), 6, CRcdMapInfo::kBaseCells},
+        {Grid(300, 200), 60000, 60000},
+        // Rows it leaves out are not stored.
+        {DeclaringRows(Grid(300, 200), 2000), 60000, 60000},
+    };
+    for (const Case& c : cases) {
+        Load(c.content);
+        EXPECT_EQ(0, parsed) << c.content.substr(0, 60);
+        EXPECT_EQ(c.stored, map.StoredCells()) << c.content.substr(0, 60);
+        EXPECT_EQ(c.cap, map.ElementCap()) << c.content.substr(0, 60);
+    }
+}
+
+// A parse that is asked to stop (the load's deadline, the operator's cancel) ends soon,
+// with nothing of the content kept.
+TEST_F(PlayerMapStore, AParseAskedToStopEndsWithoutCellsOrLists)
+{
+    map.SetMapConfig("M1", "", "GT", 1000, 1000, 1, 0, 5, 0, 0, "m", Grid(400, 200));
+    int asked = 0;
+    EXPECT_EQ(-1, map.ParseMapContent([&asked] { return ++asked > 3; }));
+    EXPECT_EQ(CRcdMapInfo::ContentRefusal::Stopped, map.GetContentRefusal());
+    EXPECT_GT(asked, 3);
+    EXPECT_LT(asked, 100) << "asked to stop, it goes on";
+    EXPECT_EQ(0, map.iCellCount);
+    EXPECT_EQ(0, map.StoredCells());
+    EXPECT_TRUE(map.m_mapCrossCells.empty());
+    EXPECT_TRUE(map.m_mapMask10Cells.empty());
+}

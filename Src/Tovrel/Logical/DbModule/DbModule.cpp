@@ -9,7 +9,11 @@
 #include "Recordings/RcdTables.h"
 #include "Recordings/sqlite3_db_helper.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -43,6 +47,17 @@ enum ElementKind
     KindSpace,
 };
 
+// What a row of a table held in memory costs the budget: the record and its place in a map.
+template <typename Record>
+constexpr std::int64_t kRowBytes = static_cast<std::int64_t>(sizeof(Record)) + 64;
+// A row of the tables held as a text by tick or robot.
+using TextRow = std::pair<const int, std::string>;
+
+std::int64_t MiB(std::int64_t bytes)
+{
+    return std::max<std::int64_t>(1, (bytes + (1 << 20) - 1) >> 20);
+}
+
 // Logs once per table how many rows named no robot (an id of 0 or less).
 void LogDroppedRows(const char* table, int dropped)
 {
@@ -61,23 +76,36 @@ CDbModule::~CDbModule()
     ClearRcdData();
 }
 
-int CDbModule::OpenRcdFile(const char* path, int* interval, int* lastSeq)
+int CDbModule::OpenRcdFile(const char* path, int* interval, int* lastSeq, const std::atomic<bool>* cancel)
 {
     m_strError = tr("");
     m_strWarning.clear();
+    m_budgetLeft = m_loadBudget;
     if (!path)
         return -1;
     CDBHelper db(kLogger);
     db.SetDeadline(CDBHelper::Clock::now() + m_loadDeadline);
-    if (db.OpenForReading(path) != 0) {
-        m_strError = tr("Open failed!");
-        return -1;
-    }
+    db.SetCancel(cancel);
     const auto fail = [this, &db](const QString& text) {
-        m_strError = db.TimedOut() ? tr("Reading the recording took too long; it may be damaged.") : text;
+        if (db.Cancelled())
+            m_strError = CancelledText();
+        else if (db.TimedOut())
+            m_strError = tr("Reading the recording took too long; it may be damaged.");
+        else
+            m_strError = text;
         db.Close();
         return -1;
     };
+    if (db.OpenForReading(path) != 0)
+        return fail(OpenFailureText(db));
+    // The parsing after the reading stops with it.
+    struct Loading
+    {
+        CDbModule& reader;
+        ~Loading() { reader.m_pLoading = nullptr; }
+    } loading{*this};
+    m_pLoading = &db;
+    const auto stopped = [&db] { return db.Cancelled() || db.TimedOut(); };
     std::string value;
     db.FreeTable();
     const std::string configValue = Recordings::ConfigValueSql();
@@ -94,7 +122,7 @@ int CDbModule::OpenRcdFile(const char* path, int* interval, int* lastSeq)
     if (lastSeq)
         *lastSeq = m_iLastSeq;
     db.FreeTable();
-    if (ReadMapConfig(db) != 0)
+    if (ReadMapConfig(db) != 0 || stopped())
         return fail(tr("No Map data or Reading Map data Error."));
     ReadPalyTime(db);
     if (ReadRobot(db) != 0)
@@ -111,10 +139,37 @@ int CDbModule::OpenRcdFile(const char* path, int* interval, int* lastSeq)
     ReadHole(db);
     ReadSpace(db);
     ReadDisplayBizEleTyp(db);
-    if (db.TimedOut())
+    if (stopped())
         return fail(QString());
     db.Close();
     return 0;
+}
+
+QString CDbModule::OpenFailureText(const CDBHelper& db) const
+{
+    using Failure = CDBHelper::ReadFailure;
+    const Failure& failure = db.OpenFailure();
+    const QString folder = QFile::decodeName(failure.folder.c_str());
+    switch (failure.kind) {
+    case Failure::CopyFolder:
+    case Failure::CopyWrite:
+        if (failure.error == ENOSPC || failure.error == EDQUOT || failure.error == EFBIG)
+            return tr("The recording was left in the middle of a write and is read from a copy, but the temporary "
+                      "folder %1 has no room for its %2 MB.")
+                .arg(folder)
+                .arg(MiB(failure.bytes));
+        return tr("The recording was left in the middle of a write and is read from a copy, but the copy cannot be "
+                  "made in the temporary folder %1: %2.")
+            .arg(folder, QString::fromLocal8Bit(std::strerror(failure.error)));
+    case Failure::CopyRead:
+        return tr("The recording was left in the middle of a write, and its copy in the temporary folder %1 cannot "
+                  "be read.")
+            .arg(folder);
+    case Failure::Open:
+    case Failure::None:
+        break;
+    }
+    return OpenFailedText();
 }
 
 bool CDbModule::GetRobotDataText(int robotId, std::string& text)
@@ -135,7 +190,16 @@ void CDbModule::Warn(const QString& text)
     m_strWarning += text;
 }
 
-CDbModule::Count CDbModule::CountRows(CDBHelper& db, const RcdTable& table, std::int64_t limit)
+bool CDbModule::Charge(std::int64_t bytes)
+{
+    if (bytes > m_budgetLeft)
+        return false;
+    m_budgetLeft -= bytes;
+    return true;
+}
+
+CDbModule::Count CDbModule::CountRows(CDBHelper& db, const RcdTable& table, std::int64_t limit,
+                                      std::int64_t rowBytes)
 {
     if (!db.IsStoredTable(table.name))
         return Count::None;
@@ -147,8 +211,15 @@ CDbModule::Count CDbModule::CountRows(CDBHelper& db, const RcdTable& table, std:
     const long long count = std::strtoll(value.c_str(), nullptr, 10);
     if (count <= 0)
         return Count::None;
-    if (count <= limit)
-        return Count::Within;
+    if (count <= limit) {
+        if (Charge(count * rowBytes))
+            return Count::Within;
+        Warn(tr("The table %1 of the recording would take more memory than the player gives a recording (%2 MB); "
+                "it is left out.")
+                 .arg(QString::fromLatin1(table.name))
+                 .arg(MiB(m_loadBudget)));
+        return Count::Beyond;
+    }
     Warn(tr("The table %1 of the recording holds more than %2 rows; it is left out.")
              .arg(QString::fromLatin1(table.name))
              .arg(limit));
@@ -181,9 +252,21 @@ int CDbModule::ReadMapConfig(CDBHelper& db)
                       Base::u82mb(content));
     // The recording still plays on a map that cannot be drawn; the operator learns why. A
     // map record without content is how maps without one are recorded: nothing to say.
-    map->ParseMapContent();
+    map->ParseMapContent([this] { return m_pLoading && m_pLoading->ShouldStop(); });
+    // What the map holds in memory: its content, its grids and the cells listed from them.
+    const std::int64_t mapBytes = static_cast<std::int64_t>(map->strContent.size())
+        + std::int64_t(2) * static_cast<std::int64_t>(sizeof(std::int32_t)) * std::max(map->iCellCount, 0)
+        + kRowBytes<_ELEMENT_DATA> * static_cast<std::int64_t>(map->ParsedEntries());
+    if (!Charge(mapBytes)) {
+        map->DropContent(CRcdMapInfo::ContentRefusal::Dropped);
+        Warn(tr("The map of the recording cannot be drawn: it would take more memory than the player gives a "
+                "recording (%1 MB).")
+                 .arg(MiB(m_loadBudget)));
+    }
     switch (map->strContent.empty() ? CRcdMapInfo::ContentRefusal::None : map->GetContentRefusal()) {
     case CRcdMapInfo::ContentRefusal::None:
+    case CRcdMapInfo::ContentRefusal::Stopped:   // the load ends with its own message
+    case CRcdMapInfo::ContentRefusal::Dropped:   // said above
         break;
     case CRcdMapInfo::ContentRefusal::NoRowsOrColumns:
         Warn(tr("The map of the recording cannot be drawn: it has no rows or columns."));
@@ -205,7 +288,7 @@ int CDbModule::ReadMapConfig(CDBHelper& db)
 
 int CDbModule::ReadPalyTime(CDBHelper& db)
 {
-    if (CountRows(db, Tables::kPlayTimeTable, kMaxPlayTimeRows) != Count::Within)
+    if (CountRows(db, Tables::kPlayTimeTable, kMaxPlayTimeRows, kRowBytes<TextRow>) != Count::Within)
         return -1;
     db.ForEachRow(Recordings::SelectAllSql(Tables::kPlayTimeTable).c_str(), [this](sqlite3_stmt* stmt) {
         m_mapPlayTime[sqlite3_column_int(stmt, 0)] = CDBHelper::ColumnText(stmt, 1, kMaxShortText);
@@ -215,7 +298,7 @@ int CDbModule::ReadPalyTime(CDBHelper& db)
 
 int CDbModule::ReadRobot(CDBHelper& db)
 {
-    if (CountRows(db, Tables::kRobotTable, kMaxRobotRows) != Count::Within)
+    if (CountRows(db, Tables::kRobotTable, kMaxRobotRows, kRowBytes<_ROBOT_DATA>) != Count::Within)
         return -1;
     int dropped = 0;
     const int rc = db.ForEachRow(Recordings::SelectAllSql(Tables::kRobotTable).c_str(), [this, &dropped](sqlite3_stmt* stmt) {
@@ -251,7 +334,7 @@ int CDbModule::ReadRobot(CDBHelper& db)
 
 int CDbModule::ReadTask(CDBHelper& db)
 {
-    if (CountRows(db, Tables::kTaskTable, kMaxTaskRows) != Count::Within)
+    if (CountRows(db, Tables::kTaskTable, kMaxTaskRows, kRowBytes<_ROBOT_TASK>) != Count::Within)
         return -1;
     int dropped = 0;
     db.ForEachRow(Recordings::SelectAllSql(Tables::kTaskTable).c_str(), [this, &dropped](sqlite3_stmt* stmt) {
@@ -273,7 +356,7 @@ int CDbModule::ReadTask(CDBHelper& db)
 
 int CDbModule::ReadPaths(CDBHelper& db, const RcdTable& table, CRowHistory<_ROBOT_PATH>& paths)
 {
-    if (CountRows(db, table, kMaxPathRows) != Count::Within)
+    if (CountRows(db, table, kMaxPathRows, kRowBytes<_ROBOT_PATH>) != Count::Within)
         return -1;
     int dropped = 0;
     const std::string select = Recordings::SelectAllSql(table);
@@ -306,7 +389,7 @@ int CDbModule::ReadBlockPath(CDBHelper& db)
 
 int CDbModule::ReadRobotData(CDBHelper& db)
 {
-    if (CountRows(db, Tables::kRobotDataTable, kMaxRobotDataRows) != Count::Within)
+    if (CountRows(db, Tables::kRobotDataTable, kMaxRobotDataRows, kRowBytes<TextRow>) != Count::Within)
         return -1;
     KRT_Guard guard(m_mutexRobotData);
     db.ForEachRow(Recordings::SelectAllSql(Tables::kRobotDataTable).c_str(), [this](sqlite3_stmt* stmt) {
@@ -317,7 +400,7 @@ int CDbModule::ReadRobotData(CDBHelper& db)
 
 int CDbModule::ReadBox(CDBHelper& db)
 {
-    if (CountRows(db, Tables::kBoxTable, kMaxPathRows) != Count::Within)
+    if (CountRows(db, Tables::kBoxTable, kMaxPathRows, kRowBytes<_BOX_DATA>) != Count::Within)
         return -1;
     int dropped = 0;
     db.ForEachRow(Recordings::SelectAllSql(Tables::kBoxTable).c_str(), [this, &dropped](sqlite3_stmt* stmt) {
@@ -349,14 +432,18 @@ int CDbModule::ReadElements(CDBHelper& db, const RcdTable& table, int kind)
     db.FreeTable();
     if (!ok)
         return -1;
-    // One entry per cell at most: a longer list is no list of this map.
+    // One entry per cell the map stores at most: a longer list is no list of this map.
     CRcdMapInfo* map = CRcdMapInfo::Instance();
     const std::size_t cap = map->ElementCap();
     std::vector<_ELEMENT_DATA> elements;
-    bool beyond = false;
+    enum class End { Whole, Beyond, OverBudget, Stopped } end = End::Whole;
+    std::int64_t charged = 0;
+    std::size_t items = 0;
     RcdFormat::ForEachItem(text, [&](const std::string_view* parts, int count) {
-        if (beyond)
-            return;
+        if (++items % 4096 == 0 && db.ShouldStop()) {
+            end = End::Stopped;
+            return false;
+        }
         const auto part = [parts, count](int index) {
             return index < count && index < RcdFormat::kItemParts ? std::string(parts[index]) : std::string();
         };
@@ -369,23 +456,39 @@ int CDbModule::ReadElements(CDBHelper& db, const RcdTable& table, int kind)
             element.strAlias = part(4);
         } else {
             if (count < 3)
-                return;
+                return true;
             if (kind != KindCharging && kind != KindHole)
                 element.strName = part(0);
             element.iX = Atoi(part(1));
             element.iY = Atoi(part(2));
         }
         if (elements.size() == cap) {
-            beyond = true;
-            return;
+            end = End::Beyond;
+            return false;
         }
+        const std::int64_t bytes = kRowBytes<_ELEMENT_DATA>
+            + static_cast<std::int64_t>(element.strName.size() + element.strCarNum.size() + element.strAlias.size());
+        if (!Charge(bytes)) {
+            end = End::OverBudget;
+            return false;
+        }
+        charged += bytes;
         elements.push_back(std::move(element));
+        return true;
     });
-    if (beyond) {
-        Warn(tr("The list %1 of the recording holds more than %2 entries, more than its map has cells; it is left "
-                "out.")
-                 .arg(QString::fromLatin1(table.name))
-                 .arg(cap));
+    if (end != End::Whole) {
+        // A list left out keeps nothing.
+        m_budgetLeft += charged;
+        if (end == End::Beyond)
+            Warn(tr("The list %1 of the recording holds more than %2 entries, more than its map has cells; it is "
+                    "left out.")
+                     .arg(QString::fromLatin1(table.name))
+                     .arg(cap));
+        else if (end == End::OverBudget)
+            Warn(tr("The list %1 of the recording would take more memory than the player gives a recording (%2 "
+                    "MB); it is left out.")
+                     .arg(QString::fromLatin1(table.name))
+                     .arg(MiB(m_loadBudget)));
         return -1;
     }
     switch (kind) {

@@ -9,8 +9,11 @@
 // file, not with rows times the ticks after them.
 //
 // A recording is outside input: only stored tables are read, every table and element list
-// is bounded (what goes beyond its bound is left out, and the warning text says so), and a
-// load that does not end within its deadline gives up with a message.
+// is bounded (what goes beyond its bound is left out, and the warning text says so). What a
+// load may cost is bounded by what the recording really holds: an element list by the cells
+// its map stores (not by the size the map declares), and the whole load by a budget of
+// bytes. A load that does not end within its deadline, or that is cancelled, gives up with
+// a message; both reach every part of it, the reading of the file and the parsing after.
 //
 // Threads: the load runs on a pool thread while the window waits and the replay timer is
 // stopped; ReplaySeq runs on the timer thread or the GUI thread, never during a load or a
@@ -25,6 +28,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <iterator>
@@ -97,17 +101,25 @@ public:
     static constexpr std::size_t kMaxShortText = 63;
     static constexpr std::size_t kMaxLongText = 511;
     static constexpr std::chrono::milliseconds kLoadDeadline{60000};
+    // What a load may hold in memory at most (a recording at every table's bound and an
+    // ordinary map take less than half of it).
+    static constexpr std::int64_t kLoadBudgetBytes = std::int64_t(1) << 30;
 
     CDbModule();
     ~CDbModule() override;
 
     // Loads the recording at path (UTF-8). 0, or -1 with the error text set. interval and
-    // lastSeq are written once their values have been read.
-    int OpenRcdFile(const char* path, int* interval, int* lastSeq);
+    // lastSeq are written once their values have been read. Setting *cancel (from any thread)
+    // ends the load soon with -1; it must outlive the call.
+    int OpenRcdFile(const char* path, int* interval, int* lastSeq, const std::atomic<bool>* cancel = nullptr);
     QString GetErrorText() const { return m_strError; }
+    // The texts of a cancelled load and of a file that cannot be opened.
+    static QString CancelledText() { return tr("Opening the recording was cancelled."); }
+    static QString OpenFailedText() { return tr("Open failed!"); }
     // What a successful load left out or could not show, and why; "" when nothing.
     QString GetWarningText() const { return m_strWarning; }
     void SetLoadDeadline(std::chrono::milliseconds deadline) { m_loadDeadline = deadline; }
+    void SetLoadBudget(std::int64_t bytes) { m_loadBudget = bytes; }
     bool GetRobotDataText(int robotId, std::string& text);
 
     bool IsOpened() const { return m_bOpened; }
@@ -149,9 +161,13 @@ public:
 
 private:
     enum class Count { Within, None, Beyond };
-    // The rows of a stored table against its bound; a table beyond it is noted in the warning.
-    Count CountRows(CDBHelper& db, const Recordings::RcdTable& table, std::int64_t limit);
+    // The rows of a stored table against its bound and the budget (rowBytes each); a table
+    // beyond either is noted in the warning.
+    Count CountRows(CDBHelper& db, const Recordings::RcdTable& table, std::int64_t limit, std::int64_t rowBytes);
+    // Takes bytes from what is left of the budget; false (nothing taken) when they exceed it.
+    bool Charge(std::int64_t bytes);
     void Warn(const QString& text);
+    QString OpenFailureText(const CDBHelper& db) const;
     int ReadPaths(CDBHelper& db, const Recordings::RcdTable& table, CRowHistory<_ROBOT_PATH>& paths);
     int ReadElements(CDBHelper& db, const Recordings::RcdTable& table, int kind);
 
@@ -170,6 +186,10 @@ private:
     QString m_strError;
     QString m_strWarning;
     std::chrono::milliseconds m_loadDeadline = kLoadDeadline;
+    std::int64_t m_loadBudget = kLoadBudgetBytes;
+    std::int64_t m_budgetLeft = kLoadBudgetBytes;
+    // The load under way, for the parsing after the reading; null otherwise.
+    CDBHelper* m_pLoading = nullptr;
 };
 
 } // namespace Tovrel

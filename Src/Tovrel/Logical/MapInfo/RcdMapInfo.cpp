@@ -98,6 +98,7 @@ void CRcdMapInfo::ClearContent()
     piCellValue.assign(kBaseCells, 0);
     piCellDir.assign(kBaseCells, 0);
     iCellCount = 0;
+    m_iStoredCells = 0;
     for (auto* lists : {&m_mapMapPoints, &m_mapCrossCells, &m_mapPointInfoCells, &m_mapShelves, &m_mapLifts,
                         &m_mapChargings, &m_mapSpaces, &m_mapHoles})
         lists->clear();
@@ -105,10 +106,13 @@ void CRcdMapInfo::ClearContent()
     m_mapMask10Cells.clear();
 }
 
-int CRcdMapInfo::ParseMapContent()
+int CRcdMapInfo::ParseMapContent(const std::function<bool()>& stop)
 {
     ClearContent();
     m_eRefusal = ContentRefusal::None;
+    // Asked once every so many cells and points.
+    std::size_t steps = 0;
+    const auto stopped = [&stop, &steps] { return stop && ++steps % 4096 == 0 && stop(); };
     Base::CMarkupSTL doc;
     doc.SetDoc(strContent);
     doc.FindElem();
@@ -152,11 +156,20 @@ int CRcdMapInfo::ParseMapContent()
     }
 
     for (int row = 0; row < iRows; ++row) {
+        if (stop && stop()) {
+            DropContent(ContentRefusal::Stopped);
+            return -1;
+        }
         if (!doc.FindElem("RowInfo"))
             continue;
         doc.IntoElem();
         // Masks beyond the last column lie outside the map: they would land in the next row.
         for (int col = 0; col < iCols && doc.FindElem("Mask"); ++col) {
+            if (stopped()) {
+                DropContent(ContentRefusal::Stopped);
+                return -1;
+            }
+            ++m_iStoredCells;
             const int value = ToInt(doc.GetData());
             const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(iCols) + col;
             piCellValue[index] = value;
@@ -186,6 +199,10 @@ int CRcdMapInfo::ParseMapContent()
     }
 
     while (doc.FindElem("PointInfo")) {
+        if (stopped()) {
+            DropContent(ContentRefusal::Stopped);
+            return -1;
+        }
         doc.IntoElem();
         MapTopoPoint point;
         point.code = strMapCode;
@@ -203,9 +220,28 @@ int CRcdMapInfo::ParseMapContent()
     return 0;
 }
 
+void CRcdMapInfo::DropContent(ContentRefusal why)
+{
+    ClearContent();
+    m_eRefusal = why;
+}
+
+std::size_t CRcdMapInfo::ParsedEntries() const
+{
+    std::size_t entries = 0;
+    for (const auto* lists : {&m_mapCrossCells, &m_mapPointInfoCells})
+        for (const auto& list : *lists)
+            entries += list.second.size();
+    for (const auto& list : m_mapMask10Cells)
+        entries += list.second.size();
+    for (const auto& list : m_mapTopoPoints)
+        entries += list.second.size();
+    return entries;
+}
+
 std::size_t CRcdMapInfo::ElementCap() const
 {
-    std::size_t cap = std::max<std::size_t>(kBaseCells, static_cast<std::size_t>(std::max(iCellCount, 0)));
+    std::size_t cap = std::max<std::size_t>(kBaseCells, static_cast<std::size_t>(m_iStoredCells));
     const auto points = m_mapTopoPoints.find(strMapCode);
     if (points != m_mapTopoPoints.end())
         cap = std::max(cap, points->second.size());

@@ -7,6 +7,7 @@
 #include "MapView/MapConfigInfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,13 +66,21 @@ public:
                       int unitHeight, int typeCode, int orgType, int sysType, int leftBottomX, int leftBottomY,
                       std::string mapName, std::string content);
     // 0, or -1 for a content without positive rows and columns, a left-bottom cell outside
-    // -500..500 or more than kMaxCells cells (grids and lists then stay empty); the reason
-    // stays until the next parse.
-    int ParseMapContent();
-    enum class ContentRefusal { None, NoRowsOrColumns, LeftBottomOutside, TooManyCells };
+    // -500..500, more than kMaxCells cells, or a parse that `stop` ended (checked now and
+    // then; grids and lists then stay empty); the reason stays until the next parse.
+    int ParseMapContent(const std::function<bool()>& stop = {});
+    enum class ContentRefusal { None, NoRowsOrColumns, LeftBottomOutside, TooManyCells, Stopped, Dropped };
     ContentRefusal GetContentRefusal() const { return m_eRefusal; }
-    // Most entries an element list of the map may hold: one per cell or topology point,
-    // and never fewer than kBaseCells.
+    // Empties what the last parse gave (grids and lists), for `why`.
+    void DropContent(ContentRefusal why);
+    // Cells the content stores (its Mask elements), whatever size it declares.
+    std::int64_t StoredCells() const { return m_iStoredCells; }
+    // Entries the last parse put into its lists (cross, point-information and value-10
+    // cells, topology points).
+    std::size_t ParsedEntries() const;
+    // Most entries an element list of the map may hold: one per cell the content stores or
+    // per topology point, and never fewer than kBaseCells. A declared size alone lifts
+    // nothing.
     std::size_t ElementCap() const;
 
     void SetMapPoints(const std::vector<_ELEMENT_DATA>& list);
@@ -125,6 +134,7 @@ public:
 
 private:
     ContentRefusal m_eRefusal = ContentRefusal::None;
+    std::int64_t m_iStoredCells = 0;
     void SetList(std::map<std::string, std::vector<_ELEMENT_DATA>>& lists, const std::vector<_ELEMENT_DATA>& list);
     static int GetList(const std::map<std::string, std::vector<_ELEMENT_DATA>>& lists, const std::string& mapCode,
                        std::vector<_ELEMENT_DATA>* out);

@@ -7,6 +7,8 @@
 #include "Shell/ScreenSize.h"
 #include "Shell/SkinLoader.h"
 
+#include "Recordings/PrivateCopy.h"
+
 #include "base/DumpUtil.h"
 #include "base/FileUtil.h"
 #include "base/Log.h"
@@ -22,6 +24,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTextCodec>
+#include <QThreadPool>
 #include <QTranslator>
 #include <QVariant>
 
@@ -73,6 +76,11 @@ bool CApplication::Init()
     qputenv("QARVEL_PROGRAM_DIR", QByteArray::fromStdString(Base::FileUtil::GetCurExeDir()));
     const std::string logConfig = Base::FileUtil::GetCurExeDir() + "tovrel.log4cxx.properties";
     Base::CSingleton<Base::CLog>::Instance().InitLog(logConfig.c_str());
+    // Copies of recordings that players killed during a load left in the temporary folder.
+    QThreadPool::globalInstance()->start([] {
+        if (const int removed = Recordings::RemoveAbandonedCopies())
+            QLOG_INFO(kLogger, "%d copies of recordings left by ended players removed.", removed);
+    });
 
     LoadSkin();
     LoadStyle();

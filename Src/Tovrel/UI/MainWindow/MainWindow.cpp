@@ -4,6 +4,7 @@
 #include "Tovrel/Logical/MapInfo/RcdMapInfo.h"
 #include "Tovrel/Logical/Param/PlayParamOperate.h"
 #include "Tovrel/UI/Application/Application.h"
+#include "Tovrel/UI/MainWindow/LoadWaitDialog.h"
 #include "Tovrel/UI/MainWindow/PlayerMapRobots.h"
 #include "Tovrel/UI/MainWindow/PlayerMapWidget.h"
 #include "Tovrel/UI/MainWindow/ParamSetUpWidget.h"
@@ -13,6 +14,7 @@
 #include "Tovrel/UI/Application/ApplicationNativeEventFilter.h"
 
 #include "MapView/MapEventMrg.h"
+#include "Recordings/RcdPath.h"
 #include "base/Log.h"
 #include "toolkit/Core/PathUtil.h"
 #include "toolkit/Core/ScreenUtil.h"
@@ -43,6 +45,7 @@
 #include <QTableWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
 
@@ -774,42 +777,87 @@ void CMainWindow::OnLocateSlider(double dPos)
         emit SignalRobotMsgType(kRobotRefreshCode);
 }
 
-bool CMainWindow::ReadRcdData(std::string path)
+CMainWindow::LoadResult CMainWindow::ReadRcdData(const std::string& path, const std::atomic<bool>& cancel)
 {
     CDbModule& reader = CDbModule::Instance();
     reader.ClearRcdData();
-    int interval = 500;
-    int lastSeq = 0;
-    if (reader.OpenRcdFile(path.c_str(), &interval, &lastSeq) != 0) {
+    LoadResult result;
+    if (reader.OpenRcdFile(path.c_str(), &result.interval, &result.lastSeq, &cancel) != 0) {
         const std::string now = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
         WINDOW_LOG(Error, "Tovrel::CMainWindow::ReadRcdData", "GetRobotInfo fail %s", now.c_str());
-        m_iLoadedInterval = 500;
-        m_iLoadedLastSeq = 0;
-        reader.SetOpened(false);
-        return false;
+        // A load that did not end keeps nothing.
+        reader.ClearRcdData();
+        result = LoadResult();
+        result.cancelled = cancel.load();
+        return result;
     }
-    m_iLoadedInterval = interval;
-    m_iLoadedLastSeq = lastSeq;
-    reader.SetOpened(true);
-    return true;
+    if (cancel.load()) {
+        reader.ClearRcdData();
+        result = LoadResult();
+        result.cancelled = true;
+        return result;
+    }
+    result.opened = true;
+    return result;
+}
+
+CMainWindow::LoadResult CMainWindow::LoadBehindDialog(const std::string& path)
+{
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_loadCancel = cancel;
+    m_bLoading = true;
+    m_load = QtConcurrent::run([path, cancel] { return ReadRcdData(path, *cancel); });
+    bool cancelAsked = false;
+    {
+        CLoadWaitDialog dialog(this, [cancel] { cancel->store(true); });
+        dialog.Wait(m_load, tr("The play files are being opened..."));
+        cancelAsked = dialog.CancelAsked();
+    }
+    // The dialog ends early only when the program quits: the load stops all the same.
+    if (!m_load.isFinished()) {
+        cancel->store(true);
+        m_load.waitForFinished();
+    }
+    LoadResult result = m_load.result();
+    m_load = QFuture<LoadResult>();
+    m_loadCancel.reset();
+    m_bLoading = false;
+    // A cancel asked once the reading had ended still wins: the operator saw it asked.
+    if (cancelAsked && result.opened) {
+        CDbModule::Instance().ClearRcdData();
+        result = LoadResult();
+        result.cancelled = true;
+    }
+    return result;
 }
 
 bool CMainWindow::OpenRecording(const QString& path)
 {
+    // One load at a time, and none once the window goes.
+    if (m_bLoading || m_bExited)
+        return false;
     // The widget and map work before and after the read runs here, on the GUI thread; the
     // read itself runs on the pool behind the loading dialog.
     KillPlayTimer();
     ClearRobotStatus();
     ClosePlayFile();
-    const std::string local = QarvelGUIToolKit::ConvertFromUnicode(path).toStdString();
-    Waiter().RunWithLoading(this, &CMainWindow::ReadRcdData, local, this,
-                                                              tr("The play files are being opened..."), -1);
-    CDbModule& reader = CDbModule::Instance();
-    if (!reader.IsOpened()) {
-        QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(reader.GetErrorText(), QString(), this);
+    const LoadResult result = LoadBehindDialog(Recordings::PathFromText(path));
+    if (m_bCloseWhenLoaded) {
+        // The window was closed meanwhile: it closes now, without a word about the load.
+        m_bCloseWhenLoaded = false;
+        QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
         return false;
     }
-    m_controller->Load(m_iLoadedInterval, m_iLoadedLastSeq);
+    CDbModule& reader = CDbModule::Instance();
+    if (!result.opened) {
+        QString text = result.cancelled ? CDbModule::CancelledText() : reader.GetErrorText();
+        if (text.isEmpty())
+            text = CDbModule::OpenFailedText();
+        QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(text, QString(), this);
+        return false;
+    }
+    reader.SetOpened(true);
+    m_controller->Load(result.interval, result.lastSeq);
     InitSliderRange();
     ShowMapView(true);
     m_strOpenPath = path;
@@ -1057,6 +1105,10 @@ bool CMainWindow::ExitPlayer()
     if (m_bExited)
         return true;
     m_bExited = true;
+    // A load under way writes the reader's tables: it ends first.
+    if (m_loadCancel)
+        m_loadCancel->store(true);
+    m_load.waitForFinished();
     m_controller->SetExit();
     StopRobotMsgThread();
     KillPlayTimer();
@@ -1069,6 +1121,14 @@ bool CMainWindow::ExitPlayer()
 
 void CMainWindow::closeEvent(QCloseEvent* event)
 {
+    if (m_bLoading) {
+        // The load stops first; the window closes once it has.
+        m_bCloseWhenLoaded = true;
+        if (m_loadCancel)
+            m_loadCancel->store(true);
+        event->ignore();
+        return;
+    }
     if (!m_bExited) {
         // The thread and timer stop behind the loading dialog; the history needs the table,
         // so it is saved here on the GUI thread.

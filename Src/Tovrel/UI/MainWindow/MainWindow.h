@@ -6,7 +6,8 @@
 // Threads: every slot, widget and map-library call runs on the GUI thread. The replay timer
 // steps the tick on its own thread and hands what follows on the widgets to the GUI thread;
 // the refresh thread only wakes the GUI about every 300 ms; a recording is read on the
-// thread pool behind the loading dialog.
+// thread pool behind the loading dialog, one load at a time: Esc cancels it, and the
+// window neither closes nor goes before its load has ended.
 
 #include "Tovrel/Controller/PlayController.h"
 #include "Tovrel/Public/robot/robot_records.h"
@@ -14,6 +15,7 @@
 #include "toolkit/Window/Widget.h"
 #include "toolkit/Window/WidgetSizeFactory.h"
 
+#include <QFuture>
 #include <QModelIndex>
 #include <QString>
 
@@ -187,8 +189,18 @@ private:
     void ReportTimerFailure();
     void TakePlayTime(const std::string& playTime);
     void SyncPlayButtons();
-    // Pool thread: reads the recording. Touches no widget.
-    bool ReadRcdData(std::string path);
+    struct LoadResult
+    {
+        bool opened = false;
+        bool cancelled = false;
+        int interval = 500;
+        int lastSeq = 0;
+    };
+    // Pool thread: reads the recording at the path on disk into the reader. Touches nothing
+    // of the window.
+    static LoadResult ReadRcdData(const std::string& path, const std::atomic<bool>& cancel);
+    // Runs ReadRcdData behind the loading dialog; returns once it has ended.
+    LoadResult LoadBehindDialog(const std::string& path);
     bool OpenWithPreparation(const QString& path);
     void OpenNeighbour(int step);
     void AddPlayedFile(const QString& path);
@@ -204,8 +216,11 @@ private:
     std::unique_ptr<CPlayerMapRobots> m_robots;
     QString m_strPlayTime;
     QString m_strOpenPath;   // the open recording, as opened
-    std::atomic<int> m_iLoadedInterval{500};
-    std::atomic<int> m_iLoadedLastSeq{0};
+    // The load under way and its cancel (GUI thread).
+    QFuture<LoadResult> m_load;
+    std::shared_ptr<std::atomic<bool>> m_loadCancel;
+    bool m_bLoading = false;
+    bool m_bCloseWhenLoaded = false;
     std::recursive_mutex m_csRobotTable;
     std::string m_strRobotPicture;
     std::string m_strBatteryPicture;

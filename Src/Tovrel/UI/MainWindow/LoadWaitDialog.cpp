@@ -1,0 +1,36 @@
+#include "Tovrel/UI/MainWindow/LoadWaitDialog.h"
+
+#include "Tovrel/UI/Application/ApplicationNativeEventFilter.h"
+
+#include <QFutureWatcher>
+
+namespace Tovrel {
+
+CLoadWaitDialog::CLoadWaitDialog(QWidget* parent, std::function<void()> cancel)
+    : QarvelGUIToolKit::CLoadingDialog(parent), m_cancel(std::move(cancel))
+{
+    // The program takes every Esc press before any widget sees it.
+    if (CApplicationNativeEventFilter* filter = CApplicationNativeEventFilter::Instance())
+        connect(filter, &CApplicationNativeEventFilter::SignalESCAPEKeyDown, this, &CLoadWaitDialog::reject);
+}
+
+void CLoadWaitDialog::Wait(const QFuture<void>& work, const QString& text)
+{
+    QFutureWatcher<void> watcher;
+    connect(&watcher, &QFutureWatcher<void>::finished, this, &CLoadWaitDialog::OnStopLoading);
+    ShowLoading(text, -1);
+    watcher.setFuture(work);
+    exec();
+}
+
+void CLoadWaitDialog::reject()
+{
+    if (m_bCancelAsked || !isVisible())
+        return;
+    m_bCancelAsked = true;
+    ShowLoading(tr("Cancelling..."), -1);
+    if (m_cancel)
+        m_cancel();
+}
+
+} // namespace Tovrel

@@ -1,0 +1,199 @@
+// Where recordings lie, as the player's window (offscreen, the map library behind it) meets
+// it: a file the recorder named after a Chinese map under the GBK code page, and a recording
+// left with a hot journal whose private copy finds no room in the temporary folder.
+
+#include "ManualPlayTimer.h"
+#include "MapLibraryTap.h"
+#include "PlayerTestSupport.h"
+#include "RecordingWriter.h"
+
+#include "Tovrel/Logical/DbModule/DbModule.h"
+#include "Tovrel/UI/MainWindow/MainWindow.h"
+
+#include "base/CodePage.h"
+#include "toolkit/Dialog/WarnDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QThreadPool>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+using PlayerTest::MapLibraryTap;
+using PlayerTest::RecMap;
+using PlayerTest::RecRobot;
+using PlayerTest::RecTick;
+using Tovrel::CMainWindow;
+
+namespace {
+
+std::vector<RecTick> Walk(int ticks)
+{
+    std::vector<RecTick> list;
+    for (int t = 0; t < ticks; ++t) {
+        RecRobot robot;
+        robot.id = 5;
+        robot.x = 1000 * (t % 4);
+        robot.y = 1000;
+        list.push_back({robot});
+    }
+    return list;
+}
+
+class PlayerRecordingPaths : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        CRobotHash::Instance().Init();
+        CMainWindow::SetFileChooser([this](bool) { return chosen; });
+        QarvelGUIToolKit::CWarnDialog::SetAnswerHook([this](QarvelGUIToolKit::CWarnDialog* box) {
+            prompts << box->GetTitle();
+            box->accept();
+        });
+        window = std::make_unique<CMainWindow>(nullptr, &tap, std::make_unique<PlayerTest::ManualPlayTimer>(clock));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        CMainWindow::SetFileChooser(nullptr);
+        QarvelGUIToolKit::CWarnDialog::SetAnswerHook(nullptr);
+        Tovrel::CDbModule::Instance().ClearRcdData();
+        CRobotHash::Instance().Init();
+    }
+    template <typename T>
+    T* Find(const char* name)
+    {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+    // Plays the first tick and tells whether robot 5 is on the map.
+    bool PlaysTheFirstTick()
+    {
+        Find<QPushButton>("m_pBtnStartPlay")->click();
+        clock->Advance(clock->period);
+        QApplication::processEvents();
+        window->OnSlotRobotStatusRcd(CMainWindow::kRobotRefreshCode);
+        return tap.RobotsShown().count(5) == 1;
+    }
+
+    QTemporaryDir dir;
+    MapLibraryTap tap;
+    std::shared_ptr<PlayerTest::ManualPlayTimer::Clock> clock = std::make_shared<PlayerTest::ManualPlayTimer::Clock>();
+    std::unique_ptr<CMainWindow> window;
+    QStringList chosen;
+    QStringList prompts;
+};
+
+// Sets the local code page for the test's life, as QARVEL_CODEPAGE does for a program.
+class CodePage
+{
+public:
+    explicit CodePage(const char* name)
+    {
+        qputenv("QARVEL_CODEPAGE", name);
+        Base::SetLocalCodec(nullptr);
+    }
+    ~CodePage()
+    {
+        qunsetenv("QARVEL_CODEPAGE");
+        Base::SetLocalCodec(nullptr);
+    }
+};
+
+} // namespace
+
+// The recorder names its files after the map, in a folder the settings give, both local
+// text; the operator picks the file in the dialog. Under GBK both reach the same file, and
+// the played-file list opens it again.
+TEST_F(PlayerRecordingPaths, ARecordingNamedInChineseOpensUnderGBK)
+{
+    const CodePage gbk("GBK");
+    ASSERT_EQ(QByteArray("GBK"), Base::LocalCodec()->name());
+    RecMap map;
+    map.code = Base::u82mb("一号仓");
+    const std::string folder = Base::u82mb(dir.path().toStdString() + "/录像");
+    const std::string written = PlayerTest::WriteRecording(folder, map, Walk(4));
+    ASSERT_FALSE(written.empty());
+    // As the file dialog names it.
+    const QString path = QFile::decodeName(written.c_str());
+    ASSERT_TRUE(path.contains(QStringLiteral("/录像/Map 一号仓--"))) << path.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(path));
+
+    chosen << path;
+    Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(4, window->Controller().GetLastSeq());
+    EXPECT_EQ(QFileInfo(path).fileName(), Find<QLabel>("m_pLabel")->text());
+    EXPECT_TRUE(PlaysTheFirstTick());
+
+    auto* played = Find<QTableWidget>("m_pTbwFileName");
+    ASSERT_GE(played->rowCount(), 1);
+    ASSERT_EQ(path, played->item(0, 0)->text());
+    Find<QPushButton>("m_pBtnExitRun")->click();
+    ASSERT_EQ(0, window->Controller().GetLastSeq());
+    window->OnDoubleSelectedItem(played->item(0, 0));
+    ASSERT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(4, window->Controller().GetLastSeq());
+}
+
+// A recording left with a hot journal is read from a private copy in the temporary folder.
+// The folder's room runs out in the middle of the copy; a limit on the size of the files the
+// process writes (RLIMIT_FSIZE) does that for a test that may not mount a small file system:
+// the write fails part-way, as on a full disk. The box says why; nothing of the copy stays;
+// with room again the recording opens.
+TEST_F(PlayerRecordingPaths, AHotJournalWithoutRoomForItsCopySaysWhy)
+{
+    const std::string whole = PlayerTest::WriteRecording(dir.path().toStdString() + "/whole", RecMap(), Walk(6));
+    ASSERT_FALSE(whole.empty());
+    const std::string hot = dir.path().toStdString() + "/hot.rcd";
+    PlayerTest::LeaveHotJournal(whole, hot);
+    const qint64 bytes = QFileInfo(QString::fromStdString(hot)).size();
+    ASSERT_GT(bytes, 256 * 1024);
+    const QString temp = dir.path() + QStringLiteral("/tmp");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
+
+    chosen << QString::fromStdString(hot);
+    struct rlimit saved;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    struct rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    Find<QPushButton>("m_pBtnSelectFile")->click();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    ASSERT_EQ(1, prompts.size());
+    const QString box = prompts.first();
+    EXPECT_TRUE(box.contains(QStringLiteral("has no room"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(temp)) << box.toStdString();
+    EXPECT_FALSE(Tovrel::CDbModule::Instance().IsOpened());
+    EXPECT_TRUE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+        << "a part of the copy stayed";
+
+    prompts.clear();
+    Find<QPushButton>("m_pBtnSelectFile")->click();
+    if (savedTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
+    ASSERT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(6, window->Controller().GetLastSeq());
+    EXPECT_TRUE(PlaysTheFirstTick());
+    EXPECT_TRUE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
