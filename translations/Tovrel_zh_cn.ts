@@ -61,28 +61,28 @@
         <translation>没有机器人状态数据或读取机器人状态数据出错。</translation>
     </message>
     <message>
-        <source>The recording was left in the middle of a write and is read from a copy, but the temporary folder %1 has no room for its %2 MB.</source>
-        <translation>录制文件在写入中途被中断，需从副本读取，但临时文件夹%1没有容纳其%2 MB的空间。</translation>
+        <source>Not enough room in the temporary folder %1: the recording needs a copy of %2 MB.</source>
+        <translation>临时文件夹%1空间不足：录制文件需要一个%2 MB的副本。</translation>
     </message>
     <message>
-        <source>The recording was left in the middle of a write and is read from a copy, but the copy cannot be made in the temporary folder %1: %2.</source>
-        <translation>录制文件在写入中途被中断，需从副本读取，但无法在临时文件夹%1中创建副本：%2。</translation>
+        <source>A copy of the recording cannot be made in the temporary folder %1: %2.</source>
+        <translation>无法在临时文件夹%1中创建录制文件的副本：%2。</translation>
     </message>
     <message>
-        <source>The recording was left in the middle of a write, and its copy in the temporary folder %1 cannot be read.</source>
-        <translation>录制文件在写入中途被中断，其在临时文件夹%1中的副本无法读取。</translation>
+        <source>The copy of the recording in the temporary folder %1 cannot be read.</source>
+        <translation>临时文件夹%1中的录制文件副本无法读取。</translation>
     </message>
     <message>
-        <source>The table %1 of the recording would take more memory than the player gives a recording (%2 MB); it is left out.</source>
-        <translation>录制文件的表%1所需内存超过播放器给一个录制文件的上限（%2 MB），已略过。</translation>
+        <source>The table %1 is left out: it would take more memory than a recording may (%2 MB).</source>
+        <translation>已略过表%1：所需内存超过一个录制文件的上限（%2 MB）。</translation>
     </message>
     <message>
-        <source>The table %1 of the recording holds more than %2 rows; it is left out.</source>
-        <translation>录制文件的表%1超过%2行，已略过。</translation>
+        <source>The table %1 is left out: it holds more than %2 rows.</source>
+        <translation>已略过表%1：超过%2行。</translation>
     </message>
     <message>
-        <source>The map of the recording cannot be drawn: it would take more memory than the player gives a recording (%1 MB).</source>
-        <translation>无法绘制录制文件的地图：所需内存超过播放器给一个录制文件的上限（%1 MB）。</translation>
+        <source>The map cannot be drawn: it would take more memory than a recording may (%1 MB).</source>
+        <translation>无法绘制地图：所需内存超过一个录制文件的上限（%1 MB）。</translation>
     </message>
     <message>
         <source>The map of the recording cannot be drawn: it has no rows or columns.</source>
@@ -97,12 +97,12 @@
         <translation>无法绘制录制文件的地图：%1 x %2个单元格超过%3个。</translation>
     </message>
     <message>
-        <source>The list %1 of the recording holds more than %2 entries, more than its map has cells; it is left out.</source>
-        <translation>录制文件的列表%1超过%2项，多于其地图的单元格数，已略过。</translation>
+        <source>The list %1 is left out: it holds more than %2 entries, more than its map has cells.</source>
+        <translation>已略过列表%1：超过%2项，多于其地图的单元格数。</translation>
     </message>
     <message>
-        <source>The list %1 of the recording would take more memory than the player gives a recording (%2 MB); it is left out.</source>
-        <translation>录制文件的列表%1所需内存超过播放器给一个录制文件的上限（%2 MB），已略过。</translation>
+        <source>The list %1 is left out: it would take more memory than a recording may (%2 MB).</source>
+        <translation>已略过列表%1：所需内存超过一个录制文件的上限（%2 MB）。</translation>
     </message>
     <message>
         <source>Opening the recording was cancelled.</source>

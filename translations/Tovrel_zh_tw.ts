@@ -61,28 +61,28 @@
         <translation>沒有機器人狀態資料或讀取機器人狀態資料發生錯誤。</translation>
     </message>
     <message>
-        <source>The recording was left in the middle of a write and is read from a copy, but the temporary folder %1 has no room for its %2 MB.</source>
-        <translation>錄製檔案在寫入中途被中斷，需從副本讀取，但暫存資料夾%1沒有容納其%2 MB的空間。</translation>
+        <source>Not enough room in the temporary folder %1: the recording needs a copy of %2 MB.</source>
+        <translation>暫存資料夾%1空間不足：錄製檔案需要一個%2 MB的副本。</translation>
     </message>
     <message>
-        <source>The recording was left in the middle of a write and is read from a copy, but the copy cannot be made in the temporary folder %1: %2.</source>
-        <translation>錄製檔案在寫入中途被中斷，需從副本讀取，但無法在暫存資料夾%1中建立副本：%2。</translation>
+        <source>A copy of the recording cannot be made in the temporary folder %1: %2.</source>
+        <translation>無法在暫存資料夾%1中建立錄製檔案的副本：%2。</translation>
     </message>
     <message>
-        <source>The recording was left in the middle of a write, and its copy in the temporary folder %1 cannot be read.</source>
-        <translation>錄製檔案在寫入中途被中斷，其在暫存資料夾%1中的副本無法讀取。</translation>
+        <source>The copy of the recording in the temporary folder %1 cannot be read.</source>
+        <translation>暫存資料夾%1中的錄製檔案副本無法讀取。</translation>
     </message>
     <message>
-        <source>The table %1 of the recording would take more memory than the player gives a recording (%2 MB); it is left out.</source>
-        <translation>錄製檔案的資料表%1所需記憶體超過播放器給一個錄製檔案的上限（%2 MB），已略過。</translation>
+        <source>The table %1 is left out: it would take more memory than a recording may (%2 MB).</source>
+        <translation>已略過資料表%1：所需記憶體超過一個錄製檔案的上限（%2 MB）。</translation>
     </message>
     <message>
-        <source>The table %1 of the recording holds more than %2 rows; it is left out.</source>
-        <translation>錄製檔案的資料表%1超過%2列，已略過。</translation>
+        <source>The table %1 is left out: it holds more than %2 rows.</source>
+        <translation>已略過資料表%1：超過%2列。</translation>
     </message>
     <message>
-        <source>The map of the recording cannot be drawn: it would take more memory than the player gives a recording (%1 MB).</source>
-        <translation>無法繪製錄製檔案的地圖：所需記憶體超過播放器給一個錄製檔案的上限（%1 MB）。</translation>
+        <source>The map cannot be drawn: it would take more memory than a recording may (%1 MB).</source>
+        <translation>無法繪製地圖：所需記憶體超過一個錄製檔案的上限（%1 MB）。</translation>
     </message>
     <message>
         <source>The map of the recording cannot be drawn: it has no rows or columns.</source>
@@ -97,12 +97,12 @@
         <translation>無法繪製錄製檔案的地圖：%1 x %2個儲存格超過%3個。</translation>
     </message>
     <message>
-        <source>The list %1 of the recording holds more than %2 entries, more than its map has cells; it is left out.</source>
-        <translation>錄製檔案的清單%1超過%2項，多於其地圖的儲存格數，已略過。</translation>
+        <source>The list %1 is left out: it holds more than %2 entries, more than its map has cells.</source>
+        <translation>已略過清單%1：超過%2項，多於其地圖的儲存格數。</translation>
     </message>
     <message>
-        <source>The list %1 of the recording would take more memory than the player gives a recording (%2 MB); it is left out.</source>
-        <translation>錄製檔案的列表%1所需記憶體超過播放器給一個錄製檔案的上限（%2 MB），已略過。</translation>
+        <source>The list %1 is left out: it would take more memory than a recording may (%2 MB).</source>
+        <translation>已略過清單%1：所需記憶體超過一個錄製檔案的上限（%2 MB）。</translation>
     </message>
     <message>
         <source>Opening the recording was cancelled.</source>

@@ -399,7 +399,7 @@ TEST_F(HostileRecording, ALoadBeyondItsBudgetLeavesOutWhatDoesNotFit)
     EXPECT_EQ(-1, store->GetShelves("HM1", &list));
     EXPECT_EQ(-1, store->GetSpaces("HM1", &list));
     for (const char* table : {"Shelf", "Space"})
-        EXPECT_NE(std::string::npos, Warning().find(std::string("The list ") + table + " of the recording would take "
+        EXPECT_NE(std::string::npos, Warning().find(std::string("The list ") + table + " is left out: it would take "
                                                                                          "more memory"))
             << Warning();
 

@@ -180,7 +180,7 @@ TEST_F(PlayerRecordingPaths, AHotJournalWithoutRoomForItsCopySaysWhy)
 
     ASSERT_EQ(1, prompts.size());
     const QString box = prompts.first();
-    EXPECT_TRUE(box.contains(QStringLiteral("has no room"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("Not enough room"))) << box.toStdString();
     EXPECT_TRUE(box.contains(temp)) << box.toStdString();
     EXPECT_FALSE(Tovrel::CDbModule::Instance().IsOpened());
     EXPECT_TRUE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())

@@ -154,16 +154,13 @@ QString CDbModule::OpenFailureText(const CDBHelper& db) const
     case Failure::CopyFolder:
     case Failure::CopyWrite:
         if (failure.error == ENOSPC || failure.error == EDQUOT || failure.error == EFBIG)
-            return tr("The recording was left in the middle of a write and is read from a copy, but the temporary "
-                      "folder %1 has no room for its %2 MB.")
+            return tr("Not enough room in the temporary folder %1: the recording needs a copy of %2 MB.")
                 .arg(folder)
                 .arg(MiB(failure.bytes));
-        return tr("The recording was left in the middle of a write and is read from a copy, but the copy cannot be "
-                  "made in the temporary folder %1: %2.")
+        return tr("A copy of the recording cannot be made in the temporary folder %1: %2.")
             .arg(folder, QString::fromLocal8Bit(std::strerror(failure.error)));
     case Failure::CopyRead:
-        return tr("The recording was left in the middle of a write, and its copy in the temporary folder %1 cannot "
-                  "be read.")
+        return tr("The copy of the recording in the temporary folder %1 cannot be read.")
             .arg(folder);
     case Failure::Open:
     case Failure::None:
@@ -214,13 +211,12 @@ CDbModule::Count CDbModule::CountRows(CDBHelper& db, const RcdTable& table, std:
     if (count <= limit) {
         if (Charge(count * rowBytes))
             return Count::Within;
-        Warn(tr("The table %1 of the recording would take more memory than the player gives a recording (%2 MB); "
-                "it is left out.")
+        Warn(tr("The table %1 is left out: it would take more memory than a recording may (%2 MB).")
                  .arg(QString::fromLatin1(table.name))
                  .arg(MiB(m_loadBudget)));
         return Count::Beyond;
     }
-    Warn(tr("The table %1 of the recording holds more than %2 rows; it is left out.")
+    Warn(tr("The table %1 is left out: it holds more than %2 rows.")
              .arg(QString::fromLatin1(table.name))
              .arg(limit));
     return Count::Beyond;
@@ -259,8 +255,7 @@ int CDbModule::ReadMapConfig(CDBHelper& db)
         + kRowBytes<_ELEMENT_DATA> * static_cast<std::int64_t>(map->ParsedEntries());
     if (!Charge(mapBytes)) {
         map->DropContent(CRcdMapInfo::ContentRefusal::Dropped);
-        Warn(tr("The map of the recording cannot be drawn: it would take more memory than the player gives a "
-                "recording (%1 MB).")
+        Warn(tr("The map cannot be drawn: it would take more memory than a recording may (%1 MB).")
                  .arg(MiB(m_loadBudget)));
     }
     switch (map->strContent.empty() ? CRcdMapInfo::ContentRefusal::None : map->GetContentRefusal()) {
@@ -480,13 +475,11 @@ int CDbModule::ReadElements(CDBHelper& db, const RcdTable& table, int kind)
         // A list left out keeps nothing.
         m_budgetLeft += charged;
         if (end == End::Beyond)
-            Warn(tr("The list %1 of the recording holds more than %2 entries, more than its map has cells; it is "
-                    "left out.")
+            Warn(tr("The list %1 is left out: it holds more than %2 entries, more than its map has cells.")
                      .arg(QString::fromLatin1(table.name))
                      .arg(cap));
         else if (end == End::OverBudget)
-            Warn(tr("The list %1 of the recording would take more memory than the player gives a recording (%2 "
-                    "MB); it is left out.")
+            Warn(tr("The list %1 is left out: it would take more memory than a recording may (%2 MB).")
                      .arg(QString::fromLatin1(table.name))
                      .arg(MiB(m_loadBudget)));
         return -1;
