@@ -2,22 +2,17 @@
 // library itself behind it: Esc on the loading dialog stops the load and says so, the next
 // recording plays alone, and a window closed right after Esc goes without the load running on.
 
-#include "ManualPlayTimer.h"
 #include "MapLibraryTap.h"
 #include "PlayerTestSupport.h"
+#include "PlayerWindowFixture.h"
 #include "RecordingWriter.h"
 
-#include "Tovrel/Logical/DbModule/DbModule.h"
-#include "Tovrel/UI/MainWindow/MainWindow.h"
 
 #include "WaitUntil.h"
 #include "toolkit/Dialog/LoadingDialog.h"
-#include "toolkit/Dialog/WarnDialog.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -54,30 +49,9 @@ void EscOnLoadingDialog(std::function<void()> after = {})
     poll->start();
 }
 
-class PlayerLoadCancel : public ::testing::Test
+class PlayerLoadCancel : public PlayerTest::PlayerWindowFixture<MapLibraryTap>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        CRobotHash::Instance().Init();
-        CMainWindow::SetFileChooser([this](bool) { return chosen; });
-        QarvelGUIToolKit::CWarnDialog::SetAnswerHook([this](QarvelGUIToolKit::CWarnDialog* box) {
-            prompts << box->GetTitle();
-            box->accept();
-        });
-        window = std::make_unique<CMainWindow>(nullptr, &tap, std::make_unique<PlayerTest::ManualPlayTimer>(clock));
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QThreadPool::globalInstance()->waitForDone();
-        CMainWindow::SetFileChooser(nullptr);
-        QarvelGUIToolKit::CWarnDialog::SetAnswerHook(nullptr);
-        Tovrel::CDbModule::Instance().ClearRcdData();
-        CRobotHash::Instance().Init();
-    }
-
     // About 470,000 robot rows: robots 1001 to 2000 over 470 ticks.
     QString LargeRecording()
     {
@@ -107,14 +81,7 @@ protected:
         EXPECT_FALSE(path.empty());
         return QString::fromStdString(path);
     }
-    QPushButton* Button(const char* name) { return window->findChild<QPushButton*>(QString::fromLatin1(name)); }
-
-    QTemporaryDir dir;
-    MapLibraryTap tap;
-    std::shared_ptr<PlayerTest::ManualPlayTimer::Clock> clock = std::make_shared<PlayerTest::ManualPlayTimer::Clock>();
-    std::unique_ptr<CMainWindow> window;
-    QStringList chosen;
-    QStringList prompts;
+    QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
 };
 
 std::set<int> RobotsInStore()
@@ -154,11 +121,10 @@ TEST_F(PlayerLoadCancel, EscStopsTheLoadAndTheNextRecordingPlaysAlone)
     ASSERT_EQ(ticks, window->Controller().GetLastSeq());
     Button("m_pBtnStartPlay")->click();
     for (int n = 1; n <= ticks; ++n) {
-        clock->Advance(clock->period);
-        QApplication::processEvents();
+        Advance(clock->period);
         window->OnSlotRobotStatusRcd(CMainWindow::kRobotRefreshCode);
         EXPECT_EQ((std::set<int>{7, 9}), RobotsInStore()) << "tick " << n;
-        EXPECT_EQ((std::set<int>{7, 9}), tap.RobotsShown()) << "tick " << n;
+        EXPECT_EQ((std::set<int>{7, 9}), calls.RobotsShown()) << "tick " << n;
     }
     // Nothing of the cancelled load came in meanwhile.
     QThreadPool::globalInstance()->waitForDone();

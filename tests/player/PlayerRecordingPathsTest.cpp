@@ -2,27 +2,20 @@
 // it: a file the recorder named after a Chinese map under the GBK code page, and a recording
 // left with a hot journal whose private copy finds no room in the temporary folder.
 
-#include "ManualPlayTimer.h"
 #include "MapLibraryTap.h"
 #include "PlayerTestSupport.h"
+#include "PlayerWindowFixture.h"
 #include "RecordingWriter.h"
 
-#include "Tovrel/Logical/DbModule/DbModule.h"
-#include "Tovrel/UI/MainWindow/MainWindow.h"
-
 #include "base/CodePage.h"
-#include "toolkit/Dialog/WarnDialog.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTextCodec>
-#include <QThreadPool>
 
 #include <csignal>
 #include <cstdlib>
@@ -51,50 +44,17 @@ std::vector<RecTick> Walk(int ticks)
     return list;
 }
 
-class PlayerRecordingPaths : public ::testing::Test
+class PlayerRecordingPaths : public PlayerTest::PlayerWindowFixture<MapLibraryTap>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        CRobotHash::Instance().Init();
-        CMainWindow::SetFileChooser([this](bool) { return chosen; });
-        QarvelGUIToolKit::CWarnDialog::SetAnswerHook([this](QarvelGUIToolKit::CWarnDialog* box) {
-            prompts << box->GetTitle();
-            box->accept();
-        });
-        window = std::make_unique<CMainWindow>(nullptr, &tap, std::make_unique<PlayerTest::ManualPlayTimer>(clock));
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QThreadPool::globalInstance()->waitForDone();
-        CMainWindow::SetFileChooser(nullptr);
-        QarvelGUIToolKit::CWarnDialog::SetAnswerHook(nullptr);
-        Tovrel::CDbModule::Instance().ClearRcdData();
-        CRobotHash::Instance().Init();
-    }
-    template <typename T>
-    T* Find(const char* name)
-    {
-        return window->findChild<T*>(QString::fromLatin1(name));
-    }
     // Plays the first tick and tells whether robot 5 is on the map.
     bool PlaysTheFirstTick()
     {
         Find<QPushButton>("m_pBtnStartPlay")->click();
-        clock->Advance(clock->period);
-        QApplication::processEvents();
+        Advance(clock->period);
         window->OnSlotRobotStatusRcd(CMainWindow::kRobotRefreshCode);
-        return tap.RobotsShown().count(5) == 1;
+        return calls.RobotsShown().count(5) == 1;
     }
-
-    QTemporaryDir dir;
-    MapLibraryTap tap;
-    std::shared_ptr<PlayerTest::ManualPlayTimer::Clock> clock = std::make_shared<PlayerTest::ManualPlayTimer::Clock>();
-    std::unique_ptr<CMainWindow> window;
-    QStringList chosen;
-    QStringList prompts;
 };
 
 // Sets the local code page for the test's life, as QARVEL_CODEPAGE does for a program.

@@ -4,6 +4,7 @@
 
 #include "ManualPlayTimer.h"
 #include "MapCallRecorder.h"
+#include "PlayerWindowFixture.h"
 #include "PlayerTestSupport.h"
 #include "RecordingWriter.h"
 #include "SimRecording.h"
@@ -59,28 +60,9 @@ std::vector<RecTick> Walk(int ticks)
     return list;
 }
 
-class PlayerWindow : public ::testing::Test
+class PlayerWindow : public PlayerTest::PlayerWindowFixture<MapCallRecorder>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        CRobotHash::Instance().Init();
-        CMainWindow::SetFileChooser([this](bool) { return chosen; });
-        QarvelGUIToolKit::CWarnDialog::SetAnswerHook([this](QarvelGUIToolKit::CWarnDialog* box) {
-            prompts << box->GetTitle();
-            box->accept();
-        });
-        window = std::make_unique<CMainWindow>(nullptr, &calls, std::make_unique<PlayerTest::ManualPlayTimer>(clock));
-    }
-    void TearDown() override
-    {
-        window.reset();
-        CMainWindow::SetFileChooser(nullptr);
-        QarvelGUIToolKit::CWarnDialog::SetAnswerHook(nullptr);
-        CRobotHash::Instance().Init();
-    }
-
     QString Record(const std::string& name, int ticks)
     {
         const std::string folder = dir.path().toStdString() + "/" + name;
@@ -89,27 +71,6 @@ protected:
         EXPECT_FALSE(path.empty());
         return QString::fromStdString(path);
     }
-    template <typename T>
-    T* Find(const char* name)
-    {
-        T* widget = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(nullptr, widget) << name;
-        return widget;
-    }
-    // Lets the queued tick results reach the widgets.
-    static void Settle() { QApplication::processEvents(); }
-    void Advance(long long ms)
-    {
-        clock->Advance(ms);
-        Settle();
-    }
-
-    QTemporaryDir dir;
-    MapCallRecorder calls;
-    std::shared_ptr<PlayerTest::ManualPlayTimer::Clock> clock = std::make_shared<PlayerTest::ManualPlayTimer::Clock>();
-    std::unique_ptr<CMainWindow> window;
-    QStringList chosen;
-    QStringList prompts;
 };
 
 } // namespace

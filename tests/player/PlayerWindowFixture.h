@@ -1,0 +1,74 @@
+#pragma once
+// A player's window (offscreen) for a test: its file dialogs answer with `chosen`, its boxes
+// are noted in `prompts` and confirmed, its replay clock is wound by hand, and its map
+// library calls go to `calls`. Each test starts and ends with an empty robot store and
+// reader.
+
+#include "ManualPlayTimer.h"
+
+#include "Tovrel/Logical/DbModule/DbModule.h"
+#include "Tovrel/Public/robot/robot_hash.h"
+#include "Tovrel/UI/MainWindow/MainWindow.h"
+
+#include "toolkit/Dialog/WarnDialog.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace PlayerTest {
+
+template <typename Calls>
+class PlayerWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        CRobotHash::Instance().Init();
+        Tovrel::CMainWindow::SetFileChooser([this](bool) { return chosen; });
+        QarvelGUIToolKit::CWarnDialog::SetAnswerHook([this](QarvelGUIToolKit::CWarnDialog* box) {
+            prompts << box->GetTitle();
+            box->accept();
+        });
+        window = std::make_unique<Tovrel::CMainWindow>(nullptr, &calls, std::make_unique<ManualPlayTimer>(clock));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        Tovrel::CMainWindow::SetFileChooser(nullptr);
+        QarvelGUIToolKit::CWarnDialog::SetAnswerHook(nullptr);
+        Tovrel::CDbModule::Instance().ClearRcdData();
+        CRobotHash::Instance().Init();
+    }
+
+    template <typename T>
+    T* Find(const char* name)
+    {
+        T* widget = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(nullptr, widget) << name;
+        return widget;
+    }
+    // Lets the queued tick results reach the widgets.
+    static void Settle() { QApplication::processEvents(); }
+    void Advance(long long ms)
+    {
+        clock->Advance(ms);
+        Settle();
+    }
+
+    QTemporaryDir dir;
+    Calls calls;
+    std::shared_ptr<ManualPlayTimer::Clock> clock = std::make_shared<ManualPlayTimer::Clock>();
+    std::unique_ptr<Tovrel::CMainWindow> window;
+    QStringList chosen;
+    QStringList prompts;
+};
+
+} // namespace PlayerTest
