@@ -1,5 +1,6 @@
 #include "WsTransport.h"
 
+#include "WsDeadlines.h"
 #include "WsJson.h"
 #include "WsSession.h"
 
@@ -9,12 +10,10 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace WsTransport {
@@ -109,125 +108,6 @@ private:
     std::map<std::string, std::vector<Idle>> m_idle;
 };
 
-// One thread watches the deadlines of all calls: a call past its deadline has its client's
-// socket shut down (again every few milliseconds, in case it was still connecting), so the
-// call returns with a network failure. The thread ends when no call has been watched for a
-// while and starts again with the next call.
-class CDeadlines
-{
-public:
-    static CDeadlines& Instance()
-    {
-        static CDeadlines* deadlines = new CDeadlines();   // outlives threads still calling at exit
-        return *deadlines;
-    }
-
-    std::uint64_t Arm(httplib::Client& client, int totalMs)
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        const std::uint64_t id = ++m_lastId;
-        // Once the layer ends, a call is cut as it starts.
-        m_calls[id] = Watched{&client, Clock::now() + std::chrono::milliseconds(totalMs), m_bCut};
-        if (!m_running) {
-            if (m_thread.joinable()) {
-                // The previous watcher has left its loop (or is about to): let it go.
-                lock.unlock();
-                m_thread.join();
-                lock.lock();
-            }
-            if (!m_running) {
-                m_running = true;
-                m_thread = std::thread([this] { Loop(); });
-            }
-        }
-        m_wake.notify_all();
-        return id;
-    }
-
-    // Forgets the call; true when its deadline had passed. The client is not touched by
-    // the watcher from then on.
-    bool Disarm(std::uint64_t id)
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        auto found = m_calls.find(id);
-        if (found == m_calls.end())
-            return false;
-        const bool expired = found->second.bExpired;
-        m_calls.erase(found);
-        m_lastActive = Clock::now();
-        m_wake.notify_all();
-        return expired;
-    }
-
-    // The layer ends: every call under way, and every later one until Resume, is cut (its
-    // socket shut down at once), so the threads that wait for them end promptly.
-    void CutAll()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_bCut = true;
-        for (auto& entry : m_calls)
-            entry.second.bExpired = true;
-        m_wake.notify_all();
-    }
-    void Resume()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_bCut = false;
-    }
-    bool IsCut()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_bCut;
-    }
-
-private:
-    struct Watched
-    {
-        httplib::Client* client;
-        Clock::time_point deadline;
-        bool bExpired;
-    };
-
-    static constexpr auto kRestop = std::chrono::milliseconds(20);
-    static constexpr auto kIdleExit = std::chrono::seconds(30);
-
-    void Loop()
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        for (;;) {
-            const Clock::time_point now = Clock::now();
-            Clock::time_point next = Clock::time_point::max();
-            for (auto& entry : m_calls) {
-                Watched& call = entry.second;
-                if (call.bExpired || now >= call.deadline) {
-                    call.bExpired = true;
-                    call.client->stop();   // never blocks for long: it only shuts the socket down
-                    next = std::min(next, now + kRestop);
-                } else {
-                    next = std::min(next, call.deadline);
-                }
-            }
-            if (m_calls.empty()) {
-                if (now - m_lastActive >= kIdleExit) {
-                    m_running = false;
-                    return;
-                }
-                next = m_lastActive + kIdleExit;
-            }
-            m_wake.wait_until(lock, next);
-        }
-    }
-
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    std::map<std::uint64_t, Watched> m_calls;
-    std::uint64_t m_lastId = 0;
-    Clock::time_point m_lastActive = Clock::now();
-    bool m_running = false;
-    bool m_bCut = false;
-    std::thread m_thread;
-};
-
 } // namespace
 
 void CloseConnections()
@@ -265,7 +145,7 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
 
     const std::string path = std::string("/ws/") + function;
     const std::string body = WsJson::Write(args.isNull() ? Json::Value(Json::objectValue) : args);
-    const std::uint64_t watched = CDeadlines::Instance().Arm(*client, t.iTotalMs);
+    const std::uint64_t watched = CDeadlines::Instance().Arm([raw = client.get()] { raw->stop(); }, t.iTotalMs);
     httplib::Result res = client->Post(path.c_str(), headers, body, "application/json; charset=utf-8");
     if (CDeadlines::Instance().Disarm(watched)) {
         if (CDeadlines::Instance().IsCut())

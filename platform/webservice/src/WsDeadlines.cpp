@@ -1,0 +1,116 @@
+#include "WsDeadlines.h"
+
+#include <algorithm>
+
+namespace WsTransport {
+
+namespace {
+
+constexpr auto kRestop = std::chrono::milliseconds(20);
+
+} // namespace
+
+CDeadlines& CDeadlines::Instance()
+{
+    static CDeadlines* deadlines = new CDeadlines(std::chrono::seconds(30));
+    return *deadlines;
+}
+
+CDeadlines::CDeadlines(std::chrono::milliseconds idleExit) : m_idleExit(idleExit) {}
+
+CDeadlines::~CDeadlines()
+{
+    std::thread watcher;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_bEnd = true;
+        watcher = std::move(m_thread);
+        m_wake.notify_all();
+    }
+    if (watcher.joinable())
+        watcher.join();
+}
+
+std::uint64_t CDeadlines::Arm(Cut cut, int totalMs)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    const std::uint64_t id = ++m_lastId;
+    // Once the layer ends, a call is cut as it starts.
+    m_calls[id] = Watched{std::move(cut), Clock::now() + std::chrono::milliseconds(totalMs), m_bCut};
+    if (!m_running) {
+        if (m_thread.joinable()) {
+            // The previous watcher has left its loop (or is about to): let it go.
+            lock.unlock();
+            m_thread.join();
+            lock.lock();
+        }
+        if (!m_running) {
+            m_running = true;
+            m_thread = std::thread([this] { Loop(); });
+        }
+    }
+    m_wake.notify_all();
+    return id;
+}
+
+bool CDeadlines::Disarm(std::uint64_t id)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto found = m_calls.find(id);
+    if (found == m_calls.end())
+        return false;
+    const bool expired = found->second.bExpired;
+    m_calls.erase(found);
+    m_lastActive = Clock::now();
+    m_wake.notify_all();
+    return expired;
+}
+
+void CDeadlines::CutAll()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bCut = true;
+    for (auto& entry : m_calls)
+        entry.second.bExpired = true;
+    m_wake.notify_all();
+}
+
+void CDeadlines::Resume()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bCut = false;
+}
+
+bool CDeadlines::IsCut()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_bCut;
+}
+
+void CDeadlines::Loop()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    while (!m_bEnd) {
+        const Clock::time_point now = Clock::now();
+        Clock::time_point next = Clock::time_point::max();
+        for (auto& entry : m_calls) {
+            Watched& call = entry.second;
+            if (call.bExpired || now >= call.deadline) {
+                call.bExpired = true;
+                call.cut();
+                next = std::min(next, now + kRestop);
+            } else {
+                next = std::min(next, call.deadline);
+            }
+        }
+        if (m_calls.empty()) {
+            if (now - m_lastActive >= m_idleExit)
+                break;
+            next = m_lastActive + m_idleExit;
+        }
+        m_wake.wait_until(lock, next);
+    }
+    m_running = false;
+}
+
+} // namespace WsTransport
