@@ -1,6 +1,7 @@
 #include "WsDeadlines.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace WsTransport {
 
@@ -33,23 +34,26 @@ CDeadlines::~CDeadlines()
 
 std::uint64_t CDeadlines::Arm(Cut cut, int totalMs)
 {
+    std::thread ended;
     std::unique_lock<std::mutex> lock(m_lock);
     const std::uint64_t id = ++m_lastId;
     // Once the layer ends, a call is cut as it starts.
     m_calls[id] = Watched{std::move(cut), Clock::now() + std::chrono::milliseconds(totalMs), m_bCut};
     if (!m_running) {
-        if (m_thread.joinable()) {
-            // The previous watcher has left its loop (or is about to): let it go.
-            lock.unlock();
-            m_thread.join();
-            lock.lock();
-        }
-        if (!m_running) {
-            m_running = true;
+        // The previous watcher has left its loop: the one call that starts the next one
+        // takes it over, under the lock, and waits for it alone.
+        ended = std::move(m_thread);
+        try {
             m_thread = std::thread([this] { Loop(); });
+            m_running = true;
+        } catch (const std::system_error&) {
+            // No watcher for now: the next call tries again.
         }
     }
     m_wake.notify_all();
+    lock.unlock();
+    if (ended.joinable())
+        ended.join();
     return id;
 }
 
