@@ -2,7 +2,8 @@
 // dispatcher into the handlers the element manager plugs in, with the generation B
 // adapter serving them, on a small current map. The text arrives as the receivers hand it
 // on: its bytes followed by a zero byte. What the dispatcher's quick reader takes, the full
-// parser must take too, with the same elements in the same order and the same texts.
+// parser must take too, with the same elements in the same order and the same texts; and
+// a text the dispatcher routes by its elements, the full parser must take whole.
 
 #include "FuzzSupport.h"
 
@@ -32,6 +33,16 @@ void QuickElements(const Qarvel::CQuickDoc& quick, int index, std::vector<std::s
         QuickElements(quick, child, out);
 }
 
+// A dispatcher that notes whether any route was taken but the priority reply's, which
+// goes by the text alone.
+bool g_routedByElements = false;
+
+Qarvel::CMsgDispatcher& RouteNoter()
+{
+    static Qarvel::CMsgDispatcher dispatcher;
+    return dispatcher;
+}
+
 void FullElements(const pugi::xml_node& parent, std::vector<std::string>& out)
 {
     for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
@@ -58,6 +69,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     CMapInfoMgr::Instance().SetCurMapCode("ZM1");
     CLoginManage::Instance().SetPlatformType(3);   // served by generation B
     Qarvel::CElementManage::Instance().Init();
+    for (int r = 0; r < static_cast<int>(Qarvel::EMsgRoute::Count); ++r) {
+        const auto route = static_cast<Qarvel::EMsgRoute>(r);
+        if (route != Qarvel::EMsgRoute::TaskPriorityRsp)
+            RouteNoter().SetHandler(route, [](const char*, int, void*) { g_routedByElements = true; });
+    }
     return 0;
 }
 
@@ -70,6 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Qarvel::CZmqMgr::Instance().Dispatcher().Dispatch(text.data(), static_cast<int>(size), nullptr);
 
     const std::size_t length = std::strlen(text.data());
+    g_routedByElements = false;
+    RouteNoter().Dispatch(text.data(), static_cast<int>(size), nullptr);
+    if (g_routedByElements) {
+        pugi::xml_document doc;
+        FUZZ_CHECK(Qarvel::CMsgDispatcher::ParseDocument(doc, text.data(), length));
+    }
+
     Qarvel::CQuickDoc quick;
     if (quick.Read(text.data(), length)) {
         pugi::xml_document doc;

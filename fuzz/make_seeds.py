@@ -206,6 +206,8 @@ regression('dispatcher', 'laser_angle_int_min',
 regression('dispatcher', 'offline_status_int_min',
         '<Message><Type>ROBOT_OFFLINE</Type><MapCode>ZM1</MapCode><Robots Count="1"><Robot><Id>21</Id>'
         '<Status>-2147483648</Status></Robot></Robots></Message>')
+# One stray byte after the document: parsed in place, it was cut off and the status routed.
+regression('dispatcher', 'status_stray_byte_after_document', '<Message><Type>ROBOT_STATUS</Type></Message>x')
 # A topology map whose first neighbour entry has no Ultrasonic: both roads read back, and
 # numbers beyond int and float range are clamped.
 regression('map_xml', 'neighbour_entries_and_huge_numbers',

@@ -50,6 +50,22 @@ struct RecordingDispatcher
     int user = 0;
 };
 
+// A received text, read under the GBK code page or not.
+struct CodePageRow
+{
+    const char* what;
+    std::string doc;
+    bool gbk;
+
+    void DispatchTo(const CMsgDispatcher& dispatcher, void* user) const
+    {
+        if (gbk)
+            Base::SetLocalCodec(QTextCodec::codecForName("GBK"));
+        dispatcher.Dispatch(doc.c_str(), static_cast<int>(doc.size()), user);
+        Base::SetLocalCodec(nullptr);
+    }
+};
+
 std::string MessageOfType(const std::string& type)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Message><Type>" + type + "</Type><Body>1</Body></Message>";
@@ -107,6 +123,8 @@ TEST(Dispatch, RoutingTable)
          {EMsgRoute::RobotPath}, false},
         {"<AlarmMessage/><Message><Type>ROBOT_PATH</Type></Message>", {EMsgRoute::AlarmMessage}, false},
         {"<Message><Type>ROBOT_PATH</Type></Message>trailing", {}, false},
+        {"<Message><Type>ROBOT_STATUS</Type></Message>x", {}, false},
+        {"<Message><Type>ROBOT_PATH</Type></Message>\n", {EMsgRoute::RobotPath}, false},
         {"\r\n<Message a='1' b = \"2\">\n <Type>ROBOT_PATH</Type >\n</Message>\r\n", {EMsgRoute::RobotPath}, false},
         {"<Message><Type> ROBOT_PATH</Type></Message>", {}, false},
         {"<Message><Type>ROBOT_PATH<Sub/></Type></Message>", {}, false},
@@ -155,6 +173,25 @@ TEST(Dispatch, HandlerGetsTheReceivedUtf8UnderAGbkCodePage)
     EXPECT_NE(recorder.calls[0].text.find("\xBB\xFA\xC6\xF7\xC8\xCB"), std::string::npos);
 }
 
+// Text after the document is refused however short, also when routing reads a copy
+// converted to the local code page.
+TEST(Dispatch, OneStrayByteAfterTheDocumentIsRefused)
+{
+    const CodePageRow rows[] = {
+        {"ascii", "<Message><Type>ROBOT_STATUS</Type><Id>7</Id></Message>x", false},
+        {"with a declaration", "<?xml version=\"1.0\"?><Message><Type>ROBOT_PATH</Type></Message>>", false},
+        {"utf-8 under a GBK code page",
+         "<Message><Type>ROBOT_STATUS</Type><Name>\xE6\x9C\xBA\xE5\x99\xA8</Name></Message>x", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        RecordingDispatcher recorder;
+        row.DispatchTo(recorder.dispatcher, &recorder.user);
+        EXPECT_TRUE(recorder.calls.empty());
+        EXPECT_TRUE(recorder.statusStampsBeforeCall.empty());
+    }
+}
+
 TEST(Dispatch, ManagerRoutesStatusIntoTheWatchdogAndUnpluggedRoutesDrop)
 {
     Qarvel::CZmqMgr manager;
@@ -179,20 +216,13 @@ TEST(Dispatch, ManagerRoutesStatusIntoTheWatchdogAndUnpluggedRoutesDrop)
 // Message element and its Type, ready to read on.
 TEST(Dispatch, DocumentHandlerGetsTheParsedDocument)
 {
-    const struct
-    {
-        const char* what;
-        std::string doc;
-        bool gbk;
-    } rows[] = {
+    const CodePageRow rows[] = {
         {"ascii", "<?xml version=\"1.0\"?>\r\n<Message><Type>ROBOT_STATUS</Type><MapCode>M1</MapCode></Message>", false},
         {"utf-8 under a GBK code page",
          "<Message><Type>ROBOT_STATUS</Type><MapCode>\xE6\x9C\xBA</MapCode></Message>", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        if (row.gbk)
-            Base::SetLocalCodec(QTextCodec::codecForName("GBK"));
         CMsgDispatcher dispatcher;
         int calls = 0;
         int user = 0;
@@ -206,8 +236,7 @@ TEST(Dispatch, DocumentHandlerGetsTheParsedDocument)
             EXPECT_STREQ(msg.type.child_value(), "ROBOT_STATUS");
             mapCode = msg.type.next_sibling("MapCode").child_value();
         });
-        dispatcher.Dispatch(row.doc.c_str(), static_cast<int>(row.doc.size()), &user);
-        Base::SetLocalCodec(nullptr);
+        row.DispatchTo(dispatcher, &user);
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(mapCode, row.gbk ? "\xE6\x9C\xBA" : "M1");   // the received UTF-8
     }

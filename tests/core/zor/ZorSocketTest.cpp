@@ -80,4 +80,37 @@ TEST_F(ZorSocket, PublishedRobotStatusLandsInTheStore)
     EXPECT_EQ(robots[0].strIp, "10.0.0.91");
 }
 
+// A status followed by stray text is refused, however short the text: the robot is not
+// stored, while a status published after it is.
+TEST_F(ZorSocket, PublishedRobotStatusWithStrayTextIsNotStored)
+{
+    Qarvel::CElementManage::Instance().RegisterMsgHandlers(Qarvel::CZmqMgr::Instance().Dispatcher());
+    auto status = [](int id) {
+        return "<Message><Type>ROBOT_STATUS</Type><MapCode>ZK1</MapCode><Robot><Id>" + std::to_string(id)
+               + "</Id><IP>10.0.0.9</IP><Pos x=\"5\" y=\"6\"/><Status>1</Status></Robot></Message>";
+    };
+    auto publishUntilStored = [&](int id) {
+        for (int i = 0; i < 250; ++i) {
+            server.Publish(UnitFrame::TypePublished, status(id));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (CRobotHash::Instance().IsRobotExist(id) == 1)
+                return true;
+        }
+        return false;
+    };
+    // A SUB joins late: the first status is published until it is stored.
+    ASSERT_TRUE(publishUntilStored(91));
+    const struct
+    {
+        int id;
+        const char* stray;
+    } rows[] = {{92, "x"}, {93, "xy"}, {94, "<"}};
+    for (const auto& row : rows)
+        server.Publish(UnitFrame::TypePublished, status(row.id) + row.stray);
+    // Published in order, delivered in order.
+    ASSERT_TRUE(publishUntilStored(95));
+    for (const auto& row : rows)
+        EXPECT_EQ(CRobotHash::Instance().IsRobotExist(row.id), 0) << "stray text \"" << row.stray << "\"";
+}
+
 } // namespace

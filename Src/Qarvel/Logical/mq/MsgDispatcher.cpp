@@ -129,7 +129,10 @@ public:
     {
         m_scratch->text.assign(text, text + size);
         m_scratch->text.push_back('\0');
-        return m_scratch->doc.load_buffer_inplace(m_scratch->text.data(), size, kParseFlags, pugi::encoding_utf8)
+        // The zero byte is part of the buffer: the parser parsing in place takes the last
+        // byte for its terminator, which would cut off a stray byte after the document.
+        return m_scratch->doc.load_buffer_inplace(m_scratch->text.data(), m_scratch->text.size(), kParseFlags,
+                                                  pugi::encoding_utf8)
                && OnlyBlankOutsideElements(m_scratch->doc);
     }
     const pugi::xml_document& Doc() const { return m_scratch->doc; }
