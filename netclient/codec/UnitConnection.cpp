@@ -223,6 +223,7 @@ int CUnitConnection::InitCtrlSocket()
     m_registrationSent = false;
     m_connectionLost = false;
     m_registrationTick = Tick();
+    m_firstHeard = 0;
     if (m_mode == ModeClient) {
         if (m_identity.empty())
             return -1;
@@ -582,6 +583,7 @@ void CUnitConnection::DrainMonitor()
         std::memcpy(&id, event.data(), sizeof id);
         if (id == ZMQ_EVENT_DISCONNECTED) {
             m_connectionLost = true;
+            m_firstHeard = 0;   // what was heard does not answer for the next connection
         } else if (id == ZMQ_EVENT_CONNECTED && m_connectionLost) {
             // The server came back under the same socket: it does not know this unit.
             m_connectionLost = false;
@@ -635,13 +637,12 @@ void CUnitConnection::ServeRegistration()
         if (SendOnOwnThread(doc.data(), doc.size(), UnitFrame::TypeRegister, nullptr) == 0) {
             m_registrationSent = true;
             m_registrationTick = now;
-            m_heardSinceRegistration = 0;
         }
         return;
     }
     // A server that speaks again but leaves the registration unanswered lost it (it
     // came to a connection it had not yet let go): no need to wait the whole interval.
-    const bool lost = m_heardSinceRegistration != 0 && now >= LostRegistrationDeadline();
+    const bool lost = m_firstHeard != 0 && now >= LostRegistrationDeadline();
     if (!lost && now - m_registrationTick <= m_timings.registerRetryMs)
         return;
     // A server that still holds our previous connection ignores a new one with the same
@@ -655,9 +656,13 @@ void CUnitConnection::ServeRegistration()
 
 std::uint64_t CUnitConnection::LostRegistrationDeadline() const
 {
-    // The fresh connection waits out the reconnect delay: give up that much earlier.
+    // The fresh connection waits out the reconnect delay: give up that much earlier. The
+    // count starts at the server's first word, which may precede the registration (it
+    // goes out once the connection is up); a registration sent late still gets the delay
+    // to be answered.
     const std::uint64_t delay = m_timings.reconnectDelayMs;
-    return m_heardSinceRegistration + (kLostRegistrationMs > delay ? kLostRegistrationMs - delay : 0);
+    return std::max(m_firstHeard + (kLostRegistrationMs > delay ? kLostRegistrationMs - delay : 0),
+                    m_registrationTick + delay);
 }
 
 unsigned CUnitConnection::ClientPollTimeout(std::uint64_t now, std::uint64_t nextKeepAlive) const
@@ -670,7 +675,7 @@ unsigned CUnitConnection::ClientPollTimeout(std::uint64_t now, std::uint64_t nex
         due = std::min(due, m_registrationTick + m_timings.registerRetryMs);
     } else if (m_registrationSent && !m_online.load()) {
         due = std::min(due, m_registrationTick + m_timings.registerRetryMs + 1);
-        if (m_heardSinceRegistration != 0)
+        if (m_firstHeard != 0)
             due = std::min(due, LostRegistrationDeadline());
     }
     unsigned timeout = due > now ? static_cast<unsigned>(std::min<std::uint64_t>(due - now, m_timings.pollMs)) : 0;
@@ -744,8 +749,10 @@ void CUnitConnection::LoopClient()
         if (heard) {
             m_liveness = m_timings.livenessCount;
             m_reference = now;
-            if (m_registrationSent && !m_online.load() && m_heardSinceRegistration == 0)
-                m_heardSinceRegistration = now;
+            if (m_online.load())
+                m_firstHeard = 0;
+            else if (m_firstHeard == 0)
+                m_firstHeard = now;
         } else if (now - m_reference > m_timings.pollMs) {
             m_reference = now;
             if (--m_liveness <= 0) {

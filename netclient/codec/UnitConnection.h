@@ -16,7 +16,8 @@
 //   server has dropped the old connection first;
 // - a registration without answer for `registerRetryMs` is sent again over a fresh
 //   control connection, after the same delay; while the server speaks again, the new
-//   registration goes out two seconds after it was first heard;
+//   registration goes out two seconds after it was first heard over that connection,
+//   though it was heard before the registration went out;
 // - a control connection that ZeroMQ re-establishes underneath (the server came back)
 //   is registered again.
 //
@@ -207,7 +208,7 @@ private:
     bool m_noticeOwed = false;      // the server answered since the last offline notice
     bool m_connectionLost = false;  // the control connection dropped since it was made
     std::uint64_t m_registrationTick = 0;
-    std::uint64_t m_heardSinceRegistration = 0;   // first word from the server after it
+    std::uint64_t m_firstHeard = 0;   // first word from the server since the connection, unregistered
     int m_liveness = 0;
     std::uint64_t m_reference = 0;
     std::string m_ctrlText;

@@ -9,8 +9,12 @@
 
 #include <zmq.hpp>
 
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +22,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -83,13 +90,21 @@ public:
     ~TrialServer() { Crash(); }
 
     static std::string Endpoint(int port) { return "tcp://127.0.0.1:" + std::to_string(port); }
+    // What the server publishes.
+    static constexpr const char* kPublished = "<Message><Type>ROBOT_STATUS</Type></Message>";
 
     // Binds both ports (a port of a server just stopped may take a moment) and starts
     // the thread; it answers once the silent time is over.
     bool Start()
     {
         m_router = std::make_unique<zmq::socket_t>(m_context, zmq::socket_type::router);
-        m_pub = std::make_unique<zmq::socket_t>(m_context, zmq::socket_type::pub);
+        m_pub = std::make_unique<zmq::socket_t>(m_context, m_stoppable ? zmq::socket_type::xpub : zmq::socket_type::pub);
+        if (m_stoppable) {
+            m_pub->set(zmq::sockopt::xpub_verbose, 1);   // every subscriber that joins is seen
+            // The one ignored registration is the server's own doing: the ROUTER itself
+            // gives an identity to its newest connection.
+            m_router->set(zmq::sockopt::router_handover, 1);
+        }
         m_router->set(zmq::sockopt::linger, 0);
         m_pub->set(zmq::sockopt::linger, 0);
         bool bound = false;
@@ -133,6 +148,19 @@ public:
     }
 
     Clock::time_point ReadyAt() const { return m_readyAt; }
+
+    // Before Start: hears, on the server thread and in their order, "published" for each
+    // document published, "registration <identity>" for each registration answered and
+    // "ignored <identity>" for one left unanswered.
+    void SetEvents(std::function<void(const std::string&)> events) { m_events = std::move(events); }
+
+    // Before Start: the server as a process that may be stopped whole (ServerProcess). Once
+    // it runs again (a pass of its loop ends seconds after the one before) it ignores the
+    // next registration, as a server that still holds the unit's previous connection under
+    // the same identity does. It publishes at once to every subscriber that joins, as
+    // servers hand a new subscriber their state, and every period after its last
+    // publication; the period starts again after a stop.
+    void PlayStoppable() { m_stoppable = true; }
 
     std::set<std::string> Registered()
     {
@@ -184,6 +212,8 @@ private:
     {
         std::this_thread::sleep_until(m_readyAt.load());
         auto nextPublish = Clock::now();
+        auto lastPass = Clock::now();
+        bool subscriberJoined = false;
         int stop = 0;
         while (stop == 0) {
             unsigned freezeMs = 0;
@@ -204,15 +234,26 @@ private:
             }
             for (const auto& message : outbox)
                 Send(message.first, UnitFrame::TypeControl, message.second);
-            if (Clock::now() >= nextPublish) {
+            // A pass takes some 20 ms: one that ends seconds later, the process was stopped.
+            if (m_stoppable && Clock::now() - lastPass > std::chrono::seconds(2)) {
+                m_ignoreNextRegistration = true;
                 nextPublish = Clock::now() + std::chrono::milliseconds(m_publishEveryMs);
-                const std::string status = "<Message><Type>ROBOT_STATUS</Type></Message>";
-                const std::vector<std::uint8_t> body =
-                    UnitFrame::EncodeBody(UnitFrame::TypePublished, status.data(), status.size());
-                m_pub->send(zmq::buffer(body.data(), body.size()), zmq::send_flags::dontwait);
             }
-            zmq::pollitem_t item{m_router->handle(), 0, ZMQ_POLLIN, 0};
-            zmq::poll(&item, 1, std::chrono::milliseconds(20));
+            lastPass = Clock::now();
+            if (Clock::now() >= nextPublish || subscriberJoined) {
+                subscriberJoined = false;
+                nextPublish = Clock::now() + std::chrono::milliseconds(m_publishEveryMs);
+                const std::vector<std::uint8_t> body =
+                    UnitFrame::EncodeBody(UnitFrame::TypePublished, kPublished, std::strlen(kPublished));
+                m_pub->send(zmq::buffer(body.data(), body.size()), zmq::send_flags::dontwait);
+                if (m_events)
+                    m_events("published");
+            }
+            zmq::pollitem_t items[] = {{m_router->handle(), 0, ZMQ_POLLIN, 0}, {m_pub->handle(), 0, ZMQ_POLLIN, 0}};
+            zmq::poll(items, m_stoppable ? 2 : 1, std::chrono::milliseconds(20));
+            // A subscription (first byte 1) from the XPUB socket: a subscriber joined.
+            for (zmq::message_t subscription; m_stoppable && m_pub->recv(subscription, zmq::recv_flags::dontwait);)
+                subscriberJoined = subscriberJoined || (subscription.size() > 0 && *subscription.data<char>() == 1);
             for (int i = 0; i < 100; ++i) {
                 std::vector<std::string> frames;
                 bool more = true;
@@ -243,6 +284,14 @@ private:
     {
         switch (type) {
         case UnitFrame::TypeRegister:
+            if (m_ignoreNextRegistration) {
+                m_ignoreNextRegistration = false;
+                if (m_events)
+                    m_events("ignored " + identity);
+                break;
+            }
+            if (m_events)
+                m_events("registration " + identity);
             Send(identity, UnitFrame::TypeControl, UnitFrame::FormatUnitStart(Endpoint(m_ctrlPort)));
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
@@ -281,6 +330,9 @@ private:
     std::unique_ptr<zmq::socket_t> m_pub;
     std::thread m_thread;
     std::atomic<Clock::time_point> m_readyAt{Clock::now()};
+    std::function<void(const std::string&)> m_events;
+    bool m_stoppable = false;
+    bool m_ignoreNextRegistration = false;   // server thread only
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -677,6 +729,203 @@ inline bool RunIgnoredRegistrationTable(const char* face, int count, int portFir
                   face, passed, count, ignored, ignored ? fastest : 0.0, slowest);
     report = line + problems.str();
     return passed == count;
+}
+
+// ---- A server stopped whole ------------------------------------------------------------
+
+constexpr const char* kServerChildPorts = "QARVEL_TRIAL_SERVER";          // "<ctrl> <pub> <publish every ms>"
+constexpr const char* kServerChildEvents = "QARVEL_TRIAL_SERVER_EVENTS";  // the events file
+
+// In the process ServerProcess starts: a trial server on the ports it was given until it
+// is killed, writing each of its events as a line into the events file. Returns false at
+// once in any other process.
+inline bool RunServerChild()
+{
+    const char* ports = std::getenv(kServerChildPorts);
+    const char* events = std::getenv(kServerChildEvents);
+    if (!ports || !events)
+        return false;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    int ctrlPort = 0;
+    int pubPort = 0;
+    unsigned publishEveryMs = 0;
+    const int fd = ::open(events, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0 || std::sscanf(ports, "%d %d %u", &ctrlPort, &pubPort, &publishEveryMs) != 3)
+        return true;
+    auto write = [fd](const std::string& event) {
+        const std::string line = event + "\n";
+        [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+    };
+    TrialServer server(ctrlPort, pubPort, 0, publishEveryMs);
+    server.SetEvents(write);
+    server.PlayStoppable();
+    write(server.Start() ? "started" : "not bound");
+    for (;;)
+        ::pause();
+}
+
+// A trial server in a process of its own: this test program running `childTest`, a test
+// that calls RunServerChild. Stopped, the whole process stops as an operator or the system
+// stops a server, its ZeroMQ threads too: until it continues it completes not even the
+// handshake of a new connection. Its events are read back in the order it had them.
+class ServerProcess
+{
+public:
+    ServerProcess(int ctrlPort, int pubPort, unsigned publishEveryMs, std::string childTest)
+        : m_ctrlPort(ctrlPort), m_pubPort(pubPort), m_publishEveryMs(publishEveryMs), m_childTest(std::move(childTest)),
+          m_eventsPath("trial-server-" + std::to_string(ctrlPort) + ".events")
+    {
+    }
+    ~ServerProcess()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        std::remove(m_eventsPath.c_str());
+    }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // Starts the process and waits until it has bound its ports.
+    bool Start()
+    {
+        std::remove(m_eventsPath.c_str());
+        std::vector<std::string> env;
+        for (char** entry = environ; *entry; ++entry)
+            env.emplace_back(*entry);
+        env.push_back(std::string(kServerChildPorts) + "=" + std::to_string(m_ctrlPort) + " " +
+                      std::to_string(m_pubPort) + " " + std::to_string(m_publishEveryMs));
+        env.push_back(std::string(kServerChildEvents) + "=" + m_eventsPath);
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string program = "trial-server";
+        std::string filter = "--gtest_filter=" + m_childTest;
+        char* argv[] = {program.data(), filter.data(), nullptr};
+        m_pid = ::fork();
+        if (m_pid < 0)
+            return false;
+        if (m_pid == 0) {
+            ::execve("/proc/self/exe", argv, envp.data());
+            ::_exit(127);
+        }
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < deadline) {
+            const std::vector<std::string> events = Events();
+            if (std::find(events.begin(), events.end(), "started") != events.end())
+                return true;
+            if (std::find(events.begin(), events.end(), "not bound") != events.end())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    void Stop() { ::kill(m_pid, SIGSTOP); }
+    void Continue() { ::kill(m_pid, SIGCONT); }
+
+    // "started", then the server's events (TrialServer::SetEvents).
+    std::vector<std::string> Events() const
+    {
+        std::vector<std::string> events;
+        std::ifstream file(m_eventsPath);
+        std::string line;
+        while (std::getline(file, line))
+            events.push_back(line);
+        return events;
+    }
+
+private:
+    int m_ctrlPort;
+    int m_pubPort;
+    unsigned m_publishEveryMs;
+    std::string m_childTest;
+    std::string m_eventsPath;
+    pid_t m_pid = -1;
+};
+
+// A server stopped whole for 7 s ignores the registration the unit sends over the
+// connection it rebuilt meanwhile. Once the server runs again the unit must register
+// again over a fresh connection 2 s after it first heard the server: here the server's
+// publication to the rebuilt subscriber, which often arrives just before the registration
+// goes out. With the server publishing every 4 s, the new registration reaches the server
+// before its second publication after it continued: the order of the server's own
+// events, however slow the machine. Returns "" when it did, else what the server did.
+inline std::string RegistrationBeforeSecondPublication(int index, int portFirst, int portLast,
+                                                       const std::string& childTest,
+                                                       const std::function<std::unique_ptr<Unit>()>& make)
+{
+    const std::pair<int, int> ports = PickPorts(portFirst, portLast);
+    if (ports.first == 0 || ports.second == 0)
+        return "no free ports";
+    const std::string identity = "unit-stopped-" + std::to_string(index);
+    ServerProcess server(ports.first, ports.second, 4000, childTest);
+    if (!server.Start())
+        return "the server process did not start";
+    std::unique_ptr<Unit> unit = make();
+    if (!unit->Start(ports.first, ports.second, identity))
+        return "unit did not start";
+    // The server's answer to the registration, and a publication, reached the unit.
+    if (!unit->WaitDelivered(UnitFrame::FormatUnitStart(TrialServer::Endpoint(ports.first)), 10000) ||
+        !unit->WaitDelivered(TrialServer::kPublished, 10000))
+        return "no answered registration and publication before the stop";
+    server.Stop();
+    // The unit gives the silent server up and connects anew meanwhile.
+    std::this_thread::sleep_for(std::chrono::seconds(7));
+    const std::size_t before = server.Events().size();
+    server.Continue();
+
+    const std::string registration = "registration " + identity;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kBoundAfterReadyMs);
+    std::vector<std::string> after;
+    while (Clock::now() < deadline) {
+        const std::vector<std::string> events = server.Events();
+        after.assign(events.begin() + static_cast<std::ptrdiff_t>(std::min(before, events.size())), events.end());
+        if (std::find(after.begin(), after.end(), registration) != after.end())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string order;
+    int published = 0;
+    bool registered = false;
+    for (const std::string& event : after) {
+        order += "\n  " + event;
+        if (event == registration) {
+            registered = true;
+            break;
+        }
+        if (event == "published")
+            ++published;
+    }
+    if (!registered)
+        return "no registration after the server continued:" + order;
+    if (published > 1)
+        return "the registration came after the server's second publication:" + order;
+    return "";
+}
+
+// Runs `count` of those side by side, each with a server process of its own (whether the
+// unit hears the server before its registration goes out varies from run to run): "" when
+// the registration came first every time, else what each server that saw it later did.
+inline std::string RegistrationsBeforeSecondPublication(int count, int portFirst, int portLast,
+                                                        const std::string& childTest,
+                                                        const std::function<std::unique_ptr<Unit>()>& make)
+{
+    std::vector<std::string> failures(static_cast<std::size_t>(count));
+    std::vector<std::thread> trials;
+    for (int i = 0; i < count; ++i)
+        trials.emplace_back([&, i] {
+            failures[static_cast<std::size_t>(i)] = RegistrationBeforeSecondPublication(i, portFirst, portLast, childTest, make);
+        });
+    for (auto& trial : trials)
+        trial.join();
+    std::string report;
+    for (int i = 0; i < count; ++i)
+        if (!failures[static_cast<std::size_t>(i)].empty())
+            report += "trial " + std::to_string(i) + ": " + failures[static_cast<std::size_t>(i)] + "\n";
+    return report;
 }
 
 } // namespace RestartTrial

@@ -41,3 +41,21 @@ TEST(ZmqRestartTiming, RestartAfter15s) { RunKind(Kind::After15s); }
 TEST(ZmqRestartTiming, ServerFrozenFor7s) { RunKind(Kind::Frozen7s); }
 TEST(ZmqRestartTiming, NewServerSilentFor12s) { RunKind(Kind::Silent12s); }
 TEST(ZmqRestartTiming, IgnoredRegistrationSentAgain) { RunIgnoredRegistration(); }
+
+// Runs only as the server process of the next test, which stops, continues and kills it.
+TEST(ZmqRestartServerChild, ServesUntilKilled)
+{
+    if (!RestartTrial::RunServerChild())
+        GTEST_SKIP() << "the server of ZmqRestart.StoppedServerGetsTheNewRegistrationBeforeItsSecondPublication";
+}
+
+// A server stopped whole and continued ignores the registration over the connection the
+// unit rebuilt meanwhile; the unit registers again 2 s after it first heard the server,
+// which may be before that registration went out.
+TEST(ZmqRestart, StoppedServerGetsTheNewRegistrationBeforeItsSecondPublication)
+{
+    const std::string failure = RestartTrial::RegistrationsBeforeSecondPublication(
+        4, 9500, 9599, "ZmqRestartServerChild.ServesUntilKilled",
+        [] { return std::unique_ptr<RestartTrial::Unit>(new RestartTrial::ClientUnit); });
+    EXPECT_EQ(failure, "");
+}
