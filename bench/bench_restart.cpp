@@ -6,7 +6,8 @@
 // against the goal of 7 s. Beside them the baseline: a unit started fresh against a ready
 // server, the same registration and message. Last, per face, the registration a server
 // frozen for 7 s ignored: seconds from the server running again until the unit's new
-// registration reached it, against the unit's 2 s rule (goal 2.4 s).
+// registration reached it, against the unit's 2 s rule (goal 2.4 s); and the same for a
+// server process stopped whole for 7 s (SIGSTOP), publishing every 4 s.
 //
 // The restart tests (ZmqRestartTiming, ZorNetRestartTiming) judge the outcome only.
 //
@@ -72,13 +73,18 @@ bool Face(const char* face, int portFirst, int portLast, const std::function<std
     }
     const Figures resent = Summarise(RunIgnoredRegistrations(kUnits, portFirst, portLast, make));
     Print(face, "registration a frozen server ignored", resent, kGoalResendSeconds);
-    return ok && resent.passed == kUnits;
+    const Figures afterStop = Summarise(RunRegistrationsAfterStop(kUnits, portFirst, portLast, "", make));
+    Print(face, "registration a stopped server ignored", afterStop, kGoalResendSeconds);
+    return ok && resent.passed == kUnits && afterStop.passed == kUnits;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The stopped servers are this program run again.
+    if (RunServerChild())
+        return 0;
     Bench::ShippedLogging();
     const std::string only = argc > 1 ? argv[1] : "";
     std::printf("seconds after the server is ready until its one registration of the unit and a message passed;"

@@ -764,8 +764,8 @@ inline bool RunServerChild()
         ::pause();
 }
 
-// A trial server in a process of its own: this test program running `childTest`, a test
-// that calls RunServerChild. Stopped, the whole process stops as an operator or the system
+// A trial server in a process of its own: this program run again, told to run `childTest`,
+// a test that calls RunServerChild (a program that is no test calls it first thing). Stopped, the whole process stops as an operator or the system
 // stops a server, its ZeroMQ threads too: until it continues it completes not even the
 // handshake of a new connection. Its events are read back in the order it had them.
 class ServerProcess
@@ -852,80 +852,86 @@ private:
 // publication to the rebuilt subscriber, which often arrives just before the registration
 // goes out. With the server publishing every 4 s, the new registration reaches the server
 // before its second publication after it continued: the order of the server's own
-// events, however slow the machine. Returns "" when it did, else what the server did.
-inline std::string RegistrationBeforeSecondPublication(int index, int portFirst, int portLast,
-                                                       const std::string& childTest,
-                                                       const std::function<std::unique_ptr<Unit>()>& make)
+// events, however slow the machine. ok when the server had the registration again, with
+// the seconds from its continuing until then; `failure` tells what the server did when
+// it had none or had it after that second publication.
+inline Result RegistrationAfterStop(int index, int portFirst, int portLast, const std::string& childTest,
+                                    const std::function<std::unique_ptr<Unit>()>& make)
 {
+    Result result;
     const std::pair<int, int> ports = PickPorts(portFirst, portLast);
-    if (ports.first == 0 || ports.second == 0)
-        return "no free ports";
+    if (ports.first == 0 || ports.second == 0) {
+        result.failure = "no free ports";
+        return result;
+    }
     const std::string identity = "unit-stopped-" + std::to_string(index);
     ServerProcess server(ports.first, ports.second, 4000, childTest);
-    if (!server.Start())
-        return "the server process did not start";
+    if (!server.Start()) {
+        result.failure = "the server process did not start";
+        return result;
+    }
     std::unique_ptr<Unit> unit = make();
-    if (!unit->Start(ports.first, ports.second, identity))
-        return "unit did not start";
+    if (!unit->Start(ports.first, ports.second, identity)) {
+        result.failure = "unit did not start";
+        return result;
+    }
     // The server's answer to the registration, and a publication, reached the unit.
     if (!unit->WaitDelivered(UnitFrame::FormatUnitStart(TrialServer::Endpoint(ports.first)), 10000) ||
-        !unit->WaitDelivered(TrialServer::kPublished, 10000))
-        return "no answered registration and publication before the stop";
+        !unit->WaitDelivered(TrialServer::kPublished, 10000)) {
+        result.failure = "no answered registration and publication before the stop";
+        return result;
+    }
     server.Stop();
     // The unit gives the silent server up and connects anew meanwhile.
     std::this_thread::sleep_for(std::chrono::seconds(7));
     const std::size_t before = server.Events().size();
     server.Continue();
+    const Clock::time_point continued = Clock::now();
 
     const std::string registration = "registration " + identity;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kBoundAfterReadyMs);
+    const Clock::time_point deadline = continued + std::chrono::milliseconds(kBoundAfterReadyMs);
     std::vector<std::string> after;
     while (Clock::now() < deadline) {
         const std::vector<std::string> events = server.Events();
         after.assign(events.begin() + static_cast<std::ptrdiff_t>(std::min(before, events.size())), events.end());
-        if (std::find(after.begin(), after.end(), registration) != after.end())
+        if (std::find(after.begin(), after.end(), registration) != after.end()) {
+            result.secondsAfterReady = std::chrono::duration<double>(Clock::now() - continued).count();
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::string order;
     int published = 0;
-    bool registered = false;
     for (const std::string& event : after) {
         order += "\n  " + event;
-        if (event == registration) {
-            registered = true;
+        if (event == registration)
             break;
-        }
         if (event == "published")
             ++published;
     }
-    if (!registered)
-        return "no registration after the server continued:" + order;
-    if (published > 1)
-        return "the registration came after the server's second publication:" + order;
-    return "";
+    result.ok = result.secondsAfterReady >= 0;
+    if (!result.ok)
+        result.failure = "no registration after the server continued:" + order;
+    else if (published > 1)
+        result.failure = "the registration came after the server's second publication:" + order;
+    return result;
 }
 
 // Runs `count` of those side by side, each with a server process of its own (whether the
-// unit hears the server before its registration goes out varies from run to run): "" when
-// the registration came first every time, else what each server that saw it later did.
-inline std::string RegistrationsBeforeSecondPublication(int count, int portFirst, int portLast,
-                                                        const std::string& childTest,
-                                                        const std::function<std::unique_ptr<Unit>()>& make)
+// unit hears the server before its registration goes out varies from run to run).
+inline std::vector<Result> RunRegistrationsAfterStop(int count, int portFirst, int portLast,
+                                                     const std::string& childTest,
+                                                     const std::function<std::unique_ptr<Unit>()>& make)
 {
-    std::vector<std::string> failures(static_cast<std::size_t>(count));
+    std::vector<Result> results(static_cast<std::size_t>(count));
     std::vector<std::thread> trials;
     for (int i = 0; i < count; ++i)
         trials.emplace_back([&, i] {
-            failures[static_cast<std::size_t>(i)] = RegistrationBeforeSecondPublication(i, portFirst, portLast, childTest, make);
+            results[static_cast<std::size_t>(i)] = RegistrationAfterStop(i, portFirst, portLast, childTest, make);
         });
     for (auto& trial : trials)
         trial.join();
-    std::string report;
-    for (int i = 0; i < count; ++i)
-        if (!failures[static_cast<std::size_t>(i)].empty())
-            report += "trial " + std::to_string(i) + ": " + failures[static_cast<std::size_t>(i)] + "\n";
-    return report;
+    return results;
 }
 
 } // namespace RestartTrial

@@ -45,7 +45,7 @@ TEST(ZmqRestartTiming, IgnoredRegistrationSentAgain) { RunIgnoredRegistration();
 // Runs only as the server process of the next test, which stops, continues and kills it.
 TEST(ZmqRestartServerChild, ServesUntilKilled)
 {
-    if (!RestartTrial::RunServerChild())
+    if (!RunServerChild())
         GTEST_SKIP() << "the server of ZmqRestart.StoppedServerGetsTheNewRegistrationBeforeItsSecondPublication";
 }
 
@@ -54,8 +54,8 @@ TEST(ZmqRestartServerChild, ServesUntilKilled)
 // which may be before that registration went out.
 TEST(ZmqRestart, StoppedServerGetsTheNewRegistrationBeforeItsSecondPublication)
 {
-    const std::string failure = RestartTrial::RegistrationsBeforeSecondPublication(
-        4, 9500, 9599, "ZmqRestartServerChild.ServesUntilKilled",
-        [] { return std::unique_ptr<RestartTrial::Unit>(new RestartTrial::ClientUnit); });
-    EXPECT_EQ(failure, "");
+    const std::vector<Result> results = RunRegistrationsAfterStop(
+        4, 9500, 9599, "ZmqRestartServerChild.ServesUntilKilled", [] { return std::unique_ptr<Unit>(new ClientUnit); });
+    for (std::size_t i = 0; i < results.size(); ++i)
+        EXPECT_TRUE(results[i].ok && results[i].failure.empty()) << "trial " << i << ": " << results[i].failure;
 }
