@@ -46,8 +46,15 @@ CEMapCtrl30::CEMapCtrl30(QWidget* parent)
     m_timer.setInterval(kRepaintMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         ++m_nTicks;
-        if (m_bChanged)
-            update();
+        if (!m_bChanged)
+            return;
+        // The tick's update is of the whole window, so the frame it brings shows the change,
+        // although Qt leaves the overlay windows lying over this one out of what it paints
+        // (a paint event never covers the whole window then). Taken here, not when painted: a
+        // change made from now on, while painting or during a paint of a part, waits for the
+        // next tick.
+        m_bChanged = false;
+        update();
     });
     m_timer.start();
 }

@@ -64,6 +64,7 @@ public:
     // Something the frame shows has changed: the next tick repaints. Every operation of the
     // control notes its own changes; code that writes the model's members directly calls it.
     void MarkChanged() { m_bChanged = true; }
+    // A change that no tick has yet asked to paint.
     bool HasPendingChange() const { return m_bChanged; }
     // Frames painted into the window so far, and ticks of the repaint timer.
     quint64 PaintCount() const { return m_nPaints; }

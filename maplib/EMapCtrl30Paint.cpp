@@ -9,12 +9,8 @@
 
 void CEMapCtrl30::paintEvent(QPaintEvent* e)
 {
+    Q_UNUSED(e);  // the repaint tick, not a paint, takes a change as shown (see the constructor)
     m_view.SetClientRect(CMapRect{0, 0, width(), height()});
-    // Cleared first: a change made while painting (a picture loaded) shows on the next tick.
-    // A paint of only a part of the window (an overlay button redrawn over it) puts only that
-    // part on the screen: a change made before it still waits for a whole frame.
-    if (QRegion(rect()).subtracted(e->region()).isEmpty())
-        m_bChanged = false;
     ++m_nPaints;
     DrawFrameOn(nullptr);
 }

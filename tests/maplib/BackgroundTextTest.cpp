@@ -3,7 +3,7 @@
 // only shown, at any window size and zoom, gives its texts back as it was given them; a text
 // the operator places or gives another font size gets a box that fits it.
 #include "MapTestSupport.h"
-#include "WaitUntil.h"
+#include "ShownMapDialog.h"
 
 #include "maplib/DrawD2D.h"
 #include "maplib/DrawWordObject.h"
@@ -75,20 +75,10 @@ void WithinDeadline(int seconds, const char* what, const std::function<void()>& 
 
 // The map library in a shown host window, as the client's map panel holds it: a 20 x 20 grid
 // of 1 m cells loaded through the exported functions.
-struct ShownMap
+struct ShownMap : ShownMapDialog
 {
-    QTemporaryDir folder;  // the map window writes a copy of each background here
-    QString oldFolder = QDir::currentPath();
-    QWidget host;
-
-    ShownMap(int width, int height)
+    ShownMap(int width, int height) : ShownMapDialog(width, height)
     {
-        Emap_Fin();
-        QDir::setCurrent(folder.path());
-        host.resize(width, height);
-        EXPECT_NE(Emap_Init(&host), 0);
-        EXPECT_EQ(Emap_MoveWindow(0, 0, width, height), 0);
-        host.show();
         EXPECT_GT(Emap_AddMap("site", 0), 0);
         EXPECT_EQ(Emap_SetMaxValue(20, 20, 0), 0);
         // Highways along the edges; cells drawn lie over the texts.
@@ -97,12 +87,6 @@ struct ShownMap
             values[i] = values[380 + i] = values[20 * i] = values[20 * i + 19] = 16;
         EXPECT_EQ(Emap_SetMapValue(values.data(), 400, 1000, 1000, 0), 0);
     }
-    ~ShownMap()
-    {
-        Emap_Fin();
-        QDir::setCurrent(oldFolder);
-    }
-    CEMapCtrl30* Ctrl() const { return EmapDialog()->MapCtrl(); }
 
     // Lets the window draw `frames` frames, the first with every change made so far.
     bool Frames(int frames = 3)

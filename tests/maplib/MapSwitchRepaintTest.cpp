@@ -1,21 +1,9 @@
 // Changing maps in a shown map window: whatever the next map's content, the window is painted
 // again, so that the cells of the map left behind never stay on the screen under the next
 // map's name.
-#include "MapTestSupport.h"
 #include "ScreenPixels.h"
-#include "WaitUntil.h"
+#include "ShownMapDialog.h"
 
-#include "maplib/EMapCtrl30.h"
-#include "maplib/Emap.h"
-#include "maplib/StaticMapWnd.h"
-
-#include <QDir>
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -24,48 +12,14 @@ namespace {
 // Pixels the grid's cells cover at least (16 x 12 cells of 7 px and more).
 constexpr int kGridPixels = 16 * 12 * 7 * 7 / 2;
 
-struct ShownMapWindow
+struct ShownMapWindow : ShownMapDialog
 {
-    QTemporaryDir folder;  // the map window writes a copy of each background here
-    QString oldFolder = QDir::currentPath();
-    QWidget host;
-
-    ShownMapWindow()
-    {
-        Emap_Fin();
-        QDir::setCurrent(folder.path());
-        host.resize(640, 480);
-        EXPECT_NE(Emap_Init(&host), 0);
-        EXPECT_EQ(Emap_MoveWindow(0, 0, 640, 480), 0);
-        host.show();
-    }
-    ~ShownMapWindow()
-    {
-        Emap_Fin();
-        QDir::setCurrent(oldFolder);
-    }
-    CEMapCtrl30* Ctrl() const { return EmapDialog()->MapCtrl(); }
-
     // Loads a 16 x 12 grid of highways into a newly added map and waits for it on the screen.
     void ShowGrid()
     {
-        ASSERT_GT(Emap_AddMap("grid", 0), 0);
-        ASSERT_EQ(Emap_SetMaxValue(16, 12, 0), 0);
-        std::vector<int> values(16 * 12, 16);
-        ASSERT_EQ(Emap_SetMapValue(values.data(), 16 * 12, 1000, 1000, 0), 0);
+        LoadGrid(16, 12);
         ASSERT_TRUE(PaintedAfter(Ctrl()->PaintCount()));
     }
-
-    // Waits (generously) until the map window painted once more than `count`.
-    bool PaintedAfter(quint64 count, int ms = 30000) const
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (Ctrl()->PaintCount() <= count && clock.elapsed() < ms)
-            QTest::qWait(10);
-        return Ctrl()->PaintCount() > count;
-    }
-
 };
 
 } // namespace
