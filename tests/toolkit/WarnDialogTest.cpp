@@ -106,16 +106,67 @@ TEST(WarnDialog, BoolFormsAndOwnConfirmText)
     }
 }
 
-TEST(WarnDialog, LongTitleIsShortenedToTwoLabelWidths)
+TEST(WarnDialog, LongTitleWrapsWholeWithTheWiderIndent)
 {
     Seen seen;
     HookGuard hook(seen, ClickConfirm);
     const QString title = QString(QStringLiteral("a very long question ")).repeated(12);
     CWarnDialog::ShowInquiryInfo(title, QStringLiteral("detail"), nullptr);
     EXPECT_EQ(seen.title, title);
-    EXPECT_NE(seen.titleShown, title);
-    EXPECT_TRUE(seen.titleShown.endsWith(QChar(0x2026)));
+    EXPECT_EQ(seen.titleShown, title);
     EXPECT_EQ(seen.labelSpace, 35);
+    EXPECT_EQ(seen.size.width(), 278);
+    EXPECT_GT(seen.size.height(), 164);
+}
+
+// The height the label's text takes when laid out at the label's width, against the
+// label's height; and the label must end above the buttons.
+TEST(WarnDialog, LongTitlesAndTextsFitTheirLabels)
+{
+    const QString sentence = QStringLiteral("The save path of the record file is not set, please set up the path first. ");
+    const QString texts[] = {
+        sentence,
+        sentence.repeated(6),
+        QString::fromUtf8("未设定录制文件的保存路径，请先设定路径。").repeated(5),
+        QStringLiteral("Line one\nLine two\nLine three\nLine four"),
+    };
+    struct Form { const char* name; bool prompt; bool asText; };
+    const Form forms[] = {{"prompt, title only", true, false}, {"prompt with text", true, true},
+                          {"question, title only", false, false}, {"question with text", false, true}};
+    for (const Form& form : forms) {
+        for (const QString& text : texts) {
+            SCOPED_TRACE(std::string(form.name) + ": " + text.toStdString());
+            QStringList faults;
+            CWarnDialog::SetAnswerHook([&](CWarnDialog* box) {
+                auto* confirm = box->findChild<QPushButton*>("m_pBtnConfirm");
+                for (const char* name : {"m_pLabelText", "m_pLabel"}) {
+                    auto* label = box->findChild<QLabel*>(name);
+                    if (!label->isVisible())
+                        continue;
+                    const QRect laid = label->fontMetrics().boundingRect(
+                        QRect(0, 0, label->contentsRect().width(), 100000), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                        label->text());
+                    if (laid.height() > label->contentsRect().height())
+                        faults << QStringLiteral("%1 needs %2 px, has %3").arg(name).arg(laid.height())
+                                      .arg(label->contentsRect().height());
+                    if (label->mapTo(box, QPoint(0, label->height())).y() > confirm->mapTo(box, QPoint(0, 0)).y())
+                        faults << QStringLiteral("%1 reaches the buttons").arg(name);
+                }
+                if (box->findChild<QLabel*>("m_pLabelText")->text() != box->GetTitle() ||
+                    (!box->GetText().isEmpty() && box->GetText() != text))
+                    faults << QStringLiteral("the text is not shown whole");
+                box->accept();
+            });
+            const QString title = form.asText ? QStringLiteral("Note") : text;
+            const QString body = form.asText ? text : QString();
+            if (form.prompt)
+                CWarnDialog::ShowPromptInfo(title, body, nullptr);
+            else
+                CWarnDialog::ShowInquiryInfo(title, body, nullptr);
+            CWarnDialog::SetAnswerHook(nullptr);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        }
+    }
 }
 
 TEST(WarnDialog, DragDoesNotStartAtTheEdge)

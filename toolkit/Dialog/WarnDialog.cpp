@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace QarvelGUIToolKit {
 
 namespace {
@@ -151,7 +153,6 @@ CWarnDialog::CWarnDialog(QWidget* parent)
     m_pGLayoutIcon->addWidget(m_pIconLabel, 0, 0);
     m_pLabelText = new QLabel(iconWidget);
     m_pLabelText->setObjectName(QStringLiteral("m_pLabelText"));
-    m_pLabelText->setMaximumHeight(36);
     m_pLabelText->setWordWrap(true);
     m_pGLayoutIcon->addWidget(m_pLabelText, 0, 1);
     m_pVerticalLayout->addWidget(iconWidget);
@@ -198,8 +199,9 @@ CWarnDialog::~CWarnDialog() = default;
 
 void CWarnDialog::SetTitle(const QString& title)
 {
-    FitTitle(title);
     m_pLabelText->setToolTip(title);
+    FitTitle(title);
+    FitHeight();
 }
 
 void CWarnDialog::SetText(const QString& text)
@@ -210,7 +212,7 @@ void CWarnDialog::SetText(const QString& text)
         m_pVerticalLayout->setSpacing(0);
         m_pSpacer->changeSize(20, 28, QSizePolicy::Minimum, QSizePolicy::Minimum);
         m_pWidgetTitle->setFixedHeight(42);
-        setFixedSize(278, 152);
+        m_baseHeight = 152;
     } else {
         m_pLabel->setText(text);
         m_pLabel->setToolTip(text);
@@ -219,9 +221,10 @@ void CWarnDialog::SetText(const QString& text)
         m_pVerticalLayout->setSpacing(10);
         m_pSpacer->changeSize(20, 12, QSizePolicy::Minimum, QSizePolicy::Minimum);
         m_pWidgetTitle->setFixedHeight(30);
-        setFixedSize(278, 164);
+        m_baseHeight = 164;
     }
     m_pContentLayout->invalidate();
+    FitHeight();
 }
 
 void CWarnDialog::SetConfirmBtnText(const QString& text)
@@ -247,24 +250,36 @@ QString CWarnDialog::GetText() const
 
 void CWarnDialog::FitTitle(const QString& title)
 {
-    const QFontMetrics metrics = m_pLabelText->fontMetrics();
-    const int labelWidth = m_pLabelText->width();
-    if (metrics.horizontalAdvance(title) > labelWidth) {
+    // The skin's font and the layout's widths first, at the box's normal width.
+    ensurePolished();
+    m_pGLayoutIcon->setContentsMargins(17, 0, 0, 0);
+    m_pLabelSpace->setFixedWidth(52);
+    setFixedSize(kWidth, m_baseHeight);
+    layout()->activate();
+    m_pGLayoutIcon->activate();
+    m_pLabelText->setText(title);
+    // A title wider than its line takes the icon row's margin and wraps onto further lines.
+    if (m_pLabelText->fontMetrics().horizontalAdvance(title) > m_pLabelText->width()) {
         m_pGLayoutIcon->setContentsMargins(0, 0, 0, 0);
-        m_pLabelText->setText(metrics.elidedText(title, Qt::ElideRight, 2 * labelWidth));
         m_pLabelSpace->setFixedWidth(35);
-    } else {
-        m_pGLayoutIcon->setContentsMargins(17, 0, 0, 0);
-        m_pLabelText->setText(title);
-        m_pLabelSpace->setFixedWidth(52);
     }
+}
+
+void CWarnDialog::FitHeight()
+{
+    // The box keeps its width and grows downwards until the title and the text fit whole.
+    ensurePolished();
+    layout()->invalidate();
+    setFixedSize(kWidth, std::max(m_baseHeight, layout()->totalHeightForWidth(kWidth)));
+    layout()->activate();
 }
 
 void CWarnDialog::showEvent(QShowEvent* event)
 {
     CDialog::showEvent(event);
-    // Only now has the layout given the title line its real width.
+    // A look changed since the box was filled is measured again.
     FitTitle(m_pLabelText->toolTip());
+    FitHeight();
 }
 
 void CWarnDialog::mousePressEvent(QMouseEvent* event)

@@ -56,6 +56,9 @@ protected:
 private:
     static int Run(CWarnDialog& box);
     void FitTitle(const QString& title);
+    void FitHeight();
+
+    static constexpr int kWidth = 278;
 
     QWidget* m_pWidgetContent = nullptr;
     QWidget* m_pWidgetTitle = nullptr;
@@ -72,6 +75,7 @@ private:
     QPushButton* m_pBtnCancel = nullptr;
     QPoint m_ptPress{0, 0};
     bool m_bSystemMoving = false;
+    int m_baseHeight = 143;
 };
 
 } // namespace QarvelGUIToolKit
