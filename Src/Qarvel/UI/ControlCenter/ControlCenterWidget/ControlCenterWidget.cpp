@@ -23,15 +23,18 @@
 #include "toolkit/Button/SwitchButton.h"
 #include "toolkit/Dialog/HoverDialog.h"
 #include "toolkit/Dialog/WarnDialog.h"
+#include "toolkit/Scroll/ScrollArea.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -133,7 +136,42 @@ CControlCenterWidget::CControlCenterWidget(QWidget* parent) : QWidget(parent)
                           m_pLabelUpdatePickingOrifice, m_pLabelSynchronizeDeviceNum, m_pLabelVisitMode,
                           m_pLabelBackGroundEdit})
         label->installEventFilter(this);
+    KeepRowGaps();
+    m_pScrollArea->viewport()->installEventFilter(this);
     m_pStackedWidget->setCurrentWidget(m_pPageContent);
+}
+
+void CControlCenterWidget::KeepRowGaps()
+{
+    m_rowGaps.clear();
+    for (QLayout* row : m_pSAreaWidgetContents->findChildren<QLayout*>()) {
+        const QMargins gaps = row->contentsMargins();
+        if (gaps.top() > 0 || gaps.bottom() > 0)
+            m_rowGaps.emplace_back(row, gaps);
+    }
+}
+
+void CControlCenterWidget::SetRowGapsHalved(bool halved)
+{
+    for (const auto& row : m_rowGaps) {
+        const QMargins& gaps = row.second;
+        row.first->setContentsMargins(halved ? QMargins(gaps.left(), gaps.top() / 2, gaps.right(), gaps.bottom() / 2)
+                                             : gaps);
+    }
+}
+
+void CControlCenterWidget::FitRowGaps()
+{
+    const int height = m_pScrollArea->viewport()->height();
+    if (height == m_iFittedHeight)
+        return;
+    m_iFittedHeight = height;
+    // What the rows need with their gaps as built, measured now rather than at the next layout pass.
+    SetRowGapsHalved(false);
+    for (QWidget* section : {m_pWidgetDevice, m_pWidgetChargingPile, m_pWidgetPickingOrifice, m_pWidgetOther})
+        section->layout()->activate();
+    verticalLayout_Content->invalidate();
+    SetRowGapsHalved(m_pSAreaWidgetContents->minimumSizeHint().height() > height);
 }
 
 CControlCenterWidget::~CControlCenterWidget() = default;
@@ -177,6 +215,8 @@ void CControlCenterWidget::ApplyRightAndPlatform()
 
 bool CControlCenterWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && watched == m_pScrollArea->viewport())
+        FitRowGaps();
     if (event->type() == QEvent::MouseButtonPress) {
         // A label stands for its button and does only what the button may do: a button
         // disabled for want of the operate right is not pressed through its label.

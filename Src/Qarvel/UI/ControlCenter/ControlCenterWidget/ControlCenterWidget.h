@@ -5,16 +5,20 @@
 // controls work follows the operate right. The page keeps no data of its own.
 // GUI thread only.
 
+#include <QMargins>
 #include <QWidget>
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QEvent;
 class QFrame;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QShowEvent;
 class QStackedWidget;
@@ -78,6 +82,11 @@ private:
     void ShowPickingOrifices(const std::string& mapCode, int spacesLoaded, int holesLoaded);
     void ShowEditWidget(int type);
     void RemoveCameraMarks();
+    // The rows' gaps as built, or halved when the command page is shorter than its rows need
+    // with them (a 1366 x 768 desktop), so that every entry shows without scrolling there.
+    void KeepRowGaps();
+    void FitRowGaps();
+    void SetRowGapsHalved(bool halved);
 
     QGridLayout* gridLayout = nullptr;
     QStackedWidget* m_pStackedWidget = nullptr;
@@ -134,6 +143,8 @@ private:
     CControlOperateWidget* m_pPageOperate = nullptr;
     bool m_bSpaceSwitchOut = false;   // a switch or refresh of the picking orifices waits for its answer
     QarvelGUIToolKit::SwitchButton* m_pSwitchVisitMode = nullptr;
+    std::vector<std::pair<QLayout*, QMargins>> m_rowGaps;   // the command page's rows, as built
+    int m_iFittedHeight = -1;
 };
 
 } // namespace Qarvel

@@ -135,7 +135,8 @@ void CDashboardWidget::BuildForm()
     auto* bin = new QHBoxLayout(m_pWidgetBin);
     bin->setObjectName(QStringLiteral("horizontalLayout_3"));
     bin->setSpacing(9);
-    bin->setContentsMargins(20, 20, 20, 20);
+    // Narrow sides: a ZOR-C site's hole counts and order row must fit the side panel's width.
+    bin->setContentsMargins(8, 20, 8, 20);
     auto* binText = new QVBoxLayout();
     binText->setObjectName(QStringLiteral("verticalLayout_3"));
     binText->setSpacing(0);
@@ -166,8 +167,8 @@ void CDashboardWidget::BuildForm()
     m_pWidgetOrderContent = Named<QWidget>(m_pSAreaWidgetContents, "m_pWidgetOrderContent");
     auto* order = new QHBoxLayout(m_pWidgetOrderContent);
     order->setObjectName(QStringLiteral("horizontalLayout_5"));
-    order->setSpacing(24);
-    order->setContentsMargins(0, 8, 20, 0);
+    order->setSpacing(12);
+    order->setContentsMargins(0, 8, 8, 0);
     auto* orderBars = new QVBoxLayout();
     orderBars->setObjectName(QStringLiteral("verticalLayout_7"));
     orderBars->setSpacing(5);
@@ -338,7 +339,9 @@ void CDashboardWidget::SetBlocks()
         b->SetHoverEnabled(true);
     }
     m_pWidgetUsableBin->OnShowIcon(false);
-    m_pWidgetEnergy->setContentsMargins(20, 20, 20, 20);
+    // Beside the bin counts (every platform but 2) the energy keeps narrow sides.
+    const int side = m_iPlatformType == 2 ? 20 : 8;
+    m_pWidgetEnergy->setContentsMargins(side, 20, side, 20);
     if (m_iPlatformType == 2)
         m_pWidgetEnergy->setStyleSheet(QString::fromStdString(m_strEnergyStyleSheet));
     for (CDashboardBarGraph* b : {m_pWidgetTaskNum, m_pWidgetAbnormityOrder}) {
