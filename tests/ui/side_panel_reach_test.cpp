@@ -36,6 +36,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -246,3 +247,48 @@ TEST_P(SidePanelReach, EveryControlOfEverySideTabCanBeBroughtIntoView)
 // Control tab and the dashboard's order count.
 INSTANTIATE_TEST_SUITE_P(Platforms, SidePanelReach, ::testing::Values(1, 2, 3, 4));
 
+// The Control tab's command buttons at both desktop sizes: each shows its icon beside its
+// text as its neighbours do, and none sits on a section's dividing line.
+TEST_P(SidePanelReach, CommandButtonsMatchAndKeepOffTheDividers)
+{
+    ShippedLook look;
+    for (const QSize& size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        Qarvel::CMainWindow window(nullptr, QuietDisk());
+        ASSERT_TRUE(WaitForMap(*window.MapTitle()));
+        window.setMinimumSize(0, 0);
+        window.resize(size);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto* tabs = window.findChild<Qarvel::CTabWidget*>(QStringLiteral("m_pTabWidget"));
+        ASSERT_NE(nullptr, tabs);
+        tabs->SetCurrentTab(1);
+        QWidget* page = tabs->Page(1);
+        QTest::qWait(50);
+        QCoreApplication::processEvents();
+
+        QStringList faults;
+        const QList<QToolButton*> commands = page->findChildren<QToolButton*>();
+        for (QToolButton* button : commands)
+            if (button->isVisibleTo(page) && button->toolButtonStyle() != Qt::ToolButtonTextBesideIcon)
+                faults << QStringLiteral("%1 \"%2\" does not show its icon beside its text")
+                              .arg(button->objectName(), button->text());
+        for (const char* name : {"m_pLineRobotBottom", "m_pLineChargeBottom", "m_pLinePickBottom"}) {
+            QWidget* line = page->findChild<QWidget*>(QString::fromLatin1(name));
+            if (!line || !line->isVisibleTo(page))
+                continue;
+            const QRect divider(line->mapTo(page, QPoint(0, 0)), line->size());
+            for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+                if (!button->isVisibleTo(page))
+                    continue;
+                // A button keeps at least a few pixels of the page's background off the line.
+                const QRect around = QRect(button->mapTo(page, QPoint(0, 0)), button->size()).adjusted(0, -4, 0, 4);
+                if (around.intersects(divider))
+                    faults << QStringLiteral("%1 \"%2\" sits on %3").arg(button->objectName(), button->text(),
+                                                                        QLatin1String(name));
+            }
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        Qarvel::CMapSwitch::LeaveMap();
+    }
+}

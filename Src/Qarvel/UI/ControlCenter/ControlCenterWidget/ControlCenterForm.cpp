@@ -128,7 +128,7 @@ void CControlCenterWidget::SetupUi()
         m_pBtnAllPause = Named<QToolButton>("m_pBtnAllPause", m_pWidgetDevice);
         m_pBtnAllPause->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         m_pBtnAllContinue = Named<QToolButton>("m_pBtnAllContinue", m_pWidgetDevice);
-        m_pBtnAllContinue->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        m_pBtnAllContinue->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         grid->addLayout(PairRow(m_pBtnAllPause, m_pBtnAllContinue, 14), 1, 0);
         m_pBtnAllKnockOff = Named<QToolButton>("m_pBtnAllKnockOff", m_pWidgetDevice);
         m_pBtnAllShutDown = Named<QToolButton>("m_pBtnAllShutDown", m_pWidgetDevice);
@@ -150,7 +150,11 @@ void CControlCenterWidget::SetupUi()
         grid->addLayout(TitleRow(m_pLabelChargingPile, 12, 0), 0, 0);
         m_pBtnAllDisable = Named<QToolButton>("m_pBtnAllDisable", m_pWidgetChargingPile);
         m_pBtnAllEnable = Named<QToolButton>("m_pBtnAllEnable", m_pWidgetChargingPile);
-        grid->addLayout(PairRow(m_pBtnAllDisable, m_pBtnAllEnable, 14), 1, 0);
+        // The section ends on its commands: they keep the gap the other sections keep above
+        // their separators.
+        QHBoxLayout* commands = PairRow(m_pBtnAllDisable, m_pBtnAllEnable, 14);
+        commands->setContentsMargins(0, 0, 0, 18);
+        grid->addLayout(commands, 1, 0);
     }
     verticalLayout_Content->addWidget(m_pWidgetChargingPile);
     m_pLineChargeBottom = Separator("m_pLineChargeBottom", c, verticalLayout_Content);
