@@ -86,7 +86,7 @@ CParamSetup::CParamSetup(QWidget* parent) : QarvelGUIToolKit::CBaseDialogWithBot
         return QFileDialog::getExistingDirectory(this, Tr("Please select path"), QString(), QFileDialog::ShowDirsOnly);
     };
     BuildForm();
-    setFixedSize(498, 372);
+    setFixedSize(kFormWidth, kFormHeight);
     ReConnect(GetConfirmBtn(), SIGNAL(clicked()), this, SLOT(OnSaveParam()));
     SetTitle(Tr("Setup"));
     setWindowTitle(Tr("Setup"));
@@ -116,6 +116,27 @@ CParamSetup::CParamSetup(QWidget* parent) : QarvelGUIToolKit::CBaseDialogWithBot
     m_pComBoxLanguage->addItem(Tr("Traditional Chinese"), 1);
     m_pComBoxLanguage->addItem(Tr("English"), 2);
     m_pCkbPlatZor2->setChecked(CLoginManage::Instance().GetZorMode());
+    FitToTexts();
+}
+
+void CParamSetup::FitToTexts()
+{
+    // The form's size is the least it takes; its texts in the skin's fonts and the language's
+    // words, with every choice a switch can show, may need more.
+    ensurePolished();
+    QList<QWidget*> shown;
+    for (QWidget* choice : std::initializer_list<QWidget*>{m_pLbWaitTime, m_pTimeEditWaitTime, m_LbMinite,
+                                                            m_pRdbAlarmSeriousTip, m_pRdbAllAlarmTip,
+                                                            m_pRdbAlarmBroadcast, m_pRdbAlarmTone})
+        if (choice->isHidden()) {
+            choice->setHidden(false);
+            shown << choice;
+        }
+    layout()->invalidate();
+    const QSize needed = layout()->totalSizeHint();
+    for (QWidget* choice : shown)
+        choice->setHidden(true);
+    setFixedSize(std::max(kFormWidth, needed.width()), std::max(kFormHeight, needed.height()));
 }
 
 QHBoxLayout* CParamSetup::SwitchWithChoices(QWidget* content, NamedText label, const char* switchName,

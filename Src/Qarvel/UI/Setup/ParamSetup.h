@@ -64,6 +64,10 @@ private:
                                    NamedText second, QarvelGUIToolKit::SwitchButton*& switchButton,
                                    QRadioButton*& firstButton, QRadioButton*& secondButton, QButtonGroup*& group);
     void BuildForm();
+    void FitToTexts();
+
+    static constexpr int kFormWidth = 498;
+    static constexpr int kFormHeight = 372;
 
     QLabel* m_pLbWaitTime = nullptr;
     QTimeEdit* m_pTimeEditWaitTime = nullptr;
