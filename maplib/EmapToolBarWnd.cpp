@@ -195,7 +195,10 @@ void CEmapToolBarElementWnd::Paint()
     m_pDraw->FillRectangle(QRectF(0, 0, width, height));
     m_pDraw->SetGradientPoints(D2DBrush::DarkBand, QPointF(width / 2.0, 0), QPointF(width / 2.0, 100));
     m_pDraw->FillRectangle(QRectF(0, 0, width, 100), D2DBrush::DarkBand);
-    const float L = 10, T = 5, W = static_cast<float>(width - 10);
+    // As much margin on the right as on the left, so that no caption runs to the edge beside
+    // the map's tool buttons: the rows are laid out in the box less that margin.
+    const int rowsWidth = width - 10;
+    const float L = 10, T = 5, W = static_cast<float>(width - 20);
     m_pDraw->SetColor(255, 255, 255);
     DrawLabel(m_captions[0], 20, L, T + 5, W, 25, 1);
     m_pDraw->SetColor(255, 255, 255);
@@ -205,9 +208,9 @@ void CEmapToolBarElementWnd::Paint()
     DrawLabel(m_captions[3], 12, L + 90, T + 50, 100, 25, 2);
     DrawLabel(EMapTr("Map Grid Size"), 12, L + 90, T + 75, 100, 25, 0);
     int n = 0;
-    const int column = (width - 10) / 3;
+    const int column = (rowsWidth - 10) / 3;
     for (const auto& row : m_rows) {
-        const QPoint at = RowPlace(n++, width);
+        const QPoint at = RowPlace(n++, rowsWidth);
         DrawSwatch(row.first, at.x(), at.y());
         m_pDraw->SetColor(0, 0, 0);
         DrawLabel(row.second, RowCaptionSize(row.second, 12, column - 25), at.x() + 25, at.y(), column - 25, 25, 1);

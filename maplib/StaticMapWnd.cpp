@@ -423,7 +423,8 @@ CStaticMapWnd::COverlayLayout CStaticMapWnd::ComputeLayout(int w, int h, int eag
     const int rows = legendItems / 3 + (legendItems % 3 != 0 ? 1 : 0);
     const int legendBottom = eagleTop;
     const int legendTop = legendBottom - rows * 25 - 110;
-    l.legend = QRect(QPoint(legendRight - 290, legendTop), QSize(290, legendBottom - legendTop));
+    // Three columns of 93 pixels between margins of 10.
+    l.legend = QRect(QPoint(legendRight - 300, legendTop), QSize(300, legendBottom - legendTop));
     return l;
 }
 

@@ -431,7 +431,7 @@ TEST(EmapExports, OverlayLayout)
     EXPECT_EQ(l.zoomIn.top(), 447);                                        // H-153
     EXPECT_EQ(l.toolbar, QRect(QPoint(759, 415), QPoint(790, 442)));      // (W-41, H-185)-(W-9, H-157)
     EXPECT_EQ(l.legend.right() + 1, 759 - 3);
-    EXPECT_EQ(l.legend.width(), 290);
+    EXPECT_EQ(l.legend.width(), 300);
     EXPECT_EQ(l.navigation, QRect(0, 0, 84, 228));
     EXPECT_EQ(l.control, QRect(0, 0, 800, 600));
     // The legend grows by 25 pixels a row of three types, above 110.

@@ -272,14 +272,15 @@ TEST(Legend, Swatches)
         EXPECT_EQ(CEmapToolBarElementWnd::SwatchOf(c.code, c.mode, &grey), c.swatch) << c.code << " " << c.mode;
         EXPECT_EQ(grey, c.grey) << c.code;
     }
-    // Drawn: the grey square of code 7 inside its row's square.
+    // Drawn: the grey square of code 7 inside its row's square (a 320 pixel box lays its rows
+    // out in 310, less its right margin).
     CEmapToolBarElementWnd legend;
-    legend.resize(310, 200);
+    legend.resize(320, 200);
     legend.SetTypeList({{0, {7, "Seven"}}});
     legend.SetCaptions("Map A", "server", "10x8", "1000");
     std::vector<CDrawCall> calls;
     legend.Draw()->SetRecorder(&calls);
-    QImage image(310, 200, QImage::Format_ARGB32_Premultiplied);
+    QImage image(320, 200, QImage::Format_ARGB32_Premultiplied);
     legend.RenderTo(image);
     legend.Draw()->SetRecorder(nullptr);
     bool grey = false, caption = false;

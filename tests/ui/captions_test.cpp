@@ -1,19 +1,37 @@
-// Captions with the client's look, judged by font metrics: the settings form, opened from the
-// title bar's menu with every choice shown, draws each caption whole and at the size its style
-// asks, in each language.
+// Captions with the client's look, judged by font metrics and drawn geometry: the settings
+// form, opened from the title bar's menu with every choice shown, draws each caption whole and
+// at the size its style asks, in each language; the map's legend, opened by its tool button in
+// the main window at both desktop sizes, keeps its captions inside its box and clear of the
+// map's tool buttons.
+#include "MapBarWait.h"
+#include "QuietDisk.h"
 #include "ShippedLook.h"
 #include "ShippedTranslations.h"
+#include "SimSiteSupport.h"
 #include "TextFit.h"
+#include "UiSite.h"
+#include "WaitUntil.h"
 
+#include "MainWindow/MainWindow.h"
 #include "MainWindow/MenuWidget.h"
 #include "Setup/ParamSetup.h"
+
+#include "BasicParamManage/XmlParamOperate.h"
+#include "ElementManage/MapSwitch.h"
+#include "robot/robot_hash/RobotVisitors.h"
+
+#include "maplib/DrawCall.h"
+#include "maplib/DrawD2D.h"
+#include "maplib/EmapToolBarWnd.h"
 
 #include "LoginManage/LoginManage.h"
 #include "toolkit/Button/SwitchButton.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -52,4 +70,84 @@ TEST(SettingsForm, EveryCaptionShowsWholeInEachLanguage)
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
     CLoginManage::Instance().SetPlatformType(platformType);
+}
+
+namespace {
+
+class MapLegend : public sim_site::SiteTest
+{
+protected:
+    void SetUp() override
+    {
+        StartSite(UiScenarioText());
+        LogInToSite("op", true);
+        CLoginManage::Instance().SetPlatformType(2);
+        CXmlParamOperate::Instance().GetParamSetup(m_oldSetup);
+        Qarvel::CMainWindow::SetProcessEndsWithWindow(false);
+    }
+    void TearDown() override
+    {
+        Qarvel::CMapSwitch::LeaveMap();
+        CRobotHash::Instance().Init();
+        CXmlParamOperate::Instance().SetParamSetup(m_oldSetup);
+        StopSite();
+    }
+
+    ParamSetupInfo m_oldSetup;
+};
+
+} // namespace
+
+TEST_F(MapLegend, CaptionsStayInsideTheBoxAndClearOfTheToolButtons)
+{
+    ShippedLook look;
+    for (const QSize& size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        Qarvel::CMainWindow window(nullptr, QuietDisk());
+        ASSERT_TRUE(WaitForMap(*window.MapTitle()));
+        window.setMinimumSize(0, 0);
+        window.resize(size);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto* toolbar = window.findChild<QPushButton*>(QStringLiteral("EmapToolBarButton"));
+        auto* legend = window.findChild<CEmapToolBarElementWnd*>(QStringLiteral("EmapToolBarElementWnd"));
+        ASSERT_NE(nullptr, toolbar);
+        ASSERT_NE(nullptr, legend);
+        toolbar->click();
+        ASSERT_TRUE(WaitUntil([&] { return legend->isVisible(); }));
+        QWidget* map = legend->parentWidget();
+
+        // What the legend draws: every text box inside it, as far from its right edge as the
+        // rows begin from its left.
+        std::vector<CDrawCall> calls;
+        legend->Draw()->SetRecorder(&calls);
+        QImage image(legend->size(), QImage::Format_ARGB32_Premultiplied);
+        legend->RenderTo(image);
+        legend->Draw()->SetRecorder(nullptr);
+        qreal left = legend->width();
+        std::vector<QRectF> texts;
+        for (const CDrawCall& call : calls)
+            if (call.op == QStringLiteral("DrawText") && !call.text.isEmpty()) {
+                texts.push_back(call.rect);
+                left = std::min(left, call.rect.left());
+            }
+        ASSERT_GT(texts.size(), 8u);
+        QStringList faults;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (texts[i].right() > legend->width() - left)
+                faults << QStringLiteral("a caption's box ends at %1 of %2").arg(texts[i].right()).arg(legend->width());
+
+        // The map's tool buttons lie beside the legend, not over it.
+        const QRect box(legend->mapTo(map, QPoint(0, 0)), legend->size());
+        for (QWidget* button : map->findChildren<QWidget*>()) {
+            const QString name = button->objectName();
+            if (!button->isVisible() || !name.startsWith(QLatin1String("Emap")) || !name.endsWith(QLatin1String("Button")))
+                continue;
+            const QRect place(button->mapTo(map, QPoint(0, 0)), button->size());
+            if (place.intersects(box))
+                faults << QStringLiteral("%1 lies over the legend").arg(name);
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        Qarvel::CMapSwitch::LeaveMap();
+    }
 }
