@@ -7,6 +7,7 @@
 #include "QuietDisk.h"
 #include "ShippedLook.h"
 #include "ShippedTranslations.h"
+#include "MainWindowSite.h"
 #include "SimSiteSupport.h"
 #include "TextFit.h"
 #include "UiSite.h"
@@ -74,26 +75,11 @@ TEST(SettingsForm, EveryCaptionShowsWholeInEachLanguage)
 
 namespace {
 
-class MapLegend : public sim_site::SiteTest
+class MapLegend : public MainWindowSiteTest
 {
 protected:
-    void SetUp() override
-    {
-        StartSite(UiScenarioText());
-        LogInToSite("op", true);
-        CLoginManage::Instance().SetPlatformType(2);
-        CXmlParamOperate::Instance().GetParamSetup(m_oldSetup);
-        Qarvel::CMainWindow::SetProcessEndsWithWindow(false);
-    }
-    void TearDown() override
-    {
-        Qarvel::CMapSwitch::LeaveMap();
-        CRobotHash::Instance().Init();
-        CXmlParamOperate::Instance().SetParamSetup(m_oldSetup);
-        StopSite();
-    }
-
-    ParamSetupInfo m_oldSetup;
+    void SetUp() override { StartMainWindowSite(2); }
+    void TearDown() override { StopMainWindowSite(); }
 };
 
 } // namespace

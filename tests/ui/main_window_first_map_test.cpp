@@ -5,6 +5,7 @@
 #include "MapBarWait.h"
 #include "MapLibRecorder.h"
 #include "QuietDisk.h"
+#include "MainWindowSite.h"
 #include "SimSiteSupport.h"
 #include "UiSite.h"
 
@@ -23,24 +24,14 @@
 
 namespace {
 
-class MainWindowFirstMap : public sim_site::SiteTest
+class MainWindowFirstMap : public MainWindowSiteTest
 {
 protected:
-    void SetUp() override
-    {
-        StartSite(UiScenarioText());
-        LogInToSite("op", true);
-        CLoginManage::Instance().SetPlatformType(2);
-        CXmlParamOperate::Instance().GetParamSetup(m_oldSetup);
-        Qarvel::CMainWindow::SetProcessEndsWithWindow(false);
-    }
+    void SetUp() override { StartMainWindowSite(2); }
     void TearDown() override
     {
         sim->SetAnswerDelay(0);
-        Qarvel::CMapSwitch::LeaveMap();
-        CRobotHash::Instance().Init();
-        CXmlParamOperate::Instance().SetParamSetup(m_oldSetup);
-        StopSite();
+        StopMainWindowSite();
     }
 
     // The position of the first recorded call that starts with name; -1 when none.

@@ -6,11 +6,11 @@
 #include "Lock/AutoLockMrg.h"
 #include "Login/LoginWindow.h"
 #include "Monitor/ChargingPileList/ChargingPileDetailsWidget.h"
-#include "Shell/SkinLoader.h"
 
 #include "toolkit/Dialog/BaseDialog.h"
 #include "toolkit/Dialog/WarnDialog.h"
 
+#include "ShippedLook.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -21,52 +21,12 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QTest>
 
 #include <functional>
 #include <memory>
 
 namespace {
-
-// The client's look for the test's span, as the client loads it: the skin plug-in, the
-// style plug-in and the style sheets of the toolkit and the client.
-class CShippedLook
-{
-public:
-    CShippedLook() : m_sheet(qApp->styleSheet()), m_style(qApp->style()->objectName())
-    {
-        const QString plugins = QCoreApplication::applicationDirPath() + QStringLiteral("/plugins");
-        QCoreApplication::addLibraryPath(plugins);
-        loaded = Qarvel::LoadSkinPlugin(QStringLiteral("Lavendra"), plugins + QStringLiteral("/skins/")) != nullptr;
-        if (QStyle* style = QStyleFactory::create(QStringLiteral("QarvelStyle")))
-            QApplication::setStyle(style);
-        else
-            loaded = false;
-        QString sheets;
-        for (const QString& folder : {QStringLiteral(":/QarvelGUIToolKit/Qss/Qss/QarvelGUIToolKit/"),
-                                      QStringLiteral(":/Qarvel/Qss/Qss/Qarvel/")})
-            for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-                QFile file(folder + name);
-                if (file.open(QIODevice::ReadOnly))
-                    sheets += QString::fromUtf8(file.readAll());
-            }
-        loaded = loaded && !sheets.isEmpty();
-        qApp->setStyleSheet(sheets);
-    }
-    ~CShippedLook()
-    {
-        qApp->setStyleSheet(m_sheet);
-        QApplication::setStyle(QStyleFactory::create(m_style));
-    }
-
-    bool loaded = false;
-
-private:
-    QString m_sheet;
-    QString m_style;
-};
 
 // Notes every paint event of a window's widgets while it is on.
 class CPaintLog : public QObject
@@ -145,8 +105,8 @@ QImage OnDesktop(QWidget& window)
 
 TEST(PasswordCaret, BlinkingRepaintsTheCaretOnlyNotTheShadowedPanel)
 {
-    CShippedLook look;
-    ASSERT_TRUE(look.loaded) << "the skin, the style or the style sheets were not loaded";
+    ShippedLook look;
+    ASSERT_TRUE(look.skinLoaded && look.styleLoaded) << "the skin or the style was not loaded";
     CQuickCaret quick;
     for (const WaitingWindow& kind : kWaitingWindows) {
         SCOPED_TRACE(kind.name);
@@ -174,8 +134,8 @@ TEST(PasswordCaret, BlinkingRepaintsTheCaretOnlyNotTheShadowedPanel)
 
 TEST(PasswordCaret, WindowsKeepTheirShadows)
 {
-    CShippedLook look;
-    ASSERT_TRUE(look.loaded);
+    ShippedLook look;
+    ASSERT_TRUE(look.skinLoaded && look.styleLoaded);
     const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR "/shadows");
     QDir().mkpath(folder);
     struct Shadowed

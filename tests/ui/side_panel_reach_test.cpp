@@ -8,6 +8,7 @@
 #include "MapBarWait.h"
 #include "QuietDisk.h"
 #include "ShippedLook.h"
+#include "MainWindowSite.h"
 #include "SimSiteSupport.h"
 #include "ShippedTranslations.h"
 #include "UiSite.h"
@@ -124,26 +125,11 @@ QStringList UnreachableControls(QWidget* page, QWidget* panel)
     return out;
 }
 
-class SidePanelReach : public sim_site::SiteTest, public ::testing::WithParamInterface<int>
+class SidePanelReach : public MainWindowSiteTest, public ::testing::WithParamInterface<int>
 {
 protected:
-    void SetUp() override
-    {
-        StartSite(UiScenarioText());
-        LogInToSite("op", GetParam() != 1);
-        CLoginManage::Instance().SetPlatformType(GetParam());
-        CXmlParamOperate::Instance().GetParamSetup(m_oldSetup);
-        Qarvel::CMainWindow::SetProcessEndsWithWindow(false);
-    }
-    void TearDown() override
-    {
-        Qarvel::CMapSwitch::LeaveMap();
-        CRobotHash::Instance().Init();
-        CXmlParamOperate::Instance().SetParamSetup(m_oldSetup);
-        StopSite();
-    }
-
-    ParamSetupInfo m_oldSetup;
+    void SetUp() override { StartMainWindowSite(GetParam()); }
+    void TearDown() override { StopMainWindowSite(); }
 };
 
 } // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// A fixture for tests that build the client's main window on the shell's site: the simulator,
+// logged in as "op" on a platform type, the settings and the robot store given back after
+// the test, and the window's end not ending the test process.
+
+#include "SimSiteSupport.h"
+#include "UiSite.h"
+
+#include "MainWindow/MainWindow.h"
+#include "BasicParamManage/XmlParamOperate.h"
+#include "ElementManage/MapSwitch.h"
+#include "robot/robot_hash/RobotVisitors.h"
+
+class MainWindowSiteTest : public sim_site::SiteTest
+{
+protected:
+    // Platform type 1 logs in through the task platform, the others through the order system.
+    void StartMainWindowSite(int platformType)
+    {
+        StartSite(UiScenarioText());
+        LogInToSite("op", platformType != 1);
+        CLoginManage::Instance().SetPlatformType(platformType);
+        CXmlParamOperate::Instance().GetParamSetup(m_oldSetup);
+        Qarvel::CMainWindow::SetProcessEndsWithWindow(false);
+    }
+    void StopMainWindowSite()
+    {
+        Qarvel::CMapSwitch::LeaveMap();
+        CRobotHash::Instance().Init();
+        CXmlParamOperate::Instance().SetParamSetup(m_oldSetup);
+        StopSite();
+    }
+
+    ParamSetupInfo m_oldSetup;
+};
