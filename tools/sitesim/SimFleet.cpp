@@ -44,7 +44,7 @@ CSimFleet::CSimFleet(const SimScenario& scenario) : m_scenario(scenario), m_rng(
         auto work = m_work.find(robot.strMapCode);
         if (work != m_work.end())
             work->second->Adopt(robot);
-        else
+        else if (!map->bStill)
             Replan(robot, *map);
         m_robots.push_back(robot);
     }
@@ -99,7 +99,7 @@ void CSimFleet::Step()
     }
     for (SimRobot& robot : m_robots) {
         const SimMap* map = m_scenario.FindMap(robot.strMapCode);
-        if (!map || map->bTaskMotion)
+        if (!map || map->bTaskMotion || (map->bStill && !robot.bHasTarget))
             continue;
         if (!map->IsGrid()) {
             const int count = static_cast<int>(map->topology.size());
@@ -118,8 +118,13 @@ void CSimFleet::Step()
             robot.iDirection = HeadingOf(robot.cell, next, robot.iDirection);
             robot.cell = next;
         }
-        if (robot.bHasTarget && robot.cell.x == robot.target.x && robot.cell.y == robot.target.y)
+        if (robot.bHasTarget && robot.cell.x == robot.target.x && robot.cell.y == robot.target.y) {
             robot.bHasTarget = false;
+            if (map->bStill) {
+                robot.plan.clear();
+                continue;
+            }
+        }
         if (m_steps % 20 == 0)
             robot.iBattery = robot.iBattery > 20 ? robot.iBattery - 1 : 100;
         Replan(robot, *map);

@@ -152,8 +152,9 @@ bool SimScenario::Load(const std::string& text, std::string& error)
         const std::string motion = TextOr(m, "motion", "walk");
         map.bWarehouse = layout == "warehouse";
         map.bTaskMotion = motion == "tasks";
-        if ((layout != "plain" && !map.bWarehouse) || (motion != "walk" && !map.bTaskMotion)) {
-            error = "map " + map.strCode + ": layout must be plain or warehouse, motion walk or tasks";
+        map.bStill = motion == "still";
+        if ((layout != "plain" && !map.bWarehouse) || (motion != "walk" && !map.bTaskMotion && !map.bStill)) {
+            error = "map " + map.strCode + ": layout must be plain or warehouse, motion walk, still or tasks";
             return false;
         }
         if (map.bWarehouse && (map.iTypeCode != 1 || map.iRows < SimWarehouse::kMinRows ||

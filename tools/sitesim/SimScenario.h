@@ -42,6 +42,9 @@ struct SimMap
     // "motion": "tasks": the robots carry pods between shelves and workbenches and charge
     // when low (SimWork.h) instead of walking at random; needs the warehouse layout.
     bool bTaskMotion = false;
+    // "motion": "still": the robots stand where they were placed and move only toward a
+    // target they are sent to, where they stop again (a quiet site).
+    bool bStill = false;
     // The record's content is made from the map itself once its cells are drawn: a grid
     // map's cells as the playback program reads them ("content": "cells"), a point map's
     // topology points, each joined to the next, as the map library reads them ("points").
