@@ -62,8 +62,13 @@ public:
     void SetMessageTargets(QObject* dialog, QObject* host, QObject* overview);
     bool IsRepaintTimerActive() const { return m_timer.isActive(); }
     // Something the frame shows has changed: the next tick repaints. Every operation of the
-    // control notes its own changes; code that writes the model's members directly calls it.
-    void MarkChanged() { m_bChanged = true; }
+    // control notes its own changes, and only those: data given again as it stands changes
+    // nothing; code that writes the model's members directly calls it.
+    void MarkChanged()
+    {
+        m_bChanged = true;
+        ++m_nMarks;
+    }
     // A change that no tick has yet asked to paint.
     bool HasPendingChange() const { return m_bChanged; }
     // Frames painted into the window so far, and ticks of the repaint timer.
@@ -353,8 +358,23 @@ private:
                                             m_blocks, m_crossPoints, m_cellContent, m_texts}};
     QTimer m_timer;
     bool m_bChanged = true;
+    quint64 m_nMarks = 0;  // changes noted so far
     quint64 m_nPaints = 0;
     quint64 m_nTicks = 0;
+    // The last clear of a kind of blocked marks that removed some. The host replaces a kind's
+    // marks by a clear and a SetMapBlock on every update: a set that puts back just these,
+    // with nothing else noted, painted or ticked since, leaves the change as it was before.
+    struct CBlockClear
+    {
+        int kind = -1;  // none
+        quint64 marks = 0, paints = 0, ticks = 0;
+        bool pendingBefore = false;
+        std::vector<int> cells;       // kinds 0 and 1 of a grid map, ascending
+        std::vector<QPoint> points;   // kind 2
+    };
+    CBlockClear m_blockClear;
+    // Whether the clear noted last can be taken back by a set of this kind.
+    bool BlockClearUndoable(int kind) const;
     QPointer<QObject> m_pDialogWnd;
     QPointer<QObject> m_pHostWnd;
     QPointer<QObject> m_pEagleWnd;

@@ -7,6 +7,8 @@
 
 #include "base/CodePage.h"
 
+#include <algorithm>
+
 int CEMapCtrl30::SetMaxValue(int columns, int rows, int angle)
 {
     MarkChanged();
@@ -76,17 +78,20 @@ int CEMapCtrl30::SetMapValue(const int* values, int count, int cellWidth, int ce
 
 int CEMapCtrl30::SetMapPosValue(int position, int value)
 {
-    MarkChanged();
     if (m_nMapType == 2) {
         CDrawPoint* point = FindPoint(position);
         if (point == nullptr)
             return -1;
-        point->SetPointValue(value);
+        if (point->GetPointValue() != value) {
+            point->SetPointValue(value);
+            MarkChanged();
+        }
         return 0;
     }
     if (position < 0 || position >= CellsInUse())
         return -1;
-    m_grid.EditCell(position).nValue = value;
+    if (m_grid.Cell(position).nValue != value)
+        m_grid.EditCell(position).nValue = value;
     return 0;
 }
 
@@ -114,12 +119,15 @@ int CEMapCtrl30::GetMapValue(int* destination, int count) const
 
 int CEMapCtrl30::SetMapPosContent(int position, const std::string& text)
 {
-    MarkChanged();
     if (m_nMapType == 2) {
         CDrawPoint* point = FindPoint(position);
         if (point == nullptr)
             return -1;
-        point->SetName(Base::AnsiToUnicode(text));
+        const std::wstring name = Base::AnsiToUnicode(text);
+        if (point->GetPointName() != name) {
+            point->SetName(name);
+            MarkChanged();
+        }
         return 0;
     }
     if (position < 0 || position >= CellsInUse())
@@ -139,39 +147,39 @@ int CEMapCtrl30::GetMapPosContent(int position, std::string& out) const
     }
     if (position < 0 || position >= CellsInUse())
         return -1;
-    out.clear();
-    auto cell = m_cellContent.Texts().find(position);
-    if (cell != m_cellContent.Texts().end()) {
-        auto slot = cell->second.find(0);
-        if (slot != cell->second.end())
-            out = Base::UnicodeToAnsi(slot->second);
-    }
+    out = Base::UnicodeToAnsi(m_cellContent.Text(position, 0));
     return 0;
 }
 
 int CEMapCtrl30::SetMapPosType(int position, int kind, const std::string& picture, const std::string& text, bool set)
 {
-    MarkChanged();
+    const auto withKind = [kind, set](quint32 flags) {
+        return set ? (flags | static_cast<quint32>(kind)) : (flags & ~static_cast<quint32>(kind));
+    };
     if (m_nMapType == 2) {
         CDrawPoint* point = FindPoint(position);
         if (point == nullptr)
             return -1;
+        const bool typed = point->GetMarkType();
+        const std::wstring pointText = point->GetPointText();
+        const std::string podPicture = point->GetPodPicture();
+        const quint32 flags = point->GetPointFlags();
         if (kind != 1) {
             point->SetMarkType(set);
             point->SetPointText(Base::AnsiToUnicode(text));
             point->SetPictureName(Base::AnsiToUnicode(picture));
         }
-        const quint32 flags = point->GetPointFlags();
-        point->SetPointFlags(set ? (flags | static_cast<quint32>(kind)) : (flags & ~static_cast<quint32>(kind)));
+        point->SetPointFlags(withKind(flags));
+        if (typed != point->GetMarkType() || pointText != point->GetPointText()
+            || podPicture != point->GetPodPicture() || flags != point->GetPointFlags())
+            MarkChanged();
         return 0;
     }
     if (position < 0 || position >= CellsInUse())
         return -1;
-    EMapCell& cell = m_grid.EditCell(position);
-    if (set)
-        cell.dwFlags |= static_cast<quint32>(kind);
-    else
-        cell.dwFlags &= ~static_cast<quint32>(kind);
+    const quint32 flags = withKind(m_grid.Cell(position).dwFlags);
+    if (flags != m_grid.Cell(position).dwFlags)
+        m_grid.EditCell(position).dwFlags = flags;
     m_cellContent.SetText(position, 3, Base::AnsiToUnicode(text));
     return 0;
 }
@@ -198,15 +206,17 @@ int CEMapCtrl30::GetMapDir(int* destination, int count) const
 int CEMapCtrl30::SetPosDetails(int position, const std::string& t1, const std::string& t2, const std::string& t3,
                                const std::string& t4)
 {
-    MarkChanged();
     if (position < 0)
         return -1;
     if (m_nMapType == 2) {
+        const std::wstring d1 = Base::AnsiToUnicode(t1), d2 = Base::AnsiToUnicode(t2);
         for (CDrawObject* object : m_objects.All()) {
             auto* point = object->IsPoint() ? dynamic_cast<CDrawPoint*>(object) : nullptr;
-            if (point != nullptr && point->GetPointId() == position)
-                point->SetDetails(Base::AnsiToUnicode(t1), Base::AnsiToUnicode(t2), Base::AnsiToUnicode(t3),
-                                  Base::AnsiToUnicode(t4));
+            if (point != nullptr && point->GetPointId() == position
+                && (point->GetDetail(0) != d1 || point->GetDetail(1) != d2)) {
+                point->SetDetails(d1, d2, Base::AnsiToUnicode(t3), Base::AnsiToUnicode(t4));
+                MarkChanged();
+            }
         }
         return 0;
     }
@@ -253,52 +263,83 @@ void CEMapCtrl30::ShowPosNameDetails(bool on)
     }
 }
 
+bool CEMapCtrl30::BlockClearUndoable(int kind) const
+{
+    return m_blockClear.kind == kind && m_blockClear.marks == m_nMarks && m_blockClear.paints == m_nPaints
+           && m_blockClear.ticks == m_nTicks;
+}
+
 int CEMapCtrl30::SetMapBlock(int element, const int* xs, const int* ys, int count, int kind)
 {
-    MarkChanged();
     Q_UNUSED(element);
-    if (xs == nullptr || ys == nullptr || count <= 0) {
-        if (kind == 2)
-            m_blocks.EditPoints().clear();
-        return 0;
-    }
-    if ((kind == 0 || kind == 1) && m_nMapType == 1) {
+    const bool undoable = BlockClearUndoable(kind);
+    bool restored = false;
+    const bool none = xs == nullptr || ys == nullptr || count <= 0;
+    if ((kind == 0 || kind == 1) && m_nMapType == 1 && !none) {
         const quint32 flag = kind == 0 ? kCellBlocked0 : kCellBlocked1;
+        std::vector<int> cells;
         for (int j = 0; j < count; ++j) {
             const int column = xs[j] - m_grid.NegOffset().x();
             const int row = ys[j] - m_grid.NegOffset().y();
             // A column or row outside the grid must not land in a neighbouring row.
             if (column < 0 || column >= m_grid.Cols() || row < 0 || row >= m_grid.Rows())
                 continue;
-            m_grid.EditCell(column + row * m_grid.Cols()).dwFlags |= flag;
+            const int index = column + row * m_grid.Cols();
+            if (!(m_grid.Cell(index).dwFlags & flag))
+                m_grid.EditCell(index).dwFlags |= flag;
+            cells.push_back(index);
+        }
+        if (undoable) {
+            // Since the clear no cell had the mark: it now marks exactly these.
+            std::sort(cells.begin(), cells.end());
+            cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+            restored = cells == m_blockClear.cells;
         }
     } else if (kind == 2) {
-        std::vector<QPoint>& points = m_blocks.EditPoints();
-        points.clear();
-        for (int j = 0; j < count; ++j)
+        std::vector<QPoint> points;
+        for (int j = 0; !none && j < count; ++j)
             points.emplace_back(xs[j], ys[j]);
+        if (points != m_blocks.Points())
+            m_blocks.EditPoints() = points;
+        restored = undoable && points == m_blockClear.points;
     }
+    if (restored)
+        m_bChanged = m_blockClear.pendingBefore;
+    if (m_blockClear.kind == kind)
+        m_blockClear = CBlockClear();
     return 0;
 }
 
 int CEMapCtrl30::ClearMapBlckCoor(int kind)
 {
-    MarkChanged();
-    if (kind == 0) {
-        if (m_nMapType == 1) {
-            for (int i = 0; i < CellsInUse(); ++i)
-                m_grid.EditCell(i).dwFlags &= ~kCellBlocked0;
-        } else {
-            for (CDrawObject* object : m_objects.All()) {
-                if (auto* point = dynamic_cast<CDrawPoint*>(object))
-                    point->SetBlockMark(0);
+    CBlockClear cleared;
+    cleared.kind = kind;
+    cleared.pendingBefore = m_bChanged;
+    if ((kind == 0 || kind == 1) && m_nMapType == 1) {
+        const quint32 flag = kind == 0 ? kCellBlocked0 : kCellBlocked1;
+        for (int i = 0; i < CellsInUse(); ++i) {
+            if (m_grid.Cell(i).dwFlags & flag) {
+                m_grid.EditCell(i).dwFlags &= ~flag;
+                cleared.cells.push_back(i);
             }
         }
-    } else if (kind == 1 && m_nMapType == 1) {
-        for (int i = 0; i < CellsInUse(); ++i)
-            m_grid.EditCell(i).dwFlags &= ~kCellBlocked1;
-    } else if (kind == 2) {
+    } else if (kind == 0) {
+        for (CDrawObject* object : m_objects.All()) {
+            auto* point = dynamic_cast<CDrawPoint*>(object);
+            if (point != nullptr && point->GetBlockMark() != 0) {
+                point->SetBlockMark(0);
+                MarkChanged();
+            }
+        }
+    } else if (kind == 2 && !m_blocks.Points().empty()) {
+        cleared.points = m_blocks.Points();
         m_blocks.EditPoints().clear();
+    }
+    if (!cleared.cells.empty() || !cleared.points.empty()) {
+        cleared.marks = m_nMarks;
+        cleared.paints = m_nPaints;
+        cleared.ticks = m_nTicks;
+        m_blockClear = std::move(cleared);
     }
     return 0;
 }

@@ -17,7 +17,6 @@ bool CEMapCtrl30::AddMapEle(int hostId, const std::wstring& text1, const std::ws
                             const std::wstring& picture, int elementId, float x, float y, float heading, int extra,
                             float scaleX, float scaleY)
 {
-    MarkChanged();
     Q_UNUSED(extra);
     const int key = CMapElementSet::KeyOf(elementId);
     if (m_elements.Contains(key))
@@ -55,7 +54,6 @@ bool CEMapCtrl30::AddMapEle(int hostId, const std::wstring& text1, const std::ws
 
 int CEMapCtrl30::MoveMapEle(int elementId, float x, float y, float heading)
 {
-    MarkChanged();
     if (m_nMapMode == 2 || m_nMapMode == 3 || !m_view.Frame() || m_view.Frame()->DrawRect().IsEmpty())
         return 0;
     CEMapElement* element = m_elements.Find(elementId);
@@ -74,41 +72,48 @@ int CEMapCtrl30::MoveMapEle(int elementId, float x, float y, float heading)
         p.setY(static_cast<int>(m_view.MapRect().top + height * (m_grid.Rows() - 1 - y) / m_grid.Rows() + height / m_grid.Rows() / 2));
         r = qMin(width / m_grid.Cols(), height / m_grid.Rows()) / 2;
     }
+    bool changed = element->GetRadius() != r;
     element->SetRadius(r);
     const QPointF last = element->GetWorldPos();
     if (std::fabs(x - last.x()) > 0.01 || std::fabs(y - last.y()) > 0.01 || element->GetMapRect().IsEmpty()
         || element->GetMapRect() != m_view.MapRect()) {
+        changed = changed || element->GetMapRect() != m_view.MapRect() || element->GetScreenPoint() != p;
         element->SetMapRect(m_view.MapRect());
         element->SetScreenPoint(p);
         if (m_view.MapRect() != m_rcElementsPlaced)
             m_rcElementsPlaced = CMapRect();
     }
-    element->MoveTo(x, y, heading + m_view.Angle(), m_view.ClientRect());
+    if (element->MoveTo(x, y, heading + m_view.Angle(), m_view.ClientRect()))
+        changed = true;
+    if (changed)
+        MarkChanged();
     return 1;
 }
 
 bool CEMapCtrl30::ChangeMapEle(int elementId, const std::wstring& text1, const std::wstring& picture)
 {
-    MarkChanged();
     if (!m_view.Frame() || m_view.Frame()->DrawRect().IsEmpty())
         return false;
     CEMapElement* element = m_elements.Find(elementId);
-    return element != nullptr && element->Change(text1, picture);
+    if (element == nullptr || !element->Change(text1, picture))
+        return false;
+    MarkChanged();
+    return true;
 }
 
 bool CEMapCtrl30::ChangeMapEleByStatus(int elementId, const std::wstring& picture, float heading, int value1,
                                        int value2)
 {
-    MarkChanged();
     CEMapElement* element = m_elements.Find(elementId);
     if (element == nullptr)
         return false;
-    return element->ChangeByStatus(picture, heading + m_view.Angle(), value1, value2);
+    if (element->ChangeByStatus(picture, heading + m_view.Angle(), value1, value2))
+        MarkChanged();
+    return true;
 }
 
 int CEMapCtrl30::DelMapEle(int elementId)
 {
-    MarkChanged();
     if (!m_view.Frame() || m_view.Frame()->DrawRect().IsEmpty())
         return 0;
     CEMapElement* element = m_elements.Find(elementId);
@@ -184,28 +189,36 @@ int CEMapCtrl30::UnSelectMapEle(bool flag)
 
 int CEMapCtrl30::SetMapEleTrack(int elementId, const int* xs, const int* ys, int count, bool show)
 {
-    MarkChanged();
-    for (CEMapElement* element : m_elements.InOrder())
-        element->SetShowTrack(false);
     CEMapElement* element = m_elements.Find(elementId);
-    if (element == nullptr)
-        return -1;
-    return element->SetTrack(xs, ys, count, show) ? 1 : 0;
+    bool changed = false;
+    for (CEMapElement* other : m_elements.InOrder()) {
+        if (other != element && other->GetShowTrack()) {
+            other->SetShowTrack(false);
+            changed = true;
+        }
+    }
+    int result = -1;
+    if (element != nullptr) {
+        bool trackChanged = false;
+        result = element->SetTrack(xs, ys, count, show, &trackChanged) ? 1 : 0;
+        changed = changed || trackChanged;
+    }
+    if (changed)
+        MarkChanged();
+    return result;
 }
 
 int CEMapCtrl30::SetEleDetails(int elementId, const std::string& t1, const std::string& t2, const std::string& t3,
                                const std::string& t4)
 {
-    MarkChanged();
-    if (CEMapElement* element = m_elements.Find(elementId))
-        element->SetDetails(Base::AnsiToUnicode(t1), Base::AnsiToUnicode(t2), Base::AnsiToUnicode(t3),
-                            Base::AnsiToUnicode(t4));
+    CEMapElement* element = m_elements.Find(elementId);
+    if (element != nullptr && element->SetDetails(t1, t2, t3, t4))
+        MarkChanged();
     return 0;
 }
 
 int CEMapCtrl30::SetBoxDetails(int elementId, int count, const std::map<int, std::string>& lines)
 {
-    MarkChanged();
     CEMapElement* element = m_elements.Find(elementId);
     if (element == nullptr)
         return 0;
@@ -215,7 +228,8 @@ int CEMapCtrl30::SetBoxDetails(int elementId, int count, const std::map<int, std
         if (line != lines.end())
             wide[i] = Base::AnsiToUnicode(line->second);
     }
-    element->SetBoxDetails(wide);
+    if (element->SetBoxDetails(std::move(wide)))
+        MarkChanged();
     return 0;
 }
 
@@ -229,14 +243,8 @@ void CEMapCtrl30::ShowEleDetails(bool on)
 
 int CEMapCtrl30::SetMapAreaBlock(std::map<std::string, EMapAreaBlockDef> areas)
 {
-    MarkChanged();
-    std::map<std::string, EMapArea>& blocks = m_blocks.EditBlocks();
-    for (auto it = blocks.begin(); it != blocks.end();) {
-        if (areas.count(it->first) == 0)
-            it = blocks.erase(it);
-        else
-            ++it;
-    }
+    const std::map<std::string, EMapArea>& held = m_blocks.Blocks();
+    std::map<std::string, EMapArea> blocks;
     for (const auto& entry : areas) {
         EMapArea area;
         area.strName = entry.first;
@@ -248,18 +256,20 @@ int CEMapCtrl30::SetMapAreaBlock(std::map<std::string, EMapAreaBlockDef> areas)
         } else if (def.pPoints != nullptr) {
             area.points.assign(def.pPoints, def.pPoints + qMax(0, def.nCount));
         }
-        auto existing = blocks.find(entry.first);
-        if (existing != blocks.end())
+        auto existing = held.find(entry.first);
+        if (existing != held.end())
             area.bSelected = existing->second.bSelected;
-        blocks[entry.first] = area;
+        blocks[entry.first] = std::move(area);
     }
+    if (blocks != held)
+        m_blocks.EditBlocks() = std::move(blocks);
     return 0;
 }
 
 int CEMapCtrl30::SetTrpAreaBlock(EMapTrpAreaBlock record)
 {
-    MarkChanged();
-    m_blocks.SetTraffic(std::move(record));
+    if (record != m_blocks.Traffic())
+        m_blocks.SetTraffic(std::move(record));
     return 0;
 }
 

@@ -160,19 +160,26 @@ bool CEMapElement::MoveTo(float x, float y, int heading)
 
 bool CEMapElement::ChangeStatus(const std::string& overlay, int overlayHeading, int flags, int rollerCode)
 {
+    bool changed = false;
     if (overlay != m_strOverlay) {
         m_strOverlay = overlay;
         SelectOverlayPicture();
+        changed = true;
     }
-    if (flags != m_nFlags)
+    if (flags != m_nFlags) {
         m_nFlags = flags;
-    if (m_nOverHeading != -overlayHeading)
+        changed = true;
+    }
+    if (m_nOverHeading != -overlayHeading) {
         m_nOverHeading = -overlayHeading;
+        changed = true;
+    }
     if (rollerCode != m_nRollers) {
         m_nRollers = rollerCode;
         EnsurePicturesLoaded();
+        changed = true;
     }
-    return true;
+    return changed;
 }
 
 bool CEMapElement::ChangeByStatus(const std::wstring& overlay, float heading, int flags, int rollerCode)
@@ -180,34 +187,52 @@ bool CEMapElement::ChangeByStatus(const std::wstring& overlay, float heading, in
     return ChangeStatus(Base::UnicodeToAnsi(overlay), static_cast<int>(heading), flags, rollerCode);
 }
 
-bool CEMapElement::SetTrack(const int* xs, const int* ys, int count, bool show)
+bool CEMapElement::SetTrack(const int* xs, const int* ys, int count, bool show, bool* changed)
 {
+    bool differs = m_bShowTrack != show;
     m_bShowTrack = show;
+    bool taken = true;
     if (count == 0) {
+        differs = differs || !m_track.empty();
         m_track.clear();
-        return true;
+    } else if (count < 1 || count > kMaxTrackPoints || xs == nullptr || ys == nullptr) {
+        taken = false;
+    } else {
+        bool same = m_track.size() == static_cast<size_t>(count);
+        for (int i = 0; same && i < count; ++i)
+            same = m_track[static_cast<size_t>(i)] == QPoint(xs[i], ys[i]);
+        if (!same) {
+            differs = true;
+            m_track.clear();
+            for (int i = 0; i < count; ++i)
+                m_track.emplace_back(xs[i], ys[i]);
+        }
     }
-    if (count < 1 || count > kMaxTrackPoints || xs == nullptr || ys == nullptr)
-        return false;
-    m_track.clear();
-    for (int i = 0; i < count; ++i)
-        m_track.emplace_back(xs[i], ys[i]);
-    return true;
+    if (changed != nullptr)
+        *changed = differs;
+    return taken;
 }
 
-void CEMapElement::SetDetails(const std::string& d1, const std::string& d2, const std::string& d3,
+bool CEMapElement::SetDetails(const std::string& d1, const std::string& d2, const std::string& d3,
                               const std::string& d4)
 {
-    SetDetails(Base::AnsiToUnicode(d1), Base::AnsiToUnicode(d2), Base::AnsiToUnicode(d3), Base::AnsiToUnicode(d4));
+    return SetDetails(Base::AnsiToUnicode(d1), Base::AnsiToUnicode(d2), Base::AnsiToUnicode(d3),
+                      Base::AnsiToUnicode(d4));
 }
 
-void CEMapElement::SetDetails(const std::wstring& d1, const std::wstring& d2, const std::wstring& d3,
+bool CEMapElement::SetDetails(const std::wstring& d1, const std::wstring& d2, const std::wstring& d3,
                               const std::wstring& d4)
 {
-    m_details[0] = d1;
-    m_details[1] = d2;
-    m_details[2] = d3;
-    m_details[3] = d4;
+    const std::wstring* texts[] = {&d1, &d2, &d3, &d4};
+    bool changed = false;
+    for (int i = 0; i < 4; ++i) {
+        auto found = m_details.find(i);
+        if (found == m_details.end() ? !texts[i]->empty() : found->second != *texts[i]) {
+            m_details[i] = *texts[i];
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 void CEMapElement::ClearPictures()

@@ -40,16 +40,22 @@ public:
     bool ChangeImage(const std::wstring& picture);
     // True when the position or the heading changed; the heading is stored negated.
     bool MoveTo(float x, float y, int heading);
+    // True when the overlay, its heading, the flags or the rollers changed.
     bool ChangeStatus(const std::string& overlay, int overlayHeading, int flags, int rollerCode);
     // 1..499 points: copied, true; 0: emptied, true; other counts: kept, false. The shown flag
-    // is taken in every case.
-    bool SetTrack(const int* xs, const int* ys, int count, bool show);
-    void SetDetails(const std::string& d1, const std::string& d2, const std::string& d3, const std::string& d4);
-    void SetDetails(const std::wstring& d1, const std::wstring& d2, const std::wstring& d3, const std::wstring& d4);
-    void SetBoxDetails(std::map<int, std::wstring> lines)
+    // is taken in every case; *changed tells whether the track or the flag differ from before.
+    bool SetTrack(const int* xs, const int* ys, int count, bool show, bool* changed = nullptr);
+    // True when a text changed (a text never set reads as empty).
+    bool SetDetails(const std::string& d1, const std::string& d2, const std::string& d3, const std::string& d4);
+    bool SetDetails(const std::wstring& d1, const std::wstring& d2, const std::wstring& d3, const std::wstring& d4);
+    // True when the lines changed.
+    bool SetBoxDetails(std::map<int, std::wstring> lines)
     {
+        if (lines == m_boxLines)
+            return false;
         m_boxLines = std::move(lines);
         m_bHasBoxLines = !m_boxLines.empty();
+        return true;
     }
     const std::map<int, std::wstring>& GetBoxDetails() const { return m_boxLines; }
     bool HasBoxDetails() const { return m_bHasBoxLines; }
@@ -103,7 +109,7 @@ public:
     }
     bool Change(const std::wstring&, const std::wstring& picture) { return ChangeImage(picture); }
     bool ChangeByStatus(const std::wstring& overlay, float heading, int flags, int rollerCode);
-    void MoveTo(float x, float y, float heading, const CMapRect&) { MoveTo(x, y, static_cast<int>(heading)); }
+    bool MoveTo(float x, float y, float heading, const CMapRect&) { return MoveTo(x, y, static_cast<int>(heading)); }
     void SetPlatformType(int type) { SetMapType(type); }
     void SetSize(float sx, float sy) { SetSizeFractions(sx, sy); }
     void SetFootprint(float fx, float fy) { SetOverlaySizeFractions(fx, fy); }

@@ -3,7 +3,9 @@
 // records exchanged with the map dialog and the host.
 
 #include <QPoint>
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,13 @@ struct EMapArea
     bool bSelected = false;
 };
 
+inline bool operator==(const EMapArea& x, const EMapArea& y)
+{
+    return x.strName == y.strName && x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a && x.points == y.points
+           && x.bSelected == y.bSelected;
+}
+inline bool operator!=(const EMapArea& x, const EMapArea& y) { return !(x == y); }
+
 struct MapCrossPoint
 {
     int x = 0;
@@ -61,6 +70,12 @@ struct EMapTrpAreaBlock
     std::string strText;
     int nValues[7] = {0, 0, 0, 0, 0, 0, 0};
 };
+
+inline bool operator==(const EMapTrpAreaBlock& x, const EMapTrpAreaBlock& y)
+{
+    return x.strText == y.strText && std::equal(std::begin(x.nValues), std::end(x.nValues), std::begin(y.nValues));
+}
+inline bool operator!=(const EMapTrpAreaBlock& x, const EMapTrpAreaBlock& y) { return !(x == y); }
 
 // A background object's look: kind 0 a text (index is its id), kind 1 an area polygon
 // (index is its position in the list).

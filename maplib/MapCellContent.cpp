@@ -8,10 +8,23 @@ std::map<int, std::map<int, std::wstring>>& CMapCellContent::EditTexts()
     return m_texts;
 }
 
-void CMapCellContent::SetText(int cell, int slot, std::wstring text)
+bool CMapCellContent::SetText(int cell, int slot, std::wstring text)
 {
+    if (Text(cell, slot) == text)
+        return false;
     m_texts[cell][slot] = std::move(text);
     m_changed();
+    return true;
+}
+
+const std::wstring& CMapCellContent::Text(int cell, int slot) const
+{
+    static const std::wstring kNone;
+    auto texts = m_texts.find(cell);
+    if (texts == m_texts.end())
+        return kNone;
+    auto found = texts->second.find(slot);
+    return found == texts->second.end() ? kNone : found->second;
 }
 
 std::map<int, EMapCellTypeName>& CMapCellContent::EditTypeNames()

@@ -17,7 +17,10 @@ public:
     // By cell, then by slot: 0 content, 1 and 2 details, 3 the type's text.
     const std::map<int, std::map<int, std::wstring>>& Texts() const { return m_texts; }
     std::map<int, std::map<int, std::wstring>>& EditTexts();
-    void SetText(int cell, int slot, std::wstring text);
+    // False, and nothing reported, when the slot already holds the text (an empty slot reads
+    // as an empty text).
+    bool SetText(int cell, int slot, std::wstring text);
+    const std::wstring& Text(int cell, int slot) const;
 
     // By type code.
     const std::map<int, EMapCellTypeName>& TypeNames() const { return m_typeNames; }

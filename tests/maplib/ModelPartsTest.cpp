@@ -44,7 +44,13 @@ TEST(ModelParts, ChangesMadeThroughTheWindowAreNotedAndDrawn)
              area.points = {QPoint(6000, 1000), QPoint(9000, 1000), QPoint(9000, 3000)};
              f.map->EditBackAreas().push_back(area);
          }},
-        {"traffic block", false, [&] { f.map->SetTrpAreaBlock(EMapTrpAreaBlock{}); }},
+        {"traffic block", false,
+         [&] {
+             EMapTrpAreaBlock block;  // an empty one is what the map starts with: no change
+             block.strText = "A1";
+             block.nValues[0] = 7;
+             f.map->SetTrpAreaBlock(block);
+         }},
         {"cell content", false, [&] { f.map->SetMapPosContent(5, "C5"); }},
         {"crossing", false, [&] { f.map->EditCrosses()[6].qrcode = "X6"; }},
         {"QR code", false, [&] { f.map->SetMainQRCode("Q1"); }},
