@@ -15,9 +15,9 @@ class MainWindowSiteTest : public sim_site::SiteTest
 {
 protected:
     // Platform type 1 logs in through the task platform, the others through the order system.
-    void StartMainWindowSite(int platformType)
+    void StartMainWindowSite(int platformType, const char* scenarioText = UiScenarioText())
     {
-        StartSite(UiScenarioText());
+        StartSite(scenarioText);
         LogInToSite("op", platformType != 1);
         CLoginManage::Instance().SetPlatformType(platformType);
         CXmlParamOperate::Instance().GetParamSetup(m_oldSetup);

@@ -156,6 +156,20 @@ public:
     {
         return Result("UnSelectMapEle", Line("UnSelectMapEle", state), CMapLibCalls::UnSelectMapEle(state));
     }
+    int SetMapBlock(int e, const int* xs, const int* ys, int n, int kind) override
+    {
+        return Result("SetMapBlock", Line("SetMapBlock", e, n, kind), CMapLibCalls::SetMapBlock(e, xs, ys, n, kind));
+    }
+    int SetMapAreaBlock(std::map<std::string, EMapAreaBlock> areas) override
+    {
+        const std::string line = Line("SetMapAreaBlock", areas.size());
+        return Result("SetMapAreaBlock", line, CMapLibCalls::SetMapAreaBlock(std::move(areas)));
+    }
+    int SetTrpAreaBlock(EMapTrpAreaBlock block) override
+    {
+        return Result("SetTrpAreaBlock", Line("SetTrpAreaBlock", block.strText, block.nValues[0]),
+                      CMapLibCalls::SetTrpAreaBlock(block));
+    }
 
 private:
     static void Put(std::ostringstream& out, const char* text) { out << (text ? text : "null"); }
