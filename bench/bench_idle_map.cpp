@@ -1,14 +1,21 @@
-// The CPU the map window takes while nothing on the map changes: the map dialog made through the
-// exported interface (Emap_Init, as the client's map panel and the player make it) with the
-// overlay buttons it shows by itself, a grid map of the demo site's hall (80 x 60 cells, storage
-// rows between aisles) and 400 robots standing on it, in a 1600 x 900 host window on a virtual X
-// server (xcb; offscreen when no Xvfb is installed), with the shipped logging configuration.
-// Beside it, in the same run, the plain baseline: a widget of the same size whose paint event
-// puts down a picture drawn once with QPainter, repainted only when told. For each, over the
-// same idle time: this process's CPU (user + system, % of one core), the X server's, and the
-// frames painted. The work is checked first: the map drawn on the screen (a whole frame: what
-// the screen shows of the map window matches a frame of it, the buttons aside), the baseline's
-// picture likewise.
+// The CPU the map window takes while nothing on the map changes, on a virtual X server (xcb;
+// offscreen when no Xvfb is installed), with the shipped logging configuration:
+//  - the map dialog made through the exported interface (Emap_Init, as the client's map panel
+//    and the player make it) with the overlay buttons it shows by itself, a grid map of the demo
+//    site's hall (80 x 60 cells, storage rows between aisles) and 400 robots standing on it, in
+//    a 1600 x 900 host window;
+//  - the client's main window of that size on a quiet site: the site simulator (bin/sitesim, a
+//    process of its own) plays a warehouse hall of 80 x 60 cells whose 100 robots stand still
+//    and report every 500 ms, with 5 tasks waiting (task platform, platform type 1); logged in
+//    and loaded, with the look, as the client's start-up does it, so its map bar and signal relay send the map
+//    library every robot, the blocked cells and the task texts on every update;
+//  - in the same run, the plain baseline: a widget of the same size whose paint event puts
+//    down a picture drawn once with QPainter, repainted only when told.
+// For each, over the same idle time: this process's CPU (user + system, % of one core), the X
+// server's, and the map's frames painted. The work is checked first: the map drawn on the
+// screen (a whole frame: what the screen shows of the map window matches a frame of it, the
+// buttons aside), the baseline's picture likewise; on the quiet site every robot on the map,
+// every task's text on its cell, and the map bar's updates going on while measured.
 // Not a timed test: run it by hand (bin/bench_idle_map [seconds of idleness, 10 unless given]).
 
 #include "maplib/EMapCtrl30.h"
@@ -16,7 +23,23 @@
 #include "maplib/StaticMapWnd.h"
 
 #include "BenchLogging.h"
+#include "ShippedLook.h"
 #include "VirtualDisplay.h"
+
+#include "Application/Worker.h"
+#include "ElementControl.h"
+#include "MainWindow/MainWindow.h"
+#include "MainWindow/Title/MapTitle/MapTitleWidget.h"
+
+#include "ElementManage/ElementManage.h"
+#include "ElementManage/MapInfoMgr.h"
+#include "LoginManage/LoginManage.h"
+#include "mq/ZmqMgr.h"
+#include "web/WebServerCall.h"
+#include "zor/ZorFactory.h"
+
+#include "base/Digest.h"
+#include "webservice/WebServer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +47,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -35,6 +61,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -45,7 +72,34 @@
 namespace {
 
 constexpr int kColumns = 80, kRows = 60, kRobots = 400;
+constexpr int kSiteRobots = 100;
 const QSize kHostSize(1600, 900);
+
+// The quiet site: a warehouse hall whose robots stand where they are parked, and tasks waiting
+// for workbenches along the left wall.
+const char* QuietSite()
+{
+    return R"({
+      "seed": 7, "zorGeneration": "A",
+      "rates": { "tickMs": 500 },
+      "users": [ { "name": "op", "password": "secret", "mapRights": "ALL", "authCodes": "9001,9002" } ],
+      "maps": [ { "code": "H1", "name": "Hall", "rows": 60, "columns": 80, "leftBottomX": 1, "leftBottomY": 1,
+                  "robots": 100, "layout": "warehouse", "motion": "still" } ],
+      "data": { "brokerInLogin": { "user": "", "exchange": "", "host": "", "port": "", "password": "" },
+        "subTasks": [
+          { "mapCode": "H1", "subTaskId": "Q1", "podCode": "P1", "taskStatus": 1, "subTaskStatus": 2,
+            "startX": 10, "startY": 10, "stopX": 2, "stopY": 8 },
+          { "mapCode": "H1", "subTaskId": "Q2", "podCode": "P2", "taskStatus": 1, "subTaskStatus": 2,
+            "startX": 20, "startY": 10, "stopX": 2, "stopY": 18 },
+          { "mapCode": "H1", "subTaskId": "Q3", "podCode": "P3", "taskStatus": 1, "subTaskStatus": 2,
+            "startX": 30, "startY": 10, "stopX": 2, "stopY": 28 },
+          { "mapCode": "H1", "subTaskId": "Q4", "podCode": "P4", "taskStatus": 1, "subTaskStatus": 2,
+            "startX": 40, "startY": 10, "stopX": 2, "stopY": 38 },
+          { "mapCode": "H1", "subTaskId": "Q5", "podCode": "P5", "taskStatus": 1, "subTaskStatus": 2,
+            "startX": 50, "startY": 10, "stopX": 2, "stopY": 48 } ] }
+    })";
+}
+const int kTaskStops[][2] = {{2, 8}, {2, 18}, {2, 28}, {2, 38}, {2, 48}};
 
 double ProcessCpuSeconds()
 {
@@ -177,6 +231,31 @@ private:
     QImage m_picture;
 };
 
+// The map window's frame on the screen: the pixels no overlay button covers are those of a
+// frame drawn now (a frame or two after the pictures loaded). False when they never are.
+bool FrameOnScreen(CEMapCtrl30* ctrl, const char* what)
+{
+    QRegion uncovered(ctrl->rect());
+    for (QObject* child : ctrl->parent()->children()) {
+        auto* overlay = qobject_cast<QWidget*>(child);
+        if (overlay && overlay != ctrl && overlay->isVisible())
+            uncovered -= overlay->geometry().translated(-ctrl->pos());
+    }
+    double differ = 1.0;
+    WaitFor([&] {
+        QImage frame(ctrl->size(), QImage::Format_RGB32);
+        ctrl->RenderTo(frame);
+        differ = DifferentShare(OnScreen(*ctrl), frame, uncovered);
+        return differ < 0.01;
+    }, 60000);
+    std::printf("%s on the screen: %.1f %% of the uncovered pixels differ from a frame of it "
+                "(%llu frames painted so far)\n",
+                what, differ * 100.0, static_cast<unsigned long long>(ctrl->PaintCount()));
+    if (differ >= 0.01)
+        std::fprintf(stderr, "the %s's frame is not on the screen\n", what);
+    return differ < 0.01;
+}
+
 struct Idle
 {
     double cpuPercent = 0;
@@ -205,6 +284,131 @@ void Print(const char* name, const Idle& idle)
 {
     std::printf("%-44s %8.2f %% %8.2f %% %8llu   %6.1f\n", name, idle.cpuPercent, idle.serverPercent,
                 static_cast<unsigned long long>(idle.frames), idle.frames / idle.seconds);
+}
+
+// The site simulator as a process of its own, so that this process's CPU is the client's.
+class CSimulatorProcess
+{
+public:
+    // Starts bin/sitesim on the scenario; false when it never named its ports.
+    bool Start(const QString& folder, const char* scenario)
+    {
+        QFile file(folder + QStringLiteral("/quiet-site.json"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(scenario) < 0)
+            return false;
+        file.close();
+        const QString ports = folder + QStringLiteral("/ports.json");
+        m_process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/sitesim"));
+        m_process.setArguments({QStringLiteral("--scenario"), file.fileName(), QStringLiteral("--web-port"),
+                                QStringLiteral("0"), QStringLiteral("--ports-file"), ports});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        if (!m_process.waitForStarted(10000))
+            return false;
+        return WaitFor([&] {
+            QFile named(ports);
+            if (!named.open(QIODevice::ReadOnly))
+                return false;
+            m_webPort = QJsonDocument::fromJson(named.readAll()).object().value(QStringLiteral("web")).toInt();
+            return m_webPort > 0;
+        }, 30000);
+    }
+    ~CSimulatorProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(10000))
+                m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    int WebPort() const { return m_webPort; }
+
+private:
+    QProcess m_process;
+    int m_webPort = 0;
+};
+
+// The client's main window on the quiet site, measured as the others; false when the site or
+// the window did not come up, or its work did not happen.
+bool QuietClient(int seconds, Idle& idle, int& updates)
+{
+    QTemporaryDir folder;
+    CSimulatorProcess sim;
+    if (!sim.Start(folder.path(), QuietSite())) {
+        std::fprintf(stderr, "the site simulator did not start\n");
+        return false;
+    }
+    // The log-in and the base data as the client's start-up does them.
+    WS_Init(1);
+    WS_SetLoginModeType(2, 0);
+    CLoginManage& login = CLoginManage::Instance();
+    std::string error;
+    bool ok = login.Login(false, "op", Base::MD5Encode("secret"), "127.0.0.1", std::to_string(sim.WebPort()), &error,
+                          nullptr) == 0;
+    if (!ok)
+        std::fprintf(stderr, "login: %s\n", error.c_str());
+    login.SetPlatformType(1);
+    Qarvel::DestroyZorObject();
+    Qarvel::Worker worker;
+    if (ok && Qarvel::Worker::LoadBaseData() != 0) {
+        std::fprintf(stderr, "the base data did not load\n");
+        ok = false;
+    }
+    ShippedLook look;   // the skin's pictures and sheets, the style and fonts, as the start-up sets them
+    std::unique_ptr<Qarvel::CMainWindow> window;
+    if (ok) {
+        Qarvel::CMainWindow::SetProcessEndsWithWindow(false);
+        window = std::make_unique<Qarvel::CMainWindow>();
+        window->setMinimumSize(0, 0);
+        window->resize(kHostSize);
+        window->show();
+        ok = WaitFor([&] {
+            if (EmapDialog() == nullptr || window->MapTitle()->IsSwitching())
+                return false;
+            std::vector<int> ids;
+            Qarvel::CElementManage::Instance().GetRobotIdList(ids, 0);
+            int onMap = 0;
+            for (int id : ids)
+                onMap += Qarvel::CElementManage::Instance().GetRobotMapEle(id) > 0 ? 1 : 0;
+            int texts = 0;
+            for (const auto& stop : kTaskStops) {
+                int cell = -1;
+                CMapInfoMgr::Instance().GetCellIndex(stop[0], stop[1], cell);
+                const auto& content = EmapDialog()->MapCtrl()->CellContent();
+                auto found = content.find(cell);
+                texts += found != content.end() && found->second.count(1) && !found->second.at(1).empty() ? 1 : 0;
+            }
+            return onMap == kSiteRobots && texts == static_cast<int>(std::size(kTaskStops));
+        }, 120000);
+        if (!ok)
+            std::fprintf(stderr, "the quiet site's robots or tasks never came onto the map\n");
+    }
+    if (ok) {
+        CEMapCtrl30* ctrl = EmapDialog()->MapCtrl();
+        ok = FrameOnScreen(ctrl, "quiet site's map");
+        RunEventLoop(2000);   // the map settles
+        const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/bench-idle-map");
+        if (QDir().mkpath(shots) && OnScreen(*window).save(shots + QStringLiteral("/quiet-site.png")))
+            std::printf("screenshot %s\n", qPrintable(QDir(shots).absoluteFilePath(QStringLiteral("quiet-site.png"))));
+        int fed = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            &CElementControl::Instance(), &CElementControl::SignalRobotInMapInfo, [&fed] { ++fed; });
+        idle = MeasureIdle(seconds, [ctrl] { return ctrl->PaintCount(); });
+        QObject::disconnect(counting);
+        updates = fed;
+        std::printf("quiet site: %d robots and %zu task texts on the map, %d updates of the map bar while measured\n",
+                    kSiteRobots, std::size(kTaskStops), fed);
+        if (fed < seconds * 3) {
+            std::fprintf(stderr, "the map bar was hardly fed while measured\n");
+            ok = false;
+        }
+    }
+    window.reset();
+    CWebServerCall::DeleteInstance();
+    Qarvel::CZmqMgr::Instance().StopMq();
+    WS_Fini();
+    return ok;
 }
 
 int Run(int seconds)
@@ -276,28 +480,7 @@ int Run(int seconds)
             Emap_Fin();
             return 1;
         }
-        // A whole frame on the screen: the map window's pixels that no button covers are those of
-        // a frame drawn now (a frame or two after the pictures loaded).
-        QRegion uncovered(ctrl->rect());
-        for (QObject* child : EmapDialog()->children()) {
-            auto* overlay = qobject_cast<QWidget*>(child);
-            if (overlay && overlay != ctrl && overlay->isVisible())
-                uncovered -= overlay->geometry().translated(-ctrl->pos());
-        }
-        double differ = 1.0;
-        WaitFor([&] {
-            QImage frame(ctrl->size(), QImage::Format_RGB32);
-            ctrl->RenderTo(frame);
-            differ = DifferentShare(OnScreen(*ctrl), frame, uncovered);
-            return differ < 0.01;
-        }, 60000);
-        std::printf("map on the screen: %.1f %% of the uncovered pixels differ from a frame of it "
-                    "(%llu frames painted so far)\n",
-                    differ * 100.0, static_cast<unsigned long long>(ctrl->PaintCount()));
-        if (differ >= 0.01) {
-            std::fprintf(stderr, "the map's frame is not on the screen\n");
-            ok = false;
-        }
+        ok = FrameOnScreen(ctrl, "map") && ok;
         RunEventLoop(1000);
         const quint64 ticks0 = ctrl->RepaintTicks();
         map = MeasureIdle(seconds, [&] { return ctrl->PaintCount(); });
@@ -305,11 +488,21 @@ int Run(int seconds)
         Emap_Fin();
     }
 
+    // The client's main window on the quiet site.
+    Idle client;
+    int updates = 0;
+    ok = QuietClient(seconds, client, updates) && ok;
+
     std::printf("\n%-44s %10s %10s %8s %8s\n", "idle, nothing changes", "CPU", "X server", "frames", "a second");
     Print("map dialog, 80 x 60 cells, 400 robots", map);
+    Print("client main window, quiet site, 100 robots", client);
     Print("baseline: QPainter picture, painted when told", plain);
     std::printf("map dialog over baseline: %.1f x the CPU; %llu repaint ticks while idle (aim: no frame)\n",
                 plain.cpuPercent > 0 ? map.cpuPercent / plain.cpuPercent : 0.0, static_cast<unsigned long long>(ticks));
+    std::printf("client over baseline: %.1f x the CPU; %d map bar updates, %.1f map frames a second "
+                "(aim: no frame)\n",
+                plain.cpuPercent > 0 ? client.cpuPercent / plain.cpuPercent : 0.0, updates,
+                client.seconds > 0 ? client.frames / client.seconds : 0.0);
     return ok ? 0 : 1;
 }
 
