@@ -3,6 +3,7 @@
 // logged in as "op" on a platform type, the settings and the robot store given back after
 // the test, and the window's end not ending the test process.
 
+#include "MapBarWait.h"
 #include "SimSiteSupport.h"
 #include "UiSite.h"
 
@@ -10,6 +11,9 @@
 #include "BasicParamManage/XmlParamOperate.h"
 #include "ElementManage/MapSwitch.h"
 #include "robot/robot_hash/RobotVisitors.h"
+
+#include <gtest/gtest.h>
+#include <QTest>
 
 class MainWindowSiteTest : public sim_site::SiteTest
 {
@@ -29,6 +33,20 @@ protected:
         CRobotHash::Instance().Init();
         CXmlParamOperate::Instance().SetParamSetup(m_oldSetup);
         StopSite();
+    }
+
+    // Shows the window at exactly this desktop size once its first map has gone in, with no
+    // minimum of its own standing in the way of a small screen.
+    static ::testing::AssertionResult ShowAtDeskSize(Qarvel::CMainWindow& window, const QSize& size)
+    {
+        if (!WaitForMap(*window.MapTitle()))
+            return ::testing::AssertionFailure() << "the first map never went in";
+        window.setMinimumSize(0, 0);
+        window.resize(size);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return ::testing::AssertionFailure() << "the window was never shown";
+        return ::testing::AssertionSuccess();
     }
 
     ParamSetupInfo m_oldSetup;

@@ -3,7 +3,6 @@
 // at the size its style asks, in each language; the map's legend, opened by its tool button in
 // the main window at both desktop sizes, keeps its captions inside its box and clear of the
 // map's tool buttons.
-#include "MapBarWait.h"
 #include "QuietDisk.h"
 #include "ShippedLook.h"
 #include "ShippedTranslations.h"
@@ -90,11 +89,7 @@ TEST_F(MapLegend, CaptionsStayInsideTheBoxAndClearOfTheToolButtons)
     for (const QSize& size : {QSize(1366, 768), QSize(1920, 1080)}) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         Qarvel::CMainWindow window(nullptr, QuietDisk());
-        ASSERT_TRUE(WaitForMap(*window.MapTitle()));
-        window.setMinimumSize(0, 0);
-        window.resize(size);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(ShowAtDeskSize(window, size));
         auto* toolbar = window.findChild<QPushButton*>(QStringLiteral("EmapToolBarButton"));
         auto* legend = window.findChild<CEmapToolBarElementWnd*>(QStringLiteral("EmapToolBarElementWnd"));
         ASSERT_NE(nullptr, toolbar);

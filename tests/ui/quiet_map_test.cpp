@@ -3,7 +3,6 @@
 // track shown): the map bar and the signal relay send the map library the same robots, texts
 // and blocks on every update, and once the map has settled the map window paints no more.
 // A real change then (a robot drives off, a cell is blocked, a task comes) reaches the screen.
-#include "MapBarWait.h"
 #include "MapLibRecorder.h"
 #include "MainWindowSite.h"
 #include "QuietDisk.h"
@@ -143,11 +142,7 @@ protected:
     void ShowQuietSite()
     {
         window = std::make_unique<Qarvel::CMainWindow>(nullptr, QuietDisk());
-        ASSERT_TRUE(WaitForMap(*window->MapTitle()));
-        window->setMinimumSize(0, 0);
-        window->resize(1366, 768);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(ShowAtDeskSize(*window, QSize(1366, 768)));
         ASSERT_TRUE(WaitUntil([&] {
             return std::all_of(robots.begin(), robots.end(),
                                [](int id) { return Qarvel::CElementManage::Instance().GetRobotMapEle(id) > 0; });

@@ -5,7 +5,6 @@
 // scroll area that can scroll to it. A control cut at the panel's edge with no way to scroll
 // is one the operator cannot reach. The Control tab's command page shows all its entries
 // without scrolling.
-#include "MapBarWait.h"
 #include "QuietDisk.h"
 #include "ShippedLook.h"
 #include "MainWindowSite.h"
@@ -167,11 +166,7 @@ TEST_P(SidePanelReach, EveryControlOfEverySideTabCanBeBroughtIntoView)
         shipped_translations::InstalledTranslators translators(
             shipped_translations::ClientFiles(QString::fromLatin1(desk.language)));
         Qarvel::CMainWindow window(nullptr, QuietDisk());
-        ASSERT_TRUE(WaitForMap(*window.MapTitle()));
-        window.setMinimumSize(0, 0);
-        window.resize(desk.size);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(ShowAtDeskSize(window, desk.size));
         ASSERT_EQ(desk.size, window.size());
         auto* tabs = window.findChild<Qarvel::CTabWidget*>(QStringLiteral("m_pTabWidget"));
         ASSERT_NE(nullptr, tabs);
@@ -200,8 +195,9 @@ TEST_P(SidePanelReach, EveryControlOfEverySideTabCanBeBroughtIntoView)
         ASSERT_NE(nullptr, control);
         EXPECT_TRUE(WaitUntil([&] { return ScrollRange(control) == 0; }, 5000))
             << "the command page scrolls by " << ScrollRange(control) << " px";
-        if (desk.size.height() >= 1080)
+        if (desk.size.height() >= 1080) {
             EXPECT_EQ(36, RowPitch(control));
+        }
         lookAt(QStringLiteral("Control"));
         int pages = 0;
         for (const char* editor : {"m_pBtnKnockOffEdit", "m_pBtnBookBootEdit", "m_pBtnPickingOrificeSwitchEdit",
@@ -241,11 +237,7 @@ TEST_P(SidePanelReach, CommandButtonsMatchAndKeepOffTheDividers)
     for (const QSize& size : {QSize(1366, 768), QSize(1920, 1080)}) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         Qarvel::CMainWindow window(nullptr, QuietDisk());
-        ASSERT_TRUE(WaitForMap(*window.MapTitle()));
-        window.setMinimumSize(0, 0);
-        window.resize(size);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(ShowAtDeskSize(window, size));
         auto* tabs = window.findChild<Qarvel::CTabWidget*>(QStringLiteral("m_pTabWidget"));
         ASSERT_NE(nullptr, tabs);
         tabs->SetCurrentTab(1);
