@@ -215,8 +215,16 @@ TEST_P(SidePanelReach, EveryControlOfEverySideTabCanBeBroughtIntoView)
         }
         EXPECT_GE(pages, 2);
 
-        // The dashboard.
+        // The dashboard, once the site's first figures are in: the energy's battery and the
+        // counts come with them and widen their rows.
         tabs->SetCurrentTab(2);
+        if (auto* energy = tabs->Page(2)->findChild<QWidget*>(QStringLiteral("m_pWidgetEnergy"));
+            energy && energy->isVisibleTo(panel)) {
+            auto* battery = energy->findChild<QLabel*>(QStringLiteral("m_pLabelIcon"));
+            ASSERT_NE(nullptr, battery);
+            EXPECT_TRUE(WaitUntil([&] { return !battery->pixmap(Qt::ReturnByValue).isNull(); }, 30000))
+                << "the dashboard's first figures never came";
+        }
         lookAt(QStringLiteral("Dashboard"));
 
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " controls out of reach:\n"

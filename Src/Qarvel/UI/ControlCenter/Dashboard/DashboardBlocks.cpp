@@ -141,6 +141,11 @@ void CDashboardNumWidget::OnSetNameTextAlignment(Qt::Alignment alignment)
     m_pLabelName->setAlignment(alignment);
 }
 
+void CDashboardNumWidget::SetNameWraps(bool wraps)
+{
+    m_pLabelName->setWordWrap(wraps);
+}
+
 // ---- bar -------------------------------------------------------------------------------
 
 CDashboardBarGraph::CDashboardBarGraph(QWidget* parent) : QWidget(nullptr)

@@ -53,6 +53,8 @@ public slots:
     void OnSetValue(QString strValue);
     void OnSetIcon(QPixmap pixmap);
     void OnSetNameTextAlignment(Qt::Alignment alignment);
+    // The caption may take two lines where its row is too short for it on one.
+    void SetNameWraps(bool wraps);
 
 private:
     QLabel* m_pLabelIcon = nullptr;

@@ -339,6 +339,12 @@ void CDashboardWidget::SetBlocks()
         b->SetHoverEnabled(true);
     }
     m_pWidgetUsableBin->OnShowIcon(false);
+    // The warehouse and order rows share the side panel's width with their counts, whose
+    // widths come with the site's figures (and the energy's battery with its first value):
+    // their captions take a second line rather than push a row past the panel's edge.
+    for (CDashboardNumWidget* n : {m_pWidgetEnergy, m_pWidgetUsableBin, m_pWidgetTotalOrder})
+        n->SetNameWraps(true);
+    m_pLabelTotalBinName->setWordWrap(true);
     // Beside the bin counts (every platform but 2) the energy keeps narrow sides.
     const int side = m_iPlatformType == 2 ? 20 : 8;
     m_pWidgetEnergy->setContentsMargins(side, 20, side, 20);
