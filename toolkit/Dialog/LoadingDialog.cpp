@@ -15,8 +15,11 @@ namespace {
 
 const char* const LoadingIcon = ":/Qarvel/GUIToolKit/Images/GUIToolKit/Dialog/dialog_ic_loading.svg";
 const int TurnIntervalMs = 100;
-// How long a stop waits at most for the X server to show the dialog.
-const int ShownWaitMs = 1000;
+// A stop waiting for the X server to show the dialog looks again at this interval, and gives
+// up after so many looks: counted in turns of the event loop, not in time, so that a GUI
+// thread busy for longer than the wait cannot end it before the server's answer is read.
+const int ShownLookMs = 100;
+const int ShownLooksAtMost = 30;
 
 } // namespace
 
@@ -31,18 +34,23 @@ CLoadingDialog::CLoadingDialog(QWidget* parent)
     m_pIconTimer = new QTimer(this);
     m_pIconTimer->setObjectName(QStringLiteral("m_pIconTimer"));
     m_pIconTimer->setInterval(TurnIntervalMs);
+    m_pShownTimer = new QTimer(this);
+    m_pShownTimer->setObjectName(QStringLiteral("m_pShownTimer"));
+    m_pShownTimer->setInterval(ShownLookMs);
 
     m_pixmap = QIcon(QLatin1String(LoadingIcon)).pixmap(28, 28);
     m_pForm->m_pLabelIcon->setPixmap(m_pixmap);
 
     connect(m_pIconTimer, &QTimer::timeout, this, &CLoadingDialog::OnLoadingIconTimerOut);
     connect(m_pOutTimer, &QTimer::timeout, this, &CLoadingDialog::OnLoadingTimerOut);
+    connect(m_pShownTimer, &QTimer::timeout, this, &CLoadingDialog::LookWhetherShown);
 }
 
 CLoadingDialog::~CLoadingDialog()
 {
     m_pOutTimer->stop();
     m_pIconTimer->stop();
+    m_pShownTimer->stop();
 }
 
 void CLoadingDialog::ShowLoading(const QString& text, int timeoutMs)
@@ -69,8 +77,9 @@ void CLoadingDialog::OnStopLoading()
     if (window && isVisible() && !window->isExposed()) {
         if (!m_bStopWhenShown) {
             m_bStopWhenShown = true;
+            m_iShownLooks = 0;
             window->installEventFilter(this);
-            QTimer::singleShot(ShownWaitMs, this, &CLoadingDialog::StopNowIfAsked);
+            m_pShownTimer->start();
         }
         return;
     }
@@ -84,8 +93,16 @@ bool CLoadingDialog::eventFilter(QObject* watched, QEvent* event)
     return CDialog::eventFilter(watched, event);
 }
 
+void CLoadingDialog::LookWhetherShown()
+{
+    QWindow* window = windowHandle();
+    if ((window && window->isExposed()) || ++m_iShownLooks >= ShownLooksAtMost)
+        StopNowIfAsked();
+}
+
 void CLoadingDialog::StopNowIfAsked()
 {
+    m_pShownTimer->stop();
     if (!m_bStopWhenShown)
         return;
     m_bStopWhenShown = false;

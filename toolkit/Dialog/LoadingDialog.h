@@ -38,12 +38,15 @@ public slots:
 private slots:
     void OnLoadingTimerOut();
     void OnLoadingIconTimerOut();
+    void LookWhetherShown();
     void StopNowIfAsked();
 
 private:
     std::unique_ptr<CSmallWindowForm> m_pForm;
     QTimer* m_pOutTimer = nullptr;
     QTimer* m_pIconTimer = nullptr;
+    QTimer* m_pShownTimer = nullptr;
+    int m_iShownLooks = 0;
     QPixmap m_pixmap;
     bool m_bStopWhenShown = false;
 };
