@@ -30,7 +30,7 @@ using Tovrel::CMainWindow;
 
 namespace {
 
-// Presses Esc on the loading dialog as soon as it shows (from inside its modal loop), then
+// Presses Esc on the loading dialog as soon as it shows, then
 // runs `after` there.
 void EscOnLoadingDialog(std::function<void()> after = {})
 {
@@ -109,6 +109,7 @@ TEST_F(PlayerLoadCancel, EscStopsTheLoadAndTheNextRecordingPlaysAlone)
     chosen = QStringList{large};
     EscOnLoadingDialog();
     Button("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
     ASSERT_EQ(1, prompts.size()) << prompts.join(QLatin1Char(';')).toStdString();
     EXPECT_TRUE(prompts.first().contains(QStringLiteral("cancelled"))) << "the box says: \""
                                                                         << prompts.first().toStdString() << "\"";
@@ -117,6 +118,7 @@ TEST_F(PlayerLoadCancel, EscStopsTheLoadAndTheNextRecordingPlaysAlone)
     prompts.clear();
     chosen = QStringList{small};
     Button("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
     ASSERT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
     ASSERT_EQ(ticks, window->Controller().GetLastSeq());
     Button("m_pBtnStartPlay")->click();
@@ -137,6 +139,7 @@ TEST_F(PlayerLoadCancel, AWindowClosedRightAfterEscGoesWithItsLoad)
     chosen = QStringList{LargeRecording()};
     EscOnLoadingDialog([this] { window->close(); });
     Button("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
     window->close();
     ASSERT_TRUE(WaitUntil([this] { return window->Controller().IsExiting(); }, 120000));
     window.reset();

@@ -94,6 +94,7 @@ TEST_F(PlayerRecordingPaths, ARecordingNamedInChineseOpensUnderGBK)
 
     chosen << path;
     Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
     ASSERT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
     EXPECT_EQ(4, window->Controller().GetLastSeq());
     EXPECT_EQ(QFileInfo(path).fileName(), Find<QLabel>("m_pLabel")->text());
@@ -105,6 +106,7 @@ TEST_F(PlayerRecordingPaths, ARecordingNamedInChineseOpensUnderGBK)
     Find<QPushButton>("m_pBtnExitRun")->click();
     ASSERT_EQ(0, window->Controller().GetLastSeq());
     window->OnDoubleSelectedItem(played->item(0, 0));
+    ASSERT_TRUE(LoadEnded());
     ASSERT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
     EXPECT_EQ(4, window->Controller().GetLastSeq());
 }
@@ -135,6 +137,7 @@ TEST_F(PlayerRecordingPaths, AHotJournalWithoutRoomForItsCopySaysWhy)
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
     Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 
@@ -148,6 +151,7 @@ TEST_F(PlayerRecordingPaths, AHotJournalWithoutRoomForItsCopySaysWhy)
 
     prompts.clear();
     Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
     if (savedTemp.isNull())
         qunsetenv("TMPDIR");
     else

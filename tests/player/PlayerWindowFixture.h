@@ -5,6 +5,7 @@
 // reader.
 
 #include "ManualPlayTimer.h"
+#include "WaitUntil.h"
 
 #include "Tovrel/Logical/DbModule/DbModule.h"
 #include "Tovrel/Public/robot/robot_hash.h"
@@ -55,6 +56,9 @@ protected:
         EXPECT_NE(nullptr, widget) << name;
         return widget;
     }
+    // Waits for a load the window started to end and its outcome (the recording shown, or
+    // the box saying why not) to be shown.
+    bool LoadEnded() { return WaitUntil([this] { return !window->IsLoading(); }, 120000); }
     // Lets the queued tick results reach the widgets.
     static void Settle() { QApplication::processEvents(); }
     void Advance(long long ms)

@@ -106,6 +106,7 @@ TEST_F(PlayerWindow, ReplayedRobotsOnTheMapEqualTheRecordedTick)
     const std::vector<RecTick> ticks = Walk(6);
     chosen << Record("walk", 6);
     Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
     ASSERT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
     EXPECT_EQ(chosen.first(), Find<QTableWidget>("m_pTbwFileName")->item(0, 0)->text());
     const int lastSeq = window->Controller().GetLastSeq();
@@ -146,6 +147,7 @@ TEST_F(PlayerWindow, ClickSeekWhilePausedRedrawsAtOnceAndTheSpeedsSetThePeriod)
 {
     chosen << Record("seek", 20);
     Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
     ASSERT_TRUE(window->Controller().GetLastSeq() > 0);
     Find<QPushButton>("m_pBtnStartPlay")->click();
     Advance(clock->period * 2);
@@ -184,14 +186,19 @@ TEST_F(PlayerWindow, NextAndLastPickTheNeighboursOfTheOpenFileByItsWholePath)
     ASSERT_EQ(first, table->item(0, 0)->text());
     ASSERT_EQ(a, table->item(1, 0)->text());
     window->OpenRecording(a);
+    ASSERT_TRUE(LoadEnded());
     Find<QPushButton>("m_pBtnNextPlay")->click();
+    ASSERT_TRUE(LoadEnded());
     EXPECT_TRUE(prompts.isEmpty());
     EXPECT_EQ(QFileInfo(last).fileName(), Find<QLabel>("m_pLabel")->text());
     Find<QPushButton>("m_pBtnNextPlay")->click();
+    ASSERT_TRUE(LoadEnded());
     ASSERT_EQ(1, prompts.size());
     EXPECT_TRUE(prompts.first().contains(QStringLiteral("There is no next file.")));
     window->OpenRecording(a);
+    ASSERT_TRUE(LoadEnded());
     Find<QPushButton>("m_pBtnLastPlay")->click();
+    ASSERT_TRUE(LoadEnded());
     EXPECT_EQ(QStringLiteral("data.rcd"), Find<QLabel>("m_pLabel")->text());
 }
 
@@ -199,8 +206,10 @@ TEST_F(PlayerWindow, ACancelledOpenKeepsTheShownRecordingPlayable)
 {
     chosen << Record("keep", 4);
     Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
     chosen.clear();
     Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
     prompts.clear();
     Find<QPushButton>("m_pBtnStartPlay")->click();
     EXPECT_TRUE(prompts.isEmpty());
@@ -222,6 +231,7 @@ TEST_F(PlayerWindow, ALoadThatCannotEndGivesUpWithAMessage)
     sqlite3_close(db);
     chosen << QString::fromStdString(endless);
     Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
     ASSERT_EQ(1, prompts.size());
     EXPECT_TRUE(prompts.first().contains(QStringLiteral("No robot status data or Reading robot status data Error.")));
 
@@ -231,6 +241,7 @@ TEST_F(PlayerWindow, ALoadThatCannotEndGivesUpWithAMessage)
     chosen << Record("slow", 30);
     Tovrel::CDbModule::Instance().SetLoadDeadline(std::chrono::milliseconds(0));
     Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
     Tovrel::CDbModule::Instance().SetLoadDeadline(Tovrel::CDbModule::kLoadDeadline);
     ASSERT_EQ(1, prompts.size());
     EXPECT_TRUE(prompts.first().contains(QStringLiteral("took too long")));
@@ -238,6 +249,7 @@ TEST_F(PlayerWindow, ALoadThatCannotEndGivesUpWithAMessage)
 
     prompts.clear();
     Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
     EXPECT_EQ(30, window->Controller().GetLastSeq());
 }
@@ -249,6 +261,7 @@ TEST_F(PlayerWindow, AMapThatCannotBeDrawnIsNamedWithItsReasonAndTheRecordingPla
     const std::string folder = dir.path().toStdString() + "/huge";
     chosen << QString::fromStdString(PlayerTest::WriteRecording(folder, map, Walk(3)));
     Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
     ASSERT_EQ(1, prompts.size());
     EXPECT_TRUE(prompts.first().contains(QStringLiteral("The map of the recording cannot be drawn")))
         << prompts.first().toStdString();
@@ -267,6 +280,7 @@ TEST_F(PlayerWindow, ARecordingLeftWithAHotJournalOpensAndPlays)
     ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(hot + "-journal")));
     chosen << QString::fromStdString(hot);
     Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
     ASSERT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
     EXPECT_EQ(5, window->Controller().GetLastSeq());
     Find<QPushButton>("m_pBtnStartPlay")->click();
@@ -280,6 +294,7 @@ TEST_F(PlayerWindow, ATimerThatFailsToStartIsReportedAndThePlayButtonStays)
 {
     chosen << Record("fail", 4);
     Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
     clock->failNextStart = true;
     Find<QPushButton>("m_pBtnStartPlay")->click();
     ASSERT_EQ(1, prompts.size());
@@ -383,6 +398,7 @@ TEST_F(PlayerWindow, ARecordingOfTheSimulatorsFleetReplaysTickByTick)
     CRobotHash::Instance().Init();
     chosen << QString::fromStdString(file);
     Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
     ASSERT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
     const int lastSeq = window->Controller().GetLastSeq();
     ASSERT_GE(lastSeq, 4);

@@ -2,8 +2,6 @@
 
 #include "Tovrel/UI/Application/ApplicationNativeEventFilter.h"
 
-#include <QFutureWatcher>
-
 namespace Tovrel {
 
 CLoadWaitDialog::CLoadWaitDialog(QWidget* parent, std::function<void()> cancel)
@@ -14,13 +12,11 @@ CLoadWaitDialog::CLoadWaitDialog(QWidget* parent, std::function<void()> cancel)
         connect(filter, &CApplicationNativeEventFilter::SignalESCAPEKeyDown, this, &CLoadWaitDialog::reject);
 }
 
-void CLoadWaitDialog::Wait(const QFuture<void>& work, const QString& text)
+void CLoadWaitDialog::Show(const QString& text)
 {
-    QFutureWatcher<void> watcher;
-    connect(&watcher, &QFutureWatcher<void>::finished, this, &CLoadWaitDialog::OnStopLoading);
     ShowLoading(text, -1);
-    watcher.setFuture(work);
-    exec();
+    setModal(true);
+    show();
 }
 
 void CLoadWaitDialog::reject()

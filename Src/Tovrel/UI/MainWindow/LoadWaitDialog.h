@@ -5,8 +5,6 @@
 
 #include "toolkit/Dialog/LoadingDialog.h"
 
-#include <QFuture>
-
 #include <functional>
 
 namespace Tovrel {
@@ -18,8 +16,9 @@ public:
     // `cancel` asks the work to stop; it is called once at most.
     CLoadWaitDialog(QWidget* parent, std::function<void()> cancel);
 
-    // Shows `text` and runs modally until `work` has finished.
-    void Wait(const QFuture<void>& work, const QString& text);
+    // Shows `text` in front of the program's windows and returns; the owner stops it
+    // (OnStopLoading) when the work has ended.
+    void Show(const QString& text);
     bool CancelAsked() const { return m_bCancelAsked; }
 
 public slots:

@@ -45,6 +45,7 @@
 #include <QTableWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
@@ -444,6 +445,7 @@ void CMainWindow::InitSlider()
 
 void CMainWindow::InitConnections()
 {
+    connect(&m_loadWatcher, &QFutureWatcherBase::finished, this, &CMainWindow::OnLoadEnded);
     connect(this, &CMainWindow::SignalOpenUserManual, this, &CMainWindow::OnOpenUserManual);
     connect(this, &CMainWindow::SignalZeroResetPlay, this, &CMainWindow::OnZeroResetPlay);
     connect(this, &CMainWindow::SignalRobotMsgType, this, &CMainWindow::OnSlotRobotStatusRcd);
@@ -801,61 +803,62 @@ CMainWindow::LoadResult CMainWindow::ReadRcdData(const std::string& path, const 
     return result;
 }
 
-CMainWindow::LoadResult CMainWindow::LoadBehindDialog(const std::string& path)
-{
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    m_loadCancel = cancel;
-    m_bLoading = true;
-    m_load = QtConcurrent::run([path, cancel] { return ReadRcdData(path, *cancel); });
-    bool cancelAsked = false;
-    {
-        CLoadWaitDialog dialog(this, [cancel] { cancel->store(true); });
-        dialog.Wait(m_load, tr("The play files are being opened..."));
-        cancelAsked = dialog.CancelAsked();
-    }
-    // The dialog ends early only when the program quits: the load stops all the same.
-    if (!m_load.isFinished()) {
-        cancel->store(true);
-        m_load.waitForFinished();
-    }
-    LoadResult result = m_load.result();
-    m_load = QFuture<LoadResult>();
-    m_loadCancel.reset();
-    m_bLoading = false;
-    // A cancel asked once the reading had ended still wins: the operator saw it asked.
-    if (cancelAsked && result.opened) {
-        CDbModule::Instance().ClearRcdData();
-        result = LoadResult();
-        result.cancelled = true;
-    }
-    return result;
-}
-
-bool CMainWindow::OpenRecording(const QString& path)
+void CMainWindow::OpenRecording(const QString& path, bool addToPlayed)
 {
     // One load at a time, and none once the window goes.
     if (m_bLoading || m_bExited)
-        return false;
+        return;
     // The widget and map work before and after the read runs here, on the GUI thread; the
-    // read itself runs on the pool behind the loading dialog.
+    // read itself runs on the pool behind the loading dialog, and the window goes on with
+    // its outcome in OnLoadEnded.
     KillPlayTimer();
     ClearRobotStatus();
     ClosePlayFile();
-    const LoadResult result = LoadBehindDialog(Recordings::PathFromText(path));
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_loadCancel = cancel;
+    m_bLoading = true;
+    m_strLoadingPath = path;
+    m_bAddWhenLoaded = addToPlayed;
+    m_pLoadDialog = new CLoadWaitDialog(this, [cancel] { cancel->store(true); });
+    connect(m_pLoadDialog, &QDialog::finished, m_pLoadDialog, &QObject::deleteLater);
+    m_pLoadDialog->Show(tr("The play files are being opened..."));
+    const std::string disk = Recordings::PathFromText(path);
+    m_load = QtConcurrent::run([disk, cancel] { return ReadRcdData(disk, *cancel); });
+    m_loadWatcher.setFuture(m_load);
+}
+
+void CMainWindow::OnLoadEnded()
+{
+    LoadResult result = m_load.result();
+    const bool cancelAsked = m_pLoadDialog && m_pLoadDialog->CancelAsked();
+    if (m_pLoadDialog)
+        m_pLoadDialog->OnStopLoading();
+    m_pLoadDialog = nullptr;
+    m_load = QFuture<LoadResult>();
+    m_loadCancel.reset();
+    // IsLoading stays true until the outcome has been shown.
+    const auto loaded = qScopeGuard([this] { m_bLoading = false; });
+    CDbModule& reader = CDbModule::Instance();
+    // A cancel asked once the reading had ended still wins: the operator saw it asked.
+    if (cancelAsked && result.opened) {
+        reader.ClearRcdData();
+        result = LoadResult();
+        result.cancelled = true;
+    }
     if (m_bCloseWhenLoaded) {
         // The window was closed meanwhile: it closes now, without a word about the load.
         m_bCloseWhenLoaded = false;
         QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
-        return false;
+        return;
     }
-    CDbModule& reader = CDbModule::Instance();
     if (!result.opened) {
         QString text = result.cancelled ? CDbModule::CancelledText() : reader.GetErrorText();
         if (text.isEmpty())
             text = CDbModule::OpenFailedText();
         QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(text, QString(), this);
-        return false;
+        return;
     }
+    const QString path = m_strLoadingPath;
     reader.SetOpened(true);
     m_controller->Load(result.interval, result.lastSeq);
     InitSliderRange();
@@ -864,18 +867,21 @@ bool CMainWindow::OpenRecording(const QString& path)
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     m_pLabel->setText(slash < 0 ? path : path.mid(slash + 1));
     m_robots->InitMap();
+    if (m_bAddWhenLoaded)
+        AddPlayedFile(path);
     // The recording plays; what it left out, or why its map is blank, is said once.
     if (!reader.GetWarningText().isEmpty())
         QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(reader.GetWarningText(), QString(), this);
-    return true;
 }
 
-bool CMainWindow::OpenWithPreparation(const QString& path)
+void CMainWindow::OpenWithPreparation(const QString& path)
 {
+    if (m_bLoading)
+        return;
     KillPlayTimer();
     ClosePlayFile();
     ShowMapView(false);
-    return OpenRecording(path);
+    OpenRecording(path);
 }
 
 void CMainWindow::OnSlotSelectFile()
@@ -893,8 +899,7 @@ void CMainWindow::OnSlotSelectFile()
     // A cancelled choice leaves the recording that is shown open and playable.
     if (chosen.isEmpty())
         return;
-    if (OpenRecording(chosen.first()))
-        AddPlayedFile(chosen.first());
+    OpenRecording(chosen.first(), true);
 }
 
 void CMainWindow::AddPlayedFile(const QString& path)

@@ -16,6 +16,8 @@
 #include "toolkit/Window/WidgetSizeFactory.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
+#include <QPointer>
 #include <QModelIndex>
 #include <QString>
 
@@ -40,6 +42,7 @@ Q_DECLARE_METATYPE(ROBOT_DATA)
 
 namespace Tovrel {
 
+class CLoadWaitDialog;
 class CMapWidget;
 class CPlayerMapCalls;
 class CPlayerMapRobots;
@@ -76,7 +79,12 @@ public:
 
     // Opens a recording behind the loading dialog: the common sequence of the open, previous,
     // next and double-click actions. True when it is open.
-    bool OpenRecording(const QString& path);
+    // Starts the load of the recording behind the loading dialog and returns; the recording
+    // plays (or the box says why not) once the load has ended. `addToPlayed` lists it among
+    // the played files when it opens.
+    void OpenRecording(const QString& path, bool addToPlayed = false);
+    // A load is under way, or its outcome not yet shown.
+    bool IsLoading() const { return m_bLoading; }
 
     CPlayController& Controller() { return *m_controller; }
     CPlayerMapRobots& MapRobots() { return *m_robots; }
@@ -199,9 +207,9 @@ private:
     // Pool thread: reads the recording at the path on disk into the reader. Touches nothing
     // of the window.
     static LoadResult ReadRcdData(const std::string& path, const std::atomic<bool>& cancel);
-    // Runs ReadRcdData behind the loading dialog; returns once it has ended.
-    LoadResult LoadBehindDialog(const std::string& path);
-    bool OpenWithPreparation(const QString& path);
+    // GUI thread, when the load has ended: the recording plays, or the box says why not.
+    void OnLoadEnded();
+    void OpenWithPreparation(const QString& path);
     void OpenNeighbour(int step);
     void AddPlayedFile(const QString& path);
     void LoadPlayedFileHistory();
@@ -216,9 +224,13 @@ private:
     std::unique_ptr<CPlayerMapRobots> m_robots;
     QString m_strPlayTime;
     QString m_strOpenPath;   // the open recording, as opened
-    // The load under way and its cancel (GUI thread).
+    // The load under way, its cancel and its dialog (GUI thread).
     QFuture<LoadResult> m_load;
+    QFutureWatcher<LoadResult> m_loadWatcher;
     std::shared_ptr<std::atomic<bool>> m_loadCancel;
+    QPointer<CLoadWaitDialog> m_pLoadDialog;
+    QString m_strLoadingPath;
+    bool m_bAddWhenLoaded = false;
     bool m_bLoading = false;
     bool m_bCloseWhenLoaded = false;
     std::recursive_mutex m_csRobotTable;
