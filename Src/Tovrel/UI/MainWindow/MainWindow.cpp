@@ -784,20 +784,17 @@ CMainWindow::LoadResult CMainWindow::ReadRcdData(const std::string& path, const 
     CDbModule& reader = CDbModule::Instance();
     reader.ClearRcdData();
     LoadResult result;
-    if (reader.OpenRcdFile(path.c_str(), &result.interval, &result.lastSeq, &cancel) != 0) {
+    const bool read = reader.OpenRcdFile(path.c_str(), &result.interval, &result.lastSeq, &cancel) == 0;
+    if (!read) {
         const std::string now = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
         WINDOW_LOG(Error, "Tovrel::CMainWindow::ReadRcdData", "GetRobotInfo fail %s", now.c_str());
+    }
+    if (!read || cancel.load()) {
         // A load that did not end keeps nothing.
         reader.ClearRcdData();
-        result = LoadResult();
-        result.cancelled = cancel.load();
-        return result;
-    }
-    if (cancel.load()) {
-        reader.ClearRcdData();
-        result = LoadResult();
-        result.cancelled = true;
-        return result;
+        LoadResult none;
+        none.cancelled = cancel.load();
+        return none;
     }
     result.opened = true;
     return result;
