@@ -700,6 +700,7 @@ void CUnitConnection::LoopClient()
         const int ready = Poll(ClientPollTimeout(Tick(), nextKeepAlive));
 
         bool heard = false;
+        bool rebuilt = false;
         if (ready & 1)
             heard = DrainSub() || heard;
         if ((ready & 2) && m_ctrl) {
@@ -737,7 +738,7 @@ void CUnitConnection::LoopClient()
                 }
                 if (offline) {
                     ProcOffline();
-                    heard = true;
+                    rebuilt = true;
                     break;
                 }
             }
@@ -746,7 +747,10 @@ void CUnitConnection::LoopClient()
             DrainMonitor();
 
         const std::uint64_t now = Tick();
-        if (heard) {
+        if (rebuilt) {
+            // What this pass heard, the goodbye too, came over the old connection: the new
+            // one has heard nothing yet, and the next silence counts from the notice.
+        } else if (heard) {
             m_liveness = m_timings.livenessCount;
             m_reference = now;
             if (m_online.load())

@@ -30,6 +30,7 @@ public:
         return ZOR_NET_Init(&param, &handle) == 0;
     }
     bool WaitDelivered(const std::string& text, int timeoutMs) override { return texts.WaitFor(text, timeoutMs); }
+    int Delivered(const std::string& text) override { return texts.Count(text); }
     bool CanRequest() const override { return false; }
     bool SendRequest(const std::string&) override { return false; }
 

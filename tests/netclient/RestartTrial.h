@@ -352,19 +352,21 @@ public:
     virtual bool Start(int ctrlPort, int pubPort, const std::string& identity) = 0;
     // Whether a control message with this text reached the unit's callback.
     virtual bool WaitDelivered(const std::string& text, int timeoutMs) = 0;
+    // How often a control message with this text reached the unit's callback.
+    virtual int Delivered(const std::string& text) = 0;
     // Sends a request (type 8) to the server; false when the face sends none.
     virtual bool CanRequest() const = 0;
     virtual bool SendRequest(const std::string& text) = 0;
 };
 
-// Collects texts handed to a callback.
+// Collects texts handed to a callback, counting each.
 class Texts
 {
 public:
     void Add(const std::string& text)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_texts.insert(text);
+        ++m_texts[text];
         m_changed.notify_all();
     }
     bool WaitFor(const std::string& text, int timeoutMs)
@@ -372,11 +374,17 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_texts.count(text) > 0; });
     }
+    int Count(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_texts.find(text);
+        return found == m_texts.end() ? 0 : found->second;
+    }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::set<std::string> m_texts;
+    std::map<std::string, int> m_texts;
 };
 
 enum class Kind { Graceful, Crash, After15s, Frozen7s, Silent12s };
@@ -729,6 +737,82 @@ inline bool RunIgnoredRegistrationTable(const char* face, int count, int portFir
                   face, passed, count, ignored, ignored ? fastest : 0.0, slowest);
     report = line + problems.str();
     return passed == count;
+}
+
+// ---- A goodbye, then a server that answers late ----------------------------------------
+
+// How long the new server says nothing after the old one said goodbye.
+constexpr unsigned kLateAnswerMs = 3000;
+// A second registration would have reached the new server by now: one the unit sent
+// again while the server said nothing reaches it as it starts answering, and a retry
+// comes 5 s after the registration before it.
+constexpr int kQuietAfterReadyMs = 8000;
+
+// The server stops gracefully (type 3 to the unit) and a new one takes its ports at once
+// but answers nothing for its first 3 s. The unit must register with it exactly once and
+// hear its answer, the unit-start notice, exactly once: the goodbye came over the old
+// connection and is no word of the new server's. Empty when so, else what went wrong.
+inline std::string OneRegistrationAfterGoodbye(int index, int portFirst, int portLast,
+                                               const std::function<std::unique_ptr<Unit>()>& make)
+{
+    const std::pair<int, int> ports = PickPorts(portFirst, portLast);
+    if (ports.first == 0 || ports.second == 0)
+        return "no free ports";
+    const std::string identity = "unit-goodbye-" + std::to_string(index);
+    const std::string unitStart = UnitFrame::FormatUnitStart(TrialServer::Endpoint(ports.first));
+    const std::string offline = UnitFrame::FormatUnitOffline(TrialServer::Endpoint(ports.first));
+    auto server = std::make_unique<TrialServer>(ports.first, ports.second);
+    if (!server->Start())
+        return "the first server did not bind";
+    std::unique_ptr<Unit> unit = make();
+    if (!unit->Start(ports.first, ports.second, identity))
+        return "unit did not start";
+    int pings = 0;
+    std::string failure;
+    if (!RegisteredAndReached(*server, *unit, identity, pings, Clock::now() + std::chrono::seconds(10), failure))
+        return "before the goodbye: " + failure;
+    const int noticesBefore = unit->Delivered(unitStart);
+
+    server->StopGraceful();
+    server = std::make_unique<TrialServer>(ports.first, ports.second, kLateAnswerMs);
+    if (!server->Start())
+        return "the new server did not bind";
+    if (!unit->WaitDelivered(offline, 10000))
+        return "the unit gave no offline notice after the goodbye";
+    while (Clock::now() < server->ReadyAt())
+        std::this_thread::sleep_until(server->ReadyAt() + std::chrono::milliseconds(5));
+    const Clock::time_point ready = server->ReadyAt();
+
+    auto notices = [&] { return unit->Delivered(unitStart) - noticesBefore; };
+    const Clock::time_point deadline = ready + std::chrono::milliseconds(kBoundAfterReadyMs);
+    while ((server->RegistrationsReceived() < 1 || notices() < 1) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (server->RegistrationsReceived() < 1 || notices() < 1)
+        return "no answered registration by the deadline";
+    const Clock::time_point quiet = ready + std::chrono::milliseconds(kQuietAfterReadyMs);
+    while (server->RegistrationsReceived() == 1 && notices() == 1 && Clock::now() < quiet)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (server->RegistrationsReceived() != 1 || notices() != 1)
+        return "the new server had " + std::to_string(server->RegistrationsReceived()) +
+               " registrations, the unit " + std::to_string(notices()) + " unit-start notices";
+    if (!RegisteredAndReached(*server, *unit, identity, pings, deadline, failure))
+        return "after the goodbye: " + failure;
+    return "";
+}
+
+// Runs `count` of those side by side: what went wrong in each, empty when it passed.
+inline std::vector<std::string> RunGoodbyes(int count, int portFirst, int portLast,
+                                            const std::function<std::unique_ptr<Unit>()>& make)
+{
+    std::vector<std::string> failures(static_cast<std::size_t>(count));
+    std::vector<std::thread> trials;
+    for (int i = 0; i < count; ++i)
+        trials.emplace_back([&, i] {
+            failures[static_cast<std::size_t>(i)] = OneRegistrationAfterGoodbye(i, portFirst, portLast, make);
+        });
+    for (auto& trial : trials)
+        trial.join();
+    return failures;
 }
 
 // ---- A server stopped whole ------------------------------------------------------------

@@ -76,6 +76,7 @@ public:
         return ZOR_NET_Init(&param, &handle) == 0;
     }
     bool WaitDelivered(const std::string& text, int timeoutMs) override { return texts.WaitFor(text, timeoutMs); }
+    int Delivered(const std::string& text) override { return static_cast<int>(texts.Times(text).size()); }
     bool CanRequest() const override { return false; }
     bool SendRequest(const std::string&) override { return false; }
 

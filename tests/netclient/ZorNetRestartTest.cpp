@@ -41,3 +41,13 @@ TEST(ZorNetRestartTiming, RestartAfter15s) { RunKind(Kind::After15s); }
 TEST(ZorNetRestartTiming, ServerFrozenFor7s) { RunKind(Kind::Frozen7s); }
 TEST(ZorNetRestartTiming, NewServerSilentFor12s) { RunKind(Kind::Silent12s); }
 TEST(ZorNetRestartTiming, IgnoredRegistrationSentAgain) { RunIgnoredRegistration(); }
+
+// A graceful stop, then a new server that answers only after 3 s: one registration, one
+// unit-start notice.
+TEST(ZorNetRestartThreads, OneRegistrationWhenTheNewServerAnswersLateAfterAGoodbye)
+{
+    const std::vector<std::string> failures =
+        RunGoodbyes(4, 8600, 8999, [] { return std::unique_ptr<Unit>(new LibraryUnit); });
+    for (std::size_t i = 0; i < failures.size(); ++i)
+        EXPECT_EQ(failures[i], "") << "trial " << i;
+}

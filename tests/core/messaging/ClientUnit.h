@@ -28,6 +28,7 @@ public:
         return sub.Init() == 0;
     }
     bool WaitDelivered(const std::string& text, int timeoutMs) override { return texts.WaitFor(text, timeoutMs); }
+    int Delivered(const std::string& text) override { return texts.Count(text); }
     bool CanRequest() const override { return true; }
     bool SendRequest(const std::string& text) override
     {

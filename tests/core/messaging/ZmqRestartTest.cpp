@@ -59,3 +59,13 @@ TEST(ZmqRestart, StoppedServerGetsTheNewRegistrationBeforeItsSecondPublication)
     for (std::size_t i = 0; i < results.size(); ++i)
         EXPECT_TRUE(results[i].ok && results[i].failure.empty()) << "trial " << i << ": " << results[i].failure;
 }
+
+// A graceful stop, then a new server that answers only after 3 s: one registration, one
+// unit-start notice.
+TEST(ZmqRestartThreads, OneRegistrationWhenTheNewServerAnswersLateAfterAGoodbye)
+{
+    const std::vector<std::string> failures =
+        RunGoodbyes(4, 8200, 8599, [] { return std::unique_ptr<Unit>(new ClientUnit); });
+    for (std::size_t i = 0; i < failures.size(); ++i)
+        EXPECT_EQ(failures[i], "") << "trial " << i;
+}
