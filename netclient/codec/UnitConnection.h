@@ -17,7 +17,8 @@
 // - a registration without answer for `registerRetryMs` is sent again over a fresh
 //   control connection, after the same delay; while the server speaks again, the new
 //   registration goes out two seconds after it was first heard over that connection,
-//   though it was heard before the registration went out;
+//   though it was heard before the registration went out (a type 3 is the old
+//   connection's last word, not the new one's first);
 // - a control connection that ZeroMQ re-establishes underneath (the server came back)
 //   is registered again.
 //
