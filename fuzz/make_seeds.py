@@ -208,6 +208,12 @@ regression('dispatcher', 'offline_status_int_min',
         '<Status>-2147483648</Status></Robot></Robots></Message>')
 # One stray byte after the document: parsed in place, it was cut off and the status routed.
 regression('dispatcher', 'status_stray_byte_after_document', '<Message><Type>ROBOT_STATUS</Type></Message>x')
+# An alarm whose AlarmLevel start and end tags differ in one byte that is not UTF-8: the copy
+# converted for routing reads both as one replacement character, the received text is not
+# well-formed, and it was routed all the same.
+regression('dispatcher', 'alarm_mismatched_tag',
+        documents['alarm'].encode('utf-8').replace(b'<AlarmLevel>', b'<A\x9darmLevel>')
+        .replace(b'</AlarmLevel>', b'</A\xecarmLevel>'))
 # A topology map whose first neighbour entry has no Ultrasonic: both roads read back, and
 # numbers beyond int and float range are clamped.
 regression('map_xml', 'neighbour_entries_and_huge_numbers',

@@ -192,6 +192,49 @@ TEST(Dispatch, OneStrayByteAfterTheDocumentIsRefused)
     }
 }
 
+// Routing reads a copy converted to the local code page, the handlers the received text.
+// Bytes that are not UTF-8 all convert to one replacement character, so start and end tags
+// that differ in such a byte agree in the copy: the text is routed only when the received
+// text is well-formed as well.
+TEST(Dispatch, TextRoutedOnlyWhenTheReceivedTextIsWellFormed)
+{
+    const struct
+    {
+        const char* what;
+        const char* codec;
+        std::string doc;
+        std::vector<EMsgRoute> routes;
+    } rows[] = {
+        {"alarm, tags differing in a byte that is not UTF-8", "UTF-8",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><AlarmMessage><AlarmModule>1</AlarmModule>"
+         "<A\x9d" "armLevel>2</A\xec" "armLevel></AlarmMessage>",
+         {}},
+        {"status, tags differing in a byte that is not UTF-8", "UTF-8",
+         "<Message><Type>ROBOT_STATUS</Type><Robot><Id>7</Id><B\x80>1</B\xff></Robot></Message>", {}},
+        {"the same under a GBK code page", "GBK",
+         "<Message><Type>ROBOT_STATUS</Type><Robot><Id>7</Id><B\x80>1</B\xff></Robot></Message>", {}},
+        {"a byte that is not UTF-8 in a text", "UTF-8",
+         "<Message><Type>ROBOT_STATUS</Type><Name>\x9d</Name></Message>", {EMsgRoute::RobotStatus}},
+        {"alarm with a byte that is not UTF-8 in a text", "UTF-8",
+         "<AlarmMessage><AlarmModule>1</AlarmModule><AlarmParam1>\xec</AlarmParam1></AlarmMessage>",
+         {EMsgRoute::AlarmMessage}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        RecordingDispatcher recorder;
+        Base::SetLocalCodec(QTextCodec::codecForName(row.codec));
+        recorder.Send(row.doc);
+        Base::SetLocalCodec(nullptr);
+        std::vector<EMsgRoute> routes;
+        for (const Call& call : recorder.calls) {
+            routes.push_back(call.route);
+            EXPECT_EQ(call.text, row.doc);
+        }
+        EXPECT_EQ(routes, row.routes);
+        EXPECT_EQ(recorder.statusStampsBeforeCall.size(), row.routes == std::vector<EMsgRoute>{EMsgRoute::RobotStatus} ? 1u : 0u);
+    }
+}
+
 TEST(Dispatch, ManagerRoutesStatusIntoTheWatchdogAndUnpluggedRoutesDrop)
 {
     Qarvel::CZmqMgr manager;

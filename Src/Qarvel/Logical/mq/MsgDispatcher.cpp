@@ -340,7 +340,10 @@ void CMsgDispatcher::Dispatch(const char* text, int length, void* user) const
         && DispatchQuick(scratch.Quick(), text, length, user, &FullParse::Run, &fullParse))
         return;
 
-    const bool wellFormed = scratch.Parse(routing, routingSize);
+    // The handlers read the received text: a converted copy routes it only when the
+    // received text is well-formed too, else the two would disagree about what it holds.
+    RawDocument raw{text, size};
+    const bool wellFormed = scratch.Parse(routing, routingSize) && (!convertedDiffers || raw.Get());
     const pugi::xml_document& doc = scratch.Doc();
 
     // The top-level AlarmMessage and Message elements, the first of each, in one pass.
@@ -379,7 +382,6 @@ void CMsgDispatcher::Dispatch(const char* text, int length, void* user) const
             slot->doc(msg, user);
             return;
         }
-        RawDocument raw{text, size};
         msg.doc = raw.Get();
         if (msg.doc)
             FindMessageType(*msg.doc, msg);
