@@ -162,6 +162,36 @@ TEST(QuickDoc, LeavesEverythingElseToTheFullParser)
     }
 }
 
+// An end tag must repeat its start tag's name byte for byte, as the full parser requires:
+// short names compared as one word, long ones, near the end of the text, with bytes that are
+// not ASCII on either side, of the same length or not.
+TEST(QuickDoc, RefusesEndTagsThatDifferFromTheirStartTags)
+{
+    const char* const mismatched[] = {
+        "<Message><AlarmLevel>2</AlarmLevex></Message>",            // ASCII, same length
+        "<Message><Type>ROBOT_STATUS</Typf></Message>",
+        "<Message><ABCDEFGH>1</ABCDEFGX></Message>",
+        "<Message><ABCDEFGHI>1</XBCDEFGHI></Message>",
+        "<Ab>1</Ac>",                                                // close to the end
+        "<Message><AlarmLevel>2</AlarmLeve></Message>",             // ASCII, other length
+        "<Message><Type>ROBOT_STATUS</Typ></Message>",
+        "<Message><AlarmLevel>2</AlarmLevels></Message>",
+        "<Message><A\x9d" "armLevel>2</A\xec" "armLevel></Message>",   // not ASCII, same length
+        "<Message><AlarmLevel>2</A\xec" "armLevel></Message>",
+        "<Message><Typ\xc3>1</Type></Message>",
+        "<Message><AlarmLevel>2</AlarmLevel\xc3\xa9></Message>",   // not ASCII, other length
+        "<Message><Type\x80>ROBOT_STATUS</Type></Message>",
+        "<Message><Type>ROBOT_STATUS</Type\x80></Message>",
+        "<Ab>1</A\x80>",
+    };
+    for (const char* text : mismatched) {
+        SCOPED_TRACE(text);
+        pugi::xml_document doc;
+        EXPECT_FALSE(CMsgDispatcher::ParseDocument(doc, text, std::strlen(text)));
+        EXPECT_FALSE(ReadsAsTheFullParser(text));
+    }
+}
+
 // Every one-byte change of a status: whatever the quick reader still takes reads as the full
 // parser reads it.
 TEST(QuickDoc, EveryOneByteChangeOfAStatusReadsAsTheFullParserReadsIt)
