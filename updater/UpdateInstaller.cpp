@@ -87,6 +87,16 @@ bool IsPlainFile(const QString& path)
     return ::lstat(Native(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// Puts a former file back over its target. When it cannot go back (the target became a
+// folder, say) it stays where it is: it may be the only copy left.
+bool PutBack(const QString& old, const QString& target)
+{
+    if (!IsPlainFile(old) || !Rename(old, target))
+        return false;
+    Remove(old);   // a rename onto another link of the same file leaves both
+    return true;
+}
+
 // A program file new to the installation runs when it is one by its kind: an ELF file or a
 // script ("#!") may be executed by whoever may read it.
 QFile::Permissions NewFilePermissions(const QString& path)
@@ -155,6 +165,7 @@ public:
 
 private:
     QString Target(const QString& name) const { return m_strDir + QLatin1Char('/') + name; }
+    QString Relative(const QString& path) const { return path.mid(m_strDir.size() + 1); }
     QString Source(const QString& name) const { return m_strTemp + QLatin1Char('/') + name; }
     // The target, or the source in "Temp", is reached through real folders only.
     bool TargetReachable(const QString& name) const { return RealWay(m_strDir, name); }
@@ -184,6 +195,7 @@ private:
     void RollBack(const QString& reason);
     void Refuse(const QString& reason);
     void SettleWithoutJournal(const QString& why);
+    void NoteKeptSideFiles();
     bool WriteJournalNow(Journal::Phase phase);
     FileList ReadInstalled();
 
@@ -469,8 +481,9 @@ void Install::Commit(bool resumed)
         return RollBack(error);
     Step();
     if (!WriteJournalNow(Journal::Done)) {
-        m_result.reason = QStringLiteral("cannot write the install journal");
-        return;   // the next start finishes: every file is in place and listed
+        m_result.reason =
+            QStringLiteral("cannot write the install journal: every file is in place, the next start finishes the install");
+        return;
     }
     Finish();
 }
@@ -478,10 +491,21 @@ void Install::Commit(bool resumed)
 // Takes the former files and the installed sources away; the update is complete.
 void Install::Finish()
 {
+    const FileList listed = ReadInstalled();
+    FileList list = listed;
     for (const Journal::Entry& entry : m_journal.entries) {
         if (!entry.install)
             continue;
-        const QString old = SideFile(Target(entry.name), "old");
+        const QString target = Target(entry.name);
+        if (TargetReachable(entry.name) && !IsPlainFile(target)) {
+            // Something took the installed file's place since: the former file stays beside
+            // it and the list no longer names it.
+            if (m_result.reason.isEmpty())
+                m_result.reason = QStringLiteral("%1 is no longer in place").arg(entry.name);
+            list.remove(entry.name);
+            continue;
+        }
+        const QString old = SideFile(target, "old");
         if (TargetReachable(entry.name) && Exists(old) && Remove(old))
             Step();
         const QString source = Source(entry.name);
@@ -489,12 +513,15 @@ void Install::Finish()
             Step();
         m_result.installed.append(entry.name);
     }
+    if (list != listed && WriteUpdateList(m_strList, list))
+        Step();
     QFile::remove(m_strDir + QLatin1Char('/') + QLatin1String(kRefusedListName));
     Remove(m_strJournal);
     SyncFolder(m_strDir);
     Step();
-    m_result.ok = true;
-    m_result.settled = true;
+    NoteKeptSideFiles();
+    m_result.ok = m_result.kept.isEmpty();
+    m_result.settled = m_result.kept.isEmpty();
 }
 
 // Puts the former files back when the install cannot be finished.
@@ -514,11 +541,17 @@ void Install::RollBack(const QString& reason)
             Log(QStringLiteral("symbolic link on the way to %1: left as it is").arg(entry.name));
             restored = false;
         } else if (Exists(staged)) {
+            // Not put into place: the target is still the former file, unless something
+            // else took its place since.
             Remove(staged);
-            if (entry.had)
-                Remove(old);
+            if (entry.had && Exists(old)) {
+                if (IsPlainFile(target))
+                    Remove(old);
+                else
+                    restored = PutBack(old, target);
+            }
         } else if (entry.had) {
-            restored = IsPlainFile(old) && Rename(old, target);
+            restored = PutBack(old, target);
         } else {
             Remove(target);
         }
@@ -534,16 +567,35 @@ void Install::RollBack(const QString& reason)
     Remove(m_strJournal);
     SyncFolder(m_strDir);
     Step();
-    m_result.settled = true;
+    NoteKeptSideFiles();
+    m_result.settled = m_result.kept.isEmpty();
     m_result.rolledBack = true;
     m_result.reason = reason;
     m_result.installed.clear();
 }
 
+// The side files of the journal's entries that are still there once it is settled.
+void Install::NoteKeptSideFiles()
+{
+    for (const Journal::Entry& entry : m_journal.entries) {
+        if (!entry.install || !TargetReachable(entry.name))
+            continue;
+        for (const char* kind : {"new", "old"}) {
+            const QString side = SideFile(Target(entry.name), kind);
+            if (Exists(side)) {
+                Log(QStringLiteral("%1 cannot be settled: kept").arg(Relative(side)));
+                m_result.kept.append(Relative(side));
+            }
+        }
+    }
+}
+
 // The journal cannot be used: the side files alone say what an install changed. While a
 // staged file is left the files were still being put in place: each former file goes back
 // and the staged ones go. When none is left every file was in place: the former ones go.
-// Either way the installed list keeps only names whose file is there with the listed MD5.
+// A former file goes only when it went back or its target is in place; else it stays and
+// the result names it. Either way the installed list keeps only names whose file is there
+// with the listed MD5.
 void Install::SettleWithoutJournal(const QString& why)
 {
     Log(QStringLiteral("install journal refused: %1").arg(why));
@@ -556,17 +608,26 @@ void Install::SettleWithoutJournal(const QString& why)
     FileList list = ReadInstalled();
     const FileList before = list;
     int restored = 0;
-    int removed = 0;
+    int dropped = 0;
+    QStringList replaced;
     for (const FoundSideFile& side : found) {
-        if (side.old && stagedLeft && IsSafeRelativeName(side.target) && IsPlainFile(side.path) &&
-            Rename(side.path, Target(side.target))) {
-            Remove(side.path);   // a rename onto another link of the same file leaves both
-            ++restored;
-        } else if (Remove(side.path)) {
-            ++removed;
+        const QString target = Target(side.target);
+        if (!side.old || !IsSafeRelativeName(side.target) || !IsPlainFile(side.path)) {
+            // A staged file, or nothing an install keeps a former file in.
+            Remove(side.path);
+        } else if (stagedLeft) {
+            if (PutBack(side.path, target))
+                ++restored;
+        } else if (IsPlainFile(target) && Remove(side.path)) {
+            ++dropped;
+            replaced.append(side.target);
         }
         Step();
-        if (list.contains(side.target) && !SameDigest(FileMd5(Target(side.target)), list.value(side.target)))
+        if (Exists(side.path)) {
+            Log(QStringLiteral("%1 cannot be settled: kept").arg(Relative(side.path)));
+            m_result.kept.append(Relative(side.path));
+        }
+        if (list.contains(side.target) && !SameDigest(FileMd5(target), list.value(side.target)))
             list.remove(side.target);
     }
     if (list != before)
@@ -574,9 +635,17 @@ void Install::SettleWithoutJournal(const QString& why)
     Remove(m_strJournal);
     SyncFolder(m_strDir);
     Step();
-    m_result.settled = true;
+    m_result.settled = m_result.kept.isEmpty();
     m_result.rolledBack = restored > 0;
-    m_result.reason = QStringLiteral("%1; %2 former files put back, %3 side files removed").arg(why).arg(restored).arg(removed);
+    m_result.ok = !stagedLeft && dropped > 0 && m_result.kept.isEmpty();
+    if (m_result.ok) {
+        for (const QString& name : replaced) {
+            if (list.contains(name))
+                m_result.installed.append(name);
+        }
+    }
+    m_result.reason = stagedLeft ? QStringLiteral("%1; %2 former files put back").arg(why).arg(restored)
+                                 : QStringLiteral("%1; %2 former files dropped").arg(why).arg(dropped);
     Log(m_result.reason);
 }
 
@@ -674,6 +743,29 @@ QString SideFile(const QString& target, const char* kind)
 InstallResult CompleteInstall(const QString& programDir, const InstallOptions& options)
 {
     return Install(programDir, options).Run();
+}
+
+QString InstallReport(const InstallResult& result)
+{
+    QString report;
+    if (result.ok) {
+        if (result.installed.isEmpty() && result.reason.isEmpty() && result.kept.isEmpty())
+            return report;   // nothing was handed over
+        report = QStringLiteral("update installed: %1 files").arg(result.installed.size());
+        if (!result.reason.isEmpty())
+            report += QStringLiteral("; ") + result.reason;
+    } else if (!result.kept.isEmpty()) {
+        report = QStringLiteral("update partly settled: ") + result.reason;
+    } else if (result.rolledBack) {
+        report = QStringLiteral("update rolled back: ") + result.reason;
+    } else if (!result.settled) {
+        report = QStringLiteral("update not finished: ") + result.reason;   // left to the next start
+    } else {
+        report = QStringLiteral("update not installed: ") + result.reason;
+    }
+    if (!result.kept.isEmpty())
+        report += QStringLiteral("; side files kept: ") + result.kept.join(QStringLiteral(", "));
+    return report;
 }
 
 namespace {

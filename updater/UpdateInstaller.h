@@ -62,14 +62,24 @@ struct InstallResult
     bool ok = false;             // the handed-over update is installed, or there was none
     bool settled = false;        // no half-done install is left (also when the update was refused or dropped)
     bool rolledBack = false;     // refused before any change, or former files were put back
-    QString reason;              // why not ok
-    QStringList installed;       // names relative to the program folder, in installation order
+    QString reason;              // why not ok, or how an install was settled
+    // Names relative to the program folder, in installation order. Settled from the side
+    // files alone: the replaced files that the installed list names with their MD5.
+    QStringList installed;
     QStringList notListed;       // files in "Temp" that the journal does not name: left where they are
+    // Side files that could not be settled, relative to the program folder: a former file
+    // that could not go back stays beside its target and is never removed.
+    QStringList kept;
 };
 
 // Finishes, or rolls back, the install of the journal in programDir; without a journal
 // there is nothing to do (ok).
 InstallResult CompleteInstall(const QString& programDir, const InstallOptions& options);
+
+// What an install came to, in one line: installed, rolled back, not installed, not finished
+// (left to the next start), or partly settled with the side files kept; empty when nothing
+// was handed over.
+QString InstallReport(const InstallResult& result);
 
 // The client's start: an updater that waits in "Temp" (fetched, but not installed by an
 // updater) replaces the program folder's one only when its MD5 is the one that the server

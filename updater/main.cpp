@@ -49,9 +49,9 @@ int main(int argc, char* argv[])
         Update::InstallOptions options;
         options.folderLocked = folder.Held();
         options.stopAfterSteps = qEnvironmentVariableIntValue("QARVEL_UPDATE_STOP_AFTER_STEPS");
-        const Update::InstallResult result = Update::CompleteInstall(programDir, options);
-        if (!result.ok)
-            qWarning("update not installed: %s", qUtf8Printable(result.reason));
+        const QString report = Update::InstallReport(Update::CompleteInstall(programDir, options));
+        if (!report.isEmpty())
+            qWarning("%s", qUtf8Printable(report));
     }
 
     QProcess::startDetached(client, {QStringLiteral("command")});

@@ -69,9 +69,10 @@ private:
 };
 
 // Runs the updater program copied into the program folder, as the client starts it; its exit
-// code, -300 when it was killed.
+// code, -300 when it was killed. What it wrote goes into output when one is given.
 inline int RunUpdater(const QString& app, const QString& updaterProgram,
-                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                      QString* output = nullptr)
 {
     const QString updater = app + QStringLiteral("/Update");
     QFile::remove(updater);
@@ -80,9 +81,12 @@ inline int RunUpdater(const QString& app, const QString& updaterProgram,
     QFile::setPermissions(updater, QFile::permissions(updater) | QFile::ExeOwner);
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProcessChannelMode(output ? QProcess::MergedChannels : QProcess::ForwardedErrorChannel);
     process.start(updater, {QStringLiteral("command")});
-    if (!process.waitForFinished(90000))
+    const bool finished = process.waitForFinished(90000);
+    if (output)
+        *output = QString::fromUtf8(process.readAll());
+    if (!finished)
         return -200;
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -300;
 }

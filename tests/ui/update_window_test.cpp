@@ -744,6 +744,150 @@ TEST(UpdateJournal, HostileNamesReachNothingOutsideTheProgramFolder)
     }
 }
 
+// A former file goes only when it went back over its target or its target is in place: a
+// target that became a folder keeps its former file beside it, whatever the journal says or
+// when it cannot be read, and the report of the updater and of the client's start says what
+// happened: installed, rolled back, or partly settled with the side files kept named.
+TEST(UpdateJournal, FormerFileThatCannotGoBackIsKeptAndReported)
+{
+    using update_scene::JournalEntry;
+    using update_scene::Md5;
+    using update_scene::Surroundings;
+    using update_scene::Write;
+    using Phase = Update::Journal::Phase;
+    const QByteArray notAJournal("<html><body>HTTP Status 500</body>");
+    const QByteArray client1 = Surroundings().client1;
+    // Something else took the client's place: a folder with a file of its own.
+    const auto clientBecomesAFolder = [](const Surroundings& s) {
+        QFile::remove(s.App(QStringLiteral("Qarvel")));
+        Write(s.App(QStringLiteral("Qarvel/in-the-way.txt")), "not ours");
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(const Surroundings&)> prepare;
+        const char* report;   // how the report begins
+        bool ok;
+        bool rolledBack;
+        QByteArray clientKept;   // the former client kept as .Qarvel.update-old; empty: none kept
+        QByteArray libx;         // lib/libx.so afterwards
+    };
+    const std::vector<Case> cases = {
+        {"journal unreadable, the client a folder while its former file waits to go back",
+         [&](const Surroundings& s) {
+             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
+             Write(s.App(QStringLiteral(".Qarvel.update-new")), s.client2);
+             clientBecomesAFolder(s);
+             Write(s.App(QStringLiteral("lib/.libx.so.update-old")), "libx 1");
+             Write(s.App(QStringLiteral("lib/libx.so")), "libx 2");
+             Update::WriteUpdateList(s.App(QStringLiteral("filelist.update")), {});
+             Write(s.Journal(), notAJournal);
+         },
+         "update partly settled: ", false, true, client1, "libx 1"},
+        {"journal unreadable, the client a folder after every file was in place",
+         [&](const Surroundings& s) {
+             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
+             clientBecomesAFolder(s);
+             Write(s.App(QStringLiteral("lib/.libx.so.update-old")), "libx 1");
+             Write(s.App(QStringLiteral("lib/libx.so")), "libx 2");
+             Update::WriteUpdateList(s.App(QStringLiteral("filelist.update")),
+                                     {{QStringLiteral("Qarvel"), Md5(s.client2)}, {QStringLiteral("lib/libx.so"), Md5("libx 2")}});
+             Write(s.Journal(), notAJournal);
+         },
+         "update partly settled: ", false, false, client1, "libx 2"},
+        {"journal unreadable after every file was in place",
+         [&](const Surroundings& s) {
+             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
+             Write(s.App(QStringLiteral("Qarvel")), s.client2);
+             Write(s.App(QStringLiteral("lib/.libx.so.update-old")), "libx 1");
+             Write(s.App(QStringLiteral("lib/libx.so")), "libx 2");
+             Update::WriteUpdateList(s.App(QStringLiteral("filelist.update")),
+                                     {{QStringLiteral("Qarvel"), Md5(s.client2)}, {QStringLiteral("lib/libx.so"), Md5("libx 2")}});
+             Write(s.Journal(), notAJournal);
+         },
+         "update installed: 2 files", true, false, QByteArray(), "libx 2"},
+        {"journal unreadable while files were put in place",
+         [&](const Surroundings& s) {
+             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
+             Write(s.App(QStringLiteral("Qarvel")), s.client2);
+             Write(s.App(QStringLiteral("lib/.libx.so.update-new")), "libx 2");
+             Update::WriteUpdateList(s.App(QStringLiteral("filelist.update")), {});
+             Write(s.Journal(), notAJournal);
+         },
+         "update rolled back: ", false, true, QByteArray(), "libx 1"},
+        {"committing, the client a folder, its new version still staged",
+         [&](const Surroundings& s) {
+             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
+             Write(s.App(QStringLiteral(".Qarvel.update-new")), s.client2);
+             clientBecomesAFolder(s);
+             update_scene::WriteJournal(s, Phase::Committing, {JournalEntry(QStringLiteral("Qarvel"), Md5(s.client2), true)});
+         },
+         "update partly settled: ", false, true, client1, "libx 1"},
+        {"committing, the client a folder after it was put in place",
+         [&](const Surroundings& s) {
+             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
+             clientBecomesAFolder(s);
+             update_scene::WriteJournal(s, Phase::Committing, {JournalEntry(QStringLiteral("Qarvel"), Md5(s.client2), true)});
+         },
+         "update partly settled: ", false, true, client1, "libx 1"},
+        {"done, the client a folder before its former file was dropped",
+         [&](const Surroundings& s) {
+             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
+             clientBecomesAFolder(s);
+             Update::WriteUpdateList(s.App(QStringLiteral("filelist.update")),
+                                     {{QStringLiteral("Qarvel"), Md5(s.client2)}, {QStringLiteral("lib/libx.so"), Md5("libx 1")}});
+             update_scene::WriteJournal(s, Phase::Done, {JournalEntry(QStringLiteral("Qarvel"), Md5(s.client2), true)});
+         },
+         "update partly settled: ", false, false, client1, "libx 1"},
+    };
+
+    for (const Case& c : cases) {
+        for (const bool byUpdater : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (byUpdater ? " (updater)" : " (client's start)"));
+            QTemporaryDir folder;
+            const Surroundings scene = update_scene::PrepareSurroundings(QDir(folder.path()).canonicalPath());
+            c.prepare(scene);
+            const std::vector<std::string> outside = scene.Outside();
+            const QStringList kept = c.clientKept.isEmpty() ? QStringList() : QStringList{QStringLiteral(".Qarvel.update-old")};
+
+            QString report;
+            if (byUpdater) {
+                update_scene::UpdaterTurn turn;
+                QString output;
+                ASSERT_EQ(0, update_scene::RunUpdater(scene.app, QStringLiteral(UPDATER_PROGRAM_PATH),
+                                                      QProcessEnvironment::systemEnvironment(), &output));
+                for (const QString& line : output.split(QLatin1Char('\n'))) {
+                    if (line.startsWith(QStringLiteral("update ")))
+                        report = line;
+                }
+                EXPECT_FALSE(output.contains(QStringLiteral("update not installed"))) << output.toStdString();
+            } else {
+                const Update::InstallResult result = Qarvel::CApplication::FinishInterruptedUpdate(scene.app);
+                EXPECT_EQ(c.ok, result.ok) << result.reason.toStdString();
+                EXPECT_EQ(kept.isEmpty(), result.settled) << result.reason.toStdString();
+                EXPECT_EQ(c.rolledBack, result.rolledBack) << result.reason.toStdString();
+                EXPECT_EQ(kept.join(QLatin1Char(',')).toStdString(), result.kept.join(QLatin1Char(',')).toStdString());
+                EXPECT_EQ(c.ok ? "Qarvel,lib/libx.so" : "", result.installed.join(QLatin1Char(',')).toStdString());
+                report = Update::InstallReport(result);
+            }
+
+            EXPECT_TRUE(report.startsWith(QLatin1String(c.report))) << report.toStdString();
+            EXPECT_EQ(!kept.isEmpty(), report.endsWith(QStringLiteral("; side files kept: .Qarvel.update-old")))
+                << report.toStdString();
+            EXPECT_EQ(outside, scene.Outside());
+            EXPECT_FALSE(QFileInfo::exists(scene.Journal()));
+            EXPECT_EQ(kept.join(QLatin1Char(',')).toStdString(), update_scene::SideFiles(scene.app).join(QLatin1Char(',')).toStdString());
+            if (!kept.isEmpty()) {
+                EXPECT_EQ(c.clientKept, update_scene::Read(scene.App(kept.first())));
+                EXPECT_EQ(QByteArray("not ours"), update_scene::Read(scene.App(QStringLiteral("Qarvel/in-the-way.txt"))));
+                EXPECT_FALSE(update_scene::Installed(scene.app).contains(QStringLiteral("Qarvel")));
+            }
+            EXPECT_EQ(c.libx, update_scene::Read(scene.App(QStringLiteral("lib/libx.so"))));
+            EXPECT_EQ(QStringList(), update_scene::Untruthful(scene.app));
+        }
+    }
+}
+
 // The update's own files are no program files: a server list that names the install journal,
 // the other lists or anything in "Temp" has them left out. They are never fetched nor handed
 // over, the rest of the update is installed, and the installed list names only that.

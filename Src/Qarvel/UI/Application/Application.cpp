@@ -347,10 +347,9 @@ Update::InstallResult CApplication::FinishInterruptedUpdate(const QString& progr
     options.installHanded = false;
     options.waitForFolder = false;
     const Update::InstallResult result = Update::CompleteInstall(programFolder, options);
-    if (!result.installed.isEmpty())
-        QLOG_ERROR("Qarvel", "An interrupted update was finished: %d files", static_cast<int>(result.installed.size()));
-    else if (!result.reason.isEmpty())
-        QLOG_ERROR("Qarvel", "An interrupted update: %s", Base::QStringToLocal(result.reason).c_str());
+    const QString report = Update::InstallReport(result);
+    if (!report.isEmpty())
+        QLOG_ERROR("Qarvel", "An interrupted update: %s", Base::QStringToLocal(report).c_str());
     return result;
 }
 
