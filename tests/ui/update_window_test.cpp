@@ -756,89 +756,69 @@ TEST(UpdateJournal, FormerFileThatCannotGoBackIsKeptAndReported)
     using update_scene::Write;
     using Phase = Update::Journal::Phase;
     const QByteArray notAJournal("<html><body>HTTP Status 500</body>");
-    const QByteArray client1 = Surroundings().client1;
-    // Something else took the client's place: a folder with a file of its own.
-    const auto clientBecomesAFolder = [](const Surroundings& s) {
-        QFile::remove(s.App(QStringLiteral("Qarvel")));
-        Write(s.App(QStringLiteral("Qarvel/in-the-way.txt")), "not ours");
-    };
+    enum class Client { NewInPlace, StagedThenAFolder, AFolder };
+    enum class Library { Untouched, NewInPlace, NewStaged };
+    enum class Journal { Unreadable, Committing, Done };
     struct Case
     {
         const char* name;
-        std::function<void(const Surroundings&)> prepare;
-        const char* report;   // how the report begins
+        // What an install left, the former client kept as .Qarvel.update-old in every case.
+        Client client;
+        Library library;
+        const char* listedLibx;   // the library's content the installed list names with the
+                                  // new client; "": an empty list; null: the list as it was
+        Journal journal;
+        // What must come of it.
+        const char* report;       // how the report begins
         bool ok;
         bool rolledBack;
-        QByteArray clientKept;   // the former client kept as .Qarvel.update-old; empty: none kept
-        QByteArray libx;         // lib/libx.so afterwards
+        bool clientKept;          // the former client stays beside the folder in its place
+        const char* libx;         // lib/libx.so afterwards
     };
     const std::vector<Case> cases = {
-        {"journal unreadable, the client a folder while its former file waits to go back",
-         [&](const Surroundings& s) {
-             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
-             Write(s.App(QStringLiteral(".Qarvel.update-new")), s.client2);
-             clientBecomesAFolder(s);
-             Write(s.App(QStringLiteral("lib/.libx.so.update-old")), "libx 1");
-             Write(s.App(QStringLiteral("lib/libx.so")), "libx 2");
-             Update::WriteUpdateList(s.App(QStringLiteral("filelist.update")), {});
-             Write(s.Journal(), notAJournal);
-         },
-         "update partly settled: ", false, true, client1, "libx 1"},
-        {"journal unreadable, the client a folder after every file was in place",
-         [&](const Surroundings& s) {
-             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
-             clientBecomesAFolder(s);
-             Write(s.App(QStringLiteral("lib/.libx.so.update-old")), "libx 1");
-             Write(s.App(QStringLiteral("lib/libx.so")), "libx 2");
-             Update::WriteUpdateList(s.App(QStringLiteral("filelist.update")),
-                                     {{QStringLiteral("Qarvel"), Md5(s.client2)}, {QStringLiteral("lib/libx.so"), Md5("libx 2")}});
-             Write(s.Journal(), notAJournal);
-         },
-         "update partly settled: ", false, false, client1, "libx 2"},
-        {"journal unreadable after every file was in place",
-         [&](const Surroundings& s) {
-             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
-             Write(s.App(QStringLiteral("Qarvel")), s.client2);
-             Write(s.App(QStringLiteral("lib/.libx.so.update-old")), "libx 1");
-             Write(s.App(QStringLiteral("lib/libx.so")), "libx 2");
-             Update::WriteUpdateList(s.App(QStringLiteral("filelist.update")),
-                                     {{QStringLiteral("Qarvel"), Md5(s.client2)}, {QStringLiteral("lib/libx.so"), Md5("libx 2")}});
-             Write(s.Journal(), notAJournal);
-         },
-         "update installed: 2 files", true, false, QByteArray(), "libx 2"},
-        {"journal unreadable while files were put in place",
-         [&](const Surroundings& s) {
-             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
-             Write(s.App(QStringLiteral("Qarvel")), s.client2);
-             Write(s.App(QStringLiteral("lib/.libx.so.update-new")), "libx 2");
-             Update::WriteUpdateList(s.App(QStringLiteral("filelist.update")), {});
-             Write(s.Journal(), notAJournal);
-         },
-         "update rolled back: ", false, true, QByteArray(), "libx 1"},
-        {"committing, the client a folder, its new version still staged",
-         [&](const Surroundings& s) {
-             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
-             Write(s.App(QStringLiteral(".Qarvel.update-new")), s.client2);
-             clientBecomesAFolder(s);
-             update_scene::WriteJournal(s, Phase::Committing, {JournalEntry(QStringLiteral("Qarvel"), Md5(s.client2), true)});
-         },
-         "update partly settled: ", false, true, client1, "libx 1"},
-        {"committing, the client a folder after it was put in place",
-         [&](const Surroundings& s) {
-             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
-             clientBecomesAFolder(s);
-             update_scene::WriteJournal(s, Phase::Committing, {JournalEntry(QStringLiteral("Qarvel"), Md5(s.client2), true)});
-         },
-         "update partly settled: ", false, true, client1, "libx 1"},
-        {"done, the client a folder before its former file was dropped",
-         [&](const Surroundings& s) {
-             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
-             clientBecomesAFolder(s);
-             Update::WriteUpdateList(s.App(QStringLiteral("filelist.update")),
-                                     {{QStringLiteral("Qarvel"), Md5(s.client2)}, {QStringLiteral("lib/libx.so"), Md5("libx 1")}});
-             update_scene::WriteJournal(s, Phase::Done, {JournalEntry(QStringLiteral("Qarvel"), Md5(s.client2), true)});
-         },
-         "update partly settled: ", false, false, client1, "libx 1"},
+        {"journal unreadable, the client a folder while its former file waits to go back", Client::StagedThenAFolder,
+         Library::NewInPlace, "", Journal::Unreadable, "update partly settled: ", false, true, true, "libx 1"},
+        {"journal unreadable, the client a folder after every file was in place", Client::AFolder, Library::NewInPlace,
+         "libx 2", Journal::Unreadable, "update partly settled: ", false, false, true, "libx 2"},
+        {"journal unreadable after every file was in place", Client::NewInPlace, Library::NewInPlace, "libx 2",
+         Journal::Unreadable, "update installed: 2 files", true, false, false, "libx 2"},
+        {"journal unreadable while files were put in place", Client::NewInPlace, Library::NewStaged, "",
+         Journal::Unreadable, "update rolled back: ", false, true, false, "libx 1"},
+        {"committing, the client a folder, its new version still staged", Client::StagedThenAFolder, Library::Untouched,
+         nullptr, Journal::Committing, "update partly settled: ", false, true, true, "libx 1"},
+        {"committing, the client a folder after it was put in place", Client::AFolder, Library::Untouched, nullptr,
+         Journal::Committing, "update partly settled: ", false, true, true, "libx 1"},
+        {"done, the client a folder before its former file was dropped", Client::AFolder, Library::Untouched, "libx 1",
+         Journal::Done, "update partly settled: ", false, false, true, "libx 1"},
+    };
+    const auto prepare = [&notAJournal](const Surroundings& s, const Case& c) {
+        Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
+        if (c.client == Client::NewInPlace) {
+            Write(s.App(QStringLiteral("Qarvel")), s.client2);
+        } else {
+            if (c.client == Client::StagedThenAFolder)
+                Write(s.App(QStringLiteral(".Qarvel.update-new")), s.client2);
+            // Something else took the client's place: a folder with a file of its own.
+            QFile::remove(s.App(QStringLiteral("Qarvel")));
+            Write(s.App(QStringLiteral("Qarvel/in-the-way.txt")), "not ours");
+        }
+        if (c.library == Library::NewInPlace) {
+            Write(s.App(QStringLiteral("lib/.libx.so.update-old")), "libx 1");
+            Write(s.App(QStringLiteral("lib/libx.so")), "libx 2");
+        } else if (c.library == Library::NewStaged) {
+            Write(s.App(QStringLiteral("lib/.libx.so.update-new")), "libx 2");
+        }
+        if (c.listedLibx) {
+            Update::FileList list;
+            if (*c.listedLibx)
+                list = {{QStringLiteral("Qarvel"), Md5(s.client2)}, {QStringLiteral("lib/libx.so"), Md5(c.listedLibx)}};
+            Update::WriteUpdateList(s.App(QStringLiteral("filelist.update")), list);
+        }
+        if (c.journal == Journal::Unreadable)
+            Write(s.Journal(), notAJournal);
+        else
+            update_scene::WriteJournal(s, c.journal == Journal::Done ? Phase::Done : Phase::Committing,
+                                       {JournalEntry(QStringLiteral("Qarvel"), Md5(s.client2), true)});
     };
 
     for (const Case& c : cases) {
@@ -846,9 +826,9 @@ TEST(UpdateJournal, FormerFileThatCannotGoBackIsKeptAndReported)
             SCOPED_TRACE(std::string(c.name) + (byUpdater ? " (updater)" : " (client's start)"));
             QTemporaryDir folder;
             const Surroundings scene = update_scene::PrepareSurroundings(QDir(folder.path()).canonicalPath());
-            c.prepare(scene);
+            prepare(scene, c);
             const std::vector<std::string> outside = scene.Outside();
-            const QStringList kept = c.clientKept.isEmpty() ? QStringList() : QStringList{QStringLiteral(".Qarvel.update-old")};
+            const QStringList kept = c.clientKept ? QStringList{QStringLiteral(".Qarvel.update-old")} : QStringList();
 
             QString report;
             if (byUpdater) {
@@ -878,11 +858,11 @@ TEST(UpdateJournal, FormerFileThatCannotGoBackIsKeptAndReported)
             EXPECT_FALSE(QFileInfo::exists(scene.Journal()));
             EXPECT_EQ(kept.join(QLatin1Char(',')).toStdString(), update_scene::SideFiles(scene.app).join(QLatin1Char(',')).toStdString());
             if (!kept.isEmpty()) {
-                EXPECT_EQ(c.clientKept, update_scene::Read(scene.App(kept.first())));
+                EXPECT_EQ(scene.client1, update_scene::Read(scene.App(kept.first())));
                 EXPECT_EQ(QByteArray("not ours"), update_scene::Read(scene.App(QStringLiteral("Qarvel/in-the-way.txt"))));
                 EXPECT_FALSE(update_scene::Installed(scene.app).contains(QStringLiteral("Qarvel")));
             }
-            EXPECT_EQ(c.libx, update_scene::Read(scene.App(QStringLiteral("lib/libx.so"))));
+            EXPECT_EQ(QByteArray(c.libx), update_scene::Read(scene.App(QStringLiteral("lib/libx.so"))));
             EXPECT_EQ(QStringList(), update_scene::Untruthful(scene.app));
         }
     }
