@@ -3219,6 +3219,31 @@
     </message>
 </context>
 <context>
+    <name>Qarvel::CRabbitMQ</name>
+    <message>
+        <source>No connection has been made yet</source>
+        <translation>还未创建连接</translation>
+    </message>
+    <message>
+        <source>Cannot get a message
+</source>
+        <translation>无法取得消息
+</translation>
+    </message>
+    <message>
+        <source>Cannot get a connection</source>
+        <translation>无法获得连接</translation>
+    </message>
+    <message>
+        <source>Cannot get a socket</source>
+        <translation>无法获得套接字</translation>
+    </message>
+    <message>
+        <source>Cannot connect to the target host</source>
+        <translation>无法连接目标主机</translation>
+    </message>
+</context>
+<context>
     <name>Qarvel::CSearchResultCard</name>
     <message>
         <source>Cancel Task</source>

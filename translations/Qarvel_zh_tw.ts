@@ -3219,6 +3219,31 @@
     </message>
 </context>
 <context>
+    <name>Qarvel::CRabbitMQ</name>
+    <message>
+        <source>No connection has been made yet</source>
+        <translation>還未建立連接</translation>
+    </message>
+    <message>
+        <source>Cannot get a message
+</source>
+        <translation>無法取得訊息
+</translation>
+    </message>
+    <message>
+        <source>Cannot get a connection</source>
+        <translation>無法取得連接</translation>
+    </message>
+    <message>
+        <source>Cannot get a socket</source>
+        <translation>無法取得通訊端</translation>
+    </message>
+    <message>
+        <source>Cannot connect to the target host</source>
+        <translation>無法連接目標主機</translation>
+    </message>
+</context>
+<context>
     <name>Qarvel::CSearchResultCard</name>
     <message>
         <source>Cancel Task</source>

@@ -1,15 +1,21 @@
 // The translations the build installs beside the programs ("translations/<language>/*.qm"):
 // each text of the translation sources is translated in the installed files, and windows
-// built with the files the client loads for a language show that language.
+// built with the files the client loads for a language show that language, as do the
+// failures it logs in words of its own.
 #include "Application/Application.h"
 #include "Common/IconWidget.h"
 #include "Login/LoginWindow.h"
 #include "MainWindow/TabWidget.h"
 #include "Setup/ParamSetup.h"
 
+#include "mq/RabbitMqMgr.h"
+
 #include "toolkit/Core/MapTranslation.h"
 #include "toolkit/Dialog/WarnDialog.h"
 
+#include "base/CodePage.h"
+
+#include "LogCapture.h"
 #include "ShippedTranslations.h"
 
 #include <QCoreApplication>
@@ -18,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTextCodec>
 #include <QTranslator>
 #include <QXmlStreamReader>
 
@@ -112,6 +120,52 @@ TEST(ShippedTranslations, ClientWindowsShowTheirLanguage)
         EXPECT_EQ(row.coordinate, QarvelGUIToolKit::GetMapTr().at("Coordinate"));
         // The player's own file is not the client's.
         EXPECT_EQ(QStringLiteral("Open File"), QCoreApplication::translate("Tovrel::CMainWindow", "Open File"));
+    }
+}
+
+struct BrokerErrorRow
+{
+    const char* language;
+    const char* codePage;   // the local code page the log is written in
+    const char* error;
+};
+
+// The consumer that cannot reach the broker logs why in the client's interface language.
+TEST(ShippedTranslations, BrokerConnectionErrorIsLoggedInTheInterfaceLanguage)
+{
+    const BrokerErrorRow rows[] = {
+        {"zh_cn", "GBK", "无法连接目标主机"},
+        {"zh_tw", "UTF-8", "無法連接目標主機"},
+        {"en", "UTF-8", "Cannot connect to the target host"},
+    };
+    // A port nobody listens on.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+    for (const BrokerErrorRow& row : rows) {
+        SCOPED_TRACE(row.language);
+        InstalledTranslators installed(ClientFiles(QString::fromLatin1(row.language)));
+        Base::SetLocalCodec(QTextCodec::codecForName(row.codePage));
+        LogCapture log;
+        {
+            Qarvel::CRabbitmqMgr consumer([] {}, [](std::string) {});
+            RabbitmqInfoDef account;
+            account.strHost = "127.0.0.1";
+            account.strPort = std::to_string(closedPort);
+            account.strUser = "guest";
+            account.strPassword = "guest";
+            account.strExchange = "ui-broker-error";
+            consumer.SetMqInfo(account);
+            EXPECT_TRUE(log.WaitFor("Rabbitmq Connect err:", 30000));
+        }
+        const std::string expected = "Rabbitmq Connect err:" + Base::u82mb(row.error);
+        std::string logged;
+        for (const std::string& line : log.Lines())
+            if (line.find("Rabbitmq Connect err:") != std::string::npos)
+                logged += line + "\n";
+        EXPECT_TRUE(log.Contains(expected)) << "logged:\n" << logged;
+        Base::SetLocalCodec(nullptr);
     }
 }
 

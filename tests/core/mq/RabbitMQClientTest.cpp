@@ -18,11 +18,11 @@ TEST(RabbitMQClient, ClosedPortGivesMinus3AndNoConnection)
     CRabbitMQ client("127.0.0.1", static_cast<unsigned>(ClosedPort()), "guest", "guest");
     std::string err;
     EXPECT_EQ(client.Connect(err), -3);
-    EXPECT_EQ(err, "无法连接目标主机");
+    EXPECT_EQ(err, "Cannot connect to the target host");
     err.clear();
     EXPECT_EQ(client.Disconnect(err), 0);
     EXPECT_EQ(client.publish("x", "", err), -1);
-    EXPECT_EQ(err, "还未创建连接");
+    EXPECT_EQ(err, "No connection has been made yet");
     std::vector<std::string> bodies;
     struct timeval wait = {0, 100000};
     EXPECT_EQ(client.consumer("q", bodies, 5, &wait, err), -1);
@@ -70,7 +70,7 @@ TEST(RabbitMQClient, DeclareBindPublishAndConsumeInBatches)
     err.clear();
     struct timeval shortWait = {0, 300000};
     EXPECT_EQ(client.consumer(queue.m_name, bodies, 10, &shortWait, err), 0);
-    EXPECT_EQ(err, "无法取得消息\n");
+    EXPECT_EQ(err, "Cannot get a message\n");
     EXPECT_TRUE(bodies.empty());
 
     ASSERT_EQ(client.publish("four", "", err), 0);

@@ -294,7 +294,7 @@ TEST_F(RabbitmqMgrThreads, AnAbsentBrokerIsLoggedWhenItGoesWithACountAMinuteAndO
     ASSERT_TRUE(clock.WaitReadings(4)) << "the consumer stopped trying";
     EXPECT_EQ(log.Count("Rabbitmq Connect err:"), 1);
     EXPECT_EQ(log.Count("Rabbitmq Connect start"), 1);
-    EXPECT_TRUE(log.Contains("Rabbitmq Connect err:无法连接目标主机"));
+    EXPECT_TRUE(log.Contains("Rabbitmq Connect err:Cannot connect to the target host"));
 
     // A minute later the next failure says how many came meanwhile.
     clock.Advance(CRepeatedFailure::kReportEveryMs + 1000);
@@ -302,9 +302,9 @@ TEST_F(RabbitmqMgrThreads, AnAbsentBrokerIsLoggedWhenItGoesWithACountAMinuteAndO
     EXPECT_EQ(log.Count("Rabbitmq Connect err:"), 2);
     int counted = 0;
     for (const std::string& line : log.Lines()) {
-        const auto at = line.find("无法连接目标主机 (");
+        const auto at = line.find("Cannot connect to the target host (");
         if (at != std::string::npos)
-            counted = std::atoi(line.c_str() + at + std::string("无法连接目标主机 (").size());
+            counted = std::atoi(line.c_str() + at + std::string("Cannot connect to the target host (").size());
     }
     EXPECT_GE(counted, 3);
 
@@ -359,7 +359,7 @@ TEST_F(RabbitmqMgrThreads, PortWithoutDigitsNeverConnects)
     RabbitmqInfoDef info = Account("127.0.0.1", 0, "qtest-none");
     info.strPort = "amqp";
     consumer->SetMqInfo(info);
-    ASSERT_TRUE(log.WaitFor("Rabbitmq Connect err:无法连接目标主机", 10000));
+    ASSERT_TRUE(log.WaitFor("Rabbitmq Connect err:Cannot connect to the target host", 10000));
     ASSERT_TRUE(log.WaitFor("rabbitmq info: 127.0.0.1,  0,", 1000));
     consumer.reset();
     EXPECT_EQ(received.Connections(), 0);

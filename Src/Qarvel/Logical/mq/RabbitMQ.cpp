@@ -1,11 +1,14 @@
 #include "mq/RabbitMQ.h"
 
 #include "BasicParamManage/XmlParamOperate.h"
+#include "base/CodePage.h"
 #include "base/Log.h"
 
 #include <amqp.h>
 #include <amqp_framing.h>
 #include <amqp_tcp_socket.h>
+
+#include <QCoreApplication>
 
 #include <chrono>
 #include <cstdarg>
@@ -17,8 +20,8 @@ namespace Qarvel {
 
 namespace {
 
-const char kNoConnection[] = "还未创建连接";
-const char kNoMessage[] = "无法取得消息\n";
+const char* const kNoConnection = QT_TRANSLATE_NOOP("Qarvel::CRabbitMQ", "No connection has been made yet");
+const char* const kNoMessage = QT_TRANSLATE_NOOP("Qarvel::CRabbitMQ", "Cannot get a message\n");
 constexpr int kFrameMax = 131072;
 constexpr int kConnectTimeoutSeconds = 5;
 
@@ -31,6 +34,13 @@ std::string Format(const char* fmt, ...)
     std::vsnprintf(buffer, sizeof buffer, fmt, args);   // a longer text is cut
     va_end(args);
     return buffer;
+}
+
+// The wrapper's own failures reach the log in the interface language, as the client's other
+// texts do.
+std::string Translated(const char* text)
+{
+    return Base::QStringToLocal(QCoreApplication::translate("Qarvel::CRabbitMQ", text));
 }
 
 amqp_bytes_t Bytes(const std::string& text)
@@ -279,12 +289,12 @@ int CRabbitMQ::Connect(std::string& err, struct timeval* timeout)
     }
     d.m_conn = amqp_new_connection();
     if (!d.m_conn) {
-        err = "无法获得连接";
+        err = Translated(QT_TRANSLATE_NOOP("Qarvel::CRabbitMQ", "Cannot get a connection"));
         return -1;
     }
     d.m_socket = amqp_tcp_socket_new(d.m_conn);
     if (!d.m_socket) {
-        err = "无法获得套接字";
+        err = Translated(QT_TRANSLATE_NOOP("Qarvel::CRabbitMQ", "Cannot get a socket"));
         amqp_destroy_connection(d.m_conn);
         d.m_conn = nullptr;
         return -2;
@@ -292,7 +302,7 @@ int CRabbitMQ::Connect(std::string& err, struct timeval* timeout)
     struct timeval connectWait = {kConnectTimeoutSeconds, 0};
     if (amqp_socket_open_noblock(d.m_socket, d.m_host.c_str(), static_cast<int>(d.m_port), &connectWait) !=
         AMQP_STATUS_OK) {
-        err = "无法连接目标主机";
+        err = Translated(QT_TRANSLATE_NOOP("Qarvel::CRabbitMQ", "Cannot connect to the target host"));
         amqp_destroy_connection(d.m_conn);
         d.m_conn = nullptr;
         d.m_socket = nullptr;
@@ -334,7 +344,7 @@ template <class Call>
 int RunOnChannel(CRabbitMQImpl& d, const char* what, std::string& err, Call call)
 {
     if (!d.m_conn) {
-        err = kNoConnection;
+        err = Translated(kNoConnection);
         return -1;
     }
     amqp_channel_open(d.m_conn, d.Channel());
@@ -394,7 +404,7 @@ int CRabbitMQ::queue_delete(const std::string& queueName, int ifUnused, std::str
 {
     CRabbitMQImpl& d = *m_impl;
     if (!d.m_conn) {
-        err = kNoConnection;
+        err = Translated(kNoConnection);
         return -1;
     }
     if (d.OpenChannel(err) != 0)
@@ -409,7 +419,7 @@ int CRabbitMQ::getMessageCount(const CQueue& queue, std::string& err)
 {
     CRabbitMQImpl& d = *m_impl;
     if (!d.m_conn) {
-        err = kNoConnection;
+        err = Translated(kNoConnection);
         return -1;
     }
     if (d.OpenChannel(err) != 0)
@@ -433,7 +443,7 @@ int CRabbitMQ::publish(std::vector<CMessage>& messages, const std::string& route
 {
     CRabbitMQImpl& d = *m_impl;
     if (!d.m_conn) {
-        err = kNoConnection;
+        err = Translated(kNoConnection);
         return -1;
     }
     if (d.OpenChannel(err) != 0)
@@ -473,7 +483,7 @@ int CRabbitMQ::consumer(const std::string& queueName, std::vector<std::string>& 
 {
     CRabbitMQImpl& d = *m_impl;
     if (!d.m_conn) {
-        err = kNoConnection;
+        err = Translated(kNoConnection);
         return -1;
     }
     d.DropQueuedFrames();
@@ -519,7 +529,7 @@ int CRabbitMQ::consumer(const std::string& queueName, std::vector<std::string>& 
             d.CloseChannel();
             if (!acknowledged && status == AMQP_STATUS_TIMEOUT)
                 return -1;
-            err = kNoMessage;
+            err = Translated(kNoMessage);
             return taken;
         }
         if (oversized)
@@ -538,7 +548,7 @@ int CRabbitMQ::consumer(const CQueue&, std::vector<CMessage>& messages, int coun
 {
     CRabbitMQImpl& d = *m_impl;
     if (!d.m_conn) {
-        err = kNoConnection;
+        err = Translated(kNoConnection);
         return -1;
     }
     for (int taken = 0; taken < count; ++taken) {
@@ -548,7 +558,7 @@ int CRabbitMQ::consumer(const CQueue&, std::vector<CMessage>& messages, int coun
         int status = AMQP_STATUS_OK;
         if (d.TakeOne(timeout, tag, body, oversized, status) != CRabbitMQImpl::Take::Delivery) {
             d.CloseChannel();
-            err = kNoMessage;
+            err = Translated(kNoMessage);
             return taken > 0 ? taken : -AMQP_RESPONSE_LIBRARY_EXCEPTION;
         }
         if (oversized)
