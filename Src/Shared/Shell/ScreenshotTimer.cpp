@@ -1,8 +1,12 @@
 #include "Shell/ScreenshotTimer.h"
 
+#include "base/CodePage.h"
+#include "base/Log.h"
+
 #include <QApplication>
 #include <QBackingStore>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QWidget>
@@ -41,6 +45,12 @@ CScreenshotTimer::CScreenshotTimer(QWidget* window, const QStringList& arguments
         m_reported = arguments.at(reportAt + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const int every = arguments.indexOf(QStringLiteral("--screenshot-every"));
     const int seconds = every > 0 && every + 1 < arguments.size() ? qMax(1, arguments.at(every + 1).toInt()) : 3;
+    const int keep = arguments.indexOf(QStringLiteral("--screenshot-keep"));
+    if (keep > 0 && keep + 1 < arguments.size())
+        m_keep = qMax(0, arguments.at(keep + 1).toInt());
+    // The programs' loggers bear their names ("Qarvel", "Tovrel").
+    if (arguments.contains(QStringLiteral("--screenshot-log")))
+        m_logger = QCoreApplication::applicationName().toStdString();
     m_writer.setMaxThreadCount(1);   // pictures are written and announced in order
     // The first picture's pixels are made ready by the worker.
     if (const QImage* shown = ShownImage(m_window)) {
@@ -62,8 +72,9 @@ void CScreenshotTimer::TakeOne()
     if (m_writing.load())
         return;
     m_writing.store(true);
-    const QString path =
-        QStringLiteral("%1/%2-%3.png").arg(m_folder, m_prefix).arg(++m_count, 3, 10, QLatin1Char('0'));
+    const QString path = PathOf(++m_count);
+    // With --screenshot-keep N, picture k takes the place of picture k - N.
+    const QString expired = m_keep > 0 && m_count > m_keep ? PathOf(m_count - m_keep) : QString();
     QImage picture = Picture();
     // What the announcement tells is read now, as the picture shows it (widgets are read on
     // this thread only).
@@ -83,18 +94,31 @@ void CScreenshotTimer::TakeOne()
     }
     if (m_suffix)
         extra += QStringLiteral(" ") + m_suffix();
-    m_writer.start([this, picture = std::move(picture), path, extra]() mutable {
+    m_writer.start([this, picture = std::move(picture), path, expired, extra]() mutable {
+        // The oldest goes first, so the folder never holds more than it keeps.
+        if (!expired.isEmpty())
+            QFile::remove(expired);
         // Written under a temporary name and renamed when complete: a reader never finds
         // half a picture, even when the program ends while one is written.
         QSaveFile file(path);
         const bool written = file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
         GiveBack(std::move(picture));
-        if (written) {
+        if (written && !m_logger.empty()) {
+            // Logged on the GUI thread, where the program closes its log: never beside the close.
+            const std::string line = "screenshot " + Base::QStringToLocal(path + extra);
+            QMetaObject::invokeMethod(this, [this, line] { QLOG_INFO(m_logger.c_str(), "%s", line.c_str()); },
+                                      Qt::QueuedConnection);
+        } else if (written) {
             std::printf("screenshot %s%s\n", qUtf8Printable(path), qUtf8Printable(extra));
             std::fflush(stdout);
         }
         m_writing.store(false);
     });
+}
+
+QString CScreenshotTimer::PathOf(int number) const
+{
+    return QStringLiteral("%1/%2-%3.png").arg(m_folder, m_prefix).arg(number, 3, 10, QLatin1Char('0'));
 }
 
 QImage CScreenshotTimer::Picture()

@@ -5,6 +5,9 @@
 // "NAME=X,Y,WIDTH,HEIGHT" (screen coordinates) for each shown widget whose object name
 // --report-widgets NAME,NAME,... lists, and last by what the program adds to the line; a
 // program test finds and clicks the widgets by their names that way.
+// For a demonstration that runs all day: --screenshot-keep N keeps the latest N pictures
+// only (each new one removes the one N before it), and --screenshot-log puts the
+// announcement into the program's log (INFO, the logger named after the program) instead.
 //
 // The picture is the window as last painted, copied on the GUI thread from its backing
 // store (a millisecond or two; a grab would paint the whole window again, the map included);
@@ -25,6 +28,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <string>
 
 class QWidget;
 
@@ -47,9 +51,13 @@ private:
     // Worker: the pixels of a written picture serve the next one.
     void GiveBack(QImage picture);
 
+    QString PathOf(int number) const;
+
     QWidget* m_window;
     QString m_folder;
     QString m_prefix;
+    int m_keep = 0;   // 0 keeps every picture
+    std::string m_logger;   // empty: announced on standard output
     QStringList m_reported;
     std::function<QString()> m_suffix;
     QTimer m_timer;
