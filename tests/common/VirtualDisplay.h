@@ -27,13 +27,33 @@ public:
     // Tries the displays from firstNumber (plus a share of this process's id, so that test
     // programs side by side take different ones) below lastNumber in steps of step; the
     // server gets extraArguments after its screen (1920 x 1080 unless given). error says why
-    // none was started.
+    // none was started. An onlyNumber of 0 or more (a user's choice) is the one display
+    // tried: when a server holds it, error says so and no other is taken.
     CVirtualDisplay(int firstNumber, int step, int lastNumber, const QStringList& extraArguments,
-                    const QSize& size = QSize(1920, 1080))
-        : m_firstNumber(firstNumber), m_step(step), m_lastNumber(lastNumber), m_extraArguments(extraArguments),
-          m_size(size)
+                    const QSize& size = QSize(1920, 1080), int onlyNumber = -1)
+        : m_firstNumber(firstNumber), m_step(step), m_lastNumber(lastNumber), m_onlyNumber(onlyNumber),
+          m_extraArguments(extraArguments), m_size(size)
     {
         Start();
+    }
+
+    // The display number a user chose in the environment variable `name` ("120" or ":120");
+    // -1 when the variable is not set, and when it is not a number, with error saying so.
+    static int ChosenNumber(const char* name, std::string& error)
+    {
+        QString value = qEnvironmentVariable(name).trimmed();
+        if (value.isEmpty())
+            return -1;
+        if (value.startsWith(QLatin1Char(':')))
+            value.remove(0, 1);
+        bool number = false;
+        const int chosen = value.toInt(&number);
+        if (!number || chosen < 0) {
+            error = std::string(name) + " must be an X display number, such as 120 (it is \"" +
+                    qEnvironmentVariable(name).toStdString() + "\")";
+            return -1;
+        }
+        return chosen;
     }
     ~CVirtualDisplay()
     {
@@ -128,10 +148,21 @@ private:
             error = "xdotool is not installed (scripts/install-deps installs it)";
             return;
         }
-        for (int number = firstNumber + (QCoreApplication::applicationPid() % 300); number < lastNumber;
-             number += step) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
-                QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+        const bool only = m_onlyNumber >= 0;
+        const int first = only ? m_onlyNumber : firstNumber + (QCoreApplication::applicationPid() % 300);
+        const int last = only ? m_onlyNumber + 1 : lastNumber;
+        for (int number = first; number < last; number += step) {
+            if (only && HolderRuns(number)) {
+                error = QStringLiteral("display :%1 is taken: its lock names process %2, which runs")
+                            .arg(number)
+                            .arg(LockHolder(number))
+                            .toStdString();
+                return;
+            }
+            // A display chosen by the user is tried even when a server that ended left its lock
+            // or socket behind: Xvfb clears them.
+            if (!only && (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
+                          QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))))
                 continue;
             auto server = std::make_unique<QProcess>();
             server->setProcessChannelMode(QProcess::MergedChannels);
@@ -147,8 +178,13 @@ private:
                                                      // The check below is its first client:
                                                      // no reset when it leaves.
                                                      QStringLiteral("-noreset")});
-            if (!server->waitForStarted(5000))
+            if (!server->waitForStarted(5000)) {
+                if (only) {
+                    error = QStringLiteral("Xvfb did not start on display :%1").arg(number).toStdString();
+                    return;
+                }
                 continue;
+            }
             // Ours once its socket is there and the lock names our server: two test programs
             // may try one display at the same moment, and the one whose server lost the lock
             // must not take the other's display for its own.
@@ -172,8 +208,25 @@ private:
             }
             server->kill();
             server->waitForFinished(3000);
+            if (only) {
+                QFile written(log);
+                error = QStringLiteral("Xvfb did not start on display :%1%2")
+                            .arg(number)
+                            .arg(written.open(QIODevice::ReadOnly)
+                                     ? QStringLiteral("; it wrote:\n") + QString::fromLocal8Bit(written.readAll())
+                                     : QString())
+                            .toStdString();
+                return;
+            }
         }
         error = "no free X display for Xvfb";
+    }
+
+    // A live process holds the display's lock.
+    static bool HolderRuns(int number)
+    {
+        const qint64 holder = LockHolder(number);
+        return holder > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(holder));
     }
 
     // The process id in a display's lock file; 0 when there is none.
@@ -186,6 +239,7 @@ private:
     int m_firstNumber;
     int m_step;
     int m_lastNumber;
+    int m_onlyNumber;
     QStringList m_extraArguments;
     QSize m_size;
     std::unique_ptr<QProcess> m_server;

@@ -80,13 +80,14 @@ struct ScreenFolder
     QTemporaryDir m_fbDir;
 };
 
-// Xvfb with its screen in a file (-fbdir), so a capture shows every window of every program.
+// Xvfb with its screen in a file (-fbdir), so a capture shows every window of every program;
+// on display onlyNumber when one is given.
 class Screen : private ScreenFolder, public CVirtualDisplay
 {
 public:
-    explicit Screen(const QSize& size = QSize(1920, 1080))
+    explicit Screen(const QSize& size = QSize(1920, 1080), int onlyNumber = -1)
         : CVirtualDisplay(420, 11, m_fbDir.isValid() ? 1200 : 0,
-                          {QStringLiteral("-fbdir"), m_fbDir.path()}, size)
+                          {QStringLiteral("-fbdir"), m_fbDir.path()}, size, m_fbDir.isValid() ? onlyNumber : -1)
     {
         if (!m_fbDir.isValid())
             error = "Xvfb is not installed (scripts/install-deps installs it)";

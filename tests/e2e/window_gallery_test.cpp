@@ -10,7 +10,9 @@
 // offers; a third whose server offers an update, for the update window; then the player with
 // a recording made in the run, its lists and its settings.
 //
-// The pictures go to "screenshots/windows-WxH" in the build folder, one per step. Each is
+// The virtual display is a free one, or the one QARVEL_XVFB_DISPLAY names (a number, as for
+// scripts/run-demo); a chosen display that is taken fails the test rather than another one
+// being taken. The pictures go to "screenshots/windows-WxH" in the build folder, one per step. Each is
 // taken once what it shows has painted: the window's area stays the same between two looks
 // (robots move elsewhere on the map), or the program has announced a picture of its own taken
 // after the step. The test checks that each window came up and that the buttons it names show
@@ -69,6 +71,7 @@ const QStringList kPlayerWidgets = {QStringLiteral("m_pBtnSelectFile"), QStringL
                                     QStringLiteral("m_pBtnFileDetail"), QStringLiteral("m_pWidgetMap")};
 
 const char* const kPassword = "admin123";
+const char* const kDisplayVariable = "QARVEL_XVFB_DISPLAY";
 
 // How many distinct colours a widget's face shows: a blank button shows one or two.
 int Colours(const QImage& image, const QRect& area)
@@ -84,12 +87,14 @@ int Colours(const QImage& image, const QRect& area)
 class WindowGallery : public ::testing::TestWithParam<QSize>
 {
 protected:
-    WindowGallery() : screen(GetParam()) {}
+    WindowGallery() : screen(GetParam(), m_displayNumber) {}
 
     void SetUp() override
     {
+        ASSERT_TRUE(m_displayError.empty()) << m_displayError;
         ASSERT_TRUE(site.started) << "the simulator did not start";
-        ASSERT_FALSE(screen.display.isEmpty()) << screen.error;
+        ASSERT_FALSE(screen.display.isEmpty())
+            << screen.error << (m_displayNumber >= 0 ? std::string(" (") + kDisplayVariable + " chose it)" : "");
         ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             << "xdotool is not installed (scripts/install-deps installs it)";
         ASSERT_TRUE(work.isValid());
@@ -350,6 +355,8 @@ protected:
         EXPECT_FALSE(AwaitGone(client, QStringLiteral("m_pBtnGoback")).path.isEmpty()) << "the page stayed";
     }
 
+    std::string m_displayError;
+    const int m_displayNumber = CVirtualDisplay::ChosenNumber(kDisplayVariable, m_displayError);
     E2e::Site site;
     E2e::Screen screen;
     QTemporaryDir work;
