@@ -11,6 +11,10 @@
 //
 // The restart tests (ZmqRestartTiming, ZorNetRestartTiming) judge the outcome only.
 //
+// The servers listen on loopback ports 10000-14999 (the client's units) and 15000-19999 (the
+// library's). A trial that finds no free port there measures nothing: its row says how many,
+// and the run ends with exit status 2 saying that the ports ran out, not that a goal was missed.
+//
 // bench_restart [client|library]   (default both; the whole run takes about three minutes)
 
 #include "ClientUnit.h"
@@ -22,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,8 +38,16 @@ constexpr int kUnits = 20;
 struct Figures
 {
     int passed = 0;
+    int withoutPorts = 0;   // trials that found no free ports
     double median = 0;
     double slowest = 0;
+};
+
+// The ports a face's servers listen on.
+struct PortRange
+{
+    int first;
+    int last;
 };
 
 Figures Summarise(const std::vector<Result>& results)
@@ -44,6 +57,8 @@ Figures Summarise(const std::vector<Result>& results)
     for (const Result& r : results) {
         if (r.ok)
             seconds.push_back(r.secondsAfterReady);
+        else if (r.failure == kNoFreePorts)
+            ++f.withoutPorts;
     }
     f.passed = static_cast<int>(seconds.size());
     if (!seconds.empty()) {
@@ -54,28 +69,41 @@ Figures Summarise(const std::vector<Result>& results)
     return f;
 }
 
-void Print(const char* face, const char* what, const Figures& f, double goalSeconds = kGoalAfterReadySeconds)
+enum class Outcome { Passed, Failed, OutOfPorts };
+
+// One row; the outcome of its trials, gathered into the face's.
+void Print(const char* face, const char* what, const Figures& f, const PortRange& ports, Outcome& outcome,
+           double goalSeconds = kGoalAfterReadySeconds)
 {
+    char note[128] = "";
+    if (f.withoutPorts > 0)
+        std::snprintf(note, sizeof note, "  (%d found no free ports in %d-%d: not measured)", f.withoutPorts,
+                      ports.first, ports.last);
+    else if (f.passed != kUnits || f.slowest > goalSeconds)
+        std::snprintf(note, sizeof note, "  (misses the goal)");
     std::printf("%-8s %-38s %2d/%d  median %5.2f s  slowest %5.2f s%s\n", face, what, f.passed, kUnits, f.median,
-                f.slowest, f.passed == kUnits && f.slowest <= goalSeconds ? "" : "  (misses the goal)");
+                f.slowest, note);
     std::fflush(stdout);
+    if (f.withoutPorts > 0)
+        outcome = Outcome::OutOfPorts;
+    else if (f.passed != kUnits && outcome == Outcome::Passed)
+        outcome = Outcome::Failed;
 }
 
-bool Face(const char* face, int portFirst, int portLast, const std::function<std::unique_ptr<Unit>()>& make)
+Outcome Face(const char* face, const PortRange& ports, const std::function<std::unique_ptr<Unit>()>& make)
 {
-    const Figures fresh = Summarise(RunFreshStarts(kUnits, portFirst, portLast, make));
-    Print(face, "baseline: fresh start, server ready", fresh);
-    bool ok = fresh.passed == kUnits;
-    for (Kind kind : {Kind::Graceful, Kind::Crash, Kind::After15s, Kind::Frozen7s, Kind::Silent12s}) {
-        const Figures f = Summarise(RunTrials(kind, kUnits, portFirst, portLast, make));
-        Print(face, KindName(kind), f);
-        ok = ok && f.passed == kUnits;
-    }
-    const Figures resent = Summarise(RunIgnoredRegistrations(kUnits, portFirst, portLast, make));
-    Print(face, "registration a frozen server ignored", resent, kGoalResendSeconds);
-    const Figures afterStop = Summarise(RunRegistrationsAfterStop(kUnits, portFirst, portLast, "", make));
-    Print(face, "registration a stopped server ignored", afterStop, kGoalResendSeconds);
-    return ok && resent.passed == kUnits && afterStop.passed == kUnits;
+    Outcome outcome = Outcome::Passed;
+    Print(face, "baseline: fresh start, server ready",
+          Summarise(RunFreshStarts(kUnits, ports.first, ports.last, make)), ports, outcome);
+    for (Kind kind : {Kind::Graceful, Kind::Crash, Kind::After15s, Kind::Frozen7s, Kind::Silent12s})
+        Print(face, KindName(kind), Summarise(RunTrials(kind, kUnits, ports.first, ports.last, make)), ports, outcome);
+    Print(face, "registration a frozen server ignored",
+          Summarise(RunIgnoredRegistrations(kUnits, ports.first, ports.last, make)), ports, outcome,
+          kGoalResendSeconds);
+    Print(face, "registration a stopped server ignored",
+          Summarise(RunRegistrationsAfterStop(kUnits, ports.first, ports.last, "", make)), ports, outcome,
+          kGoalResendSeconds);
+    return outcome;
 }
 
 } // namespace
@@ -89,10 +117,23 @@ int main(int argc, char** argv)
     const std::string only = argc > 1 ? argv[1] : "";
     std::printf("seconds after the server is ready until its one registration of the unit and a message passed;"
                 " goal %.0f s\n", kGoalAfterReadySeconds);
-    bool ok = true;
-    if (only.empty() || only == "client")
-        ok = Face("client", 10000, 14999, [] { return std::unique_ptr<Unit>(new ClientUnit); }) && ok;
-    if (only.empty() || only == "library")
-        ok = Face("library", 15000, 19999, [] { return std::unique_ptr<Unit>(new LibraryUnit); }) && ok;
-    return ok ? 0 : 1;
+    std::vector<std::pair<PortRange, Outcome>> faces;
+    if (only.empty() || only == "client") {
+        const PortRange ports{10000, 14999};
+        faces.emplace_back(ports, Face("client", ports, [] { return std::unique_ptr<Unit>(new ClientUnit); }));
+    }
+    if (only.empty() || only == "library") {
+        const PortRange ports{15000, 19999};
+        faces.emplace_back(ports, Face("library", ports, [] { return std::unique_ptr<Unit>(new LibraryUnit); }));
+    }
+    bool failed = false, outOfPorts = false;
+    for (const auto& [ports, outcome] : faces) {
+        if (outcome == Outcome::OutOfPorts)
+            std::fprintf(stderr, "bench_restart: ran out of free loopback ports in %d-%d: the rows that say so measured "
+                         "nothing; free those ports (ss -ltn shows who holds them) and run again\n",
+                         ports.first, ports.last);
+        outOfPorts = outOfPorts || outcome == Outcome::OutOfPorts;
+        failed = failed || outcome == Outcome::Failed;
+    }
+    return outOfPorts ? 2 : failed ? 1 : 0;
 }

@@ -56,6 +56,9 @@ inline bool PortBindable(int port)
     return ok;
 }
 
+// The failure of a trial that found no free ports to run on: nothing was measured.
+constexpr char kNoFreePorts[] = "no free ports";
+
 // Ports free right now below the kernel's range for outgoing connections (so a unit's
 // own reconnects never take them while the server is down), each handed out once per
 // process. Each test program uses its own part of the range.
@@ -443,7 +446,7 @@ inline Result Run(Kind kind, int index, int portFirst, int portLast, const std::
     Result result;
     const std::pair<int, int> ports = PickPorts(portFirst, portLast);
     if (ports.first == 0 || ports.second == 0) {
-        result.failure = "no free ports";
+        result.failure = kNoFreePorts;
         return result;
     }
     const std::string identity = "unit-" + std::to_string(static_cast<int>(kind)) + "-" + std::to_string(index);
@@ -571,7 +574,7 @@ inline std::vector<Result> RunFreshStarts(int count, int portFirst, int portLast
             Result& result = results[static_cast<std::size_t>(i)];
             const std::pair<int, int> ports = PickPorts(portFirst, portLast);
             if (ports.first == 0 || ports.second == 0) {
-                result.failure = "no free ports";
+                result.failure = kNoFreePorts;
                 return;
             }
             const std::string identity = "fresh-" + std::to_string(i);
@@ -643,7 +646,7 @@ inline double ResendAfterIgnoredRegistration(int index, int portFirst, int portL
 {
     const std::pair<int, int> ports = PickPorts(portFirst, portLast);
     if (ports.first == 0 || ports.second == 0) {
-        failure = "no free ports";
+        failure = kNoFreePorts;
         return -1;
     }
     const std::string identity = "unit-ignored-" + std::to_string(index);
@@ -945,7 +948,7 @@ inline Result RegistrationAfterStop(int index, int portFirst, int portLast, cons
     Result result;
     const std::pair<int, int> ports = PickPorts(portFirst, portLast);
     if (ports.first == 0 || ports.second == 0) {
-        result.failure = "no free ports";
+        result.failure = kNoFreePorts;
         return result;
     }
     const std::string identity = "unit-stopped-" + std::to_string(index);
