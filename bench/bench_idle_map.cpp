@@ -16,7 +16,9 @@
 // screen (a whole frame: what the screen shows of the map window matches a frame of it, the
 // buttons aside), the baseline's picture likewise; on the quiet site every robot on the map,
 // every task's text on its cell, and the map bar's updates going on while measured.
-// Not a timed test: run it by hand (bin/bench_idle_map [seconds of idleness, 10 unless given]).
+// Not a timed test: run it by hand (bin/bench_idle_map [seconds of idleness, 10 unless given]
+// [folder]). It keeps a picture of the client's window on the quiet site, quiet-site.png, in
+// the folder given, else in a new folder under the temporary folder, and prints where.
 
 #include "maplib/EMapCtrl30.h"
 #include "maplib/Emap.h"
@@ -331,7 +333,7 @@ private:
 
 // The client's main window on the quiet site, measured as the others; false when the site or
 // the window did not come up, or its work did not happen.
-bool QuietClient(int seconds, Idle& idle, int& updates)
+bool QuietClient(int seconds, const QString& pictureFolder, Idle& idle, int& updates)
 {
     QTemporaryDir folder;
     CSimulatorProcess sim;
@@ -388,9 +390,18 @@ bool QuietClient(int seconds, Idle& idle, int& updates)
         CEMapCtrl30* ctrl = EmapDialog()->MapCtrl();
         ok = FrameOnScreen(ctrl, "quiet site's map");
         RunEventLoop(2000);   // the map settles
-        const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/bench-idle-map");
-        if (QDir().mkpath(shots) && OnScreen(*window).save(shots + QStringLiteral("/quiet-site.png")))
-            std::printf("screenshot %s\n", qPrintable(QDir(shots).absoluteFilePath(QStringLiteral("quiet-site.png"))));
+        // The picture stays after the run, never in the build tree.
+        QString folderOfPicture = pictureFolder;
+        if (folderOfPicture.isEmpty()) {
+            QTemporaryDir kept(QDir::tempPath() + QStringLiteral("/bench-idle-map-XXXXXX"));
+            kept.setAutoRemove(false);
+            folderOfPicture = kept.path();
+        }
+        const QString picture = QDir(folderOfPicture).absoluteFilePath(QStringLiteral("quiet-site.png"));
+        if (!folderOfPicture.isEmpty() && QDir().mkpath(folderOfPicture) && OnScreen(*window).save(picture))
+            std::printf("the quiet site's picture: %s\n", qPrintable(picture));
+        else
+            std::fprintf(stderr, "the quiet site's picture could not be written to %s\n", qPrintable(picture));
         int fed = 0;
         const QMetaObject::Connection counting = QObject::connect(
             &CElementControl::Instance(), &CElementControl::SignalRobotInMapInfo, [&fed] { ++fed; });
@@ -411,7 +422,7 @@ bool QuietClient(int seconds, Idle& idle, int& updates)
     return ok;
 }
 
-int Run(int seconds)
+int Run(int seconds, const QString& pictureFolder)
 {
     std::printf("platform %s, host window %d x %d, %d s idle each\n", qPrintable(QGuiApplication::platformName()),
                 kHostSize.width(), kHostSize.height(), seconds);
@@ -491,7 +502,7 @@ int Run(int seconds)
     // The client's main window on the quiet site.
     Idle client;
     int updates = 0;
-    ok = QuietClient(seconds, client, updates) && ok;
+    ok = QuietClient(seconds, pictureFolder, client, updates) && ok;
 
     std::printf("\n%-44s %10s %10s %8s %8s\n", "idle, nothing changes", "CPU", "X server", "frames", "a second");
     Print("map dialog, 80 x 60 cells, 400 robots", map);
@@ -511,6 +522,8 @@ int Run(int seconds)
 int main(int argc, char** argv)
 {
     const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
+    // Where the picture goes; empty: a new folder under the temporary folder.
+    const QString pictureFolder = argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).absolutePath() : QString();
     QTemporaryDir folder;  // the map dialog writes a copy of each background into the working folder
     QDir::setCurrent(folder.path());
     // A virtual X server of its own, painted through xcb as on a desktop; offscreen without one.
@@ -529,7 +542,7 @@ int main(int argc, char** argv)
     int status = 0;
     {
         QApplication app(argc, argv);
-        status = Run(seconds);
+        status = Run(seconds, pictureFolder);
     }
     return status;
 }
