@@ -105,15 +105,19 @@ void CScreenshotTimer::TakeOne()
         GiveBack(std::move(picture));
         if (written && !m_logger.empty()) {
             // Logged on the GUI thread, where the program closes its log: never beside the close.
-            const std::string line = "screenshot " + Base::QStringToLocal(path + extra);
-            QMetaObject::invokeMethod(this, [this, line] { QLOG_INFO(m_logger.c_str(), "%s", line.c_str()); },
-                                      Qt::QueuedConnection);
+            const QString line = QStringLiteral("screenshot ") + path + extra;
+            QMetaObject::invokeMethod(this, [this, line] { Log(line); }, Qt::QueuedConnection);
         } else if (written) {
             std::printf("screenshot %s%s\n", qUtf8Printable(path), qUtf8Printable(extra));
             std::fflush(stdout);
         }
         m_writing.store(false);
     });
+}
+
+void CScreenshotTimer::Log(const QString& announcement)
+{
+    QLOG_INFO(m_logger.c_str(), "%s", Base::QStringToLocal(announcement).c_str());
 }
 
 QString CScreenshotTimer::PathOf(int number) const

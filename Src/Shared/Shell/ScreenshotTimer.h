@@ -52,6 +52,8 @@ private:
     void GiveBack(QImage picture);
 
     QString PathOf(int number) const;
+    // GUI thread: an announcement into the program's log.
+    void Log(const QString& announcement);
 
     QWidget* m_window;
     QString m_folder;
