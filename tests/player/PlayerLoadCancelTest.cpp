@@ -1,6 +1,7 @@
 // Cancelling the load of a recording through the player's window (offscreen), with the map
 // library itself behind it: Esc on the loading dialog stops the load and says so, the next
 // recording plays alone, and a window closed right after Esc goes without the load running on.
+// The private copy of a recording left with a hot journal stops with the load.
 
 #include "MapLibraryTap.h"
 #include "PlayerTestSupport.h"
@@ -12,6 +13,8 @@
 #include "toolkit/Dialog/LoadingDialog.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <QThreadPool>
@@ -81,7 +84,30 @@ protected:
         EXPECT_FALSE(path.empty());
         return QString::fromStdString(path);
     }
+    // A recording of kLargeBytes left with a hot journal: it is read from a private copy in
+    // the temporary folder.
+    QString LargeHotRecording()
+    {
+        const std::string whole = dir.path().toStdString() + "/whole.rcd";
+        PlayerTest::HandRecording(whole, 1, PlayerTest::RobotRow(1, 1));
+        const std::string hot = dir.path().toStdString() + "/hot.rcd";
+        PlayerTest::LeaveLargeHotJournal(whole, hot, kLargeBytes);
+        return QString::fromStdString(hot);
+    }
+    // The temporary folder of the test's copies.
+    QString Temp()
+    {
+        const QString temp = dir.path() + QStringLiteral("/tmp");
+        EXPECT_TRUE(QDir().mkpath(temp));
+        return temp;
+    }
+    static QStringList Entries(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
     QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
+
+    static constexpr long long kLargeBytes = 2LL << 30;
 };
 
 std::set<int> RobotsInStore()
@@ -150,4 +176,52 @@ TEST_F(PlayerLoadCancel, AWindowClosedRightAfterEscGoesWithItsLoad)
     EXPECT_EQ(0u, reader.RobotRowCount());
     for (const QString& prompt : prompts)
         EXPECT_FALSE(prompt.isEmpty()) << "an empty box";
+}
+
+TEST_F(PlayerLoadCancel, EscEndsThePrivateCopyOfALargeRecordingPartWay)
+{
+    const QString temp = Temp();
+    const PlayerTest::TemporaryFolder copies(QFile::encodeName(temp));
+    const QString hot = LargeHotRecording();
+    const QString small = SmallRecording(4);
+
+    const long long before = PlayerTest::BytesWritten();
+    chosen = QStringList{hot};
+    EscOnLoadingDialog();
+    Button("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
+    const long long written = PlayerTest::BytesWritten() - before;
+    ASSERT_EQ(1, prompts.size()) << prompts.join(QLatin1Char(';')).toStdString();
+    EXPECT_TRUE(prompts.first().contains(QStringLiteral("cancelled"))) << "the box says: \""
+                                                                        << prompts.first().toStdString() << "\"";
+    EXPECT_LT(written, kLargeBytes) << "the copy went on to its end after Esc";
+    EXPECT_TRUE(Entries(temp).isEmpty()) << "a part of the copy stayed: " << Entries(temp).join(' ').toStdString();
+    EXPECT_FALSE(Tovrel::CDbModule::Instance().IsOpened());
+
+    // The window is ready for the next recording at once.
+    prompts.clear();
+    chosen = QStringList{small};
+    Button("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(4, window->Controller().GetLastSeq());
+}
+
+TEST_F(PlayerLoadCancel, AWindowClosedDuringThePrivateCopyGoesWithoutWaitingForIt)
+{
+    const QString temp = Temp();
+    const PlayerTest::TemporaryFolder copies(QFile::encodeName(temp));
+    const QString hot = LargeHotRecording();
+
+    const long long before = PlayerTest::BytesWritten();
+    chosen = QStringList{hot};
+    Button("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !Entries(temp).isEmpty() || !window->IsLoading(); }, 120000));
+    window->close();
+    ASSERT_TRUE(WaitUntil([this] { return window->Controller().IsExiting(); }, 120000));
+    window.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_LT(PlayerTest::BytesWritten() - before, kLargeBytes) << "the copy went on to its end after the close";
+    EXPECT_TRUE(Entries(temp).isEmpty()) << "a part of the copy stayed: " << Entries(temp).join(' ').toStdString();
+    EXPECT_FALSE(Tovrel::CDbModule::Instance().IsOpened());
 }

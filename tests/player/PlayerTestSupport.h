@@ -10,10 +10,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace PlayerTest {
@@ -103,6 +107,50 @@ inline void LeaveHotJournal(const std::string& from, const std::string& to)
     sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
+
+// The same, with the file grown to `bytes` by a hole after its pages: as long to copy as a
+// recording of that size, without its cost on disk until it is copied.
+inline void LeaveLargeHotJournal(const std::string& from, const std::string& to, long long bytes)
+{
+    LeaveHotJournal(from, to);
+    ASSERT_EQ(0, truncate(to.c_str(), bytes));
+}
+
+// What this process has written so far, into the page cache included (/proc/self/io).
+inline long long BytesWritten()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:")
+            return value;
+    ADD_FAILURE() << "no wchar in /proc/self/io";
+    return 0;
+}
+
+// The temporary folder of the programs (TMPDIR) for a test's scope.
+class TemporaryFolder
+{
+public:
+    explicit TemporaryFolder(const QByteArray& folder) : m_saved(qgetenv("TMPDIR")), m_hadOne(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", folder);
+    }
+    ~TemporaryFolder()
+    {
+        if (m_hadOne)
+            qputenv("TMPDIR", m_saved);
+        else
+            qunsetenv("TMPDIR");
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+private:
+    QByteArray m_saved;
+    bool m_hadOne;
+};
 
 inline std::string RobotRow(int id, int tick, int x = 1, int y = 1)
 {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -73,7 +74,8 @@ bool CPrivateCopyFolder::Make(const std::string& parent, int* error)
     return false;
 }
 
-bool CPrivateCopyFolder::CopyIn(const std::string& from, const std::string& name, int* error) const
+bool CPrivateCopyFolder::CopyIn(const std::string& from, const std::string& name, int* error,
+                                const std::function<bool()>& stop) const
 {
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
@@ -86,36 +88,38 @@ bool CPrivateCopyFolder::CopyIn(const std::string& from, const std::string& name
         close(in);
         return false;
     }
-    char buffer[1 << 16];
-    bool ok = true;
+    std::vector<char> piece(kPieceBytes);
+    int failed = 0;
     for (;;) {
-        const ssize_t got = read(in, buffer, sizeof(buffer));
+        if (stop && stop()) {
+            failed = ECANCELED;
+            break;
+        }
+        const ssize_t got = read(in, piece.data(), piece.size());
         if (got == 0)
             break;
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            ok = false;
+            failed = errno;
             break;
         }
-        for (ssize_t done = 0; ok && done < got;) {
-            const ssize_t put = write(out, buffer + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno != EINTR)
-                ok = false;
-            else if (put > 0)
+        for (ssize_t done = 0; failed == 0 && done < got;) {
+            const ssize_t put = write(out, piece.data() + done, static_cast<std::size_t>(got - done));
+            if (put > 0)
                 done += put;
+            else if (put < 0 && errno != EINTR)
+                failed = errno;
         }
-        if (!ok)
+        if (failed != 0)
             break;
     }
-    if (!ok)
-        *error = errno;
-    if (close(out) != 0 && ok) {
-        *error = errno;
-        ok = false;
-    }
+    if (close(out) != 0 && failed == 0)
+        failed = errno;
     close(in);
-    return ok;
+    if (failed != 0)
+        *error = failed;
+    return failed == 0;
 }
 
 void CPrivateCopyFolder::Remove()

@@ -7,7 +7,9 @@
 // readers still running: RemoveAbandonedCopies takes only unlocked folders of this user,
 // named as copies, and in them only a copy's files.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Recordings {
@@ -26,13 +28,18 @@ public:
     const std::string& Path() const { return m_path; }
     // The path of the copy of a recording in the folder.
     std::string CopyPath() const { return m_path + "/" + kCopyName; }
-    // Copies the file `from` to `name` in the folder; false with errno in *error (a full
-    // file system gives ENOSPC, not a general input/output error).
-    bool CopyIn(const std::string& from, const std::string& name, int* error) const;
+    // Copies the file `from` to `name` in the folder, piece by piece; false with errno in
+    // *error (a full file system gives ENOSPC, not a general input/output error). Before
+    // each piece it asks `stop`: true ends the copy with ECANCELED, the part copied stays
+    // for Remove.
+    bool CopyIn(const std::string& from, const std::string& name, int* error,
+                const std::function<bool()>& stop = {}) const;
     // Removes the copy's files and the folder, and lets the lock go.
     void Remove();
 
     static constexpr const char* kCopyName = "recording.rcd";
+    // How much is copied between two looks at `stop`.
+    static constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
 
 private:
     std::string m_path;

@@ -351,6 +351,11 @@ int CDBHelper::OpenForReading(const char* path)
     }
     WatchReading();
     const int probe = Probe();
+    if (ShouldStop()) {
+        Close();
+        m_openFailure.kind = ReadFailure::Stopped;
+        return -1;
+    }
     if (probe == SQLITE_READONLY_ROLLBACK) {
         // The writer died while committing: the journal that undoes its last tick can only
         // be played back into a file we may write.
@@ -423,7 +428,10 @@ int CDBHelper::OpenPrivateCopy(const char* path)
     }
     const std::string copy = m_copy.CopyPath();
     const std::string name = Recordings::CPrivateCopyFolder::kCopyName;
-    if (!m_copy.CopyIn(path, name, &error) || !m_copy.CopyIn(journal, name + "-journal", &error)) {
+    const auto stop = [this] { return ShouldStop(); };
+    if (!m_copy.CopyIn(path, name, &error, stop) || !m_copy.CopyIn(journal, name + "-journal", &error, stop)) {
+        if (error == ECANCELED)
+            return FailCopy(ReadFailure::Stopped, 0, bytes);
         QLOG_ERROR(m_logger, "%s and its journal cannot be copied to %s: %s", path, m_copy.Path().c_str(),
                    std::strerror(error));
         return FailCopy(ReadFailure::CopyWrite, error, bytes);
@@ -431,6 +439,8 @@ int CDBHelper::OpenPrivateCopy(const char* path)
     if (OpenFile(copy.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) == 0)
         WatchReading();
     const int probe = m_pHDb ? Probe() : SQLITE_CANTOPEN;
+    if (ShouldStop())
+        return FailCopy(ReadFailure::Stopped, 0, bytes);
     if (probe != SQLITE_OK) {
         QLOG_ERROR(m_logger, "the copy of %s cannot be read: %s", path, sqlite3_errstr(probe));
         // Rolling the journal back writes into the copy.

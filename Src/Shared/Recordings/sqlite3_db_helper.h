@@ -9,9 +9,10 @@
 // Reading (OpenForReading): opens an existing file read-only. A recording is outside input:
 // a file left with a hot rollback journal (its writer died while committing a tick) is read
 // from a private copy in the temporary folder (Recordings/PrivateCopy.h), where the journal
-// rolls back, so the operator's file stays as it is. Only stored tables count as tables, no
-// value is longer than kMaxValueBytes, and a deadline or a cancel (from any thread)
-// interrupts any statement and any wait for a writer's lock.
+// rolls back, so the operator's file stays as it is; the copy goes piece by piece and stops
+// with the reading. Only stored tables count as tables, no value is longer than
+// kMaxValueBytes, and a deadline or a cancel (from any thread) interrupts any statement, any
+// wait for a writer's lock and the copy.
 //
 // Every value a statement carries is bound, never written into the statement text: names,
 // pod codes and map texts come from the servers.
@@ -109,6 +110,7 @@ public:
             CopyFolder,  // no private folder for the copy in `folder`
             CopyWrite,   // the copy of `bytes` bytes cannot be written into `folder`
             CopyRead,    // the copy cannot be read
+            Stopped,     // cancelled, or past the deadline
         };
         Kind kind = None;
         int error = 0;   // errno of a copy that failed

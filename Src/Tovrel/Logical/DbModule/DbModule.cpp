@@ -163,6 +163,7 @@ QString CDbModule::OpenFailureText(const CDBHelper& db) const
         return tr("The copy of the recording in the temporary folder %1 cannot be read.")
             .arg(folder);
     case Failure::Open:
+    case Failure::Stopped:   // said by the load
     case Failure::None:
         break;
     }
