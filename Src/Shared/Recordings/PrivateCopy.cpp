@@ -21,6 +21,8 @@ const char kPrefix[] = "tovrel-";
 constexpr std::size_t kPrefixLength = sizeof(kPrefix) - 1;
 // mkdtemp's "XXXXXX".
 constexpr std::size_t kUniqueLength = 6;
+// Folders made in vain because a clean-up took them before they were locked.
+constexpr int kMakeAttempts = 100;
 // What a copy's folder may hold: the copy and the files SQLite keeps beside it.
 const char* const kCopyFiles[] = {"recording.rcd", "recording.rcd-journal", "recording.rcd-wal",
                                   "recording.rcd-shm"};
@@ -41,12 +43,43 @@ void RemoveCopyFiles(int folder)
         unlinkat(folder, name, 0);
 }
 
+// The mark a reader leaves: a plain file of this user.
+bool IsMarked(int folder)
+{
+    struct stat mark;
+    return fstatat(folder, CPrivateCopyFolder::kMarkName, &mark, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(mark.st_mode)
+        && mark.st_uid == geteuid();
+}
+
+bool HoldsOnlyTheMark(int folder)
+{
+    const int listed = dup(folder);
+    if (listed < 0)
+        return false;
+    DIR* dir = fdopendir(listed);
+    if (!dir) {
+        close(listed);
+        return false;
+    }
+    // The duplicate shares the folder's reading position.
+    rewinddir(dir);
+    bool only = true;
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0
+            && std::strcmp(name, CPrivateCopyFolder::kMarkName) != 0)
+            only = false;
+    }
+    closedir(dir);
+    return only;
+}
+
 } // namespace
 
 bool CPrivateCopyFolder::Make(const std::string& parent, int* error)
 {
     Remove();
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    for (int attempt = 0; attempt < kMakeAttempts; ++attempt) {
         std::string path = parent + "/" + kPrefix + "XXXXXX";
         if (!mkdtemp(path.data())) {
             *error = errno;
@@ -54,21 +87,46 @@ bool CPrivateCopyFolder::Make(const std::string& parent, int* error)
         }
         const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
+            // A clean-up that ran meanwhile (another player's start) may have taken it.
+            if (errno == ENOENT)
+                continue;
             *error = errno;
             rmdir(path.c_str());
             return false;
         }
-        // A program starting meanwhile may have taken the folder before it was locked: it
-        // is ours only when its path still names it once the lock is held.
+        // It is ours only when its path still names it once the lock is held, and it can
+        // be marked there (a folder removed meanwhile takes no file).
+        int locked;
+        while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
+            *error = errno;
+            rmdir(path.c_str());
+            close(fd);
+            return false;
+        }
         struct stat held;
         struct stat named;
-        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0
-            && SameFile(held, named)) {
-            m_path = std::move(path);
-            m_fd = fd;
-            return true;
+        if (fstat(fd, &held) != 0 || lstat(path.c_str(), &named) != 0 || !SameFile(held, named)) {
+            close(fd);
+            continue;
         }
-        close(fd);
+        const int mark = openat(fd, kMarkName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (mark < 0) {
+            const int failed = errno;
+            if (failed == ENOENT) {
+                close(fd);
+                continue;
+            }
+            rmdir(path.c_str());
+            close(fd);
+            *error = failed;
+            return false;
+        }
+        close(mark);
+        m_path = std::move(path);
+        m_fd = fd;
+        return true;
     }
     *error = EAGAIN;
     return false;
@@ -128,6 +186,7 @@ void CPrivateCopyFolder::Remove()
         return;
     // Removed while still locked: no other program can take the folder meanwhile.
     RemoveCopyFiles(m_fd);
+    unlinkat(m_fd, kMarkName, 0);
     rmdir(m_path.c_str());
     close(m_fd);
     m_fd = -1;
@@ -166,12 +225,14 @@ int RemoveAbandonedCopies(const std::string& parent)
         const int fd = openat(parentFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
-        // A reader that still runs holds its lock.
+        // A reader that still runs holds its lock; a folder without the mark is no reader's.
         struct stat held;
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && SameFile(held, named)) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && SameFile(held, named)
+            && IsMarked(fd)) {
             RemoveCopyFiles(fd);
-            // Anything else in it keeps the folder.
-            if (unlinkat(parentFd, entry->d_name, AT_REMOVEDIR) == 0)
+            // Anything else in it keeps the folder, and its mark.
+            if (HoldsOnlyTheMark(fd) && unlinkat(fd, CPrivateCopyFolder::kMarkName, 0) == 0
+                && unlinkat(parentFd, entry->d_name, AT_REMOVEDIR) == 0)
                 ++removed;
         }
         close(fd);

@@ -4,8 +4,9 @@
 //
 // A folder is locked (flock) by its reader for as long as the copy is in use, so that a
 // program starting later can tell the copies of readers that were killed from those of
-// readers still running: RemoveAbandonedCopies takes only unlocked folders of this user,
-// named as copies, and in them only a copy's files.
+// readers still running. A reader marks its folder (kMarkName) as soon as it holds the lock:
+// RemoveAbandonedCopies takes only unlocked folders of this user that carry the mark, and in
+// them only a copy's files; a folder that only looks like a copy is left alone.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,8 @@ public:
     CPrivateCopyFolder(const CPrivateCopyFolder&) = delete;
     CPrivateCopyFolder& operator=(const CPrivateCopyFolder&) = delete;
 
-    // Makes a new folder in `parent` and locks it; false with errno in *error.
+    // Makes a new folder in `parent`, locks and marks it; false with errno in *error. A
+    // folder that another program's clean-up removes before it is locked is made anew.
     bool Make(const std::string& parent, int* error);
     bool Exists() const { return m_fd >= 0; }
     const std::string& Path() const { return m_path; }
@@ -34,10 +36,12 @@ public:
     // for Remove.
     bool CopyIn(const std::string& from, const std::string& name, int* error,
                 const std::function<bool()>& stop = {}) const;
-    // Removes the copy's files and the folder, and lets the lock go.
+    // Removes the copy's files, the mark and the folder, and lets the lock go.
     void Remove();
 
     static constexpr const char* kCopyName = "recording.rcd";
+    // The file that marks a folder as a reader's.
+    static constexpr const char* kMarkName = ".tovrel-private-copy";
     // How much is copied between two looks at `stop`.
     static constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
 
@@ -52,7 +56,8 @@ std::string CopyParentFolder();
 // Free bytes for an unprivileged writer in the file system of `folder`; -1 when unknown.
 std::int64_t FreeBytes(const std::string& folder);
 
-// Removes the copies that readers killed before they could remove them. Returns how many.
+// Removes the copies that readers killed before they could remove them (marked folders no
+// reader holds). Returns how many folders went.
 int RemoveAbandonedCopies(const std::string& parent = CopyParentFolder());
 
 } // namespace Recordings
