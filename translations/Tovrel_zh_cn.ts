@@ -45,6 +45,10 @@
         <translation>读取录制文件耗时过长，文件可能已损坏。</translation>
     </message>
     <message>
+        <source>Another program is writing the recording. Open it once the writing has ended.</source>
+        <translation>另一个程序正在写入该录制文件。请在写入结束后再打开。</translation>
+    </message>
+    <message>
         <source>Reading interval fail.</source>
         <translation>读取时间间隔失败。</translation>
     </message>

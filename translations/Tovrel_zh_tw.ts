@@ -45,6 +45,10 @@
         <translation>讀取錄製檔案耗時過長，檔案可能已損壞。</translation>
     </message>
     <message>
+        <source>Another program is writing the recording. Open it once the writing has ended.</source>
+        <translation>另一個程式正在寫入該錄製檔案。請在寫入結束後再開啟。</translation>
+    </message>
+    <message>
         <source>Reading interval fail.</source>
         <translation>讀取時間間隔失敗。</translation>
     </message>

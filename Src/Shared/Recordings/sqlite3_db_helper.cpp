@@ -341,6 +341,7 @@ int CDBHelper::OpenForReading(const char* path)
     Close();
     m_bTimedOut = false;
     m_bCancelled = false;
+    m_bWriterHolds = false;
     m_bReading = true;
     m_openFailure = ReadFailure();
     // Read-only: the player never changes a recording, and a path that does not exist
@@ -353,7 +354,9 @@ int CDBHelper::OpenForReading(const char* path)
     const int probe = Probe();
     if (ShouldStop()) {
         Close();
-        m_openFailure.kind = ReadFailure::Stopped;
+        m_openFailure.kind = m_bWriterHolds ? ReadFailure::Writer : ReadFailure::Stopped;
+        if (m_bWriterHolds)
+            QLOG_ERROR(m_logger, "%s is held by a writer", path);
         return -1;
     }
     if (probe == SQLITE_READONLY_ROLLBACK) {
@@ -463,7 +466,7 @@ int CDBHelper::FailCopy(ReadFailure::Kind kind, int error, std::int64_t bytes)
 
 bool CDBHelper::ShouldStop()
 {
-    if (m_bTimedOut || m_bCancelled)
+    if (m_bTimedOut || m_bCancelled || m_bWriterHolds)
         return true;
     if (m_cancel && m_cancel->load(std::memory_order_relaxed))
         m_bCancelled = true;
@@ -477,12 +480,19 @@ int CDBHelper::OnProgress(void* context)
     return static_cast<CDBHelper*>(context)->ShouldStop() ? 1 : 0;
 }
 
-// A writer's lock is waited out for kBusyTimeoutMs at most, unless the reading must end.
+// A writer's lock is waited for kWriterWait at most, unless the reading must end.
 int CDBHelper::OnBusy(void* context, int count)
 {
     auto* self = static_cast<CDBHelper*>(context);
-    if (count >= kBusyTimeoutMs || self->ShouldStop())
+    if (self->ShouldStop())
         return 0;
+    const Clock::time_point now = Clock::now();
+    if (count == 0)
+        self->m_busySince = now;
+    else if (now - self->m_busySince >= kWriterWait) {
+        self->m_bWriterHolds = true;
+        return 0;
+    }
     KRT_Sleep(1);
     return 1;
 }

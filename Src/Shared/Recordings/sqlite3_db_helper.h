@@ -12,7 +12,8 @@
 // rolls back, so the operator's file stays as it is; the copy goes piece by piece and stops
 // with the reading. Only stored tables count as tables, no value is longer than
 // kMaxValueBytes, and a deadline or a cancel (from any thread) interrupts any statement, any
-// wait for a writer's lock and the copy.
+// wait for a writer's lock and the copy. A writer's lock that stays (another program is
+// writing the file) ends the reading instead of being waited out.
 //
 // Every value a statement carries is bound, never written into the statement text: names,
 // pod codes and map texts come from the servers.
@@ -78,8 +79,9 @@ private:
 class CDBHelper
 {
 public:
-    // A locked recording (the recorder writing a tick) is waited for this long by a reader.
-    static constexpr int kBusyTimeoutMs = 3000;
+    // A reader waits this long for a writer's lock to go (the recorder commits a tick in a
+    // few milliseconds); a lock held longer is another program writing the file.
+    static constexpr std::chrono::milliseconds kWriterWait{1000};
     // Retries of a locked database per statement, 1 ms apart, by a writer.
     static constexpr int kLockedRetries = 3000;
     // Longest text or blob a recording may hold (a map content of the largest map fits).
@@ -110,6 +112,7 @@ public:
             CopyFolder,  // no private folder for the copy in `folder`
             CopyWrite,   // the copy of `bytes` bytes cannot be written into `folder`
             CopyRead,    // the copy cannot be read
+            Writer,      // another program holds the file to write it
             Stopped,     // cancelled, or past the deadline
         };
         Kind kind = None;
@@ -162,8 +165,10 @@ public:
     void SetCancel(const std::atomic<bool>* cancel) { m_cancel = cancel; }
     bool TimedOut() const { return m_bTimedOut; }
     bool Cancelled() const { return m_bCancelled; }
-    // True once the reading must end (the deadline passed or it was cancelled): for the work
-    // a reader does with what it read.
+    // A writer held the file beyond kWriterWait: what was not read yet cannot be.
+    bool WriterHolds() const { return m_bWriterHolds; }
+    // True once the reading must end (the deadline passed, it was cancelled or a writer
+    // holds the file): for the work a reader does with what it read.
     bool ShouldStop();
 
     // The text of a column with its real length, cut to at most maxBytes bytes (never in the
@@ -204,5 +209,7 @@ private:
     const std::atomic<bool>* m_cancel = nullptr;
     bool m_bTimedOut = false;
     bool m_bCancelled = false;
+    bool m_bWriterHolds = false;
+    Clock::time_point m_busySince;   // the start of the wait for a writer's lock
     bool m_bReading = false;   // readers wait through the busy timeout, writers retry
 };

@@ -91,6 +91,8 @@ int CDbModule::OpenRcdFile(const char* path, int* interval, int* lastSeq, const 
             m_strError = CancelledText();
         else if (db.TimedOut())
             m_strError = tr("Reading the recording took too long; it may be damaged.");
+        else if (db.WriterHolds())
+            m_strError = tr("Another program is writing the recording. Open it once the writing has ended.");
         else
             m_strError = text;
         db.Close();
@@ -105,7 +107,7 @@ int CDbModule::OpenRcdFile(const char* path, int* interval, int* lastSeq, const 
         ~Loading() { reader.m_pLoading = nullptr; }
     } loading{*this};
     m_pLoading = &db;
-    const auto stopped = [&db] { return db.Cancelled() || db.TimedOut(); };
+    const auto stopped = [&db] { return db.Cancelled() || db.TimedOut() || db.WriterHolds(); };
     std::string value;
     db.FreeTable();
     const std::string configValue = Recordings::ConfigValueSql();
@@ -162,8 +164,9 @@ QString CDbModule::OpenFailureText(const CDBHelper& db) const
     case Failure::CopyRead:
         return tr("The copy of the recording in the temporary folder %1 cannot be read.")
             .arg(folder);
+    case Failure::Writer:    // these two the load says itself
+    case Failure::Stopped:
     case Failure::Open:
-    case Failure::Stopped:   // said by the load
     case Failure::None:
         break;
     }
