@@ -1,12 +1,14 @@
 // Where recordings lie, as the player's window (offscreen, the map library behind it) meets
-// it: a file the recorder named after a Chinese map under the GBK code page, and a recording
-// left with a hot journal whose private copy finds no room in the temporary folder.
+// it: a file the recorder named after a Chinese map under the GBK code page, the played-file
+// list across a restart under GBK, and a recording left with a hot journal whose private
+// copy finds no room in the temporary folder.
 
 #include "MapLibraryTap.h"
 #include "PlayerTestSupport.h"
 #include "PlayerWindowFixture.h"
 #include "RecordingWriter.h"
 
+#include "Tovrel/Logical/Param/PlayParamOperate.h"
 #include "base/CodePage.h"
 
 #include <QDir>
@@ -18,7 +20,11 @@
 #include <QTextCodec>
 
 #include <csignal>
+#include <functional>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -47,6 +53,25 @@ std::vector<RecTick> Walk(int ticks)
 class PlayerRecordingPaths : public PlayerTest::PlayerWindowFixture<MapLibraryTap>
 {
 protected:
+    // Closes the window as the operator does (the played files are saved) and, after
+    // `meanwhile`, starts the player's window again.
+    void Restart(const std::function<void()>& meanwhile = {})
+    {
+        window->close();
+        ASSERT_TRUE(WaitUntil([this] { return window->Controller().IsExiting(); }, 120000));
+        window.reset();
+        if (meanwhile)
+            meanwhile();
+        window = std::make_unique<CMainWindow>(nullptr, &calls, std::make_unique<PlayerTest::ManualPlayTimer>(clock));
+    }
+    QStringList PlayedFiles()
+    {
+        QStringList rows;
+        auto* played = Find<QTableWidget>("m_pTbwFileName");
+        for (int row = 0; row < played->rowCount(); ++row)
+            rows << played->item(row, 0)->text();
+        return rows;
+    }
     // Plays the first tick and tells whether robot 5 is on the map.
     bool PlaysTheFirstTick()
     {
@@ -109,6 +134,60 @@ TEST_F(PlayerRecordingPaths, ARecordingNamedInChineseOpensUnderGBK)
     ASSERT_TRUE(LoadEnded());
     ASSERT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
     EXPECT_EQ(4, window->Controller().GetLastSeq());
+}
+
+// The played files are kept across a restart by their names on disk, whatever the code page
+// holds of them: under GBK a name with a character GBK lacks comes back whole, and a list
+// that an earlier player wrote in the code page is still read as it was shown.
+TEST_F(PlayerRecordingPaths, PlayedFilesNamedBeyondGBKAreListedWholeAfterARestart)
+{
+    const CodePage gbk("GBK");
+    const std::string history = CPlayParamOperate::Instance().HistoryPath();
+    std::remove(history.c_str());
+    const std::string folder = dir.path().toStdString() + "/录像";
+    const std::string walk = PlayerTest::WriteRecording(Base::u82mb(folder), RecMap(), Walk(4));
+    ASSERT_FALSE(walk.empty());
+    const std::string beyond = folder + "/日本語é😀.rcd";
+    const std::string earlier = folder + "/一号仓.rcd";
+    ASSERT_EQ(0, std::rename(walk.c_str(), beyond.c_str()));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(beyond), QString::fromStdString(earlier)));
+    const QString beyondText = QFile::decodeName(beyond.c_str());
+    const QString earlierText = QFile::decodeName(earlier.c_str());
+    ASSERT_NO_FATAL_FAILURE(Restart([&] {
+        // An earlier player's list: its item in the local code page.
+        std::ofstream file(history, std::ios::binary);
+        file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<HistoryFilesInfo><HistoryFilesItem>"
+             << Base::u82mb(earlier) << "</HistoryFilesItem></HistoryFilesInfo>";
+    }));
+    ASSERT_EQ(QStringList{earlierText}, PlayedFiles());
+
+    chosen << beyondText;
+    Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
+    ASSERT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
+    ASSERT_EQ((QStringList{beyondText, earlierText}), PlayedFiles());
+
+    ASSERT_NO_FATAL_FAILURE(Restart([&] {
+        // Both names as they are on disk.
+        std::ifstream file(history, std::ios::binary);
+        const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(std::string::npos, saved.find(beyond)) << saved;
+        EXPECT_NE(std::string::npos, saved.find(earlier)) << saved;
+    }));
+    ASSERT_EQ((QStringList{beyondText, earlierText}), PlayedFiles())
+        << PlayedFiles().join(QLatin1Char(';')).toStdString();
+    auto* played = Find<QTableWidget>("m_pTbwFileName");
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        window->OnDoubleSelectedItem(played->item(row, 0));
+        ASSERT_TRUE(LoadEnded());
+        EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
+        EXPECT_EQ(4, window->Controller().GetLastSeq());
+        EXPECT_EQ(QFileInfo(played->item(row, 0)->text()).fileName(), Find<QLabel>("m_pLabel")->text());
+    }
+    window->close();
+    ASSERT_TRUE(WaitUntil([this] { return window->Controller().IsExiting(); }, 120000));
+    std::remove(history.c_str());
 }
 
 // A recording left with a hot journal is read from a private copy in the temporary folder.

@@ -17,4 +17,9 @@ std::string PathFromText(const QString& text)
     return QFile::encodeName(text).toStdString();
 }
 
+QString TextFromPath(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
 } // namespace Recordings

@@ -14,5 +14,7 @@ namespace Recordings {
 std::string PathFromLocal(const std::string& local);
 // A path as Qt shows it (the file dialogs, the played-file list) -> the bytes on disk.
 std::string PathFromText(const QString& text);
+// The bytes on disk -> the path as Qt shows it.
+QString TextFromPath(const std::string& path);
 
 } // namespace Recordings

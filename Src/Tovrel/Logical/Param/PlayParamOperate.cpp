@@ -1,5 +1,7 @@
 #include "Tovrel/Logical/Param/PlayParamOperate.h"
 
+#include "Recordings/RcdPath.h"
+#include "base/CodePage.h"
 #include "base/MarkupSTL.h"
 #include "krt/krt.h"
 
@@ -10,6 +12,8 @@
 namespace {
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+// The value of the history root's kItemEncoding: items are paths on disk.
+const char kPathsOnDisk[] = "UTF-8";
 
 const char* OptionElement(std::int32_t key)
 {
@@ -132,9 +136,12 @@ void CPlayParamOperate::ReadHistoryFiles(std::vector<std::string>& list) const
     Base::CMarkupSTL doc;
     if (!doc.Load(HistoryPath()) || !doc.FindElem("HistoryFilesInfo"))
         return;
+    const bool onDisk = doc.GetAttrib(kItemEncoding) == kPathsOnDisk;
     doc.IntoElem();
-    while (doc.FindElem("HistoryFilesItem"))
-        list.push_back(doc.GetData());
+    while (doc.FindElem("HistoryFilesItem")) {
+        const std::string item = doc.GetData();
+        list.push_back(onDisk ? item : Recordings::PathFromText(Base::LocalToQString(item)));
+    }
 }
 
 void CPlayParamOperate::SaveHistoryFiles(std::vector<std::string> list) const
@@ -151,6 +158,7 @@ void CPlayParamOperate::SaveHistoryFiles(std::vector<std::string> list) const
     } else {
         doc.AddElem("HistoryFilesInfo");
     }
+    doc.SetAttrib(kItemEncoding, kPathsOnDisk);
     doc.IntoElem();
     for (const std::string& item : list)
         doc.AddElem("HistoryFilesItem", item);

@@ -36,10 +36,15 @@ public:
     // created.
     void SetMapOption(std::int32_t key, bool value);
 
+    // The played files are paths as they are on disk (the rule of Recordings/RcdPath.h),
+    // whatever the local code page. A history written before in the local code page (its
+    // root without kItemEncoding) is read as the play list showed it then.
     // Appends the played files of the history to list (which is not emptied first).
     void ReadHistoryFiles(std::vector<std::string>& list) const;
     // Makes list the history's whole content.
     void SaveHistoryFiles(std::vector<std::string> list) const;
+    // The attribute of the history's root that says its items are paths on disk.
+    static constexpr const char* kItemEncoding = "ItemEncoding";
 
     std::string SettingsPath() const;
     std::string HistoryPath() const;

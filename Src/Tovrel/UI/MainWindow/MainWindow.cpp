@@ -18,7 +18,6 @@
 #include "base/Log.h"
 #include "toolkit/Core/PathUtil.h"
 #include "toolkit/Core/ScreenUtil.h"
-#include "toolkit/Core/TextCodec.h"
 #include "toolkit/Dialog/WaitWatcher.h"
 #include "toolkit/Dialog/WarnDialog.h"
 
@@ -1012,7 +1011,7 @@ void CMainWindow::LoadPlayedFileHistory()
     for (const std::string& entry : list) {
         const int row = m_pTbwFileName->rowCount();
         m_pTbwFileName->insertRow(row);
-        m_pTbwFileName->setItem(row, 0, new QTableWidgetItem(QarvelGUIToolKit::ConvertToUnicode(entry.c_str())));
+        m_pTbwFileName->setItem(row, 0, new QTableWidgetItem(Recordings::TextFromPath(entry)));
         m_pTbwFileName->setItem(row, 1, new QTableWidgetItem(QString()));
     }
 }
@@ -1022,7 +1021,7 @@ void CMainWindow::SavePlayedFileHistory()
     std::vector<std::string> list;
     for (int row = 0; row < m_pTbwFileName->rowCount(); ++row)
         if (QTableWidgetItem* item = m_pTbwFileName->item(row, 0))
-            list.push_back(QarvelGUIToolKit::ConvertFromUnicode(item->text()).toStdString());
+            list.push_back(Recordings::PathFromText(item->text()));
     CPlayParamOperate::Instance().SaveHistoryFiles(std::move(list));
 }
 
