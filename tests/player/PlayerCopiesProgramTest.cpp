@@ -1,7 +1,7 @@
 // The private copies of recordings left with a hot journal, as player programs leave them in
 // the temporary folder: a player killed during such a load leaves its copy, and the next
 // player to start removes it, but nothing else: not the copy a running reader still uses,
-// nor what only looks like a copy.
+// nor what only looks like a copy. Esc during the copy of a large recording ends it.
 
 #include "PlayerOnXvfb.h"
 #include "PlayerTestSupport.h"
@@ -18,6 +18,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fstream>
+#include <string>
+
 #ifdef TOVREL_PROGRAM_NAME
 namespace {
 
@@ -28,6 +31,18 @@ using PlayerTest::Shot;
 QStringList Copies(const QString& temp)
 {
     return QDir(temp).entryList({QStringLiteral("tovrel-??????")}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// What the process has written so far (/proc/<pid>/io), page cache included; -1 when unknown.
+long long BytesWrittenBy(qint64 pid)
+{
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:")
+            return value;
+    return -1;
 }
 
 } // namespace
@@ -110,5 +125,76 @@ TEST(PlayerCopies, ACopyLeftByAKilledPlayerGoesWhenAPlayerStartsAndNothingElse)
     EXPECT_TRUE(QFileInfo::exists(temp + QStringLiteral("/tovrel-abcdef")));
     reader.Close();
     EXPECT_FALSE(QFileInfo::exists(temp + QLatin1Char('/') + held)) << "a reader removes its own copy";
+}
+// A recording of 4 GiB left with a hot journal takes its private copy seconds to make. Esc
+// right after the copy began ends it part-way: nothing of it stays, the window goes on and
+// the next recording opens.
+TEST(PlayerCopies, EscDuringTheCopyOfALargeRecordingEndsItAndTheNextOneOpens)
+{
+    CVirtualDisplay display;
+    if (display.display.isEmpty())
+        GTEST_SKIP() << display.error;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString temp = dir.path() + QStringLiteral("/tmp");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const std::string whole = dir.path().toStdString() + "/whole.rcd";
+    PlayerTest::HandRecording(whole, 1, PlayerTest::RobotRow(1, 1));
+    const std::string hot = dir.path().toStdString() + "/hot.rcd";
+    const long long large = 4LL << 30;
+    PlayerTest::LeaveLargeHotJournal(whole, hot, large);
+    const std::string small = dir.path().toStdString() + "/small.rcd";
+    PlayerTest::HandRecording(small, 3, PlayerTest::RobotRow(1, 1) + PlayerTest::RobotRow(1, 2) + PlayerTest::RobotRow(1, 3));
+    const QString shots = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/player-copy-esc");
+    QDir(shots).removeRecursively();
+
+    PlayerOnXvfb run(display.display);
+    run.env.insert(QStringLiteral("TMPDIR"), temp);
+    run.player.setProcessEnvironment(run.env);
+    run.player.start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
+                     {QStringLiteral("--screenshots"), shots, QStringLiteral("--screenshot-every"), QStringLiteral("1")});
+    ASSERT_TRUE(run.player.waitForStarted(10000));
+    const Shot first = run.NextShot([](const Shot&) { return true; }, 120000);
+    ASSERT_FALSE(first.path.isEmpty()) << run.player.readAllStandardError().toStdString();
+    const QStringList windows = run.Windows();
+    ASSERT_FALSE(windows.isEmpty());
+    const QString main = windows.first();
+    const QRect geometry = run.Geometry(main);
+    const long long before = BytesWrittenBy(run.player.processId());
+    ASSERT_GE(before, 0);
+    ASSERT_EQ("", run.ChooseInDialog(geometry, first.at.value("open"), hot));
+    ASSERT_TRUE(WaitUntil([&] { return !Copies(temp).isEmpty(); }, 120000)) << "no copy was made";
+    // Esc on the loading dialog, as the operator presses it.
+    QStringList loading = run.Windows();
+    loading.removeAll(main);
+    for (const QString& window : loading)
+        run.XdoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    run.XdoTool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(WaitUntil([&] { return Copies(temp).isEmpty(); }, 120000)) << "the copy stayed";
+    const long long written = BytesWrittenBy(run.player.processId()) - before;
+    EXPECT_LT(written, large) << "the copy went on to its end after Esc";
+    ASSERT_EQ(QProcess::Running, run.player.state());
+    const Shot cancelled = run.NextShot([](const Shot&) { return true; }, 120000);
+    EXPECT_FALSE(cancelled.path.isEmpty()) << "no picture after Esc";
+
+    // The box says the opening was cancelled; Return closes it and the next recording opens.
+    QString box;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const QString& window : run.Windows())
+                if (window != main && !loading.contains(window))
+                    box = window;
+            return !box.isEmpty();
+        },
+        120000))
+        << "no box";
+    run.XdoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    run.XdoTool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(WaitUntil([&] { return run.Windows().size() == 1; }, 120000)) << "the box stayed";
+    ASSERT_EQ("", run.OpenThroughDialog(geometry, first.at.value("open"), small));
+    run.Click(geometry.topLeft() + first.at.value("play"));
+    const Shot playing = run.NextShot([](const Shot& s) { return s.seq > 0; }, 120000);
+    EXPECT_FALSE(playing.path.isEmpty()) << "the next recording did not play";
+    EXPECT_TRUE(Copies(temp).isEmpty());
 }
 #endif
