@@ -18,8 +18,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <fstream>
-#include <string>
 
 #ifdef TOVREL_PROGRAM_NAME
 namespace {
@@ -33,29 +31,27 @@ QStringList Copies(const QString& temp)
     return QDir(temp).entryList({QStringLiteral("tovrel-??????")}, QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
-// What the process has written so far (/proc/<pid>/io), page cache included; -1 when unknown.
-long long BytesWrittenBy(qint64 pid)
+// A virtual display, and a temporary folder of the test's own for the copies.
+class PlayerCopies : public ::testing::Test
 {
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    std::string key;
-    long long value = 0;
-    while (io >> key >> value)
-        if (key == "wchar:")
-            return value;
-    return -1;
-}
+protected:
+    void SetUp() override
+    {
+        if (display.display.isEmpty())
+            GTEST_SKIP() << display.error;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(temp));
+    }
+
+    CVirtualDisplay display;
+    QTemporaryDir dir;
+    const QString temp = dir.path() + QStringLiteral("/tmp");
+};
 
 } // namespace
 
-TEST(PlayerCopies, ACopyLeftByAKilledPlayerGoesWhenAPlayerStartsAndNothingElse)
+TEST_F(PlayerCopies, ACopyLeftByAKilledPlayerGoesWhenAPlayerStartsAndNothingElse)
 {
-    CVirtualDisplay display;
-    if (display.display.isEmpty())
-        GTEST_SKIP() << display.error;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString temp = dir.path() + QStringLiteral("/tmp");
-    ASSERT_TRUE(QDir().mkpath(temp));
     // Long enough to load that the player is killed in the middle.
     const std::string whole = dir.path().toStdString() + "/whole.rcd";
     PlayerTest::HandRecording(whole, 470,
@@ -129,15 +125,8 @@ TEST(PlayerCopies, ACopyLeftByAKilledPlayerGoesWhenAPlayerStartsAndNothingElse)
 // A recording of 4 GiB left with a hot journal takes its private copy seconds to make. Esc
 // right after the copy began ends it part-way: nothing of it stays, the window goes on and
 // the next recording opens.
-TEST(PlayerCopies, EscDuringTheCopyOfALargeRecordingEndsItAndTheNextOneOpens)
+TEST_F(PlayerCopies, EscDuringTheCopyOfALargeRecordingEndsItAndTheNextOneOpens)
 {
-    CVirtualDisplay display;
-    if (display.display.isEmpty())
-        GTEST_SKIP() << display.error;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString temp = dir.path() + QStringLiteral("/tmp");
-    ASSERT_TRUE(QDir().mkpath(temp));
     const std::string whole = dir.path().toStdString() + "/whole.rcd";
     PlayerTest::HandRecording(whole, 1, PlayerTest::RobotRow(1, 1));
     const std::string hot = dir.path().toStdString() + "/hot.rcd";
@@ -160,7 +149,7 @@ TEST(PlayerCopies, EscDuringTheCopyOfALargeRecordingEndsItAndTheNextOneOpens)
     ASSERT_FALSE(windows.isEmpty());
     const QString main = windows.first();
     const QRect geometry = run.Geometry(main);
-    const long long before = BytesWrittenBy(run.player.processId());
+    const long long before = PlayerTest::BytesWritten(run.player.processId());
     ASSERT_GE(before, 0);
     ASSERT_EQ("", run.ChooseInDialog(geometry, first.at.value("open"), hot));
     ASSERT_TRUE(WaitUntil([&] { return !Copies(temp).isEmpty(); }, 120000)) << "no copy was made";
@@ -171,7 +160,7 @@ TEST(PlayerCopies, EscDuringTheCopyOfALargeRecordingEndsItAndTheNextOneOpens)
         run.XdoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     run.XdoTool({QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(WaitUntil([&] { return Copies(temp).isEmpty(); }, 120000)) << "the copy stayed";
-    const long long written = BytesWrittenBy(run.player.processId()) - before;
+    const long long written = PlayerTest::BytesWritten(run.player.processId()) - before;
     EXPECT_LT(written, large) << "the copy went on to its end after Esc";
     ASSERT_EQ(QProcess::Running, run.player.state());
     const Shot cancelled = run.NextShot([](const Shot&) { return true; }, 120000);

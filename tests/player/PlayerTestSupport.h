@@ -116,10 +116,11 @@ inline void LeaveLargeHotJournal(const std::string& from, const std::string& to,
     ASSERT_EQ(0, truncate(to.c_str(), bytes));
 }
 
-// What this process has written so far, into the page cache included (/proc/self/io).
-inline long long BytesWritten()
+// What this process (or the process `pid`) has written so far, into the page cache included
+// (/proc/<pid>/io).
+inline long long BytesWritten(long long pid = 0)
 {
-    std::ifstream io("/proc/self/io");
+    std::ifstream io(pid > 0 ? "/proc/" + std::to_string(pid) + "/io" : std::string("/proc/self/io"));
     std::string key;
     long long value = 0;
     while (io >> key >> value)
