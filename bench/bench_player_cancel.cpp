@@ -5,7 +5,8 @@
 //
 // EscToEnd: the shipped load (CDbModule::OpenRcdFile on a thread of its own, the shipped
 // logging) cancelled 0.2 s after it began; the figure is the time from the cancel to the end
-// of the load (goal: under 1 s). It checks that the load ended cancelled and left no copy.
+// of the load (goal: under 1 s; longest_ms the longest of the runs). It checks that the
+// load ended cancelled and left no copy.
 // WholeCopy (baseline): a plain copy of the same file into the same folder, the time a load
 // whose copy cannot be stopped keeps the operator waiting.
 
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -103,6 +105,7 @@ void EscToEnd(benchmark::State& state)
 {
     const Recording& recording = LargeHotRecording();
     Tovrel::CDbModule& reader = Tovrel::CDbModule::Instance();
+    double longest = 0;
     for (auto _ : state) {
         std::atomic<bool> cancel{false};
         int result = 0;
@@ -117,7 +120,9 @@ void EscToEnd(benchmark::State& state)
         const Clock::time_point esc = Clock::now();
         cancel.store(true);
         load.join();
-        state.SetIterationTime(std::chrono::duration<double>(ended - esc).count());
+        const double seconds = std::chrono::duration<double>(ended - esc).count();
+        state.SetIterationTime(seconds);
+        longest = std::max(longest, seconds * 1000);
         reader.ClearRcdData();
         const bool copyGone = fs::is_empty(recording.temp);
         if (result != -1 || reader.GetErrorText() != Tovrel::CDbModule::CancelledText() || !copyGone) {
@@ -125,6 +130,7 @@ void EscToEnd(benchmark::State& state)
             break;
         }
     }
+    state.counters["longest_ms"] = longest;
     state.counters["goal_ms"] = 1000.0;
 }
 
