@@ -92,12 +92,17 @@ const Recording& LargeHotRecording()
         sqlite3_close(db);
         fs::remove(whole);
         setenv("TMPDIR", r.temp.c_str(), 1);
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(made.folder, ignored);
-        });
         return r;
     }();
+    // Made after the recording, so gone before it: the files go when the benchmark ends.
+    static const struct Remover
+    {
+        ~Remover()
+        {
+            std::error_code ignored;
+            fs::remove_all(made.folder, ignored);
+        }
+    } remover;
     return made;
 }
 
