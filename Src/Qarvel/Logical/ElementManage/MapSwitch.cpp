@@ -8,6 +8,8 @@
 #include "robot/robot_hash/RobotVisitors.h"
 #include "task/TaskMgr.h"
 
+#include "base/Log.h"
+
 #include <map>
 
 namespace Qarvel {
@@ -24,6 +26,20 @@ bool TaskPlatformOf(const MapConfigInfo& config, std::string& address, int& ctrl
 }
 
 } // namespace
+
+std::string CMapSwitch::FirstMapOf(const std::map<std::string, std::string>& maps, const std::string& storedCode)
+{
+    if (maps.empty())
+        return std::string();
+    const std::string& first = maps.begin()->first;
+    if (storedCode.empty())
+        return first;
+    if (maps.count(storedCode))
+        return storedCode;
+    QLOG_WARN("Qarvel", "the map shown last (%s) is not in the server's map list: showing the first map (%s)",
+              storedCode.c_str(), first.c_str());
+    return first;
+}
 
 std::vector<int> CMapSwitch::LeaveMap()
 {

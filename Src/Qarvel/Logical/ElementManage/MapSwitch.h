@@ -9,6 +9,7 @@
 // arguments and the managers it calls, which guard their state with their own locks,
 // while the message threads keep writing robots into the store.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ class CMapSwitch
 public:
     // The robot that holds the map-wide blocked cells.
     static constexpr int kBlockHolderRobotId = 999999;
+
+    // The map to show first of the list (map code to map name): the stored map when the list
+    // has it, else the first of the list; a stored map the list lacks (renamed or removed on
+    // the server) is logged. Empty only for an empty list.
+    static std::string FirstMapOf(const std::map<std::string, std::string>& maps, const std::string& storedCode);
 
     // Closes the connections of the current map (its task platform server's, when it has
     // one, and its robot control server's) and removes the map's robots from the robot store,

@@ -181,13 +181,15 @@ void CMapTitleWidget::SetMapList(const std::map<std::string, std::string>& maps,
         m_pComboBoxMap->addItem(ConvertToUnicode(entry.second.c_str()), QVariant(QString::fromStdString(entry.first)));
     connect(m_pComboBoxMap, QOverload<int>::of(&QComboBox::activated), this, &CMapTitleWidget::OnActivated);
 
-    if (!maps.empty()) {
-        if (mapCode.empty()) {
-            CMapInfoMgr::Instance().SetCurMapCode(m_pComboBoxMap->itemData(0).toString().toStdString());
-            OnActivated(0);
-        } else {
-            OnSetCurrentMap(mapCode);
-        }
+    // The bar names the map the switch loads: both take it from the one choice.
+    const std::string first = CMapSwitch::FirstMapOf(maps, mapCode);
+    const int index = m_pComboBoxMap->findData(QString::fromStdString(first));
+    if (index >= 0) {
+        // Without a stored map of the list, the first map is shown as a switch from itself.
+        if (first != mapCode)
+            CMapInfoMgr::Instance().SetCurMapCode(first);
+        m_pComboBoxMap->setCurrentIndex(index);
+        OnActivated(index);
     }
     if (!m_bSwitching)
         RunMapShown();   // nothing is being loaded
