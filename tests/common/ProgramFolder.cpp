@@ -211,15 +211,18 @@ std::string ProgramPath(const std::string& name)
     return (fs::path(Folder()) / name).string();
 }
 
-bool WriteSettings(int language, const std::string& recordFolder)
+bool WriteSettings(int language, const std::string& recordFolder, const LastMap& lastMap)
 {
     std::ofstream settings(fs::path(Folder()) / "param_setup.xml", std::ios::binary | std::ios::trunc);
     // The settings reader goes forward only: the elements keep the order the client writes.
     settings << "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<BasicParam>\n<ParamSetup>\n"
                 "<ScreenAutoLock Switch=\"0\" WaitTime=\"-1\"/>\n<AlarmTip>2</AlarmTip>\n"
                 "<AlarmSound>2</AlarmSound>\n<VedioSavePath>"
-             << recordFolder << "</VedioSavePath>\n<Language>" << language
-             << "</Language>\n<Platforms/>\n</ParamSetup>\n</BasicParam>\n";
+             << recordFolder << "</VedioSavePath>\n<Language>" << language << "</Language>\n<Platforms/>\n";
+    if (!lastMap.mapCode.empty())
+        settings << "<CurMap IP=\"" << lastMap.server << "\" Port=\"" << lastMap.port << "\" MapCode=\""
+                 << lastMap.mapCode << "\" MapScale=\"1\" MapPosX=\"0.5\" MapPosY=\"0.5\" Tab=\"0\"/>\n";
+    settings << "</ParamSetup>\n</BasicParam>\n";
     settings.close();
     return !settings.fail();
 }

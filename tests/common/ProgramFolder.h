@@ -42,8 +42,18 @@ bool IsDiscovery(char** argv);
 std::string Folder();
 std::string ProgramPath(const std::string& name);
 
+// The map the client showed last, as its settings keep it: the server's address and port
+// and the map code. None when the code is empty.
+struct LastMap
+{
+    std::string server;
+    int port = 0;
+    std::string mapCode;
+};
+
 // Writes the programs' settings ("param_setup.xml") into the folder the tests run in: the
-// interface language and the recording folder. False when the file cannot be written.
-bool WriteSettings(int language, const std::string& recordFolder);
+// interface language, the recording folder and the map shown last. False when the file
+// cannot be written.
+bool WriteSettings(int language, const std::string& recordFolder, const LastMap& lastMap = LastMap());
 
 } // namespace ProgramFolder

@@ -5,7 +5,7 @@
 // password into it and presses Enter. Each run has a working folder of its own, so its
 // login history starts empty, and a program folder of its own (ProgramFolder.h), so its
 // settings are the run's: English, the texts the tests look for, unless the test sets
-// `language` before Start. Program tests derive from ProgramOnXvfb.
+// `language` before Start, and no map shown last unless it sets `lastMap`. Program tests derive from ProgramOnXvfb.
 
 #include "ProcessStacks.h"
 #include "ProgramFolder.h"
@@ -57,7 +57,8 @@ protected:
 
     void Start(const QStringList& arguments)
     {
-        ASSERT_TRUE(ProgramFolder::WriteSettings(language, workFolder.filePath(QStringLiteral("records")).toStdString()));
+        ASSERT_TRUE(ProgramFolder::WriteSettings(language, workFolder.filePath(QStringLiteral("records")).toStdString(),
+                                                 lastMap));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), xvfb.display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -143,6 +144,21 @@ protected:
         return true;
     }
 
+    // Waits for the next count screenshots of a run started with --screenshots; their paths.
+    QStringList Screenshots(int count)
+    {
+        QStringList shots;
+        QElapsedTimer waited;
+        waited.start();
+        while (shots.size() < count && waited.elapsed() < 90000 && client.state() == QProcess::Running) {
+            client.waitForReadyRead(500);
+            for (const QByteArray& line : client.readAllStandardOutput().split('\n'))
+                if (line.startsWith("screenshot "))
+                    shots << QString::fromUtf8(line.mid(11)).trimmed();
+        }
+        return shots;
+    }
+
     // The crash reports the run with this process id left (client_dump/ beside the program).
     QStringList CrashReportsOf(qint64 pid) const
     {
@@ -151,6 +167,7 @@ protected:
     }
 
     int language = ProgramFolder::English;
+    ProgramFolder::LastMap lastMap;   // none unless the test sets it before Start
     UiSite site;
     CVirtualDisplay xvfb;
     QTemporaryDir workFolder;

@@ -94,21 +94,6 @@ protected:
         ASSERT_TRUE(LogInThroughWindow(QStringLiteral("secret"))) << client.readAllStandardError().toStdString();
     }
 
-    // Waits for the next count screenshots; their paths.
-    QStringList Screenshots(int count)
-    {
-        QStringList shots;
-        QElapsedTimer waited;
-        waited.start();
-        while (shots.size() < count && waited.elapsed() < 90000 && client.state() == QProcess::Running) {
-            client.waitForReadyRead(500);
-            for (const QByteArray& line : client.readAllStandardOutput().split('\n'))
-                if (line.startsWith("screenshot "))
-                    shots << QString::fromUtf8(line.mid(11)).trimmed();
-        }
-        return shots;
-    }
-
     // Moves the pointer to the point and clicks there.
     void Click(const QPoint& point)
     {
