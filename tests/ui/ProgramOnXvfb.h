@@ -144,7 +144,24 @@ protected:
         return true;
     }
 
-    // Waits for the next count screenshots of a run started with --screenshots; their paths.
+#ifdef QARVEL_SCREENSHOT_DIR
+    // Starts the client filled in for the simulator, with the arguments and a screenshot of
+    // its main window every second into "<build>/screenshots/<name>" (emptied first), and
+    // logs in through the login window.
+    void LogInWithScreenshots(const QString& name, const QStringList& more = QStringList())
+    {
+        const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR "/") + name;
+        QDir(folder).removeRecursively();
+        QStringList arguments = LoginArguments();
+        arguments << QStringLiteral("--screenshots") << folder << QStringLiteral("--screenshot-every")
+                  << QStringLiteral("1") << more;
+        Start(arguments);
+        ASSERT_TRUE(LogInThroughWindow(QStringLiteral("secret"))) << client.readAllStandardError().toStdString();
+    }
+#endif
+
+    // Waits for the next count screenshots of a run started with --screenshots; their paths
+    // (each followed by the window's state when the run reports it).
     QStringList Screenshots(int count)
     {
         QStringList shots;

@@ -45,13 +45,7 @@ class CloseRequestOfTheClient : public ProgramOnXvfb
 
 TEST_F(CloseRequestOfTheClient, LoggedInClientAskedToCloseEndsNormally)
 {
-    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/ui-close-request");
-    QDir(folder).removeRecursively();
-    QStringList arguments = LoginArguments();
-    arguments << QStringLiteral("--screenshots") << folder << QStringLiteral("--screenshot-every")
-              << QStringLiteral("1");
-    Start(arguments);
-    ASSERT_TRUE(LogInThroughWindow(QStringLiteral("secret"))) << client.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(LogInWithScreenshots(QStringLiteral("ui-close-request")));
 
     // The main window is up once the first screenshot comes.
     QString shot;
@@ -81,13 +75,8 @@ TEST_F(CloseRequestOfTheClient, LoggedInClientAskedToCloseEndsNormally)
 // would come, normally and without a crash report.
 TEST_F(CloseRequestOfTheClient, ClientAskedToCloseWhileACallIsOutDoesNotWaitForTheAnswer)
 {
-    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/ui-close-call-out");
-    QDir(folder).removeRecursively();
-    QStringList arguments = LoginArguments();
-    arguments << QStringLiteral("--screenshots") << folder << QStringLiteral("--screenshot-every") << QStringLiteral("1")
-              << QStringLiteral("--report-widgets") << QStringLiteral("m_pComboBoxMap");
-    Start(arguments);
-    ASSERT_TRUE(LogInThroughWindow(QStringLiteral("secret"))) << client.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(LogInWithScreenshots(QStringLiteral("ui-close-call-out"),
+                                                 {QStringLiteral("--report-widgets"), QStringLiteral("m_pComboBoxMap")}));
 
     // The map choice, once the main window shows it.
     QRect combo;

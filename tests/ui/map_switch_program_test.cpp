@@ -84,16 +84,6 @@ class MapSwitchProgram : public ProgramOnXvfb
 protected:
     MapSwitchProgram() : ProgramOnXvfb(SwitchScenario()) {}
 
-    // Logs in through the login window, taking a screenshot every second.
-    void LogIn(const QString& folder)
-    {
-        QStringList arguments = LoginArguments();
-        arguments << QStringLiteral("--screenshots") << folder << QStringLiteral("--screenshot-every")
-                  << QStringLiteral("1");
-        Start(arguments);
-        ASSERT_TRUE(LogInThroughWindow(QStringLiteral("secret"))) << client.readAllStandardError().toStdString();
-    }
-
     // Moves the pointer to the point and clicks there.
     void Click(const QPoint& point)
     {
@@ -106,9 +96,7 @@ protected:
 
 TEST_F(MapSwitchProgram, PickingTheOtherMapShowsItsCellsAndRobots)
 {
-    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/ui-map-switch");
-    QDir(folder).removeRecursively();
-    LogIn(folder);
+    ASSERT_NO_FATAL_FAILURE(LogInWithScreenshots(QStringLiteral("ui-map-switch")));
     const QStringList before = Screenshots(3);
     ASSERT_GE(before.size(), 3) << client.readAllStandardError().toStdString();
     const QImage north(before.last());

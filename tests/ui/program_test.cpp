@@ -81,13 +81,7 @@ TEST_F(ProgramOnXvfb, RefusedPasswordKeepsTheLoginWindowOpen)
 
 TEST_F(ProgramOnXvfb, LogsInAndShowsTheSimulatorsRobotsMoving)
 {
-    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/ui-program");
-    QDir(folder).removeRecursively();
-    QStringList arguments = LoginArguments();
-    arguments << QStringLiteral("--screenshots") << folder << QStringLiteral("--screenshot-every")
-              << QStringLiteral("1");
-    Start(arguments);
-    ASSERT_TRUE(LogInThroughWindow(QStringLiteral("secret"))) << client.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(LogInWithScreenshots(QStringLiteral("ui-program")));
 
     // Screenshots come every second once the main window is up. The first one that shows
     // robots on the map is compared with the third after it; a loaded machine may take many

@@ -12,13 +12,7 @@
 
 TEST_F(ProgramOnXvfb, StartLoginAndLiveMapWriteNoNoiseToTheConsole)
 {
-    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/ui-quiet-start");
-    QDir(folder).removeRecursively();
-    QStringList arguments = LoginArguments();
-    arguments << QStringLiteral("--screenshots") << folder << QStringLiteral("--screenshot-every")
-              << QStringLiteral("1") << QStringLiteral("--report-state");
-    Start(arguments);
-    ASSERT_TRUE(LogInThroughWindow(QStringLiteral("secret"))) << client.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(LogInWithScreenshots(QStringLiteral("ui-quiet-start"), {QStringLiteral("--report-state")}));
 
     // Pictures of the live map, its robots online: five of them, a second apart, so that a
     // failure retried every second would have been written meanwhile.

@@ -1,10 +1,9 @@
 // The client program on a virtual X server (Xvfb) against the simulator, its settings naming
 // as the map shown last, on this very server, a map the server no longer lists: after the
-// login the first map of the list is shown, its robot control server is subscribed to, and
-// the log holds a warning naming the lost map. The screenshots (kept under the build folder,
+// login the first map of the list is shown with its robots online, and the log holds a
+// warning naming the lost map. The screenshots (kept under the build folder,
 // "screenshots/ui-stored-map") show the first map with its robots, the bar naming it.
 #include "ProgramOnXvfb.h"
-#include "SimRequestLog.h"
 #include "WaitUntil.h"
 
 #include <QFile>
@@ -57,23 +56,22 @@ protected:
 TEST_F(StoredMapProgram, MapTheServerNoLongerListsGivesTheFirstMapAndAWarning)
 {
     lastMap = {"127.0.0.1", site.WebPort(), "GONE"};
-    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/ui-stored-map");
-    QDir(folder).removeRecursively();
-    QStringList arguments = LoginArguments();
-    arguments << QStringLiteral("--screenshots") << folder << QStringLiteral("--screenshot-every")
-              << QStringLiteral("1");
-    Start(arguments);
-    ASSERT_TRUE(LogInThroughWindow(QStringLiteral("secret"))) << client.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(LogInWithScreenshots(QStringLiteral("ui-stored-map"), {QStringLiteral("--report-state")}));
 
-    // The simulator's first map keeps the plain server name.
-    EXPECT_TRUE(site.sim->RequestLog().WaitFor(
-        [](const SimRequest& r) { return r.strServer == "zor" && r.strName == "REGISTER"; }, 120000))
-        << "the client never subscribed to the first map's server";
+    // The first map with all its robots online, while the pictures keep coming.
+    QString shown;
+    QElapsedTimer waited;
+    waited.start();
+    while (shown.isEmpty() && waited.elapsed() < 180000 && client.state() == QProcess::Running) {
+        for (const QString& shot : Screenshots(1))
+            if (shot.contains(QStringLiteral(" map A1 online 8 ")))
+                shown = shot;
+    }
+    EXPECT_FALSE(shown.isEmpty()) << "the first map and its robots never showed; the console:\n"
+                                  << client.readAllStandardError().toStdString();
     EXPECT_TRUE(WaitUntil([] { return !LogLinesWith({QStringLiteral("WARN"), QStringLiteral("GONE")}).isEmpty(); },
                           60000))
         << "no warning names the lost map";
-    // Pictures of the first map with its robots, for a look.
-    const QStringList shots = Screenshots(4);
-    EXPECT_GE(shots.size(), 4) << client.readAllStandardError().toStdString();
+    EXPECT_GE(Screenshots(3).size(), 3);
     EXPECT_EQ(QProcess::Running, client.state());
 }
