@@ -8,9 +8,13 @@
 #include "UiSite.h"
 
 #include "MainWindow/MainWindow.h"
+#include "SignalControlMrg.h"
 #include "BasicParamManage/XmlParamOperate.h"
+#include "ElementManage/ElementManage.h"
 #include "ElementManage/MapSwitch.h"
 #include "robot/robot_hash/RobotVisitors.h"
+#include "web/WebMgr.h"
+#include "zor/ZorFactory.h"
 
 #include <gtest/gtest.h>
 #include <QTest>
@@ -26,6 +30,16 @@ protected:
         CLoginManage::Instance().SetPlatformType(platformType);
         CXmlParamOperate::Instance().GetParamSetup(m_oldSetup);
         Qarvel::CMainWindow::SetProcessEndsWithWindow(false);
+    }
+    // The site's base data as the start-up's loader takes it: robots, maps and their elements.
+    static void LoadBaseData()
+    {
+        Qarvel::DestroyZorObject();
+        CRobotHash::Instance().Init();
+        ASSERT_FALSE(CWebMgr::Instance()->Init());   // true: the maps were not read
+        ASSERT_TRUE(Qarvel::CElementManage::Instance().Init());
+        if (!CSignalControlMrg::Instance())
+            CSignalControlMrg::CreateInstance(nullptr);
     }
     void StopMainWindowSite()
     {

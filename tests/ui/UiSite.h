@@ -25,6 +25,24 @@ inline const char* UiScenarioText()
     })";
 }
 
+// Two maps, each with a robot control server and robots of its own: "Hall" (A1, eight
+// robots on cells of every kind; its server keeps the name "zor") and "Annex" (B2, three).
+inline const char* TwoHallsScenarioText()
+{
+    return R"({
+      "seed": 17,
+      "serverPerMap": true,
+      "rates": { "tickMs": 100 },
+      "users": [ { "name": "op", "password": "secret", "mapRights": "ALL", "authCodes": "9001,9002" } ],
+      "maps": [
+        { "code": "A1", "name": "Hall", "rows": 12, "columns": 16, "leftBottomX": 1, "leftBottomY": 1, "robots": 8,
+          "cells": "random" },
+        { "code": "B2", "name": "Annex", "rows": 8, "columns": 10, "leftBottomX": 1, "leftBottomY": 1, "robots": 3 }
+      ],
+      "data": { "brokerInLogin": { "user": "", "exchange": "", "host": "", "port": "", "password": "" } }
+    })";
+}
+
 class UiSite
 {
 public:

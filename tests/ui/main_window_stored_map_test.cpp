@@ -12,12 +12,10 @@
 #include "MainWindow/MainWindow.h"
 #include "Monitor/DeviceList/DeviceListWidget.h"
 #include "Monitor/MonitorCommon/CommonListWidget.h"
-#include "SignalControlMrg.h"
 
 #include "BasicParamManage/XmlParamOperate.h"
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
-#include "web/WebMgr.h"
 #include "zor/ZorFactory.h"
 
 #include "maplib/EMapCtrl30.h"
@@ -33,22 +31,6 @@
 #include <string>
 
 namespace {
-
-// Two maps, each with a robot control server and robots of its own.
-const char* TwoHallsScenario()
-{
-    return R"({
-      "seed": 13,
-      "serverPerMap": true,
-      "rates": { "tickMs": 100 },
-      "users": [ { "name": "op", "password": "secret", "mapRights": "ALL", "authCodes": "9001,9002" } ],
-      "maps": [
-        { "code": "A1", "name": "Hall", "rows": 12, "columns": 16, "leftBottomX": 1, "leftBottomY": 1, "robots": 5 },
-        { "code": "B2", "name": "Annex", "rows": 8, "columns": 10, "leftBottomX": 1, "leftBottomY": 1, "robots": 3 }
-      ],
-      "data": { "brokerInLogin": { "user": "", "exchange": "", "host": "", "port": "", "password": "" } }
-    })";
-}
 
 struct StoredMapCase
 {
@@ -74,14 +56,8 @@ class MainWindowStoredMap : public MainWindowSiteTest, public ::testing::WithPar
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(StartMainWindowSite(2, TwoHallsScenario()));
-        // The base data as the start-up's loader takes it.
-        Qarvel::DestroyZorObject();
-        CRobotHash::Instance().Init();
-        ASSERT_FALSE(CWebMgr::Instance()->Init());   // true: the maps were not read
-        ASSERT_TRUE(Qarvel::CElementManage::Instance().Init());
-        if (!CSignalControlMrg::Instance())
-            CSignalControlMrg::CreateInstance(nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartMainWindowSite(2, TwoHallsScenarioText()));
+        ASSERT_NO_FATAL_FAILURE(LoadBaseData());
     }
     void TearDown() override
     {

@@ -19,7 +19,6 @@
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "task/TaskMgr.h"
-#include "web/WebMgr.h"
 #include "zor/ZorFactory.h"
 
 #include "maplib/EMapCtrl30.h"
@@ -64,13 +63,8 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(StartMainWindowSite(1, QuietSiteScenario()));
         // The base data as the start-up's loader takes it, and the signal relay's map library.
-        Qarvel::DestroyZorObject();
-        CRobotHash::Instance().Init();
-        ASSERT_FALSE(CWebMgr::Instance()->Init());   // true: the maps were not read
-        ASSERT_TRUE(Qarvel::CElementManage::Instance().Init());
+        ASSERT_NO_FATAL_FAILURE(LoadBaseData());
         Qarvel::CTaskMgr::Instance().Init();
-        if (!CSignalControlMrg::Instance())
-            CSignalControlMrg::CreateInstance(nullptr);
         CSignalControlMrg::Instance()->SetMapLib(Qarvel::EmapSignalMapLib());
         CXmlParamOperate& settings = CXmlParamOperate::Instance();
         settings.SetMapOption({MapOption_ShowMapGrid, true});   // the selected robot's blocks

@@ -14,26 +14,10 @@
 
 namespace {
 
-const char* LostMapScenario()
-{
-    return R"({
-      "seed": 17,
-      "serverPerMap": true,
-      "rates": { "tickMs": 100 },
-      "users": [ { "name": "op", "password": "secret", "mapRights": "ALL", "authCodes": "9001,9002" } ],
-      "maps": [
-        { "code": "A1", "name": "Hall", "rows": 12, "columns": 16, "leftBottomX": 1, "leftBottomY": 1, "robots": 8,
-          "cells": "random" },
-        { "code": "B2", "name": "Annex", "rows": 8, "columns": 10, "leftBottomX": 1, "leftBottomY": 1, "robots": 3 }
-      ],
-      "data": { "brokerInLogin": { "user": "", "exchange": "", "host": "", "port": "", "password": "" } }
-    })";
-}
-
 class StoredMapProgram : public ProgramOnXvfb
 {
 protected:
-    StoredMapProgram() : ProgramOnXvfb(LostMapScenario()) {}
+    StoredMapProgram() : ProgramOnXvfb(TwoHallsScenarioText()) {}
 
     // The lines of the client's log file that hold every one of the texts.
     static QStringList LogLinesWith(const QStringList& texts)
