@@ -50,7 +50,7 @@ public:
     // Map code to map name (names in the local code page); mapCode is the map to show, empty
     // for the first of the list. A code the list lacks shows the first map too, with a
     // warning. The map is prepared on the thread pool like every switch; shown() runs on the
-    // GUI thread once it is in the map library (at once for an empty list).
+    // GUI thread once it is in the map library (at once when nothing is loaded).
     void SetMapList(const std::map<std::string, std::string>& maps, const std::string& mapCode,
                     std::function<void()> shown = nullptr);
     // True while a switch prepares its map on the pool thread.
