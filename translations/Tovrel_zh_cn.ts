@@ -89,6 +89,10 @@
         <translation>无法绘制地图：所需内存超过一个录制文件的上限（%1 MB）。</translation>
     </message>
     <message>
+        <source>The map of the recording cannot be drawn: reading its content of %1 MB would take more memory than a recording may (%2 MB).</source>
+        <translation>无法绘制录制文件的地图：读取其%1 MB的内容所需内存超过一个录制文件的上限（%2 MB）。</translation>
+    </message>
+    <message>
         <source>The map of the recording cannot be drawn: it has no rows or columns.</source>
         <translation>无法绘制录制文件的地图：地图没有行或列。</translation>
     </message>

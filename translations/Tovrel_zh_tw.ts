@@ -89,6 +89,10 @@
         <translation>無法繪製地圖：所需記憶體超過一個錄製檔案的上限（%1 MB）。</translation>
     </message>
     <message>
+        <source>The map of the recording cannot be drawn: reading its content of %1 MB would take more memory than a recording may (%2 MB).</source>
+        <translation>無法繪製錄製檔案的地圖：讀取其%1 MB的內容所需記憶體超過一個錄製檔案的上限（%2 MB）。</translation>
+    </message>
+    <message>
         <source>The map of the recording cannot be drawn: it has no rows or columns.</source>
         <translation>無法繪製錄製檔案的地圖：地圖沒有列或欄。</translation>
     </message>

@@ -3,6 +3,7 @@
 // and map records the map store refuses. Each load ends, within a generous deadline, with the
 // ticks it can play or a message that says why it cannot.
 
+#include "HostileRows.h"
 #include "PlayerTestSupport.h"
 #include "RecordingWriter.h"
 
@@ -13,10 +14,12 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -408,4 +411,84 @@ TEST_F(HostileRecording, ALoadBeyondItsBudgetLeavesOutWhatDoesNotFit)
     EXPECT_EQ("", Warning());
     ASSERT_EQ(0, store->GetSpaces("HM1", &list));
     EXPECT_EQ(static_cast<std::size_t>(entries), list.size());
+}
+
+// The box ids of a text take far more than its row: 511 commas are 511 empty ids, 40 KB. A box
+// table whose ids would go beyond the budget is left out whole, with a message, and the rest
+// plays; the same rows with a recorder's texts load whole.
+TEST_F(HostileRecording, BoxIdsAreChargedWhatTheyTake)
+{
+    const int rows = 2000;
+    struct Case
+    {
+        const char* name;
+        std::string sql;
+        bool leftOut;
+    };
+    for (const Case& c : {Case{"commas", PlayerTest::CommaBoxRows(rows, rows), true},
+                          Case{"ordinary", PlayerTest::OrdinaryBoxRows(rows, rows), false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(std::string(c.name) + ".rcd");
+        HandRecording make(path, 1, RobotRow(1, 1) + c.sql);
+        // The commas' ids take 80 MB.
+        reader.SetLoadBudget(std::int64_t(32) << 20);
+        const int result = Load(path);
+        reader.SetLoadBudget(Tovrel::CDbModule::kLoadBudgetBytes);
+        ASSERT_EQ(0, result) << Error();
+        EXPECT_EQ(1u, reader.RobotRowCount()) << "the recording plays";
+        std::string playTime;
+        reader.ReplaySeq(1, playTime);
+        _BOX_DATA box;
+        if (c.leftOut) {
+            EXPECT_NE(std::string::npos,
+                      Warning().find("The table box is left out: it would take more memory than a recording may "
+                                     "(32 MB)"))
+                << Warning();
+            EXPECT_EQ(0u, reader.HeldRowCount());
+            EXPECT_FALSE(reader.GetBoxData(rows, box));
+        } else {
+            EXPECT_EQ("", Warning());
+            EXPECT_EQ(static_cast<std::size_t>(rows), reader.HeldRowCount());
+            ASSERT_TRUE(reader.GetBoxData(rows, box));
+            EXPECT_EQ((std::map<int, std::string>{{1, "BX1999"}, {2, "BY1999"}}), box.mapBoxId);
+        }
+    }
+}
+
+// A content's tree takes many times its text. A content whose reading would go beyond what
+// the load has left is never read: the map is not drawn, the map library never gets it, and
+// the message says why; within the budget the same content draws its map without a word.
+TEST_F(HostileRecording, AMapContentIsJudgedByWhatReadingItTakesBeforeItIsRead)
+{
+    // 7 MB of empty elements: a tree of 64 MB.
+    const std::string path = Path("flooded.rcd");
+    HandRecording make(path, 1, RobotRow(1, 1));
+    ASSERT_TRUE(PlayerTest::SetMapContent(path, PlayerTest::FloodedContent(1000000, "<Junk/>")));
+    CRcdMapInfo* map = CRcdMapInfo::Instance();
+    struct Case
+    {
+        std::int64_t budget;
+        bool drawn;
+    };
+    for (const Case& c : {Case{std::int64_t(48) << 20, false}, Case{Tovrel::CDbModule::kLoadBudgetBytes, true}}) {
+        SCOPED_TRACE(c.budget);
+        reader.SetLoadBudget(c.budget);
+        const int result = Load(path);
+        reader.SetLoadBudget(Tovrel::CDbModule::kLoadBudgetBytes);
+        ASSERT_EQ(0, result) << Error();
+        EXPECT_EQ(1u, reader.RobotRowCount()) << "the recording plays";
+        if (c.drawn) {
+            EXPECT_EQ("", Warning());
+            EXPECT_EQ(6, map->iCellCount);
+            EXPECT_EQ(CRcdMapInfo::ContentRefusal::None, map->GetContentRefusal());
+            continue;
+        }
+        EXPECT_NE(std::string::npos,
+                  Warning().find("The map of the recording cannot be drawn: reading its content of 7 MB would take "
+                                 "more memory than a recording may (48 MB)."))
+            << Warning();
+        EXPECT_EQ(CRcdMapInfo::ContentRefusal::TooLarge, map->GetContentRefusal());
+        EXPECT_EQ(0, map->iCellCount);
+        EXPECT_TRUE(map->strContent.empty()) << "kept for the map library";
+    }
 }

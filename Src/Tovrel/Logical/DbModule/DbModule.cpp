@@ -14,8 +14,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 namespace Tovrel {
 
@@ -52,6 +54,57 @@ template <typename Record>
 constexpr std::int64_t kRowBytes = static_cast<std::int64_t>(sizeof(Record)) + 64;
 // A row of the tables held as a text by tick or robot.
 using TextRow = std::pair<const int, std::string>;
+
+// What the heap holds for a request of `bytes`: glibc adds a size word and rounds up to two
+// words, four at least.
+constexpr std::int64_t HeapBytes(std::size_t bytes)
+{
+    constexpr std::size_t word = sizeof(std::size_t);
+    return static_cast<std::int64_t>(std::max(4 * word, (bytes + word + 2 * word - 1) & ~(2 * word - 1)));
+}
+
+// What the box ids of a text take once parsed, counted from the text: an entry of the id map
+// each (its value beside the tree's colour and three links), and the id's own text where it
+// is too long to be kept inside the string. Pieces as the parse takes them: split at ",",
+// none after a closing ",".
+std::int64_t BoxIdBytes(std::string_view text)
+{
+    using Ids = decltype(_BOX_DATA::mapBoxId);
+    constexpr std::size_t kEntry = sizeof(Ids::value_type) + 4 * sizeof(void*);
+    static const std::size_t inPlace = std::string().capacity();
+    std::int64_t bytes = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t comma = text.find(',', start);
+        const std::size_t length = (comma == std::string_view::npos ? text.size() : comma) - start;
+        bytes += HeapBytes(kEntry) + (length > inPlace ? HeapBytes(length + 1) : 0);
+        if (comma == std::string_view::npos || comma + 1 == text.size())
+            break;
+        start = comma + 1;
+    }
+    return bytes;
+}
+
+// UTF-8 text in the local code page, converted a piece at a time (pieces end between
+// characters): the conversion takes little beside the two texts, and `stop` is asked between
+// pieces. False when it stopped.
+bool ToLocalCodePage(const std::string& utf8, std::string& local, const std::function<bool()>& stop)
+{
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    local.clear();
+    local.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        if (stop())
+            return false;
+        std::size_t end = std::min(at + kPiece, utf8.size());
+        for (int back = 0; back < 3 && end < utf8.size() && end > at + 1
+             && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80;
+             ++back)
+            --end;
+        local += Base::u82mb(utf8.substr(at, end - at));
+        at = end;
+    }
+    return true;
+}
 
 std::int64_t MiB(std::int64_t bytes)
 {
@@ -199,8 +252,15 @@ bool CDbModule::Charge(std::int64_t bytes)
     return true;
 }
 
+void CDbModule::WarnTooLarge(const RcdTable& table)
+{
+    Warn(tr("The table %1 is left out: it would take more memory than a recording may (%2 MB).")
+             .arg(QString::fromLatin1(table.name))
+             .arg(MiB(m_loadBudget)));
+}
+
 CDbModule::Count CDbModule::CountRows(CDBHelper& db, const RcdTable& table, std::int64_t limit,
-                                      std::int64_t rowBytes)
+                                      std::int64_t rowBytes, std::int64_t* charged)
 {
     if (!db.IsStoredTable(table.name))
         return Count::None;
@@ -213,11 +273,12 @@ CDbModule::Count CDbModule::CountRows(CDBHelper& db, const RcdTable& table, std:
     if (count <= 0)
         return Count::None;
     if (count <= limit) {
-        if (Charge(count * rowBytes))
+        if (Charge(count * rowBytes)) {
+            if (charged)
+                *charged = count * rowBytes;
             return Count::Within;
-        Warn(tr("The table %1 is left out: it would take more memory than a recording may (%2 MB).")
-                 .arg(QString::fromLatin1(table.name))
-                 .arg(MiB(m_loadBudget)));
+        }
+        WarnTooLarge(table);
         return Count::Beyond;
     }
     Warn(tr("The table %1 is left out: it holds more than %2 rows.")
@@ -229,30 +290,55 @@ CDbModule::Count CDbModule::CountRows(CDBHelper& db, const RcdTable& table, std:
 int CDbModule::ReadMapConfig(CDBHelper& db)
 {
     const RcdTable& table = Tables::kMapConfigTable;
-    if (!db.IsStoredTable(table.name) || db.Query(Recordings::SelectAllSql(table).c_str()) != 0) {
-        db.FreeTable();
+    if (!db.IsStoredTable(table.name))
         return -1;
-    }
     // In the order of the table's columns; older recordings have no server address.
     std::string mapCode, serverIp, groundType, sysType, unitHeight, unitWidth, typeCode, orgType, leftX, leftY,
         mapName, content;
     std::string* const values[] = {&mapCode, &serverIp, &groundType, &sysType, &unitHeight, &unitWidth,
                                    &typeCode, &orgType, &leftX, &leftY, &mapName, &content};
     static_assert(std::size(values) == std::size(Recordings::Columns::kMapConfig));
+    // The content is read a piece at a time and judged before it is converted or parsed;
+    // the other columns come with the row's place.
+    const MapRow row = ReadMapRowApart(db);
+    if (row.read == PieceRead::Failed)
+        return -1;
+    if (row.read == PieceRead::Whole && db.Query(Recordings::SelectAllSql(table).c_str()) != 0) {
+        db.FreeTable();
+        return -1;
+    }
     bool ok = true;
-    for (std::size_t column = 0; column < table.columnCount; ++column)
+    for (std::size_t column = 0; column < table.columnCount; ++column) {
+        if (values[column] == &content && row.read == PieceRead::Apart)
+            continue;
         if (db.GetValue(table.Column(column), *values[column]) != 0 && values[column] != &serverIp)
             ok = false;
+    }
     db.FreeTable();
     if (!ok)
         return -1;
+    if (row.read == PieceRead::Apart && ReadContent(db, row, content) != 0)
+        return -1;
+    // A tree takes many times its text: the content is never read into one beyond the budget.
+    const std::int64_t contentBytes = static_cast<std::int64_t>(content.size());
+    const std::int64_t reading = CRcdMapInfo::ReadingBytes(content, [&db] { return db.ShouldStop(); });
+    if (reading < 0)
+        return -1;
+    const bool tooLarge = contentBytes + reading > m_budgetLeft;
+    std::string local;
+    if (!tooLarge && !ToLocalCodePage(content, local, [&db] { return db.ShouldStop(); }))
+        return -1;
+    std::string().swap(content);
     CRcdMapInfo* map = CRcdMapInfo::Instance();
     map->SetMapConfig(mapCode, serverIp, groundType, Atoi(unitWidth), Atoi(unitHeight), Atoi(typeCode),
                       Atoi(orgType), Atoi(sysType), Atoi(leftX), Atoi(leftY), Base::u82mb(mapName),
-                      Base::u82mb(content));
+                      std::move(local));
     // The recording still plays on a map that cannot be drawn; the operator learns why. A
     // map record without content is how maps without one are recorded: nothing to say.
-    map->ParseMapContent([this] { return m_pLoading && m_pLoading->ShouldStop(); });
+    if (tooLarge)
+        map->DropContent(CRcdMapInfo::ContentRefusal::TooLarge);
+    else
+        map->ParseMapContent([this] { return m_pLoading && m_pLoading->ShouldStop(); });
     // What the map holds in memory: its content, its grids and the cells listed from them.
     const std::int64_t mapBytes = static_cast<std::int64_t>(map->strContent.size())
         + std::int64_t(2) * static_cast<std::int64_t>(sizeof(std::int32_t)) * std::max(map->iCellCount, 0)
@@ -262,10 +348,16 @@ int CDbModule::ReadMapConfig(CDBHelper& db)
         Warn(tr("The map cannot be drawn: it would take more memory than a recording may (%1 MB).")
                  .arg(MiB(m_loadBudget)));
     }
-    switch (map->strContent.empty() ? CRcdMapInfo::ContentRefusal::None : map->GetContentRefusal()) {
+    switch (contentBytes == 0 ? CRcdMapInfo::ContentRefusal::None : map->GetContentRefusal()) {
     case CRcdMapInfo::ContentRefusal::None:
     case CRcdMapInfo::ContentRefusal::Stopped:   // the load ends with its own message
     case CRcdMapInfo::ContentRefusal::Dropped:   // said above
+        break;
+    case CRcdMapInfo::ContentRefusal::TooLarge:
+        Warn(tr("The map of the recording cannot be drawn: reading its content of %1 MB would take more memory "
+                "than a recording may (%2 MB).")
+                 .arg(MiB(contentBytes))
+                 .arg(MiB(m_loadBudget)));
         break;
     case CRcdMapInfo::ContentRefusal::NoRowsOrColumns:
         Warn(tr("The map of the recording cannot be drawn: it has no rows or columns."));
@@ -283,6 +375,73 @@ int CDbModule::ReadMapConfig(CDBHelper& db)
         break;
     }
     return 0;
+}
+
+CDbModule::MapRow CDbModule::ReadMapRowApart(CDBHelper& db)
+{
+    const RcdTable& table = Tables::kMapConfigTable;
+    MapRow row;
+    std::vector<std::string> columns;
+    db.ForEachRow("select name from pragma_table_info('mapconfig')", [&row, &columns](sqlite3_stmt* stmt) {
+        row.handle = sqlite3_db_handle(stmt);
+        columns.push_back(CDBHelper::ColumnText(stmt, 0, kMaxShortText));
+    });
+    bool utf8 = false;
+    db.ForEachRow("pragma encoding", [&utf8](sqlite3_stmt* stmt) {
+        utf8 = CDBHelper::ColumnText(stmt, 0, kMaxShortText) == "UTF-8";
+    });
+    const auto has = [&columns](const char* name) {
+        return std::find(columns.begin(), columns.end(), name) != columns.end();
+    };
+    const char* const contentColumn = table.Column(table.columnCount - 1);
+    // Pieces come in the file's own encoding, and by the row's place in the table.
+    if (!row.handle || !utf8 || !has(contentColumn) || has("_rowid_"))
+        return row;
+    std::string select = "select ";
+    for (std::size_t column = 0; column + 1 < table.columnCount; ++column)
+        if (has(table.Column(column)))
+            select += std::string("\"") + table.Column(column) + "\", ";
+    select += std::string("_rowid_ as \"rcd row\" from ") + table.name;
+    std::string place;
+    if (db.Query(select.c_str()) != 0 || db.GetValue("rcd row", place) != 0) {
+        db.FreeTable();
+        row.read = PieceRead::Failed;
+        return row;
+    }
+    row.rowid = std::strtoll(place.c_str(), nullptr, 10);
+    row.read = PieceRead::Apart;
+    return row;
+}
+
+int CDbModule::ReadContent(CDBHelper& db, const MapRow& row, std::string& content)
+{
+    const RcdTable& table = Tables::kMapConfigTable;
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(row.handle, "main", table.name, table.Column(table.columnCount - 1), row.rowid, 0, &blob)
+        != SQLITE_OK) {
+        // No text (an empty or missing value, a number): read whole, as small as it is.
+        sqlite3_blob_close(blob);
+        const bool read = db.Query(Recordings::SelectAllSql(table).c_str()) == 0
+            && db.GetValue(table.Column(table.columnCount - 1), content) == 0;
+        db.FreeTable();
+        return read ? 0 : -1;
+    }
+    constexpr int kPiece = 1 << 20;
+    const int size = sqlite3_blob_bytes(blob);
+    int result = size <= CDBHelper::kMaxValueBytes ? 0 : -1;
+    // Its memory is touched a piece at a time too.
+    if (result == 0)
+        content.reserve(static_cast<std::size_t>(size));
+    std::vector<char> piece(static_cast<std::size_t>(std::min(kPiece, std::max(size, 0))));
+    for (int at = 0; result == 0 && at < size; at += kPiece) {
+        const int bytes = std::min(kPiece, size - at);
+        if (db.ShouldStop() || sqlite3_blob_read(blob, piece.data(), bytes, at) != SQLITE_OK)
+            result = -1;
+        else
+            content.append(piece.data(), static_cast<std::size_t>(bytes));
+    }
+    sqlite3_blob_close(blob);
+    return result;
 }
 
 int CDbModule::ReadPalyTime(CDBHelper& db)
@@ -399,27 +558,69 @@ int CDbModule::ReadRobotData(CDBHelper& db)
 
 int CDbModule::ReadBox(CDBHelper& db)
 {
-    if (CountRows(db, Tables::kBoxTable, kMaxPathRows, kRowBytes<_BOX_DATA>) != Count::Within)
+    const RcdTable& table = Tables::kBoxTable;
+    std::int64_t charged = 0;
+    if (CountRows(db, table, kMaxPathRows, kRowBytes<_BOX_DATA>, &charged) != Count::Within)
         return -1;
+    const std::string select = Recordings::SelectAllSql(table);
+    // The ids of a text take far more than its row: what they take is charged before any is
+    // parsed, and a table they would take beyond the budget is left out whole.
+    const auto kept = [this](sqlite3_stmt* stmt) {
+        return sqlite3_column_int(stmt, 0) > 0 && sqlite3_column_int(stmt, 3) <= m_iLastSeq;
+    };
+    std::int64_t idBytes = 0;
+    db.ForEachRow(select.c_str(), [&db, &kept, &idBytes](sqlite3_stmt* stmt) {
+        if (!db.ShouldStop() && kept(stmt))
+            idBytes += BoxIdBytes(CDBHelper::ColumnText(stmt, 2, kMaxLongText));
+    });
+    const auto leaveOut = [this, &table, &charged] {
+        m_mapBox.Clear();
+        m_budgetLeft += charged;
+        WarnTooLarge(table);
+        return -1;
+    };
+    if (db.ShouldStop())
+        return -1;
+    if (!Charge(idBytes))
+        return leaveOut();
+    charged += idBytes;
+    // Rows a writer added since they were counted are charged as they come.
+    std::int64_t unpaid = -idBytes;
+    bool beyond = false;
     int dropped = 0;
-    db.ForEachRow(Recordings::SelectAllSql(Tables::kBoxTable).c_str(), [this, &dropped](sqlite3_stmt* stmt) {
+    db.ForEachRow(select.c_str(), [&](sqlite3_stmt* stmt) {
+        if (beyond || db.ShouldStop())
+            return;
         const int robotId = sqlite3_column_int(stmt, 0);
+        if (robotId <= 0) {
+            ++dropped;
+            return;
+        }
+        // Rows after the last tick hold nowhere.
+        if (!kept(stmt))
+            return;
         _BOX_DATA box;
         box.iCount = sqlite3_column_int(stmt, 1);
         const std::string text = CDBHelper::ColumnText(stmt, 2, kMaxLongText);
         const int tick = sqlite3_column_int(stmt, 3);
-        if (robotId <= 0) {
-            ++dropped;
-            return;
+        unpaid += BoxIdBytes(text);
+        if (unpaid > 0) {
+            if (!Charge(unpaid)) {
+                beyond = true;
+                return;
+            }
+            charged += unpaid;
+            unpaid = 0;
         }
         box.mapBoxId = RcdFormat::ParseBoxText(text);
         if (static_cast<int>(box.mapBoxId.size()) != box.iCount)
             READER_LOG_ERROR("CDBHelper::Sqlite3PrepareSelectBox", "Get Box Info abnormal, %d, %d", box.iCount,
                              static_cast<int>(box.mapBoxId.size()));
-        if (tick <= m_iLastSeq)
-            m_mapBox.Add(robotId, tick, std::move(box));
+        m_mapBox.Add(robotId, tick, std::move(box));
     });
-    LogDroppedRows(Tables::kBoxTable.name, dropped);
+    if (beyond)
+        return leaveOut();
+    LogDroppedRows(table.name, dropped);
     return 0;
 }
 

@@ -38,6 +38,7 @@
 #include <vector>
 
 class CDBHelper;
+struct sqlite3;
 namespace Recordings {
 struct RcdTable;
 }
@@ -142,6 +143,8 @@ public:
         return m_mapTask.RowCount() + m_mapPath.RowCount() + m_mapBlockPath.RowCount() + m_mapBox.RowCount();
     }
     std::size_t TickCount() const { return m_mapRobot.size(); }
+    // What the last load charged to its budget.
+    std::int64_t ChargedBytes() const { return m_loadBudget - m_budgetLeft; }
 
     int ReadMapConfig(CDBHelper& db);
     int ReadPalyTime(CDBHelper& db);
@@ -161,9 +164,23 @@ public:
 
 private:
     enum class Count { Within, None, Beyond };
-    // The rows of a stored table against its bound and the budget (rowBytes each); a table
-    // beyond either is noted in the warning.
-    Count CountRows(CDBHelper& db, const Recordings::RcdTable& table, std::int64_t limit, std::int64_t rowBytes);
+    // The rows of a stored table against its bound and the budget (rowBytes each, what was
+    // taken goes to *charged); a table beyond either is noted in the warning.
+    Count CountRows(CDBHelper& db, const Recordings::RcdTable& table, std::int64_t limit, std::int64_t rowBytes,
+                    std::int64_t* charged = nullptr);
+    void WarnTooLarge(const Recordings::RcdTable& table);
+    // The map row's content is read apart from its other columns (whose row the helper then
+    // holds) when the file lets it be read a piece at a time; else the row is read whole.
+    enum class PieceRead { Whole, Apart, Failed };
+    struct MapRow
+    {
+        PieceRead read = PieceRead::Whole;
+        sqlite3* handle = nullptr;
+        std::int64_t rowid = 0;
+    };
+    MapRow ReadMapRowApart(CDBHelper& db);
+    // The content of the map row, a piece at a time (the reading stops between pieces); 0 or -1.
+    int ReadContent(CDBHelper& db, const MapRow& row, std::string& content);
     // Takes bytes from what is left of the budget; false (nothing taken) when they exceed it.
     bool Charge(std::int64_t bytes);
     void Warn(const QString& text);

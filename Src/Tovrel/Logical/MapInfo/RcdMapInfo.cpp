@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -46,6 +47,18 @@ std::string PointList(const char* root, const char* entry, const std::vector<_EL
         doc.OutOfElem();
     }
     return doc.GetDoc();
+}
+
+// The reader's tree, as its engine builds it: a node per element, text and character-data
+// section, a record per attribute; and the copies of the text it holds while it reads (its
+// own, the engine's buffer and the text it keeps).
+constexpr std::int64_t kTreeNodeBytes = 64;
+constexpr std::int64_t kTreeAttributeBytes = 40;
+constexpr std::int64_t kReadingCopies = 3;
+
+bool StartsWith(std::string_view text, std::size_t at, std::string_view prefix)
+{
+    return text.compare(at, prefix.size(), prefix) == 0;
 }
 
 bool IsPointInfoCell(const Base::CMarkupSTL& doc)
@@ -93,6 +106,82 @@ void CRcdMapInfo::SetMapConfig(std::string mapCode, std::string serverIp, std::s
     strContent = std::move(content);
 }
 
+std::int64_t CRcdMapInfo::ReadingBytes(std::string_view text, const std::function<bool()>& stop)
+{
+    constexpr std::size_t kAskEvery = std::size_t(1) << 20;
+    std::size_t nextAsk = kAskEvery;
+    const auto stopped = [&stop, &nextAsk](std::size_t at) {
+        if (at < nextAsk)
+            return false;
+        nextAsk = at + kAskEvery;
+        return stop && stop();
+    };
+    // Past the end of `end` found from `from`, or the end of the text.
+    const auto after = [&text](std::size_t from, std::string_view end) {
+        const std::size_t found = text.find(end, from);
+        return found == std::string_view::npos ? text.size() : found + end.size();
+    };
+    std::int64_t nodes = 0;
+    std::int64_t attributes = 0;
+    // Blanks make a text only as an element's content.
+    bool inElement = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (stopped(at))
+            return -1;
+        if (text[at] != '<') {
+            const std::size_t end = std::min(text.find('<', at), text.size());
+            if (inElement || text.find_first_not_of(" \t\r\n", at) < end)
+                ++nodes;
+            at = end;
+            continue;
+        }
+        inElement = false;
+        const char kind = at + 1 < text.size() ? text[at + 1] : '\0';
+        if (kind == '/') {
+            at = after(at + 2, ">");
+        } else if (kind == '?') {
+            at = after(at + 2, "?>");
+        } else if (kind == '!') {
+            if (StartsWith(text, at, "<!--")) {
+                at = after(at + 4, "-->");
+            } else if (StartsWith(text, at, "<![CDATA[")) {
+                ++nodes;
+                at = after(at + 9, "]]>");
+            } else {
+                const std::size_t subset = text.find_first_of("[>", at);
+                at = subset != std::string_view::npos && text[subset] == '[' ? after(after(subset, "]"), ">")
+                                                                                : after(at, ">");
+            }
+        } else {
+            ++nodes;
+            // To the tag's end; quoted values may hold '=' and '>'.
+            std::size_t in = at + 1;
+            for (;;) {
+                if (stopped(in))
+                    return -1;
+                in = text.find_first_of("\"'=>", in);
+                if (in == std::string_view::npos) {
+                    in = text.size();
+                    break;
+                }
+                if (text[in] == '>')
+                    break;
+                if (text[in] == '=') {
+                    ++attributes;
+                    ++in;
+                } else {
+                    in = after(in + 1, text.substr(in, 1));
+                }
+            }
+            inElement = in < text.size() && text[in - 1] != '/';
+            at = std::min(in + 1, text.size());
+        }
+    }
+    return kReadingCopies * static_cast<std::int64_t>(text.size()) + kTreeNodeBytes * nodes
+        + kTreeAttributeBytes * attributes;
+}
+
 void CRcdMapInfo::ClearContent()
 {
     piCellValue.assign(kBaseCells, 0);
@@ -115,6 +204,10 @@ int CRcdMapInfo::ParseMapContent(const std::function<bool()>& stop)
     const auto stopped = [&stop, &steps] { return stop && ++steps % 4096 == 0 && stop(); };
     Base::CMarkupSTL doc;
     doc.SetDoc(strContent);
+    if (stop && stop()) {
+        DropContent(ContentRefusal::Stopped);
+        return -1;
+    }
     doc.FindElem();
     doc.IntoElem();
     if (doc.FindElem("MapName"))
@@ -223,6 +316,7 @@ int CRcdMapInfo::ParseMapContent(const std::function<bool()>& stop)
 void CRcdMapInfo::DropContent(ContentRefusal why)
 {
     ClearContent();
+    std::string().swap(strContent);
     m_eRefusal = why;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline namespace TovrelRecords {
@@ -67,12 +68,18 @@ public:
                       std::string mapName, std::string content);
     // 0, or -1 for a content without positive rows and columns, a left-bottom cell outside
     // -500..500, more than kMaxCells cells, or a parse that `stop` ended (checked now and
-    // then; grids and lists then stay empty); the reason stays until the next parse.
+    // then; grids and lists then stay empty); the reason stays until the next parse. What
+    // reading the content takes is the caller's to judge first (ReadingBytes).
     int ParseMapContent(const std::function<bool()>& stop = {});
-    enum class ContentRefusal { None, NoRowsOrColumns, LeftBottomOutside, TooManyCells, Stopped, Dropped };
+    enum class ContentRefusal { None, NoRowsOrColumns, LeftBottomOutside, TooManyCells, Stopped, Dropped, TooLarge };
     ContentRefusal GetContentRefusal() const { return m_eRefusal; }
-    // Empties what the last parse gave (grids and lists), for `why`.
+    // Empties what the last parse gave (grids and lists) and the content itself, for `why`:
+    // the map library never gets a content the player did not take.
     void DropContent(ContentRefusal why);
+    // What reading a content takes for a while beyond the content itself: the reader's copies
+    // of the text and its tree of elements, texts and attributes. Counted from the text,
+    // nothing built; -1 when `stop` (asked once every MiB) ended the count.
+    static std::int64_t ReadingBytes(std::string_view content, const std::function<bool()>& stop = {});
     // Cells the content stores (its Mask elements), whatever size it declares.
     std::int64_t StoredCells() const { return m_iStoredCells; }
     // Entries the last parse put into its lists (cross, point-information and value-10
