@@ -4,6 +4,7 @@
 
 #include "ManualPlayTimer.h"
 #include "MapCallRecorder.h"
+#include "WaitUntil.h"
 
 #include "Tovrel/Public/robot/robot_hash.h"
 #include "Tovrel/UI/MainWindow/MainWindow.h"
@@ -221,7 +222,8 @@ TEST_F(PlayerWindowForm, TheTitleBarAsksBeforeItClosesAndHasNoMenu)
     EXPECT_TRUE(window->isVisible());
     answerYes = true;
     close->click();
-    EXPECT_FALSE(window->isVisible());
+    // The window closes once the reader has let go behind the loading dialog.
+    EXPECT_TRUE(WaitUntil([this] { return !window->isVisible(); }, 120000));
     // Closing ends the program; this test program goes on.
     QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
 }

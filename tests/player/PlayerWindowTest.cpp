@@ -14,6 +14,7 @@
 #include "Tovrel/UI/MainWindow/PlayerMapRobots.h"
 #include "Tovrel/UI/MainWindow/SliderClick.h"
 
+#include "toolkit/Dialog/LoadingDialog.h"
 #include "toolkit/Dialog/WarnDialog.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -301,6 +303,35 @@ TEST_F(PlayerWindow, ATimerThatFailsToStartIsReportedAndThePlayButtonStays)
     EXPECT_TRUE(prompts.first().contains(QStringLiteral("Create Play Robot Date Thread timer fail.")));
     EXPECT_EQ(CPlayController::Idle, window->Controller().GetState());
     EXPECT_FALSE(Find<QPushButton>("m_pBtnStartPlay")->isHidden());
+}
+
+// Closing: the replay and the refresh thread stop at once, the reader lets the recording go
+// on the pool behind the loading dialog, and the window closes when it has. No loop waits for
+// that inside close(): it returns with the window and its dialog still shown.
+TEST_F(PlayerWindow, ClosingLetsTheRecordingGoBehindTheLoadingDialogThenCloses)
+{
+    chosen << Record("walk", 5);
+    Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
+    Find<QPushButton>("m_pBtnStartPlay")->click();
+    Advance(clock->period);
+    window->show();
+    window->close();
+    EXPECT_TRUE(window->Controller().IsExiting());
+    EXPECT_TRUE(window->isVisible());
+    auto* loading = qobject_cast<QarvelGUIToolKit::CLoadingDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(nullptr, loading) << "no loading dialog in front";
+    EXPECT_EQ(QStringLiteral("the client is being exitted,Please waitting..."), loading->GetText());
+    // Esc cannot stop an exit.
+    QTest::keyClick(loading, Qt::Key_Escape);
+    EXPECT_EQ(QStringLiteral("the client is being exitted,Please waitting..."), loading->GetText());
+    ASSERT_TRUE(WaitUntil([this] { return !window->isVisible(); }, 120000));
+    Tovrel::CDbModule& reader = Tovrel::CDbModule::Instance();
+    EXPECT_FALSE(reader.IsOpened());
+    EXPECT_EQ(0u, reader.RobotRowCount());
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
+    // Closing ends the program; this test program goes on.
+    QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
 }
 
 TEST_F(PlayerWindow, APanelButtonShowsItsPanelAndHidesTheOther)

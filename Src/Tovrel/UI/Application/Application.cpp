@@ -2,6 +2,7 @@
 
 #include "Tovrel/Logical/Param/PlayParamOperate.h"
 #include "Tovrel/UI/Application/ApplicationNativeEventFilter.h"
+#include "Tovrel/UI/PoolWork.h"
 
 #include "Shell/ApplicationEvents.h"
 #include "Shell/ScreenSize.h"
@@ -24,7 +25,6 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTextCodec>
-#include <QThreadPool>
 #include <QTranslator>
 #include <QVariant>
 
@@ -77,8 +77,8 @@ bool CApplication::Init()
     const std::string logConfig = Base::FileUtil::GetCurExeDir() + "tovrel.log4cxx.properties";
     Base::CSingleton<Base::CLog>::Instance().InitLog(logConfig.c_str());
     // Copies of recordings that players killed during a load left in the temporary folder.
-    QThreadPool::globalInstance()->start([] {
-        if (const int removed = Recordings::RemoveAbandonedCopies())
+    m_removingCopies = RunOnPool(this, [] { return Recordings::RemoveAbandonedCopies(); }, [this](int removed) {
+        if (removed && !m_bUnInitDone)
             QLOG_INFO(kLogger, "%d copies of recordings left by ended players removed.", removed);
     });
 
@@ -112,6 +112,8 @@ void CApplication::UnInit()
         removeNativeEventFilter(filter);
         removeEventFilter(filter);
     }
+    // Work on the pool ends before the log it may write goes.
+    m_removingCopies.waitForFinished();
     QLOG_INFO(kLogger, "UnInit.");
     Base::CSingleton<Base::CLog>::Instance().UninitLog();
 }

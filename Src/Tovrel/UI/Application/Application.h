@@ -5,6 +5,7 @@
 
 #include "toolkit/Application/SingleApplication.h"
 
+#include <QFuture>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -42,6 +43,8 @@ private:
     void LoadStyle();
 
     bool m_bUnInitDone = false;
+    // The start-up's removal of copies that ended players left behind.
+    QFuture<int> m_removingCopies;
 };
 
 } // namespace Tovrel

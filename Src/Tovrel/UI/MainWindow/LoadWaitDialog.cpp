@@ -21,7 +21,7 @@ void CLoadWaitDialog::Show(const QString& text)
 
 void CLoadWaitDialog::reject()
 {
-    if (m_bCancelAsked || !isVisible())
+    if (!m_cancel || m_bCancelAsked || !isVisible())
         return;
     m_bCancelAsked = true;
     ShowLoading(tr("Cancelling..."), -1);

@@ -1,7 +1,7 @@
 #pragma once
-// The loading dialog in front of the load of a recording. Esc (or closing the dialog) asks
-// the load to stop; the dialog itself stays until the load has ended, so that no load
-// outlives it and no second one can start beside it.
+// The loading dialog in front of the player's work on the pool (a load, the exit). Esc (or
+// closing the dialog) asks the work to stop where it can be stopped; the dialog itself stays
+// until the work has ended, so that no work outlives it and no second one starts beside it.
 
 #include "toolkit/Dialog/LoadingDialog.h"
 
@@ -13,8 +13,8 @@ class CLoadWaitDialog : public QarvelGUIToolKit::CLoadingDialog
 {
     Q_OBJECT
 public:
-    // `cancel` asks the work to stop; it is called once at most.
-    CLoadWaitDialog(QWidget* parent, std::function<void()> cancel);
+    // `cancel` asks the work to stop; it is called once at most. Without it Esc does nothing.
+    explicit CLoadWaitDialog(QWidget* parent, std::function<void()> cancel = {});
 
     // Shows `text` in front of the program's windows and returns; the owner stops it
     // (OnStopLoading) when the work has ended.

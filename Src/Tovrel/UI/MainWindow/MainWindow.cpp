@@ -12,13 +12,13 @@
 #include "Tovrel/UI/MainWindow/WaitSplashWidget.h"
 #include "Tovrel/UI/MainWindow/WindowTitle.h"
 #include "Tovrel/UI/Application/ApplicationNativeEventFilter.h"
+#include "Tovrel/UI/PoolWork.h"
 
 #include "MapView/MapEventMrg.h"
 #include "Recordings/RcdPath.h"
 #include "base/Log.h"
 #include "toolkit/Core/PathUtil.h"
 #include "toolkit/Core/ScreenUtil.h"
-#include "toolkit/Dialog/WaitWatcher.h"
 #include "toolkit/Dialog/WarnDialog.h"
 
 #include <QCloseEvent>
@@ -45,7 +45,6 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QScopeGuard>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
 
@@ -62,13 +61,13 @@ CMainWindow::FileChooser& Chooser()
     return chooser;
 }
 
-// Start-up made the runner already; a window alone (tests) makes it.
-QarvelGUIToolKit::CWaitWatcher& Waiter()
+// Pool thread: the reader lets the recording go.
+void ReleaseRecording()
 {
-    QarvelGUIToolKit::CWaitWatcher* waiter = QarvelGUIToolKit::CWaitWatcher::Instance();
-    if (!waiter)
-        waiter = QarvelGUIToolKit::CWaitWatcher::CreateInstance(QCoreApplication::instance());
-    return *waiter;
+    CDbModule& reader = CDbModule::Instance();
+    reader.ClearRcdData();
+    reader.SetOpened(false);
+    reader.CloseRcdFile();
 }
 
 int RobotMetaType()
@@ -444,7 +443,6 @@ void CMainWindow::InitSlider()
 
 void CMainWindow::InitConnections()
 {
-    connect(&m_loadWatcher, &QFutureWatcherBase::finished, this, &CMainWindow::OnLoadEnded);
     connect(this, &CMainWindow::SignalOpenUserManual, this, &CMainWindow::OnOpenUserManual);
     connect(this, &CMainWindow::SignalZeroResetPlay, this, &CMainWindow::OnZeroResetPlay);
     connect(this, &CMainWindow::SignalRobotMsgType, this, &CMainWindow::OnSlotRobotStatusRcd);
@@ -819,13 +817,13 @@ void CMainWindow::OpenRecording(const QString& path, bool addToPlayed)
     connect(m_pLoadDialog, &QDialog::finished, m_pLoadDialog, &QObject::deleteLater);
     m_pLoadDialog->Show(tr("The play files are being opened..."));
     const std::string disk = Recordings::PathFromText(path);
-    m_load = QtConcurrent::run([disk, cancel] { return ReadRcdData(disk, *cancel); });
-    m_loadWatcher.setFuture(m_load);
+    m_load = RunOnPool(
+        this, [disk, cancel] { return ReadRcdData(disk, *cancel); },
+        [this](LoadResult result) { OnLoadEnded(std::move(result)); });
 }
 
-void CMainWindow::OnLoadEnded()
+void CMainWindow::OnLoadEnded(LoadResult result)
 {
-    LoadResult result = m_load.result();
     const bool cancelAsked = m_pLoadDialog && m_pLoadDialog->CancelAsked();
     if (m_pLoadDialog)
         m_pLoadDialog->OnStopLoading();
@@ -1101,23 +1099,44 @@ void CMainWindow::StopRobotMsgThread()
         m_msgThread.join();
 }
 
-bool CMainWindow::ExitPlayer()
+void CMainWindow::StopPlaying()
 {
     if (m_bExited)
-        return true;
+        return;
     m_bExited = true;
-    // A load under way writes the reader's tables: it ends first.
     if (m_loadCancel)
         m_loadCancel->store(true);
-    m_load.waitForFinished();
     m_controller->SetExit();
     StopRobotMsgThread();
     KillPlayTimer();
-    CDbModule& reader = CDbModule::Instance();
-    reader.ClearRcdData();
-    reader.SetOpened(false);
-    reader.CloseRcdFile();
-    return true;
+}
+
+void CMainWindow::ExitPlayer()
+{
+    StopPlaying();
+    // The reader's work under way (a load, the exit's release) ends first.
+    m_load.waitForFinished();
+    m_exitWork.waitForFinished();
+    if (!m_bExitDone)
+        ReleaseRecording();
+    m_bExitDone = true;
+}
+
+void CMainWindow::StartExit()
+{
+    m_bExitStarted = true;
+    StopPlaying();
+    // The history needs the table: saved here.
+    SavePlayedFileHistory();
+    QPointer<CLoadWaitDialog> dialog = new CLoadWaitDialog(this);
+    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    dialog->Show(tr("the client is being exitted,Please waitting..."));
+    m_exitWork = RunOnPool(this, [] { ReleaseRecording(); }, [this, dialog] {
+        if (dialog)
+            dialog->OnStopLoading();
+        m_bExitDone = true;
+        close();
+    });
 }
 
 void CMainWindow::closeEvent(QCloseEvent* event)
@@ -1130,12 +1149,13 @@ void CMainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!m_bExited) {
-        // The thread and timer stop behind the loading dialog; the history needs the table,
-        // so it is saved here on the GUI thread.
-        Waiter().RunWithLoading(
-            this, &CMainWindow::ExitPlayer, this, tr("the client is being exitted,Please waitting..."), -1);
-        SavePlayedFileHistory();
+    if (!m_bExitDone) {
+        // The replay and the refresh thread stop now; the reader lets the recording go on the
+        // pool behind the loading dialog, and the window closes once it has.
+        event->ignore();
+        if (!m_bExitStarted)
+            StartExit();
+        return;
     }
     delete m_pSplash;
     m_pSplash = nullptr;

@@ -16,7 +16,6 @@
 #include "toolkit/Window/WidgetSizeFactory.h"
 
 #include <QFuture>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QModelIndex>
 #include <QString>
@@ -70,7 +69,8 @@ public:
     explicit CMainWindow(QWidget* parent = nullptr, CPlayerMapCalls* calls = nullptr,
                          std::unique_ptr<IPlayTimer> timer = nullptr);
     ~CMainWindow() override;
-    // Stops the refresh thread and the replay (every way out of the program does).
+    // Stops the refresh thread, the replay and the reader's work, and waits for them (every
+    // way out of the program that does not close the window does).
     void StopThreads() { ExitPlayer(); }
 
     // The file dialogs; tests put a chooser in front (multiple: several files).
@@ -208,7 +208,7 @@ private:
     // of the window.
     static LoadResult ReadRcdData(const std::string& path, const std::atomic<bool>& cancel);
     // GUI thread, when the load has ended: the recording plays, or the box says why not.
-    void OnLoadEnded();
+    void OnLoadEnded(LoadResult result);
     void OpenWithPreparation(const QString& path);
     void OpenNeighbour(int step);
     void AddPlayedFile(const QString& path);
@@ -218,7 +218,12 @@ private:
     void StopRobotMsgThread();
     void RobotMsgThreadProc();
     void EmitRobotMsgType(int code);
-    bool ExitPlayer();
+    // The replay and the refresh thread stop, and a load under way is asked to stop.
+    void StopPlaying();
+    // Closing: the threads stop, the reader lets the recording go behind the loading dialog,
+    // then the window closes.
+    void StartExit();
+    void ExitPlayer();
 
     std::unique_ptr<CPlayController> m_controller;
     std::unique_ptr<CPlayerMapRobots> m_robots;
@@ -226,7 +231,6 @@ private:
     QString m_strOpenPath;   // the open recording, as opened
     // The load under way, its cancel and its dialog (GUI thread).
     QFuture<LoadResult> m_load;
-    QFutureWatcher<LoadResult> m_loadWatcher;
     std::shared_ptr<std::atomic<bool>> m_loadCancel;
     QPointer<CLoadWaitDialog> m_pLoadDialog;
     QString m_strLoadingPath;
@@ -246,6 +250,10 @@ private:
     std::condition_variable m_msgStop;
     bool m_bMsgStop = false;
     std::atomic<bool> m_bExited{false};
+    // The exit's work on the pool, and whether it has begun and ended (GUI thread).
+    QFuture<void> m_exitWork;
+    bool m_bExitStarted = false;
+    bool m_bExitDone = false;
 
     // The form.
     QGridLayout* gridLayout_7 = nullptr;
