@@ -67,16 +67,10 @@ TEST_F(PlayerCopies, ACopyLeftByAKilledPlayerGoesWhenAPlayerStartsAndNothingElse
     {
         PlayerOnXvfb run(display.display);
         run.env.insert(QStringLiteral("TMPDIR"), temp);
-        run.player.setProcessEnvironment(run.env);
-        run.player.start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
-                         {QStringLiteral("--screenshots"), shots, QStringLiteral("--screenshot-every"),
-                          QStringLiteral("1")});
-        ASSERT_TRUE(run.player.waitForStarted(10000));
-        const Shot first = run.NextShot([](const Shot&) { return true; }, 120000);
-        ASSERT_FALSE(first.path.isEmpty()) << run.player.readAllStandardError().toStdString();
-        const QStringList windows = run.Windows();
-        ASSERT_FALSE(windows.isEmpty());
-        ASSERT_EQ("", run.ChooseInDialog(run.Geometry(windows.first()), first.at.value("open"), hot));
+        ASSERT_EQ("", run.Start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
+                                {QStringLiteral("--screenshots"), shots, QStringLiteral("--screenshot-every"),
+                                 QStringLiteral("1")}));
+        ASSERT_EQ("", run.ChooseInDialog(run.main, run.first.at.value("open"), hot));
         // Killed as soon as its copy is there.
         ASSERT_TRUE(WaitUntil([&] { return !Copies(temp).isEmpty(); }, 120000)) << "no copy was made";
         run.player.kill();

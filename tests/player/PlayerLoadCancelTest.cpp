@@ -10,17 +10,13 @@
 
 
 #include "WaitUntil.h"
-#include "toolkit/Dialog/LoadingDialog.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QTest>
 #include <QThreadPool>
-#include <QTimer>
 
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,24 +29,7 @@ using Tovrel::CMainWindow;
 
 namespace {
 
-// Presses Esc on the loading dialog as soon as it shows, then
-// runs `after` there.
-void EscOnLoadingDialog(std::function<void()> after = {})
-{
-    auto* poll = new QTimer;
-    poll->setInterval(2);
-    QObject::connect(poll, &QTimer::timeout, [poll, after] {
-        auto* loading = qobject_cast<QarvelGUIToolKit::CLoadingDialog*>(QApplication::activeModalWidget());
-        if (!loading)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        QTest::keyClick(loading, Qt::Key_Escape);
-        if (after)
-            after();
-    });
-    poll->start();
-}
+using PlayerTest::EscOnLoadingDialog;
 
 class PlayerLoadCancel : public PlayerTest::PlayerWindowFixture<MapLibraryTap>
 {

@@ -6,7 +6,9 @@
 #include "VirtualDisplay.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
+#include <QtEndian>
 #include <QMap>
 #include <QProcess>
 #include <QRect>
@@ -24,6 +26,8 @@ struct Shot
     // Where controls are in the picture (by the names the program announces), absent while
     // hidden.
     QMap<QByteArray, QPoint> at;
+    // The shown widgets that --report-widgets names, on the screen.
+    QMap<QByteArray, QRect> widgets;
 };
 
 inline QPoint ParsePoint(const QByteArray& text)
@@ -50,6 +54,26 @@ public:
                 player.waitForFinished(5000);
             }
         }
+    }
+
+    // Starts the program with `arguments` in the environment `env` and waits for its first
+    // picture: "" when it came, else what went wrong. `first` is that picture, `window` the
+    // main window and `main` where it lies on the screen.
+    std::string Start(const QString& program, const QStringList& arguments)
+    {
+        player.setProcessEnvironment(env);
+        player.start(program, arguments);
+        if (!player.waitForStarted(10000))
+            return "the program did not start";
+        first = NextShot([](const Shot&) { return true; }, 120000);
+        if (first.path.isEmpty())
+            return "no picture: " + player.readAllStandardError().toStdString();
+        const QStringList windows = Windows();
+        if (windows.isEmpty())
+            return "no window";
+        window = windows.first();
+        main = Geometry(window);
+        return std::string();
     }
 
     QString XdoTool(const QStringList& arguments)
@@ -135,16 +159,28 @@ public:
                 player.waitForReadyRead(200);
             while (player.canReadLine()) {
                 const QByteArray line = player.readLine().trimmed();
-                if (!line.startsWith("screenshot "))
+                if (!line.startsWith("screenshot ")) {
+                    console += line + '\n';
                     continue;
+                }
                 const QList<QByteArray> parts = line.split(' ');
                 Shot shot;
                 shot.path = QString::fromUtf8(parts.value(1));
-                shot.seq = parts.size() >= 4 ? parts.at(3).toInt() : -1;
-                for (int i = 4; i + 1 < parts.size(); i += 2) {
-                    const QPoint point = ParsePoint(parts.at(i + 1));
-                    if (!point.isNull())
-                        shot.at.insert(parts.at(i), point);
+                for (int i = 2; i < parts.size(); ++i) {
+                    const QByteArray& part = parts.at(i);
+                    const int equals = part.indexOf('=');
+                    if (equals > 0) {
+                        const QList<QByteArray> box = part.mid(equals + 1).split(',');
+                        if (box.size() == 4)
+                            shot.widgets.insert(part.left(equals), QRect(box.at(0).toInt(), box.at(1).toInt(),
+                                                                         box.at(2).toInt(), box.at(3).toInt()));
+                    } else if (i + 1 < parts.size()) {
+                        if (part == "seq")
+                            shot.seq = parts.at(i + 1).toInt();
+                        else if (const QPoint point = ParsePoint(parts.at(i + 1)); !point.isNull())
+                            shot.at.insert(part, point);
+                        ++i;
+                    }
                 }
                 if (wanted(shot))
                     return shot;
@@ -155,6 +191,37 @@ public:
 
     QProcessEnvironment env;
     QProcess player;
+    Shot first;
+    QString window;
+    QRect main;
+    // What the program wrote on its standard output besides the pictures' lines (its log's
+    // console part), as NextShot read it.
+    QByteArray console;
 };
+
+// What the screen of a virtual display started with "-fbdir <folder>" shows now (the server
+// keeps it there as an XWD file: a big-endian header, a colour map, then the pixels).
+inline QImage ScreenOfDisplay(const QString& fbdir)
+{
+    QFile file(fbdir + QStringLiteral("/Xvfb_screen0"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    const QByteArray data = file.readAll();
+    if (data.size() < 100)
+        return QImage();
+    const auto word = [&data](int index) { return qFromBigEndian<quint32>(data.constData() + 4 * index); };
+    const quint32 headerSize = word(0);
+    const quint32 width = word(4);
+    const quint32 height = word(5);
+    const quint32 bitsPerPixel = word(11);
+    const quint32 bytesPerLine = word(12);
+    const quint32 colours = word(19);
+    const qint64 pixels = static_cast<qint64>(headerSize) + 12 * static_cast<qint64>(colours);
+    if (bitsPerPixel != 32 || pixels + static_cast<qint64>(bytesPerLine) * height > data.size())
+        return QImage();
+    return QImage(reinterpret_cast<const uchar*>(data.constData() + pixels), static_cast<int>(width),
+                  static_cast<int>(height), static_cast<int>(bytesPerLine), QImage::Format_RGB32)
+        .copy();
+}
 
 } // namespace PlayerTest

@@ -80,15 +80,11 @@ TEST(PlayerProgram, OpensARecordingPlaysItAndTheRobotsMove)
     QDir(folder).removeRecursively();
 
     PlayerOnXvfb run(display.display);
-    run.player.setProcessEnvironment(run.env);
-    run.player.start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
-                     {QStringLiteral("--screenshots"), folder, QStringLiteral("--screenshot-every"), QStringLiteral("1")});
-    ASSERT_TRUE(run.player.waitForStarted(10000));
-    const Shot first = run.NextShot([](const Shot&) { return true; }, 120000);
-    ASSERT_FALSE(first.path.isEmpty()) << run.player.readAllStandardError().toStdString();
-    QStringList windows = run.Windows();
-    ASSERT_FALSE(windows.isEmpty());
-    const QRect main = run.Geometry(windows.first());
+    ASSERT_EQ("", run.Start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
+                            {QStringLiteral("--screenshots"), folder, QStringLiteral("--screenshot-every"),
+                             QStringLiteral("1")}));
+    const Shot first = run.first;
+    const QRect main = run.main;
     const QImage start(first.path);
     ASSERT_FALSE(start.isNull());
 
@@ -172,16 +168,11 @@ TEST(PlayerProgram, EndsCleanlyEachTimeItsDisplayIsKilledDuringTheReplay)
             ASSERT_FALSE(display.display.isEmpty()) << display.error;
         }
         PlayerOnXvfb run(display.display);
-        run.player.setProcessEnvironment(run.env);
-        run.player.start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
-                         {QStringLiteral("--screenshots"), folder + QStringLiteral("/%1").arg(trial),
-                          QStringLiteral("--screenshot-every"), QStringLiteral("1")});
-        ASSERT_TRUE(run.player.waitForStarted(10000));
-        const Shot first = run.NextShot([](const Shot&) { return true; }, 120000);
-        ASSERT_FALSE(first.path.isEmpty()) << run.player.readAllStandardError().toStdString();
-        const QStringList windows = run.Windows();
-        ASSERT_FALSE(windows.isEmpty());
-        const QRect main = run.Geometry(windows.first());
+        ASSERT_EQ("", run.Start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
+                                {QStringLiteral("--screenshots"), folder + QStringLiteral("/%1").arg(trial),
+                                 QStringLiteral("--screenshot-every"), QStringLiteral("1")}));
+        const Shot first = run.first;
+        const QRect main = run.main;
         ASSERT_EQ("", run.OpenThroughDialog(main, first.at.value("open"), recording));
         const Shot opened = run.NextShot([](const Shot& s) { return s.seq == 0; }, 120000);
         ASSERT_FALSE(opened.path.isEmpty());

@@ -11,18 +11,40 @@
 #include "Tovrel/Public/robot/robot_hash.h"
 #include "Tovrel/UI/MainWindow/MainWindow.h"
 
+#include "toolkit/Dialog/LoadingDialog.h"
 #include "toolkit/Dialog/WarnDialog.h"
 
 #include <QApplication>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace PlayerTest {
+
+// Presses Esc on the loading dialog as soon as it shows, then runs `after` there.
+inline void EscOnLoadingDialog(std::function<void()> after = {})
+{
+    auto* poll = new QTimer;
+    poll->setInterval(2);
+    QObject::connect(poll, &QTimer::timeout, [poll, after] {
+        auto* loading = qobject_cast<QarvelGUIToolKit::CLoadingDialog*>(QApplication::activeModalWidget());
+        if (!loading)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QTest::keyClick(loading, Qt::Key_Escape);
+        if (after)
+            after();
+    });
+    poll->start();
+}
 
 template <typename Calls>
 class PlayerWindowFixture : public ::testing::Test
