@@ -10,18 +10,42 @@
 //
 // Seek: ReplaySeq of a random tick after every robot left the store (the controller clears
 // the robots before it shows another place). Play16x: ReplaySeq of consecutive ticks.
+//
+// Hostile loads, through the player's window (offscreen, the map library behind it), as the
+// open button starts them, with the shipped budget and deadline, first in the run:
+//  - box_bound: the box table at its bound, 120,000 rows, each a text of 511 commas (511 empty
+//    box ids, 40 KB parsed: 4.9 GB for the table);
+//  - huge_content: a map content of 255 MiB, 3.3 million topology points after a small map;
+//  - fleet: the ordinary recording above, beside them.
+// WindowLoad: the time from the open to the recording shown (or its box), and the peak of this
+// process's resident memory during it (the high-water mark, reset before), beside the plain
+// baseline: SQLite stepping every row of every table of the same file. EscAtHalf: Esc on the
+// loading dialog at half the load's time, and the time from Esc to the load's end.
+// BoxIdsCharged: what a load charges for 10,000 of those box rows beside what the heap grew.
 
 #include "Tovrel/Controller/PlayController.h"
 #include "Tovrel/Logical/DbModule/DbModule.h"
 #include "Tovrel/Public/robot/robot_hash.h"
 
+#include "Tovrel/UI/MainWindow/MainWindow.h"
+
 #include "BenchLogging.h"
+#include "HostileRows.h"
+#include "toolkit/Dialog/LoadingDialog.h"
+#include "toolkit/Dialog/WarnDialog.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -38,14 +62,14 @@ struct Shape
 constexpr Shape kFleet{"fleet", 5000, 96};
 constexpr Shape kLong{"long", 400, 1200};
 
-std::string MakeRecording(const Shape& shape)
+// A new recording's file in a folder of its own, with the recorder's tables.
+std::string NewRecording(const std::string& name, sqlite3** db)
 {
     char pattern[] = "/tmp/bench_player_XXXXXX";
     const char* made = mkdtemp(pattern);
-    const std::string file = std::string(made ? made : "/tmp") + "/" + shape.name + ".rcd";
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db,
+    const std::string file = std::string(made ? made : "/tmp") + "/" + name + ".rcd";
+    sqlite3_open(file.c_str(), db);
+    sqlite3_exec(*db,
                  "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
                  "create table config(name text, value text);"
                  "create table mapconfig(mapindex text, zorIP text, groundtypecode text, SysType integer, unit_height "
@@ -62,7 +86,16 @@ std::string MakeRecording(const Shape& shape)
                  "poddirection integer, hascar integer, battery integer, ip text, seq integer, action integer);"
                  "create table box(robotid integer, count integer, box text, seq integer);"
                  "create table path(robotid integer, path text, seq integer);"
-                 "create table blockpath(robotid integer, path text, seq integer);"
+                 "create table blockpath(robotid integer, path text, seq integer);",
+                 nullptr, nullptr, nullptr);
+    return file;
+}
+
+std::string MakeRecording(const Shape& shape)
+{
+    sqlite3* db = nullptr;
+    const std::string file = NewRecording(shape.name, &db);
+    sqlite3_exec(db,
                  "insert into config values('interval','500');"
                  "insert into mapconfig values('B1','127.0.0.1','',2,1000,1000,1,0,0,0,'Bench',"
                  "'<MapContent><Row>200</Row><Col>250</Col></MapContent>');"
@@ -129,6 +162,28 @@ std::string MakeRecording(const Shape& shape)
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return file;
+}
+
+// The high-water mark of this process's resident memory, and its reset to what is resident now.
+double PeakMiB()
+{
+    double kib = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1)
+                break;
+        std::fclose(status);
+    }
+    return kib / 1024.0;
+}
+
+void ResetPeak()
+{
+    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
 }
 
 double ResidentMiB()
@@ -238,8 +293,206 @@ void ControllerTick(benchmark::State& state, const Shape* shape)
     state.counters["budget_ms"] = 31.0;
 }
 
+// The two hostile recordings: robot 7 for 3 ticks and a small map, then the hostile part.
+std::string MakeHostile(const std::string& name)
+{
+    sqlite3* db = nullptr;
+    const std::string file = NewRecording(name, &db);
+    std::string sql = "insert into config values('interval','500'); insert into config values('seq','3');"
+          "insert into mapconfig values('B1','127.0.0.1','',2,1000,1000,1,0,0,0,'Bench',"
+          "'<Map><Row>2</Row><Col>3</Col></Map>');";
+    for (int tick = 1; tick <= 3; ++tick)
+        sql += "insert into robot values(7,1,0,4,1," + std::to_string(1000 * tick) + ",1000,0,0,0,'',0,0,80,'10.0.0.1',"
+            + std::to_string(tick) + ",0);";
+    if (name == "box_bound")
+        sql += PlayerTest::CommaBoxRows(120000, 500);
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    if (name == "huge_content")
+        PlayerTest::SetMapContent(file, PlayerTest::HugeContent());
+    return file;
+}
+
+const std::string& Recording(const std::string& name)
+{
+    static std::map<std::string, std::string> made;
+    std::string& path = made[name];
+    if (path.empty())
+        path = name == "fleet" ? MakeRecording(kFleet) : MakeHostile(name);
+    return path;
+}
+
+// The player's window, its boxes noted and answered.
+struct Player
+{
+    Player()
+    {
+        QarvelGUIToolKit::CWarnDialog::SetAnswerHook([this](QarvelGUIToolKit::CWarnDialog* box) {
+            prompts.push_back(box->GetTitle().toStdString());
+            box->accept();
+        });
+        window = std::make_unique<Tovrel::CMainWindow>(nullptr);
+    }
+    // Opens the recording as the open button does; `escAtMs` >= 0 presses Esc on the loading
+    // dialog that many ms after the open. The time from the open (or from Esc) to the end.
+    double Open(const std::string& path, qint64 escAtMs = -1)
+    {
+        prompts.clear();
+        Tovrel::CDbModule::Instance().ClearRcdData();
+        malloc_trim(0);
+        ResetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        window->OpenRecording(QString::fromStdString(path));
+        qint64 escAt = -1;
+        while (window->IsLoading()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            if (escAtMs >= 0 && escAt < 0 && clock.elapsed() >= escAtMs) {
+                if (QWidget* dialog = QApplication::activeModalWidget()) {
+                    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QCoreApplication::sendEvent(dialog, &esc);
+                    escAt = clock.elapsed();
+                }
+            }
+        }
+        const qint64 end = clock.elapsed();
+        return static_cast<double>(escAtMs >= 0 ? (escAt < 0 ? -1 : end - escAt) : end) / 1000.0;
+    }
+    std::unique_ptr<Tovrel::CMainWindow> window;
+    std::vector<std::string> prompts;
+};
+
+Player& ThePlayer()
+{
+    static Player player;
+    return player;
+}
+
+// The plain baseline: every row of every table of the file stepped by SQLite, every value read.
+double RawRead(const std::string& path, double* bytes)
+{
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    *bytes = 0;
+    for (const char* table : {"config", "mapconfig", "PalyTime", "robot", "Task", "path", "RobotData", "blockpath",
+                              "box", "MapPoint", "Shelf", "Lift", "Charging", "Hole", "Space", "DisplayBizEleTyp"}) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, (std::string("select * from ") + table).c_str(), -1, &stmt, nullptr) == SQLITE_OK)
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                for (int column = 0; column < sqlite3_column_count(stmt); ++column) {
+                    sqlite3_column_text(stmt, column);
+                    *bytes += sqlite3_column_bytes(stmt, column);
+                }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return static_cast<double>(clock.elapsed()) / 1000.0;
+}
+
+// What each load must have done: the ordinary one shows its recording without a word, each
+// hostile one shows its recording with a box that names what it left out.
+const char* Outcome(const std::string& name, const Player& player)
+{
+    const bool opened = Tovrel::CDbModule::Instance().IsOpened();
+    const std::string said = player.prompts.empty() ? std::string() : player.prompts.front();
+    if (name == "fleet")
+        return opened && player.prompts.empty() ? nullptr : "the fleet recording did not open without a word";
+    if (name == "box_bound")
+        return opened && said.find("The table box is left out") == 0 ? nullptr : "no box naming the box table";
+    return opened && said.find("The map of the recording cannot be drawn: reading its content") == 0
+        ? nullptr
+        : "no box naming the map content";
+}
+
+std::map<std::string, double> g_loadSeconds;
+
+void WindowLoad(benchmark::State& state, const char* name)
+{
+    const std::string& path = Recording(name);
+    Player& player = ThePlayer();
+    for (auto _ : state) {
+        const double seconds = player.Open(path);
+        const double peak = PeakMiB();
+        if (const char* wrong = Outcome(name, player))
+            state.SkipWithError(wrong);
+        g_loadSeconds[name] = seconds;
+        state.SetIterationTime(seconds);
+        state.counters["seconds"] = seconds;
+        state.counters["peak_MiB"] = peak;
+        malloc_trim(0);
+        ResetPeak();
+        double bytes = 0;
+        state.counters["raw_seconds"] = RawRead(path, &bytes);
+        state.counters["raw_peak_MiB"] = PeakMiB();
+        state.counters["raw_MiB_read"] = bytes / (1024.0 * 1024.0);
+    }
+    Tovrel::CDbModule::Instance().ClearRcdData();
+}
+
+void EscAtHalf(benchmark::State& state, const char* name)
+{
+    const std::string& path = Recording(name);
+    Player& player = ThePlayer();
+    for (auto _ : state) {
+        const qint64 half = static_cast<qint64>(g_loadSeconds[name] * 500.0);
+        const double seconds = player.Open(path, half);
+        if (seconds < 0)
+            state.SkipWithError("the load ended before Esc");
+        else if (player.prompts.empty() || player.prompts.front().find("cancelled") == std::string::npos
+                 || Tovrel::CDbModule::Instance().IsOpened())
+            state.SkipWithError("Esc did not end the load");
+        state.SetIterationTime(std::max(seconds, 0.0));
+        state.counters["esc_at_ms"] = static_cast<double>(half);
+        state.counters["seconds_to_end"] = seconds;
+        state.counters["peak_MiB"] = PeakMiB();
+    }
+}
+
+// What a load charges for box ids beside what the heap grew while it held them.
+void BoxIdsCharged(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    const std::string file = NewRecording("boxes", &db);
+    const std::string sql = std::string("insert into config values('interval','500'); insert into config values('seq','1');"
+                                        "insert into mapconfig values('B1','','',2,1000,1000,1,0,0,0,'Bench','');"
+                                        "insert into robot values(7,1,0,4,1,1,1,0,0,0,'',0,0,80,'',1,0);")
+        + PlayerTest::CommaBoxRows(10000, 10000);
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    for (auto _ : state) {
+        Tovrel::CDbModule reader;
+        malloc_trim(0);
+        const struct mallinfo2 before = mallinfo2();
+        int interval = 0;
+        int last = 0;
+        if (reader.OpenRcdFile(file.c_str(), &interval, &last) != 0 || reader.HeldRowCount() != 10000)
+            state.SkipWithError("the box rows did not load");
+        const struct mallinfo2 after = mallinfo2();
+        const double grown = static_cast<double>((after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd));
+        state.counters["charged_MiB"] = static_cast<double>(reader.ChargedBytes()) / (1024.0 * 1024.0);
+        state.counters["heap_grew_MiB"] = grown / (1024.0 * 1024.0);
+        state.counters["charged_per_grown"] = static_cast<double>(reader.ChargedBytes()) / grown;
+    }
+    unlink(file.c_str());
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(WindowLoad, box_bound, "box_bound")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(WindowLoad, huge_content, "huge_content")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(WindowLoad, fleet, "fleet")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(EscAtHalf, box_bound, "box_bound")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(EscAtHalf, huge_content, "huge_content")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(EscAtHalf, fleet, "fleet")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BoxIdsCharged)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ControllerTick, fleet, &kFleet)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Load, fleet, &kFleet)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Load, long, &kLong)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -251,7 +504,12 @@ BENCHMARK_CAPTURE(Play16x, long, &kLong)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     Bench::ShippedLogging("tovrel.log4cxx.properties");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    // The window goes before the application.
+    ThePlayer().window.reset();
     return 0;
 }
