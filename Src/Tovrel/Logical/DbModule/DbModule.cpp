@@ -393,9 +393,13 @@ CDbModule::MapRow CDbModule::ReadMapRowApart(CDBHelper& db)
     const auto has = [&columns](const char* name) {
         return std::find(columns.begin(), columns.end(), name) != columns.end();
     };
+    // A column of that name would stand for the row's place (names match without case).
+    const bool placeShadowed = std::any_of(columns.begin(), columns.end(), [](const std::string& name) {
+        return QString::fromStdString(name).compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0;
+    });
     const char* const contentColumn = table.Column(table.columnCount - 1);
     // Pieces come in the file's own encoding, and by the row's place in the table.
-    if (!row.handle || !utf8 || !has(contentColumn) || has("_rowid_"))
+    if (!row.handle || !utf8 || !has(contentColumn) || placeShadowed)
         return row;
     std::string select = "select ";
     for (std::size_t column = 0; column + 1 < table.columnCount; ++column)
