@@ -112,7 +112,7 @@ void CApplication::UnInit()
         removeNativeEventFilter(filter);
         removeEventFilter(filter);
     }
-    // Work on the pool ends before the log it may write goes.
+    // Work on the pool ends before what it uses goes.
     m_removingCopies.waitForFinished();
     QLOG_INFO(kLogger, "UnInit.");
     Base::CSingleton<Base::CLog>::Instance().UninitLog();
