@@ -22,15 +22,20 @@
 // baseline: SQLite stepping every row of every table of the same file. EscAtHalf: Esc on the
 // loading dialog at half the load's time, and the time from Esc to the load's end.
 // BoxIdsCharged: what a load charges for 10,000 of those box rows beside what the heap grew.
+// ContentJudged: what the judge of a map content says its reading takes, beside the heap the
+// reader's document of it holds plus its copy of the text while it reads, for a grid map of
+// 500 x 500 cells with directions, 300,000 topology points and a million empty elements.
 
 #include "Tovrel/Controller/PlayController.h"
 #include "Tovrel/Logical/DbModule/DbModule.h"
 #include "Tovrel/Public/robot/robot_hash.h"
 
+#include "Tovrel/Logical/MapInfo/RcdMapInfo.h"
 #include "Tovrel/UI/MainWindow/MainWindow.h"
 
 #include "BenchLogging.h"
 #include "HostileRows.h"
+#include "base/MarkupSTL.h"
 #include "toolkit/Dialog/LoadingDialog.h"
 #include "toolkit/Dialog/WarnDialog.h"
 
@@ -478,6 +483,41 @@ void BoxIdsCharged(benchmark::State& state)
     unlink(file.c_str());
 }
 
+void ContentJudged(benchmark::State& state, const char* shape)
+{
+    std::string content;
+    if (std::string(shape) == "grid") {
+        content = "<Map><Row>500</Row><Col>500</Col>";
+        for (int row = 0; row < 500; ++row) {
+            content += "<RowInfo>";
+            for (int col = 0; col < 500; ++col)
+                content += "<Mask Direction=\"15\">1</Mask>";
+            content += "</RowInfo>";
+        }
+        content += "</Map>";
+    } else {
+        content = PlayerTest::FloodedContent(std::string(shape) == "points" ? 300000 : 1000000,
+                                             std::string(shape) == "points" ? PlayerTest::kFloodPoint : "<Junk/>");
+    }
+    for (auto _ : state) {
+        const std::int64_t judged = CRcdMapInfo::ReadingBytes(content);
+        malloc_trim(0);
+        const struct mallinfo2 before = mallinfo2();
+        double held = 0;
+        {
+            Base::CMarkupSTL doc;
+            if (!doc.SetDoc(content))
+                state.SkipWithError("the content did not read");
+            const struct mallinfo2 after = mallinfo2();
+            held = static_cast<double>((after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd));
+        }
+        const double taken = held + static_cast<double>(content.size());
+        state.counters["judged_MiB"] = static_cast<double>(judged) / (1024.0 * 1024.0);
+        state.counters["taken_MiB"] = taken / (1024.0 * 1024.0);
+        state.counters["judged_per_taken"] = static_cast<double>(judged) / taken;
+    }
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(WindowLoad, box_bound, "box_bound")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
@@ -493,6 +533,9 @@ BENCHMARK_CAPTURE(EscAtHalf, huge_content, "huge_content")
     ->UseManualTime();
 BENCHMARK_CAPTURE(EscAtHalf, fleet, "fleet")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BoxIdsCharged)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ContentJudged, grid, "grid")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ContentJudged, points, "points")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ContentJudged, empty_elements, "empty")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ControllerTick, fleet, &kFleet)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Load, fleet, &kFleet)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Load, long, &kLong)->Unit(benchmark::kMillisecond)->Iterations(1);
