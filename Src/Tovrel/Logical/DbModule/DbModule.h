@@ -12,8 +12,11 @@
 // is bounded (what goes beyond its bound is left out, and the warning text says so). What a
 // load may cost is bounded by what the recording really holds: an element list by the cells
 // its map stores (not by the size the map declares), and the whole load by a budget of
-// bytes. A load that does not end within its deadline, or that is cancelled, gives up with
-// a message; both reach every part of it, the reading of the file and the parsing after.
+// bytes that counts what parsing builds or takes on the way as well: the box ids of a table
+// are counted from their texts before any is parsed, and the map content is judged by what
+// reading it into a document would take before it is read. A load that does not end within
+// its deadline, or that is cancelled, gives up with a message; both reach every part of it,
+// the reading of the file (the map content a piece at a time) and the parsing after.
 //
 // Threads: the load runs on a pool thread while the window waits and the replay timer is
 // stopped; ReplaySeq runs on the timer thread or the GUI thread, never during a load or a
