@@ -108,6 +108,19 @@ write('markup', 'attributes_entities',
       '<?xml version="1.0"?><!-- c --><Root a="1" b=\'2\'><Item id="x&amp;y">t&lt;1&gt;</Item>'
       '<![CDATA[raw <text>]]><Empty/><Deep><A><B><C>v</C></B></A></Deep></Root>')
 
+# ---- the map content of a recording, as the player reads it --------------------------------
+write('map_content', 'grid',
+      '<Map><MapName>Hall</MapName><MapType>2</MapType><Row>2</Row><Col>3</Col><LeftBottomPos><Row>-1</Row>'
+      '<Col>0</Col></LeftBottomPos><RowInfo><Mask Direction="15">1</Mask><Mask Direction="3" fXpos="0.5" fYpos="0.2"'
+      ' QRCode="Q1">26</Mask><Mask fXposOffset="0.5" bTP="1">10</Mask></RowInfo><RowInfo><Mask>1</Mask></RowInfo>'
+      '</Map>')
+write('map_content', 'points',
+      '<Map><Row>1</Row><Col>1</Col><PointInfo><id>7</id><xpos>1.0</xpos><ypos>1.0</ypos><value>3</value>'
+      '</PointInfo><PointInfo><id>8</id><xpos>1.03</xpos><ypos>1.02</ypos></PointInfo></Map>')
+write('map_content', 'markup_kinds',
+      '<?xml version="1.0"?><!DOCTYPE Map [<!ENTITY e "x">]><!-- a > b --><Map a=\'x>y\' b="=">'
+      '<Row>2</Row><Col>2</Col><![CDATA[<RowInfo>]]><RowInfo> </RowInfo><Empty/></Map>')
+
 # ---- the map documents (first byte: which reader) ----------------------------------------
 map_docs = {
     'topology': (0, DECL + '<MapCfg><MapName>Hall</MapName><MapType>5</MapType><MapQRCode>Q0</MapQRCode>'
