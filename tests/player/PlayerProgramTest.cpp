@@ -145,6 +145,40 @@ TEST(PlayerProgram, OpensARecordingPlaysItAndTheRobotsMove)
     EXPECT_EQ(QProcess::Running, run.player.state());
 }
 
+// Closed from its title bar while a recording plays: the question, then the exit's loading
+// dialog while the reader lets the recording go, and the program ends with status 0.
+TEST(PlayerProgram, ClosesFromItsTitleBarWhileARecordingPlays)
+{
+    CVirtualDisplay display;
+    if (display.display.isEmpty())
+        GTEST_SKIP() << display.error;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string recording = WriteWalk(dir.path().toStdString());
+    ASSERT_FALSE(recording.empty());
+    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/player-close");
+    QDir(folder).removeRecursively();
+
+    PlayerOnXvfb run(display.display);
+    ASSERT_EQ("", run.Start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
+                            {QStringLiteral("--screenshots"), folder, QStringLiteral("--screenshot-every"),
+                             QStringLiteral("1"), QStringLiteral("--report-widgets"),
+                             QStringLiteral("m_pBtnClose,m_pBtnConfirm")}));
+    ASSERT_EQ("", run.OpenThroughDialog(run.main, run.first.at.value("open"), recording));
+    ASSERT_FALSE(run.NextShot([](const Shot& s) { return s.seq == 0; }, 120000).path.isEmpty());
+    run.Click(run.main.topLeft() + run.first.at.value("play"));
+    const Shot playing = run.NextShot([](const Shot& s) { return s.seq > 0 && s.widgets.contains("m_pBtnClose"); },
+                                      120000);
+    ASSERT_FALSE(playing.path.isEmpty()) << "the replay did not start";
+    run.Click(playing.widgets.value("m_pBtnClose").center());
+    const Shot asked = run.NextShot([](const Shot& s) { return s.widgets.contains("m_pBtnConfirm"); }, 120000);
+    ASSERT_FALSE(asked.path.isEmpty()) << "no question";
+    run.Click(asked.widgets.value("m_pBtnConfirm").center());
+    ASSERT_TRUE(run.player.waitForFinished(120000)) << "the player did not end";
+    EXPECT_EQ(QProcess::NormalExit, run.player.exitStatus());
+    EXPECT_EQ(0, run.player.exitCode()) << run.player.readAllStandardError().toStdString();
+}
+
 // The display goes away while a recording plays, several times over: the player stops its
 // replay and refresh thread, and ends without a crash report in client_dump/ and without
 // tearing objects down under its threads.
