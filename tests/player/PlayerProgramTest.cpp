@@ -65,24 +65,42 @@ int ChangedPixels(const QImage& a, const QImage& b, const QRect& area)
     return changed;
 }
 
+// The walk recording, and the player on a virtual display of its own.
+struct WalkOnScreen
+{
+    // Writes the recording and starts the player, a picture a second into
+    // build/screenshots/<pictures>, with `extra` arguments; "" when its first picture came.
+    std::string Start(const char* pictures, const QStringList& extra = {})
+    {
+        if (!dir.isValid())
+            return "no folder";
+        recording = WriteWalk(dir.path().toStdString());
+        if (recording.empty())
+            return "no recording";
+        const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QLatin1Char('/') + QLatin1String(pictures);
+        QDir(folder).removeRecursively();
+        return run.Start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
+                         QStringList{QStringLiteral("--screenshots"), folder, QStringLiteral("--screenshot-every"),
+                                     QStringLiteral("1")}
+                             + extra);
+    }
+
+    CVirtualDisplay display;
+    QTemporaryDir dir;
+    std::string recording;
+    PlayerOnXvfb run{display.display};
+};
+
 } // namespace
 
 TEST(PlayerProgram, OpensARecordingPlaysItAndTheRobotsMove)
 {
-    CVirtualDisplay display;
-    if (display.display.isEmpty())
-        GTEST_SKIP() << display.error;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string recording = WriteWalk(dir.path().toStdString());
-    ASSERT_FALSE(recording.empty());
-    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/player-program");
-    QDir(folder).removeRecursively();
-
-    PlayerOnXvfb run(display.display);
-    ASSERT_EQ("", run.Start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
-                            {QStringLiteral("--screenshots"), folder, QStringLiteral("--screenshot-every"),
-                             QStringLiteral("1")}));
+    WalkOnScreen scene;
+    if (scene.display.display.isEmpty())
+        GTEST_SKIP() << scene.display.error;
+    ASSERT_EQ("", scene.Start("player-program"));
+    PlayerOnXvfb& run = scene.run;
+    const std::string& recording = scene.recording;
     const Shot first = run.first;
     const QRect main = run.main;
     const QImage start(first.path);
@@ -149,22 +167,13 @@ TEST(PlayerProgram, OpensARecordingPlaysItAndTheRobotsMove)
 // dialog while the reader lets the recording go, and the program ends with status 0.
 TEST(PlayerProgram, ClosesFromItsTitleBarWhileARecordingPlays)
 {
-    CVirtualDisplay display;
-    if (display.display.isEmpty())
-        GTEST_SKIP() << display.error;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string recording = WriteWalk(dir.path().toStdString());
-    ASSERT_FALSE(recording.empty());
-    const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/player-close");
-    QDir(folder).removeRecursively();
-
-    PlayerOnXvfb run(display.display);
-    ASSERT_EQ("", run.Start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
-                            {QStringLiteral("--screenshots"), folder, QStringLiteral("--screenshot-every"),
-                             QStringLiteral("1"), QStringLiteral("--report-widgets"),
-                             QStringLiteral("m_pBtnClose,m_pBtnConfirm")}));
-    ASSERT_EQ("", run.OpenThroughDialog(run.main, run.first.at.value("open"), recording));
+    WalkOnScreen scene;
+    if (scene.display.display.isEmpty())
+        GTEST_SKIP() << scene.display.error;
+    ASSERT_EQ("", scene.Start("player-close",
+                              {QStringLiteral("--report-widgets"), QStringLiteral("m_pBtnClose,m_pBtnConfirm")}));
+    PlayerOnXvfb& run = scene.run;
+    ASSERT_EQ("", run.OpenThroughDialog(run.main, run.first.at.value("open"), scene.recording));
     ASSERT_FALSE(run.NextShot([](const Shot& s) { return s.seq == 0; }, 120000).path.isEmpty());
     run.Click(run.main.topLeft() + run.first.at.value("play"));
     const Shot playing = run.NextShot([](const Shot& s) { return s.seq > 0 && s.widgets.contains("m_pBtnClose"); },
