@@ -96,6 +96,13 @@ std::string NewRecording(const std::string& name, sqlite3** db)
     return file;
 }
 
+// Removes a recording NewRecording made, and its folder.
+void RemoveRecording(const std::string& file)
+{
+    unlink(file.c_str());
+    rmdir(file.substr(0, file.rfind('/')).c_str());
+}
+
 std::string MakeRecording(const Shape& shape)
 {
     sqlite3* db = nullptr;
@@ -238,7 +245,7 @@ void Load(benchmark::State& state, const Shape* shape)
         state.counters["rows"] = static_cast<double>(reader.RobotRowCount());
         state.counters["MiB"] = ResidentMiB() - before;
     }
-    unlink(path.c_str());
+    RemoveRecording(path);
 }
 
 void Seek(benchmark::State& state, const Shape* shape)
@@ -321,6 +328,11 @@ std::string MakeHostile(const std::string& name)
 const std::string& Recording(const std::string& name)
 {
     static std::map<std::string, std::string> made;
+    static const bool removedAtExit = std::atexit([] {
+        for (const auto& entry : made)
+            RemoveRecording(entry.second);
+    }) == 0;
+    (void)removedAtExit;
     std::string& path = made[name];
     if (path.empty())
         path = name == "fleet" ? MakeRecording(kFleet) : MakeHostile(name);
@@ -480,7 +492,7 @@ void BoxIdsCharged(benchmark::State& state)
         state.counters["heap_grew_MiB"] = grown / (1024.0 * 1024.0);
         state.counters["charged_per_grown"] = static_cast<double>(reader.ChargedBytes()) / grown;
     }
-    unlink(file.c_str());
+    RemoveRecording(file);
 }
 
 void ContentJudged(benchmark::State& state, const char* shape)
