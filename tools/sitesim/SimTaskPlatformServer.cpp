@@ -66,7 +66,8 @@ CSimTaskPlatformServer::~CSimTaskPlatformServer()
 bool CSimTaskPlatformServer::Start(int tcpPort, int pubPort, int ctrlPort)
 {
     Stop();
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+    // Not inherited: a program a test starts would hold the port past a restart of this server.
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_listen < 0)
         return false;
     const int on = 1;
@@ -94,7 +95,7 @@ bool CSimTaskPlatformServer::Start(int tcpPort, int pubPort, int ctrlPort)
             pollfd p{m_listen, POLLIN, 0};
             if (::poll(&p, 1, 50) <= 0)
                 continue;
-            const int client = ::accept(m_listen, nullptr, nullptr);
+            const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
             if (client >= 0) {
                 Serve(client);
                 ::close(client);
