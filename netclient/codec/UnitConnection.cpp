@@ -955,6 +955,12 @@ int CUnitConnection::SendCtrlMsg(const char* text, std::size_t length, unsigned 
 {
     if (m_stop.load() || !text)
         return -1;
+    if (m_handlers.requestsOnceAnswered && m_mode == ModeClient && type == UnitFrame::TypeRequest &&
+        !m_online.load()) {
+        Log(LogLevel::Warn, "request refused: Module %s has not answered the registration, Identity:%s!",
+            m_ctrlEndpoint.c_str(), m_identity.c_str());
+        return -1;
+    }
     if (std::this_thread::get_id() == m_recvThreadId.load())
         return SendOnOwnThread(text, length, type, identity);
     auto pending = std::make_shared<PendingSend>();

@@ -52,7 +52,7 @@ struct UnitTimings
     std::size_t queueLimitBytes = std::size_t(100) << 20;   // published data waiting for the worker
 };
 
-enum class LogLevel { Info, Error };
+enum class LogLevel { Info, Warn, Error };
 
 struct UnitHandlers
 {
@@ -72,6 +72,10 @@ struct UnitHandlers
     // down, so the notice repeats every `livenessCount` steps while it stays away.
     enum class OfflineRule { AnsweredOnly, EverySilence };
     OfflineRule offlineRule = OfflineRule::AnsweredOnly;
+    // Client mode: a request (type 8) is refused at once while the server has not answered
+    // the registration on this connection. A server that still holds an older connection
+    // of the same identity ignores the new one: what the socket took would be lost.
+    bool requestsOnceAnswered = false;
 };
 
 // Sends one unit message whole or not at all: the identity frame (routed) and the body.

@@ -101,6 +101,10 @@ TEST(ZmqConnection, RegistersWithExactFramesAndSendsRequestOf75Bytes)
     EXPECT_TRUE(HeaderRestIsZero(body));
     EXPECT_EQ(body.substr(72), doc);
 
+    // Requests go once the server answered the registration.
+    server.Reply(reg.frames[0], UnitFrame::TypeControl, UnitFrame::FormatUnitStart("server"));
+    Delivery answer;
+    ASSERT_TRUE(unit.deliveries.WaitFor("UnitStart", answer));
     EXPECT_EQ(unit.sub.SendCtrlMsg("abc", UnitFrame::TypeRequest, nullptr), 0);
     UnitTestServer::Received req;
     ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRequest, req, UnitTestServer::kArrivesMs));

@@ -35,6 +35,10 @@ TEST_F(ZorSocket, MoveRobotReachesTheControlPortAsARequest)
 {
     auto zor = Qarvel::GetZorObject();
     ASSERT_NE(zor, nullptr);
+    // Requests go once the server answered the unit's registration.
+    UnitTestServer::Received registration;
+    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, registration, UnitTestServer::kArrivesMs));
+    server.Reply(registration.frames[0], UnitFrame::TypeControl, UnitFrame::FormatUnitStart("server"));
     int result = -1;
     // The connection's receive thread may still be coming up, slowly on a loaded machine.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

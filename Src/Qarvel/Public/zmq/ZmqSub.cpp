@@ -26,10 +26,15 @@ int CZmqSub::Init()
     handlers.log = [](UnitCore::LogLevel level, const char* text) {
         if (level == UnitCore::LogLevel::Info)
             QLOG_INFO("Qarvel", "%s", text);
+        else if (level == UnitCore::LogLevel::Warn)
+            QLOG_WARN("Qarvel", "%s", text);
         else
             QLOG_ERROR("Qarvel", "%s", text);
     };
     handlers.keepAlive = false;
+    // An operator's command is never taken by a connection the server may ignore: the
+    // operator is told it failed and presses again.
+    handlers.requestsOnceAnswered = true;
     m_core.SetHandlers(std::move(handlers));
     return m_core.Init();
 }
