@@ -385,24 +385,50 @@ inline bool ChooseFile(const Screen& screen, Program& program, const QPoint& but
     return false;
 }
 
-// Clicks a program's named button until a picture shows what the click brings. A click that
-// comes while a list's popup is still open only closes the popup, so the button is clicked
-// again when a picture taken a minute later still shows it. The picture, or an empty one.
-inline Shot ClickUntil(const Screen& screen, Program& program, const QString& button,
-                       const std::function<bool(const Shot&)>& done)
+// The second of two pictures, taken from now on, in which `target` finds the same place:
+// what an operator aims at once it stands still (a list being filled again, a dialog being
+// placed). Also a picture for which `stop` holds; an empty one when neither came in time.
+inline Shot Steady(Program& program, const std::function<QRect(const Shot&)>& target,
+                   const std::function<bool(const Shot&)>& stop = {}, int timeoutMs = 120000)
 {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        program.Drain();
-        const Shot now = program.NextAny();
-        if (done(now))
-            return now;
-        if (now.Shows(button))
-            screen.Click(now.Widget(button).center());
+    program.Drain();
+    QRect before;
+    return program.Next(
+        [&](const Shot& s) {
+            if (stop && stop(s))
+                return true;
+            const QRect now = target(s);
+            const bool still = !now.isEmpty() && now == before;
+            before = now;
+            return still;
+        },
+        timeoutMs);
+}
+
+// Clicks as an operator does until a picture shows what the click brings: the middle of
+// `target` once it stands still, and again when nothing came of a click within a minute
+// (it only closed a list's popup, or what it aimed at went or was off meanwhile). The
+// picture, or an empty one.
+inline Shot ClickUntil(const Screen& screen, Program& program, const std::function<QRect(const Shot&)>& target,
+                       const std::function<bool(const Shot&)>& done, int attempts = 4)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const Shot aimed = Steady(program, target, done);
+        if (aimed.path.isEmpty() || done(aimed))
+            return aimed;
+        screen.Click(target(aimed).center());
         const Shot reached = program.Next(done, 60000);
         if (!reached.path.isEmpty())
             return reached;
     }
     return Shot();
+}
+
+// The same for a program's named button.
+inline Shot ClickUntil(const Screen& screen, Program& program, const QString& button,
+                       const std::function<bool(const Shot&)>& done)
+{
+    return ClickUntil(screen, program, [button](const Shot& s) { return s.Widget(button); }, done);
 }
 
 // The programs run from the test's program folder (ProgramFolder.h), as from an

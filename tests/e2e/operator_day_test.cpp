@@ -41,7 +41,8 @@ const QStringList kClientWidgets = {
     QStringLiteral("CCommonListWidget"),     QStringLiteral("UnfoldItem"),        QStringLiteral("m_pWidgetAlarmInfo"),
     QStringLiteral("m_pBtnShowAlarmCenter"), QStringLiteral("m_pBtnReset"),        QStringLiteral("m_pBtnConfirm"),
     QStringLiteral("m_pBtnClose"),           QStringLiteral("CWarnDialog"),       QStringLiteral("m_pDialogCloseBtn"),
-    QStringLiteral("m_pBtnMoreDetails"),     QStringLiteral("CDeviceDetailsWidget"), QStringLiteral("m_pBtnPause")};
+    QStringLiteral("m_pBtnMoreDetails"),     QStringLiteral("CDeviceDetailsWidget"), QStringLiteral("m_pBtnPause"),
+    QStringLiteral("CHoverDialog")};
 
 const QStringList kPlayerWidgets = {QStringLiteral("m_pBtnSelectFile"), QStringLiteral("m_pBtnStartPlay"),
                                     QStringLiteral("m_pCbxSpeed")};
@@ -73,6 +74,31 @@ int RedPixels(const QImage& image, const QRect& area)
                 ++count;
         }
     return count;
+}
+
+int GreenPixels(const QImage& image, const QRect& area)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c(image.pixel(x, y));
+            if (c.green() > 140 && c.red() < 100 && c.blue() < 140)
+                ++count;
+        }
+    return count;
+}
+
+// What a result toast on the screen says, as the operator reads its icon: the green tick of
+// "Operate success" (1), the red cross of "Operate failed" (0), or neither to be seen (-1).
+int ToastSays(const QImage& screen, const QRect& toast)
+{
+    const int green = GreenPixels(screen, toast), red = RedPixels(screen, toast);
+    if (green >= 20 && green > red)
+        return 1;
+    if (red >= 20)
+        return 0;
+    return -1;
 }
 
 // What a recording file holds, read with SQLite.
@@ -215,6 +241,9 @@ protected:
     {
         m_folder = Folder(folder);
         QDir(m_folder).removeRecursively();
+        // What the servers were asked from here on, beside the pictures.
+        QDir().mkpath(m_folder);
+        EXPECT_TRUE(site.sim->RequestLog().OpenFile((m_folder + QStringLiteral("/sitesim-requests.log")).toStdString()));
         client = std::make_unique<Program>(screen, m_clientPath, m_folder + QStringLiteral("/client"),
                                            kClientWidgets);
         ASSERT_TRUE(client->Start({QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
@@ -314,6 +343,85 @@ protected:
         }
         std::sort(files.begin(), files.end());
         return files;
+    }
+
+    // The grid map's robots are shown online: the robot list (online robots) has its rows and
+    // a robot's commands are on. A silent robot server (a busy machine starves the
+    // simulator too) shows them offline for a while: the rows go, the card with them, and
+    // the details dialog turns its commands off until they are back.
+    bool RobotsShowOnline(const Shot& s) const { return s.online >= site.RobotCount("G1") * 9 / 10; }
+
+    // Unfolds the card of the first robot in the robot list and opens its details dialog
+    // with the card's button, as an operator does: on rows that stand still, again when the
+    // card went before its button was pressed.
+    void OpenRobotDetails()
+    {
+        const auto firstRow = [this](const Shot& s) {
+            const QRect list =
+                Inside(s, QStringLiteral("CCommonListWidget"), s.Widget(QStringLiteral("m_pDeviceListWidget")));
+            return RobotsShowOnline(s) && !list.isEmpty() ? QRect(list.left() + 40, list.top() + 58, 1, 1) : QRect();
+        };
+        const auto cardShown = [](const Shot& s) { return s.Shows(QStringLiteral("UnfoldItem")); };
+        const auto detailsButton = [](const Shot& s) {
+            return Inside(s, QStringLiteral("m_pBtnMoreDetails"), s.Widget(QStringLiteral("m_pDeviceListWidget")));
+        };
+        const auto dialogShown = [](const Shot& s) { return s.Shows(QStringLiteral("CDeviceDetailsWidget")); };
+        Shot dialog;
+        for (int attempt = 0; attempt < 3 && dialog.path.isEmpty(); ++attempt) {
+            const Shot card = ClickUntil(screen, *client, firstRow, cardShown);
+            ASSERT_FALSE(card.path.isEmpty()) << "no card under the clicked robot (last: " << client->last.online
+                                              << " robots online)";
+            if (attempt == 0)
+                Capture(QStringLiteral("07-robot-card"));
+            dialog = ClickUntil(screen, *client, detailsButton, dialogShown, 2);
+        }
+        ASSERT_FALSE(dialog.path.isEmpty()) << "the robot details dialog did not open";
+    }
+
+    // Pause in the robot details dialog, pressed as an operator does: on the dialog of a
+    // robot shown online, once no earlier answer is up; again when no answer came (the
+    // button was off: its robot showed offline meanwhile) or the answer was "Operate
+    // failed". A press the client answered with "Operate success" must reach the server.
+    void PauseTheRobot()
+    {
+        const CSimRequestLog& requests = site.sim->RequestLog();
+        const auto isStop = [](const SimRequest& r) { return r.strServer.rfind("zor", 0) == 0 && r.strName == "STOP_ROBOT_REQ"; };
+        const auto reached = [&] { return requests.WaitFor(isStop, 0); };
+        const auto pause = [this](const Shot& s) {
+            if (!RobotsShowOnline(s) || s.Shows(QStringLiteral("CHoverDialog")))
+                return QRect();
+            return Inside(s, QStringLiteral("m_pBtnPause"), s.Widget(QStringLiteral("CDeviceDetailsWidget")));
+        };
+        for (int press = 0; press < 4 && !reached(); ++press) {
+            const Shot ready = Steady(*client, pause);
+            ASSERT_FALSE(ready.path.isEmpty()) << "the robot details dialog was not shown with its robots online (last: "
+                                               << client->last.online << " online)";
+            if (press == 0)
+                Capture(QStringLiteral("07b-robot-details"));
+            screen.Click(Centre(pause(ready)));
+            int said = -1;
+            client->Next(
+                [&](const Shot& s) {
+                    if (s.Shows(QStringLiteral("CHoverDialog")))
+                        said = ToastSays(screen.Capture(), s.Widget(QStringLiteral("CHoverDialog")));
+                    return said != -1 || reached();
+                },
+                60000);
+            if (said == 1) {
+                // Commands go to the control endpoint the robot servers hand out at registration.
+                EXPECT_TRUE(requests.WaitFor(isStop, 120000))
+                    << "the client answered \"Operate success\" but the robot server never got the Pause";
+                return;
+            }
+            if (!reached())
+                std::fprintf(stderr, "Pause pressed again: %s\n",
+                             said == 0 ? "the client answered \"Operate failed\"" : "no answer came");
+        }
+        std::string seen;
+        for (const SimRequest& r : requests.Snapshot())
+            if (r.strServer.rfind("zor", 0) == 0 && r.strName != "REGISTER")
+                seen += r.strServer + " " + r.strName + " " + r.strDetail + "; ";
+        EXPECT_TRUE(reached()) << "the Pause of the details dialog never reached the robot server; it saw: " << seen;
     }
 
     // Closes the client as the operator does: the title bar's close button, then "Confirm".
@@ -429,43 +537,19 @@ TEST_F(OperatorRun, LogsInWatchesSwitchesMapsConfirmsAnAlarmRecordsAndPlaysTheRe
         EXPECT_FALSE(closed.path.isEmpty()) << "the alarm centre stayed open";
     }
 
-    // The robot list: a click on a robot's row unfolds its card under the row.
+    // The robot list: a click on a robot's row unfolds its card under the row; its details
+    // button opens the robot's dialog, whose Pause reaches the simulator's robot server as a
+    // stop request; the dialog's own button closes it.
+    ASSERT_NO_FATAL_FAILURE(OpenRobotDetails());
+    ASSERT_NO_FATAL_FAILURE(PauseTheRobot());
+    Capture(QStringLiteral("07c-robot-paused"));
     {
-        const Shot shot = client->NextAny();
-        const QRect list = Inside(shot, QStringLiteral("CCommonListWidget"), shot.Widget(QStringLiteral("m_pDeviceListWidget")));
-        ASSERT_FALSE(list.isEmpty()) << "no robot list on the Monitor tab";
-        screen.Click(QPoint(list.left() + 40, list.top() + 58));
-        const Shot card = client->Next([](const Shot& s) { return s.Shows(QStringLiteral("UnfoldItem")); }, 120000);
-        EXPECT_FALSE(card.path.isEmpty()) << "no card under the clicked robot";
-        Capture(QStringLiteral("07-robot-card"));
-        // Its details: the card's button opens the robot's dialog, whose Pause reaches the
-        // simulator's robot server as a stop request; the dialog's own button closes it.
-        const QRect details = Inside(card, QStringLiteral("m_pBtnMoreDetails"), list);
-        ASSERT_FALSE(details.isEmpty()) << "no details button on the robot's card";
-        screen.Click(Centre(details));
-        const Shot dialog =
-            client->Next([](const Shot& s) { return s.Shows(QStringLiteral("CDeviceDetailsWidget")); }, 120000);
-        ASSERT_FALSE(dialog.path.isEmpty()) << "the robot details dialog did not open";
-        const QRect window = dialog.Widget(QStringLiteral("CDeviceDetailsWidget"));
-        const QRect pause = Inside(dialog, QStringLiteral("m_pBtnPause"), window);
-        ASSERT_FALSE(pause.isEmpty()) << "no Pause button in the robot details dialog";
-        Capture(QStringLiteral("07b-robot-details"));
-        screen.Click(Centre(pause));
-        // Commands go to the control endpoint the robot servers hand out at registration.
-        const bool paused = site.sim->RequestLog().WaitFor(
-            [](const SimRequest& r) { return r.strServer.rfind("zor", 0) == 0 && r.strName == "STOP_ROBOT_REQ"; },
-            120000);
-        std::string seen;
-        for (const SimRequest& r : site.sim->RequestLog().Snapshot())
-            if (r.strServer.rfind("zor", 0) == 0 && r.strName != "REGISTER")
-                seen += r.strServer + " " + r.strName + " " + r.strDetail + "; ";
-        EXPECT_TRUE(paused) << "the Pause of the details dialog never reached the robot server; it saw: " << seen;
-        Capture(QStringLiteral("07c-robot-paused"));
-        const QRect close = Inside(dialog, QStringLiteral("m_pBtnClose"), window);
-        ASSERT_FALSE(close.isEmpty()) << "no close button on the robot details dialog";
-        screen.Click(Centre(close));
-        const Shot closed =
-            client->Next([](const Shot& s) { return !s.Shows(QStringLiteral("CDeviceDetailsWidget")); }, 120000);
+        const auto close = [](const Shot& s) {
+            return Inside(s, QStringLiteral("m_pBtnClose"), s.Widget(QStringLiteral("CDeviceDetailsWidget")));
+        };
+        const Shot closed = ClickUntil(screen, *client, close, [](const Shot& s) {
+            return !s.Shows(QStringLiteral("CDeviceDetailsWidget"));
+        });
         EXPECT_FALSE(closed.path.isEmpty()) << "the robot details dialog stayed open";
     }
 
