@@ -197,8 +197,9 @@ protected:
                                             << " is blank";
     }
 
-    // The visible window whose title matches, once the program shows it; empty when it never came.
-    QString AwaitWindow(Program& program, const QString& title, int timeoutMs = 60000)
+    // The visible window whose title matches, once the program shows it; empty when it never
+    // came. A sanitized program started beside many others on a busy machine takes long.
+    QString AwaitWindow(Program& program, const QString& title, int timeoutMs = 180000)
     {
         QString window;
         QElapsedTimer waited;
