@@ -63,30 +63,25 @@ QRect Inside(const Shot& shot, const QString& name, const QRect& within)
     return QRect();
 }
 
-int RedPixels(const QImage& image, const QRect& area)
+// How many pixels of `area` the colour test takes.
+int Pixels(const QImage& image, const QRect& area, bool (*take)(const QColor&))
 {
     int count = 0;
     const QRect inside = area.intersected(image.rect());
     for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QColor c(image.pixel(x, y));
-            if (c.red() > 170 && c.green() < 100 && c.blue() < 100)
-                ++count;
-        }
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += take(QColor(image.pixel(x, y)));
     return count;
+}
+
+int RedPixels(const QImage& image, const QRect& area)
+{
+    return Pixels(image, area, [](const QColor& c) { return c.red() > 170 && c.green() < 100 && c.blue() < 100; });
 }
 
 int GreenPixels(const QImage& image, const QRect& area)
 {
-    int count = 0;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QColor c(image.pixel(x, y));
-            if (c.green() > 140 && c.red() < 100 && c.blue() < 140)
-                ++count;
-        }
-    return count;
+    return Pixels(image, area, [](const QColor& c) { return c.green() > 140 && c.red() < 100 && c.blue() < 140; });
 }
 
 // What a result toast on the screen says, as the operator reads its icon: the green tick of
