@@ -109,12 +109,18 @@ public:
         const std::string chosen = ChooseInDialog(main, open, recording);
         if (!chosen.empty())
             return chosen;
-        // The loading dialog comes and goes.
+        // The loading dialog comes and goes. A search made while a window goes may find
+        // none: only the main window alone ends the wait.
         QElapsedTimer waited;
         waited.start();
-        while (Windows().size() > 1 && waited.elapsed() < 120000)
+        while (waited.elapsed() < 120000) {
+            if (player.state() == QProcess::NotRunning)
+                return "the player ended during the load";
+            if (Windows().size() == 1)
+                return std::string();
             QThread::msleep(200);
-        return Windows().size() == 1 ? std::string() : "the loading dialog stayed open";
+        }
+        return "the loading dialog stayed open";
     }
     // The same up to the file dialog's end: the load has begun. On a busy machine the dialog
     // may show before it holds the keyboard, so the path is typed again (over what came
