@@ -1,7 +1,8 @@
 // A recording that another program writes, opened in the player's window (offscreen, the
 // map library behind it). The writer is a process of its own that holds the file as it
-// leaves it: a writer that holds it locked is named in the box at once; one whose lock lets
-// readers in leaves a recording that opens with what was committed.
+// leaves it: a writer that holds it locked past the player's wait is named in the box; one
+// that commits within the wait (a slow commit of the recorder) is waited out; one whose lock
+// lets readers in leaves a recording that opens with what was committed.
 
 #include "MapLibraryTap.h"
 #include "PlayerTestSupport.h"
@@ -23,16 +24,22 @@ namespace {
 
 const char kFileVariable[] = "QARVEL_WRITER_RECORDING";
 const char kSqlVariable[] = "QARVEL_WRITER_SQL";
+const char kCommitVariable[] = "QARVEL_WRITER_COMMIT_MS";
 
 // The writer: another program with the recording open, in the state its statements leave.
 class WriterProcess
 {
 public:
-    WriterProcess(const std::string& recording, const std::string& sql) : m_held(recording + ".held")
+    // `commitAfter`: the writer commits that long after it began holding the file; never when
+    // zero.
+    WriterProcess(const std::string& recording, const std::string& sql, std::chrono::milliseconds commitAfter)
+        : m_held(recording + ".held")
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kFileVariable), QString::fromStdString(recording));
         env.insert(QString::fromLatin1(kSqlVariable), QString::fromStdString(sql));
+        if (commitAfter.count() > 0)
+            env.insert(QString::fromLatin1(kCommitVariable), QString::number(commitAfter.count()));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         m_process.start(QCoreApplication::applicationFilePath(),
@@ -75,33 +82,42 @@ TEST(RecordingWriterChild, HoldsTheRecordingUntilKilled)
     char* error = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, sql, nullptr, nullptr, &error)) << (error ? error : "");
     std::ofstream(std::string(recording) + ".held") << "held";
+    if (const char* commitAfter = std::getenv(kCommitVariable)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(commitAfter)));
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "commit", nullptr, nullptr, &error)) << (error ? error : "");
+    }
     for (int i = 0; i < 1200; ++i)   // ten minutes at most
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     FAIL() << "was not killed";
 }
 
-TEST_F(PlayerRecordingWriter, AWriterThatHoldsTheFileIsNamedAndOneThatLetsReadersInIsRead)
+TEST_F(PlayerRecordingWriter, AWriterHoldingTheFilePastTheWaitIsNamedAndAnyOtherIsRead)
 {
     const std::string tick = "insert into PalyTime values (2, 'uncommitted');";
+    using std::chrono::milliseconds;
     struct Case
     {
         const char* writer;
         std::string sql;
-        bool holds;   // the box names the writer; else the committed tick opens
+        milliseconds commitAfter;   // zero: holds the file until it is killed
+        bool holds;                 // the box names the writer; else the committed tick opens
     };
     const Case cases[] = {
-        {"writing a tick in the file itself", "begin exclusive;" + tick, true},
-        {"in a transaction that has not written yet", "begin immediate;" + tick, false},
+        {"writing a tick in the file itself", "begin exclusive;" + tick, milliseconds(0), true},
+        {"committing a tick for 1.5 s", "begin exclusive;" + tick, milliseconds(1500), false},
+        {"in a transaction that has not written yet", "begin immediate;" + tick, milliseconds(0), false},
         {"in write-ahead mode, holding the file to itself",
-         "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = WAL; begin exclusive;" + tick, true},
-        {"in write-ahead mode, in a transaction", "PRAGMA journal_mode = WAL; begin immediate;" + tick, false},
+         "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = WAL; begin exclusive;" + tick, milliseconds(0),
+         true},
+        {"in write-ahead mode, in a transaction", "PRAGMA journal_mode = WAL; begin immediate;" + tick,
+         milliseconds(0), false},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.writer);
         const std::string recording = dir.path().toStdString() + "/written-" + std::to_string(++n) + ".rcd";
         PlayerTest::HandRecording(recording, 1, PlayerTest::RobotRow(1, 1) + "insert into PalyTime values (1, 'one');");
-        WriterProcess writer(recording, c.sql);
+        WriterProcess writer(recording, c.sql, c.commitAfter);
         ASSERT_TRUE(writer.Holds());
 
         prompts.clear();

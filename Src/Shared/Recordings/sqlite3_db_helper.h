@@ -79,11 +79,12 @@ private:
 class CDBHelper
 {
 public:
-    // A reader waits this long for a writer's lock to go (the recorder commits a tick in a
-    // few milliseconds); a lock held longer is another program writing the file.
-    static constexpr std::chrono::milliseconds kWriterWait{1000};
     // Retries of a locked database per statement, 1 ms apart, by a writer.
     static constexpr int kLockedRetries = 3000;
+    // A reader waits for a writer's lock to go as long as a writer retries (the recorder's
+    // commit of a tick may take a second or two on a busy disk); a lock held longer is another
+    // program writing the file.
+    static constexpr std::chrono::milliseconds kWriterWait{kLockedRetries};
     // Longest text or blob a recording may hold (a map content of the largest map fits).
     static constexpr int kMaxValueBytes = 256 << 20;
 
