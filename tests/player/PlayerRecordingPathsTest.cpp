@@ -1,7 +1,7 @@
 // Where recordings lie, as the player's window (offscreen, the map library behind it) meets
 // it: a file the recorder named after a Chinese map under the GBK code page, the played-file
 // list across a restart under GBK, and a recording left with a hot journal whose private
-// copy finds no room in the temporary folder.
+// copy finds no room in the temporary folder, also when its writer goes on meanwhile.
 
 #include "MapLibraryTap.h"
 #include "PlayerTestSupport.h"
@@ -20,14 +20,18 @@
 #include <QTextCodec>
 #include <QTimer>
 
+#include <atomic>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 using PlayerTest::MapLibraryTap;
@@ -49,6 +53,41 @@ std::vector<RecTick> Walk(int ticks)
         list.push_back({robot});
     }
     return list;
+}
+
+// The recording's writer goes on at the moment the copy's room runs out: the limit on file
+// sizes is lifted for the growth, then put back. Only the first time.
+struct Growth
+{
+    char path[4096] = {};
+    off_t to = 0;
+    std::atomic<bool> done{false};
+};
+Growth g_growth;
+
+extern "C" void GrowTheRecording(int)
+{
+    if (g_growth.done.exchange(true))
+        return;
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t room = limit.rlim_cur;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int fd = open(g_growth.path, O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)ftruncate(fd, g_growth.to);
+        close(fd);
+    }
+    limit.rlim_cur = room;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+long long CopyMB(const std::string& recording)
+{
+    const long long bytes =
+        QFileInfo(QString::fromStdString(recording)).size() + QFileInfo(QString::fromStdString(recording + "-journal")).size();
+    return (bytes + (1 << 20) - 1) >> 20;
 }
 
 class PlayerRecordingPaths : public PlayerTest::PlayerWindowFixture<MapLibraryTap>
@@ -76,6 +115,50 @@ protected:
         for (int row = 0; row < played->rowCount(); ++row)
             rows << played->item(row, 0)->text();
         return rows;
+    }
+    // A recording of 6 ticks left with a hot journal.
+    std::string HotRecording()
+    {
+        const std::string whole = PlayerTest::WriteRecording(dir.path().toStdString() + "/whole", RecMap(), Walk(6));
+        EXPECT_FALSE(whole.empty());
+        const std::string hot = dir.path().toStdString() + "/hot.rcd";
+        PlayerTest::LeaveHotJournal(whole, hot);
+        return hot;
+    }
+    // The temporary folder of the test's copies.
+    QString TempFolder()
+    {
+        const QString temp = dir.path() + QStringLiteral("/tmp");
+        EXPECT_TRUE(QDir().mkpath(temp));
+        return temp;
+    }
+    // Opens `recording` with the files this process writes held to 64 KiB, as in a temporary
+    // folder that has run out of room; `onFull` takes the signal a write beyond that raises.
+    void OpenWithoutRoom(const std::string& recording, void (*onFull)(int))
+    {
+        chosen = QStringList{QString::fromStdString(recording)};
+        struct rlimit saved;
+        ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+        struct rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        const auto previous = std::signal(SIGXFSZ, onFull);
+        ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+        Find<QPushButton>("m_pBtnSelectFile")->click();
+        const bool ended = LoadEnded();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        ASSERT_TRUE(ended);
+    }
+    // With room again, the chosen recording opens and plays, and its copy goes.
+    void ExpectItOpensWithRoom(const QString& temp)
+    {
+        prompts.clear();
+        Find<QPushButton>("m_pBtnSelectFile")->click();
+        ASSERT_TRUE(LoadEnded());
+        ASSERT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
+        EXPECT_EQ(6, window->Controller().GetLastSeq());
+        EXPECT_TRUE(PlaysTheFirstTick());
+        EXPECT_TRUE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
     // Plays the first tick and tells whether robot 5 is on the map.
     bool PlaysTheFirstTick()
@@ -202,29 +285,12 @@ TEST_F(PlayerRecordingPaths, PlayedFilesNamedBeyondGBKAreListedWholeAfterARestar
 // with room again the recording opens.
 TEST_F(PlayerRecordingPaths, AHotJournalWithoutRoomForItsCopySaysWhy)
 {
-    const std::string whole = PlayerTest::WriteRecording(dir.path().toStdString() + "/whole", RecMap(), Walk(6));
-    ASSERT_FALSE(whole.empty());
-    const std::string hot = dir.path().toStdString() + "/hot.rcd";
-    PlayerTest::LeaveHotJournal(whole, hot);
-    const qint64 bytes = QFileInfo(QString::fromStdString(hot)).size();
-    ASSERT_GT(bytes, 256 * 1024);
-    const QString temp = dir.path() + QStringLiteral("/tmp");
-    ASSERT_TRUE(QDir().mkpath(temp));
-    const QByteArray savedTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp));
+    const std::string hot = HotRecording();
+    ASSERT_GT(QFileInfo(QString::fromStdString(hot)).size(), 256 * 1024);
+    const QString temp = TempFolder();
+    const PlayerTest::TemporaryFolder copies(QFile::encodeName(temp));
 
-    chosen << QString::fromStdString(hot);
-    struct rlimit saved;
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
-    struct rlimit small = saved;
-    small.rlim_cur = 64 * 1024;
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-    Find<QPushButton>("m_pBtnSelectFile")->click();
-    ASSERT_TRUE(LoadEnded());
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-
+    ASSERT_NO_FATAL_FAILURE(OpenWithoutRoom(hot, SIG_IGN));
     ASSERT_EQ(1, prompts.size());
     const QString box = prompts.first();
     EXPECT_TRUE(box.contains(QStringLiteral("Not enough room"))) << box.toStdString();
@@ -233,15 +299,35 @@ TEST_F(PlayerRecordingPaths, AHotJournalWithoutRoomForItsCopySaysWhy)
     EXPECT_TRUE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
         << "a part of the copy stayed";
 
-    prompts.clear();
-    Find<QPushButton>("m_pBtnSelectFile")->click();
-    ASSERT_TRUE(LoadEnded());
-    if (savedTemp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", savedTemp);
-    ASSERT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
-    EXPECT_EQ(6, window->Controller().GetLastSeq());
-    EXPECT_TRUE(PlaysTheFirstTick());
-    EXPECT_TRUE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    ExpectItOpensWithRoom(temp);
+}
+
+// A recording whose writer went on while it was copied: the box names the room the copy
+// needed when the temporary folder ran out, not what the recording held when the copy began.
+TEST_F(PlayerRecordingPaths, AHotJournalThatGrowsDuringItsCopyNamesTheRoomItNeeded)
+{
+    const std::string hot = HotRecording();
+    const long long before = CopyMB(hot);
+    const QString temp = TempFolder();
+    const PlayerTest::TemporaryFolder copies(QFile::encodeName(temp));
+
+    ASSERT_LT(hot.size(), sizeof(g_growth.path));
+    std::strcpy(g_growth.path, hot.c_str());
+    g_growth.to = QFileInfo(QString::fromStdString(hot)).size() + (8 << 20);
+    g_growth.done = false;
+    ASSERT_NO_FATAL_FAILURE(OpenWithoutRoom(hot, &GrowTheRecording));
+    ASSERT_TRUE(g_growth.done) << "the room never ran out";
+    const long long grown = CopyMB(hot);
+    ASSERT_GE(grown, before + 8);
+
+    ASSERT_EQ(1, prompts.size());
+    const QString box = prompts.first();
+    const QString needed = QStringLiteral("the recording needs a copy of %1 MB.").arg(grown);
+    EXPECT_TRUE(box.contains(QStringLiteral("Not enough room")) && box.contains(temp) && box.contains(needed))
+        << box.toStdString() << " (" << before << " MB when the copy began, " << grown << " MB when it failed)";
+    EXPECT_TRUE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+        << "a part of the copy stayed";
+
+    // What the writer added beyond the interrupted tick goes with the journal's roll-back.
+    ExpectItOpensWithRoom(temp);
 }

@@ -5,6 +5,7 @@
 #include "base/MarkupSTL.h"
 #include "krt/krt.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,18 @@ void BindArg(sqlite3_stmt* stmt, int index, const CSqlArg& arg)
         sqlite3_bind_null(stmt, index);
         break;
     }
+}
+
+// What a copy of a recording and its journal takes: as much as both hold now.
+std::int64_t CopyBytes(const std::string& path)
+{
+    std::int64_t bytes = 0;
+    for (const std::string& file : {path, path + "-journal"}) {
+        struct stat info;
+        if (stat(file.c_str(), &info) == 0)
+            bytes += static_cast<std::int64_t>(info.st_size);
+    }
+    return bytes;
 }
 
 } // namespace
@@ -411,56 +424,51 @@ int CDBHelper::Probe()
 int CDBHelper::OpenPrivateCopy(const char* path)
 {
     const std::string journal = std::string(path) + "-journal";
-    std::int64_t bytes = 0;
-    for (const std::string& file : {std::string(path), journal}) {
-        struct stat info;
-        if (stat(file.c_str(), &info) == 0)
-            bytes += static_cast<std::int64_t>(info.st_size);
-    }
     m_openFailure.folder = Recordings::CopyParentFolder();
-    m_openFailure.bytes = bytes;
+    m_openFailure.bytes = CopyBytes(path);
     // Checked first, so that a full temporary folder gets no part of a copy.
     const std::int64_t free = Recordings::FreeBytes(m_openFailure.folder);
-    if (free >= 0 && free < bytes)
-        return FailCopy(ReadFailure::CopyWrite, ENOSPC, bytes);
+    if (free >= 0 && free < m_openFailure.bytes)
+        return FailCopy(ReadFailure::CopyWrite, ENOSPC, path);
     int error = 0;
     if (!m_copy.Make(m_openFailure.folder, &error)) {
         QLOG_ERROR(m_logger, "no private folder in %s for %s beside its journal: %s", m_openFailure.folder.c_str(),
                    path, std::strerror(error));
-        return FailCopy(ReadFailure::CopyFolder, error, bytes);
+        return FailCopy(ReadFailure::CopyFolder, error, path);
     }
     const std::string copy = m_copy.CopyPath();
     const std::string name = Recordings::CPrivateCopyFolder::kCopyName;
     const auto stop = [this] { return ShouldStop(); };
     if (!m_copy.CopyIn(path, name, &error, stop) || !m_copy.CopyIn(journal, name + "-journal", &error, stop)) {
         if (error == ECANCELED)
-            return FailCopy(ReadFailure::Stopped, 0, bytes);
+            return FailCopy(ReadFailure::Stopped, 0, path);
         QLOG_ERROR(m_logger, "%s and its journal cannot be copied to %s: %s", path, m_copy.Path().c_str(),
                    std::strerror(error));
-        return FailCopy(ReadFailure::CopyWrite, error, bytes);
+        return FailCopy(ReadFailure::CopyWrite, error, path);
     }
     if (OpenFile(copy.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) == 0)
         WatchReading();
     const int probe = m_pHDb ? Probe() : SQLITE_CANTOPEN;
     if (ShouldStop())
-        return FailCopy(ReadFailure::Stopped, 0, bytes);
+        return FailCopy(ReadFailure::Stopped, 0, path);
     if (probe != SQLITE_OK) {
         QLOG_ERROR(m_logger, "the copy of %s cannot be read: %s", path, sqlite3_errstr(probe));
         // Rolling the journal back writes into the copy.
         if ((probe & 0xff) == SQLITE_FULL)
-            return FailCopy(ReadFailure::CopyWrite, ENOSPC, bytes);
-        return FailCopy(ReadFailure::CopyRead, 0, bytes);
+            return FailCopy(ReadFailure::CopyWrite, ENOSPC, path);
+        return FailCopy(ReadFailure::CopyRead, 0, path);
     }
     QLOG_ERROR(m_logger, "%s was left in the middle of a write; read from a copy without it", path);
     return 0;
 }
 
-int CDBHelper::FailCopy(ReadFailure::Kind kind, int error, std::int64_t bytes)
+int CDBHelper::FailCopy(ReadFailure::Kind kind, int error, const char* path)
 {
     Close();
     m_openFailure.kind = kind;
     m_openFailure.error = error;
-    m_openFailure.bytes = bytes;
+    // A recording that grew while it was copied needed as much as it holds now.
+    m_openFailure.bytes = std::max(m_openFailure.bytes, CopyBytes(path));
     return -1;
 }
 

@@ -119,6 +119,7 @@ public:
         Kind kind = None;
         int error = 0;   // errno of a copy that failed
         std::string folder;
+        // What the copy needs: the file and its journal, grown as far as they had when it failed.
         std::int64_t bytes = 0;
     };
     const ReadFailure& OpenFailure() const { return m_openFailure; }
@@ -187,7 +188,8 @@ private:
     int Probe();
     // Copies the file and its journal into a private folder and opens the copy there.
     int OpenPrivateCopy(const char* path);
-    int FailCopy(ReadFailure::Kind kind, int error, std::int64_t bytes);
+    // Ends the copy of the recording at `path` with a failure of the kind given.
+    int FailCopy(ReadFailure::Kind kind, int error, const char* path);
     static int OnProgress(void* context);
     static int OnBusy(void* context, int count);
     int RunSchema();
