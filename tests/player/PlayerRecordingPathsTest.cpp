@@ -100,10 +100,7 @@ protected:
         window->close();
         ASSERT_TRUE(WaitUntil([this] { return window->Controller().IsExiting(); }, 120000));
         window.reset();
-        // The close asked the application to quit, as it ends the program: the application's
-        // loop takes that here, so that the loops of the next window run as in a new program.
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        QCoreApplication::exec();
+        TakeTheQuit();
         if (meanwhile)
             meanwhile();
         window = std::make_unique<CMainWindow>(nullptr, &calls, std::make_unique<PlayerTest::ManualPlayTimer>(clock));

@@ -2,12 +2,13 @@
 // A player's window (offscreen) for a test: its file dialogs answer with `chosen`, its boxes
 // are noted in `prompts` and confirmed, its replay clock is wound by hand, and its map
 // library calls go to `calls`. Each test starts and ends with an empty robot store and
-// reader.
+// reader, and starts with no played files.
 
 #include "ManualPlayTimer.h"
 #include "WaitUntil.h"
 
 #include "Tovrel/Logical/DbModule/DbModule.h"
+#include "Tovrel/Logical/Param/PlayParamOperate.h"
 #include "Tovrel/Public/robot/robot_hash.h"
 #include "Tovrel/UI/MainWindow/MainWindow.h"
 
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -59,16 +61,29 @@ protected:
             prompts << box->GetTitle();
             box->accept();
         });
+        // The played files an earlier test's window saved are not this test's.
+        std::remove(CPlayParamOperate::Instance().HistoryPath().c_str());
         window = std::make_unique<Tovrel::CMainWindow>(nullptr, &calls, std::make_unique<ManualPlayTimer>(clock));
     }
     void TearDown() override
     {
         window.reset();
+        TakeTheQuit();
         QThreadPool::globalInstance()->waitForDone();
         Tovrel::CMainWindow::SetFileChooser(nullptr);
         QarvelGUIToolKit::CWarnDialog::SetAnswerHook(nullptr);
         Tovrel::CDbModule::Instance().ClearRcdData();
         CRobotHash::Instance().Init();
+    }
+
+    // A window that closed asked the application to quit, as it ends the program. Taken, such
+    // a quit ends every later loop at once (the next boxes would close unanswered): the
+    // application's own loop takes it here, so that later loops run as in a new program.
+    static void TakeTheQuit()
+    {
+        QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
     }
 
     template <typename T>
