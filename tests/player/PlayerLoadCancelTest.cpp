@@ -1,15 +1,16 @@
 // Cancelling the load of a recording through the player's window (offscreen), with the map
 // library itself behind it: Esc on the loading dialog stops the load and says so, the next
 // recording plays alone, and a window closed right after Esc goes without the load running on.
-// The private copy of a recording left with a hot journal stops with the load.
+// The private copy of a recording left with a hot journal stops with the load. A window closed
+// while a load's box is up closes once the box is answered.
 
 #include "MapLibraryTap.h"
 #include "PlayerTestSupport.h"
 #include "PlayerWindowFixture.h"
 #include "RecordingWriter.h"
-
-
 #include "WaitUntil.h"
+
+#include "toolkit/Dialog/WarnDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QThreadPool>
 
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -203,4 +205,51 @@ TEST_F(PlayerLoadCancel, AWindowClosedDuringThePrivateCopyGoesWithoutWaitingForI
     EXPECT_LT(PlayerTest::BytesWritten() - before, kLargeBytes) << "the copy went on to its end after the close";
     EXPECT_TRUE(Entries(temp).isEmpty()) << "a part of the copy stayed: " << Entries(temp).join(' ').toStdString();
     EXPECT_FALSE(Tovrel::CDbModule::Instance().IsOpened());
+}
+
+// A close asked while the box that tells a load's outcome is up (the load has ended, the
+// window still counts as loading) closes the window once the box is answered; it is not
+// kept for a later load.
+TEST_F(PlayerLoadCancel, AWindowClosedWhileTheLoadsBoxIsUpClosesOnceItIsAnswered)
+{
+    const std::string broken = dir.path().toStdString() + "/notes.rcd";
+    std::ofstream(broken) << "not a recording";
+    const std::string longPaths = dir.path().toStdString() + "/paths.rcd";
+    PlayerTest::HandRecording(longPaths, 1,
+                              PlayerTest::RobotRow(1, 1)
+                                  + "insert into path with recursive n(i) as (select 1 union all select i + 1 from n "
+                                    "where i < 120001) select 1, '1,1;', 1 from n;");
+    struct Case
+    {
+        const char* box;
+        std::string recording;
+        bool plays;
+    };
+    for (const Case& c : {Case{"of a load that failed", broken, false},
+                          Case{"of what a load that plays left out", longPaths, true}}) {
+        SCOPED_TRACE(c.box);
+        window = std::make_unique<CMainWindow>(nullptr, &calls, std::make_unique<PlayerTest::ManualPlayTimer>(clock));
+        window->show();
+        prompts.clear();
+        bool playsBehindTheBox = false;
+        QarvelGUIToolKit::CWarnDialog::SetAnswerHook([this, &playsBehindTheBox](QarvelGUIToolKit::CWarnDialog* box) {
+            prompts << box->GetTitle();
+            if (prompts.size() == 1) {
+                playsBehindTheBox = Tovrel::CDbModule::Instance().IsOpened();
+                window->close();
+            }
+            box->accept();
+        });
+        chosen = QStringList{QString::fromStdString(c.recording)};
+        Button("m_pBtnSelectFile")->click();
+        ASSERT_TRUE(LoadEnded());
+        ASSERT_EQ(1, prompts.size()) << prompts.join(QLatin1Char(';')).toStdString();
+        EXPECT_EQ(c.plays, playsBehindTheBox) << prompts.first().toStdString();
+        ASSERT_TRUE(WaitUntil([this] { return !window->isVisible(); }, 120000)) << "the window stayed";
+        EXPECT_TRUE(window->Controller().IsExiting());
+        EXPECT_FALSE(Tovrel::CDbModule::Instance().IsOpened());
+        EXPECT_EQ(1, prompts.size()) << prompts.join(QLatin1Char(';')).toStdString();
+        window.reset();
+        PlayerTest::TakeTheQuit();
+    }
 }

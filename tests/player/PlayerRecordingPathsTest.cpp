@@ -100,7 +100,7 @@ protected:
         window->close();
         ASSERT_TRUE(WaitUntil([this] { return window->Controller().IsExiting(); }, 120000));
         window.reset();
-        TakeTheQuit();
+        PlayerTest::TakeTheQuit();
         if (meanwhile)
             meanwhile();
         window = std::make_unique<CMainWindow>(nullptr, &calls, std::make_unique<PlayerTest::ManualPlayTimer>(clock));

@@ -30,6 +30,16 @@
 
 namespace PlayerTest {
 
+// A window that closed asked the application to quit, as it ends the program. Taken, such a
+// quit ends every later loop at once (the next boxes would close unanswered): the
+// application's own loop takes it here, so that later loops run as in a new program.
+inline void TakeTheQuit()
+{
+    QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
 // Presses Esc on the loading dialog as soon as it shows, then runs `after` there.
 inline void EscOnLoadingDialog(std::function<void()> after = {})
 {
@@ -74,16 +84,6 @@ protected:
         QarvelGUIToolKit::CWarnDialog::SetAnswerHook(nullptr);
         Tovrel::CDbModule::Instance().ClearRcdData();
         CRobotHash::Instance().Init();
-    }
-
-    // A window that closed asked the application to quit, as it ends the program. Taken, such
-    // a quit ends every later loop at once (the next boxes would close unanswered): the
-    // application's own loop takes it here, so that later loops run as in a new program.
-    static void TakeTheQuit()
-    {
-        QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        QCoreApplication::exec();
     }
 
     template <typename T>

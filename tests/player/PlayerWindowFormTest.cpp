@@ -4,6 +4,7 @@
 
 #include "ManualPlayTimer.h"
 #include "MapCallRecorder.h"
+#include "PlayerWindowFixture.h"
 #include "WaitUntil.h"
 
 #include "Tovrel/Public/robot/robot_hash.h"
@@ -49,6 +50,7 @@ protected:
     void TearDown() override
     {
         window.reset();
+        PlayerTest::TakeTheQuit();
         QarvelGUIToolKit::CWarnDialog::SetAnswerHook(nullptr);
         CRobotHash::Instance().Init();
     }
@@ -224,8 +226,6 @@ TEST_F(PlayerWindowForm, TheTitleBarAsksBeforeItClosesAndHasNoMenu)
     close->click();
     // The window closes once the reader has let go behind the loading dialog.
     EXPECT_TRUE(WaitUntil([this] { return !window->isVisible(); }, 120000));
-    // Closing ends the program; this test program goes on.
-    QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
 }
 
 TEST_F(PlayerWindowForm, TheOptionsButtonShowsThePanelCentredAboveIt)

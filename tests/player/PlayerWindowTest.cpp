@@ -330,8 +330,6 @@ TEST_F(PlayerWindow, ClosingLetsTheRecordingGoBehindTheLoadingDialogThenCloses)
     EXPECT_FALSE(reader.IsOpened());
     EXPECT_EQ(0u, reader.RobotRowCount());
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
-    // Closing ends the program; this test program goes on.
-    QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
 }
 
 TEST_F(PlayerWindow, APanelButtonShowsItsPanelAndHidesTheOther)

@@ -47,6 +47,7 @@
 #include <QScopeGuard>
 
 #include <chrono>
+#include <utility>
 
 namespace Tovrel {
 
@@ -830,8 +831,13 @@ void CMainWindow::OnLoadEnded(LoadResult result)
     m_pLoadDialog = nullptr;
     m_load = QFuture<LoadResult>();
     m_loadCancel.reset();
-    // IsLoading stays true until the outcome has been shown.
-    const auto loaded = qScopeGuard([this] { m_bLoading = false; });
+    // IsLoading stays true until the outcome has been shown. A close asked meanwhile, while
+    // the load ran or while its box was up, is taken once the load has ended.
+    const auto loaded = qScopeGuard([this] {
+        m_bLoading = false;
+        if (std::exchange(m_bCloseWhenLoaded, false))
+            QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
+    });
     CDbModule& reader = CDbModule::Instance();
     // A cancel asked once the reading had ended still wins: the operator saw it asked.
     if (cancelAsked && result.opened) {
@@ -839,12 +845,9 @@ void CMainWindow::OnLoadEnded(LoadResult result)
         result = LoadResult();
         result.cancelled = true;
     }
-    if (m_bCloseWhenLoaded) {
-        // The window was closed meanwhile: it closes now, without a word about the load.
-        m_bCloseWhenLoaded = false;
-        QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
+    // The window was closed during the load: it closes without a word about the load.
+    if (m_bCloseWhenLoaded)
         return;
-    }
     if (!result.opened) {
         QString text = result.cancelled ? CDbModule::CancelledText() : reader.GetErrorText();
         if (text.isEmpty())

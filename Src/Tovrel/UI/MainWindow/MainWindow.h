@@ -236,7 +236,7 @@ private:
     QString m_strLoadingPath;
     bool m_bAddWhenLoaded = false;
     bool m_bLoading = false;
-    bool m_bCloseWhenLoaded = false;
+    bool m_bCloseWhenLoaded = false;   // a close asked while a load or its box was under way
     std::recursive_mutex m_csRobotTable;
     std::string m_strRobotPicture;
     std::string m_strBatteryPicture;
