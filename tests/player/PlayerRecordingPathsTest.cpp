@@ -1,9 +1,11 @@
 // Where recordings lie, as the player's window (offscreen, the map library behind it) meets
 // it: a file the recorder named after a Chinese map under the GBK code page, the played-file
-// list across a restart under GBK, and a recording left with a hot journal whose private
-// copy finds no room in the temporary folder, also when its writer goes on meanwhile.
+// list across a restart under GBK and how it shows long paths, and a recording left with a
+// hot journal whose private copy finds no room in the temporary folder, also when its writer
+// goes on meanwhile.
 
 #include "MapLibraryTap.h"
+#include "PaintedTexts.h"
 #include "PlayerTestSupport.h"
 #include "PlayerWindowFixture.h"
 #include "RecordingWriter.h"
@@ -16,10 +18,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTextCodec>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -327,4 +331,43 @@ TEST_F(PlayerRecordingPaths, AHotJournalThatGrowsDuringItsCopyNamesTheRoomItNeed
 
     // What the writer added beyond the interrupted tick goes with the journal's roll-back.
     ExpectItOpensWithRoom(temp);
+}
+
+// A run the recorder spread over several files leaves them in one folder, named after the map
+// and the time: in the play list each row holds the whole path, and where the path is longer
+// than its column, what the row shows still ends with the file's name, so the rows read apart.
+TEST_F(PlayerRecordingPaths, TheFilesOfOneRunReadApartInThePlayList)
+{
+    const QString folder = dir.path() + QStringLiteral("/Video/Grid warehouse north hall/night shift of the 16th/");
+    const QStringList run = {folder + QStringLiteral("Map Grid--202612160140.rcd"),
+                             folder + QStringLiteral("Map Grid--202612160150.rcd"),
+                             folder + QStringLiteral("Map Grid--202612160200.rcd")};
+    window->show();
+    Find<QPushButton>("m_pBtnFileDetail")->click();
+    chosen = run;
+    Find<QPushButton>("m_pBtnAddFile")->click();
+    auto* played = Find<QTableWidget>("m_pTbwFileName");
+    ASSERT_TRUE(played->isVisible());
+    ASSERT_EQ(3, played->rowCount());
+
+    const PlayerTest::PaintedTexts painted(played->viewport());
+    QStringList shown;
+    for (int row = 0; row < played->rowCount(); ++row) {
+        const QString path = played->item(row, 0)->text();
+        EXPECT_TRUE(run.contains(path)) << path.toStdString();
+        const QRect cell = played->visualRect(played->model()->index(row, 0));
+        QString text;
+        qreal right = 0;
+        for (const PlayerTest::PaintedText& piece : painted.Texts())
+            if (cell.contains(piece.at.toPoint())) {
+                text += piece.text;
+                right = std::max(right, piece.at.x() + piece.width);
+            }
+        SCOPED_TRACE(path.toStdString() + " shows \"" + text.toStdString() + "\"");
+        EXPECT_NE(path, text) << "the path fits its column: the test shows nothing";
+        EXPECT_TRUE(text.endsWith(QFileInfo(path).fileName()));
+        EXPECT_LE(right, played->viewport()->width()) << "the end of the text lies beyond the list's edge";
+        shown << text;
+    }
+    EXPECT_EQ(3, QSet<QString>(shown.begin(), shown.end()).size()) << shown.join(QLatin1Char('|')).toStdString();
 }

@@ -20,16 +20,19 @@ void CFitTextItemDelegate::FitText(QStyleOptionViewItem* option)
     if ((option->features & QStyleOptionViewItem::WrapText) &&
         option->rect.height() >= 2 * QFontMetrics(option->font).lineSpacing())
         return;
-    const QWidget* widget = option->widget;
-    const QStyle* style = widget ? widget->style() : QApplication::style();
-    // The text's place in the cell as the view's style lays it out, less the text margins.
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const int width = style->subElementRect(QStyle::SE_ItemViewItemText, option, widget).width() - 2 * margin;
     QFont fitted;
-    if (FitFontToWidth(option->font, option->text, width, 0, fitted) && fitted != option->font) {
+    if (FitFontToWidth(option->font, option->text, TextWidth(*option), 0, fitted) && fitted != option->font) {
         option->font = fitted;
         option->fontMetrics = QFontMetrics(fitted);
     }
+}
+
+int CFitTextItemDelegate::TextWidth(const QStyleOptionViewItem& option)
+{
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget).width() - 2 * margin;
 }
 
 void CFitTextItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const

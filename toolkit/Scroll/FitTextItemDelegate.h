@@ -18,6 +18,9 @@ public:
     // Narrows the option's font where its text needs it, measured in the place the view's
     // style gives the text; for delegates built on another base.
     static void FitText(QStyleOptionViewItem* option);
+    // The width of that place: the text's place in the cell as the view's style lays it out,
+    // less the text margins.
+    static int TextWidth(const QStyleOptionViewItem& option);
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

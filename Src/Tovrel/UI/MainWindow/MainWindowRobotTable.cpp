@@ -3,6 +3,7 @@
 // robot's values with the newest row on top. Also the one-time set-up of both tables.
 
 #include "Tovrel/UI/MainWindow/MainWindow.h"
+#include "Tovrel/UI/MainWindow/PathItemDelegate.h"
 
 #include "Tovrel/Controller/ElementControl.h"
 #include "Tovrel/Public/robot/robot_hash.h"
@@ -142,8 +143,13 @@ void CMainWindow::InitTables()
     files->horizontalHeader()->setFixedHeight(42);
     files->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     files->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    files->setColumnWidth(0, 332);
-    files->setColumnWidth(1, 0);
+    // The files of one run differ only at the end of their paths: the path column takes the
+    // list's width, and a long path keeps its file name in sight there, on one line.
+    files->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    files->setColumnHidden(1, true);
+    files->setWordWrap(false);
+    files->setTextElideMode(Qt::ElideMiddle);
+    files->setItemDelegateForColumn(0, new CPathItemDelegate(files));
     files->clearContents();
     files->setRowCount(0);
 }
