@@ -1,7 +1,9 @@
 // Benchmarks log as the shipped programs do: the logging configuration the build puts beside
-// the programs (bin/), read as the program reads it at start-up; the log files go to a
-// folder of the benchmark's own, removed when it ends.
+// the programs (bin/), read as the program reads it at start-up; the log files go to the
+// run's own folder, removed when it ends (BenchRunFolder.h).
 #pragma once
+
+#include "BenchRunFolder.h"
 
 #include "base/FileUtil.h"
 #include "base/Log.h"
@@ -9,17 +11,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace Bench {
-
-inline std::string& LogFolder()
-{
-    static std::string folder;
-    return folder;
-}
 
 // configName: the program's configuration, "qarvel.log4cxx.properties" for the client's
 // paths, "tovrel.log4cxx.properties" for the player's. Ends the benchmark when it is missing:
@@ -27,23 +22,17 @@ inline std::string& LogFolder()
 inline void ShippedLogging(const char* configName = "qarvel.log4cxx.properties")
 {
     const std::string config = Base::FileUtil::GetCurExeDir() + configName;
-    char folder[] = "/tmp/qarvel-bench-XXXXXX";
-    if (access(config.c_str(), R_OK) != 0 || !mkdtemp(folder)) {
+    if (access(config.c_str(), R_OK) != 0) {
         std::fprintf(stderr, "the shipped logging configuration %s cannot be read\n", config.c_str());
         std::exit(2);
     }
-    LogFolder() = folder;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(LogFolder(), ignored);
-    });
     // The configuration names its files relative to the program folder, as the programs set it.
-    setenv("QARVEL_PROGRAM_DIR", (LogFolder() + "/").c_str(), 1);
+    setenv("QARVEL_PROGRAM_DIR", (RunFolder() + "/").c_str(), 1);
     if (!Base::CSingleton<Base::CLog>::Instance().Configure(config.c_str())) {
         std::fprintf(stderr, "the shipped logging configuration %s was not taken\n", config.c_str());
         std::exit(2);
     }
-    std::printf("logging: %s, its files in %s/log\n", config.c_str(), folder);
+    std::printf("logging: %s, its files in %s/log\n", config.c_str(), RunFolder().c_str());
 }
 
 } // namespace Bench

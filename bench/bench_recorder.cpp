@@ -1,7 +1,8 @@
 // One recording tick of 5,000 robots with paths and boxes as the recorder's insert thread
 // writes it (one transaction: sequence number, play time, robot, path and box rows), beside
 // a raw loop of prepared inserts of the same rows into the same schema in the same run.
-// Prints milliseconds per tick, rows per second and the ratio of the two rates.
+// Prints milliseconds per tick, rows per second and the ratio of the two rates. The files go to
+// the run's folder under the temporary folder (TMPDIR, else /tmp), removed when the run ends.
 
 #include "DbModule/DbModule.h"
 #include "Recordings/RcdFormat.h"
@@ -12,6 +13,7 @@
 #include "base/Log.h"
 
 #include "BenchLogging.h"
+#include "BenchRunFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -37,13 +39,6 @@ struct Measured
 };
 Measured g_recorder;
 Measured g_raw;
-
-std::string TempFolder()
-{
-    char pattern[] = "/tmp/bench_recorder_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return made ? made : "/tmp";
-}
 
 struct Tick
 {
@@ -100,7 +95,7 @@ void BM_RecorderTick(benchmark::State& state)
     CMapInfoMgr::Instance().SetCurMapCode("BM");
 
     static Qarvel::CElementManage elements;   // no elements: the ticks alone are measured
-    const std::string folder = TempFolder();
+    const std::string folder = Bench::NewRunSubfolder("recorder");
     Qarvel::CDbModuleSources sources;
     sources.clock = [] { return KRT_TIME(1767225600000000LL); };
     sources.recordingFolder = [folder] { return folder; };
@@ -132,7 +127,7 @@ BENCHMARK(BM_RecorderTick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 // one transaction per tick, on a file made by the same schema file and settings.
 void BM_RawPreparedInserts(benchmark::State& state)
 {
-    const std::string path = TempFolder() + "/raw.rcd";
+    const std::string path = Bench::NewRunSubfolder("raw") + "/raw.rcd";
     {
         CDBHelper schema("Qarvel");
         if (schema.CreatDB(path.c_str()) != 0) {

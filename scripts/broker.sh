@@ -36,8 +36,10 @@ qarvel_broker_start() {
     qarvel_broker_export
     return 0
   fi
-  # The folder and its files belong to the user the server runs as, and to nobody else.
-  qarvel_broker_dir=$(mktemp -d /tmp/qarvel-broker.XXXXXX)
+  # The folder and its files belong to the user the server runs as, and to nobody else. It
+  # lies in the temporary folder the user gives (TMPDIR, else /tmp), as do the server's
+  # output and process id beside it; qarvel_broker_stop removes them.
+  qarvel_broker_dir=$(mktemp -d --tmpdir qarvel-broker.XXXXXX) || { qarvel_broker_dir=""; return 1; }
   chmod 700 "$qarvel_broker_dir"
   echo '[].' > "$qarvel_broker_dir/enabled_plugins"
   printf 'listeners.tcp.default = 127.0.0.1:%s\nloopback_users = none\n' "$qarvel_broker_port" \
@@ -48,9 +50,16 @@ qarvel_broker_start() {
   local server=(/usr/lib/rabbitmq/bin/rabbitmq-server)
   local home=$HOME
   if [ "$(id -u)" -eq 0 ] && id -u rabbitmq >/dev/null 2>&1; then
+    local as_rabbitmq=(setpriv --reuid=rabbitmq --regid=rabbitmq --init-groups)
     chown -R rabbitmq:rabbitmq "$qarvel_broker_dir"
-    server=(setpriv --reuid=rabbitmq --regid=rabbitmq --init-groups "${server[@]}")
+    server=("${as_rabbitmq[@]}" "${server[@]}")
     home=$(getent passwd rabbitmq | cut -d: -f6)
+    if ! "${as_rabbitmq[@]}" test -w "$qarvel_broker_dir"; then
+      echo "The AMQP broker runs as the user rabbitmq, who cannot reach $qarvel_broker_dir: give TMPDIR a folder every user may pass through." >&2
+      rm -rf "$qarvel_broker_dir"
+      qarvel_broker_dir=""
+      return 1
+    fi
   fi
   (
     export HOME=$home RABBITMQ_NODENAME=$qarvel_broker_node RABBITMQ_NODE_IP_ADDRESS=127.0.0.1 \

@@ -1,6 +1,9 @@
 # Configures and builds one build folder; sourced by the scripts.
 # qarvel_build <folder> [cmake options...] [-- build options...]
 # e.g. qarvel_build build-tsan -DQARVEL_SANITIZE=thread -- --target threads_tests
+# Run it from a shell that sourced this file with QARVEL_ROOT set to the source folder:
+#   QARVEL_ROOT=$PWD; source scripts/build.sh; qarvel_build build -DQARVEL_BUILD_TESTS=ON -- --target tst_e2e
+# It builds with as many jobs as CMAKE_BUILD_PARALLEL_LEVEL says, else one per processor.
 #
 # Compiler results are cached by ccache in ~/.cache/qarvel-ccache, kept between runs on the
 # same machine; paths are taken relative to the source folder, so clones in other folders
@@ -17,8 +20,15 @@ qarvel_build() {
     configure+=("$1")
     shift
   done
-  local jobs
-  jobs=$(nproc 2>/dev/null || echo 2)
+  if [ -z "${QARVEL_ROOT:-}" ]; then
+    echo "qarvel_build: set QARVEL_ROOT to the source folder first (QARVEL_ROOT=\$PWD in the clone)." >&2
+    return 1
+  fi
+  # cmake --build reads CMAKE_BUILD_PARALLEL_LEVEL itself; a -j of ours would override it.
+  local jobs=()
+  if [ -z "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ]; then
+    jobs=(-j "$(nproc 2>/dev/null || echo 2)")
+  fi
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/qarvel-ccache}
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$QARVEL_ROOT}
   # Precompiled headers need the first two. The header-time checks stay on: without them a
@@ -30,5 +40,5 @@ qarvel_build() {
   # names the headers (Ninja compiles with -MD). A cold build takes a tenth less.
   export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
   cmake -S "$QARVEL_ROOT" -B "$dir" -G Ninja "${configure[@]}" >/dev/null || return 1
-  cmake --build "$dir" -j "$jobs" "${build[@]}"
+  cmake --build "$dir" "${jobs[@]}" "${build[@]}"
 }

@@ -9,10 +9,12 @@
 #include <QThread>
 
 #include <memory>
+#include <utility>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -30,6 +32,11 @@ void Log(const QString& text)
 QByteArray Native(const QString& path)
 {
     return QFile::encodeName(path);
+}
+
+QString SystemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // Present on disk as anything, a dangling link included.
@@ -87,16 +94,6 @@ bool IsPlainFile(const QString& path)
     return ::lstat(Native(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Puts a former file back over its target. When it cannot go back (the target became a
-// folder, say) it stays where it is: it may be the only copy left.
-bool PutBack(const QString& old, const QString& target)
-{
-    if (!IsPlainFile(old) || !Rename(old, target))
-        return false;
-    Remove(old);   // a rename onto another link of the same file leaves both
-    return true;
-}
-
 // A program file new to the installation runs when it is one by its kind: an ELF file or a
 // script ("#!") may be executed by whoever may read it.
 QFile::Permissions NewFilePermissions(const QString& path)
@@ -149,6 +146,22 @@ void FindSideFiles(const QString& folder, const QString& prefix, QList<FoundSide
     }
 }
 
+// The plain files below `folder` (relative `prefix`), links not followed, hidden entries left
+// aside: no update has such a file.
+void FindFiles(const QString& folder, const QString& prefix, QStringList& found)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& info : entries) {
+        const QString relative = prefix.isEmpty() ? info.fileName() : prefix + QLatin1Char('/') + info.fileName();
+        if (info.isSymLink())
+            continue;
+        if (info.isDir())
+            FindFiles(info.filePath(), relative, found);
+        else if (info.isFile())
+            found.append(relative);
+    }
+}
+
 class Install
 {
 public:
@@ -183,9 +196,23 @@ private:
         }
     }
 
+    // Something that could not be done, and why: the report ends with it.
+    void Trouble(const QString& what)
+    {
+        Log(what);
+        m_troubles.append(what);
+    }
+    // The entries of the folder that holds path changed: they go to disk before the journal
+    // moves on (a rename or removal is only lasting once its folder is synced).
+    void Changed(const QString& path) { m_changedFolders.insert(QFileInfo(path).path()); }
+    void SyncChanged();
+    bool RemoveEntry(const QString& path);
+    bool PutBack(const QString& old, const QString& target);
+
+    void Settle();
     bool Collect(const QString& folder, const QString& prefix, QStringList& files);
     bool PrepareFolders(const QString& name);
-    bool CopyWithRetries(const QString& source, const QString& staged, const QString& target);
+    bool CopyWithRetries(const QString& source, const QString& staged, const QString& target, QString& error);
     bool Stage();
     void DropStaged();
     void RemoveCreatedFolders();
@@ -197,6 +224,8 @@ private:
     void SettleWithoutJournal(const QString& why);
     void NoteKeptSideFiles();
     bool WriteJournalNow(Journal::Phase phase);
+    bool RemoveJournal();
+    void LeaveToNextStart();
     FileList ReadInstalled();
 
     InstallOptions m_options;
@@ -206,8 +235,48 @@ private:
     const QString m_strList;
     Journal m_journal;
     InstallResult m_result;
+    QStringList m_troubles;
+    QSet<QString> m_changedFolders;
     int m_nSteps = 0;
 };
+
+void Install::SyncChanged()
+{
+    for (const QString& folder : std::as_const(m_changedFolders))
+        SyncFolder(folder);   // one the install removed since is gone with what it held
+    m_changedFolders.clear();
+}
+
+// Removes a file of the program folder; true when it is gone.
+bool Install::RemoveEntry(const QString& path)
+{
+    if (::unlink(Native(path).constData()) == 0) {
+        Changed(path);
+        return true;
+    }
+    if (errno == ENOENT)
+        return true;
+    Trouble(QStringLiteral("cannot remove %1: %2").arg(Relative(path), SystemError(errno)));
+    return false;
+}
+
+// Puts a former file back over its target. When it cannot go back (the target became a
+// folder, say) it stays where it is: it may be the only copy left.
+bool Install::PutBack(const QString& old, const QString& target)
+{
+    if (!IsPlainFile(old)) {
+        Trouble(QStringLiteral("cannot put %1 back: %2")
+                    .arg(Relative(old), Exists(old) ? QStringLiteral("not a plain file") : SystemError(ENOENT)));
+        return false;
+    }
+    if (!Rename(old, target)) {
+        Trouble(QStringLiteral("cannot put %1 back: %2").arg(Relative(old), SystemError(errno)));
+        return false;
+    }
+    Changed(target);
+    Remove(old);   // a rename onto another link of the same file leaves both
+    return true;
+}
 
 FileList Install::ReadInstalled()
 {
@@ -226,16 +295,40 @@ FileList Install::ReadInstalled()
     return list;
 }
 
+// The journal says how far the install got once what it got that far is on disk.
 bool Install::WriteJournalNow(Journal::Phase phase)
 {
+    SyncChanged();
     m_journal.phase = phase;
     QString error;
     if (!WriteJournal(m_strJournal, m_journal, &error)) {
-        Log(error);
+        Trouble(error);
         return false;
     }
     Step();
     return true;
+}
+
+// The journal goes once everything it spoke of is on disk. While it stays, the next start
+// takes the install up again.
+bool Install::RemoveJournal()
+{
+    SyncChanged();
+    if (::unlink(Native(m_strJournal).constData()) != 0 && errno != ENOENT) {
+        Trouble(QStringLiteral("cannot remove the install journal: %1").arg(SystemError(errno)));
+        return false;
+    }
+    SyncFolder(m_strDir);
+    Step();
+    return true;
+}
+
+// The journal stays: nothing is settled, kept or installed for good until the next start.
+void Install::LeaveToNextStart()
+{
+    m_result.ok = m_result.settled = m_result.rolledBack = false;
+    m_result.installed.clear();
+    m_result.kept.clear();
 }
 
 // Lists "Temp" without following links: a link, or anything that is neither a file nor a
@@ -284,27 +377,31 @@ bool Install::PrepareFolders(const QString& name)
             }
             continue;
         }
-        if (!QDir().mkdir(path)) {
-            m_result.reason = QStringLiteral("cannot create the folder %1").arg(path);
+        if (::mkdir(Native(path).constData(), 0777) != 0) {
+            m_result.reason = QStringLiteral("cannot create the folder %1: %2").arg(relative, SystemError(errno));
             return false;
         }
+        Changed(path);
         m_journal.createdFolders.append(relative);
         Step();
     }
     return true;
 }
 
-bool Install::CopyWithRetries(const QString& source, const QString& staged, const QString& target)
+bool Install::CopyWithRetries(const QString& source, const QString& staged, const QString& target, QString& error)
 {
     for (int attempt = 0; attempt < m_options.copyAttempts; ++attempt) {
         QFile::remove(staged);
-        if (QFile::copy(source, staged)) {
+        QFile file(source);
+        if (file.copy(staged)) {
             SyncPath(staged, O_RDONLY);
+            Changed(staged);
             Log(QStringLiteral("-QFile::copy(%1, %2) succ").arg(source, target));
             Step();
             return true;
         }
         QFile::remove(staged);
+        error = file.errorString();
         Log(QStringLiteral("QFile::copy(%1, %2) fail").arg(source, target));
         QThread::msleep(static_cast<unsigned long>(qMax(0, m_options.retryPauseMs)));
     }
@@ -355,8 +452,9 @@ bool Install::Stage()
         }
         entry.had = info.exists();
         const QString staged = SideFile(target, "new");
-        if (!CopyWithRetries(Source(entry.name), staged, target)) {
-            m_result.reason = QStringLiteral("cannot copy %1").arg(entry.name);
+        QString error;
+        if (!CopyWithRetries(Source(entry.name), staged, target, error)) {
+            m_result.reason = QStringLiteral("cannot copy %1: %2").arg(entry.name, error);
             return false;
         }
         if (!SameDigest(FileMd5(staged), entry.md5)) {
@@ -379,7 +477,7 @@ void Install::DropStaged()
         if (!TargetReachable(entry.name))
             continue;
         const QString staged = SideFile(Target(entry.name), "new");
-        if (IsPlainFile(staged) && Remove(staged))
+        if (IsPlainFile(staged) && RemoveEntry(staged))
             Step();
     }
     RemoveCreatedFolders();
@@ -389,9 +487,9 @@ void Install::DropStaged()
 void Install::RemoveCreatedFolders()
 {
     for (int i = m_journal.createdFolders.size() - 1; i >= 0; --i) {
-        const QString& folder = m_journal.createdFolders.at(i);
-        if (TargetReachable(folder))
-            ::rmdir(Native(Target(folder)).constData());
+        const QString folder = Target(m_journal.createdFolders.at(i));
+        if (TargetReachable(m_journal.createdFolders.at(i)) && ::rmdir(Native(folder).constData()) == 0)
+            Changed(folder);
     }
 }
 
@@ -399,21 +497,25 @@ void Install::RemoveCreatedFolders()
 void Install::Drop()
 {
     DropStaged();
-    Remove(m_strJournal);
-    Step();
+    if (!RemoveJournal())
+        return LeaveToNextStart();
     m_result.settled = true;
     m_result.reason = QStringLiteral("dropped, to be fetched again");
 }
 
+// A handed-over update that cannot be installed: nothing in place changed. It counts as
+// refused only once its journal is gone; else the next start takes it up again.
 void Install::Refuse(const QString& reason)
 {
+    m_result.reason = reason;
     DropStaged();
-    RecordRefusal(m_strDir, m_journal.source, reason);
-    Remove(m_strJournal);
-    Step();
+    QString error;
+    if (!RecordRefusal(m_strDir, m_journal.source, reason, &error))
+        Trouble(QStringLiteral("cannot record the refusal: %1").arg(error));
+    if (!RemoveJournal())
+        return LeaveToNextStart();
     m_result.settled = true;
     m_result.rolledBack = true;
-    m_result.reason = reason;
     m_result.installed.clear();
 }
 
@@ -435,7 +537,6 @@ void Install::Commit(bool resumed)
         Step();
     }
 
-    QSet<QString> folders;
     for (const Journal::Entry& entry : m_journal.entries) {
         if (!entry.install)
             continue;
@@ -446,7 +547,6 @@ void Install::Commit(bool resumed)
             return RollBack(QStringLiteral("symbolic link on the way to %1").arg(entry.name));
         if (Exists(target) && !IsPlainFile(target))
             return RollBack(QStringLiteral("the target is not a plain file: %1").arg(entry.name));
-        folders.insert(QFileInfo(target).absolutePath());
         if (!Exists(staged)) {
             // Already in place, unless something else took the side file away.
             if (resumed && !SameDigest(FileMd5(target), entry.md5))
@@ -457,18 +557,22 @@ void Install::Commit(bool resumed)
             return RollBack(QStringLiteral("the staged %1 is not a plain file").arg(entry.name));
         if (entry.had && !Exists(old)) {
             // The former file stays reachable until the end; the target itself is never missing.
-            if (::link(Native(target).constData(), Native(old).constData()) != 0 && !QFile::copy(target, old))
-                return RollBack(QStringLiteral("cannot keep the former %1").arg(entry.name));
+            if (::link(Native(target).constData(), Native(old).constData()) != 0) {
+                const int error = errno;
+                if (!QFile::copy(target, old))
+                    return RollBack(QStringLiteral("cannot keep the former %1: %2").arg(entry.name, SystemError(error)));
+            }
+            Changed(old);
             Step();
         }
         if (!Rename(staged, target))
-            return RollBack(QStringLiteral("cannot put %1 into place").arg(entry.name));
+            return RollBack(QStringLiteral("cannot put %1 into place: %2").arg(entry.name, SystemError(errno)));
+        Changed(target);
         Step();
     }
-    for (const QString& folder : folders)
-        SyncFolder(folder);
 
-    // Every file is in place: the list names them.
+    // Every file is in place, on disk: the list names them.
+    SyncChanged();
     FileList after;
     for (const Journal::Entry& entry : m_journal.entries) {
         if (entry.install)
@@ -481,8 +585,7 @@ void Install::Commit(bool resumed)
         return RollBack(error);
     Step();
     if (!WriteJournalNow(Journal::Done)) {
-        m_result.reason =
-            QStringLiteral("cannot write the install journal: every file is in place, the next start finishes the install");
+        m_result.reason = QStringLiteral("every file is in place, the next start finishes the install");
         return;
     }
     Finish();
@@ -506,19 +609,24 @@ void Install::Finish()
             continue;
         }
         const QString old = SideFile(target, "old");
-        if (TargetReachable(entry.name) && Exists(old) && Remove(old))
+        if (TargetReachable(entry.name) && Exists(old) && RemoveEntry(old))
             Step();
         const QString source = Source(entry.name);
         if (SourceReachable(entry.name) && IsPlainFile(source) && Remove(source))
             Step();
         m_result.installed.append(entry.name);
     }
-    if (list != listed && WriteUpdateList(m_strList, list))
+    if (list != listed) {
+        QString error;
+        if (!WriteUpdateList(m_strList, list, &error)) {
+            Trouble(error);   // it names a file no longer in place: the journal stays
+            return LeaveToNextStart();
+        }
         Step();
+    }
     QFile::remove(m_strDir + QLatin1Char('/') + QLatin1String(kRefusedListName));
-    Remove(m_strJournal);
-    SyncFolder(m_strDir);
-    Step();
+    if (!RemoveJournal())
+        return LeaveToNextStart();
     NoteKeptSideFiles();
     m_result.ok = m_result.kept.isEmpty();
     m_result.settled = m_result.kept.isEmpty();
@@ -527,7 +635,8 @@ void Install::Finish()
 // Puts the former files back when the install cannot be finished.
 void Install::RollBack(const QString& reason)
 {
-    Log(QStringLiteral("update rolled back: %1").arg(reason));
+    Log(QStringLiteral("rolling the update back: %1").arg(reason));
+    m_result.reason = reason;
     FileList list = ReadInstalled();
     for (int i = m_journal.entries.size() - 1; i >= 0; --i) {
         const Journal::Entry& entry = m_journal.entries.at(i);
@@ -543,17 +652,17 @@ void Install::RollBack(const QString& reason)
         } else if (Exists(staged)) {
             // Not put into place: the target is still the former file, unless something
             // else took its place since.
-            Remove(staged);
+            RemoveEntry(staged);
             if (entry.had && Exists(old)) {
                 if (IsPlainFile(target))
-                    Remove(old);
+                    RemoveEntry(old);
                 else
                     restored = PutBack(old, target);
             }
         } else if (entry.had) {
             restored = PutBack(old, target);
         } else {
-            Remove(target);
+            RemoveEntry(target);
         }
         Step();
         if (entry.had && restored && !entry.was.isEmpty())
@@ -562,15 +671,18 @@ void Install::RollBack(const QString& reason)
             list.remove(entry.name);
     }
     RemoveCreatedFolders();
-    WriteUpdateList(m_strList, list);
-    RecordRefusal(m_strDir, m_journal.source, reason);
-    Remove(m_strJournal);
-    SyncFolder(m_strDir);
-    Step();
+    QString error;
+    if (!WriteUpdateList(m_strList, list, &error)) {
+        Trouble(error);   // it may name what went back: the journal stays
+        return LeaveToNextStart();
+    }
+    if (!RecordRefusal(m_strDir, m_journal.source, reason, &error))
+        Trouble(QStringLiteral("cannot record the refusal: %1").arg(error));
+    if (!RemoveJournal())
+        return LeaveToNextStart();
     NoteKeptSideFiles();
     m_result.settled = m_result.kept.isEmpty();
     m_result.rolledBack = true;
-    m_result.reason = reason;
     m_result.installed.clear();
 }
 
@@ -594,8 +706,10 @@ void Install::NoteKeptSideFiles()
 // staged file is left the files were still being put in place: each former file goes back
 // and the staged ones go. When none is left every file was in place: the former ones go.
 // A former file goes only when it went back or its target is in place; else it stays and
-// the result names it. Either way the installed list keeps only names whose file is there
-// with the listed MD5.
+// the result names it. The installed list keeps only names whose file is there with the
+// listed MD5. An install of new files leaves no former file: a fetched file in "Temp" whose
+// target has its bytes went into place, and the list names it; a fetched file whose target
+// differs was not put in place, nor was the update.
 void Install::SettleWithoutJournal(const QString& why)
 {
     Log(QStringLiteral("install journal refused: %1").arg(why));
@@ -605,69 +719,107 @@ void Install::SettleWithoutJournal(const QString& why)
     for (const FoundSideFile& side : found)
         stagedLeft = stagedLeft || !side.old;
 
-    FileList list = ReadInstalled();
-    const FileList before = list;
     int restored = 0;
     int dropped = 0;
-    QStringList replaced;
+    QStringList inPlace;   // files the install evidently put into place
+    QStringList left;      // side files that stay
     for (const FoundSideFile& side : found) {
         const QString target = Target(side.target);
         if (!side.old || !IsSafeRelativeName(side.target) || !IsPlainFile(side.path)) {
             // A staged file, or nothing an install keeps a former file in.
-            Remove(side.path);
+            RemoveEntry(side.path);
         } else if (stagedLeft) {
             if (PutBack(side.path, target))
                 ++restored;
-        } else if (IsPlainFile(target) && Remove(side.path)) {
+        } else if (!IsPlainFile(target)) {
+            Trouble(QStringLiteral("%1 is no longer in place").arg(side.target));
+        } else if (RemoveEntry(side.path)) {
             ++dropped;
-            replaced.append(side.target);
+            inPlace.append(side.target);
         }
         Step();
-        if (Exists(side.path)) {
-            Log(QStringLiteral("%1 cannot be settled: kept").arg(Relative(side.path)));
-            m_result.kept.append(Relative(side.path));
+        if (Exists(side.path))
+            left.append(Relative(side.path));
+    }
+    FileList fetchedInPlace;
+    bool fetchedNotInPlace = false;
+    const QFileInfo temp(m_strTemp);
+    if (!stagedLeft && temp.isDir() && !temp.isSymLink()) {
+        QStringList fetched;
+        FindFiles(m_strTemp, QString(), fetched);
+        for (const QString& name : std::as_const(fetched)) {
+            const QString md5 = FileMd5(Source(name));
+            if (IsSafeRelativeName(name) && TargetReachable(name) && IsPlainFile(Target(name)) &&
+                SameDigest(FileMd5(Target(name)), md5))
+                fetchedInPlace.insert(name, md5);
+            else
+                fetchedNotInPlace = true;
         }
-        if (list.contains(side.target) && !SameDigest(FileMd5(target), list.value(side.target)))
+    }
+    const bool installed = !stagedLeft && left.isEmpty() && !fetchedNotInPlace && (dropped > 0 || !fetchedInPlace.isEmpty());
+
+    // The list names only files in place with their MD5, and those an install found whole
+    // evidently put there.
+    FileList list = ReadInstalled();
+    const FileList before = list;
+    for (const FoundSideFile& side : found) {
+        if (list.contains(side.target) && !SameDigest(FileMd5(Target(side.target)), list.value(side.target)))
             list.remove(side.target);
     }
-    if (list != before)
-        WriteUpdateList(m_strList, list);
-    Remove(m_strJournal);
-    SyncFolder(m_strDir);
-    Step();
-    m_result.settled = m_result.kept.isEmpty();
+    if (installed) {
+        for (auto it = fetchedInPlace.constBegin(); it != fetchedInPlace.constEnd(); ++it) {
+            list.insert(it.key(), it.value());
+            if (!inPlace.contains(it.key()))
+                inPlace.append(it.key());
+        }
+    }
+    m_result.reason = stagedLeft ? QStringLiteral("%1; %2 former files put back").arg(why).arg(restored)
+                                 : QStringLiteral("%1; %2 former files dropped, %3 fetched files found in place")
+                                       .arg(why)
+                                       .arg(dropped)
+                                       .arg(fetchedInPlace.size());
+    Log(m_result.reason);
+    QString error;
+    if (list != before && !WriteUpdateList(m_strList, list, &error)) {
+        Trouble(error);
+        return LeaveToNextStart();
+    }
+    if (!RemoveJournal())
+        return LeaveToNextStart();
+    for (const QString& side : std::as_const(left))
+        Log(QStringLiteral("%1 cannot be settled: kept").arg(side));
+    m_result.kept = left;
+    m_result.settled = left.isEmpty();
     m_result.rolledBack = restored > 0;
-    m_result.ok = !stagedLeft && dropped > 0 && m_result.kept.isEmpty();
-    if (m_result.ok) {
-        for (const QString& name : replaced) {
+    m_result.ok = installed;
+    if (installed) {
+        inPlace.sort();
+        for (const QString& name : std::as_const(inPlace)) {
             if (list.contains(name))
                 m_result.installed.append(name);
         }
     }
-    m_result.reason = stagedLeft ? QStringLiteral("%1; %2 former files put back").arg(why).arg(restored)
-                                 : QStringLiteral("%1; %2 former files dropped").arg(why).arg(dropped);
-    Log(m_result.reason);
 }
 
-InstallResult Install::Run()
+void Install::Settle()
 {
     if (!QFileInfo::exists(m_strJournal)) {
         m_result.ok = m_result.settled = true;   // nothing handed over: a plain restart
-        return m_result;
+        return;
     }
     std::unique_ptr<FolderLock> lock;
     if (!m_options.folderLocked) {
         lock = std::make_unique<FolderLock>(m_strDir, m_options.waitForFolder);
         if (!lock->Held()) {
             m_result.reason = QStringLiteral("another program works on the folder");
-            return m_result;
+            return;
         }
     }
     QString error;
     if (!ReadJournal(m_strJournal, m_journal, &error)) {
         // Written whole or not at all by the two programs: this one was not written by them.
         SettleWithoutJournal(error);
-        return m_result;
+        return;
     }
     const QStringList outside = m_journal.NamesOutsideTheRule();
     if (m_journal.phase == Journal::Handed) {
@@ -684,7 +836,7 @@ InstallResult Install::Run()
     } else if (!outside.isEmpty()) {
         // Never written so by these programs: its flags cannot be trusted either.
         SettleWithoutJournal(QStringLiteral("the install journal names what no update may: %1").arg(outside.first()));
-        return m_result;
+        return;
     }
     switch (m_journal.phase) {
     case Journal::Handed:
@@ -710,6 +862,16 @@ InstallResult Install::Run()
     case Journal::Done:
         Finish();
         break;
+    }
+}
+
+InstallResult Install::Run()
+{
+    Settle();
+    // What could not be done says why the install ended as it did.
+    if (!m_troubles.isEmpty()) {
+        const QString troubles = m_troubles.join(QStringLiteral("; "));
+        m_result.reason = m_result.reason.isEmpty() ? troubles : m_result.reason + QStringLiteral("; ") + troubles;
     }
     return m_result;
 }

@@ -12,7 +12,9 @@
 //
 // A journal found half-done is finished (or, when that cannot be done, rolled back) by the
 // next program that starts: the updater, or the client at its start. One of them at a time
-// works on the program folder (a lock on the folder). Every name of a journal passes the
+// works on the program folder (a lock on the folder). The journal moves on, or goes, only once
+// the changes it speaks of are on disk and the installed list is true; while it cannot, the
+// install is not finished and the next start takes it up again. Every name of a journal passes the
 // name rule and every path it leads to is checked at each use to reach its place through
 // real folders only, never through a symbolic link. A journal past its hand-over that cannot
 // be read or names anything the rule leaves out was not written by these programs: none of
@@ -59,16 +61,20 @@ struct InstallOptions
 
 struct InstallResult
 {
+    // While the journal stays (it cannot be written or removed, another program holds the
+    // folder) none of ok, settled, rolledBack is set: the next start takes the install up again.
     bool ok = false;             // the handed-over update is installed, or there was none
     bool settled = false;        // no half-done install is left (also when the update was refused or dropped)
     bool rolledBack = false;     // refused before any change, or former files were put back
-    QString reason;              // why not ok, or how an install was settled
+    // Why not ok, or how an install was settled; then what could not be done, each with why.
+    QString reason;
     // Names relative to the program folder, in installation order. Settled from the side
-    // files alone: the replaced files that the installed list names with their MD5.
+    // files alone: the files found in place (a former file dropped beside them, or their
+    // fetched copy in "Temp" alike) that the installed list names with their MD5.
     QStringList installed;
     QStringList notListed;       // files in "Temp" that the journal does not name: left where they are
-    // Side files that could not be settled, relative to the program folder: a former file
-    // that could not go back stays beside its target and is never removed.
+    // Side files that could not be settled once the journal is gone, relative to the program
+    // folder: a former file that could not go back stays beside its target and is never removed.
     QStringList kept;
 };
 

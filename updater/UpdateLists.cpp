@@ -65,7 +65,7 @@ bool SaveXml(const QString& path, const std::function<void(QXmlStreamWriter&)>& 
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        SetError(error, QStringLiteral("cannot write %1").arg(path));
+        SetError(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
         return false;
     }
     QXmlStreamWriter xml(&file);
@@ -74,7 +74,7 @@ bool SaveXml(const QString& path, const std::function<void(QXmlStreamWriter&)>& 
     body(xml);
     xml.writeEndDocument();
     if (xml.hasError() || !file.commit()) {
-        SetError(error, QStringLiteral("cannot write %1").arg(path));
+        SetError(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
         return false;
     }
     SyncFolderOf(path);
@@ -306,11 +306,11 @@ bool IsRefusedUpdate(const QString& programDir, const QString& serverListDigest,
     return true;
 }
 
-void RecordRefusal(const QString& programDir, const QString& serverListDigest, const QString& reason)
+bool RecordRefusal(const QString& programDir, const QString& serverListDigest, const QString& reason, QString* error)
 {
     if (serverListDigest.isEmpty())
-        return;
-    SaveXml(
+        return true;
+    return SaveXml(
         Folder(programDir) + QLatin1String(kRefusedListName),
         [&](QXmlStreamWriter& xml) {
             xml.writeStartElement(QStringLiteral("FileList"));
@@ -318,7 +318,7 @@ void RecordRefusal(const QString& programDir, const QString& serverListDigest, c
             xml.writeAttribute(QStringLiteral("reason"), reason);
             xml.writeEndElement();
         },
-        nullptr);
+        error);
 }
 
 } // namespace Update

@@ -91,7 +91,8 @@ bool HandOverInstall(const QString& programDir, const FileList& list, const QStr
 // True when the updater refused the update made from the server list with this digest;
 // reason then says why.
 bool IsRefusedUpdate(const QString& programDir, const QString& serverListDigest, QString* reason = nullptr);
-// Records that the update of this journal was refused.
-void RecordRefusal(const QString& programDir, const QString& serverListDigest, const QString& reason);
+// Records that the update of this journal was refused; false, with the error, when it cannot.
+bool RecordRefusal(const QString& programDir, const QString& serverListDigest, const QString& reason,
+                   QString* error = nullptr);
 
 } // namespace Update

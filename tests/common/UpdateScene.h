@@ -17,11 +17,16 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace update_scene {
@@ -68,27 +73,123 @@ private:
     int m_fd = -1;
 };
 
-// Runs the updater program copied into the program folder, as the client starts it; its exit
-// code, -300 when it was killed. What it wrote goes into output when one is given.
+// Root writes into any folder whatever its mode. While this lives, the calling thread, and the
+// programs it starts with withoutWriteOverride, lose that power: a folder without write
+// permission cannot be written, as for any other user.
+class WithoutWriteOverride
+{
+public:
+    WithoutWriteOverride()
+    {
+        m_bSaved = Capabilities(SYS_capget, m_saved);
+        __user_cap_data_struct lowered[2];
+        if (m_bSaved) {
+            std::copy(m_saved, m_saved + 2, lowered);
+            lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+            Capabilities(SYS_capset, lowered);
+        }
+    }
+    ~WithoutWriteOverride()
+    {
+        if (m_bSaved)
+            Capabilities(SYS_capset, m_saved);
+    }
+    WithoutWriteOverride(const WithoutWriteOverride&) = delete;
+    WithoutWriteOverride& operator=(const WithoutWriteOverride&) = delete;
+
+    // In a child before it runs its program: the power is gone for good there.
+    static void DropForGood() { ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0); }
+
+private:
+    static bool Capabilities(long call, __user_cap_data_struct* data)
+    {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        return ::syscall(call, &header, data) == 0;
+    }
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_bSaved = false;
+};
+
+// Every folder of app (itself included) made read-only, or writable again.
+inline void SetFoldersWritable(const QString& app, bool writable)
+{
+    QStringList folders{app};
+    QDirIterator it(app, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders << it.next();
+    for (const QString& folder : folders) {
+        if (!QFileInfo(folder).isSymLink())
+            ::chmod(qPrintable(folder), writable ? 0755 : 0555);
+    }
+}
+
+struct UpdaterRun
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QStringList launcher;                // a program that runs the updater, with its arguments
+    bool withoutWriteOverride = false;   // WithoutWriteOverride for the updater
+    QString* output = nullptr;           // what it wrote, when given
+};
+
+// Runs the updater program copied into the program folder (unless it lies there), as the client
+// starts it; its exit code, -300 when it was killed.
+inline int RunUpdater(const QString& app, const QString& updaterProgram, const UpdaterRun& run)
+{
+    class Process : public QProcess
+    {
+    public:
+        bool dropOverride = false;
+
+    protected:
+        void setupChildProcess() override
+        {
+            if (dropOverride)
+                WithoutWriteOverride::DropForGood();
+        }
+    };
+    const QString updater = app + QStringLiteral("/Update");
+    if (updaterProgram != updater) {
+        QFile::remove(updater);
+        if (!QFile::copy(updaterProgram, updater))
+            return -100;
+        QFile::setPermissions(updater, QFile::permissions(updater) | QFile::ExeOwner);
+    }
+    Process process;
+    process.dropOverride = run.withoutWriteOverride;
+    process.setProcessEnvironment(run.environment);
+    process.setProcessChannelMode(run.output ? QProcess::MergedChannels : QProcess::ForwardedErrorChannel);
+    const QStringList arguments{QStringLiteral("command")};
+    if (run.launcher.isEmpty())
+        process.start(updater, arguments);
+    else
+        process.start(run.launcher.first(), run.launcher.mid(1) + QStringList{updater} + arguments);
+    const bool finished = process.waitForFinished(90000);
+    if (run.output)
+        *run.output = QString::fromUtf8(process.readAll());
+    if (!finished)
+        return -200;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -300;
+}
+
 inline int RunUpdater(const QString& app, const QString& updaterProgram,
                       const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
                       QString* output = nullptr)
 {
-    const QString updater = app + QStringLiteral("/Update");
-    QFile::remove(updater);
-    if (!QFile::copy(updaterProgram, updater))
-        return -100;
-    QFile::setPermissions(updater, QFile::permissions(updater) | QFile::ExeOwner);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(output ? QProcess::MergedChannels : QProcess::ForwardedErrorChannel);
-    process.start(updater, {QStringLiteral("command")});
-    const bool finished = process.waitForFinished(90000);
-    if (output)
-        *output = QString::fromUtf8(process.readAll());
-    if (!finished)
-        return -200;
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -300;
+    UpdaterRun run;
+    run.environment = environment;
+    run.output = output;
+    return RunUpdater(app, updaterProgram, run);
+}
+
+// The line of the updater's output that reports the install ("update installed: ..."), or empty.
+inline QString ReportLine(const QString& output)
+{
+    QString report;
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("update ")))
+            report = line;
+    }
+    return report;
 }
 
 // An environment that makes the updater kill itself after this many changes to the disk.

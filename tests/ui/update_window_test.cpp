@@ -26,6 +26,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,7 +37,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 using Qarvel::CUpdateWindow;
@@ -836,10 +841,7 @@ TEST(UpdateJournal, FormerFileThatCannotGoBackIsKeptAndReported)
                 QString output;
                 ASSERT_EQ(0, update_scene::RunUpdater(scene.app, QStringLiteral(UPDATER_PROGRAM_PATH),
                                                       QProcessEnvironment::systemEnvironment(), &output));
-                for (const QString& line : output.split(QLatin1Char('\n'))) {
-                    if (line.startsWith(QStringLiteral("update ")))
-                        report = line;
-                }
+                report = update_scene::ReportLine(output);
                 EXPECT_FALSE(output.contains(QStringLiteral("update not installed"))) << output.toStdString();
             } else {
                 const Update::InstallResult result = Qarvel::CApplication::FinishInterruptedUpdate(scene.app);
@@ -865,6 +867,376 @@ TEST(UpdateJournal, FormerFileThatCannotGoBackIsKeptAndReported)
             EXPECT_EQ(QByteArray(c.libx), update_scene::Read(scene.App(QStringLiteral("lib/libx.so"))));
             EXPECT_EQ(QStringList(), update_scene::Untruthful(scene.app));
         }
+    }
+}
+
+// A program folder that cannot be written (an installation made read-only, or on a disk that
+// went read-only) with an install handed over, under way, done, or whose journal cannot be
+// read: the updater and the client's start change nothing, keep the journal, report the
+// install as not finished with what could not be done and why, and record no refusal; once
+// the folder can be written again the next updater settles it.
+TEST(UpdateJournal, ProgramFolderThatCannotBeWrittenLeavesTheInstallToTheNextStartAndSaysWhy)
+{
+    using update_scene::JournalEntry;
+    using update_scene::Md5;
+    using update_scene::Surroundings;
+    using update_scene::Write;
+    using Phase = Update::Journal::Phase;
+    struct Case
+    {
+        const char* name;
+        std::function<void(const Surroundings&)> prepare;
+        const char* settled;   // how the report begins once the folder can be written again
+        const char* libx;      // lib/libx.so then
+    };
+    const auto fetched = [](const Surroundings& s) {
+        Write(s.App(QStringLiteral("Temp/Qarvel")), s.client2);
+        Write(s.App(QStringLiteral("Temp/lib/libx.so")), "libx 2");
+    };
+    const auto entries = [](const Surroundings& s, bool had) {
+        return QList<Update::Journal::Entry>{JournalEntry(QStringLiteral("Qarvel"), Md5(s.client2), had),
+                                             JournalEntry(QStringLiteral("lib/libx.so"), Md5("libx 2"), had)};
+    };
+    const std::vector<Case> cases = {
+        {"handed over",
+         [&](const Surroundings& s) {
+             fetched(s);
+             update_scene::WriteJournal(s, Phase::Handed, entries(s, false));
+         },
+         "update installed: 2 files", "libx 2"},
+        {"committing, the client in place and the library staged",
+         [&](const Surroundings& s) {
+             fetched(s);
+             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
+             Write(s.App(QStringLiteral("Qarvel")), s.client2);
+             Write(s.App(QStringLiteral("lib/.libx.so.update-new")), "libx 2");
+             Update::WriteUpdateList(s.App(QStringLiteral("filelist.update")), {});
+             update_scene::WriteJournal(s, Phase::Committing, entries(s, true));
+         },
+         "update installed: 2 files", "libx 2"},
+        {"done, the former files not yet removed",
+         [&](const Surroundings& s) {
+             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
+             Write(s.App(QStringLiteral("Qarvel")), s.client2);
+             Write(s.App(QStringLiteral("lib/.libx.so.update-old")), "libx 1");
+             Write(s.App(QStringLiteral("lib/libx.so")), "libx 2");
+             Update::WriteUpdateList(s.App(QStringLiteral("filelist.update")),
+                                     {{QStringLiteral("Qarvel"), Md5(s.client2)}, {QStringLiteral("lib/libx.so"), Md5("libx 2")}});
+             update_scene::WriteJournal(s, Phase::Done, entries(s, true));
+         },
+         "update installed: 2 files", "libx 2"},
+        {"a journal that cannot be read, the library still staged",
+         [&](const Surroundings& s) {
+             Write(s.App(QStringLiteral(".Qarvel.update-old")), s.client1);
+             Write(s.App(QStringLiteral("Qarvel")), s.client2);
+             Write(s.App(QStringLiteral("lib/.libx.so.update-new")), "libx 2");
+             Update::WriteUpdateList(s.App(QStringLiteral("filelist.update")), {});
+             Write(s.Journal(), "<html><body>HTTP Status 500</body>");
+         },
+         "update rolled back: ", "libx 1"},
+    };
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+
+    for (const Case& c : cases) {
+        for (const bool byUpdater : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (byUpdater ? " (updater)" : " (client's start)"));
+            update_scene::UpdaterTurn turn;
+            QTemporaryDir folder;
+            const Surroundings scene = update_scene::PrepareSurroundings(QDir(folder.path()).canonicalPath());
+            c.prepare(scene);
+            const std::vector<std::string> outside = scene.Outside();
+            // The updater is copied in first: nothing else in the folder changes from here on.
+            const QString updater = scene.App(QStringLiteral("Update"));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(UPDATER_PROGRAM_PATH), updater));
+            QFile::setPermissions(updater, QFile::permissions(updater) | QFile::ExeOwner);
+            const QMap<QString, QByteArray> before = update_scene::Snapshot(scene.app);
+
+            update_scene::SetFoldersWritable(scene.app, false);
+            QString report;
+            if (byUpdater) {
+                update_scene::UpdaterRun run;
+                run.withoutWriteOverride = true;
+                QString output;
+                run.output = &output;
+                EXPECT_EQ(0, update_scene::RunUpdater(scene.app, updater, run));
+                report = update_scene::ReportLine(output);
+            } else {
+                const update_scene::WithoutWriteOverride noOverride;
+                const Update::InstallResult result = Qarvel::CApplication::FinishInterruptedUpdate(scene.app);
+                EXPECT_FALSE(result.settled);
+                EXPECT_FALSE(result.ok);
+                EXPECT_FALSE(result.rolledBack);
+                EXPECT_EQ("", result.kept.join(QLatin1Char(',')).toStdString());
+                report = Update::InstallReport(result);
+            }
+            update_scene::SetFoldersWritable(scene.app, true);
+
+            EXPECT_TRUE(report.startsWith(QLatin1String("update not finished: "))) << report.toStdString();
+            // Each thing that could not be done, with why.
+            EXPECT_TRUE(report.contains(QLatin1String(": ") + denied)) << report.toStdString();
+            EXPECT_FALSE(report.contains(QLatin1String(": ;")) || report.endsWith(QLatin1String(": "))) << report.toStdString();
+            EXPECT_EQ(before, update_scene::Snapshot(scene.app));
+            EXPECT_EQ("", update_scene::Untruthful(scene.app).join(QLatin1Char(',')).toStdString());
+            EXPECT_FALSE(Update::IsRefusedUpdate(scene.app, QStringLiteral("5ce4e")));
+
+            // The next updater, in a folder that can be written.
+            QString output;
+            EXPECT_EQ(0, update_scene::RunUpdater(scene.app, QStringLiteral(UPDATER_PROGRAM_PATH),
+                                                  QProcessEnvironment::systemEnvironment(), &output));
+            report = update_scene::ReportLine(output);
+            EXPECT_TRUE(report.startsWith(QLatin1String(c.settled))) << report.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(scene.Journal()));
+            EXPECT_EQ("", update_scene::SideFiles(scene.app).join(QLatin1Char(',')).toStdString());
+            EXPECT_EQ("", update_scene::Untruthful(scene.app).join(QLatin1Char(',')).toStdString());
+            EXPECT_EQ(QByteArray(c.libx), update_scene::Read(scene.App(QStringLiteral("lib/libx.so"))));
+            EXPECT_EQ(outside, scene.Outside());
+        }
+    }
+}
+
+// An install of new files only leaves no former file beside them: with its journal unreadable,
+// the fetched files still in "Temp" tell which went into place. Every one in place: the update
+// is reported installed and the installed list names them; one still staged or not put in
+// place: not installed, and the list names none of them.
+TEST(UpdateJournal, NewFilesFoundInPlaceWithoutAReadableJournalAreReportedInstalled)
+{
+    using update_scene::Md5;
+    using update_scene::Surroundings;
+    using update_scene::Write;
+    const QStringList added = {QStringLiteral("plugins/new/a.so"), QStringLiteral("plugins/new/b.so"), QStringLiteral("tools/c.sh")};
+    const auto content = [](const QString& name) { return QByteArray("new ") + name.toUtf8(); };
+    enum class Placed { All, AllButOneStaged, None };
+    struct Case
+    {
+        const char* name;
+        Placed placed;
+        bool listed;          // the installed list already names the files in place
+        const char* report;   // how the report begins
+    };
+    const std::vector<Case> cases = {
+        {"every new file in place and listed", Placed::All, true, "update installed: 3 files"},
+        {"every new file in place, not yet listed", Placed::All, false, "update installed: 3 files"},
+        {"one new file still staged", Placed::AllButOneStaged, false, "update not installed: "},
+        {"fetched, nothing put in place yet", Placed::None, false, "update not installed: "},
+    };
+
+    for (const Case& c : cases) {
+        for (const bool byUpdater : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (byUpdater ? " (updater)" : " (client's start)"));
+            QTemporaryDir folder;
+            const Surroundings scene = update_scene::PrepareSurroundings(QDir(folder.path()).canonicalPath());
+            Update::FileList list = update_scene::Installed(scene.app);
+            for (const QString& name : added) {
+                Write(scene.App(QStringLiteral("Temp/") + name), content(name));
+                if (c.placed == Placed::None)
+                    continue;
+                const bool staged = c.placed == Placed::AllButOneStaged && name == added.last();
+                Write(staged ? Update::SideFile(scene.App(name), "new") : scene.App(name), content(name));
+                if (c.listed)
+                    list.insert(name, Md5(content(name)));
+            }
+            Update::WriteUpdateList(scene.App(QStringLiteral("filelist.update")), list);
+            Write(scene.Journal(), "<html><body>HTTP Status 500</body>");
+            const std::vector<std::string> outside = scene.Outside();
+
+            QString report;
+            if (byUpdater) {
+                update_scene::UpdaterTurn turn;
+                QString output;
+                ASSERT_EQ(0, update_scene::RunUpdater(scene.app, QStringLiteral(UPDATER_PROGRAM_PATH),
+                                                      QProcessEnvironment::systemEnvironment(), &output));
+                report = update_scene::ReportLine(output);
+            } else {
+                const Update::InstallResult result = Qarvel::CApplication::FinishInterruptedUpdate(scene.app);
+                EXPECT_TRUE(result.settled) << result.reason.toStdString();
+                EXPECT_FALSE(result.rolledBack) << result.reason.toStdString();
+                EXPECT_EQ((c.placed == Placed::All ? added : QStringList()).join(QLatin1Char(',')).toStdString(),
+                          result.installed.join(QLatin1Char(',')).toStdString());
+                report = Update::InstallReport(result);
+            }
+
+            EXPECT_TRUE(report.startsWith(QLatin1String(c.report))) << report.toStdString();
+            const Update::FileList installed = update_scene::Installed(scene.app);
+            for (const QString& name : added)
+                EXPECT_EQ(c.placed == Placed::All, installed.contains(name)) << name.toStdString();
+            EXPECT_EQ(2 + (c.placed == Placed::All ? added.size() : 0), installed.size());
+            EXPECT_FALSE(QFileInfo::exists(scene.Journal()));
+            EXPECT_EQ("", update_scene::SideFiles(scene.app).join(QLatin1Char(',')).toStdString());
+            EXPECT_EQ("", update_scene::Untruthful(scene.app).join(QLatin1Char(',')).toStdString());
+            EXPECT_EQ(outside, scene.Outside());
+        }
+    }
+}
+
+namespace {
+
+// What a program did to folders, read from strace's record of it (strace -y): which entries it
+// made, renamed, linked or removed, and which folders it synced, in order.
+class FolderTrace
+{
+public:
+    explicit FolderTrace(const QString& file)
+    {
+        // "name(args) = 0", each fd argument followed by its path in <>.
+        const QRegularExpression call(QStringLiteral("^(\\w+)\\((.*)\\)\\s+= 0$"));
+        const QRegularExpression token(QStringLiteral("\"([^\"]*)\"|<([^>]*)>"));
+        for (const QString& line : QString::fromUtf8(update_scene::Read(file)).split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch m = call.match(line);
+            if (!m.hasMatch())
+                continue;
+            // The paths named, a relative one joined to the folder of the fd before it.
+            QStringList paths;
+            QString base;
+            auto it = token.globalMatch(m.captured(2));
+            while (it.hasNext()) {
+                const QRegularExpressionMatch t = it.next();
+                if (t.capturedStart(2) >= 0)
+                    base = t.captured(2);
+                else if (!t.captured(1).isEmpty())
+                    paths << (t.captured(1).startsWith(QLatin1Char('/')) ? t.captured(1) : base + QLatin1Char('/') + t.captured(1));
+            }
+            const QString name = m.captured(1);
+            if (name == QLatin1String("fsync") || name == QLatin1String("fdatasync")) {
+                m_events.push_back({Event::Synced, base, QString()});
+                continue;
+            }
+            // A rename or link: where it leads first, with the entry it came from.
+            for (int i = paths.size() - 1; i >= 0; --i)
+                m_events.push_back({Event::Changed, paths.at(i), i > 0 ? paths.at(0) : QString()});
+            if (name == QLatin1String("rmdir") || m.captured(2).contains(QLatin1String("AT_REMOVEDIR")))
+                m_events.push_back({Event::Removed, paths.value(0), QString()});
+        }
+    }
+
+    bool Empty() const { return m_events.empty(); }
+
+    // The folders below root (those below apart aside) with an entry that changed but was not
+    // synced before the entry `moment` changed, each as "<folder> before change <n> of <moment>".
+    // The entry a moment's rename or link comes from belongs to that change.
+    QStringList UnsyncedBefore(const QString& root, const QString& apart, const QString& moment) const
+    {
+        const auto below = [](const QString& path, const QString& folder) {
+            return path == folder || path.startsWith(folder + QLatin1Char('/'));
+        };
+        QStringList unsynced;
+        QMap<QString, QSet<QString>> pending;   // folder -> entries changed since it was synced
+        int seen = 0;
+        for (const Event& event : m_events) {
+            if (event.kind != Event::Changed) {
+                pending.remove(event.path);   // synced, or gone with what it held
+                continue;
+            }
+            const QString folder = QFileInfo(event.path).path();
+            if (event.path == moment) {
+                ++seen;
+                const QString from = QFileInfo(event.from).path();
+                if (pending.contains(from) && pending[from].remove(event.from) && pending[from].isEmpty())
+                    pending.remove(from);
+                for (auto it = pending.constBegin(); it != pending.constEnd(); ++it)
+                    unsynced << QStringLiteral("%1 before change %2 of %3").arg(it.key()).arg(seen).arg(QFileInfo(moment).fileName());
+                pending.clear();
+            } else if (below(folder, root) && !below(folder, apart)) {
+                pending[folder].insert(event.path);
+            }
+        }
+        return unsynced;
+    }
+
+private:
+    struct Event
+    {
+        enum Kind { Changed, Removed, Synced } kind;
+        QString path;   // the entry changed, the folder removed or synced
+        QString from;   // the entry a rename or link came from
+    };
+    std::vector<Event> m_events;
+};
+
+} // namespace
+
+// Each change to the program folder's entries (a file put into place or back, a side file, a
+// folder made or removed) is on disk, its folder synced, before the install journal that
+// speaks of it changes or goes: after a power cut the journal never claims more than the
+// folders hold. Checked from outside, on what the updater program asks of the system
+// (strace): an install into new folders, a rollback that puts a former file back into a
+// sub-folder and removes the folders the install made, and an install settled without a
+// readable journal. The client's start settles with the same code.
+TEST(UpdateJournal, EveryChangeIsOnDiskBeforeTheJournalMovesOn)
+{
+    using update_scene::JournalEntry;
+    using update_scene::Md5;
+    using update_scene::Surroundings;
+    using update_scene::Write;
+    using Phase = Update::Journal::Phase;
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    ASSERT_FALSE(strace.isEmpty()) << "strace is needed (scripts/install-deps installs it)";
+    struct Case
+    {
+        const char* name;
+        std::function<void(const Surroundings&)> prepare;
+        const char* report;
+        const char* libx;   // lib/libx.so afterwards
+    };
+    const std::vector<Case> cases = {
+        {"an install into folders it makes",
+         [](const Surroundings& s) {
+             Write(s.App(QStringLiteral("Temp/lib/libx.so")), "libx 2");
+             Write(s.App(QStringLiteral("Temp/plugins/new/p.so")), "p");
+             update_scene::WriteJournal(s, Phase::Handed,
+                                        {JournalEntry(QStringLiteral("lib/libx.so"), Md5("libx 2")),
+                                         JournalEntry(QStringLiteral("plugins/new/p.so"), Md5("p"))});
+         },
+         "update installed: 2 files", "libx 2"},
+        {"a rollback into a sub-folder, the folders it made removed",
+         [](const Surroundings& s) {
+             Write(s.App(QStringLiteral("lib/.libx.so.update-old")), "libx 1");
+             Write(s.App(QStringLiteral("lib/libx.so")), "libx 2");
+             QDir().mkpath(s.App(QStringLiteral("plugins/new")));
+             // The new plug-in is neither staged nor in place: the install cannot go on.
+             update_scene::WriteJournal(s, Phase::Committing,
+                                        {JournalEntry(QStringLiteral("lib/libx.so"), Md5("libx 2"), true),
+                                         JournalEntry(QStringLiteral("plugins/new/p.so"), Md5("p"))},
+                                        {QStringLiteral("plugins"), QStringLiteral("plugins/new")});
+         },
+         "update rolled back: ", "libx 1"},
+        {"settled without a readable journal, a former file put back into a sub-folder",
+         [](const Surroundings& s) {
+             Write(s.App(QStringLiteral("lib/.libx.so.update-old")), "libx 1");
+             Write(s.App(QStringLiteral("lib/libx.so")), "libx 2");
+             Write(s.App(QStringLiteral(".Qarvel.update-new")), s.client2);
+             Update::WriteUpdateList(s.App(QStringLiteral("filelist.update")), {});
+             Write(s.Journal(), "<html><body>HTTP Status 500</body>");
+         },
+         "update rolled back: ", "libx 1"},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        update_scene::UpdaterTurn turn;
+        QTemporaryDir folder;
+        const Surroundings scene = update_scene::PrepareSurroundings(QDir(folder.path()).canonicalPath());
+        c.prepare(scene);
+        const QString traceFile = folder.path() + QStringLiteral("/updater.trace");
+        update_scene::UpdaterRun run;
+        run.launcher = QStringList{strace, QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-o"), traceFile,
+                                   QStringLiteral("-e"),
+                                   QStringLiteral("trace=rename,renameat,renameat2,link,linkat,unlink,unlinkat,mkdir,mkdirat,"
+                                                  "rmdir,fsync,fdatasync"),
+                                   QStringLiteral("--")};
+        // The leak check of a sanitized build cannot run under a tracer.
+        run.environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               run.environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        QString output;
+        run.output = &output;
+        ASSERT_EQ(0, update_scene::RunUpdater(scene.app, QStringLiteral(UPDATER_PROGRAM_PATH), run)) << output.toStdString();
+        const QString report = update_scene::ReportLine(output);
+        EXPECT_TRUE(report.startsWith(QLatin1String(c.report))) << report.toStdString();
+        EXPECT_EQ(QByteArray(c.libx), update_scene::Read(scene.App(QStringLiteral("lib/libx.so"))));
+        EXPECT_FALSE(QFileInfo::exists(scene.Journal()));
+
+        const FolderTrace trace(traceFile);
+        ASSERT_FALSE(trace.Empty()) << "strace recorded nothing";
+        EXPECT_EQ("", trace.UnsyncedBefore(scene.app, scene.App(QStringLiteral("Temp")), scene.Journal()).join(QLatin1Char('\n')).toStdString());
     }
 }
 
