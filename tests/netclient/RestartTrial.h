@@ -635,11 +635,12 @@ inline bool RunTable(const char* face, Kind kind, int count, int portFirst, int 
 }
 
 // A server that stopped for 7 s (a stopped process: sockets open, nothing read) ignores
-// the connection the unit rebuilt meanwhile under the same identity. Once it runs again
-// the unit must register again over a fresh connection 2 s after it heard the server:
-// returns the seconds from the server running again to the new registration reaching
-// it, or a negative value with `failure` set. Every other trial's server publishes only
-// every 3 s, so that nothing but the unit's own clock can end its wait.
+// the connection the unit rebuilt meanwhile under the same identity. The unit must
+// register again over a fresh connection once the first wait of its schedule, counted
+// from the ignored registration, is over: returns the seconds from the server running
+// again to the new registration reaching it, or a negative value with `failure` set.
+// Every other trial's server publishes only every 3 s, so that nothing but the unit's own
+// clock can end its wait.
 inline double ResendAfterIgnoredRegistration(int index, int portFirst, int portLast,
                                              const std::function<std::unique_ptr<Unit>()>& make,
                                              std::string& failure)
@@ -690,7 +691,8 @@ inline double ResendAfterIgnoredRegistration(int index, int portFirst, int portL
 }
 
 // How soon after the server runs again the ignored registration goes out anew is
-// bench_restart's figure: the unit's 2 s rule, and a little for the way.
+// bench_restart's figure: the ignored registration went out before the server ran
+// again; its first wait (1.5 s), the reconnect delay (0.5 s) and a little for the way.
 constexpr double kGoalResendSeconds = 2.4;
 
 // Runs `count` of those side by side: the seconds of each, or a failed result.
@@ -744,23 +746,23 @@ inline bool RunIgnoredRegistrationTable(const char* face, int count, int portFir
 
 // ---- A goodbye, then a server that answers late ----------------------------------------
 
-// How long the new server says nothing after the old one said goodbye.
+// How long the new server reads nothing after the old one said goodbye.
 constexpr unsigned kLateAnswerMs = 3000;
-// A second registration would have reached the new server by now: one the unit sent
-// again while the server said nothing reaches it as it starts answering, and a retry
-// comes 5 s after the registration before it.
-constexpr int kQuietAfterReadyMs = 8000;
 
 // The server stops gracefully (type 3 to the unit) and a new one takes its ports at once
-// but answers nothing for its first 3 s. The unit must register with it exactly once and
-// hear its answer, the unit-start notice, exactly once: the goodbye came over the old
-// connection and is no word of the new server's. Empty when so, else what went wrong.
-inline std::string OneRegistrationAfterGoodbye(int index, int portFirst, int portLast,
-                                               const std::function<std::unique_ptr<Unit>()>& make)
+// but reads nothing for its first 3 s, as a server does that loads before it serves. The
+// unit registers over the connection it built after the goodbye; the first wait of its
+// schedule (1.5 s) is over before the server reads, and the registration it sends again
+// reaches a server that has not yet let the first connection go, which ignores it. The
+// one after the second wait (15 s) is answered: at most two registrations reach the new
+// server and at most two unit-start notices the unit, and the unit ends registered with
+// messages (and its requests) passing. Empty when so, else what went wrong.
+inline std::string RegistrationsAfterGoodbye(int index, int portFirst, int portLast,
+                                             const std::function<std::unique_ptr<Unit>()>& make)
 {
     const std::pair<int, int> ports = PickPorts(portFirst, portLast);
     if (ports.first == 0 || ports.second == 0)
-        return "no free ports";
+        return kNoFreePorts;
     const std::string identity = "unit-goodbye-" + std::to_string(index);
     const std::string unitStart = UnitFrame::FormatUnitStart(TrialServer::Endpoint(ports.first));
     const std::string offline = UnitFrame::FormatUnitOffline(TrialServer::Endpoint(ports.first));
@@ -782,24 +784,21 @@ inline std::string OneRegistrationAfterGoodbye(int index, int portFirst, int por
         return "the new server did not bind";
     if (!unit->WaitDelivered(offline, 10000))
         return "the unit gave no offline notice after the goodbye";
-    while (Clock::now() < server->ReadyAt())
-        std::this_thread::sleep_until(server->ReadyAt() + std::chrono::milliseconds(5));
-    const Clock::time_point ready = server->ReadyAt();
-
-    auto notices = [&] { return unit->Delivered(unitStart) - noticesBefore; };
-    const Clock::time_point deadline = ready + std::chrono::milliseconds(kBoundAfterReadyMs);
-    while ((server->RegistrationsReceived() < 1 || notices() < 1) && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (server->RegistrationsReceived() < 1 || notices() < 1)
-        return "no answered registration by the deadline";
-    const Clock::time_point quiet = ready + std::chrono::milliseconds(kQuietAfterReadyMs);
-    while (server->RegistrationsReceived() == 1 && notices() == 1 && Clock::now() < quiet)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (server->RegistrationsReceived() != 1 || notices() != 1)
-        return "the new server had " + std::to_string(server->RegistrationsReceived()) +
-               " registrations, the unit " + std::to_string(notices()) + " unit-start notices";
+    const Clock::time_point deadline = server->ReadyAt() + std::chrono::milliseconds(kBoundAfterReadyMs);
+    // Once a message from the server reached the unit over a registration the server holds,
+    // every answer the server sent before it has been delivered or lost: the counts are
+    // final (the unit registers again only when the connection is lost).
     if (!RegisteredAndReached(*server, *unit, identity, pings, deadline, failure))
         return "after the goodbye: " + failure;
+    const int notices = unit->Delivered(unitStart) - noticesBefore;
+    if (server->RegistrationsReceived() > 2 || notices > 2)
+        return "the new server had " + std::to_string(server->RegistrationsReceived()) + " registrations, the unit " +
+               std::to_string(notices) + " unit-start notices";
+    if (unit->CanRequest()) {
+        const std::string request = "request-" + identity;
+        if (!unit->SendRequest(request) || !server->WaitRequest(identity, request, kBoundAfterReadyMs))
+            return "the request after the goodbye did not reach the server";
+    }
     return "";
 }
 
@@ -811,7 +810,7 @@ inline std::vector<std::string> RunGoodbyes(int count, int portFirst, int portLa
     std::vector<std::thread> trials;
     for (int i = 0; i < count; ++i)
         trials.emplace_back([&, i] {
-            failures[static_cast<std::size_t>(i)] = OneRegistrationAfterGoodbye(i, portFirst, portLast, make);
+            failures[static_cast<std::size_t>(i)] = RegistrationsAfterGoodbye(i, portFirst, portLast, make);
         });
     for (auto& trial : trials)
         trial.join();
@@ -934,11 +933,11 @@ private:
 };
 
 // A server stopped whole for 7 s ignores the registration the unit sends over the
-// connection it rebuilt meanwhile. Once the server runs again the unit must register
-// again over a fresh connection 2 s after it first heard the server: here the server's
-// publication to the rebuilt subscriber, which often arrives just before the registration
-// goes out. With the server publishing every 4 s, the new registration reaches the server
-// before its second publication after it continued: the order of the server's own
+// connection it rebuilt meanwhile (made only once the server runs again: a stopped process
+// completes no handshake). The unit must register again over a fresh connection once the
+// first wait of its schedule, counted from that registration, is over (1.5 s, then the
+// reconnect delay). With the server publishing every 4 s, the new registration reaches the
+// server before its second publication after it continued: the order of the server's own
 // events, however slow the machine. ok when the server had the registration again, with
 // the seconds from its continuing until then; `failure` tells what the server did when
 // it had none or had it after that second publication.
