@@ -40,48 +40,60 @@ namespace RestartTrial {
 
 using Clock = std::chrono::steady_clock;
 
-inline bool PortBindable(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    const int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<unsigned short>(port));
-    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// The failure of a trial that found no free ports to run on: nothing was measured.
+// The failure of a trial that got no port from the system: nothing was measured.
 constexpr char kNoFreePorts[] = "no free ports";
 
-// Ports free right now below the kernel's range for outgoing connections (so a unit's
-// own reconnects never take them while the server is down), each handed out once per
-// process. Each test program uses its own part of the range.
-inline std::pair<int, int> PickPorts(int first, int last)
+// A loopback port the system chose, held while the object lives: bound without listening,
+// so that the trial's servers (which set SO_REUSEADDR, as ZeroMQ does) bind it as often
+// as they restart, while no outgoing connection (not even a unit's own reconnect while
+// its server is down) and no program asking the system for a port can take it.
+class ReservedPort
 {
-    static std::mutex mutex;
-    static std::set<int> taken;
-    static std::mt19937 random(static_cast<unsigned>(::getpid()) ^
-                               static_cast<unsigned>(Clock::now().time_since_epoch().count()));
-    std::lock_guard<std::mutex> lock(mutex);
-    std::uniform_int_distribution<int> pick(first, last);
-    int ports[2] = {0, 0};
-    for (int& port : ports) {
-        for (int attempt = 0; attempt < 10000 && port == 0; ++attempt) {
-            const int candidate = pick(random);
-            if (taken.count(candidate) == 0 && PortBindable(candidate)) {
-                taken.insert(candidate);
-                port = candidate;
-            }
+public:
+    ReservedPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd < 0)
+            return;
+        const int one = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+            return;
         }
+        m_port = ntohs(addr.sin_port);
     }
-    return {ports[0], ports[1]};
-}
+    ~ReservedPort()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ReservedPort(const ReservedPort&) = delete;
+    ReservedPort& operator=(const ReservedPort&) = delete;
+
+    // 0 when the system gave none.
+    int Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+// A server's two ports, chosen by the system for one trial.
+struct TrialPorts
+{
+    ReservedPort ctrl;
+    ReservedPort pub;
+    bool Ok() const { return ctrl.Port() > 0 && pub.Port() > 0; }
+    int Ctrl() const { return ctrl.Port(); }
+    int Pub() const { return pub.Port(); }
+};
 
 class TrialServer
 {
@@ -441,22 +453,22 @@ inline bool RegisteredAndReached(TrialServer& server, Unit& unit, const std::str
     return false;
 }
 
-inline Result Run(Kind kind, int index, int portFirst, int portLast, const std::function<std::unique_ptr<Unit>()>& make)
+inline Result Run(Kind kind, int index, const std::function<std::unique_ptr<Unit>()>& make)
 {
     Result result;
-    const std::pair<int, int> ports = PickPorts(portFirst, portLast);
-    if (ports.first == 0 || ports.second == 0) {
+    const TrialPorts ports;
+    if (!ports.Ok()) {
         result.failure = kNoFreePorts;
         return result;
     }
     const std::string identity = "unit-" + std::to_string(static_cast<int>(kind)) + "-" + std::to_string(index);
-    auto server = std::make_unique<TrialServer>(ports.first, ports.second);
+    auto server = std::make_unique<TrialServer>(ports.Ctrl(), ports.Pub());
     if (!server->Start()) {
         result.failure = "first server did not bind";
         return result;
     }
     std::unique_ptr<Unit> unit = make();
-    if (!unit->Start(ports.first, ports.second, identity)) {
+    if (!unit->Start(ports.Ctrl(), ports.Pub(), identity)) {
         result.failure = "unit did not start";
         return result;
     }
@@ -472,7 +484,7 @@ inline Result Run(Kind kind, int index, int portFirst, int portLast, const std::
         std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(lowMs, highMs)(random)));
     };
     auto restart = [&](unsigned silentMs) {
-        server = std::make_unique<TrialServer>(ports.first, ports.second, silentMs);
+        server = std::make_unique<TrialServer>(ports.Ctrl(), ports.Pub(), silentMs);
         return server->Start();
     };
     bool started = true;
@@ -540,22 +552,13 @@ inline Result Run(Kind kind, int index, int portFirst, int portLast, const std::
     return result;
 }
 
-// Runs `count` trials of one kind side by side, each on its own ports out of the kind's
-// slice of [portFirst, portLast].
-inline std::vector<Result> RunTrials(Kind kind, int count, int portFirst, int portLast,
-                                     const std::function<std::unique_ptr<Unit>()>& make)
+// Runs `count` trials of one kind side by side, each on ports of its own.
+inline std::vector<Result> RunTrials(Kind kind, int count, const std::function<std::unique_ptr<Unit>()>& make)
 {
-    // CTest runs the kinds as separate processes side by side: each kind keeps to its own
-    // slice of the range, so a port left free by a crashed server is never handed to
-    // another kind's trial before its own server comes back.
-    const int kinds = static_cast<int>(Kind::Silent12s) + 1;
-    const int slice = (portLast - portFirst + 1) / kinds;
-    const int first = portFirst + static_cast<int>(kind) * slice;
-    const int last = first + slice - 1;
     std::vector<Result> results(static_cast<std::size_t>(count));
     std::vector<std::thread> trials;
     for (int i = 0; i < count; ++i)
-        trials.emplace_back([&, i] { results[static_cast<std::size_t>(i)] = Run(kind, i, first, last, make); });
+        trials.emplace_back([&, i] { results[static_cast<std::size_t>(i)] = Run(kind, i, make); });
     for (auto& trial : trials)
         trial.join();
     return results;
@@ -564,21 +567,20 @@ inline std::vector<Result> RunTrials(Kind kind, int count, int portFirst, int po
 // A unit started fresh against a ready server, `count` side by side: the time until the
 // server holds its registration and a message reached it, as Run measures it after a
 // restart (the baseline of bench_restart).
-inline std::vector<Result> RunFreshStarts(int count, int portFirst, int portLast,
-                                          const std::function<std::unique_ptr<Unit>()>& make)
+inline std::vector<Result> RunFreshStarts(int count, const std::function<std::unique_ptr<Unit>()>& make)
 {
     std::vector<Result> results(static_cast<std::size_t>(count));
     std::vector<std::thread> trials;
     for (int i = 0; i < count; ++i) {
         trials.emplace_back([&, i] {
             Result& result = results[static_cast<std::size_t>(i)];
-            const std::pair<int, int> ports = PickPorts(portFirst, portLast);
-            if (ports.first == 0 || ports.second == 0) {
+            const TrialPorts ports;
+            if (!ports.Ok()) {
                 result.failure = kNoFreePorts;
                 return;
             }
             const std::string identity = "fresh-" + std::to_string(i);
-            auto server = std::make_unique<TrialServer>(ports.first, ports.second);
+            auto server = std::make_unique<TrialServer>(ports.Ctrl(), ports.Pub());
             if (!server->Start()) {
                 result.failure = "the server did not bind";
                 return;
@@ -587,7 +589,7 @@ inline std::vector<Result> RunFreshStarts(int count, int portFirst, int portLast
                 std::this_thread::sleep_until(server->ReadyAt() + std::chrono::milliseconds(5));
             const Clock::time_point ready = Clock::now();
             std::unique_ptr<Unit> unit = make();
-            if (!unit->Start(ports.first, ports.second, identity)) {
+            if (!unit->Start(ports.Ctrl(), ports.Pub(), identity)) {
                 result.failure = "unit did not start";
                 return;
             }
@@ -609,10 +611,10 @@ inline std::vector<Result> RunFreshStarts(int count, int portFirst, int portLast
 
 // Runs `count` trials of one kind side by side; returns a line for the table and
 // whether all passed.
-inline bool RunTable(const char* face, Kind kind, int count, int portFirst, int portLast,
-                     const std::function<std::unique_ptr<Unit>()>& make, std::string& report)
+inline bool RunTable(const char* face, Kind kind, int count, const std::function<std::unique_ptr<Unit>()>& make,
+                     std::string& report)
 {
-    const std::vector<Result> results = RunTrials(kind, count, portFirst, portLast, make);
+    const std::vector<Result> results = RunTrials(kind, count, make);
     int passed = 0;
     double worst = 0;
     int mostRegistrations = 0;
@@ -641,23 +643,22 @@ inline bool RunTable(const char* face, Kind kind, int count, int portFirst, int 
 // again to the new registration reaching it, or a negative value with `failure` set.
 // Every other trial's server publishes only every 3 s, so that nothing but the unit's own
 // clock can end its wait.
-inline double ResendAfterIgnoredRegistration(int index, int portFirst, int portLast,
-                                             const std::function<std::unique_ptr<Unit>()>& make,
+inline double ResendAfterIgnoredRegistration(int index, const std::function<std::unique_ptr<Unit>()>& make,
                                              std::string& failure)
 {
-    const std::pair<int, int> ports = PickPorts(portFirst, portLast);
-    if (ports.first == 0 || ports.second == 0) {
+    const TrialPorts ports;
+    if (!ports.Ok()) {
         failure = kNoFreePorts;
         return -1;
     }
     const std::string identity = "unit-ignored-" + std::to_string(index);
-    TrialServer server(ports.first, ports.second, 0, index % 2 == 0 ? 200 : 3000);
+    TrialServer server(ports.Ctrl(), ports.Pub(), 0, index % 2 == 0 ? 200 : 3000);
     if (!server.Start()) {
         failure = "the server did not bind";
         return -1;
     }
     std::unique_ptr<Unit> unit = make();
-    if (!unit->Start(ports.first, ports.second, identity)) {
+    if (!unit->Start(ports.Ctrl(), ports.Pub(), identity)) {
         failure = "unit did not start";
         return -1;
     }
@@ -696,15 +697,14 @@ inline double ResendAfterIgnoredRegistration(int index, int portFirst, int portL
 constexpr double kGoalResendSeconds = 2.4;
 
 // Runs `count` of those side by side: the seconds of each, or a failed result.
-inline std::vector<Result> RunIgnoredRegistrations(int count, int portFirst, int portLast,
-                                                   const std::function<std::unique_ptr<Unit>()>& make)
+inline std::vector<Result> RunIgnoredRegistrations(int count, const std::function<std::unique_ptr<Unit>()>& make)
 {
     std::vector<Result> results(static_cast<std::size_t>(count));
     std::vector<std::thread> trials;
     for (int i = 0; i < count; ++i)
         trials.emplace_back([&, i] {
             Result& r = results[static_cast<std::size_t>(i)];
-            r.secondsAfterReady = ResendAfterIgnoredRegistration(i, portFirst, portLast, make, r.failure);
+            r.secondsAfterReady = ResendAfterIgnoredRegistration(i, make, r.failure);
             r.ok = r.secondsAfterReady >= 0;
         });
     for (auto& trial : trials)
@@ -713,10 +713,10 @@ inline std::vector<Result> RunIgnoredRegistrations(int count, int portFirst, int
 }
 
 // Passes when every unit registered again and a message reached it within the minute.
-inline bool RunIgnoredRegistrationTable(const char* face, int count, int portFirst, int portLast,
-                                        const std::function<std::unique_ptr<Unit>()>& make, std::string& report)
+inline bool RunIgnoredRegistrationTable(const char* face, int count, const std::function<std::unique_ptr<Unit>()>& make,
+                                        std::string& report)
 {
-    const std::vector<Result> results = RunIgnoredRegistrations(count, portFirst, portLast, make);
+    const std::vector<Result> results = RunIgnoredRegistrations(count, make);
     int passed = 0;
     int ignored = 0;
     double fastest = 1e9;
@@ -757,20 +757,19 @@ constexpr unsigned kLateAnswerMs = 3000;
 // one after the second wait (15 s) is answered: at most two registrations reach the new
 // server and at most two unit-start notices the unit, and the unit ends registered with
 // messages (and its requests) passing. Empty when so, else what went wrong.
-inline std::string RegistrationsAfterGoodbye(int index, int portFirst, int portLast,
-                                             const std::function<std::unique_ptr<Unit>()>& make)
+inline std::string RegistrationsAfterGoodbye(int index, const std::function<std::unique_ptr<Unit>()>& make)
 {
-    const std::pair<int, int> ports = PickPorts(portFirst, portLast);
-    if (ports.first == 0 || ports.second == 0)
+    const TrialPorts ports;
+    if (!ports.Ok())
         return kNoFreePorts;
     const std::string identity = "unit-goodbye-" + std::to_string(index);
-    const std::string unitStart = UnitFrame::FormatUnitStart(TrialServer::Endpoint(ports.first));
-    const std::string offline = UnitFrame::FormatUnitOffline(TrialServer::Endpoint(ports.first));
-    auto server = std::make_unique<TrialServer>(ports.first, ports.second);
+    const std::string unitStart = UnitFrame::FormatUnitStart(TrialServer::Endpoint(ports.Ctrl()));
+    const std::string offline = UnitFrame::FormatUnitOffline(TrialServer::Endpoint(ports.Ctrl()));
+    auto server = std::make_unique<TrialServer>(ports.Ctrl(), ports.Pub());
     if (!server->Start())
         return "the first server did not bind";
     std::unique_ptr<Unit> unit = make();
-    if (!unit->Start(ports.first, ports.second, identity))
+    if (!unit->Start(ports.Ctrl(), ports.Pub(), identity))
         return "unit did not start";
     int pings = 0;
     std::string failure;
@@ -779,7 +778,7 @@ inline std::string RegistrationsAfterGoodbye(int index, int portFirst, int portL
     const int noticesBefore = unit->Delivered(unitStart);
 
     server->StopGraceful();
-    server = std::make_unique<TrialServer>(ports.first, ports.second, kLateAnswerMs);
+    server = std::make_unique<TrialServer>(ports.Ctrl(), ports.Pub(), kLateAnswerMs);
     if (!server->Start())
         return "the new server did not bind";
     if (!unit->WaitDelivered(offline, 10000))
@@ -803,14 +802,13 @@ inline std::string RegistrationsAfterGoodbye(int index, int portFirst, int portL
 }
 
 // Runs `count` of those side by side: what went wrong in each, empty when it passed.
-inline std::vector<std::string> RunGoodbyes(int count, int portFirst, int portLast,
-                                            const std::function<std::unique_ptr<Unit>()>& make)
+inline std::vector<std::string> RunGoodbyes(int count, const std::function<std::unique_ptr<Unit>()>& make)
 {
     std::vector<std::string> failures(static_cast<std::size_t>(count));
     std::vector<std::thread> trials;
     for (int i = 0; i < count; ++i)
         trials.emplace_back([&, i] {
-            failures[static_cast<std::size_t>(i)] = RegistrationsAfterGoodbye(i, portFirst, portLast, make);
+            failures[static_cast<std::size_t>(i)] = RegistrationsAfterGoodbye(i, make);
         });
     for (auto& trial : trials)
         trial.join();
@@ -941,28 +939,28 @@ private:
 // events, however slow the machine. ok when the server had the registration again, with
 // the seconds from its continuing until then; `failure` tells what the server did when
 // it had none or had it after that second publication.
-inline Result RegistrationAfterStop(int index, int portFirst, int portLast, const std::string& childTest,
+inline Result RegistrationAfterStop(int index, const std::string& childTest,
                                     const std::function<std::unique_ptr<Unit>()>& make)
 {
     Result result;
-    const std::pair<int, int> ports = PickPorts(portFirst, portLast);
-    if (ports.first == 0 || ports.second == 0) {
+    const TrialPorts ports;
+    if (!ports.Ok()) {
         result.failure = kNoFreePorts;
         return result;
     }
     const std::string identity = "unit-stopped-" + std::to_string(index);
-    ServerProcess server(ports.first, ports.second, 4000, childTest);
+    ServerProcess server(ports.Ctrl(), ports.Pub(), 4000, childTest);
     if (!server.Start()) {
         result.failure = "the server process did not start";
         return result;
     }
     std::unique_ptr<Unit> unit = make();
-    if (!unit->Start(ports.first, ports.second, identity)) {
+    if (!unit->Start(ports.Ctrl(), ports.Pub(), identity)) {
         result.failure = "unit did not start";
         return result;
     }
     // The server's answer to the registration, and a publication, reached the unit.
-    if (!unit->WaitDelivered(UnitFrame::FormatUnitStart(TrialServer::Endpoint(ports.first)), 10000) ||
+    if (!unit->WaitDelivered(UnitFrame::FormatUnitStart(TrialServer::Endpoint(ports.Ctrl())), 10000) ||
         !unit->WaitDelivered(TrialServer::kPublished, 10000)) {
         result.failure = "no answered registration and publication before the stop";
         return result;
@@ -1005,15 +1003,14 @@ inline Result RegistrationAfterStop(int index, int portFirst, int portLast, cons
 
 // Runs `count` of those side by side, each with a server process of its own (whether the
 // unit hears the server before its registration goes out varies from run to run).
-inline std::vector<Result> RunRegistrationsAfterStop(int count, int portFirst, int portLast,
-                                                     const std::string& childTest,
+inline std::vector<Result> RunRegistrationsAfterStop(int count, const std::string& childTest,
                                                      const std::function<std::unique_ptr<Unit>()>& make)
 {
     std::vector<Result> results(static_cast<std::size_t>(count));
     std::vector<std::thread> trials;
     for (int i = 0; i < count; ++i)
         trials.emplace_back([&, i] {
-            results[static_cast<std::size_t>(i)] = RegistrationAfterStop(i, portFirst, portLast, childTest, make);
+            results[static_cast<std::size_t>(i)] = RegistrationAfterStop(i, childTest, make);
         });
     for (auto& trial : trials)
         trial.join();

@@ -16,8 +16,7 @@ using namespace RestartTrial;
 void RunKind(Kind kind)
 {
     std::string report;
-    const bool passed = RunTable("library", kind, 20, 26000, 31999,
-                                 [] { return std::unique_ptr<Unit>(new LibraryUnit); }, report);
+    const bool passed = RunTable("library", kind, 20, [] { return std::unique_ptr<Unit>(new LibraryUnit); }, report);
     std::printf("%s\n", report.c_str());
     EXPECT_TRUE(passed) << report;
 }
@@ -27,8 +26,8 @@ void RunKind(Kind kind)
 void RunIgnoredRegistration()
 {
     std::string report;
-    const bool passed = RunIgnoredRegistrationTable("library", 10, 32400, 32583,
-                                                    [] { return std::unique_ptr<Unit>(new LibraryUnit); }, report);
+    const bool passed =
+        RunIgnoredRegistrationTable("library", 10, [] { return std::unique_ptr<Unit>(new LibraryUnit); }, report);
     std::printf("%s\n", report.c_str());
     EXPECT_TRUE(passed) << report;
 }
@@ -47,7 +46,7 @@ TEST(ZorNetRestartTiming, IgnoredRegistrationSentAgain) { RunIgnoredRegistration
 TEST(ZorNetRestartThreads, AtMostTwoRegistrationsWhenTheNewServerAnswersLateAfterAGoodbye)
 {
     const std::vector<std::string> failures =
-        RunGoodbyes(4, 8600, 8999, [] { return std::unique_ptr<Unit>(new LibraryUnit); });
+        RunGoodbyes(4, [] { return std::unique_ptr<Unit>(new LibraryUnit); });
     for (std::size_t i = 0; i < failures.size(); ++i)
         EXPECT_EQ(failures[i], "") << "trial " << i;
 }

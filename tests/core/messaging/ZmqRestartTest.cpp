@@ -16,8 +16,7 @@ using namespace RestartTrial;
 void RunKind(Kind kind)
 {
     std::string report;
-    const bool passed = RunTable("client ", kind, 20, 20000, 25999,
-                                 [] { return std::unique_ptr<Unit>(new ClientUnit); }, report);
+    const bool passed = RunTable("client ", kind, 20, [] { return std::unique_ptr<Unit>(new ClientUnit); }, report);
     std::printf("%s\n", report.c_str());
     EXPECT_TRUE(passed) << report;
 }
@@ -27,8 +26,8 @@ void RunKind(Kind kind)
 void RunIgnoredRegistration()
 {
     std::string report;
-    const bool passed = RunIgnoredRegistrationTable("client ", 10, 32584, 32767,
-                                                    [] { return std::unique_ptr<Unit>(new ClientUnit); }, report);
+    const bool passed =
+        RunIgnoredRegistrationTable("client ", 10, [] { return std::unique_ptr<Unit>(new ClientUnit); }, report);
     std::printf("%s\n", report.c_str());
     EXPECT_TRUE(passed) << report;
 }
@@ -55,7 +54,7 @@ TEST(ZmqRestartServerChild, ServesUntilKilled)
 TEST(ZmqRestart, StoppedServerGetsTheNewRegistrationBeforeItsSecondPublication)
 {
     const std::vector<Result> results = RunRegistrationsAfterStop(
-        4, 9500, 9599, "ZmqRestartServerChild.ServesUntilKilled", [] { return std::unique_ptr<Unit>(new ClientUnit); });
+        4, "ZmqRestartServerChild.ServesUntilKilled", [] { return std::unique_ptr<Unit>(new ClientUnit); });
     for (std::size_t i = 0; i < results.size(); ++i)
         EXPECT_TRUE(results[i].ok && results[i].failure.empty()) << "trial " << i << ": " << results[i].failure;
 }
@@ -65,7 +64,7 @@ TEST(ZmqRestart, StoppedServerGetsTheNewRegistrationBeforeItsSecondPublication)
 TEST(ZmqRestartThreads, AtMostTwoRegistrationsWhenTheNewServerAnswersLateAfterAGoodbye)
 {
     const std::vector<std::string> failures =
-        RunGoodbyes(4, 8200, 8599, [] { return std::unique_ptr<Unit>(new ClientUnit); });
+        RunGoodbyes(4, [] { return std::unique_ptr<Unit>(new ClientUnit); });
     for (std::size_t i = 0; i < failures.size(); ++i)
         EXPECT_EQ(failures[i], "") << "trial " << i;
 }
