@@ -713,10 +713,11 @@ void CUnitConnection::NoteAnswer()
 {
     m_online = 1;
     m_noticeOwed = true;
-    m_attempt = 0;
-    // A drop not yet taken from the monitor makes this word the old connection's.
+    // A drop not yet taken from the monitor makes this word the old connection's; a word
+    // before this connection's registration went out answers nothing.
     DrainMonitor();
     if (m_control == Control::Registered) {
+        m_attempt = 0;
         SetControl(Control::Answered);
         SendHeld();
     }
@@ -790,11 +791,13 @@ void CUnitConnection::LoopClient()
             m_reference = now;
             if (--m_liveness <= 0) {
                 m_liveness = m_timings.livenessCount;
-                // Silence after the server answered is a real loss. By the owner's rule any
-                // other silence is told too; the control connection keeps to its schedule.
-                if (m_noticeOwed)
+                // Silence over an answered connection is a real loss. Any other silence
+                // (the connection being made again, or its registration within its wait)
+                // is told as the owner's rule says, and the connection keeps to its
+                // schedule: a rebuild would only add a registration.
+                if (m_control == Control::Answered)
                     ProcOffline();
-                else if (m_handlers.offlineRule == UnitHandlers::OfflineRule::EverySilence)
+                else if (m_noticeOwed || m_handlers.offlineRule == UnitHandlers::OfflineRule::EverySilence)
                     NoticeOffline();
             }
         }
@@ -809,6 +812,8 @@ void CUnitConnection::NoticeOffline()
 {
     Log(LogLevel::Info, "Module %s offline, Identity:%s!", m_ctrlEndpoint.c_str(), m_identity.c_str());
     const std::string notice = UnitFrame::FormatUnitOffline(m_ctrlEndpoint);
+    m_online = 0;
+    m_noticeOwed = false;
     // The next silence counts from the notice: notices keep their pace while the server
     // stays away.
     m_reference = Tick();
@@ -819,8 +824,6 @@ void CUnitConnection::ProcOffline()
 {
     RefuseHeld("the server went offline before it answered");
     CloseAll();
-    m_online = 0;
-    m_noticeOwed = false;
     m_attempt = 0;
     SetControl(Control::Connecting);
     NoticeOffline();

@@ -23,12 +23,12 @@
 // - a registration without an answer is sent again over a fresh control connection once
 //   the wait of its place in `registrationWaitsMs` is over (the last wait repeats), after
 //   `reconnectDelayMs`, so that the server has dropped the old connection first;
-// - any answer, and a real loss of the connection (a goodbye, type 3; silence after the
-//   server answered; a drop that ZeroMQ reconnects), starts the schedule again;
-// - a goodbye, or silence for `livenessCount` poll steps while the server is online (it
-//   answered, or published a type 2, since the last notice), gives the offline notice and builds both sockets anew (after `reconnectDelayMs`); by the
-//   owner's rule any other such silence gives the notice too, and the control connection
-//   keeps to its schedule;
+// - any answer, and a real loss of the connection (a goodbye, type 3; silence over an
+//   answered connection; a drop that ZeroMQ reconnects), starts the schedule again;
+// - a goodbye, or silence for `livenessCount` poll steps over an answered connection, is a
+//   real loss: the offline notice, and both sockets built anew (after `reconnectDelayMs`).
+//   Any other such silence gives the notice as the owner's rule says, and the control
+//   connection keeps to its schedule;
 // - a request (when the owner asks for it) goes only over an answered connection: see
 //   `UnitHandlers::requestsAwaitAnswer`.
 //
@@ -83,10 +83,11 @@ struct UnitHandlers
     std::function<void(LogLevel level, const char* text)> log;
     // Client mode: send "HB" (type 4) on the control socket every second.
     bool keepAlive = false;
-    // Client mode: which silence gives the offline notice and rebuilds the connection.
-    // AnsweredOnly: only a server that answered since the last notice is declared
-    // offline. EverySilence: any silence is, also of a server that never answered or is
-    // down, so the notice repeats every `livenessCount` steps while it stays away.
+    // Client mode: which silence gives the offline notice (only silence over an answered
+    // control connection also rebuilds it). AnsweredOnly: only a server that answered, or
+    // published a type 2, since the last notice is declared offline. EverySilence: any
+    // silence is, also of a server that never answered or is down, so the notice repeats
+    // every `livenessCount` steps while it stays away.
     enum class OfflineRule { AnsweredOnly, EverySilence };
     OfflineRule offlineRule = OfflineRule::AnsweredOnly;
     // Client mode: a request (type 8) goes only over a control connection the server has
