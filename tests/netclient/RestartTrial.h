@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -95,6 +96,7 @@ struct TrialPorts
     int Pub() const { return pub.Port(); }
 };
 
+// publishEveryMs 0: publishes nothing.
 class TrialServer
 {
 public:
@@ -145,10 +147,17 @@ public:
             m_pub.reset();
             return false;
         }
+        WatchAccepts();
         m_readyAt = Clock::now() + std::chrono::milliseconds(m_silentMs);
         m_thread = std::thread([this] { Run(); });
         return true;
     }
+
+    // Before Start: how long after a registration arrived the server answers it; negative:
+    // never, and it answers nothing else on the control socket either.
+    void SetAnswerDelay(int ms) { m_answerDelayMs = ms; }
+    // Before Start: the type of what the server publishes (a type 2 marks a unit online).
+    void SetPublishedType(std::uint8_t type) { m_publishedType = type; }
 
     // Tells every registered unit it stops (type 3), then closes.
     void StopGraceful() { Stop(true); }
@@ -187,6 +196,48 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_registrations;
     }
+    // When each registration of a unit arrived, in order.
+    std::vector<Clock::time_point> RegistrationTimes(const std::string& identity)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_registrationTimes[identity];
+    }
+    // Registrations received but not answered yet.
+    std::size_t PendingAnswers()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_pendingAnswers.size();
+    }
+    // Connections the control socket accepted, and when the last one came.
+    int ConnectionsAccepted()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_accepted;
+    }
+    Clock::time_point LastAccepted()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lastAccepted;
+    }
+    // The requests of a unit, and how many came before the server had its registration.
+    std::set<std::string> RequestsFrom(const std::string& identity)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::set<std::string> payloads;
+        for (const auto& request : m_requests)
+            if (request.first == identity)
+                payloads.insert(request.second);
+        return payloads;
+    }
+    int RequestsBeforeRegistration()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_requestsBeforeRegistration;
+    }
+    // Once stopped: when the server read for the last time, and when all its connections
+    // were closed. What a unit sent in between reached nobody.
+    Clock::time_point StoppedReadingAt() const { return m_stoppedReadingAt; }
+    Clock::time_point ClosedAt() const { return m_closedAt; }
 
     // A control message (type 2) to a unit, sent by the server thread.
     void SendControl(const std::string& identity, const std::string& payload)
@@ -249,17 +300,18 @@ private:
             }
             for (const auto& message : outbox)
                 Send(message.first, UnitFrame::TypeControl, message.second);
+            AnswerDue();
             // A pass takes some 20 ms: one that ends seconds later, the process was stopped.
             if (m_stoppable && Clock::now() - lastPass > std::chrono::seconds(2)) {
                 m_ignoreNextRegistration = true;
                 nextPublish = Clock::now() + std::chrono::milliseconds(m_publishEveryMs);
             }
             lastPass = Clock::now();
-            if (Clock::now() >= nextPublish || subscriberJoined) {
+            if (m_publishEveryMs > 0 && (Clock::now() >= nextPublish || subscriberJoined)) {
                 subscriberJoined = false;
                 nextPublish = Clock::now() + std::chrono::milliseconds(m_publishEveryMs);
                 const std::vector<std::uint8_t> body =
-                    UnitFrame::EncodeBody(UnitFrame::TypePublished, kPublished, std::strlen(kPublished));
+                    UnitFrame::EncodeBody(m_publishedType, kPublished, std::strlen(kPublished));
                 m_pub->send(zmq::buffer(body.data(), body.size()), zmq::send_flags::dontwait);
                 if (m_events)
                     m_events("published");
@@ -269,6 +321,8 @@ private:
             // A subscription (first byte 1) from the XPUB socket: a subscriber joined.
             for (zmq::message_t subscription; m_stoppable && m_pub->recv(subscription, zmq::recv_flags::dontwait);)
                 subscriberJoined = subscriberJoined || (subscription.size() > 0 && *subscription.data<char>() == 1);
+            // A connection is counted before anything that came over it is read.
+            CountAccepts();
             for (int i = 0; i < 100; ++i) {
                 std::vector<std::string> frames;
                 bool more = true;
@@ -286,13 +340,63 @@ private:
                 Handle(frames[0], static_cast<std::uint8_t>(frames[1][0]), frames[1].substr(UnitFrame::kHeaderSize));
             }
         }
+        m_stoppedReadingAt = Clock::now();
         if (stop == 2) {
             for (const std::string& identity : Registered())
                 Send(identity, UnitFrame::TypeOffline, "");
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        if (m_monitor) {
+            zmq_socket_monitor(m_router->handle(), nullptr, 0);
+            m_monitor->close();
+        }
         m_router->close();
         m_pub->close();
+        // Every connection is closed once the context has ended.
+        m_context.close();
+        m_closedAt = Clock::now();
+    }
+
+    void WatchAccepts()
+    {
+        static std::atomic<unsigned> sequence{0};
+        const std::string endpoint = "inproc://trial-server-accepts-" + std::to_string(sequence.fetch_add(1));
+        if (zmq_socket_monitor(m_router->handle(), endpoint.c_str(), ZMQ_EVENT_ACCEPTED) != 0)
+            return;
+        m_monitor = std::make_unique<zmq::socket_t>(m_context, zmq::socket_type::pair);
+        m_monitor->set(zmq::sockopt::linger, 0);
+        m_monitor->connect(endpoint);
+    }
+
+    void CountAccepts()
+    {
+        for (zmq::message_t event; m_monitor && m_monitor->recv(event, zmq::recv_flags::dontwait);) {
+            // An event is two frames: its id and value, then the endpoint.
+            for (zmq::message_t rest; event.more() && m_monitor->recv(rest, zmq::recv_flags::dontwait);)
+                if (!rest.more())
+                    break;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_accepted;
+            m_lastAccepted = Clock::now();
+        }
+    }
+
+    void AnswerDue()
+    {
+        std::vector<std::string> due;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            while (!m_pendingAnswers.empty() && m_pendingAnswers.front().first <= Clock::now()) {
+                due.push_back(m_pendingAnswers.front().second);
+                m_registered.insert(due.back());
+                m_pendingAnswers.pop_front();
+            }
+        }
+        for (const std::string& identity : due) {
+            if (m_events)
+                m_events("registration " + identity);
+            Send(identity, UnitFrame::TypeControl, UnitFrame::FormatUnitStart(Endpoint(m_ctrlPort)));
+        }
     }
 
     void Handle(const std::string& identity, std::uint8_t type, const std::string& payload)
@@ -305,14 +409,14 @@ private:
                     m_events("ignored " + identity);
                 break;
             }
-            if (m_events)
-                m_events("registration " + identity);
-            Send(identity, UnitFrame::TypeControl, UnitFrame::FormatUnitStart(Endpoint(m_ctrlPort)));
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                m_registered.insert(identity);
                 ++m_registrations;
+                m_registrationTimes[identity].push_back(Clock::now());
+                if (m_answerDelayMs >= 0)
+                    m_pendingAnswers.emplace_back(Clock::now() + std::chrono::milliseconds(m_answerDelayMs), identity);
             }
+            AnswerDue();
             break;
         case UnitFrame::TypeOffline: {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -320,13 +424,17 @@ private:
             break;
         }
         case UnitFrame::TypeKeepAlive:
-            Send(identity, UnitFrame::TypeKeepAlive, "");
+            if (m_answerDelayMs >= 0)
+                Send(identity, UnitFrame::TypeKeepAlive, "");
             break;
         case UnitFrame::TypeAck:
-            Send(identity, UnitFrame::TypeAck, "");
+            if (m_answerDelayMs >= 0)
+                Send(identity, UnitFrame::TypeAck, "");
             break;
         case UnitFrame::TypeRequest: {
             std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_registrationTimes[identity].empty())
+                ++m_requestsBeforeRegistration;
             m_requests.emplace_back(identity, payload);
             m_changed.notify_all();
             break;
@@ -345,6 +453,11 @@ private:
     std::unique_ptr<zmq::socket_t> m_pub;
     std::thread m_thread;
     std::atomic<Clock::time_point> m_readyAt{Clock::now()};
+    std::atomic<Clock::time_point> m_stoppedReadingAt{};
+    std::atomic<Clock::time_point> m_closedAt{};
+    std::unique_ptr<zmq::socket_t> m_monitor;
+    int m_answerDelayMs = 0;
+    std::uint8_t m_publishedType = UnitFrame::TypePublished;
     std::function<void(const std::string&)> m_events;
     bool m_stoppable = false;
     bool m_ignoreNextRegistration = false;   // server thread only
@@ -356,6 +469,11 @@ private:
     std::vector<std::pair<std::string, std::string>> m_outbox;
     std::set<std::string> m_registered;
     int m_registrations = 0;
+    std::map<std::string, std::vector<Clock::time_point>> m_registrationTimes;
+    std::deque<std::pair<Clock::time_point, std::string>> m_pendingAnswers;   // due, identity
+    int m_accepted = 0;
+    Clock::time_point m_lastAccepted{};
+    int m_requestsBeforeRegistration = 0;
     std::vector<std::pair<std::string, std::string>> m_requests;
 };
 
