@@ -650,6 +650,11 @@ unsigned CUnitConnection::RegistrationWait() const
     return waits[std::min(m_attempt, waits.size() - 1)];
 }
 
+void CUnitConnection::NextAttempt()
+{
+    m_attempt = std::min(m_attempt + 1, m_timings.registrationWaitsMs.size() - 1);
+}
+
 void CUnitConnection::ServeControl()
 {
     const std::uint64_t now = Tick();
@@ -659,7 +664,7 @@ void CUnitConnection::ServeControl()
     if (!m_ctrl) {
         // The socket could not be built: try again on the schedule.
         if (now - m_controlSince >= RegistrationWait()) {
-            m_attempt = std::min(m_attempt + 1, m_timings.registrationWaitsMs.size() - 1);
+            NextAttempt();
             InitCtrlSocket();
             if (!m_sub)
                 InitMsgSocket();
@@ -680,7 +685,7 @@ void CUnitConnection::RegisterAgain()
     // A server that still holds our previous connection ignores a new one with the same
     // identity; a fresh connection after a pause gets through once the old one is gone.
     const unsigned waited = RegistrationWait();
-    m_attempt = std::min(m_attempt + 1, m_timings.registrationWaitsMs.size() - 1);
+    NextAttempt();
     Log(LogLevel::Info,
         "Module %s did not answer the registration, register again over a fresh connection (waited %u ms, next "
         "wait %u ms), Identity:%s!",

@@ -55,7 +55,7 @@ namespace UnitCore {
 struct UnitTimings
 {
     unsigned pollMs = 1000;            // one poll pass, and the liveness step
-    int livenessCount = 5;             // silent steps before a rebuild
+    int livenessCount = 5;             // silent steps before the offline notice
     unsigned reconnectDelayMs = 500;   // lets the server drop the old connection first
     // How long the first, second, ... registration in a row waits for its answer before it
     // goes again over a fresh connection; the last wait repeats. Short at first (a server
@@ -199,6 +199,7 @@ private:
     void RegisterAgain();
     void SetControl(Control state);
     unsigned RegistrationWait() const;
+    void NextAttempt();
     // When the requests waiting for the answer are refused.
     std::uint64_t HoldDeadline() const { return m_controlSince + m_timings.sendWaitMs; }
     // How long the client loop may poll before a time rule is due.
