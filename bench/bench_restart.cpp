@@ -6,14 +6,17 @@
 // against the goal of 7 s. Beside them the baseline: a unit started fresh against a ready
 // server, the same registration and message. Last, per face, the registration a server
 // frozen for 7 s ignored: seconds from the server running again until the unit's new
-// registration reached it, against the unit's 2 s rule (goal 2.4 s); and the same for a
-// server process stopped whole for 7 s (SIGSTOP), publishing every 4 s.
+// registration reached it, against the first wait of the unit's schedule, 1.5 s from the
+// ignored registration, and the reconnect delay (goal 2.4 s); and the same for a server
+// process stopped whole for 7 s (SIGSTOP), publishing every 4 s.
 //
 // The restart tests (ZmqRestartTiming, ZorNetRestartTiming) judge the outcome only.
 //
-// The servers listen on loopback ports 10000-14999 (the client's units) and 15000-19999 (the
-// library's). A trial that finds no free port there measures nothing: its row says how many,
-// and the run ends with exit status 2 saying that the ports ran out, not that a goal was missed.
+// Each trial's servers listen on loopback ports the system chose for it (held for the
+// trial). A trial that got none measures nothing: its row says how many, and the run ends
+// with exit status 2 saying that the ports ran out, not that a goal was missed. What the
+// run writes (the log, the stopped servers' event files) goes into a temporary folder of
+// its own, removed at its end.
 //
 // bench_restart [client|library]   (default both; the whole run takes about three minutes)
 
@@ -22,11 +25,12 @@
 
 #include "BenchLogging.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -41,13 +45,6 @@ struct Figures
     int withoutPorts = 0;   // trials that found no free ports
     double median = 0;
     double slowest = 0;
-};
-
-// The ports a face's servers listen on.
-struct PortRange
-{
-    int first;
-    int last;
 };
 
 Figures Summarise(const std::vector<Result>& results)
@@ -72,13 +69,12 @@ Figures Summarise(const std::vector<Result>& results)
 enum class Outcome { Passed, Failed, OutOfPorts };
 
 // One row; the outcome of its trials, gathered into the face's.
-void Print(const char* face, const char* what, const Figures& f, const PortRange& ports, Outcome& outcome,
+void Print(const char* face, const char* what, const Figures& f, Outcome& outcome,
            double goalSeconds = kGoalAfterReadySeconds)
 {
     char note[128] = "";
     if (f.withoutPorts > 0)
-        std::snprintf(note, sizeof note, "  (%d found no free ports in %d-%d: not measured)", f.withoutPorts,
-                      ports.first, ports.last);
+        std::snprintf(note, sizeof note, "  (%d got no free port: not measured)", f.withoutPorts);
     else if (f.passed != kUnits || f.slowest > goalSeconds)
         std::snprintf(note, sizeof note, "  (misses the goal)");
     std::printf("%-8s %-38s %2d/%d  median %5.2f s  slowest %5.2f s%s\n", face, what, f.passed, kUnits, f.median,
@@ -90,19 +86,16 @@ void Print(const char* face, const char* what, const Figures& f, const PortRange
         outcome = Outcome::Failed;
 }
 
-Outcome Face(const char* face, const PortRange& ports, const std::function<std::unique_ptr<Unit>()>& make)
+Outcome Face(const char* face, const std::function<std::unique_ptr<Unit>()>& make)
 {
     Outcome outcome = Outcome::Passed;
-    Print(face, "baseline: fresh start, server ready",
-          Summarise(RunFreshStarts(kUnits, ports.first, ports.last, make)), ports, outcome);
+    Print(face, "baseline: fresh start, server ready", Summarise(RunFreshStarts(kUnits, make)), outcome);
     for (Kind kind : {Kind::Graceful, Kind::Crash, Kind::After15s, Kind::Frozen7s, Kind::Silent12s})
-        Print(face, KindName(kind), Summarise(RunTrials(kind, kUnits, ports.first, ports.last, make)), ports, outcome);
-    Print(face, "registration a frozen server ignored",
-          Summarise(RunIgnoredRegistrations(kUnits, ports.first, ports.last, make)), ports, outcome,
+        Print(face, KindName(kind), Summarise(RunTrials(kind, kUnits, make)), outcome);
+    Print(face, "registration a frozen server ignored", Summarise(RunIgnoredRegistrations(kUnits, make)), outcome,
           kGoalResendSeconds);
-    Print(face, "registration a stopped server ignored",
-          Summarise(RunRegistrationsAfterStop(kUnits, ports.first, ports.last, "", make)), ports, outcome,
-          kGoalResendSeconds);
+    Print(face, "registration a stopped server ignored", Summarise(RunRegistrationsAfterStop(kUnits, "", make)),
+          outcome, kGoalResendSeconds);
     return outcome;
 }
 
@@ -114,26 +107,23 @@ int main(int argc, char** argv)
     if (RunServerChild())
         return 0;
     Bench::ShippedLogging();
+    // The stopped servers' event files go into the run's own folder, removed at its end.
+    if (::chdir(Bench::LogFolder().c_str()) != 0) {
+        std::fprintf(stderr, "bench_restart: cannot work in %s\n", Bench::LogFolder().c_str());
+        return 2;
+    }
     const std::string only = argc > 1 ? argv[1] : "";
     std::printf("seconds after the server is ready until its one registration of the unit and a message passed;"
                 " goal %.0f s\n", kGoalAfterReadySeconds);
-    std::vector<std::pair<PortRange, Outcome>> faces;
-    if (only.empty() || only == "client") {
-        const PortRange ports{10000, 14999};
-        faces.emplace_back(ports, Face("client", ports, [] { return std::unique_ptr<Unit>(new ClientUnit); }));
-    }
-    if (only.empty() || only == "library") {
-        const PortRange ports{15000, 19999};
-        faces.emplace_back(ports, Face("library", ports, [] { return std::unique_ptr<Unit>(new LibraryUnit); }));
-    }
-    bool failed = false, outOfPorts = false;
-    for (const auto& [ports, outcome] : faces) {
-        if (outcome == Outcome::OutOfPorts)
-            std::fprintf(stderr, "bench_restart: ran out of free loopback ports in %d-%d: the rows that say so measured "
-                         "nothing; free those ports (ss -ltn shows who holds them) and run again\n",
-                         ports.first, ports.last);
-        outOfPorts = outOfPorts || outcome == Outcome::OutOfPorts;
-        failed = failed || outcome == Outcome::Failed;
-    }
+    std::vector<Outcome> outcomes;
+    if (only.empty() || only == "client")
+        outcomes.push_back(Face("client", [] { return std::unique_ptr<Unit>(new ClientUnit); }));
+    if (only.empty() || only == "library")
+        outcomes.push_back(Face("library", [] { return std::unique_ptr<Unit>(new LibraryUnit); }));
+    const bool outOfPorts = std::find(outcomes.begin(), outcomes.end(), Outcome::OutOfPorts) != outcomes.end();
+    if (outOfPorts)
+        std::fprintf(stderr, "bench_restart: the system gave no free loopback port to some trials: the rows that say "
+                             "so measured nothing\n");
+    const bool failed = std::find(outcomes.begin(), outcomes.end(), Outcome::Failed) != outcomes.end();
     return outOfPorts ? 2 : failed ? 1 : 0;
 }

@@ -30,9 +30,9 @@ constexpr std::size_t kSpareBatchBytes = std::size_t(1) << 20;
 constexpr std::size_t kSpareBytes = std::size_t(2) << 20;
 // Control messages handled per poll, so published data is never starved.
 constexpr int kCtrlPerPoll = 256;
-// A server that speaks again but leaves the registration unanswered this long lost it:
-// the new registration goes out this long after the server was first heard.
-constexpr std::uint64_t kLostRegistrationMs = 2000;
+// Until the registration goes out over a connection that is up, the receive loop looks
+// again this often.
+constexpr unsigned kRegisterPollMs = 20;
 // How often the dropping of published data is logged at most.
 constexpr std::uint64_t kDropLogMs = 1000;
 
@@ -115,18 +115,29 @@ int SendUnitMessage(void* socket, bool routed, const void* identity, std::size_t
 
 struct CUnitConnection::PendingSend
 {
-    enum State { Waiting, Done, Abandoned };
+    // Waiting: handed over, not yet taken by the receive thread. Held: a request waiting
+    // for the answer to the registration.
+    enum State { Waiting, Held, Done, Abandoned };
 
     std::string body;
     std::string identity;
     bool routed = false;
+    bool request = false;   // a request under the gate
     std::mutex mutex;
     std::condition_variable done;
     State state = Waiting;
     int result = -1;
+    std::uint64_t waitUntil = 0;   // the caller gives up then
 };
 
 CUnitConnection::CUnitConnection() = default;
+
+void CUnitConnection::SetTimings(const UnitTimings& timings)
+{
+    m_timings = timings;
+    if (m_timings.registrationWaitsMs.empty())
+        m_timings.registrationWaitsMs = UnitTimings().registrationWaitsMs;
+}
 
 CUnitConnection::~CUnitConnection()
 {
@@ -207,7 +218,7 @@ void CUnitConnection::Fini()
         std::lock_guard<std::mutex> lock(m_sendLock);
         m_loopRunning = false;
     }
-    CompleteHandedSends(false);
+    FailHandedSends();
     CloseAll();
     std::lock_guard<std::mutex> lock(m_queueLock);
     m_queue.clear();
@@ -220,10 +231,8 @@ void CUnitConnection::Fini()
 int CUnitConnection::InitCtrlSocket()
 {
     m_online = 0;
-    m_registrationSent = false;
-    m_connectionLost = false;
-    m_registrationTick = Tick();
-    m_firstHeard = 0;
+    SetControl(Control::Connecting);
+    m_ctrlLinked = false;
     if (m_mode == ModeClient) {
         if (m_identity.empty())
             return -1;
@@ -248,7 +257,9 @@ int CUnitConnection::InitCtrlSocket()
                 Log(LogLevel::Error, "Subscriber ctrl socket connect exception, error[%d]: %s, Identity:%s!",
                     e.num(), e.what(), m_identity.c_str());
         }
-        // The registration goes out from the receive loop once the connection is up.
+        // The registration goes out from the receive loop once the connection is up;
+        // without a monitor to say so, it is tried at once.
+        m_ctrlLinked = !m_monitor;
         return 0;
     }
     try {
@@ -366,11 +377,12 @@ void CUnitConnection::RecvLoop()
         LoopServer();
     else
         LoopClient();
+    RefuseHeld(nullptr);
     {
         std::lock_guard<std::mutex> lock(m_sendLock);
         m_loopRunning = false;
     }
-    CompleteHandedSends(false);
+    FailHandedSends();
     m_recvThreadId = std::thread::id();
 }
 
@@ -402,10 +414,11 @@ int CUnitConnection::Poll(unsigned timeoutMs)
             ready |= 1;
         if (items[1].revents & ZMQ_POLLIN)
             ready |= 2;
-        if (items[2].revents & ZMQ_POLLIN)
-            ready |= 4;
     }
-    CompleteHandedSends(true);
+    // A drop is seen before any handed-over request goes: ZeroMQ queues the event well
+    // before its reconnect lets a new connection, maybe to a new server, take a message.
+    DrainMonitor();
+    ServeHandedSends();
     return ready;
 }
 
@@ -581,15 +594,16 @@ void CUnitConnection::DrainMonitor()
             continue;
         std::uint16_t id = 0;
         std::memcpy(&id, event.data(), sizeof id);
-        if (id == ZMQ_EVENT_DISCONNECTED) {
-            m_connectionLost = true;
-            m_firstHeard = 0;   // what was heard does not answer for the next connection
-        } else if (id == ZMQ_EVENT_CONNECTED && m_connectionLost) {
-            // The server came back under the same socket: it does not know this unit.
-            m_connectionLost = false;
+        if (id == ZMQ_EVENT_CONNECTED) {
+            m_ctrlLinked = true;
+        } else if (id == ZMQ_EVENT_DISCONNECTED) {
+            // ZeroMQ connects again by itself, maybe to a server that came back and does not
+            // know this unit: a real loss. Nothing waits for an answer over the old connection.
+            RefuseHeld("the connection dropped before the server answered");
+            m_ctrlLinked = false;
             m_online = 0;
-            m_registrationSent = false;
-            m_registrationTick = Tick();
+            m_attempt = 0;
+            SetControl(Control::Connecting);
         }
     }
 }
@@ -619,50 +633,68 @@ bool CUnitConnection::SleepUnlessStopped(unsigned ms)
     return false;
 }
 
-void CUnitConnection::ServeRegistration()
+void CUnitConnection::SetControl(Control state)
+{
+    m_control = state;
+    m_controlSince = Tick();
+    // The requests waiting for the answer count their wait from the registration.
+    for (const auto& pending : m_held) {
+        std::lock_guard<std::mutex> lock(pending->mutex);
+        pending->waitUntil = HoldDeadline() + m_timings.sendWaitMs;
+    }
+}
+
+unsigned CUnitConnection::RegistrationWait() const
+{
+    const std::vector<unsigned>& waits = m_timings.registrationWaitsMs;
+    return waits[std::min(m_attempt, waits.size() - 1)];
+}
+
+void CUnitConnection::NextAttempt()
+{
+    m_attempt = std::min(m_attempt + 1, m_timings.registrationWaitsMs.size() - 1);
+}
+
+void CUnitConnection::ServeControl()
 {
     const std::uint64_t now = Tick();
-    if (!m_sub && now - m_registrationTick >= m_timings.registerRetryMs)
-        InitMsgSocket();
+    if (!m_held.empty() && now >= HoldDeadline())
+        RefuseHeld(m_control == Control::Registered ? "the server did not answer the registration in time"
+                                                    : "no connection to the server in time");
     if (!m_ctrl) {
-        // The socket could not be built: try again now and then.
-        if (now - m_registrationTick >= m_timings.registerRetryMs)
+        // The socket could not be built: try again on the schedule.
+        if (now - m_controlSince >= RegistrationWait()) {
+            NextAttempt();
             InitCtrlSocket();
-        return;
-    }
-    if (m_online.load())
-        return;
-    if (!m_registrationSent) {
-        const std::string doc = UnitFrame::FormatUnitStart(m_identity);
-        if (SendOnOwnThread(doc.data(), doc.size(), UnitFrame::TypeRegister, nullptr) == 0) {
-            m_registrationSent = true;
-            m_registrationTick = now;
+            if (!m_sub)
+                InitMsgSocket();
         }
         return;
     }
-    // A server that speaks again but leaves the registration unanswered lost it (it
-    // came to a connection it had not yet let go): no need to wait the whole interval.
-    const bool lost = m_firstHeard != 0 && now >= LostRegistrationDeadline();
-    if (!lost && now - m_registrationTick <= m_timings.registerRetryMs)
-        return;
-    // A server that still holds our previous connection ignores a new one with the same
-    // identity; a fresh connection after a pause gets through once the old one is gone.
-    Log(LogLevel::Info, "Module %s did not answer the registration, register again, Identity:%s!",
-        m_ctrlEndpoint.c_str(), m_identity.c_str());
-    CloseCtrlSocket();
-    if (SleepUnlessStopped(m_timings.reconnectDelayMs))
-        InitCtrlSocket();
+    if (m_control == Control::Connecting && m_ctrlLinked) {
+        const std::string doc = UnitFrame::FormatUnitStart(m_identity);
+        if (SendOnOwnThread(doc.data(), doc.size(), UnitFrame::TypeRegister, nullptr) == 0)
+            SetControl(Control::Registered);
+    } else if (m_control == Control::Registered && now - m_controlSince >= RegistrationWait()) {
+        RegisterAgain();
+    }
 }
 
-std::uint64_t CUnitConnection::LostRegistrationDeadline() const
+void CUnitConnection::RegisterAgain()
 {
-    // The fresh connection waits out the reconnect delay: give up that much earlier. The
-    // count starts at the server's first word, which may precede the registration (it
-    // goes out once the connection is up); a registration sent late still gets the delay
-    // to be answered.
-    const std::uint64_t delay = m_timings.reconnectDelayMs;
-    return std::max(m_firstHeard + (kLostRegistrationMs > delay ? kLostRegistrationMs - delay : 0),
-                    m_registrationTick + delay);
+    // A server that still holds our previous connection ignores a new one with the same
+    // identity; a fresh connection after a pause gets through once the old one is gone.
+    const unsigned waited = RegistrationWait();
+    NextAttempt();
+    Log(LogLevel::Info,
+        "Module %s did not answer the registration, register again over a fresh connection (waited %u ms, next "
+        "wait %u ms), Identity:%s!",
+        m_ctrlEndpoint.c_str(), waited, RegistrationWait(), m_identity.c_str());
+    RefuseHeld("the server did not answer the registration before the connection was given up");
+    CloseCtrlSocket();
+    SetControl(Control::Connecting);
+    if (SleepUnlessStopped(m_timings.reconnectDelayMs))
+        InitCtrlSocket();
 }
 
 unsigned CUnitConnection::ClientPollTimeout(std::uint64_t now, std::uint64_t nextKeepAlive) const
@@ -671,18 +703,29 @@ unsigned CUnitConnection::ClientPollTimeout(std::uint64_t now, std::uint64_t nex
     std::uint64_t due = m_reference + m_timings.pollMs + 1;   // the next liveness step
     if (m_handlers.keepAlive)
         due = std::min(due, nextKeepAlive + 1);
-    if (!m_ctrl) {
-        due = std::min(due, m_registrationTick + m_timings.registerRetryMs);
-    } else if (m_registrationSent && !m_online.load()) {
-        due = std::min(due, m_registrationTick + m_timings.registerRetryMs + 1);
-        if (m_firstHeard != 0)
-            due = std::min(due, LostRegistrationDeadline());
-    }
+    if (!m_ctrl || m_control == Control::Registered)
+        due = std::min(due, m_controlSince + RegistrationWait());
+    if (!m_held.empty())
+        due = std::min(due, HoldDeadline());
     unsigned timeout = due > now ? static_cast<unsigned>(std::min<std::uint64_t>(due - now, m_timings.pollMs)) : 0;
-    // Until the registration is out, look again soon: it goes once the connection is up.
-    if (m_ctrl && !m_registrationSent && !m_online.load())
-        timeout = std::min(timeout, 20u);
+    // Once the connection is up, the registration goes as soon as the socket takes it.
+    if (m_ctrl && m_control == Control::Connecting && m_ctrlLinked)
+        timeout = std::min(timeout, kRegisterPollMs);
     return timeout;
+}
+
+void CUnitConnection::NoteAnswer()
+{
+    m_online = 1;
+    m_noticeOwed = true;
+    // A drop not yet taken from the monitor makes this word the old connection's; a word
+    // before this connection's registration went out answers nothing.
+    DrainMonitor();
+    if (m_control == Control::Registered) {
+        m_attempt = 0;
+        SetControl(Control::Answered);
+        SendHeld();
+    }
 }
 
 void CUnitConnection::LoopClient()
@@ -694,7 +737,7 @@ void CUnitConnection::LoopClient()
     std::uint64_t nextKeepAlive = Tick() + 1000;
 
     while (!m_stop.load()) {
-        ServeRegistration();
+        ServeControl();
         if (m_stop.load())
             break;
         const int ready = Poll(ClientPollTimeout(Tick(), nextKeepAlive));
@@ -715,8 +758,7 @@ void CUnitConnection::LoopClient()
                 switch (msg.type) {
                 case UnitFrame::TypeControl:
                     heard = true;
-                    m_online = 1;
-                    m_noticeOwed = true;
+                    NoteAnswer();
                     m_ctrlText.assign(msg.payload ? msg.payload : "", msg.length);
                     Deliver(m_ctrlText.c_str(), m_ctrlText.size(), m_userData);
                     break;
@@ -728,8 +770,7 @@ void CUnitConnection::LoopClient()
                     break;
                 case UnitFrame::TypeAck:
                     heard = true;
-                    m_online = 1;
-                    m_noticeOwed = true;
+                    NoteAnswer();
                     break;
                 default:
                     Log(LogLevel::Error, "consumer sub recv unknown ctrl message:%d, Identity:%s!", msg.type,
@@ -743,28 +784,26 @@ void CUnitConnection::LoopClient()
                 }
             }
         }
-        if (ready & 4)
-            DrainMonitor();
 
         const std::uint64_t now = Tick();
         if (rebuilt) {
-            // What this pass heard, the goodbye too, came over the old connection: the new
-            // one has heard nothing yet, and the next silence counts from the notice.
+            // What this pass heard, the goodbye too, came over the old connection: the next
+            // silence counts from the notice.
         } else if (heard) {
             m_liveness = m_timings.livenessCount;
             m_reference = now;
-            if (m_online.load())
-                m_firstHeard = 0;
-            else if (m_firstHeard == 0)
-                m_firstHeard = now;
         } else if (now - m_reference > m_timings.pollMs) {
             m_reference = now;
             if (--m_liveness <= 0) {
-                // By the owner's rule, only a server that answered is declared offline
-                // (an unanswered registration is retried on its own), or any silence is.
-                if (m_noticeOwed || m_handlers.offlineRule == UnitHandlers::OfflineRule::EverySilence)
-                    ProcOffline();
                 m_liveness = m_timings.livenessCount;
+                // Silence over an answered connection is a real loss. Any other silence
+                // (the connection being made again, or its registration within its wait)
+                // is told as the owner's rule says, and the connection keeps to its
+                // schedule: a rebuild would only add a registration.
+                if (m_control == Control::Answered)
+                    ProcOffline();
+                else if (m_noticeOwed || m_handlers.offlineRule == UnitHandlers::OfflineRule::EverySilence)
+                    NoticeOffline();
             }
         }
         if (m_handlers.keepAlive && now > nextKeepAlive) {
@@ -774,17 +813,25 @@ void CUnitConnection::LoopClient()
     }
 }
 
-void CUnitConnection::ProcOffline()
+void CUnitConnection::NoticeOffline()
 {
     Log(LogLevel::Info, "Module %s offline, Identity:%s!", m_ctrlEndpoint.c_str(), m_identity.c_str());
     const std::string notice = UnitFrame::FormatUnitOffline(m_ctrlEndpoint);
-    CloseAll();
     m_online = 0;
     m_noticeOwed = false;
     // The next silence counts from the notice: notices keep their pace while the server
     // stays away.
     m_reference = Tick();
     Deliver(notice.c_str(), notice.size(), m_userData);
+}
+
+void CUnitConnection::ProcOffline()
+{
+    RefuseHeld("the server went offline before it answered");
+    CloseAll();
+    m_attempt = 0;
+    SetControl(Control::Connecting);
+    NoticeOffline();
     // Reconnecting at once can reach a server that still holds the old connection and
     // would ignore the new one.
     if (SleepUnlessStopped(m_timings.reconnectDelayMs)) {
@@ -951,24 +998,32 @@ int CUnitConnection::SendOnOwnThread(const char* text, std::size_t length, unsig
                            body.data(), body.size());
 }
 
+bool CUnitConnection::IsGatedRequest(unsigned type) const
+{
+    return m_handlers.requestsAwaitAnswer && m_mode == ModeClient && (type & 0xFF) == UnitFrame::TypeRequest;
+}
+
 int CUnitConnection::SendCtrlMsg(const char* text, std::size_t length, unsigned type, const std::string* identity)
 {
     if (m_stop.load() || !text)
         return -1;
-    if (m_handlers.requestsOnceAnswered && m_mode == ModeClient && type == UnitFrame::TypeRequest &&
-        !m_online.load()) {
-        Log(LogLevel::Warn, "request refused: Module %s has not answered the registration, Identity:%s!",
-            m_ctrlEndpoint.c_str(), m_identity.c_str());
-        return -1;
-    }
-    if (std::this_thread::get_id() == m_recvThreadId.load())
+    if (std::this_thread::get_id() == m_recvThreadId.load()) {
+        // The receive thread cannot wait for an answer it has to read itself.
+        if (IsGatedRequest(type) && m_control != Control::Answered) {
+            Log(LogLevel::Warn, "request refused: Module %s has not answered the registration, Identity:%s!",
+                m_ctrlEndpoint.c_str(), m_identity.c_str());
+            return -1;
+        }
         return SendOnOwnThread(text, length, type, identity);
+    }
     auto pending = std::make_shared<PendingSend>();
     if (!BuildBody(pending->body, text, length, type))
         return -1;
     pending->routed = m_mode == ModeServer;
+    pending->request = IsGatedRequest(type);
     if (identity)
         pending->identity = identity->substr(0, UnitFrame::kIdentityCapacity);
+    pending->waitUntil = Tick() + m_timings.sendWaitMs;
     {
         std::lock_guard<std::mutex> lock(m_sendLock);
         // No receive thread owns the sockets: nothing can send it.
@@ -978,19 +1033,46 @@ int CUnitConnection::SendCtrlMsg(const char* text, std::size_t length, unsigned 
     }
     WakeReceiveThread();
     std::unique_lock<std::mutex> lock(pending->mutex);
-    const bool served = pending->done.wait_for(lock, std::chrono::milliseconds(m_timings.sendWaitMs),
-                                               [&] { return pending->state != PendingSend::Waiting; });
-    if (!served) {
-        // Too late is never sent: the caller already got its failure.
-        pending->state = PendingSend::Abandoned;
-        return -1;
+    while (pending->state == PendingSend::Waiting || pending->state == PendingSend::Held) {
+        const std::uint64_t now = Tick();
+        if (now >= pending->waitUntil) {
+            // Too late is never sent: the caller already got its failure.
+            pending->state = PendingSend::Abandoned;
+            lock.unlock();
+            Log(LogLevel::Warn, "send refused: the receive thread of Module %s did not get to it in time, Identity:%s!",
+                m_ctrlEndpoint.c_str(), m_identity.c_str());
+            return -1;
+        }
+        pending->done.wait_for(lock, std::chrono::milliseconds(pending->waitUntil - now));
     }
     return pending->result;
 }
 
-// Sends (or, once the sockets are gone, fails) every request other threads handed over
-// that its caller is still waiting for.
-void CUnitConnection::CompleteHandedSends(bool send)
+void CUnitConnection::ServeHandedSends()
+{
+    std::deque<std::shared_ptr<PendingSend>> sends;
+    {
+        std::lock_guard<std::mutex> lock(m_sendLock);
+        sends.swap(m_handedSends);
+    }
+    for (auto& pending : sends) {
+        if (pending->request) {
+            TakeRequest(pending);
+            continue;
+        }
+        std::lock_guard<std::mutex> lock(pending->mutex);
+        if (pending->state != PendingSend::Waiting)
+            continue;
+        pending->result = m_ctrl ? SendUnitMessage(m_ctrl->handle(), pending->routed, pending->identity.data(),
+                                                   pending->identity.size(), pending->body.data(), pending->body.size())
+                                 : -1;
+        pending->state = PendingSend::Done;
+        pending->done.notify_all();
+    }
+}
+
+// Once the receive thread is gone, nothing can send what is still handed over.
+void CUnitConnection::FailHandedSends()
 {
     std::deque<std::shared_ptr<PendingSend>> sends;
     {
@@ -1001,11 +1083,70 @@ void CUnitConnection::CompleteHandedSends(bool send)
         std::lock_guard<std::mutex> lock(pending->mutex);
         if (pending->state != PendingSend::Waiting)
             continue;
-        int result = -1;
-        if (send && m_ctrl)
-            result = SendUnitMessage(m_ctrl->handle(), pending->routed, pending->identity.data(),
-                                     pending->identity.size(), pending->body.data(), pending->body.size());
-        pending->result = result;
+        pending->state = PendingSend::Done;
+        pending->done.notify_all();
+    }
+}
+
+void CUnitConnection::TakeRequest(const std::shared_ptr<PendingSend>& pending)
+{
+    std::lock_guard<std::mutex> lock(pending->mutex);
+    if (pending->state != PendingSend::Waiting)
+        return;
+    const std::uint64_t now = Tick();
+    if (m_control == Control::Answered) {
+        pending->result = m_ctrl ? SendUnitMessage(m_ctrl->handle(), false, nullptr, 0, pending->body.data(),
+                                                   pending->body.size())
+                                 : -1;
+    } else if (now < HoldDeadline()) {
+        pending->state = PendingSend::Held;
+        pending->waitUntil = HoldDeadline() + m_timings.sendWaitMs;
+        m_held.push_back(pending);
+        return;
+    } else {
+        // The reason is in the log before the caller hears of the refusal.
+        const unsigned long long waited = now - m_controlSince;
+        if (m_control == Control::Registered)
+            Log(LogLevel::Warn,
+                "request refused: Module %s has not answered the registration for %llu ms, Identity:%s!",
+                m_ctrlEndpoint.c_str(), waited, m_identity.c_str());
+        else
+            Log(LogLevel::Warn, "request refused: no connection to Module %s for %llu ms, Identity:%s!",
+                m_ctrlEndpoint.c_str(), waited, m_identity.c_str());
+        pending->result = -1;
+    }
+    pending->state = PendingSend::Done;
+    pending->done.notify_all();
+}
+
+void CUnitConnection::SendHeld()
+{
+    std::deque<std::shared_ptr<PendingSend>> held;
+    held.swap(m_held);
+    for (auto& pending : held) {
+        std::lock_guard<std::mutex> lock(pending->mutex);
+        if (pending->state != PendingSend::Held)
+            continue;
+        pending->result = m_ctrl ? SendUnitMessage(m_ctrl->handle(), false, nullptr, 0, pending->body.data(),
+                                                   pending->body.size())
+                                 : -1;
+        pending->state = PendingSend::Done;
+        pending->done.notify_all();
+    }
+}
+
+// why: what the log says; none when the connection stops.
+void CUnitConnection::RefuseHeld(const char* why)
+{
+    std::deque<std::shared_ptr<PendingSend>> held;
+    held.swap(m_held);
+    for (auto& pending : held) {
+        std::lock_guard<std::mutex> lock(pending->mutex);
+        if (pending->state != PendingSend::Held)
+            continue;
+        if (why)
+            Log(LogLevel::Warn, "request refused: %s, Module %s, Identity:%s!", why, m_ctrlEndpoint.c_str(),
+                m_identity.c_str());
         pending->state = PendingSend::Done;
         pending->done.notify_all();
     }

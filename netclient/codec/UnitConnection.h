@@ -9,18 +9,28 @@
 // to the worker thread with one wake-up; control data is delivered by the receive
 // thread itself.
 //
-// Recovery in client mode:
-// - silence for `livenessCount` poll steps after the server answered (or, by the
-//   owner's rule, any such silence), or an offline notice (type 3), rebuilds both
-//   sockets; the new registration goes out only after `reconnectDelayMs`, so that the
-//   server has dropped the old connection first;
-// - a registration without answer for `registerRetryMs` is sent again over a fresh
-//   control connection, after the same delay; while the server speaks again, the new
-//   registration goes out two seconds after it was first heard over that connection,
-//   though it was heard before the registration went out (a type 3 is the old
-//   connection's last word, not the new one's first);
-// - a control connection that ZeroMQ re-establishes underneath (the server came back)
-//   is registered again.
+// Client mode: the receive thread keeps one state of the control connection, which both
+// the registration schedule and the gate for requests read:
+// - being made: built (or dropped: ZeroMQ makes it again by itself) and not yet
+//   registered; the registration goes out once the connection is up;
+// - registered: the registration went out at a known tick, the n-th in a row without an
+//   answer;
+// - answered: the server answered (type 2 or 9) on the control socket since the
+//   connection was made. A published type 2 marks the server online, but says nothing of
+//   the control connection: a server that still holds an older connection of the same
+//   identity publishes to every unit and ignores this one.
+// Recovery:
+// - a registration without an answer is sent again over a fresh control connection once
+//   the wait of its place in `registrationWaitsMs` is over (the last wait repeats), after
+//   `reconnectDelayMs`, so that the server has dropped the old connection first;
+// - any answer, and a real loss of the connection (a goodbye, type 3; silence over an
+//   answered connection; a drop that ZeroMQ reconnects), starts the schedule again;
+// - a goodbye, or silence for `livenessCount` poll steps over an answered connection, is a
+//   real loss: the offline notice, and both sockets built anew (after `reconnectDelayMs`).
+//   Any other such silence gives the notice as the owner's rule says, and the control
+//   connection keeps to its schedule;
+// - a request (when the owner asks for it) goes only over an answered connection: see
+//   `UnitHandlers::requestsAwaitAnswer`.
 //
 // The owner decides what is logged: without a log sink the connection is silent.
 
@@ -45,10 +55,17 @@ namespace UnitCore {
 struct UnitTimings
 {
     unsigned pollMs = 1000;            // one poll pass, and the liveness step
-    int livenessCount = 5;             // silent steps before a rebuild
+    int livenessCount = 5;             // silent steps before the offline notice
     unsigned reconnectDelayMs = 500;   // lets the server drop the old connection first
-    unsigned registerRetryMs = 5000;   // a registration without answer is tried again
-    unsigned sendWaitMs = 2000;        // a caller waits this long for the receive thread
+    // How long the first, second, ... registration in a row waits for its answer before it
+    // goes again over a fresh connection; the last wait repeats. Short at first (a server
+    // that held the old connection lets the next one through), long later (a server that
+    // answers late must be let answer).
+    std::vector<unsigned> registrationWaitsMs{1500, 15000, 30000, 60000};
+    // A request waits this long for the answer to the registration, counted from the
+    // registration (from the connection's making while it could not go out); a caller
+    // waits as long for the receive thread to act on what it handed over.
+    unsigned sendWaitMs = 2000;
     std::size_t queueLimitBytes = std::size_t(100) << 20;   // published data waiting for the worker
 };
 
@@ -66,16 +83,18 @@ struct UnitHandlers
     std::function<void(LogLevel level, const char* text)> log;
     // Client mode: send "HB" (type 4) on the control socket every second.
     bool keepAlive = false;
-    // Client mode: which silence gives the offline notice and rebuilds the connection.
-    // AnsweredOnly: only a server that answered since the last notice is declared
-    // offline. EverySilence: any silence is, also of a server that never answered or is
-    // down, so the notice repeats every `livenessCount` steps while it stays away.
+    // Client mode: which silence gives the offline notice (only silence over an answered
+    // control connection also rebuilds it). AnsweredOnly: only a server that answered, or
+    // published a type 2, since the last notice is declared offline. EverySilence: any
+    // silence is, also of a server that never answered or is down, so the notice repeats
+    // every `livenessCount` steps while it stays away.
     enum class OfflineRule { AnsweredOnly, EverySilence };
     OfflineRule offlineRule = OfflineRule::AnsweredOnly;
-    // Client mode: a request (type 8) is refused at once while the server has not answered
-    // the registration on this connection. A server that still holds an older connection
-    // of the same identity ignores the new one: what the socket took would be lost.
-    bool requestsOnceAnswered = false;
+    // Client mode: a request (type 8) goes only over a control connection the server has
+    // answered since it was made; one made before the answer waits for it (`sendWaitMs`),
+    // in order, and once a registration has gone unanswered longer, a request is refused
+    // at once. What the socket took from an unanswered connection could be lost.
+    bool requestsAwaitAnswer = false;
 };
 
 // Sends one unit message whole or not at all: the identity frame (routed) and the body.
@@ -101,7 +120,8 @@ public:
     void SetIdentity(const std::string& identity) { m_identity = identity; }
     void SetUserData(void* user) { m_userData = user; }
     void SetMode(int mode) { m_mode = mode; }
-    void SetTimings(const UnitTimings& timings) { m_timings = timings; }
+    // A schedule without waits keeps the default one.
+    void SetTimings(const UnitTimings& timings);
     void SetHandlers(UnitHandlers handlers) { m_handlers = std::move(handlers); }
 
     const std::string& GetCtrlEndpoint() const { return m_ctrlEndpoint; }
@@ -114,8 +134,9 @@ public:
     int Init();
     void Fini();
 
-    // 0 when the control socket took the message; -1 when stopped, too long, refused, or
-    // when the receive thread did not get to it in time. identity: server mode only.
+    // 0 when the control socket took the message; -1 when stopped, too long, refused (a
+    // request over a connection not answered in time), or when the receive thread did not
+    // get to it in time. identity: server mode only.
     int SendCtrlMsg(const char* text, std::size_t length, unsigned type, const std::string* identity);
 
     // Server mode: how many registrations of a peer are counted.
@@ -136,6 +157,7 @@ private:
         std::string identity;
     };
     enum class RecvResult { Nothing, Dropped, Message };
+    enum class Control { Connecting, Registered, Answered };
 
     void Log(LogLevel level, const char* format, ...) const
 #if defined(__GNUC__)
@@ -157,8 +179,8 @@ private:
     void StartMonitor();
     void StopMonitor();
 
-    // Polls the sockets that exist and the wake-up descriptor; serves handed-over sends.
-    // Bits: 1 SUB readable, 2 control readable, 4 monitor readable.
+    // Polls the sockets that exist and the wake-up descriptor; then takes the monitor's
+    // events and serves handed-over sends. Bits: 1 SUB readable, 2 control readable.
     int Poll(unsigned timeoutMs);
     RecvResult RecvUnit(zmq::socket_t& socket, bool routed, zmq::message_t& identity, zmq::message_t& body,
                         Received& out);
@@ -168,10 +190,18 @@ private:
     Batch TakeSpareBatch();
     void ReturnSpareBatches(std::deque<Batch>& handled);
     void DrainMonitor();
+    // The server spoke on the control socket (type 2 or 9).
+    void NoteAnswer();
+    void NoticeOffline();
     void ProcOffline();
-    void ServeRegistration();
-    // When the registration is given up while the server speaks but does not answer it.
-    std::uint64_t LostRegistrationDeadline() const;
+    // Per pass: the registration, its schedule, and the requests waiting for the answer.
+    void ServeControl();
+    void RegisterAgain();
+    void SetControl(Control state);
+    unsigned RegistrationWait() const;
+    void NextAttempt();
+    // When the requests waiting for the answer are refused.
+    std::uint64_t HoldDeadline() const { return m_controlSince + m_timings.sendWaitMs; }
     // How long the client loop may poll before a time rule is due.
     unsigned ClientPollTimeout(std::uint64_t now, std::uint64_t nextKeepAlive) const;
     void Deliver(const char* text, std::size_t length, void* third);
@@ -179,7 +209,13 @@ private:
 
     int SendOnOwnThread(const char* text, std::size_t length, unsigned type, const std::string* identity);
     bool BuildBody(std::string& body, const char* text, std::size_t length, unsigned type);
-    void CompleteHandedSends(bool send);
+    bool IsGatedRequest(unsigned type) const;
+    void ServeHandedSends();
+    void FailHandedSends();
+    // A request handed over: sent, held for the answer, or refused.
+    void TakeRequest(const std::shared_ptr<PendingSend>& pending);
+    void SendHeld();
+    void RefuseHeld(const char* why);
     void WakeReceiveThread();
     void DrainWake();
 
@@ -209,11 +245,12 @@ private:
     std::unique_ptr<zmq::socket_t> m_ctrl;
     std::unique_ptr<zmq::socket_t> m_monitor;
     std::string m_monitorEndpoint;
-    bool m_registrationSent = false;
+    Control m_control = Control::Connecting;
+    std::uint64_t m_controlSince = 0;   // when the control connection entered its state
+    std::size_t m_attempt = 0;          // the registration's place in the schedule
+    bool m_ctrlLinked = false;          // the monitor saw the connection made (since build or drop)
+    std::deque<std::shared_ptr<PendingSend>> m_held;   // requests waiting for the answer, in order
     bool m_noticeOwed = false;      // the server answered since the last offline notice
-    bool m_connectionLost = false;  // the control connection dropped since it was made
-    std::uint64_t m_registrationTick = 0;
-    std::uint64_t m_firstHeard = 0;   // first word from the server since the connection, unregistered
     int m_liveness = 0;
     std::uint64_t m_reference = 0;
     std::string m_ctrlText;

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -40,49 +41,62 @@ namespace RestartTrial {
 
 using Clock = std::chrono::steady_clock;
 
-inline bool PortBindable(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    const int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<unsigned short>(port));
-    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// The failure of a trial that found no free ports to run on: nothing was measured.
+// The failure of a trial that got no port from the system: nothing was measured.
 constexpr char kNoFreePorts[] = "no free ports";
 
-// Ports free right now below the kernel's range for outgoing connections (so a unit's
-// own reconnects never take them while the server is down), each handed out once per
-// process. Each test program uses its own part of the range.
-inline std::pair<int, int> PickPorts(int first, int last)
+// A loopback port the system chose, held while the object lives: bound without listening,
+// so that the trial's servers (which set SO_REUSEADDR, as ZeroMQ does) bind it as often
+// as they restart, while no outgoing connection (not even a unit's own reconnect while
+// its server is down) and no program asking the system for a port can take it.
+class ReservedPort
 {
-    static std::mutex mutex;
-    static std::set<int> taken;
-    static std::mt19937 random(static_cast<unsigned>(::getpid()) ^
-                               static_cast<unsigned>(Clock::now().time_since_epoch().count()));
-    std::lock_guard<std::mutex> lock(mutex);
-    std::uniform_int_distribution<int> pick(first, last);
-    int ports[2] = {0, 0};
-    for (int& port : ports) {
-        for (int attempt = 0; attempt < 10000 && port == 0; ++attempt) {
-            const int candidate = pick(random);
-            if (taken.count(candidate) == 0 && PortBindable(candidate)) {
-                taken.insert(candidate);
-                port = candidate;
-            }
+public:
+    ReservedPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd < 0)
+            return;
+        const int one = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+            return;
         }
+        m_port = ntohs(addr.sin_port);
     }
-    return {ports[0], ports[1]};
-}
+    ~ReservedPort()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ReservedPort(const ReservedPort&) = delete;
+    ReservedPort& operator=(const ReservedPort&) = delete;
 
+    // 0 when the system gave none.
+    int Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+// A server's two ports, chosen by the system for one trial.
+struct TrialPorts
+{
+    ReservedPort ctrl;
+    ReservedPort pub;
+    bool Ok() const { return ctrl.Port() > 0 && pub.Port() > 0; }
+    int Ctrl() const { return ctrl.Port(); }
+    int Pub() const { return pub.Port(); }
+};
+
+// publishEveryMs 0: publishes nothing.
 class TrialServer
 {
 public:
@@ -133,10 +147,17 @@ public:
             m_pub.reset();
             return false;
         }
+        WatchAccepts();
         m_readyAt = Clock::now() + std::chrono::milliseconds(m_silentMs);
         m_thread = std::thread([this] { Run(); });
         return true;
     }
+
+    // Before Start: how long after a registration arrived the server answers it; negative:
+    // never, and it answers nothing else on the control socket either.
+    void SetAnswerDelay(int ms) { m_answerDelayMs = ms; }
+    // Before Start: the type of what the server publishes (a type 2 marks a unit online).
+    void SetPublishedType(std::uint8_t type) { m_publishedType = type; }
 
     // Tells every registered unit it stops (type 3), then closes.
     void StopGraceful() { Stop(true); }
@@ -175,6 +196,48 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_registrations;
     }
+    // When each registration of a unit arrived, in order.
+    std::vector<Clock::time_point> RegistrationTimes(const std::string& identity)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_registrationTimes[identity];
+    }
+    // Registrations received but not answered yet.
+    std::size_t PendingAnswers()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_pendingAnswers.size();
+    }
+    // Connections the control socket accepted, and when the last one came.
+    int ConnectionsAccepted()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_accepted;
+    }
+    Clock::time_point LastAccepted()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lastAccepted;
+    }
+    // The requests of a unit, and how many came before the server had its registration.
+    std::set<std::string> RequestsFrom(const std::string& identity)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::set<std::string> payloads;
+        for (const auto& request : m_requests)
+            if (request.first == identity)
+                payloads.insert(request.second);
+        return payloads;
+    }
+    int RequestsBeforeRegistration()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_requestsBeforeRegistration;
+    }
+    // Once stopped: when the server read for the last time, and when all its connections
+    // were closed. What a unit sent in between reached nobody.
+    Clock::time_point StoppedReadingAt() const { return m_stoppedReadingAt; }
+    Clock::time_point ClosedAt() const { return m_closedAt; }
 
     // A control message (type 2) to a unit, sent by the server thread.
     void SendControl(const std::string& identity, const std::string& payload)
@@ -237,17 +300,18 @@ private:
             }
             for (const auto& message : outbox)
                 Send(message.first, UnitFrame::TypeControl, message.second);
+            AnswerDue();
             // A pass takes some 20 ms: one that ends seconds later, the process was stopped.
             if (m_stoppable && Clock::now() - lastPass > std::chrono::seconds(2)) {
                 m_ignoreNextRegistration = true;
                 nextPublish = Clock::now() + std::chrono::milliseconds(m_publishEveryMs);
             }
             lastPass = Clock::now();
-            if (Clock::now() >= nextPublish || subscriberJoined) {
+            if (m_publishEveryMs > 0 && (Clock::now() >= nextPublish || subscriberJoined)) {
                 subscriberJoined = false;
                 nextPublish = Clock::now() + std::chrono::milliseconds(m_publishEveryMs);
                 const std::vector<std::uint8_t> body =
-                    UnitFrame::EncodeBody(UnitFrame::TypePublished, kPublished, std::strlen(kPublished));
+                    UnitFrame::EncodeBody(m_publishedType, kPublished, std::strlen(kPublished));
                 m_pub->send(zmq::buffer(body.data(), body.size()), zmq::send_flags::dontwait);
                 if (m_events)
                     m_events("published");
@@ -257,6 +321,8 @@ private:
             // A subscription (first byte 1) from the XPUB socket: a subscriber joined.
             for (zmq::message_t subscription; m_stoppable && m_pub->recv(subscription, zmq::recv_flags::dontwait);)
                 subscriberJoined = subscriberJoined || (subscription.size() > 0 && *subscription.data<char>() == 1);
+            // A connection is counted before anything that came over it is read.
+            CountAccepts();
             for (int i = 0; i < 100; ++i) {
                 std::vector<std::string> frames;
                 bool more = true;
@@ -274,13 +340,63 @@ private:
                 Handle(frames[0], static_cast<std::uint8_t>(frames[1][0]), frames[1].substr(UnitFrame::kHeaderSize));
             }
         }
+        m_stoppedReadingAt = Clock::now();
         if (stop == 2) {
             for (const std::string& identity : Registered())
                 Send(identity, UnitFrame::TypeOffline, "");
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        if (m_monitor) {
+            zmq_socket_monitor(m_router->handle(), nullptr, 0);
+            m_monitor->close();
+        }
         m_router->close();
         m_pub->close();
+        // Every connection is closed once the context has ended.
+        m_context.close();
+        m_closedAt = Clock::now();
+    }
+
+    void WatchAccepts()
+    {
+        static std::atomic<unsigned> sequence{0};
+        const std::string endpoint = "inproc://trial-server-accepts-" + std::to_string(sequence.fetch_add(1));
+        if (zmq_socket_monitor(m_router->handle(), endpoint.c_str(), ZMQ_EVENT_ACCEPTED) != 0)
+            return;
+        m_monitor = std::make_unique<zmq::socket_t>(m_context, zmq::socket_type::pair);
+        m_monitor->set(zmq::sockopt::linger, 0);
+        m_monitor->connect(endpoint);
+    }
+
+    void CountAccepts()
+    {
+        for (zmq::message_t event; m_monitor && m_monitor->recv(event, zmq::recv_flags::dontwait);) {
+            // An event is two frames: its id and value, then the endpoint.
+            for (zmq::message_t rest; event.more() && m_monitor->recv(rest, zmq::recv_flags::dontwait);)
+                if (!rest.more())
+                    break;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_accepted;
+            m_lastAccepted = Clock::now();
+        }
+    }
+
+    void AnswerDue()
+    {
+        std::vector<std::string> due;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            while (!m_pendingAnswers.empty() && m_pendingAnswers.front().first <= Clock::now()) {
+                due.push_back(m_pendingAnswers.front().second);
+                m_registered.insert(due.back());
+                m_pendingAnswers.pop_front();
+            }
+        }
+        for (const std::string& identity : due) {
+            if (m_events)
+                m_events("registration " + identity);
+            Send(identity, UnitFrame::TypeControl, UnitFrame::FormatUnitStart(Endpoint(m_ctrlPort)));
+        }
     }
 
     void Handle(const std::string& identity, std::uint8_t type, const std::string& payload)
@@ -293,14 +409,14 @@ private:
                     m_events("ignored " + identity);
                 break;
             }
-            if (m_events)
-                m_events("registration " + identity);
-            Send(identity, UnitFrame::TypeControl, UnitFrame::FormatUnitStart(Endpoint(m_ctrlPort)));
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                m_registered.insert(identity);
                 ++m_registrations;
+                m_registrationTimes[identity].push_back(Clock::now());
+                if (m_answerDelayMs >= 0)
+                    m_pendingAnswers.emplace_back(Clock::now() + std::chrono::milliseconds(m_answerDelayMs), identity);
             }
+            AnswerDue();
             break;
         case UnitFrame::TypeOffline: {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -308,13 +424,17 @@ private:
             break;
         }
         case UnitFrame::TypeKeepAlive:
-            Send(identity, UnitFrame::TypeKeepAlive, "");
+            if (m_answerDelayMs >= 0)
+                Send(identity, UnitFrame::TypeKeepAlive, "");
             break;
         case UnitFrame::TypeAck:
-            Send(identity, UnitFrame::TypeAck, "");
+            if (m_answerDelayMs >= 0)
+                Send(identity, UnitFrame::TypeAck, "");
             break;
         case UnitFrame::TypeRequest: {
             std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_registrationTimes[identity].empty())
+                ++m_requestsBeforeRegistration;
             m_requests.emplace_back(identity, payload);
             m_changed.notify_all();
             break;
@@ -333,6 +453,11 @@ private:
     std::unique_ptr<zmq::socket_t> m_pub;
     std::thread m_thread;
     std::atomic<Clock::time_point> m_readyAt{Clock::now()};
+    std::atomic<Clock::time_point> m_stoppedReadingAt{};
+    std::atomic<Clock::time_point> m_closedAt{};
+    std::unique_ptr<zmq::socket_t> m_monitor;
+    int m_answerDelayMs = 0;
+    std::uint8_t m_publishedType = UnitFrame::TypePublished;
     std::function<void(const std::string&)> m_events;
     bool m_stoppable = false;
     bool m_ignoreNextRegistration = false;   // server thread only
@@ -344,6 +469,11 @@ private:
     std::vector<std::pair<std::string, std::string>> m_outbox;
     std::set<std::string> m_registered;
     int m_registrations = 0;
+    std::map<std::string, std::vector<Clock::time_point>> m_registrationTimes;
+    std::deque<std::pair<Clock::time_point, std::string>> m_pendingAnswers;   // due, identity
+    int m_accepted = 0;
+    Clock::time_point m_lastAccepted{};
+    int m_requestsBeforeRegistration = 0;
     std::vector<std::pair<std::string, std::string>> m_requests;
 };
 
@@ -441,22 +571,22 @@ inline bool RegisteredAndReached(TrialServer& server, Unit& unit, const std::str
     return false;
 }
 
-inline Result Run(Kind kind, int index, int portFirst, int portLast, const std::function<std::unique_ptr<Unit>()>& make)
+inline Result Run(Kind kind, int index, const std::function<std::unique_ptr<Unit>()>& make)
 {
     Result result;
-    const std::pair<int, int> ports = PickPorts(portFirst, portLast);
-    if (ports.first == 0 || ports.second == 0) {
+    const TrialPorts ports;
+    if (!ports.Ok()) {
         result.failure = kNoFreePorts;
         return result;
     }
     const std::string identity = "unit-" + std::to_string(static_cast<int>(kind)) + "-" + std::to_string(index);
-    auto server = std::make_unique<TrialServer>(ports.first, ports.second);
+    auto server = std::make_unique<TrialServer>(ports.Ctrl(), ports.Pub());
     if (!server->Start()) {
         result.failure = "first server did not bind";
         return result;
     }
     std::unique_ptr<Unit> unit = make();
-    if (!unit->Start(ports.first, ports.second, identity)) {
+    if (!unit->Start(ports.Ctrl(), ports.Pub(), identity)) {
         result.failure = "unit did not start";
         return result;
     }
@@ -472,7 +602,7 @@ inline Result Run(Kind kind, int index, int portFirst, int portLast, const std::
         std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(lowMs, highMs)(random)));
     };
     auto restart = [&](unsigned silentMs) {
-        server = std::make_unique<TrialServer>(ports.first, ports.second, silentMs);
+        server = std::make_unique<TrialServer>(ports.Ctrl(), ports.Pub(), silentMs);
         return server->Start();
     };
     bool started = true;
@@ -540,22 +670,13 @@ inline Result Run(Kind kind, int index, int portFirst, int portLast, const std::
     return result;
 }
 
-// Runs `count` trials of one kind side by side, each on its own ports out of the kind's
-// slice of [portFirst, portLast].
-inline std::vector<Result> RunTrials(Kind kind, int count, int portFirst, int portLast,
-                                     const std::function<std::unique_ptr<Unit>()>& make)
+// Runs `count` trials of one kind side by side, each on ports of its own.
+inline std::vector<Result> RunTrials(Kind kind, int count, const std::function<std::unique_ptr<Unit>()>& make)
 {
-    // CTest runs the kinds as separate processes side by side: each kind keeps to its own
-    // slice of the range, so a port left free by a crashed server is never handed to
-    // another kind's trial before its own server comes back.
-    const int kinds = static_cast<int>(Kind::Silent12s) + 1;
-    const int slice = (portLast - portFirst + 1) / kinds;
-    const int first = portFirst + static_cast<int>(kind) * slice;
-    const int last = first + slice - 1;
     std::vector<Result> results(static_cast<std::size_t>(count));
     std::vector<std::thread> trials;
     for (int i = 0; i < count; ++i)
-        trials.emplace_back([&, i] { results[static_cast<std::size_t>(i)] = Run(kind, i, first, last, make); });
+        trials.emplace_back([&, i] { results[static_cast<std::size_t>(i)] = Run(kind, i, make); });
     for (auto& trial : trials)
         trial.join();
     return results;
@@ -564,21 +685,20 @@ inline std::vector<Result> RunTrials(Kind kind, int count, int portFirst, int po
 // A unit started fresh against a ready server, `count` side by side: the time until the
 // server holds its registration and a message reached it, as Run measures it after a
 // restart (the baseline of bench_restart).
-inline std::vector<Result> RunFreshStarts(int count, int portFirst, int portLast,
-                                          const std::function<std::unique_ptr<Unit>()>& make)
+inline std::vector<Result> RunFreshStarts(int count, const std::function<std::unique_ptr<Unit>()>& make)
 {
     std::vector<Result> results(static_cast<std::size_t>(count));
     std::vector<std::thread> trials;
     for (int i = 0; i < count; ++i) {
         trials.emplace_back([&, i] {
             Result& result = results[static_cast<std::size_t>(i)];
-            const std::pair<int, int> ports = PickPorts(portFirst, portLast);
-            if (ports.first == 0 || ports.second == 0) {
+            const TrialPorts ports;
+            if (!ports.Ok()) {
                 result.failure = kNoFreePorts;
                 return;
             }
             const std::string identity = "fresh-" + std::to_string(i);
-            auto server = std::make_unique<TrialServer>(ports.first, ports.second);
+            auto server = std::make_unique<TrialServer>(ports.Ctrl(), ports.Pub());
             if (!server->Start()) {
                 result.failure = "the server did not bind";
                 return;
@@ -587,7 +707,7 @@ inline std::vector<Result> RunFreshStarts(int count, int portFirst, int portLast
                 std::this_thread::sleep_until(server->ReadyAt() + std::chrono::milliseconds(5));
             const Clock::time_point ready = Clock::now();
             std::unique_ptr<Unit> unit = make();
-            if (!unit->Start(ports.first, ports.second, identity)) {
+            if (!unit->Start(ports.Ctrl(), ports.Pub(), identity)) {
                 result.failure = "unit did not start";
                 return;
             }
@@ -609,10 +729,10 @@ inline std::vector<Result> RunFreshStarts(int count, int portFirst, int portLast
 
 // Runs `count` trials of one kind side by side; returns a line for the table and
 // whether all passed.
-inline bool RunTable(const char* face, Kind kind, int count, int portFirst, int portLast,
-                     const std::function<std::unique_ptr<Unit>()>& make, std::string& report)
+inline bool RunTable(const char* face, Kind kind, int count, const std::function<std::unique_ptr<Unit>()>& make,
+                     std::string& report)
 {
-    const std::vector<Result> results = RunTrials(kind, count, portFirst, portLast, make);
+    const std::vector<Result> results = RunTrials(kind, count, make);
     int passed = 0;
     double worst = 0;
     int mostRegistrations = 0;
@@ -635,28 +755,28 @@ inline bool RunTable(const char* face, Kind kind, int count, int portFirst, int 
 }
 
 // A server that stopped for 7 s (a stopped process: sockets open, nothing read) ignores
-// the connection the unit rebuilt meanwhile under the same identity. Once it runs again
-// the unit must register again over a fresh connection 2 s after it heard the server:
-// returns the seconds from the server running again to the new registration reaching
-// it, or a negative value with `failure` set. Every other trial's server publishes only
-// every 3 s, so that nothing but the unit's own clock can end its wait.
-inline double ResendAfterIgnoredRegistration(int index, int portFirst, int portLast,
-                                             const std::function<std::unique_ptr<Unit>()>& make,
+// the connection the unit rebuilt meanwhile under the same identity. The unit must
+// register again over a fresh connection once the first wait of its schedule, counted
+// from the ignored registration, is over: returns the seconds from the server running
+// again to the new registration reaching it, or a negative value with `failure` set.
+// Every other trial's server publishes only every 3 s, so that nothing but the unit's own
+// clock can end its wait.
+inline double ResendAfterIgnoredRegistration(int index, const std::function<std::unique_ptr<Unit>()>& make,
                                              std::string& failure)
 {
-    const std::pair<int, int> ports = PickPorts(portFirst, portLast);
-    if (ports.first == 0 || ports.second == 0) {
+    const TrialPorts ports;
+    if (!ports.Ok()) {
         failure = kNoFreePorts;
         return -1;
     }
     const std::string identity = "unit-ignored-" + std::to_string(index);
-    TrialServer server(ports.first, ports.second, 0, index % 2 == 0 ? 200 : 3000);
+    TrialServer server(ports.Ctrl(), ports.Pub(), 0, index % 2 == 0 ? 200 : 3000);
     if (!server.Start()) {
         failure = "the server did not bind";
         return -1;
     }
     std::unique_ptr<Unit> unit = make();
-    if (!unit->Start(ports.first, ports.second, identity)) {
+    if (!unit->Start(ports.Ctrl(), ports.Pub(), identity)) {
         failure = "unit did not start";
         return -1;
     }
@@ -690,19 +810,19 @@ inline double ResendAfterIgnoredRegistration(int index, int portFirst, int portL
 }
 
 // How soon after the server runs again the ignored registration goes out anew is
-// bench_restart's figure: the unit's 2 s rule, and a little for the way.
+// bench_restart's figure: the ignored registration went out before the server ran
+// again; its first wait (1.5 s), the reconnect delay (0.5 s) and a little for the way.
 constexpr double kGoalResendSeconds = 2.4;
 
 // Runs `count` of those side by side: the seconds of each, or a failed result.
-inline std::vector<Result> RunIgnoredRegistrations(int count, int portFirst, int portLast,
-                                                   const std::function<std::unique_ptr<Unit>()>& make)
+inline std::vector<Result> RunIgnoredRegistrations(int count, const std::function<std::unique_ptr<Unit>()>& make)
 {
     std::vector<Result> results(static_cast<std::size_t>(count));
     std::vector<std::thread> trials;
     for (int i = 0; i < count; ++i)
         trials.emplace_back([&, i] {
             Result& r = results[static_cast<std::size_t>(i)];
-            r.secondsAfterReady = ResendAfterIgnoredRegistration(i, portFirst, portLast, make, r.failure);
+            r.secondsAfterReady = ResendAfterIgnoredRegistration(i, make, r.failure);
             r.ok = r.secondsAfterReady >= 0;
         });
     for (auto& trial : trials)
@@ -711,10 +831,10 @@ inline std::vector<Result> RunIgnoredRegistrations(int count, int portFirst, int
 }
 
 // Passes when every unit registered again and a message reached it within the minute.
-inline bool RunIgnoredRegistrationTable(const char* face, int count, int portFirst, int portLast,
-                                        const std::function<std::unique_ptr<Unit>()>& make, std::string& report)
+inline bool RunIgnoredRegistrationTable(const char* face, int count, const std::function<std::unique_ptr<Unit>()>& make,
+                                        std::string& report)
 {
-    const std::vector<Result> results = RunIgnoredRegistrations(count, portFirst, portLast, make);
+    const std::vector<Result> results = RunIgnoredRegistrations(count, make);
     int passed = 0;
     int ignored = 0;
     double fastest = 1e9;
@@ -744,31 +864,30 @@ inline bool RunIgnoredRegistrationTable(const char* face, int count, int portFir
 
 // ---- A goodbye, then a server that answers late ----------------------------------------
 
-// How long the new server says nothing after the old one said goodbye.
+// How long the new server reads nothing after the old one said goodbye.
 constexpr unsigned kLateAnswerMs = 3000;
-// A second registration would have reached the new server by now: one the unit sent
-// again while the server said nothing reaches it as it starts answering, and a retry
-// comes 5 s after the registration before it.
-constexpr int kQuietAfterReadyMs = 8000;
 
 // The server stops gracefully (type 3 to the unit) and a new one takes its ports at once
-// but answers nothing for its first 3 s. The unit must register with it exactly once and
-// hear its answer, the unit-start notice, exactly once: the goodbye came over the old
-// connection and is no word of the new server's. Empty when so, else what went wrong.
-inline std::string OneRegistrationAfterGoodbye(int index, int portFirst, int portLast,
-                                               const std::function<std::unique_ptr<Unit>()>& make)
+// but reads nothing for its first 3 s, as a server does that loads before it serves. The
+// unit registers over the connection it built after the goodbye; the first wait of its
+// schedule (1.5 s) is over before the server reads, and the registration it sends again
+// reaches a server that has not yet let the first connection go, which ignores it. The
+// one after the second wait (15 s) is answered: at most two registrations reach the new
+// server and at most two unit-start notices the unit, and the unit ends registered with
+// messages (and its requests) passing. Empty when so, else what went wrong.
+inline std::string RegistrationsAfterGoodbye(int index, const std::function<std::unique_ptr<Unit>()>& make)
 {
-    const std::pair<int, int> ports = PickPorts(portFirst, portLast);
-    if (ports.first == 0 || ports.second == 0)
-        return "no free ports";
+    const TrialPorts ports;
+    if (!ports.Ok())
+        return kNoFreePorts;
     const std::string identity = "unit-goodbye-" + std::to_string(index);
-    const std::string unitStart = UnitFrame::FormatUnitStart(TrialServer::Endpoint(ports.first));
-    const std::string offline = UnitFrame::FormatUnitOffline(TrialServer::Endpoint(ports.first));
-    auto server = std::make_unique<TrialServer>(ports.first, ports.second);
+    const std::string unitStart = UnitFrame::FormatUnitStart(TrialServer::Endpoint(ports.Ctrl()));
+    const std::string offline = UnitFrame::FormatUnitOffline(TrialServer::Endpoint(ports.Ctrl()));
+    auto server = std::make_unique<TrialServer>(ports.Ctrl(), ports.Pub());
     if (!server->Start())
         return "the first server did not bind";
     std::unique_ptr<Unit> unit = make();
-    if (!unit->Start(ports.first, ports.second, identity))
+    if (!unit->Start(ports.Ctrl(), ports.Pub(), identity))
         return "unit did not start";
     int pings = 0;
     std::string failure;
@@ -777,41 +896,37 @@ inline std::string OneRegistrationAfterGoodbye(int index, int portFirst, int por
     const int noticesBefore = unit->Delivered(unitStart);
 
     server->StopGraceful();
-    server = std::make_unique<TrialServer>(ports.first, ports.second, kLateAnswerMs);
+    server = std::make_unique<TrialServer>(ports.Ctrl(), ports.Pub(), kLateAnswerMs);
     if (!server->Start())
         return "the new server did not bind";
     if (!unit->WaitDelivered(offline, 10000))
         return "the unit gave no offline notice after the goodbye";
-    while (Clock::now() < server->ReadyAt())
-        std::this_thread::sleep_until(server->ReadyAt() + std::chrono::milliseconds(5));
-    const Clock::time_point ready = server->ReadyAt();
-
-    auto notices = [&] { return unit->Delivered(unitStart) - noticesBefore; };
-    const Clock::time_point deadline = ready + std::chrono::milliseconds(kBoundAfterReadyMs);
-    while ((server->RegistrationsReceived() < 1 || notices() < 1) && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (server->RegistrationsReceived() < 1 || notices() < 1)
-        return "no answered registration by the deadline";
-    const Clock::time_point quiet = ready + std::chrono::milliseconds(kQuietAfterReadyMs);
-    while (server->RegistrationsReceived() == 1 && notices() == 1 && Clock::now() < quiet)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (server->RegistrationsReceived() != 1 || notices() != 1)
-        return "the new server had " + std::to_string(server->RegistrationsReceived()) +
-               " registrations, the unit " + std::to_string(notices()) + " unit-start notices";
+    const Clock::time_point deadline = server->ReadyAt() + std::chrono::milliseconds(kBoundAfterReadyMs);
+    // Once a message from the server reached the unit over a registration the server holds,
+    // every answer the server sent before it has been delivered or lost: the counts are
+    // final (the unit registers again only when the connection is lost).
     if (!RegisteredAndReached(*server, *unit, identity, pings, deadline, failure))
         return "after the goodbye: " + failure;
+    const int notices = unit->Delivered(unitStart) - noticesBefore;
+    if (server->RegistrationsReceived() > 2 || notices > 2)
+        return "the new server had " + std::to_string(server->RegistrationsReceived()) + " registrations, the unit " +
+               std::to_string(notices) + " unit-start notices";
+    if (unit->CanRequest()) {
+        const std::string request = "request-" + identity;
+        if (!unit->SendRequest(request) || !server->WaitRequest(identity, request, kBoundAfterReadyMs))
+            return "the request after the goodbye did not reach the server";
+    }
     return "";
 }
 
 // Runs `count` of those side by side: what went wrong in each, empty when it passed.
-inline std::vector<std::string> RunGoodbyes(int count, int portFirst, int portLast,
-                                            const std::function<std::unique_ptr<Unit>()>& make)
+inline std::vector<std::string> RunGoodbyes(int count, const std::function<std::unique_ptr<Unit>()>& make)
 {
     std::vector<std::string> failures(static_cast<std::size_t>(count));
     std::vector<std::thread> trials;
     for (int i = 0; i < count; ++i)
         trials.emplace_back([&, i] {
-            failures[static_cast<std::size_t>(i)] = OneRegistrationAfterGoodbye(i, portFirst, portLast, make);
+            failures[static_cast<std::size_t>(i)] = RegistrationsAfterGoodbye(i, make);
         });
     for (auto& trial : trials)
         trial.join();
@@ -934,36 +1049,36 @@ private:
 };
 
 // A server stopped whole for 7 s ignores the registration the unit sends over the
-// connection it rebuilt meanwhile. Once the server runs again the unit must register
-// again over a fresh connection 2 s after it first heard the server: here the server's
-// publication to the rebuilt subscriber, which often arrives just before the registration
-// goes out. With the server publishing every 4 s, the new registration reaches the server
-// before its second publication after it continued: the order of the server's own
+// connection it rebuilt meanwhile (made only once the server runs again: a stopped process
+// completes no handshake). The unit must register again over a fresh connection once the
+// first wait of its schedule, counted from that registration, is over (1.5 s, then the
+// reconnect delay). With the server publishing every 4 s, the new registration reaches the
+// server before its second publication after it continued: the order of the server's own
 // events, however slow the machine. ok when the server had the registration again, with
 // the seconds from its continuing until then; `failure` tells what the server did when
 // it had none or had it after that second publication.
-inline Result RegistrationAfterStop(int index, int portFirst, int portLast, const std::string& childTest,
+inline Result RegistrationAfterStop(int index, const std::string& childTest,
                                     const std::function<std::unique_ptr<Unit>()>& make)
 {
     Result result;
-    const std::pair<int, int> ports = PickPorts(portFirst, portLast);
-    if (ports.first == 0 || ports.second == 0) {
+    const TrialPorts ports;
+    if (!ports.Ok()) {
         result.failure = kNoFreePorts;
         return result;
     }
     const std::string identity = "unit-stopped-" + std::to_string(index);
-    ServerProcess server(ports.first, ports.second, 4000, childTest);
+    ServerProcess server(ports.Ctrl(), ports.Pub(), 4000, childTest);
     if (!server.Start()) {
         result.failure = "the server process did not start";
         return result;
     }
     std::unique_ptr<Unit> unit = make();
-    if (!unit->Start(ports.first, ports.second, identity)) {
+    if (!unit->Start(ports.Ctrl(), ports.Pub(), identity)) {
         result.failure = "unit did not start";
         return result;
     }
     // The server's answer to the registration, and a publication, reached the unit.
-    if (!unit->WaitDelivered(UnitFrame::FormatUnitStart(TrialServer::Endpoint(ports.first)), 10000) ||
+    if (!unit->WaitDelivered(UnitFrame::FormatUnitStart(TrialServer::Endpoint(ports.Ctrl())), 10000) ||
         !unit->WaitDelivered(TrialServer::kPublished, 10000)) {
         result.failure = "no answered registration and publication before the stop";
         return result;
@@ -1006,15 +1121,14 @@ inline Result RegistrationAfterStop(int index, int portFirst, int portLast, cons
 
 // Runs `count` of those side by side, each with a server process of its own (whether the
 // unit hears the server before its registration goes out varies from run to run).
-inline std::vector<Result> RunRegistrationsAfterStop(int count, int portFirst, int portLast,
-                                                     const std::string& childTest,
+inline std::vector<Result> RunRegistrationsAfterStop(int count, const std::string& childTest,
                                                      const std::function<std::unique_ptr<Unit>()>& make)
 {
     std::vector<Result> results(static_cast<std::size_t>(count));
     std::vector<std::thread> trials;
     for (int i = 0; i < count; ++i)
         trials.emplace_back([&, i] {
-            results[static_cast<std::size_t>(i)] = RegistrationAfterStop(i, portFirst, portLast, childTest, make);
+            results[static_cast<std::size_t>(i)] = RegistrationAfterStop(i, childTest, make);
         });
     for (auto& trial : trials)
         trial.join();

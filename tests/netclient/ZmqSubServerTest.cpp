@@ -147,6 +147,8 @@ TEST(ZmqSubServerThreads, AnswersAndCountsItsPeers)
 
 namespace {
 
+// The receive thread of the test's own core (each test, each repetition, starts anew: a
+// thread of an earlier core has ended, and a signal to it would be sent to nothing).
 std::atomic<bool> g_haveReceiveThread{false};
 pthread_t g_receiveThread{};
 
@@ -164,6 +166,7 @@ void RecordThread(const char*, int, void*)
 // SA_RESTART): every peer gets only its own answers, each one whole.
 TEST(ZmqSubServerThreads, SignalStormNeverMixesOnePeersAnswerIntoAnothers)
 {
+    g_haveReceiveThread = false;
     zmq::context_t context(1);
     const std::string endpoint = "tcp://127.0.0.1:" + std::to_string(FreePort());
     CZmqSub core;

@@ -117,25 +117,25 @@ enum class Absence { DownAtStart, Outage20s };
 // Empty when the case passed, else what went wrong.
 std::string RunAbsence(Absence absence, int index)
 {
-    const std::pair<int, int> ports = PickPorts(32000 + index * 200, 32199 + index * 200);
-    if (ports.first == 0 || ports.second == 0)
-        return "no free ports";
+    const TrialPorts ports;
+    if (!ports.Ok())
+        return kNoFreePorts;
     const std::string identity = "unit-offline-" + std::to_string(index);
-    const std::string notice = Notice(ports.first);
-    auto server = std::make_unique<TrialServer>(ports.first, ports.second);
+    const std::string notice = Notice(ports.Ctrl());
+    auto server = std::make_unique<TrialServer>(ports.Ctrl(), ports.Pub());
     LibraryHandle unit;
     int pings = 0;
     std::string failure;
     Clock::time_point away;
 
     if (absence == Absence::DownAtStart) {
-        if (!unit.Start(ports.first, ports.second, identity))
+        if (!unit.Start(ports.Ctrl(), ports.Pub(), identity))
             return "the handle did not start without its server";
         away = unit.started;
     } else {
         if (!server->Start())
             return "the server did not bind";
-        if (!unit.Start(ports.first, ports.second, identity))
+        if (!unit.Start(ports.Ctrl(), ports.Pub(), identity))
             return "the handle did not start";
         if (!RegisteredAndReached(*server, unit, identity, pings, Clock::now() + std::chrono::seconds(10), failure))
             return "before the outage: " + failure;
@@ -163,7 +163,7 @@ std::string RunAbsence(Absence absence, int index)
     std::printf("%s: %zu notices, %s apart\n", absence == Absence::DownAtStart ? "down at start" : "20 s outage",
                 times.size(), gaps.c_str());
 
-    server = std::make_unique<TrialServer>(ports.first, ports.second);
+    server = std::make_unique<TrialServer>(ports.Ctrl(), ports.Pub());
     if (!server->Start())
         return failure + "the server did not bind again";
     std::string late;

@@ -16,19 +16,18 @@ using namespace RestartTrial;
 void RunKind(Kind kind)
 {
     std::string report;
-    const bool passed = RunTable("library", kind, 20, 26000, 31999,
-                                 [] { return std::unique_ptr<Unit>(new LibraryUnit); }, report);
+    const bool passed = RunTable("library", kind, 20, [] { return std::unique_ptr<Unit>(new LibraryUnit); }, report);
     std::printf("%s\n", report.c_str());
     EXPECT_TRUE(passed) << report;
 }
 
 // The registration a frozen server ignored goes out again once the server runs again (how
-// soon, against the 2 s rule, is bench_restart's figure).
+// soon, against the first wait of the schedule, is bench_restart's figure).
 void RunIgnoredRegistration()
 {
     std::string report;
-    const bool passed = RunIgnoredRegistrationTable("library", 10, 32400, 32583,
-                                                    [] { return std::unique_ptr<Unit>(new LibraryUnit); }, report);
+    const bool passed =
+        RunIgnoredRegistrationTable("library", 10, [] { return std::unique_ptr<Unit>(new LibraryUnit); }, report);
     std::printf("%s\n", report.c_str());
     EXPECT_TRUE(passed) << report;
 }
@@ -42,12 +41,12 @@ TEST(ZorNetRestartTiming, ServerFrozenFor7s) { RunKind(Kind::Frozen7s); }
 TEST(ZorNetRestartTiming, NewServerSilentFor12s) { RunKind(Kind::Silent12s); }
 TEST(ZorNetRestartTiming, IgnoredRegistrationSentAgain) { RunIgnoredRegistration(); }
 
-// A graceful stop, then a new server that answers only after 3 s: one registration, one
-// unit-start notice.
-TEST(ZorNetRestartThreads, OneRegistrationWhenTheNewServerAnswersLateAfterAGoodbye)
+// A graceful stop, then a new server that reads nothing for its first 3 s: at most two
+// registrations and two unit-start notices, and the unit ends registered.
+TEST(ZorNetRestartThreads, AtMostTwoRegistrationsWhenTheNewServerAnswersLateAfterAGoodbye)
 {
     const std::vector<std::string> failures =
-        RunGoodbyes(4, 8600, 8999, [] { return std::unique_ptr<Unit>(new LibraryUnit); });
+        RunGoodbyes(4, [] { return std::unique_ptr<Unit>(new LibraryUnit); });
     for (std::size_t i = 0; i < failures.size(); ++i)
         EXPECT_EQ(failures[i], "") << "trial " << i;
 }

@@ -6,9 +6,7 @@
 
 #include "zmq/ZmqSub.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace RestartTrial {
 
@@ -32,13 +30,7 @@ public:
     bool CanRequest() const override { return true; }
     bool SendRequest(const std::string& text) override
     {
-        // A request right after the registration may meet the connection being replaced.
-        for (int i = 0; i < 10; ++i) {
-            if (sub.SendCtrlMsg(text.c_str(), UnitFrame::TypeRequest, nullptr) == 0)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return sub.SendCtrlMsg(text.c_str(), UnitFrame::TypeRequest, nullptr) == 0;
     }
 
     zmq::context_t context{1};

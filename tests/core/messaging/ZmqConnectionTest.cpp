@@ -138,7 +138,10 @@ TEST(ZmqConnection, LongestPayloadPassesAndOneByteMoreIsRefused)
     EXPECT_FALSE(server.ReceiveType(UnitFrame::TypeRequest, req, 300));
 }
 
-TEST(ZmqConnection, SendToServerThatIsNotThereFailsWithoutBlocking)
+// A request to a server that is not there waits for the connection no longer than for an
+// answer (sendWaitMs from the socket's build), then is refused, and any later one at once,
+// each with the reason in the log.
+TEST(ZmqConnection, RequestToServerThatIsNotThereIsRefusedWithTheReason)
 {
     int freePort = 0;
     {
@@ -147,19 +150,20 @@ TEST(ZmqConnection, SendToServerThatIsNotThereFailsWithoutBlocking)
     }
     zmq::context_t context(1);
     CZmqSub sub;
-    // A send that waited for the receive thread would take a minute.
     ZmqSubTimings timings;
-    timings.sendWaitMs = 60000;
+    timings.sendWaitMs = 300;
     sub.SetTimings(timings);
     sub.SetContext(&context);
     sub.SetCtrlAddr(Endpoint(freePort));
     sub.SetSubAddr(Endpoint(freePort));
     sub.SetIdentity(kIdentity);
     sub.SetMode(CZmqSub::ModeClient);
+    LogCapture log;
     ASSERT_EQ(sub.Init(), 0);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(sub.SendCtrlMsg("abc", UnitFrame::TypeRequest, nullptr), -1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20000));
+    EXPECT_EQ(sub.SendCtrlMsg("first", UnitFrame::TypeRequest, nullptr), -1);
+    EXPECT_EQ(sub.SendCtrlMsg("second", UnitFrame::TypeRequest, nullptr), -1);
+    EXPECT_TRUE(log.Contains("request refused: no connection to Module " + Endpoint(freePort)));
+    EXPECT_EQ(log.LevelOf("request refused: no connection to Module"), "WARN");
     sub.Fini();
 }
 
@@ -253,7 +257,7 @@ TEST(ZmqConnection, BusyServerThatMissedTheReRegistrationGetsItAgain)
     ZmqSubTimings timings;
     timings.pollMs = 100;
     timings.reconnectDelayMs = 50;
-    timings.registerRetryMs = 800;
+    timings.registrationWaitsMs = {800};
     UnitTestServer server;
     UnitConnection unit(server, timings);
     LogCapture log;

@@ -144,7 +144,7 @@ TEST(ZmqConnectionThreads, RequestsTakenWhileTheConnectionIsRebuiltAllReachTheSe
     timings.pollMs = 50;
     timings.livenessCount = 2;
     timings.reconnectDelayMs = 50;
-    timings.registerRetryMs = 200;
+    timings.registrationWaitsMs = {200};
     unit.SetTimings(timings);
     unit.SetContext(&context);
     unit.SetCtrlAddr("tcp://127.0.0.1:" + std::to_string(server.Port()));

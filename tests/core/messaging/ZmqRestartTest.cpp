@@ -16,19 +16,18 @@ using namespace RestartTrial;
 void RunKind(Kind kind)
 {
     std::string report;
-    const bool passed = RunTable("client ", kind, 20, 20000, 25999,
-                                 [] { return std::unique_ptr<Unit>(new ClientUnit); }, report);
+    const bool passed = RunTable("client ", kind, 20, [] { return std::unique_ptr<Unit>(new ClientUnit); }, report);
     std::printf("%s\n", report.c_str());
     EXPECT_TRUE(passed) << report;
 }
 
 // The registration a frozen server ignored goes out again once the server runs again (how
-// soon, against the 2 s rule, is bench_restart's figure).
+// soon, against the first wait of the schedule, is bench_restart's figure).
 void RunIgnoredRegistration()
 {
     std::string report;
-    const bool passed = RunIgnoredRegistrationTable("client ", 10, 32584, 32767,
-                                                    [] { return std::unique_ptr<Unit>(new ClientUnit); }, report);
+    const bool passed =
+        RunIgnoredRegistrationTable("client ", 10, [] { return std::unique_ptr<Unit>(new ClientUnit); }, report);
     std::printf("%s\n", report.c_str());
     EXPECT_TRUE(passed) << report;
 }
@@ -50,22 +49,22 @@ TEST(ZmqRestartServerChild, ServesUntilKilled)
 }
 
 // A server stopped whole and continued ignores the registration over the connection the
-// unit rebuilt meanwhile; the unit registers again 2 s after it first heard the server,
-// which may be before that registration went out.
+// unit rebuilt meanwhile; the unit registers again once the first wait of its schedule,
+// counted from that registration, is over.
 TEST(ZmqRestart, StoppedServerGetsTheNewRegistrationBeforeItsSecondPublication)
 {
     const std::vector<Result> results = RunRegistrationsAfterStop(
-        4, 9500, 9599, "ZmqRestartServerChild.ServesUntilKilled", [] { return std::unique_ptr<Unit>(new ClientUnit); });
+        4, "ZmqRestartServerChild.ServesUntilKilled", [] { return std::unique_ptr<Unit>(new ClientUnit); });
     for (std::size_t i = 0; i < results.size(); ++i)
         EXPECT_TRUE(results[i].ok && results[i].failure.empty()) << "trial " << i << ": " << results[i].failure;
 }
 
-// A graceful stop, then a new server that answers only after 3 s: one registration, one
-// unit-start notice.
-TEST(ZmqRestartThreads, OneRegistrationWhenTheNewServerAnswersLateAfterAGoodbye)
+// A graceful stop, then a new server that reads nothing for its first 3 s: at most two
+// registrations and two unit-start notices, and the unit ends registered.
+TEST(ZmqRestartThreads, AtMostTwoRegistrationsWhenTheNewServerAnswersLateAfterAGoodbye)
 {
     const std::vector<std::string> failures =
-        RunGoodbyes(4, 8200, 8599, [] { return std::unique_ptr<Unit>(new ClientUnit); });
+        RunGoodbyes(4, [] { return std::unique_ptr<Unit>(new ClientUnit); });
     for (std::size_t i = 0; i < failures.size(); ++i)
         EXPECT_EQ(failures[i], "") << "trial " << i;
 }

@@ -32,9 +32,10 @@ int CZmqSub::Init()
             QLOG_ERROR("Qarvel", "%s", text);
     };
     handlers.keepAlive = false;
-    // An operator's command is never taken by a connection the server may ignore: the
-    // operator is told it failed and presses again.
-    handlers.requestsOnceAnswered = true;
+    // An operator's command goes only over a connection the server answered: one pressed
+    // while the connection is new waits for the answer, one the server would ignore is
+    // refused.
+    handlers.requestsAwaitAnswer = true;
     m_core.SetHandlers(std::move(handlers));
     return m_core.Init();
 }

@@ -8,7 +8,9 @@
 // is the client's face of it and writes the client's log.
 //
 // Both sockets belong to the receive thread: it polls, receives, sends and rebuilds
-// them. Other threads hand their sends over and wait, bounded, for the outcome.
+// them. Other threads hand their sends over and wait, bounded, for the outcome: a request
+// goes only over a connection the server has answered, and waits for that answer at most
+// `sendWaitMs` after the registration.
 // Published data is queued (bounded: the oldest goes first, and the drop is logged) and
 // delivered by the worker thread; control data is delivered by the receive thread.
 
@@ -49,8 +51,9 @@ public:
     int Init();
     void Fini();
 
-    // 0 when the control socket took the message; -1 when stopped, too long, refused, or
-    // when the receive thread did not get to it in time. identity: server mode only.
+    // 0 when the control socket took the message; -1 when stopped, too long, refused (a
+    // request over a connection not answered in time), or when the receive thread did not
+    // get to it in time. identity: server mode only.
     int SendCtrlMsg(const char* text, unsigned type, const std::string* identity);
 
 private:
