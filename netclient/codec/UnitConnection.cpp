@@ -167,6 +167,7 @@ int CUnitConnection::Init()
         return -1;
     }
     m_stop = 0;
+    StartSchedule(false);
     if (m_wakeFd < 0) {
         m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (m_wakeFd < 0) {
@@ -602,7 +603,7 @@ void CUnitConnection::DrainMonitor()
             RefuseHeld("the connection dropped before the server answered");
             m_ctrlLinked = false;
             m_online = 0;
-            m_attempt = 0;
+            StartSchedule(true);
             SetControl(Control::Connecting);
         }
     }
@@ -653,6 +654,17 @@ unsigned CUnitConnection::RegistrationWait() const
 void CUnitConnection::NextAttempt()
 {
     m_attempt = std::min(m_attempt + 1, m_timings.registrationWaitsMs.size() - 1);
+}
+
+// A connection this unit gave up itself (or one of an earlier run of it, at the start) may
+// still be held by the server, which ignores the next one of the same identity until it lets
+// the old one go: the short first wait makes a fresh one soon. A connection the server ended
+// (its goodbye, or a drop) it holds no longer: the registration waits the longer wait, so a
+// server that is starting and reads nothing yet answers it when it does, instead of the
+// answer going to a connection given up meanwhile.
+void CUnitConnection::StartSchedule(bool serverEnded)
+{
+    m_attempt = serverEnded ? std::min<std::size_t>(1, m_timings.registrationWaitsMs.size() - 1) : 0;
 }
 
 void CUnitConnection::ServeControl()
@@ -778,7 +790,7 @@ void CUnitConnection::LoopClient()
                     break;
                 }
                 if (offline) {
-                    ProcOffline();
+                    ProcOffline(true);
                     rebuilt = true;
                     break;
                 }
@@ -801,7 +813,7 @@ void CUnitConnection::LoopClient()
                 // is told as the owner's rule says, and the connection keeps to its
                 // schedule: a rebuild would only add a registration.
                 if (m_control == Control::Answered)
-                    ProcOffline();
+                    ProcOffline(false);
                 else if (m_noticeOwed || m_handlers.offlineRule == UnitHandlers::OfflineRule::EverySilence)
                     NoticeOffline();
             }
@@ -825,11 +837,11 @@ void CUnitConnection::NoticeOffline()
     Deliver(notice.c_str(), notice.size(), m_userData);
 }
 
-void CUnitConnection::ProcOffline()
+void CUnitConnection::ProcOffline(bool serverEnded)
 {
     RefuseHeld("the server went offline before it answered");
     CloseAll();
-    m_attempt = 0;
+    StartSchedule(serverEnded);
     SetControl(Control::Connecting);
     NoticeOffline();
     // Reconnecting at once can reach a server that still holds the old connection and

@@ -23,8 +23,10 @@
 // - a registration without an answer is sent again over a fresh control connection once
 //   the wait of its place in `registrationWaitsMs` is over (the last wait repeats), after
 //   `reconnectDelayMs`, so that the server has dropped the old connection first;
-// - any answer, and a real loss of the connection (a goodbye, type 3; silence over an
-//   answered connection; a drop that ZeroMQ reconnects), starts the schedule again;
+// - any answer, and a real loss of the connection, starts the schedule again: with the
+//   short first wait when this unit gave the connection up itself (silence over an answered
+//   connection, or at the start), since the server may still hold it; with the second wait
+//   when the server ended it (a goodbye, type 3; a drop that ZeroMQ reconnects);
 // - a goodbye, or silence for `livenessCount` poll steps over an answered connection, is a
 //   real loss: the offline notice, and both sockets built anew (after `reconnectDelayMs`).
 //   Any other such silence gives the notice as the owner's rule says, and the control
@@ -193,13 +195,17 @@ private:
     // The server spoke on the control socket (type 2 or 9).
     void NoteAnswer();
     void NoticeOffline();
-    void ProcOffline();
+    // Gives up both sockets and builds them anew; serverEnded: the server ended the
+    // connection (its goodbye), rather than this unit giving it up.
+    void ProcOffline(bool serverEnded);
     // Per pass: the registration, its schedule, and the requests waiting for the answer.
     void ServeControl();
     void RegisterAgain();
     void SetControl(Control state);
     unsigned RegistrationWait() const;
     void NextAttempt();
+    // Where the schedule starts after the connection was made or lost; see the .cpp.
+    void StartSchedule(bool serverEnded);
     // When the requests waiting for the answer are refused.
     std::uint64_t HoldDeadline() const { return m_controlSince + m_timings.sendWaitMs; }
     // How long the client loop may poll before a time rule is due.

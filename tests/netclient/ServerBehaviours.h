@@ -54,6 +54,9 @@ struct Row
     int minNotices;
     int maxNotices;
     bool refusalsAllowed;   // requests may be refused (while the registration is unanswered)
+    // Restarts, StopsGracefully: each new server reads nothing this long after it bound (it
+    // loads first).
+    unsigned newServerLoadsMs = 0;
 };
 
 // Requests sent this close to a server's stop are counted apart: nobody can tell whether
@@ -100,6 +103,12 @@ inline const std::vector<Row>& Rows()
         {"FreezesWithRequestsUnderWay", Behaviour::Freezes, 0, k2Hz, false, 2, 3, 2, 3, true},
         {"StopsGracefullyWithRequestsUnderWay", Behaviour::StopsGracefully, 0, k2Hz, false, kGracefulStops + 1,
          kGracefulStops + 1, kGracefulStops + 1, kGracefulStops + 1, true},
+        // A server that ended the connection holds none of the unit's: the one registration
+        // waits until the new server, loading, reads it.
+        {"RestartsLoading3sWithRequestsUnderWay", Behaviour::Restarts, 0, k2Hz, false, kRestarts + 1, kRestarts + 1,
+         kRestarts + 1, kRestarts + 1, true, 3000},
+        {"StopsGracefullyLoading3sWithRequestsUnderWay", Behaviour::StopsGracefully, 0, k2Hz, false,
+         kGracefulStops + 1, kGracefulStops + 1, kGracefulStops + 1, kGracefulStops + 1, true, 3000},
     };
     return rows;
 }
@@ -261,9 +270,9 @@ inline bool Settle(TrialServer& server, Unit& unit, RequestSender& sender, const
     return false;
 }
 
-inline std::unique_ptr<TrialServer> StartServer(const Row& row, const TrialPorts& ports)
+inline std::unique_ptr<TrialServer> StartServer(const Row& row, const TrialPorts& ports, unsigned loadsMs = 0)
 {
-    auto server = std::make_unique<TrialServer>(ports.Ctrl(), ports.Pub(), 0, row.publishEveryMs);
+    auto server = std::make_unique<TrialServer>(ports.Ctrl(), ports.Pub(), loadsMs, row.publishEveryMs);
     server->SetAnswerDelay(row.answerDelayMs);
     if (row.publishesType2)
         server->SetPublishedType(UnitFrame::TypeControl);
@@ -370,7 +379,7 @@ inline Counts RunRow(const Row& row, const std::function<std::unique_ptr<Unit>()
                 servers.back()->Crash();
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(graceful ? 200 : std::uniform_int_distribution<int>(100, 300)(random)));
-            servers.push_back(StartServer(row, ports));
+            servers.push_back(StartServer(row, ports, row.newServerLoadsMs));
             if (!servers.back()) {
                 servers.pop_back();
                 counts.failure = "a new server did not bind";
