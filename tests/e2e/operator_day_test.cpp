@@ -374,9 +374,10 @@ protected:
     }
 
     // Pause in the robot details dialog, pressed as an operator does: on the dialog of a
-    // robot shown online, once no earlier answer is up; again when no answer came (the
-    // button was off: its robot showed offline meanwhile) or the answer was "Operate
-    // failed". A press the client answered with "Operate success" must reach the server.
+    // robot shown online, once no earlier answer is up. The server answers, so the press is
+    // answered "Operate success" and reaches the server: an answer "Operate failed" fails the
+    // run, it is no reason to press again. Only a click that brought neither an answer nor a
+    // request found the button off (its robot showed offline meanwhile) and is made again.
     void PauseTheRobot()
     {
         const CSimRequestLog& requests = site.sim->RequestLog();
@@ -387,14 +388,16 @@ protected:
                 return QRect();
             return Inside(s, QStringLiteral("m_pBtnPause"), s.Widget(QStringLiteral("CDeviceDetailsWidget")));
         };
-        for (int press = 0; press < 4 && !reached(); ++press) {
+        int said = -1;
+        for (int click = 0; click < 4 && said == -1 && !reached(); ++click) {
+            if (click > 0)
+                std::fprintf(stderr, "Pause clicked again: the last click brought no answer (the button was off)\n");
             const Shot ready = Steady(*client, pause);
             ASSERT_FALSE(ready.path.isEmpty()) << "the robot details dialog was not shown with its robots online (last: "
                                                << client->last.online << " online)";
-            if (press == 0)
+            if (click == 0)
                 Capture(QStringLiteral("07b-robot-details"));
             screen.Click(Centre(pause(ready)));
-            int said = -1;
             client->Next(
                 [&](const Shot& s) {
                     if (s.Shows(QStringLiteral("CHoverDialog")))
@@ -402,21 +405,18 @@ protected:
                     return said != -1 || reached();
                 },
                 60000);
-            if (said == 1) {
-                // Commands go to the control endpoint the robot servers hand out at registration.
-                EXPECT_TRUE(requests.WaitFor(isStop, 120000))
-                    << "the client answered \"Operate success\" but the robot server never got the Pause";
-                return;
-            }
-            if (!reached())
-                std::fprintf(stderr, "Pause pressed again: %s\n",
-                             said == 0 ? "the client answered \"Operate failed\"" : "no answer came");
         }
+        ASSERT_NE(0, said) << "the client answered \"Operate failed\" to a server that answers";
+        if (said == -1 && reached())
+            std::fprintf(stderr, "the Pause reached the server; its toast was not seen on a screenshot\n");
+        // Commands go to the control endpoint the robot servers hand out at registration.
+        const bool arrived = requests.WaitFor(isStop, 120000);
         std::string seen;
         for (const SimRequest& r : requests.Snapshot())
             if (r.strServer.rfind("zor", 0) == 0 && r.strName != "REGISTER")
                 seen += r.strServer + " " + r.strName + " " + r.strDetail + "; ";
-        EXPECT_TRUE(reached()) << "the Pause of the details dialog never reached the robot server; it saw: " << seen;
+        EXPECT_TRUE(arrived) << (said == 1 ? "the client answered \"Operate success\" but " : "")
+                             << "the Pause of the details dialog never reached the robot server; it saw: " << seen;
     }
 
     // Closes the client as the operator does: the title bar's close button, then "Confirm".

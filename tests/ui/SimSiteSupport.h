@@ -40,6 +40,14 @@ inline QString Toast()
     return toast->GetText() + (toast->IsSucc() ? "|ok" : "|fail");
 }
 
+// The last toast once the call threads answered every call handed to them: a command's
+// toast comes when the commands' call thread has sent or refused it.
+inline QString ToastOnceAnswered()
+{
+    EXPECT_TRUE(WaitForCalls()) << "the call threads never answered";
+    return Toast();
+}
+
 inline void ClearToast()
 {
     if (QarvelGUIToolKit::CHoverDialog* toast = QarvelGUIToolKit::CHoverDialog::CurrentToast()) {

@@ -63,6 +63,7 @@ const char* const kQuestion =
 
 using sim_site::ClearToast;
 using sim_site::Toast;
+using sim_site::ToastOnceAnswered;
 
 class ChargingPileCommands : public sim_site::SiteTest
 {
@@ -189,8 +190,8 @@ TEST_F(ChargingPileCommands, ListButtonsSendToTheServerAndAskOnlyForAPileWithARo
             EXPECT_EQ((std::vector<std::string>{"CP-1 2 0", "CP-2 2 0", "CP-3 1 7"}), PileStates());
             continue;
         }
+        EXPECT_EQ(QStringLiteral("Operate success|ok"), ToastOnceAnswered());
         EXPECT_TRUE(ReceivedPile(c.sent));
-        EXPECT_EQ(QStringLiteral("Operate success|ok"), Toast());
         // Until the next charge report every pile reads leisure without robot.
         EXPECT_EQ((std::vector<std::string>{"CP-1 2 0", "CP-2 2 0", "CP-3 2 0"}), PileStates());
     }
@@ -215,16 +216,18 @@ TEST_F(ChargingPileCommands, DetailsDialogSendsForItsPileAndRefusesAPileTheMapDo
     EXPECT_TRUE(PileRequests().empty());
     answers = {true};
     QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_EQ(QStringLiteral("Operate success|ok"), ToastOnceAnswered());
     EXPECT_TRUE(ReceivedPile("x=6 y=7 flag=1"));
-    EXPECT_EQ(QStringLiteral("Operate success|ok"), Toast());
 
     // A disabled pile: "Enable" never asks.
     SetPiles({{"CP-1", 2, 3, 2, 0, 0}, {"CP-3", 6, 7, 1, 1, 3}});
     dialog.SetChargingPile("CP-1");
     EXPECT_EQ(QStringLiteral("Enable"), stop->text());
     asked.clear();
+    ClearToast();
     QTest::mouseClick(stop, Qt::LeftButton);
     EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(QStringLiteral("Operate success|ok"), ToastOnceAnswered());
     EXPECT_TRUE(ReceivedPile("x=2 y=3 flag=0"));
 
     // After a map change the name is not on the current map: the old pile's cell must not
@@ -267,8 +270,10 @@ TEST_F(ChargingPileCommands, CardCancelsTheChargingTripOnlyWithTheOperateRight)
         CRobotHash::Instance().do_something_to_one(2, MergeTask(task));
         answers = {true};
         asked.clear();
+        ClearToast();
         QTest::mouseClick(cancel, Qt::LeftButton);
         EXPECT_EQ(QStringList{"make sure Cancel Charger?"}, asked);
+        EXPECT_EQ(QStringLiteral("Operate success|ok"), ToastOnceAnswered());
         EXPECT_TRUE(Received("CANCEL_TASK_REQ", "task=T-2 robot=2"));
     }
 }
@@ -313,6 +318,6 @@ TEST_F(ChargingPileCommandsAtServerPile, AReportedPileIsListedAndTakenOutOfServi
     EXPECT_EQ(QStringLiteral("1"), list.Table()->item(0, CChargingPileListWidget::ColumnNumber)->text());
     answers = {true};
     QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(QStringLiteral("Operate success|ok"), ToastOnceAnswered());
     EXPECT_TRUE(ReceivedPile("x=2 y=2 flag=1"));
-    EXPECT_EQ(QStringLiteral("Operate success|ok"), Toast());
 }

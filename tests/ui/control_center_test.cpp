@@ -168,7 +168,7 @@ TEST_F(ControlCenterPage, LabelsActLikeTheirButtonsWithTheRight)
     page.show();
 
     Press(&page, "m_pLabelSynchronizeDeviceNum");
-    EXPECT_EQ(QStringLiteral("Operate success|ok"), ControlToast());
+    EXPECT_EQ(QStringLiteral("Operate success|ok"), sim_site::ToastOnceAnswered());
     Press(&page, "m_pLabelVisitMode");
     EXPECT_TRUE(page.VisitModeSwitch()->getChecked());
     Press(&page, "m_pLabelVisitMode");
@@ -210,7 +210,13 @@ TEST_F(ControlCenterPage, FleetCommandsAskThenSend)
     const std::vector<std::string> kinds = {"STOP_ROBOT_REQ", "RESUME_ROBOT_REQ", "CLOSE_ROBOT_REQ",
                                             "CHARGE_EXCLUDE_REQ"};
     // The piles are known once the control server reported them.
-    QTest::qWait(1500);
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            Qarvel::CElementManage::ChargePileMap piles;
+            Qarvel::CElementManage::Instance().GetChargePiles(piles, "A1", 0);
+            return piles.size() == 2;
+        },
+        20000));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         const std::size_t before = Requests(kinds).size();
@@ -225,7 +231,7 @@ TEST_F(ControlCenterPage, FleetCommandsAskThenSend)
 
         op.answers = {true};
         Button(&page, c.button)->click();
-        EXPECT_EQ(QStringLiteral("Operate success|ok"), ControlToast());
+        EXPECT_EQ(QStringLiteral("Operate success|ok"), sim_site::ToastOnceAnswered());
         std::vector<std::string> all = WaitRequests(kinds, before + c.sent.size());
         std::vector<std::string> sent(all.begin() + static_cast<long>(before), all.end());
         std::sort(sent.begin(), sent.end());
@@ -237,7 +243,7 @@ TEST_F(ControlCenterPage, FleetCommandsAskThenSend)
     Qarvel::DestroyZorObject();
     op.answers = {true};
     Button(&page, "m_pBtnAllPause")->click();
-    EXPECT_EQ(QStringLiteral("Operate failed|fail"), ControlToast());
+    EXPECT_EQ(QStringLiteral("Operate failed|fail"), sim_site::ToastOnceAnswered());
 }
 
 // "All KnockOff" needs at least one saved point per robot that counts; it sends the robots
@@ -287,7 +293,7 @@ TEST_F(ControlCenterPage, KnockOffNeedsAPointPerRobot)
     op.answers = {true};
     Button(&page, "m_pBtnAllKnockOff")->click();
     EXPECT_EQ(QStringList{"Would you please make sure that all the robots will knock off?"}, op.asked);
-    EXPECT_EQ(QStringLiteral("Operate success|ok"), ControlToast());
+    EXPECT_EQ(QStringLiteral("Operate success|ok"), sim_site::ToastOnceAnswered());
     const std::vector<std::string> expected = {
         "EXECUTE_REQ robot=" + std::to_string(robots[0]) + " x=9 y=1",
         "EXECUTE_REQ robot=" + std::to_string(robots[1]) + " x=1 y=7",
@@ -320,6 +326,7 @@ TEST_F(ControlCenterPage, KnockOnFollowsTheKnockOnFile)
     op.answers = {true};
     knockOn->click();
     EXPECT_EQ(QStringList{"Would you please make sure that all the robots will knock on?"}, op.asked);
+    EXPECT_EQ(QStringLiteral("Operate success|ok"), sim_site::ToastOnceAnswered());
     // One move per robot, to the file's points in their order.
     const std::vector<std::string> moves = WaitRequests({"EXECUTE_REQ"}, 3);
     ASSERT_EQ(3u, moves.size());

@@ -352,7 +352,7 @@ TEST_F(BookBootPage, BookingsCountFromNow)
             EXPECT_EQ(before, Requests({"CLOSE_ROBOT_REQ"}).size());
             continue;
         }
-        EXPECT_EQ(QStringLiteral("Operate success|ok"), ControlToast());
+        EXPECT_EQ(QStringLiteral("Operate success|ok"), sim_site::ToastOnceAnswered());
         std::string expected = "CLOSE_ROBOT_REQ count=3";
         for (int id : ids)
             expected += " " + std::to_string(id) + "/1/" + std::to_string(c.appointment) + "/" +
@@ -401,7 +401,7 @@ TEST_F(RunningParamPage, SaveSendsTheParametersTheSwitchCovers)
     FillValid(panel);
     panel.AutoShutDownSwitch()->setChecked(false);
     panel.Form().m_pBtnRunningParamSave->click();
-    EXPECT_EQ(QStringLiteral("Operate success|ok"), ControlToast());
+    EXPECT_EQ(QStringLiteral("Operate success|ok"), sim_site::ToastOnceAnswered());
     const std::vector<std::string> off = {"CONFIG_PARA para=1 value=30",   "CONFIG_PARA para=4 value=40",
                                           "CONFIG_PARA para=5 value=20",   "CONFIG_PARA para=7 value=800",
                                           "CONFIG_PARA para=8 value=700",  "CONFIG_PARA para=12 value=250",
@@ -409,7 +409,9 @@ TEST_F(RunningParamPage, SaveSendsTheParametersTheSwitchCovers)
     EXPECT_EQ(off, WaitRequests({"CONFIG_PARA"}, off.size()));
 
     panel.AutoShutDownSwitch()->setChecked(true);
+    ClearControlToast();
     panel.Form().m_pBtnRunningParamSave->click();
+    EXPECT_EQ(QStringLiteral("Operate success|ok"), sim_site::ToastOnceAnswered());
     std::vector<std::string> on = off;
     for (const char* line : {"CONFIG_PARA para=1 value=30", "CONFIG_PARA para=4 value=40",
                              "CONFIG_PARA para=5 value=20", "CONFIG_PARA para=6 value=10",
@@ -425,7 +427,7 @@ TEST_F(RunningParamPage, SaveSendsTheParametersTheSwitchCovers)
     Qarvel::DestroyZorObject();
     ClearControlToast();
     panel.Form().m_pBtnRunningParamSave->click();
-    EXPECT_EQ(QStringLiteral("Operate failed|fail"), ControlToast());
+    EXPECT_EQ(QStringLiteral("Operate failed|fail"), sim_site::ToastOnceAnswered());
 }
 
 // The first failing field is reported and focused; nothing is sent.

@@ -18,6 +18,8 @@
 
 #include "UnitFrame.h"
 
+#include "CallThreads.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -80,6 +82,8 @@ protected:
     }
     void TearDown() override
     {
+        // Commands still on their way belong to this test, not to the next one.
+        EXPECT_TRUE(WaitForCalls());
         Qarvel::CZmqMgr::Instance().CloseMq(map.zorIP, map.pubPort);
         Qarvel::CZmqMgr::Instance().SetIdentity(std::string());
         Qarvel::DestroyZorObject();
@@ -151,10 +155,13 @@ TEST_F(DeviceDetailsWidgetAtSite, CommandBarRequestsReachTheRobotControlServer)
     EXPECT_NE(QStringLiteral("--"), table->item(2, 1)->text());   // a position from the fleet
 
     QTest::mouseClick(pause, Qt::LeftButton);
-    EXPECT_TRUE(Received("STOP_ROBOT_REQ", 5000));
+    ASSERT_TRUE(WaitForCalls());   // the toast comes once the command went
     ASSERT_NE(nullptr, CHoverDialog::CurrentToast());
     EXPECT_EQ(QStringLiteral("Operate success"), CHoverDialog::CurrentToast()->GetText());
+    EXPECT_TRUE(Received("STOP_ROBOT_REQ", 5000));
     QTest::mouseClick(resume, Qt::LeftButton);
+    ASSERT_TRUE(WaitForCalls());
+    EXPECT_EQ(QStringLiteral("Operate success"), CHoverDialog::CurrentToast()->GetText());
     EXPECT_TRUE(Received("RESUME_ROBOT_REQ", 5000));
 }
 
@@ -188,6 +195,7 @@ TEST_F(DeviceDetailsWidgetAtSite, PauseOverAConnectionTheServerIgnoresIsRefused)
     int answeredDone = 0;
     for (int press = 0; press < 5; ++press) {
         QTest::mouseClick(pause, Qt::LeftButton);
+        ASSERT_TRUE(WaitForCalls());   // the toast comes once the command was sent or refused
         ASSERT_NE(nullptr, CHoverDialog::CurrentToast());
         const QString answer = CHoverDialog::CurrentToast()->GetText();
         EXPECT_TRUE(answer == QStringLiteral("Operate failed") || answer == QStringLiteral("Operate success"))
@@ -203,7 +211,8 @@ TEST_F(DeviceDetailsWidgetAtSite, PauseOverAConnectionTheServerIgnoresIsRefused)
     ASSERT_TRUE(Received("REGISTER", 120000, 2)) << "the client never registered once the older connection was gone";
     const int stops = Count("STOP_ROBOT_REQ");
     QTest::mouseClick(pause, Qt::LeftButton);
-    EXPECT_TRUE(Received("STOP_ROBOT_REQ", 60000, stops + 1));
+    ASSERT_TRUE(WaitForCalls());
     ASSERT_NE(nullptr, CHoverDialog::CurrentToast());
     EXPECT_EQ(QStringLiteral("Operate success"), CHoverDialog::CurrentToast()->GetText());
+    EXPECT_TRUE(Received("STOP_ROBOT_REQ", 60000, stops + 1));
 }

@@ -232,8 +232,9 @@ TEST_F(MapEditToolbar, ConfirmedBlockReachesTheControlPeerAsOneDocument)
     lib.points = 400;
     answerYes = true;
     toolbar.findChild<QPushButton*>("m_pBtnAddRect")->click();
-    ASSERT_TRUE(peerLog.WaitFor([](const SimRequest& r) { return r.strName == "DYNAMICK_BLOCK_PATH"; }, 5000));
+    ASSERT_TRUE(WaitForCalls());   // the toast comes once the command went
     EXPECT_TRUE(Toast().endsWith("|ok")) << Toast().toStdString();
+    ASSERT_TRUE(peerLog.WaitFor([](const SimRequest& r) { return r.strName == "DYNAMICK_BLOCK_PATH"; }, 5000));
     QTest::qWait(300);   // a second document would have arrived by now
     const std::vector<std::string> docs = Documents();
     ASSERT_EQ(1u, docs.size());

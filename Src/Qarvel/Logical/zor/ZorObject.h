@@ -1,8 +1,8 @@
 #pragma once
 // The robot control server adapter: one concrete class per server generation, one object
-// in the process (see ZorFactory.h). Request operations run on the GUI thread and return
-// 0 when the current map's control connection took the message; parsers run on the
-// connection threads.
+// in the process (see ZorFactory.h). Request operations run on the operators' command call
+// thread (a send may wait for the connection) and return 0 when the current map's control
+// connection took the message; parsers run on the connection threads.
 
 #include "ElementManage/ChargingPileElement.h"
 #include "BasicParamManage/ClientPoint.h"

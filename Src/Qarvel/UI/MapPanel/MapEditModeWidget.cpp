@@ -1,6 +1,7 @@
 #include "MapEditModeWidget.h"
 
 #include "ColorDialog.h"
+#include "Common/RobotCommand.h"
 #include "MapView/MapLibCalls.h"
 
 #include "BasicParamManage/ClientPoint.h"
@@ -10,7 +11,6 @@
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"
 #include "NetworkAccessManager/NetworkAccessManager.h"
-#include "zor/ZorFactory.h"
 #include "zor/ZorObject.h"
 
 #include "base/FileUtil.h"
@@ -34,6 +34,10 @@ using QarvelGUIToolKit::CWarnDialog;
 namespace Qarvel {
 
 namespace {
+
+// The keys of the road-block commands: one of each out at a time.
+const QString kAddBlock = QStringLiteral("set road block");
+const QString kCancelBlock = QStringLiteral("cancel road block");
 
 QString RestingStyle(const char* word)
 {
@@ -390,12 +394,10 @@ void CMapEditModeWidget::OnMapAddRect()
         std::vector<std::string> areas;
         if (!ReadBlockSelection(points, areas))
             return;
-        if (CWarnDialog::ShowInquiryInfo(tr("make sure Set Road Block?"), QString(), nullptr) == 1) {
-            int result = -1;
-            if (std::shared_ptr<CZorObject> zor = GetZorObject())
-                result = zor->AddDynamicBlockPath(points);
-            CHoverDialog::ShowInfoOperate(result == 0, nullptr);
-        }
+        if (MayRunRobotCommand(kAddBlock) &&
+            CWarnDialog::ShowInquiryInfo(tr("make sure Set Road Block?"), QString(), nullptr) == 1)
+            RunRobotCommand(this, kAddBlock, [points](CZorObject& zor) { return zor.AddDynamicBlockPath(points); },
+                            ToastOutcome(nullptr));
         emit SignalMapAddRect();
         HideWordWidget();
     } else if (m_nEditType == 2) {
@@ -451,12 +453,11 @@ void CMapEditModeWidget::OnMapDeleteRect()
     std::vector<std::string> areas;
     if (!ReadBlockSelection(points, areas))
         return;
-    if (CWarnDialog::ShowInquiryInfo(tr("make sure Cancel Road Block?"), QString(), nullptr) == 1) {
-        int result = -1;
-        if (std::shared_ptr<CZorObject> zor = GetZorObject())
-            result = zor->DelDynamicBlockPath(points, areas);
-        CHoverDialog::ShowInfoOperate(result == 0, nullptr);
-    }
+    if (MayRunRobotCommand(kCancelBlock) &&
+        CWarnDialog::ShowInquiryInfo(tr("make sure Cancel Road Block?"), QString(), nullptr) == 1)
+        RunRobotCommand(this, kCancelBlock,
+                        [points, areas](CZorObject& zor) { return zor.DelDynamicBlockPath(points, areas); },
+                        ToastOutcome(nullptr));
     emit SignalMapDeleteRect();
     HideWordWidget();
 }

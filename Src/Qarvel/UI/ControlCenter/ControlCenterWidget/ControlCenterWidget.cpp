@@ -15,7 +15,6 @@
 #include "web/WebServerCall.h"
 #include "MapPanel/MapEditModeWidget.h"
 #include "MapView/MapLibCalls.h"
-#include "zor/ZorFactory.h"
 #include "zor/ZorObject.h"
 
 #include "base/FileUtil.h"
@@ -284,7 +283,8 @@ void CControlCenterWidget::OnOperate()
         MapLib().SetMapMode(3);
         m_pPageOperate->SetOperatePage(2);
     } else if (button == m_pBtnRuningParamEdit) {
-        GetZorObject()->QueryConfigPara();
+        // The server's parameters come back as a notification that fills the page.
+        RunRobotCommand(this, QString(), [](CZorObject& zor) { return zor.QueryConfigPara(); }, nullptr);
         m_pPageOperate->SetOperatePage(3);
     } else if (button == m_pBtnCameraEdit) {
         ShowEditWidget(0);
@@ -416,14 +416,15 @@ void CControlCenterWidget::OnVisitMode()
 
 void CControlCenterWidget::OnVisitMode(bool on)
 {
-    const int result = GetZorObject()->SendVirtualTask(on ? 1 : 0);
-    CHoverDialog::ShowInfoOperate(result == 0, this);
+    // Each change of the switch goes out behind the last, so the server ends in the state shown.
+    const int way = on ? 1 : 0;
+    RunRobotCommand(this, QString(), [way](CZorObject& zor) { return zor.SendVirtualTask(way); }, ToastOutcome(this));
 }
 
 void CControlCenterWidget::OnSynchronize()
 {
-    const int result = GetZorObject()->SyncValidRobotNum();
-    CHoverDialog::ShowInfoOperate(result == 0, this);
+    RunRobotCommand(this, QStringLiteral("sync robot count"), [](CZorObject& zor) { return zor.SyncValidRobotNum(); },
+                    ToastOutcome(this));
 }
 
 void CControlCenterWidget::OnUpdatePickingOrifice()

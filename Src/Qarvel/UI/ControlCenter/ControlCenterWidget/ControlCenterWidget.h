@@ -5,6 +5,8 @@
 // controls work follows the operate right. The page keeps no data of its own.
 // GUI thread only.
 
+#include "Common/RobotCommand.h"
+
 #include <QMargins>
 #include <QWidget>
 
@@ -76,7 +78,8 @@ private:
     void RetranslateUi();
     void ApplyRightAndPlatform();
     void UpdateKnockOnVisible();
-    void RunSimpleCommand(const QString& question, const std::function<int()>& request);
+    // Asks, then sends the fleet command unless one of the same key is still out.
+    void RunSimpleCommand(const QString& key, const QString& question, RobotRequest request);
     void SwitchAllPickingOrifices(int switchValue, const QString& question);
     // The refreshed spaces and holes on the map (their loads' results, 0 loaded).
     void ShowPickingOrifices(const std::string& mapCode, int spacesLoaded, int holesLoaded);

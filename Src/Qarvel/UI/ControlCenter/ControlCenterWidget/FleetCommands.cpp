@@ -3,12 +3,13 @@
 #include "ControlCenter/ControlOperate/ControlOperateWidget.h"
 #include "ControlCenter/ControlOperate/SpaceSwitch.h"
 
+#include "Common/RobotCommand.h"
+
 #include "BasicParamManage/XmlParamOperate.h"
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "LoginManage/LoginManage.h"
 #include "web/WebServerCall.h"
-#include "zor/ZorFactory.h"
 #include "zor/ZorObject.h"
 
 #include "toolkit/Core/TextCodec.h"
@@ -22,35 +23,35 @@ namespace Qarvel {
 using QarvelGUIToolKit::CHoverDialog;
 using QarvelGUIToolKit::CWarnDialog;
 
-void CControlCenterWidget::RunSimpleCommand(const QString& question, const std::function<int()>& request)
+void CControlCenterWidget::RunSimpleCommand(const QString& key, const QString& question, RobotRequest request)
 {
-    if (!CWarnDialog::ShowInquiryInfo(question, this))
+    if (!MayRunRobotCommand(key) || !CWarnDialog::ShowInquiryInfo(question, this))
         return;
-    CHoverDialog::ShowInfoOperate(request() == 0, this);
+    RunRobotCommand(this, key, std::move(request), ToastOutcome(this));
 }
 
 void CControlCenterWidget::OnAllPause()
 {
-    RunSimpleCommand(tr("Please make sure that all the robots is paused?"),
-                     [] { return GetZorObject()->StopAllRobot(); });
+    RunSimpleCommand(QStringLiteral("pause all"), tr("Please make sure that all the robots is paused?"),
+                     [](CZorObject& zor) { return zor.StopAllRobot(); });
 }
 
 void CControlCenterWidget::OnAllContinue()
 {
-    RunSimpleCommand(tr("Would you please make sure that all the robots will continue?"),
-                     [] { return GetZorObject()->ResumeAllRobot(); });
+    RunSimpleCommand(QStringLiteral("resume all"), tr("Would you please make sure that all the robots will continue?"),
+                     [](CZorObject& zor) { return zor.ResumeAllRobot(); });
 }
 
 void CControlCenterWidget::OnAllChargingPileDisable()
 {
-    RunSimpleCommand(tr("Please make sure that all the charging piles are disabled?"),
-                     [] { return GetZorObject()->ChargeRemoveAll(1); });
+    RunSimpleCommand(QStringLiteral("disable all piles"), tr("Please make sure that all the charging piles are disabled?"),
+                     [](CZorObject& zor) { return zor.ChargeRemoveAll(1); });
 }
 
 void CControlCenterWidget::OnAllChargingPileEnable()
 {
-    RunSimpleCommand(tr("Please make sure that the charging pile is all enabled?"),
-                     [] { return GetZorObject()->ChargeRemoveAll(0); });
+    RunSimpleCommand(QStringLiteral("enable all piles"), tr("Please make sure that the charging pile is all enabled?"),
+                     [](CZorObject& zor) { return zor.ChargeRemoveAll(0); });
 }
 
 void CControlCenterWidget::OnAllKnockOff()
@@ -65,17 +66,16 @@ void CControlCenterWidget::OnAllKnockOff()
                                     this);
         return;
     }
-    if (!CWarnDialog::ShowInquiryInfo(tr("Would you please make sure that all the robots will knock off?"), this))
-        return;
     const std::vector<_CLIENT_POINT> points = entry->second;
-    CHoverDialog::ShowInfoOperate(GetZorObject()->MoveAllRobot(points) == 0, this);
+    RunSimpleCommand(QStringLiteral("knock off all"), tr("Would you please make sure that all the robots will knock off?"),
+                     [points](CZorObject& zor) { return zor.MoveAllRobot(points); });
 }
 
 void CControlCenterWidget::OnAllShutDown()
 {
     if (CLoginManage::Instance().GetPlatformType() == 3) {
-        RunSimpleCommand(tr("Please make sure that all the robots is turned off?"),
-                         [] { return GetZorObject()->ShutDownAllRobot(); });
+        RunSimpleCommand(QStringLiteral("shut down all"), tr("Please make sure that all the robots is turned off?"),
+                         [](CZorObject& zor) { return zor.ShutDownAllRobot(); });
         return;
     }
     std::vector<int> robots;
@@ -87,9 +87,8 @@ void CControlCenterWidget::OnAllShutDown()
                                     this);
         return;
     }
-    if (!CWarnDialog::ShowInquiryInfo(tr("Would you please make sure that all the robots will knock on?"), this))
-        return;
-    CHoverDialog::ShowInfoOperate(GetZorObject()->MoveAllRobot(points) == 0, this);
+    RunSimpleCommand(QStringLiteral("knock on all"), tr("Would you please make sure that all the robots will knock on?"),
+                     [points](CZorObject& zor) { return zor.MoveAllRobot(points); });
 }
 
 void CControlCenterWidget::OnAllPickingOrificeOff()

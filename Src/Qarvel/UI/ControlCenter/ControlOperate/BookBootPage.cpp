@@ -2,15 +2,15 @@
 // the map.
 #include "ControlCenter/ControlOperate/ControlOperateWidget.h"
 
+#include "Common/RobotCommand.h"
+
 #include "Controller/ElementControl.h"
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "MapView/MapLibCalls.h"
-#include "zor/ZorFactory.h"
 #include "zor/ZorObject.h"
 
 #include "base/StringUtil.h"
-#include "toolkit/Dialog/HoverDialog.h"
 #include "toolkit/Dialog/WarnDialog.h"
 
 #include <QButtonGroup>
@@ -21,7 +21,6 @@
 
 namespace Qarvel {
 
-using QarvelGUIToolKit::CHoverDialog;
 using QarvelGUIToolKit::CWarnDialog;
 
 void CControlOperateWidget::InitBookBootPage()
@@ -78,6 +77,9 @@ void CControlOperateWidget::SelectRobotsOnCells()
 
 void CControlOperateWidget::OnBookBootOk()
 {
+    const QString key = QStringLiteral("book shut-down");
+    if (!MayRunRobotCommand(key))
+        return;
     std::vector<int> libraryRobots;
     MapLib().GetSelectedRobot(libraryRobots);
     MapLib().SetSelectedRobotEmpty();
@@ -125,8 +127,10 @@ void CControlOperateWidget::OnBookBootOk()
     }
 
     const std::vector<int> robots = m_vtSelectedRobots.empty() ? libraryRobots : m_vtSelectedRobots;
-    const int result = GetZorObject()->BookCloseRobot(robots, appointment, hibernation);
-    CHoverDialog::ShowInfoOperate(result == 0, this);
+    RunRobotCommand(
+        this, key,
+        [robots, appointment, hibernation](CZorObject& zor) { return zor.BookCloseRobot(robots, appointment, hibernation); },
+        ToastOutcome(this));
 }
 
 } // namespace Qarvel

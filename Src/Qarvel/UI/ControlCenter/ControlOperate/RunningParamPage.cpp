@@ -2,11 +2,11 @@
 // shown from its reply and sent back one request per parameter.
 #include "ControlCenter/ControlOperate/ControlOperateWidget.h"
 
-#include "zor/ZorFactory.h"
+#include "Common/RobotCommand.h"
+
 #include "zor/ZorObject.h"
 
 #include "toolkit/Button/SwitchButton.h"
-#include "toolkit/Dialog/HoverDialog.h"
 #include "toolkit/Dialog/WarnDialog.h"
 
 #include <QHBoxLayout>
@@ -20,7 +20,6 @@
 
 namespace Qarvel {
 
-using QarvelGUIToolKit::CHoverDialog;
 using QarvelGUIToolKit::CWarnDialog;
 using QarvelGUIToolKit::SwitchButton;
 
@@ -178,7 +177,8 @@ bool CControlOperateWidget::CheckRunningParamInput()
 
 void CControlOperateWidget::OnRunningParamSave()
 {
-    if (!CheckRunningParamInput())
+    const QString key = QStringLiteral("running parameters");
+    if (!MayRunRobotCommand(key) || !CheckRunningParamInput())
         return;
     auto number = [](const QLineEdit* edit) { return static_cast<int>(edit->text().toUInt(nullptr, 10)); };
     std::map<int, int> params;
@@ -199,8 +199,7 @@ void CControlOperateWidget::OnRunningParamSave()
     params[kArmOverTime] = number(ui.m_pEdtArmOverTime);
     // The adapter sends every value and answers with the first failure, so a partly lost
     // save is reported as failed.
-    const int result = GetZorObject()->SetConfigPara(params);
-    CHoverDialog::ShowInfoOperate(result == 0, this);
+    RunRobotCommand(this, key, [params](CZorObject& zor) { return zor.SetConfigPara(params); }, ToastOutcome(this));
 }
 
 } // namespace Qarvel

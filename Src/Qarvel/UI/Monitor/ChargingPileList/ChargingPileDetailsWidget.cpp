@@ -1,13 +1,10 @@
 #include "Monitor/ChargingPileList/ChargingPileDetailsWidget.h"
+#include "Monitor/ChargingPileList/ChargePileCommand.h"
 
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
 #include "Monitor/MonitorCommon/DetailsWidget.h"
 
-#include "BasicParamManage/ClientPoint.h"
 #include "ElementControl.h"
-#include "ElementManage/ElementManage.h"
-#include "zor/ZorFactory.h"
-#include "zor/ZorObject.h"
 
 #include "base/Log.h"
 #include "toolkit/Dialog/DropShadow.h"
@@ -138,25 +135,16 @@ void CChargingPileDetailsWidget::OnBtnStopClicked()
     }
     SetCoordinate(info.iXpos, info.iYpos);
     m_iRobotId = info.iRobotId;
-    _CLIENT_POINT point;
-    point.x = m_iX;
-    point.y = m_iY;
-    point.th = -1000;
-    int result = 0;
-    if (m_pWidgetTitle->GetStopBtnText() == tr("Enable")) {
-        const std::shared_ptr<CZorObject> zor = GetZorObject();
-        result = zor ? zor->ChargeRemove(0, point) : -1;
-    } else {
-        if (m_iRobotId > 0 &&
-            !QarvelGUIToolKit::CWarnDialog::ShowInquiryInfo(
-                tr("Please confirm whether to discontinue the charging pile and cancel the charging task of the device?"),
-                this))
-            return;
-        const std::shared_ptr<CZorObject> zor = GetZorObject();
-        result = zor ? zor->ChargeRemove(1, point) : -1;
-    }
-    QarvelGUIToolKit::CHoverDialog::ShowInfoOperate(result == 0, this);
-    CElementManage::Instance().ResetChargePileState();
+    const int flag = m_pWidgetTitle->GetStopBtnText() == tr("Enable") ? 0 : 1;
+    const QString key = ChargePileCommandKey(flag, m_iX, m_iY);
+    if (!MayRunRobotCommand(key))
+        return;
+    if (flag == 1 && m_iRobotId > 0 &&
+        !QarvelGUIToolKit::CWarnDialog::ShowInquiryInfo(
+            tr("Please confirm whether to discontinue the charging pile and cancel the charging task of the device?"),
+            this))
+        return;
+    RunRobotCommand(this, key, ChargePileRequest(flag, m_iX, m_iY), ToastOutcome(this));
 }
 
 void CChargingPileDetailsWidget::showEvent(QShowEvent* event)

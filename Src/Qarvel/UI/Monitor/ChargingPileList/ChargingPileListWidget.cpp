@@ -1,6 +1,7 @@
 #include "Monitor/ChargingPileList/ChargingPileListWidget.h"
 #include "MapView/MapEventParam.h"
 
+#include "Monitor/ChargingPileList/ChargePileCommand.h"
 #include "Monitor/ChargingPileList/ChargingPileUnfoldWidget.h"
 #include "Monitor/MonitorCommon/CommonListWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
@@ -12,11 +13,7 @@
 #include "MapView/MapEventMrg.h"
 #include "MapView/MapLibCalls.h"
 #include "SignalControlMrg.h"
-#include "BasicParamManage/ClientPoint.h"
-#include "zor/ZorFactory.h"
-#include "zor/ZorObject.h"
 
-#include "toolkit/Dialog/HoverDialog.h"
 #include "toolkit/Dialog/WarnDialog.h"
 
 #include <QGridLayout>
@@ -48,17 +45,6 @@ QString RobotText(int iRobotId)
 QString CoordinateText(int x, int y)
 {
     return QStringLiteral("%1,%2").arg(x).arg(y);
-}
-
-// The command on the pile at (x, y): 1 takes it out of service, 0 puts it back.
-int SendChargeRemove(int iRemove, int x, int y)
-{
-    _CLIENT_POINT point;
-    point.x = x;
-    point.y = y;
-    point.th = -1000;
-    const std::shared_ptr<CZorObject> zor = GetZorObject();
-    return zor ? zor->ChargeRemove(iRemove, point) : -1;
 }
 
 } // namespace
@@ -433,20 +419,19 @@ void CChargingPileListWidget::OnBtnOperate()
     const QStringList coordinate = button->property("strCoordinate").toString().split(QLatin1Char(','));
     const int x = coordinate.value(0).toInt();
     const int y = coordinate.value(1).toInt();
-    int result = 0;
-    if (button->text() == tr("Enable")) {
-        result = SendChargeRemove(0, x, y);
-    } else {
+    const int flag = button->text() == tr("Enable") ? 0 : 1;
+    const QString key = ChargePileCommandKey(flag, x, y);
+    if (!MayRunRobotCommand(key))
+        return;
+    if (flag == 1) {
         const int robotId = button->property("iRobotId").toString().toInt();
         if (robotId > 0 &&
             !QarvelGUIToolKit::CWarnDialog::ShowInquiryInfo(
                 tr("Please confirm whether to discontinue the charging pile and cancel the charging task of the device?"),
                 this))
             return;
-        result = SendChargeRemove(1, x, y);
     }
-    QarvelGUIToolKit::CHoverDialog::ShowInfoOperate(result == 0, this);
-    CElementManage::Instance().ResetChargePileState();
+    RunRobotCommand(this, key, ChargePileRequest(flag, x, y), ToastOutcome(this));
 }
 
 void CChargingPileListWidget::showEvent(QShowEvent* event)

@@ -2,6 +2,7 @@
 
 #include "AlarmCenter/AlarmTips.h"
 #include "Common/LabelCopyWidget.h"
+#include "Common/RobotCommand.h"
 #include "MapView/MapEventMrg.h"
 #include "Monitor/DeviceList/DeviceExcludeWidget.h"
 #include "Monitor/MonitorCommon/DetailsDialogMgr.h"
@@ -20,7 +21,6 @@
 #include "LoginManage/LoginManage.h"
 #include "task/TaskMgr.h"
 #include "web/WebServerCall.h"
-#include "zor/ZorFactory.h"
 #include "zor/ZorObject.h"
 
 #include "base/Log.h"
@@ -90,11 +90,11 @@ void CControlMsg::OnControlRobot(int iRobotId, int iType, QWidget* pParent)
     if (!CheckControlRight(parent))
         return;
     if (iType == 0) {
-        if (!CWarnDialog::ShowInquiryInfo(tr("make sure Remove robot?"), parent))
+        const QString key = QStringLiteral("take offline %1").arg(iRobotId);
+        if (!MayRunRobotCommand(key) || !CWarnDialog::ShowInquiryInfo(tr("make sure Remove robot?"), parent))
             return;
-        const std::shared_ptr<CZorObject> zor = GetZorObject();
-        const int result = zor ? zor->TakeOffline(iRobotId) : -1;
-        CHoverDialog::ShowInfoOperate(result == 0, parent);
+        RunRobotCommand(this, key, [iRobotId](CZorObject& zor) { return zor.TakeOffline(iRobotId); },
+                        ShowOutcome(parent));
         return;
     }
     CDetailsDialogMgr* manager = CDetailsDialogMgr::Instance();
@@ -131,11 +131,19 @@ void CControlMsg::OnCancelTask(int iRobotId, bool bCharger, QWidget* pParent)
     }
     if (!CheckControlRight(parent))
         return;
-    if (!CWarnDialog::ShowInquiryInfo(bCharger ? tr("make sure Cancel Charger?") : tr("make sure Cancel Task?"), parent))
+    const QString key = QStringLiteral("cancel task %1 of %2").arg(QString::fromStdString(taskId)).arg(iRobotId);
+    if (!MayRunRobotCommand(key) ||
+        !CWarnDialog::ShowInquiryInfo(bCharger ? tr("make sure Cancel Charger?") : tr("make sure Cancel Task?"), parent))
         return;
-    const std::shared_ptr<CZorObject> zor = GetZorObject();
-    const int result = zor ? zor->CancelTask(iRobotId, taskId) : -1;
-    CHoverDialog::ShowInfoOperate(result == 0, parent);
+    RunRobotCommand(this, key, [iRobotId, taskId](CZorObject& zor) { return zor.CancelTask(iRobotId, taskId); },
+                    ShowOutcome(parent));
+}
+
+std::function<void(bool)> CControlMsg::ShowOutcome(QWidget* parent)
+{
+    return [caller = QPointer<QWidget>(parent)](bool sent) {
+        CHoverDialog::ShowInfoOperate(sent, caller ? caller.data() : Resolve(nullptr));
+    };
 }
 
 bool CControlMsg::IsRequestOut(const QString& kind, const QString& strTaskId) const
@@ -951,21 +959,20 @@ void CDeviceDetailsWidget::OnBtnClicked()
         QLOG_WARN("Qarvel", "robot command refused: the operator has no control right");
         return;
     }
-    const std::shared_ptr<CZorObject> zor = GetZorObject();
-    auto send = [this, &zor](const std::function<int(CZorObject&)>& request) {
-        const int result = zor ? request(*zor) : -1;
-        CHoverDialog::ShowInfoOperate(result == 0, this);
+    auto send = [this, id](const char* command, RobotRequest request) {
+        RunRobotCommand(this, QStringLiteral("%1 %2").arg(QLatin1String(command)).arg(id), std::move(request),
+                        ToastOutcome(this));
     };
     if (from == m_pBtnRaise) {
-        send([id](CZorObject& z) { return z.MoveRobotDirect(id, 1); });
+        send("raise", [id](CZorObject& z) { return z.MoveRobotDirect(id, 1); });
     } else if (from == m_pBtnLower) {
-        send([id](CZorObject& z) { return z.MoveRobotDirect(id, 2); });
+        send("lower", [id](CZorObject& z) { return z.MoveRobotDirect(id, 2); });
     } else if (from == m_pBtnPause) {
-        send([id](CZorObject& z) { return z.StopRobot(id); });
+        send("pause", [id](CZorObject& z) { return z.StopRobot(id); });
     } else if (from == m_pBtnContinue) {
-        send([id](CZorObject& z) { return z.ResumeRobot(id); });
+        send("resume", [id](CZorObject& z) { return z.ResumeRobot(id); });
     } else if (from == m_pBtnGoCharger) {
-        send([id](CZorObject& z) { return z.ChargeRobot(id); });
+        send("go charge", [id](CZorObject& z) { return z.ChargeRobot(id); });
     } else if (from == m_pBtnMove) {
         const QStringList parts = m_pWidgetMoveCoordinate->text().split(QLatin1Char(','));
         _CLIENT_POINT point;
@@ -977,7 +984,7 @@ void CDeviceDetailsWidget::OnBtnClicked()
             CWarnDialog::ShowPromptInfo(tr("target point is invalid!"), QString(), this);
             return;
         }
-        send([id, point](CZorObject& z) { return z.MoveRobot(id, point); });
+        send("move", [id, point](CZorObject& z) { return z.MoveRobot(id, point); });
     }
 }
 

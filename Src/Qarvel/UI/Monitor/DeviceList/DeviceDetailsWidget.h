@@ -12,8 +12,9 @@
 // CControlMsg: robot and task commands. CControlMsg turns an operator's click
 // into one command on one robot or task: remove a robot, exclude it or take it back, cancel
 // its task or trip to the charger, end, issue at once or re-prioritise a platform task.
-// Every command but the priority change asks first; the outcome is shown as a toast. The
-// one instance belongs to the details dialog manager. GUI thread only.
+// Every command but the priority change asks first; the request then goes out on the
+// commands' call thread and its outcome is shown as a toast. The one instance belongs to the
+// details dialog manager. GUI thread only.
 
 #include "Monitor/DeviceList/DeviceListSources.h"
 
@@ -79,6 +80,8 @@ private:
     static bool CheckControlRight(QWidget* pParent);
     // False (logged) when the same request is still out.
     bool MayRequest(const QString& key) const;
+    // The toast of a robot command over the caller's window (the main window when it is gone).
+    static std::function<void(bool)> ShowOutcome(QWidget* parent);
     // Runs the request on the commands' call thread (the task platform and the web service
     // answer slowly at times) and then(result) on the GUI thread with the parent the boxes
     // and toasts belong to (the main window when the caller's window is gone meanwhile).

@@ -1,9 +1,10 @@
 #include "Monitor/DeviceList/DeviceExcludeWidget.h"
 
+#include "Common/RobotCommand.h"
+
 #include "Controller/MaintainControl/MaintainControl.h"
 #include "LoginManage/LoginManage.h"
 #include "web/WebServerCall.h"
-#include "zor/ZorFactory.h"
 #include "zor/ZorObject.h"
 
 #include "base/Log.h"
@@ -314,40 +315,51 @@ void CDeviceExcludeWidget::CommitExclusion(bool exclude, const FINDAGVREPAIRE& r
             else
                 maintain.DelRemoveAgv(robotId);
 
-            const std::shared_ptr<CZorObject> zor = GetZorObject();
-            if (!zor || zor->RemoveRobot(robotId, exclude ? 1 : 0) != 0) {
-                // The robot control server was not told: put the web service and the list
-                // back, so that what is shown stays what is stored.
-                FINDAGVREPAIRE undo = record;
-                undo.iState = exclude ? 1 : 2;
-                AskMaintenance(
-                    this, [undo](CMaintainControl& maintain, QString& error) { return maintain.UpdateDeviceState(undo, error); },
-                    [this, failure, robotId, wasRemoved, before](const MaintainAnswer& restored) {
-                        CMaintainControl& maintain = CMaintainControl::Instance();
-                        if (restored.result == 0) {
-                            if (wasRemoved)
-                                maintain.AddRemoveAgv(robotId, before);
-                            else
-                                maintain.DelRemoveAgv(robotId);
-                        } else {
-                            QLOG_ERROR("Qarvel",
-                                       "robot %d: the device state could not be restored after a failed request",
-                                       robotId);
-                        }
+            const int flag = exclude ? 1 : 0;
+            RunRobotCommand(
+                this, QString(), [robotId, flag](CZorObject& zor) { return zor.RemoveRobot(robotId, flag); },
+                [this, exclude, record, failure, robotId, wasRemoved, before](bool sent) {
+                    if (!sent) {
+                        UndoExclusion(exclude, record, failure, wasRemoved, before);
+                        return;
+                    }
+                    WriteOperLog(exclude ? "903" : "904", record, [this, exclude] {
                         SetRequestOut(false);
-                        ShowError(failure);
+                        if (!exclude || CLoginManage::Instance().GetPlatformType() == PlatformType_ZorC) {
+                            m_pLabelErrorMsg->clear();
+                            CHoverDialog::ShowInfo(exclude ? tr("Exclude Robot success")
+                                                           : tr("Cancel Exclude Robot success"),
+                                                   true, this);
+                        }
+                        accept();
                     });
-                return;
+                });
+        });
+}
+
+void CDeviceExcludeWidget::UndoExclusion(bool exclude, const FINDAGVREPAIRE& record, const QString& failure,
+                                         bool wasRemoved, const FINDAGVREPAIRE& before)
+{
+    // The robot control server was not told: put the web service and the list back, so that
+    // what is shown stays what is stored.
+    const int robotId = record.iRobotId;
+    FINDAGVREPAIRE undo = record;
+    undo.iState = exclude ? 1 : 2;
+    AskMaintenance(
+        this, [undo](CMaintainControl& maintain, QString& error) { return maintain.UpdateDeviceState(undo, error); },
+        [this, failure, robotId, wasRemoved, before](const MaintainAnswer& restored) {
+            CMaintainControl& maintain = CMaintainControl::Instance();
+            if (restored.result == 0) {
+                if (wasRemoved)
+                    maintain.AddRemoveAgv(robotId, before);
+                else
+                    maintain.DelRemoveAgv(robotId);
+            } else {
+                QLOG_ERROR("Qarvel", "robot %d: the device state could not be restored after a failed request",
+                           robotId);
             }
-            WriteOperLog(exclude ? "903" : "904", record, [this, exclude] {
-                SetRequestOut(false);
-                if (!exclude || CLoginManage::Instance().GetPlatformType() == PlatformType_ZorC) {
-                    m_pLabelErrorMsg->clear();
-                    CHoverDialog::ShowInfo(exclude ? tr("Exclude Robot success") : tr("Cancel Exclude Robot success"),
-                                           true, this);
-                }
-                accept();
-            });
+            SetRequestOut(false);
+            ShowError(failure);
         });
 }
 

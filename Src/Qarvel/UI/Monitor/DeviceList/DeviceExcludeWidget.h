@@ -76,6 +76,10 @@ private:
     void WriteOperLog(const char* operCode, const FINDAGVREPAIRE& record, std::function<void()> done);
     void SetRequestOut(bool out);
     void CommitExclusion(bool exclude, const FINDAGVREPAIRE& record);
+    // After the robot control server could not be told: the web service's state and the
+    // excluded list back as they were (before, when the robot was listed), then the failure.
+    void UndoExclusion(bool exclude, const FINDAGVREPAIRE& record, const QString& failure, bool wasRemoved,
+                       const FINDAGVREPAIRE& before);
     void CommitRepairOrder(const FINDAGVREPAIRE& record);
     void ShowError(const QString& text);
 

@@ -1,0 +1,70 @@
+#include "Common/RobotCommand.h"
+
+#include "web/WebServerCall.h"
+#include "zor/ZorFactory.h"
+#include "zor/ZorObject.h"
+
+#include "base/Log.h"
+#include "toolkit/Dialog/HoverDialog.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <set>
+#include <utility>
+
+namespace Qarvel {
+
+namespace {
+
+// The keys of the commands out; GUI thread only.
+std::set<QString>& KeysOut()
+{
+    static std::set<QString> keys;
+    return keys;
+}
+
+} // namespace
+
+bool MayRunRobotCommand(const QString& key)
+{
+    if (key.isEmpty() || KeysOut().count(key) == 0)
+        return true;
+    QLOG_WARN("Qarvel", "robot command %s refused: the same command is still out", key.toUtf8().constData());
+    return false;
+}
+
+bool RunRobotCommand(QObject* context, const QString& key, RobotRequest request, std::function<void(bool sent)> done)
+{
+    if (!MayRunRobotCommand(key))
+        return false;
+    if (!key.isEmpty())
+        KeysOut().insert(key);
+    QPointer<QObject> caller(context);
+    // The answer goes to the application, not to the caller, so that the key is given back
+    // also when the caller's window is gone meanwhile.
+    CWebServerCall::Run(
+        QCoreApplication::instance(),
+        [zor = GetZorObject(), request = std::move(request)] { return zor ? request(*zor) : -1; },
+        [key, caller, done = std::move(done)](int result) {
+            if (!key.isEmpty())
+                KeysOut().erase(key);
+            if (caller && done)
+                done(result == 0);
+        },
+        CWebServerCall::Lane::Commands);
+    return true;
+}
+
+std::function<void(bool sent)> ToastOutcome(QWidget* parent)
+{
+    const bool parentless = parent == nullptr;
+    return [over = QPointer<QWidget>(parent), parentless](bool sent) {
+        if (parentless || over)
+            QarvelGUIToolKit::CHoverDialog::ShowInfoOperate(sent, over);
+    };
+}
+
+} // namespace Qarvel
