@@ -108,8 +108,8 @@ int main(int argc, char** argv)
         return 0;
     Bench::ShippedLogging();
     // The stopped servers' event files go into the run's own folder, removed at its end.
-    if (::chdir(Bench::LogFolder().c_str()) != 0) {
-        std::fprintf(stderr, "bench_restart: cannot work in %s\n", Bench::LogFolder().c_str());
+    if (::chdir(Bench::RunFolder().c_str()) != 0) {
+        std::fprintf(stderr, "bench_restart: cannot work in %s\n", Bench::RunFolder().c_str());
         return 2;
     }
     const std::string only = argc > 1 ? argv[1] : "";
