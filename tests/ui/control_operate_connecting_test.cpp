@@ -35,9 +35,16 @@ namespace {
 
 const char* const kPauseQuestion = "Please make sure that all the robots is paused?";
 
+const char* const kResumeQuestion = "Would you please make sure that all the robots will continue?";
+
 QAbstractButton* PauseAll(QWidget& page)
 {
     return page.findChild<QAbstractButton*>(QStringLiteral("m_pBtnAllPause"));
+}
+
+QAbstractButton* ResumeAll(QWidget& page)
+{
+    return page.findChild<QAbstractButton*>(QStringLiteral("m_pBtnAllContinue"));
 }
 
 // A map's robot control server played by the test on a thread of its own: a ROUTER and a PUB
@@ -65,14 +72,20 @@ public:
 
     void Answer() { m_answer = true; }
     int Registrations() const { return m_registrations; }
-    // Requests received whose document names the type.
-    int Requests(const std::string& type) const
+    // Requests received whose document names the type (and the map, when one is given).
+    int Requests(const std::string& type, const std::string& mapCode = std::string()) const
     {
         std::lock_guard<std::mutex> lock(m_lock);
         int n = 0;
         for (const std::string& document : m_requests)
-            n += document.find("<Type>" + type + "</Type>") != std::string::npos;
+            n += document.find("<Type>" + type + "</Type>") != std::string::npos &&
+                 (mapCode.empty() || document.find("<MapCode>" + mapCode + "</MapCode>") != std::string::npos);
         return n;
+    }
+    int RequestCount() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return static_cast<int>(m_requests.size());
     }
 
     int ctrlPort = 0;
@@ -146,6 +159,29 @@ private:
 
 class ControlOperateWhileConnecting : public ControlCenterSite
 {
+protected:
+    // A map of the test's own whose robot control server is `server`.
+    static void AddMap(const char* code, const LateRobotServer& server)
+    {
+        WsMapInfo map = sim_site::GridMapInfo(code, code, 12, 10);
+        map.iPubPort = server.pubPort;
+        map.iCtrlPort = server.ctrlPort;
+        CMapInfoMgr::Instance().AddMaps({map});
+    }
+};
+
+// The connection to the robot control server of a map of the test's own, closed at the end.
+class Connection
+{
+public:
+    explicit Connection(const LateRobotServer& server) : m_pubPort(server.pubPort)
+    {
+        Qarvel::CZmqMgr::Instance().StartMq("127.0.0.1", server.pubPort, server.ctrlPort, nullptr);
+    }
+    ~Connection() { Qarvel::CZmqMgr::Instance().CloseMq("127.0.0.1", m_pubPort); }
+
+private:
+    int m_pubPort;
 };
 
 } // namespace
@@ -191,22 +227,11 @@ TEST_F(ControlOperateWhileConnecting, TheWindowKeepsServingWhileAPauseWaitsForTh
 {
     LogIn("op", 3, false);
     LateRobotServer server;
-    WsMapInfo late = sim_site::GridMapInfo("LATE", "Late hall", 12, 10);
-    late.iPubPort = server.pubPort;
-    late.iCtrlPort = server.ctrlPort;
-    CMapInfoMgr::Instance().AddMaps({late});
+    AddMap("LATE", server);
     CMapInfoMgr::Instance().SetCurMapCode("LATE");
     CControlCenterWidget page;
     page.show();
     ASSERT_NE(nullptr, PauseAll(page));
-
-    Qarvel::CZmqMgr::Instance().StartMq("127.0.0.1", server.pubPort, server.ctrlPort, nullptr);
-    struct Close
-    {
-        int pubPort;
-        ~Close() { Qarvel::CZmqMgr::Instance().CloseMq("127.0.0.1", pubPort); }
-    } close{server.pubPort};
-    ASSERT_TRUE(WaitUntil([&] { return server.Registrations() > 0; }, 60000)) << "the client never registered";
 
     int ticks = 0;
     QString toastWhenAnswered = QStringLiteral("<not answered>");
@@ -218,14 +243,51 @@ TEST_F(ControlOperateWhileConnecting, TheWindowKeepsServingWhileAPauseWaitsForTh
         server.Answer();
     });
     op.answers = {true};
+    // The connection is made as the operator presses: the command waits for the answer to
+    // its registration.
+    const Connection connection(server);
     PauseAll(page)->click();
     EXPECT_EQ(QStringList{kPauseQuestion}, op.asked);
     EXPECT_EQ(QString(), sim_site::Toast()) << "the press waited for the command";
     ticker.start(10);
     ASSERT_TRUE(WaitUntil([] { return !sim_site::Toast().isEmpty(); }, 60000)) << "no toast came";
     ticker.stop();
+    EXPECT_GE(server.Registrations(), 1);
     EXPECT_EQ(QString(), toastWhenAnswered) << "the toast came before the server answered";
     EXPECT_EQ(QStringLiteral("Operate success|ok"), sim_site::ToastOnceAnswered());
     EXPECT_TRUE(WaitUntil([&] { return server.Requests("STOP_ROBOT_REQ") == 1; }, 60000))
         << "the server got " << server.Requests("STOP_ROBOT_REQ") << " pause requests";
+}
+
+// Commands wait their turn on the commands' thread: one given on a map goes to that map's
+// server, naming that map, though the operator has switched to another map by the time it
+// runs. The hall's server holds the answer to the registration back; pause and resume are
+// pressed there, then the annex is shown, then the hall's server answers.
+TEST_F(ControlOperateWhileConnecting, CommandsGoToTheMapTheyWereGivenOnThoughAnotherIsShownMeanwhile)
+{
+    LogIn("op", 3, false);
+    LateRobotServer hall;
+    LateRobotServer annex;
+    annex.Answer();
+    AddMap("HALL", hall);
+    AddMap("ANNEX", annex);
+    CMapInfoMgr::Instance().SetCurMapCode("HALL");
+    CControlCenterWidget page;
+    page.show();
+    ASSERT_NE(nullptr, ResumeAll(page));
+
+    const Connection annexConnection(annex);
+    ASSERT_TRUE(WaitUntil([&] { return annex.Registrations() > 0; }, 60000));
+    op.answers = {true, true};
+    const Connection hallConnection(hall);
+    PauseAll(page)->click();
+    ResumeAll(page)->click();
+    EXPECT_EQ((QStringList{kPauseQuestion, kResumeQuestion}), op.asked);
+    CMapInfoMgr::Instance().SetCurMapCode("ANNEX");
+    hall.Answer();
+    ASSERT_TRUE(WaitForCalls(60000)) << "the commands never went";
+    EXPECT_TRUE(WaitUntil([&] { return hall.RequestCount() == 2; }, 60000));
+    EXPECT_EQ(1, hall.Requests("STOP_ROBOT_REQ", "HALL"));
+    EXPECT_EQ(1, hall.Requests("RESUME_ROBOT_REQ", "HALL"));
+    EXPECT_EQ(0, annex.RequestCount()) << "a command given on the hall went to the annex";
 }

@@ -141,6 +141,17 @@ MapConfigInfo CMapInfoMgr::GetCurMapConfig() const
     return map ? map->GetConfig() : MapConfigInfo();
 }
 
+CMapInfoMgr::ServerTarget CMapInfoMgr::GetCurServerTarget() const
+{
+    std::shared_lock<std::shared_mutex> lock(m_lock);
+    ServerTarget target;
+    if (const CMapData* map = CurrentMap()) {
+        const MapConfigInfo& config = map->Config();
+        target = ServerTarget{config.mapCode, config.zorIP, config.ctrlPort, config.typeCode};
+    }
+    return target;
+}
+
 std::string CMapInfoMgr::GetCurMapName() const
 {
     std::shared_lock<std::shared_mutex> lock(m_lock);

@@ -45,6 +45,16 @@ public:
     std::string GetCurMapCode() const;
     void SetCurMapCode(const std::string& code);
     MapConfigInfo GetCurMapConfig() const;
+    // What a request to the current map's robot control server names and where it goes,
+    // without the grids and content a MapConfigInfo copies.
+    struct ServerTarget
+    {
+        std::string mapCode;
+        std::string zorIP;
+        std::int32_t ctrlPort = 0;
+        std::int32_t typeCode = MapTypeGrid;
+    };
+    ServerTarget GetCurServerTarget() const;
     std::string GetCurMapName() const;
     // 0 with the outputs written when the current map is known, else -1 (outputs untouched).
     int GetCurMapRecordInfo(std::string& zorIP, std::string& groundTypeCode, int& unitHeight,

@@ -8,15 +8,6 @@
 
 namespace Qarvel {
 
-namespace {
-
-std::string CurMapCode()
-{
-    return CMapInfoMgr::Instance().GetCurMapCode();
-}
-
-} // namespace
-
 int CZorA::StopRobot(int robotId)
 {
     return ZorTaskForm::SendRobotCommand(*this, "STOP_ROBOT_REQ", robotId, false);
@@ -39,7 +30,7 @@ int CZorA::ResumeAllRobot()
 
 int CZorA::MoveRobot(int robotId, _CLIENT_POINT target)
 {
-    return SendMsg(ZorTaskForm::MoveDocument(CurMapCode(), robotId, target, false));
+    return SendMsg(ZorTaskForm::MoveDocument(CZorObject::RequestMapCode(), robotId, target, false));
 }
 
 int CZorA::MoveAllRobot(std::vector<_CLIENT_POINT> targets)
@@ -49,7 +40,7 @@ int CZorA::MoveAllRobot(std::vector<_CLIENT_POINT> targets)
 
 int CZorA::ChargeRemove(int flag, _CLIENT_POINT pile)
 {
-    return SendMsg(ZorTaskForm::ChargeRemoveDocument(CurMapCode(), flag, pile.x, pile.y));
+    return SendMsg(ZorTaskForm::ChargeRemoveDocument(CZorObject::RequestMapCode(), flag, pile.x, pile.y));
 }
 
 int CZorA::ChargeRemoveAll(int flag)
@@ -61,7 +52,7 @@ int CZorA::ChargeRemoveAll(int flag)
 
 int CZorA::AddDynamicBlockPath(std::vector<_CLIENT_POINT> cells)
 {
-    return SendMsg(ZorTaskForm::BlockPathDocument(CurMapCode(), -1, static_cast<int>(cells.size()), cells, 0,
+    return SendMsg(ZorTaskForm::BlockPathDocument(CZorObject::RequestMapCode(), -1, static_cast<int>(cells.size()), cells, 0,
                                                   cells.size()));
 }
 
@@ -69,7 +60,7 @@ int CZorA::DelDynamicBlockPath(std::vector<_CLIENT_POINT> cells, std::vector<std
 {
     if (cells.empty())
         cells.push_back(_CLIENT_POINT{-1, -1, -1000});   // every blocked path
-    return SendMsg(ZorTaskForm::BlockPathDocument(CurMapCode(), -1, -1, cells, 0, cells.size()));
+    return SendMsg(ZorTaskForm::BlockPathDocument(CZorObject::RequestMapCode(), -1, -1, cells, 0, cells.size()));
 }
 
 int CZorA::StopChargeRobot(int robotId)
@@ -84,12 +75,12 @@ int CZorA::ChargeRobot(int robotId)
 
 int CZorA::TakeOffline(int robotId)
 {
-    return SendTakeOfflineXml(robotId, CurMapCode());
+    return SendTakeOfflineXml(robotId, CZorObject::RequestMapCode());
 }
 
 int CZorA::MoveRobotDirect(int robotId, int operation)
 {
-    CZorRequestDoc doc("MOVE_ROBOT_DIRECT_REQ", CurMapCode());
+    CZorRequestDoc doc("MOVE_ROBOT_DIRECT_REQ", CZorObject::RequestMapCode());
     doc.AddElem("Task", std::string());
     doc.Into();
     doc.AddElem("Id", Base::UuidUtil::CreateClsUuid());
@@ -105,7 +96,7 @@ int CZorA::RemoveRobot(int robotId, int flag)
 
 int CZorA::CancelTask(int robotId, std::string taskId)
 {
-    const std::string mapCode = CurMapCode();
+    const std::string mapCode = CZorObject::RequestMapCode();
     ClearRobotPath(robotId, mapCode);
     CZorRequestDoc doc("CANCEL_TASK_REQ", mapCode);
     doc.AddElem("Tasks", std::string());

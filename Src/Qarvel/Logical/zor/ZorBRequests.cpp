@@ -10,18 +10,9 @@
 
 namespace Qarvel {
 
-namespace {
-
-std::string CurMapCode()
-{
-    return CMapInfoMgr::Instance().GetCurMapCode();
-}
-
-} // namespace
-
 int CZorB::SendRobotsRequest(const char* type, int robotId, bool allRobots)
 {
-    CZorRequestDoc doc(type, CurMapCode(), Base::UuidUtil::CreateClsUuid());
+    CZorRequestDoc doc(type, CZorObject::RequestMapCode(), Base::UuidUtil::CreateClsUuid());
     doc.AddElem("Robots", std::string());
     doc.AddAttrib("Count", allRobots ? -1 : 1);
     if (!allRobots) {
@@ -77,14 +68,14 @@ std::string CZorB::MoveDocument(const std::string& mapCode, int robotId, const _
 
 int CZorB::MoveRobot(int robotId, _CLIENT_POINT target)
 {
-    return SendMsg(MoveDocument(CurMapCode(), robotId, target, false));
+    return SendMsg(MoveDocument(CZorObject::RequestMapCode(), robotId, target, false));
 }
 
 int CZorB::MoveAllRobot(std::vector<_CLIENT_POINT> targets)
 {
     std::vector<int> robotIds;
     CElementManage::Instance().GetRobotIdListAll(robotIds);
-    const std::string mapCode = CurMapCode();
+    const std::string mapCode = CZorObject::RequestMapCode();
     int result = -1;
     for (std::size_t i = 0; i < targets.size() && i < robotIds.size(); ++i) {
         result = SendMsg(MoveDocument(mapCode, robotIds[i], targets[i], true));
@@ -112,7 +103,7 @@ std::string CZorB::ChargeExcludeDocument(const std::string& mapCode, int exclude
 
 int CZorB::ChargeRemove(int flag, _CLIENT_POINT pile)
 {
-    return SendMsg(ChargeExcludeDocument(CurMapCode(), flag, pile.x, pile.y));
+    return SendMsg(ChargeExcludeDocument(CZorObject::RequestMapCode(), flag, pile.x, pile.y));
 }
 
 int CZorB::ChargeRemoveAll(int flag)
@@ -124,7 +115,7 @@ int CZorB::ChargeRemoveAll(int flag)
 
 int CZorB::AddDynamicBlockPath(std::vector<_CLIENT_POINT> cells)
 {
-    const MapConfigInfo config = CMapInfoMgr::Instance().GetCurMapConfig();
+    const RequestTarget config = RequestMap();
     // Only grid and point maps have a block-path form; nothing goes out for another map.
     if (config.typeCode != MapTypeGrid && config.typeCode != MapTypePoint)
         return -1;
@@ -143,7 +134,7 @@ int CZorB::AddDynamicBlockPath(std::vector<_CLIENT_POINT> cells)
 
 int CZorB::DelDynamicBlockPath(std::vector<_CLIENT_POINT> cells, std::vector<std::string> indexes)
 {
-    const MapConfigInfo config = CMapInfoMgr::Instance().GetCurMapConfig();
+    const RequestTarget config = RequestMap();
     if (config.typeCode == MapTypeGrid) {
         CZorRequestDoc doc("DYNAMICK_BLOCK_PATH", config.mapCode);
         doc.AddElem("Path", std::string());
@@ -167,7 +158,7 @@ int CZorB::DelDynamicBlockPath(std::vector<_CLIENT_POINT> cells, std::vector<std
 
 int CZorB::StopChargeRobot(int robotId)
 {
-    CZorRequestDoc doc("CHARGE_TASK_REQ", CurMapCode());
+    CZorRequestDoc doc("CHARGE_TASK_REQ", CZorObject::RequestMapCode());
     doc.AddElem("Task", std::string());
     doc.Into();
     doc.AddElem("Id", Base::UuidUtil::CreateClsUuid());
@@ -178,7 +169,7 @@ int CZorB::StopChargeRobot(int robotId)
 
 int CZorB::ChargeRobot(int robotId)
 {
-    CZorRequestDoc doc("CHARGE_TASK_REQ", CurMapCode(), Base::UuidUtil::CreateClsUuid());
+    CZorRequestDoc doc("CHARGE_TASK_REQ", CZorObject::RequestMapCode(), Base::UuidUtil::CreateClsUuid());
     doc.AddElem("Task", std::string());
     doc.Into();
     doc.AddElem("RobotId", robotId);
@@ -188,13 +179,13 @@ int CZorB::ChargeRobot(int robotId)
 
 int CZorB::TakeOffline(int robotId)
 {
-    return SendTakeOfflineXml(robotId, CurMapCode());
+    return SendTakeOfflineXml(robotId, CZorObject::RequestMapCode());
 }
 
 int CZorB::MoveRobotDirect(int robotId, int operation)
 {
     const std::string id = Base::UuidUtil::CreateClsUuid();
-    CZorRequestDoc doc("MOVE_ROBOT_DIRECT_REQ", CurMapCode(), id);
+    CZorRequestDoc doc("MOVE_ROBOT_DIRECT_REQ", CZorObject::RequestMapCode(), id);
     doc.AddElem("Task", std::string());
     doc.Into();
     doc.AddElem("Id", id);
@@ -205,7 +196,7 @@ int CZorB::MoveRobotDirect(int robotId, int operation)
 
 int CZorB::RemoveRobot(int robotId, int flag)
 {
-    CZorRequestDoc doc("ROBOT_EXCLUDE_REQ", CurMapCode(), Base::UuidUtil::CreateClsUuid());
+    CZorRequestDoc doc("ROBOT_EXCLUDE_REQ", CZorObject::RequestMapCode(), Base::UuidUtil::CreateClsUuid());
     doc.AddElem("Robots", std::string());
     doc.AddAttrib("Count", 1);
     doc.Into();
@@ -216,7 +207,7 @@ int CZorB::RemoveRobot(int robotId, int flag)
 
 int CZorB::CancelTask(int robotId, std::string taskId)
 {
-    const std::string mapCode = CurMapCode();
+    const std::string mapCode = CZorObject::RequestMapCode();
     ClearRobotPath(robotId, mapCode);
     CZorRequestDoc doc("CANCEL_TASK_REQ", mapCode);
     doc.AddElem("Tasks", std::string());

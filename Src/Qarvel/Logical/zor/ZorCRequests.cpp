@@ -16,16 +16,11 @@ namespace {
 
 constexpr std::size_t kBlockCellsPerDocument = 10;
 
-std::string CurMapCode()
-{
-    return CMapInfoMgr::Instance().GetCurMapCode();
-}
-
 // Documents of at most ten cells each, every one sent whatever the earlier results; the
 // last result, -1 for no cell.
 int SendBlockPath(CZorObject& zor, int method, const std::vector<_CLIENT_POINT>& cells)
 {
-    const std::string mapCode = CurMapCode();
+    const std::string mapCode = CZorObject::RequestMapCode();
     int result = -1;
     for (std::size_t first = 0; first < cells.size(); first += kBlockCellsPerDocument) {
         const std::size_t end = std::min(first + kBlockCellsPerDocument, cells.size());
@@ -59,7 +54,7 @@ int CZorC::ResumeAllRobot()
 
 int CZorC::MoveRobot(int robotId, _CLIENT_POINT target)
 {
-    return SendMsg(ZorTaskForm::MoveDocument(CurMapCode(), robotId, target, false));
+    return SendMsg(ZorTaskForm::MoveDocument(CZorObject::RequestMapCode(), robotId, target, false));
 }
 
 int CZorC::MoveAllRobot(std::vector<_CLIENT_POINT> targets)
@@ -69,13 +64,13 @@ int CZorC::MoveAllRobot(std::vector<_CLIENT_POINT> targets)
 
 int CZorC::ChargeRemove(int flag, _CLIENT_POINT pile)
 {
-    return SendMsg(ZorTaskForm::ChargeRemoveDocument(CurMapCode(), flag, pile.x, pile.y));
+    return SendMsg(ZorTaskForm::ChargeRemoveDocument(CZorObject::RequestMapCode(), flag, pile.x, pile.y));
 }
 
 int CZorC::ChargeRemoveAll(int flag)
 {
     // One document for all piles at once.
-    return SendMsg(ZorTaskForm::ChargeRemoveDocument(CurMapCode(), flag, -1, -1));
+    return SendMsg(ZorTaskForm::ChargeRemoveDocument(CZorObject::RequestMapCode(), flag, -1, -1));
 }
 
 int CZorC::AddDynamicBlockPath(std::vector<_CLIENT_POINT> cells)
@@ -101,7 +96,7 @@ int CZorC::ChargeRobot(int robotId)
 int CZorC::TakeOffline(int robotId)
 {
     // This generation's reply is not matched to pending requests: nothing is recorded.
-    CZorRequestDoc doc("TAKE_OFFLINE", CurMapCode());
+    CZorRequestDoc doc("TAKE_OFFLINE", CZorObject::RequestMapCode());
     doc.AddElem("Uuid", Base::UuidUtil::CreateClsUuid());
     doc.AddElem("Robot", std::string());
     doc.AddAttrib("Count", 1);
@@ -118,7 +113,7 @@ int CZorC::MoveRobotDirect(int robotId, int operation)
         QLOG_ERROR("Qarvel", "no pod operation %d for robot %d: nothing sent", operation, robotId);
         return -1;
     }
-    CZorRequestDoc doc(type, CurMapCode());
+    CZorRequestDoc doc(type, CZorObject::RequestMapCode());
     doc.AddElem("RobotId", robotId);
     return SendMsg(doc.Text());
 }
@@ -131,7 +126,7 @@ int CZorC::RemoveRobot(int robotId, int flag)
 int CZorC::CancelTask(int robotId, std::string taskId)
 {
     // The robot's path is left alone: the server reports the new one.
-    CZorRequestDoc doc("CANCEL_TASK_REQ", CurMapCode());
+    CZorRequestDoc doc("CANCEL_TASK_REQ", CZorObject::RequestMapCode());
     doc.AddElem("taskUUID", taskId);
     doc.AddElem("RobotId", robotId);
     return SendMsg(doc.Text());

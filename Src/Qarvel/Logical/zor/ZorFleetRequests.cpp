@@ -34,7 +34,7 @@ std::string ConfigParaDoc(const std::string& mapCode, int para, int value)
 
 int CZorObject::ShutDownAllRobot()
 {
-    CZorRequestDoc doc("CLOSE_ROBOT_REQ", CMapInfoMgr::Instance().GetCurMapCode());
+    CZorRequestDoc doc("CLOSE_ROBOT_REQ", RequestMapCode());
     doc.AddElem("CloseData", std::string());
     doc.AddAttrib("Count", 1);
     doc.Into();
@@ -46,7 +46,7 @@ int CZorObject::BookCloseRobot(std::vector<int> robotIds, int aptmTimestamp, int
 {
     if (robotIds.empty())
         return -1;
-    const std::string mapCode = CMapInfoMgr::Instance().GetCurMapCode();
+    const std::string mapCode = RequestMapCode();
     int result = -1;
     for (std::size_t first = 0; first < robotIds.size(); first += kCloseBatch) {
         const std::size_t end = std::min(first + kCloseBatch, robotIds.size());
@@ -65,12 +65,12 @@ int CZorObject::BookCloseRobot(std::vector<int> robotIds, int aptmTimestamp, int
 
 int CZorObject::QueryConfigPara()
 {
-    return SendMsg(ConfigParaDoc(CMapInfoMgr::Instance().GetCurMapCode(), 0, 0));
+    return SendMsg(ConfigParaDoc(RequestMapCode(), 0, 0));
 }
 
 int CZorObject::SetConfigPara(std::map<int, int> params)
 {
-    const std::string mapCode = CMapInfoMgr::Instance().GetCurMapCode();
+    const std::string mapCode = RequestMapCode();
     // Every entry is sent; the result is the first failure, so a save that lost a value
     // never reports success.
     int result = -1;
@@ -86,7 +86,7 @@ int CZorObject::SetConfigPara(std::map<int, int> params)
 
 int CZorObject::SendVirtualTask(int typeWay)
 {
-    CZorRequestDoc doc("VIRTUAL_TASK", CMapInfoMgr::Instance().GetCurMapCode());
+    CZorRequestDoc doc("VIRTUAL_TASK", RequestMapCode());
     doc.AddElem("TypeWay", typeWay);
     return SendMsg(doc.Text());
 }
@@ -94,7 +94,7 @@ int CZorObject::SendVirtualTask(int typeWay)
 int CZorObject::SyncValidRobotNum()
 {
     const int count = CElementManage::Instance().GetRobotCountAll();
-    CZorRequestDoc doc("SET_VALID_ROBOT_NUM", CMapInfoMgr::Instance().GetCurMapCode());
+    CZorRequestDoc doc("SET_VALID_ROBOT_NUM", RequestMapCode());
     doc.AddElem("Robot", std::string());
     doc.AddAttrib("Count", count);
     return SendMsg(doc.Text());

@@ -19,10 +19,31 @@ void CZorObject::ProcRobotStatusMsg(const CReceivedMsg& msg)
     ProcRobotStatus(msg.text, msg.length);
 }
 
+namespace {
+
+thread_local const CZorObject::RequestTarget* t_commandMap = nullptr;
+
+} // namespace
+
+CZorObject::CommandOnMap::CommandOnMap(RequestTarget target) : m_target(std::move(target)), m_outer(t_commandMap)
+{
+    t_commandMap = &m_target;
+}
+
+CZorObject::CommandOnMap::~CommandOnMap()
+{
+    t_commandMap = m_outer;
+}
+
+CZorObject::RequestTarget CZorObject::RequestMap()
+{
+    return t_commandMap ? *t_commandMap : CMapInfoMgr::Instance().GetCurServerTarget();
+}
+
 int CZorObject::SendMsg(std::string doc)
 {
-    const MapConfigInfo config = CMapInfoMgr::Instance().GetCurMapConfig();
-    return ZorSendControlMsg(doc, config.zorIP, config.ctrlPort);
+    const RequestTarget target = RequestMap();
+    return ZorSendControlMsg(doc, target.zorIP, target.ctrlPort);
 }
 
 bool CZorObject::IsAbnormalStatus(int status)
@@ -105,7 +126,7 @@ void CZorObject::ClearRobotPath(int robotId, const std::string& mapCode)
 int CZorObject::SendPerChargePile(const std::function<std::string(const ChargingPileElement& pile)>& document)
 {
     CElementManage::ChargePileMap piles;
-    CElementManage::Instance().GetChargePiles(piles, CMapInfoMgr::Instance().GetCurMapCode(), 0);
+    CElementManage::Instance().GetChargePiles(piles, RequestMap().mapCode, 0);
     int result = -1;
     for (const auto& entry : piles)
         result = SendMsg(document(entry.second));

@@ -5,6 +5,7 @@
 // connection took the message; parsers run on the connection threads.
 
 #include "ElementManage/ChargingPileElement.h"
+#include "ElementManage/MapInfoMgr.h"
 #include "BasicParamManage/ClientPoint.h"
 #include "task/ObserverableWrap.h"
 #include "zor/ZorManagerObserver.h"
@@ -68,7 +69,28 @@ public:
     void ProcTakeOfflineRsp(const char* data, int length);
     void ProcTrpBlockCell(const char* data, int length);
 
-    // Sends one request document to the current map's control endpoint.
+    // The map a request names and whose server it goes to: the map a command was given on
+    // while a CommandOnMap stands on this thread, else the map shown now.
+    using RequestTarget = CMapInfoMgr::ServerTarget;
+    static RequestTarget RequestMap();
+    static std::string RequestMapCode() { return RequestMap().mapCode; }
+    // While it stands, the requests made on this thread are for `target`: a command run on
+    // the commands' thread behind others goes to the map it was given on, whatever map is
+    // shown by then.
+    class CommandOnMap
+    {
+    public:
+        explicit CommandOnMap(RequestTarget target);
+        ~CommandOnMap();
+        CommandOnMap(const CommandOnMap&) = delete;
+        CommandOnMap& operator=(const CommandOnMap&) = delete;
+
+    private:
+        RequestTarget m_target;
+        const RequestTarget* m_outer;
+    };
+
+    // Sends one request document to the control endpoint of the request's map.
     int SendMsg(std::string doc);
     static bool IsAbnormalStatus(int status);
 

@@ -13,7 +13,7 @@ namespace ZorTaskForm {
 
 int SendRobotCommand(CZorObject& zor, const char* type, int robotId, bool allRobots)
 {
-    CZorRequestDoc doc(type, CMapInfoMgr::Instance().GetCurMapCode());
+    CZorRequestDoc doc(type, CZorObject::RequestMapCode());
     doc.AddElem("Task", std::string());
     doc.Into();
     doc.AddElem("Id", Base::UuidUtil::CreateClsUuid());
@@ -46,7 +46,7 @@ std::string MoveDocument(const std::string& mapCode, int robotId, const _CLIENT_
 int MoveAllRobot(CZorObject& zor, const char* adapter, const std::vector<_CLIENT_POINT>& targets)
 {
     const int robots = CElementManage::Instance().GetRobotCountAll();
-    const std::string mapCode = CMapInfoMgr::Instance().GetCurMapCode();
+    const std::string mapCode = CZorObject::RequestMapCode();
     int result = -1;
     for (std::size_t i = 0; i < targets.size() && static_cast<long long>(i) < robots; ++i) {
         result = zor.SendMsg(MoveDocument(mapCode, -1, targets[i], true));
@@ -74,7 +74,7 @@ std::string ChargeRemoveDocument(const std::string& mapCode, int flag, int x, in
 
 int SendChargeTask(CZorObject& zor, const char* type, int robotId, int action)
 {
-    CZorRequestDoc doc(type, CMapInfoMgr::Instance().GetCurMapCode());
+    CZorRequestDoc doc(type, CZorObject::RequestMapCode());
     doc.AddElem("Task", std::string());
     doc.Into();
     doc.AddElem("Id", Base::UuidUtil::CreateClsUuid());
@@ -85,7 +85,7 @@ int SendChargeTask(CZorObject& zor, const char* type, int robotId, int action)
 
 int SendRemoveRobot(CZorObject& zor, int robotId, int flag)
 {
-    CZorRequestDoc doc("ROBOT_REMOVE_REQ", CMapInfoMgr::Instance().GetCurMapCode());
+    CZorRequestDoc doc("ROBOT_REMOVE_REQ", CZorObject::RequestMapCode());
     doc.AddElem("Robots", std::string());
     doc.AddAttrib("Count", 1);
     doc.Into();

@@ -47,7 +47,11 @@ bool RunRobotCommand(QObject* context, const QString& key, RobotRequest request,
     // also when the caller's window is gone meanwhile.
     CWebServerCall::Run(
         QCoreApplication::instance(),
-        [zor = GetZorObject(), request = std::move(request)] { return zor ? request(*zor) : -1; },
+        [zor = GetZorObject(), map = CZorObject::RequestMap(), request = std::move(request)] {
+            // Sent to the map the command was given on, though another be shown by now.
+            const CZorObject::CommandOnMap onMap(map);
+            return zor ? request(*zor) : -1;
+        },
         [key, caller, done = std::move(done)](int result) {
             if (!key.isEmpty())
                 KeysOut().erase(key);

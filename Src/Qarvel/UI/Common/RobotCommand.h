@@ -23,10 +23,11 @@ using RobotRequest = std::function<int(CZorObject&)>;
 // on ("pause 7", "pause all"); the empty key is never out.
 bool MayRunRobotCommand(const QString& key);
 
-// Sends request through the process's adapter, taken now, on the commands' call thread; then
-// done(sent) on the GUI thread unless context (not null) is gone by then. No adapter: not
-// sent. Refused, as MayRunRobotCommand, while a command of the same key is out: then false
-// and nothing is done.
+// Sends request through the process's adapter, for the map shown, both taken now (the
+// command goes to that map's server though another map be shown by the time it runs), on
+// the commands' call thread; then done(sent) on the GUI thread unless context (not null) is
+// gone by then. No adapter: not sent. Refused, as MayRunRobotCommand, while a command of the
+// same key is out: then false and nothing is done.
 bool RunRobotCommand(QObject* context, const QString& key, RobotRequest request, std::function<void(bool sent)> done);
 
 // The usual outcome: the toast "Operate success" or "Operate failed" over parent (null: a
