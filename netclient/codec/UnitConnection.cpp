@@ -1133,22 +1133,15 @@ void CUnitConnection::TakeRequest(const std::shared_ptr<PendingSend>& pending)
 
 void CUnitConnection::SendHeld()
 {
-    std::deque<std::shared_ptr<PendingSend>> held;
-    held.swap(m_held);
-    for (auto& pending : held) {
-        std::lock_guard<std::mutex> lock(pending->mutex);
-        if (pending->state != PendingSend::Held)
-            continue;
-        pending->result = m_ctrl ? SendUnitMessage(m_ctrl->handle(), false, nullptr, 0, pending->body.data(),
-                                                   pending->body.size())
-                                 : -1;
-        pending->state = PendingSend::Done;
-        pending->done.notify_all();
-    }
+    FinishHeld(true, nullptr);
 }
 
-// why: what the log says; none when the connection stops.
 void CUnitConnection::RefuseHeld(const char* why)
+{
+    FinishHeld(false, why);
+}
+
+void CUnitConnection::FinishHeld(bool send, const char* why)
 {
     std::deque<std::shared_ptr<PendingSend>> held;
     held.swap(m_held);
@@ -1156,7 +1149,11 @@ void CUnitConnection::RefuseHeld(const char* why)
         std::lock_guard<std::mutex> lock(pending->mutex);
         if (pending->state != PendingSend::Held)
             continue;
-        if (why)
+        if (send)
+            pending->result = m_ctrl ? SendUnitMessage(m_ctrl->handle(), false, nullptr, 0, pending->body.data(),
+                                                       pending->body.size())
+                                     : -1;
+        else if (why)
             Log(LogLevel::Warn, "request refused: %s, Module %s, Identity:%s!", why, m_ctrlEndpoint.c_str(),
                 m_identity.c_str());
         pending->state = PendingSend::Done;

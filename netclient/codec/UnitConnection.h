@@ -221,7 +221,9 @@ private:
     // A request handed over: sent, held for the answer, or refused.
     void TakeRequest(const std::shared_ptr<PendingSend>& pending);
     void SendHeld();
+    // why: what the log says; none when the connection stops.
     void RefuseHeld(const char* why);
+    void FinishHeld(bool send, const char* why);
     void WakeReceiveThread();
     void DrainWake();
 
