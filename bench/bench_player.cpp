@@ -3,7 +3,7 @@
 //
 // Two recordings, each at the recorder's row limit of one file (480,000 status rows):
 //  - fleet: 5,000 robots for 96 ticks (48 s), a path change every 4 ticks per robot, boxes
-//    and tasks;
+//    and tasks (a file of about 60 MB);
 //  - long: 400 robots for 1,200 ticks (10 minutes), the same shape.
 // A 10-minute recording of 5,000 robots (6,000,000 status rows) spans 13 such files; the
 // player opens one file at a time, so a seek costs what it costs in one file.
@@ -11,48 +11,59 @@
 // Seek: ReplaySeq of a random tick after every robot left the store (the controller clears
 // the robots before it shows another place). Play16x: ReplaySeq of consecutive ticks.
 //
-// Hostile loads, through the player's window (offscreen, the map library behind it), as the
-// open button starts them, with the shipped budget and deadline, first in the run:
-//  - box_bound: the box table at its bound, 120,000 rows, each a text of 511 commas (511 empty
-//    box ids, 40 KB parsed: 4.9 GB for the table);
-//  - huge_content: a map content of 255 MiB, 3.3 million topology points after a small map;
-//  - fleet: the ordinary recording above, beside them.
-// WindowLoad: the time from the open to the recording shown (or its box), and the peak of this
-// process's resident memory during it (the high-water mark, reset before), beside the plain
-// baseline: SQLite stepping every row of every table of the same file. EscAtHalf: Esc on the
-// loading dialog at half the load's time, and the time from Esc to the load's end.
-// BoxIdsCharged: what a load charges for 10,000 of those box rows beside what the heap grew.
-// ContentJudged: what the judge of a map content says its reading takes, beside the heap the
-// reader's document of it holds plus its copy of the text while it reads, for a grid map of
-// 500 x 500 cells with directions, 300,000 topology points and a million empty elements.
+// Loads through the player's window (offscreen, the map library behind it), each in a process
+// of its own (this program, started again for one recording), as the open button starts them,
+// with the shipped budget and deadline: the ordinary recordings, fleet and grid (a 1000 x 1000
+// grid map of a 78 MB content, 480,000 status and 120,000 path rows), beside the map records
+// the issue found beyond what a load counted (HostileRows.h, HostileShapes). WindowLoad: the
+// time from the open to the recording shown (or its box), the peak of the process's resident
+// memory from the open through 10 s of play (the high-water mark, reset at the open), its
+// resident memory before the open, and what the box said; beside the plain baseline, SQLite
+// stepping every row of every table of the same file and reading every value (its own process
+// too). Esc: Esc on the loading dialog at half the load's time, and the time from Esc to the
+// load's end.
+// LoadCharged: what a load's account holds for 10,000 ordinary box rows beside what the heap
+// grew. ContentCounted: what the account counts while a content is read into its document
+// (the XML library's allocations) beside what the heap grew, for a grid of 500 x 500 cells with
+// directions, 300,000 topology points and a million empty elements.
+//
+// Every recording is made under the temporary folder (TMPDIR, else the system's), in a folder
+// of this run's, removed when the run ends, also when it fails.
 
 #include "Tovrel/Controller/PlayController.h"
 #include "Tovrel/Logical/DbModule/DbModule.h"
-#include "Tovrel/Public/robot/robot_hash.h"
-
 #include "Tovrel/Logical/MapInfo/RcdMapInfo.h"
+#include "Tovrel/Public/robot/robot_hash.h"
 #include "Tovrel/UI/MainWindow/MainWindow.h"
 
 #include "BenchLogging.h"
 #include "HostileRows.h"
 #include "base/MarkupSTL.h"
-#include "toolkit/Dialog/LoadingDialog.h"
+#include "base/MemoryAccount.h"
 #include "toolkit/Dialog/WarnDialog.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QPushButton>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <malloc.h>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -67,53 +78,87 @@ struct Shape
 constexpr Shape kFleet{"fleet", 5000, 96};
 constexpr Shape kLong{"long", 400, 1200};
 
-// A new recording's file in a folder of its own, with the recorder's tables.
+// ---- the run's folder -----------------------------------------------------------------------
+
+std::string& RunFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+void RemoveRunFolder()
+{
+    if (RunFolder().empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(RunFolder(), ignored);
+}
+
+// The load's process running now, which a run that is ended ends too.
+volatile sig_atomic_t g_child = 0;
+
+void OnFatalSignal(int signal)
+{
+    if (g_child > 0)
+        kill(static_cast<pid_t>(g_child), SIGKILL);
+    RemoveRunFolder();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// A folder of this run under the temporary folder, removed however the run ends.
+void MakeRunFolder()
+{
+    std::string pattern = QDir::tempPath().toStdString() + "/bench_player-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "no folder for the recordings in %s: %s\n", QDir::tempPath().toLocal8Bit().constData(),
+                     std::strerror(errno));
+        std::exit(2);
+    }
+    RunFolder() = pattern;
+    std::atexit(&RemoveRunFolder);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGABRT, SIGSEGV, SIGBUS, SIGFPE})
+        std::signal(signal, &OnFatalSignal);
+    // The windows' runtime folder goes with the rest when there is none.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const std::string runtime = RunFolder() + "/runtime";
+        if (mkdir(runtime.c_str(), 0700) == 0)
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    std::printf("recordings: %s\n", RunFolder().c_str());
+}
+
+std::string InRunFolder(const std::string& name)
+{
+    return RunFolder() + "/" + name + ".rcd";
+}
+
+// ---- the recordings -------------------------------------------------------------------------
+
+// A new recording's file with the recorder's tables.
 std::string NewRecording(const std::string& name, sqlite3** db)
 {
-    char pattern[] = "/tmp/bench_player_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    const std::string file = std::string(made ? made : "/tmp") + "/" + name + ".rcd";
+    const std::string file = InRunFolder(name);
+    std::remove(file.c_str());
     sqlite3_open(file.c_str(), db);
-    sqlite3_exec(*db,
-                 "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
-                 "create table config(name text, value text);"
-                 "create table mapconfig(mapindex text, zorIP text, groundtypecode text, SysType integer, unit_height "
-                 "integer, unit_width integer, typeCode integer, orgType integer, leftbottomposx integer, "
-                 "leftbottomposy integer, mapname text, content text);"
-                 "create table MapPoint(MapPoint text); create table Shelf(shelf text); create table Lift(Lift text);"
-                 "create table Space(Space text); create table Hole(Hole text); create table Charging(Charging text);"
-                 "create table DisplayBizEleTyp(displaybizeletyp text);"
-                 "create table RobotData(robotid integer, size text);"
-                 "create table Task(taskid text, robotid integer, actiontype integer, seq integer);"
-                 "create table PalyTime(seq integer, PalyTime text);"
-                 "create table robot(robotid integer, devicestatus integer, state integer, status integer, online "
-                 "integer, x integer, y integer, direction integer, value1 integer, value2 integer, podcode text, "
-                 "poddirection integer, hascar integer, battery integer, ip text, seq integer, action integer);"
-                 "create table box(robotid integer, count integer, box text, seq integer);"
-                 "create table path(robotid integer, path text, seq integer);"
-                 "create table blockpath(robotid integer, path text, seq integer);",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(*db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+    sqlite3_exec(*db, PlayerTest::RecordingSchema(), nullptr, nullptr, nullptr);
     return file;
 }
 
-// Removes a recording NewRecording made, and its folder.
-void RemoveRecording(const std::string& file)
-{
-    unlink(file.c_str());
-    rmdir(file.substr(0, file.rfind('/')).c_str());
-}
-
-std::string MakeRecording(const Shape& shape)
+// `ticks` ticks of `robots` robots on a map of `mapSql`'s content: status rows, a path change
+// every 4 ticks per robot (or every `pathEvery`), boxes and tasks.
+std::string MakeRecording(const std::string& name, int robots, int ticks, int pathEvery = 4)
 {
     sqlite3* db = nullptr;
-    const std::string file = NewRecording(shape.name, &db);
+    const std::string file = NewRecording(name, &db);
     sqlite3_exec(db,
                  "insert into config values('interval','500');"
                  "insert into mapconfig values('B1','127.0.0.1','',2,1000,1000,1,0,0,0,'Bench',"
                  "'<MapContent><Row>200</Row><Col>250</Col></MapContent>');"
                  "begin;",
                  nullptr, nullptr, nullptr);
-    const std::string seq = "insert into config values('seq','" + std::to_string(shape.ticks) + "')";
+    const std::string seq = "insert into config values('seq','" + std::to_string(ticks) + "')";
     sqlite3_exec(db, seq.c_str(), nullptr, nullptr, nullptr);
     sqlite3_stmt* robot = nullptr;
     sqlite3_stmt* path = nullptr;
@@ -129,13 +174,14 @@ std::string MakeRecording(const Shape& shape)
         sqlite3_step(stmt);
         sqlite3_reset(stmt);
     };
-    for (int tick = 1; tick <= shape.ticks; ++tick) {
+    for (int tick = 1; tick <= ticks; ++tick) {
         char stamp[32];
-        std::snprintf(stamp, sizeof(stamp), "2026-03-01 12:%02d:%02d.%04d", tick / 120, tick / 2 % 60, tick % 2 * 5000);
+        std::snprintf(stamp, sizeof(stamp), "2026-03-01 12:%02d:%02d.%04d", tick / 120 % 60, tick / 2 % 60,
+                      tick % 2 * 5000);
         sqlite3_bind_int(time, 1, tick);
         sqlite3_bind_text(time, 2, stamp, -1, SQLITE_TRANSIENT);
         run(time);
-        for (int id = 1; id <= shape.robots; ++id) {
+        for (int id = 1; id <= robots; ++id) {
             const int x = (id * 7 + tick) % 250;
             const int y = id % 200;
             sqlite3_bind_int(robot, 1, id);
@@ -144,7 +190,7 @@ std::string MakeRecording(const Shape& shape)
             sqlite3_bind_text(robot, 4, id % 3 == 0 ? "POD12345" : "", -1, SQLITE_STATIC);
             sqlite3_bind_int(robot, 5, tick);
             run(robot);
-            if ((tick + id) % 4 == 0) {
+            if ((tick + id) % pathEvery == 0) {
                 std::string points;
                 for (int i = 0; i < 20; ++i)
                     points += std::to_string(x + i) + "," + std::to_string(y) + ";";
@@ -175,6 +221,54 @@ std::string MakeRecording(const Shape& shape)
     sqlite3_close(db);
     return file;
 }
+
+// An ordinary site's large grid map: 1000 x 1000 cells with directions, QR codes and offsets
+// (78 MB), 480,000 status rows (1,000 robots, 480 ticks) and 120,000 path rows.
+std::string MakeGridRecording()
+{
+    const std::string file = MakeRecording("grid", 1000, 480, 4);
+    std::string content = "<Map><MapName>Grid hall</MapName><Row>1000</Row><Col>1000</Col>";
+    content.reserve(std::size_t(80) << 20);
+    char cell[128];
+    for (int row = 0; row < 1000; ++row) {
+        content += "<RowInfo>";
+        for (int col = 0; col < 1000; ++col) {
+            std::snprintf(cell, sizeof cell,
+                          "<Mask Direction=\"%d\" QRCode=\"Q%03d%03d\" fXpos=\"0.125\" fYpos=\"0.25\">%d</Mask>",
+                          1111 * (col % 10), row, col, (row * 7 + col) % 30 == 0 ? 26 : 1);
+            content += cell;
+        }
+        content += "</RowInfo>";
+    }
+    content += "</Map>";
+    PlayerTest::SetMapContent(file, content);
+    return file;
+}
+
+const std::string& Recording(const std::string& name)
+{
+    static std::map<std::string, std::string> made;
+    std::string& path = made[name];
+    if (!path.empty())
+        return path;
+    if (name == "fleet") {
+        path = MakeRecording(kFleet.name, kFleet.robots, kFleet.ticks);
+    } else if (name == "long") {
+        path = MakeRecording(kLong.name, kLong.robots, kLong.ticks);
+    } else if (name == "grid") {
+        path = MakeGridRecording();
+    } else {
+        path = InRunFolder(name);
+        const PlayerTest::HostileShape* shape = PlayerTest::FindShape(name);
+        if (!shape || !shape->make(path, 1.0)) {
+            std::fprintf(stderr, "the recording %s could not be made\n", name.c_str());
+            std::exit(1);
+        }
+    }
+    return path;
+}
+
+// ---- this process's memory ------------------------------------------------------------------
 
 // The high-water mark of this process's resident memory, and its reset to what is resident now.
 double PeakMiB()
@@ -210,6 +304,193 @@ double ResidentMiB()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// ---- one load through the window, in a process of its own ------------------------------------
+
+// The player's window, its boxes noted and answered.
+struct Player
+{
+    Player()
+    {
+        QarvelGUIToolKit::CWarnDialog::SetAnswerHook([this](QarvelGUIToolKit::CWarnDialog* box) {
+            prompts.push_back(box->GetTitle().toStdString());
+            box->accept();
+        });
+        window = std::make_unique<Tovrel::CMainWindow>(nullptr);
+    }
+    // Opens the recording as the open button does; `escAtMs` >= 0 presses Esc on the loading
+    // dialog that many ms after the open. The time from the open (or from Esc) to the end.
+    double Open(const std::string& path, qint64 escAtMs = -1)
+    {
+        prompts.clear();
+        QElapsedTimer clock;
+        clock.start();
+        window->OpenRecording(QString::fromStdString(path));
+        qint64 escAt = -1;
+        while (window->IsLoading()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            if (escAtMs >= 0 && escAt < 0 && clock.elapsed() >= escAtMs) {
+                if (QWidget* dialog = QApplication::activeModalWidget()) {
+                    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QCoreApplication::sendEvent(dialog, &esc);
+                    escAt = clock.elapsed();
+                }
+            }
+        }
+        const qint64 end = clock.elapsed();
+        return static_cast<double>(escAtMs >= 0 ? (escAt < 0 ? -1 : end - escAt) : end) / 1000.0;
+    }
+    // Plays the open recording for `seconds` as the play button does.
+    void Play(int seconds)
+    {
+        if (auto* play = window->findChild<QPushButton*>(QStringLiteral("m_pBtnStartPlay")))
+            play->click();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < seconds * 1000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    std::unique_ptr<Tovrel::CMainWindow> window;
+    std::vector<std::string> prompts;
+};
+
+// The child: one load of `path` through a window, then 10 s of play (or Esc at `escAtMs`); one
+// line of figures on the standard output.
+int WindowLoadChild(const std::string& path, qint64 escAtMs)
+{
+    Player player;
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+    const double before = ResidentMiB();
+    ResetPeak();
+    const double seconds = player.Open(path, escAtMs);
+    const bool opened = Tovrel::CDbModule::Instance().IsOpened();
+    if (opened && escAtMs < 0)
+        player.Play(10);
+    std::string said = player.prompts.empty() ? std::string() : player.prompts.front();
+    std::replace(said.begin(), said.end(), '\n', ' ');
+    std::printf("seconds=%.3f peak_mib=%.1f base_mib=%.1f opened=%d said=%s\n", seconds, PeakMiB(), before,
+                opened ? 1 : 0, said.c_str());
+    std::fflush(stdout);
+    player.window.reset();
+    return 0;
+}
+
+// The plain baseline, in a child too: every row of every table of the file stepped by SQLite,
+// every value read.
+int RawReadChild(const std::string& path)
+{
+    malloc_trim(0);
+    ResetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    double bytes = 0;
+    for (const char* table : {"config", "mapconfig", "PalyTime", "robot", "Task", "path", "RobotData", "blockpath",
+                              "box", "MapPoint", "Shelf", "Lift", "Charging", "Hole", "Space", "DisplayBizEleTyp"}) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, (std::string("select * from ") + table).c_str(), -1, &stmt, nullptr) == SQLITE_OK)
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                for (int column = 0; column < sqlite3_column_count(stmt); ++column) {
+                    sqlite3_column_text(stmt, column);
+                    bytes += sqlite3_column_bytes(stmt, column);
+                }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    std::printf("seconds=%.3f peak_mib=%.1f base_mib=0 opened=1 said=%.0f MiB read\n",
+                static_cast<double>(clock.elapsed()) / 1000.0, PeakMiB(), bytes / (1024.0 * 1024.0));
+    return 0;
+}
+
+struct ChildFigures
+{
+    bool ran = false;
+    double seconds = 0;
+    double peakMiB = 0;
+    double baseMiB = 0;
+    bool opened = false;
+    std::string said;
+};
+
+ChildFigures RunChild(const QStringList& arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    g_child = static_cast<sig_atomic_t>(child.processId());
+    ChildFigures figures;
+    const bool ended = child.waitForFinished(600000);
+    g_child = 0;
+    if (!ended || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return figures;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        int opened = 0;
+        if (std::sscanf(line.constData(), "seconds=%lf peak_mib=%lf base_mib=%lf opened=%d", &figures.seconds,
+                        &figures.peakMiB, &figures.baseMiB, &opened)
+            == 4) {
+            figures.ran = true;
+            figures.opened = opened != 0;
+            const int said = line.indexOf("said=");
+            figures.said = line.mid(said + 5).toStdString();
+        }
+    }
+    return figures;
+}
+
+// What each load is to have done: the recording open, and an ordinary one without a word.
+bool Ordinary(const std::string& name)
+{
+    return name == "fleet" || name == "grid";
+}
+
+std::map<std::string, ChildFigures> g_loads;
+
+void WindowLoad(benchmark::State& state, const char* name)
+{
+    const std::string& path = Recording(name);
+    for (auto _ : state) {
+        const ChildFigures load = RunChild({QStringLiteral("--window-load"), QString::fromStdString(path)});
+        const ChildFigures raw = RunChild({QStringLiteral("--raw-read"), QString::fromStdString(path)});
+        g_loads[name] = load;
+        if (!load.ran)
+            state.SkipWithError("the load's process failed");
+        else if (!load.opened)
+            state.SkipWithError("the recording did not open");
+        else if (Ordinary(name) && !load.said.empty())
+            state.SkipWithError("an ordinary recording did not load whole");
+        state.SetIterationTime(std::max(load.seconds, 1e-6));
+        state.counters["seconds"] = load.seconds;
+        state.counters["peak_MiB"] = load.peakMiB;
+        state.counters["before_open_MiB"] = load.baseMiB;
+        state.counters["raw_seconds"] = raw.seconds;
+        state.counters["raw_peak_MiB"] = raw.peakMiB;
+        state.SetLabel(load.said.empty() ? "loaded whole" : load.said);
+    }
+}
+
+void EscAtHalf(benchmark::State& state, const char* name)
+{
+    const std::string& path = Recording(name);
+    for (auto _ : state) {
+        const qint64 half = static_cast<qint64>(g_loads[name].seconds * 500.0);
+        const ChildFigures esc = RunChild({QStringLiteral("--window-load"), QString::fromStdString(path),
+                                           QStringLiteral("--esc-at-ms"), QString::number(half)});
+        if (!esc.ran)
+            state.SkipWithError("the load's process failed");
+        else if (esc.seconds < 0)
+            state.SkipWithError("the load ended before Esc");
+        else if (esc.opened || esc.said.find("cancelled") == std::string::npos)
+            state.SkipWithError("Esc did not end the load");
+        state.SetIterationTime(std::max(esc.seconds, 1e-6));
+        state.counters["esc_at_ms"] = static_cast<double>(half);
+        state.counters["esc_to_end_ms"] = esc.seconds * 1000.0;
+        state.counters["peak_MiB"] = esc.peakMiB;
+    }
+}
+
+// ---- the reader's figures -------------------------------------------------------------------
+
 // One loaded reader per shape, kept for the benchmarks after the load benchmark.
 Tovrel::CDbModule& Loaded(const Shape& shape)
 {
@@ -220,7 +501,7 @@ Tovrel::CDbModule& Loaded(const Shape& shape)
     Tovrel::CDbModule& reader = &shape == &kFleet ? fleet : longer;
     bool& loaded = &shape == &kFleet ? fleetLoaded : longLoaded;
     if (!loaded) {
-        const std::string path = MakeRecording(shape);
+        const std::string& path = Recording(shape.name);
         int interval = 0;
         int last = 0;
         if (reader.OpenRcdFile(path.c_str(), &interval, &last) != 0) {
@@ -234,7 +515,7 @@ Tovrel::CDbModule& Loaded(const Shape& shape)
 
 void Load(benchmark::State& state, const Shape* shape)
 {
-    const std::string path = MakeRecording(*shape);
+    const std::string& path = Recording(shape->name);
     const double before = ResidentMiB();
     for (auto _ : state) {
         Tovrel::CDbModule reader;
@@ -244,8 +525,9 @@ void Load(benchmark::State& state, const Shape* shape)
             state.SkipWithError("load failed");
         state.counters["rows"] = static_cast<double>(reader.RobotRowCount());
         state.counters["MiB"] = ResidentMiB() - before;
+        state.counters["held_MiB"] = static_cast<double>(reader.ChargedBytes()) / (1024.0 * 1024.0);
+        state.counters["peak_held_MiB"] = static_cast<double>(reader.PeakBytes()) / (1024.0 * 1024.0);
     }
-    RemoveRecording(path);
 }
 
 void Seek(benchmark::State& state, const Shape* shape)
@@ -305,197 +587,40 @@ void ControllerTick(benchmark::State& state, const Shape* shape)
     state.counters["budget_ms"] = 31.0;
 }
 
-// The two hostile recordings: robot 7 for 3 ticks and a small map, then the hostile part.
-std::string MakeHostile(const std::string& name)
+double HeapInUse()
 {
-    sqlite3* db = nullptr;
-    const std::string file = NewRecording(name, &db);
-    std::string sql = "insert into config values('interval','500'); insert into config values('seq','3');"
-          "insert into mapconfig values('B1','127.0.0.1','',2,1000,1000,1,0,0,0,'Bench',"
-          "'<Map><Row>2</Row><Col>3</Col></Map>');";
-    for (int tick = 1; tick <= 3; ++tick)
-        sql += "insert into robot values(7,1,0,4,1," + std::to_string(1000 * tick) + ",1000,0,0,0,'',0,0,80,'10.0.0.1',"
-            + std::to_string(tick) + ",0);";
-    if (name == "box_bound")
-        sql += PlayerTest::CommaBoxRows(120000, 500);
-    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    if (name == "huge_content")
-        PlayerTest::SetMapContent(file, PlayerTest::HugeContent());
-    return file;
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
-const std::string& Recording(const std::string& name)
-{
-    static std::map<std::string, std::string> made;
-    static const bool removedAtExit = std::atexit([] {
-        for (const auto& entry : made)
-            RemoveRecording(entry.second);
-    }) == 0;
-    (void)removedAtExit;
-    std::string& path = made[name];
-    if (path.empty())
-        path = name == "fleet" ? MakeRecording(kFleet) : MakeHostile(name);
-    return path;
-}
-
-// The player's window, its boxes noted and answered.
-struct Player
-{
-    Player()
-    {
-        QarvelGUIToolKit::CWarnDialog::SetAnswerHook([this](QarvelGUIToolKit::CWarnDialog* box) {
-            prompts.push_back(box->GetTitle().toStdString());
-            box->accept();
-        });
-        window = std::make_unique<Tovrel::CMainWindow>(nullptr);
-    }
-    // Opens the recording as the open button does; `escAtMs` >= 0 presses Esc on the loading
-    // dialog that many ms after the open. The time from the open (or from Esc) to the end.
-    double Open(const std::string& path, qint64 escAtMs = -1)
-    {
-        prompts.clear();
-        Tovrel::CDbModule::Instance().ClearRcdData();
-        malloc_trim(0);
-        ResetPeak();
-        QElapsedTimer clock;
-        clock.start();
-        window->OpenRecording(QString::fromStdString(path));
-        qint64 escAt = -1;
-        while (window->IsLoading()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            if (escAtMs >= 0 && escAt < 0 && clock.elapsed() >= escAtMs) {
-                if (QWidget* dialog = QApplication::activeModalWidget()) {
-                    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                    QCoreApplication::sendEvent(dialog, &esc);
-                    escAt = clock.elapsed();
-                }
-            }
-        }
-        const qint64 end = clock.elapsed();
-        return static_cast<double>(escAtMs >= 0 ? (escAt < 0 ? -1 : end - escAt) : end) / 1000.0;
-    }
-    std::unique_ptr<Tovrel::CMainWindow> window;
-    std::vector<std::string> prompts;
-};
-
-Player& ThePlayer()
-{
-    static Player player;
-    return player;
-}
-
-// The plain baseline: every row of every table of the file stepped by SQLite, every value read.
-double RawRead(const std::string& path, double* bytes)
-{
-    QElapsedTimer clock;
-    clock.start();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    *bytes = 0;
-    for (const char* table : {"config", "mapconfig", "PalyTime", "robot", "Task", "path", "RobotData", "blockpath",
-                              "box", "MapPoint", "Shelf", "Lift", "Charging", "Hole", "Space", "DisplayBizEleTyp"}) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, (std::string("select * from ") + table).c_str(), -1, &stmt, nullptr) == SQLITE_OK)
-            while (sqlite3_step(stmt) == SQLITE_ROW)
-                for (int column = 0; column < sqlite3_column_count(stmt); ++column) {
-                    sqlite3_column_text(stmt, column);
-                    *bytes += sqlite3_column_bytes(stmt, column);
-                }
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return static_cast<double>(clock.elapsed()) / 1000.0;
-}
-
-// What each load must have done: the ordinary one shows its recording without a word, each
-// hostile one shows its recording with a box that names what it left out.
-const char* Outcome(const std::string& name, const Player& player)
-{
-    const bool opened = Tovrel::CDbModule::Instance().IsOpened();
-    const std::string said = player.prompts.empty() ? std::string() : player.prompts.front();
-    if (name == "fleet")
-        return opened && player.prompts.empty() ? nullptr : "the fleet recording did not open without a word";
-    if (name == "box_bound")
-        return opened && said.find("The table box is left out") == 0 ? nullptr : "no box naming the box table";
-    return opened && said.find("The map of the recording cannot be drawn: reading its content") == 0
-        ? nullptr
-        : "no box naming the map content";
-}
-
-std::map<std::string, double> g_loadSeconds;
-
-void WindowLoad(benchmark::State& state, const char* name)
-{
-    const std::string& path = Recording(name);
-    Player& player = ThePlayer();
-    for (auto _ : state) {
-        const double seconds = player.Open(path);
-        const double peak = PeakMiB();
-        if (const char* wrong = Outcome(name, player))
-            state.SkipWithError(wrong);
-        g_loadSeconds[name] = seconds;
-        state.SetIterationTime(seconds);
-        state.counters["seconds"] = seconds;
-        state.counters["peak_MiB"] = peak;
-        malloc_trim(0);
-        ResetPeak();
-        double bytes = 0;
-        state.counters["raw_seconds"] = RawRead(path, &bytes);
-        state.counters["raw_peak_MiB"] = PeakMiB();
-        state.counters["raw_MiB_read"] = bytes / (1024.0 * 1024.0);
-    }
-    Tovrel::CDbModule::Instance().ClearRcdData();
-}
-
-void EscAtHalf(benchmark::State& state, const char* name)
-{
-    const std::string& path = Recording(name);
-    Player& player = ThePlayer();
-    for (auto _ : state) {
-        const qint64 half = static_cast<qint64>(g_loadSeconds[name] * 500.0);
-        const double seconds = player.Open(path, half);
-        if (seconds < 0)
-            state.SkipWithError("the load ended before Esc");
-        else if (player.prompts.empty() || player.prompts.front().find("cancelled") == std::string::npos
-                 || Tovrel::CDbModule::Instance().IsOpened())
-            state.SkipWithError("Esc did not end the load");
-        state.SetIterationTime(std::max(seconds, 0.0));
-        state.counters["esc_at_ms"] = static_cast<double>(half);
-        state.counters["seconds_to_end"] = seconds;
-        state.counters["peak_MiB"] = PeakMiB();
-    }
-}
-
-// What a load charges for box ids beside what the heap grew while it held them.
-void BoxIdsCharged(benchmark::State& state)
+// What a load's account holds for ordinary box rows beside what the heap grew while it held them.
+void LoadCharged(benchmark::State& state)
 {
     sqlite3* db = nullptr;
     const std::string file = NewRecording("boxes", &db);
     const std::string sql = std::string("insert into config values('interval','500'); insert into config values('seq','1');"
                                         "insert into mapconfig values('B1','','',2,1000,1000,1,0,0,0,'Bench','');"
                                         "insert into robot values(7,1,0,4,1,1,1,0,0,0,'',0,0,80,'',1,0);")
-        + PlayerTest::CommaBoxRows(10000, 10000);
+        + PlayerTest::OrdinaryBoxRows(10000, 10000);
     sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
     for (auto _ : state) {
         Tovrel::CDbModule reader;
         malloc_trim(0);
-        const struct mallinfo2 before = mallinfo2();
+        const double before = HeapInUse();
         int interval = 0;
         int last = 0;
         if (reader.OpenRcdFile(file.c_str(), &interval, &last) != 0 || reader.HeldRowCount() != 10000)
             state.SkipWithError("the box rows did not load");
-        const struct mallinfo2 after = mallinfo2();
-        const double grown = static_cast<double>((after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd));
-        state.counters["charged_MiB"] = static_cast<double>(reader.ChargedBytes()) / (1024.0 * 1024.0);
+        const double grown = HeapInUse() - before;
+        state.counters["held_MiB"] = static_cast<double>(reader.ChargedBytes()) / (1024.0 * 1024.0);
         state.counters["heap_grew_MiB"] = grown / (1024.0 * 1024.0);
-        state.counters["charged_per_grown"] = static_cast<double>(reader.ChargedBytes()) / grown;
+        state.counters["held_per_grown"] = static_cast<double>(reader.ChargedBytes()) / grown;
     }
-    RemoveRecording(file);
 }
 
-void ContentJudged(benchmark::State& state, const char* shape)
+// What an account counts while a content is read into its document, beside what the heap grew.
+void ContentCounted(benchmark::State& state, const char* shape)
 {
     std::string content;
     if (std::string(shape) == "grid") {
@@ -512,42 +637,52 @@ void ContentJudged(benchmark::State& state, const char* shape)
                                              std::string(shape) == "points" ? PlayerTest::kFloodPoint : "<Junk/>");
     }
     for (auto _ : state) {
-        const std::int64_t judged = CRcdMapInfo::ReadingBytes(content);
         malloc_trim(0);
-        const struct mallinfo2 before = mallinfo2();
-        double held = 0;
+        const double before = HeapInUse();
+        double grown = 0;
+        Base::CMemoryAccount account(std::int64_t(1) << 40);
         {
+            Base::CMemoryAccountScope scope(account);
             Base::CMarkupSTL doc;
             if (!doc.SetDoc(content))
                 state.SkipWithError("the content did not read");
-            const struct mallinfo2 after = mallinfo2();
-            held = static_cast<double>((after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd));
+            grown = HeapInUse() - before;
         }
-        const double taken = held + static_cast<double>(content.size());
-        state.counters["judged_MiB"] = static_cast<double>(judged) / (1024.0 * 1024.0);
-        state.counters["taken_MiB"] = taken / (1024.0 * 1024.0);
-        state.counters["judged_per_taken"] = static_cast<double>(judged) / taken;
+        state.counters["counted_MiB"] = static_cast<double>(account.Peak()) / (1024.0 * 1024.0);
+        state.counters["heap_grew_MiB"] = grown / (1024.0 * 1024.0);
+        state.counters["counted_per_grown"] = static_cast<double>(account.Peak()) / grown;
     }
+}
+
+// The figures of the window loads, one line each, for the reader of the run.
+void PrintLoads()
+{
+    if (g_loads.empty())
+        return;
+    std::printf("\n%-14s %9s %11s %11s  %s\n", "recording", "load (s)", "peak (MiB)", "before (MiB)", "the box said");
+    for (const auto& [name, load] : g_loads)
+        std::printf("%-14s %9.2f %11.0f %11.0f  %s\n", name.c_str(), load.seconds, load.peakMiB, load.baseMiB,
+                    load.said.empty() ? "-" : load.said.c_str());
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(WindowLoad, box_bound, "box_bound")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(WindowLoad, huge_content, "huge_content")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(WindowLoad, fleet, "fleet")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(EscAtHalf, box_bound, "box_bound")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(EscAtHalf, huge_content, "huge_content")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(EscAtHalf, fleet, "fleet")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK(BoxIdsCharged)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(ContentJudged, grid, "grid")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(ContentJudged, points, "points")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(ContentJudged, empty_elements, "empty")->Unit(benchmark::kMillisecond)->Iterations(1);
+#define WINDOW_LOADS(name)                                                                                      \
+    BENCHMARK_CAPTURE(WindowLoad, name, #name)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime(); \
+    BENCHMARK_CAPTURE(EscAtHalf, name, #name)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()
+WINDOW_LOADS(fleet);
+WINDOW_LOADS(grid);
+WINDOW_LOADS(code_points);
+WINDOW_LOADS(long_code);
+WINDOW_LOADS(long_texts);
+WINDOW_LOADS(empty_points);
+WINDOW_LOADS(qr_cells);
+WINDOW_LOADS(point_map);
+WINDOW_LOADS(declared_rows);
+BENCHMARK(LoadCharged)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ContentCounted, grid, "grid")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ContentCounted, points, "points")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ContentCounted, empty_elements, "empty")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ControllerTick, fleet, &kFleet)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Load, fleet, &kFleet)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Load, long, &kLong)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -561,10 +696,18 @@ int main(int argc, char** argv)
     Bench::ShippedLogging("tovrel.log4cxx.properties");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A child run: one recording of the parent's.
+    if (argc >= 3 && (std::strcmp(argv[1], "--window-load") == 0 || std::strcmp(argv[1], "--raw-read") == 0)) {
+        QApplication app(argc, argv);
+        if (std::strcmp(argv[1], "--raw-read") == 0)
+            return RawReadChild(argv[2]);
+        const qint64 escAt = argc >= 5 && std::strcmp(argv[3], "--esc-at-ms") == 0 ? std::atoll(argv[4]) : -1;
+        return WindowLoadChild(argv[2], escAt);
+    }
+    MakeRunFolder();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    // The window goes before the application.
-    ThePlayer().window.reset();
+    PrintLoads();
     return 0;
 }

@@ -108,18 +108,38 @@ write('markup', 'attributes_entities',
       '<?xml version="1.0"?><!-- c --><Root a="1" b=\'2\'><Item id="x&amp;y">t&lt;1&gt;</Item>'
       '<![CDATA[raw <text>]]><Empty/><Deep><A><B><C>v</C></B></A></Deep></Root>')
 
-# ---- the map content of a recording, as the player reads it --------------------------------
-write('map_content', 'grid',
-      '<Map><MapName>Hall</MapName><MapType>2</MapType><Row>2</Row><Col>3</Col><LeftBottomPos><Row>-1</Row>'
-      '<Col>0</Col></LeftBottomPos><RowInfo><Mask Direction="15">1</Mask><Mask Direction="3" fXpos="0.5" fYpos="0.2"'
-      ' QRCode="Q1">26</Mask><Mask fXposOffset="0.5" bTP="1">10</Mask></RowInfo><RowInfo><Mask>1</Mask></RowInfo>'
-      '</Map>')
-write('map_content', 'points',
-      '<Map><Row>1</Row><Col>1</Col><PointInfo><id>7</id><xpos>1.0</xpos><ypos>1.0</ypos><value>3</value>'
-      '</PointInfo><PointInfo><id>8</id><xpos>1.03</xpos><ypos>1.02</ypos></PointInfo></Map>')
-write('map_content', 'markup_kinds',
-      '<?xml version="1.0"?><!DOCTYPE Map [<!ENTITY e "x">]><!-- a > b --><Map a=\'x>y\' b="=">'
-      '<Row>2</Row><Col>2</Col><![CDATA[<RowInfo>]]><RowInfo> </RowInfo><Empty/></Map>')
+# ---- a recording's whole map record beside box rows, as the player loads it ----------------
+def map_record(flags=0, code=b'M1', ip=b'10.0.0.9', ground=b'GT', name=b'Hall', numbers=(2, 100, 100, 0, 0, 0, 2),
+               box=(0, b''), prefix=b'', middle=b'', repeat=0, rest=b'', repeats=(1, 1, 1, 1)):
+    """The input map_record.cpp reads: flags, four repeated texts, seven numbers, box rows, content."""
+    out = bytes([flags])
+    for text, times in zip((code, ip, ground, name), repeats):
+        out += struct.pack('<HH', len(text), times) + text
+    out += bytes(n & 0xff for n in numbers)
+    out += struct.pack('<HH', box[0], len(box[1])) + box[1]
+    out += struct.pack('<H', len(prefix)) + prefix + struct.pack('<H', len(middle)) + middle
+    return out + struct.pack('<H', repeat) + rest
+
+
+grid = (b'<Map><MapName>Hall</MapName><MapType>2</MapType><Row>2</Row><Col>3</Col><LeftBottomPos><Row>-1</Row>'
+        b'<Col>0</Col></LeftBottomPos><RowInfo><Mask Direction="15">1</Mask><Mask Direction="3" fXpos="0.5" fYpos="0.2"'
+        b' QRCode="Q1">26</Mask><Mask fXposOffset="0.5" bTP="1">10</Mask></RowInfo><RowInfo><Mask>1</Mask></RowInfo>'
+        b'</Map>')
+point = b'<PointInfo><id>7</id><xpos>1.0</xpos><ypos>1.0</ypos><value>3</value><NeighbInfo><id>8</id></NeighbInfo></PointInfo>'
+write('map_record', 'grid', map_record(rest=grid, box=(3, b'B1,B2,')))
+write('map_record', 'point_map', map_record(flags=1, prefix=b'<MapCfg><MapQRCode>Q</MapQRCode><Row>1</Row><Col>1</Col>',
+                                            middle=point, repeat=3, rest=b'</MapCfg>'))
+write('map_record', 'without_row_id', map_record(flags=2, rest=grid))
+write('map_record', 'flooded_points', map_record(prefix=b'<Map><Row>2</Row><Col>3</Col>', middle=b'<PointInfo/>',
+                                                 repeat=60000, rest=b'</Map>', code=b'C' * 4000))
+write('map_record', 'long_texts', map_record(code=b'x' * 1000, repeats=(4000, 4000, 4000, 4000), ip=b'y' * 1000,
+                                             ground=b'z' * 1000, name=b'w' * 1000, rest=grid))
+write('map_record', 'crossings_and_boxes',
+      map_record(prefix=b'<Map><Row>8</Row><Col>8</Col><RowInfo>',
+                 middle=b'<Mask QRCode="' + b'Q' * 2000 + b'">26</Mask>', repeat=8, rest=b'</RowInfo></Map>',
+                 box=(2000, b',' * 511), numbers=(2, 100, 100, 0, 0, 0, 511)))
+write('map_record', 'declared_rows', map_record(prefix=b'<Map><Row>4000000</Row><Col>1</Col>', middle=b'<Junk/>',
+                                                repeat=20000, rest=b'</Map>'))
 
 # ---- the map documents (first byte: which reader) ----------------------------------------
 map_docs = {
@@ -235,6 +255,11 @@ regression('map_xml', 'neighbour_entries_and_huge_numbers',
                       '<PodDir>-1</PodDir><id>3</id><Ultrasonic>99999999999</Ultrasonic><PodDir>5</PodDir>'
                       '</NeighbInfo></PointInfo><PointInfo><id>2</id><xpos>2</xpos><ypos>2</ypos></PointInfo>'
                       '<PointInfo><id>3</id><xpos>3</xpos><ypos>3</ypos></PointInfo></MapCfg>').encode('utf-8'))
+# A map content of 25 MB that is no UTF-8: in the local code page each byte is a replacement
+# character of three, and the text outgrew its room; the room it left was held beside the new
+# one uncounted.
+regression('map_record', 'content_outgrowing_its_room_in_the_local_code_page',
+           map_record(prefix=b'<Map>', middle=b'\xd1' * 384, repeat=65535, rest=b'</Map>'))
 
 
 # ---- generation C binary records (first byte: which reader) -----------------------------

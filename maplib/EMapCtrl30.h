@@ -22,6 +22,7 @@
 #include "maplib/MapViewState.h"
 #include "maplib/MapMath.h"
 #include "maplib/ZandorExport.h"
+#include "maplib/xml/MapXml.h"
 
 #include <QCursor>
 #include <QImage>
@@ -134,6 +135,8 @@ public:
     // Map documents. The getters' text lives in the control's output document and stays valid
     // until the next getter call. Setters: 0, or -1 when refused.
     int SetMapCfg(const char* text, int unitWidth, int unitHeight);
+    // The same from a document read before (off the GUI thread, maplib/PreparedMap.h).
+    int ApplyMapCfg(MapXml::MapCfgDoc doc, int unitWidth, int unitHeight);
     const char* GetMapCfg();
     void ClearDrawObjects();
     int SetMapRetCfg(const char* text);
@@ -143,6 +146,9 @@ public:
     int SetMapPointInfo(const char* text);
     const char* GetMapPointInfo();
     int SetMapCorss(const char* text);
+    // Crossings and point information read before, as SetMapCorss and SetMapPointInfo set
+    // them, keyed by cell for a grid of `columns` columns.
+    int SetPreparedCells(int columns, std::map<int, MapCrossPoint> crosses, std::map<int, MapCrossPoint> pointInfo);
     const char* GetMapCorss();
     // Lays the topology points out in the drawn map rectangle (extents with a margin of 5 map
     // units); -1 without objects or without a background picture.

@@ -89,6 +89,12 @@ int CEMapCtrl30::SetMapCfg(const char* text, int unitWidth, int unitHeight)
         QLOG_WARN("Qarvel", "topology map not loaded: %s", reason.c_str());
         return -1;
     }
+    return ApplyMapCfg(std::move(doc), unitWidth, unitHeight);
+}
+
+int CEMapCtrl30::ApplyMapCfg(MapXml::MapCfgDoc doc, int unitWidth, int unitHeight)
+{
+    MarkChanged();
     m_timer.stop();
     m_nMapType = 2;
     m_view.SetMapRect(CMapRect());
@@ -391,6 +397,31 @@ int CEMapCtrl30::SetMapCorss(const char* text)
         m_crossPoints.EditCrosses()[static_cast<int>(index)] = std::move(m);
     }
     return entries.empty() ? -1 : 0;
+}
+
+int CEMapCtrl30::SetPreparedCells(int columns, std::map<int, MapCrossPoint> crosses,
+                                  std::map<int, MapCrossPoint> pointInfo)
+{
+    MarkChanged();
+    const long long cells = CellsInUse();
+    // Keyed for the host's columns; the entries move into the grid's own (no copy is made).
+    const auto settle = [this, columns, cells](std::map<int, MapCrossPoint>& table, bool crossings) {
+        std::map<int, MapCrossPoint> kept;
+        while (!table.empty()) {
+            auto entry = table.extract(table.begin());
+            const MapCrossPoint& cell = entry.mapped();
+            const long long index =
+                columns == m_grid.Cols() ? entry.key() : static_cast<long long>(cell.y) * m_grid.Cols() + cell.x;
+            if (index < 0 || index >= cells || (crossings && m_grid.Cell(static_cast<size_t>(index)).nValue != 26))
+                continue;
+            entry.key() = static_cast<int>(index);
+            kept.insert(std::move(entry));
+        }
+        return kept;
+    };
+    m_crossPoints.EditCrosses() = settle(crosses, true);
+    m_crossPoints.EditPointInfo() = settle(pointInfo, false);
+    return m_crossPoints.Crosses().empty() && m_crossPoints.PointInfo().empty() ? -1 : 0;
 }
 
 const char* CEMapCtrl30::GetMapCorss()

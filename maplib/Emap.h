@@ -16,10 +16,16 @@
 #include "maplib/ZandorExport.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QWidget;
+namespace Base {
+class CMarkupSTL;
+}
+// A map read into the library's records off the GUI thread (maplib/PreparedMap.h).
+struct EMapPreparedMap;
 
 enum EMapResult : int {
     EMAP_OK = 0,
@@ -69,6 +75,21 @@ ZANDOR_EXPORT int Emap_SetMaxValue(int columns, int rows, int rotation);
 ZANDOR_EXPORT int Emap_SetMapNegPos(int xOffset, int yOffset);
 ZANDOR_EXPORT int Emap_SetMapValue(const int* values, int count, int cellWidth, int cellHeight, int platformType);
 ZANDOR_EXPORT int Emap_TPSetMapValue(const char* mapCfgUtf8, int cellWidth, int cellHeight);
+// A map prepared off the GUI thread: the two preparations run on any thread (they touch no
+// window, the dialog need not exist) and charge what they take, and what handing the map in
+// will build, to the thread's memory account (base/MemoryAccount.h); one that would pass it
+// fails. A topology map from a document the host has read, as Emap_TPSetMapValue reads its
+// text; a grid's crossings and cells with offsets or attributes, taken over from the host's
+// lists (emptied), as Emap_SetMapCross and Emap_SetMapPoint read theirs, for a grid of
+// `columns` columns. 0 with *out set; -6 for a document without a MapCfg root or no room.
+ZANDOR_EXPORT int Emap_PrepareTPMap(Base::CMarkupSTL* document, std::shared_ptr<EMapPreparedMap>* out);
+ZANDOR_EXPORT int Emap_PrepareGridCells(int columns, std::vector<MapCrossPoint>* crosses,
+                                        std::vector<MapCrossPoint>* pointInfo,
+                                        std::shared_ptr<EMapPreparedMap>* out);
+// Hands a prepared map in (its records are taken over): a topology map as
+// Emap_TPSetMapValue sets it, a grid's cells as Emap_SetMapCross and Emap_SetMapPoint set
+// theirs.
+ZANDOR_EXPORT int Emap_SetPreparedMap(const std::shared_ptr<EMapPreparedMap>& map, int cellWidth, int cellHeight);
 ZANDOR_EXPORT const char* Emap_TPGetMapValue();
 ZANDOR_EXPORT int Emap_SetDisplayBizEleTyp(const char* mapEleTyps);
 ZANDOR_EXPORT int Emap_SetMapBk(const char* mapRetCfg);

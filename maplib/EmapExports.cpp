@@ -6,6 +6,7 @@
 #include "maplib/EmapImage.h"
 #include "maplib/MapTranslation.h"
 #include "maplib/Picture.h"
+#include "maplib/PreparedMap.h"
 #include "maplib/StaticMapWnd.h"
 
 #include "base/CodePage.h"
@@ -176,6 +177,30 @@ int Emap_TPSetMapValue(const char* mapCfgUtf8, int cellWidth, int cellHeight)
     if (!Dialog())
         return EMAP_ERR_NOT_INIT;
     return Dialog()->TPSetMapValue(Text(mapCfgUtf8), cellWidth, cellHeight) < 0 ? EMAP_ERR_OPERATE : EMAP_OK;
+}
+
+int Emap_PrepareTPMap(Base::CMarkupSTL* document, std::shared_ptr<EMapPreparedMap>* out)
+{
+    if (document == nullptr || out == nullptr)
+        return EMAP_ERR_PARAM;
+    return PrepareTopology(*document, *out) < 0 ? EMAP_ERR_OPERATE : EMAP_OK;
+}
+
+int Emap_PrepareGridCells(int columns, std::vector<MapCrossPoint>* crosses, std::vector<MapCrossPoint>* pointInfo,
+                          std::shared_ptr<EMapPreparedMap>* out)
+{
+    if (crosses == nullptr || pointInfo == nullptr || out == nullptr || columns < 1)
+        return EMAP_ERR_PARAM;
+    return PrepareGridCells(columns, *crosses, *pointInfo, *out) < 0 ? EMAP_ERR_OPERATE : EMAP_OK;
+}
+
+int Emap_SetPreparedMap(const std::shared_ptr<EMapPreparedMap>& map, int cellWidth, int cellHeight)
+{
+    if (!Dialog())
+        return EMAP_ERR_NOT_INIT;
+    if (!map)
+        return EMAP_ERR_PARAM;
+    return Dialog()->SetPreparedMap(*map, cellWidth, cellHeight) < 0 ? EMAP_ERR_OPERATE : EMAP_OK;
 }
 
 const char* Emap_TPGetMapValue()

@@ -7,6 +7,7 @@
 #include "maplib/EmapToolBarWnd.h"
 #include "maplib/EmapZoomInOutWnd.h"
 #include "maplib/MapTranslation.h"
+#include "maplib/PreparedMap.h"
 #include "maplib/StaticMapEagle.h"
 #include "maplib/WinMsg.h"
 
@@ -335,6 +336,17 @@ int CStaticMapWnd::TPSetMapValue(const std::string& utf8Text, int cellWidth, int
     FillElementTypes(m_nPlatformType, true);
     HandTypesToControl();
     return m_pMapCtrl->SetMapCfg(text.c_str(), cellWidth, cellHeight);
+}
+
+int CStaticMapWnd::SetPreparedMap(EMapPreparedMap& map, int cellWidth, int cellHeight)
+{
+    if (map.kind == EMapPreparedMap::Kind::GridCells)
+        return m_pMapCtrl->SetPreparedCells(map.columns, std::move(map.crosses), std::move(map.pointInfo));
+    if (map.topology.hasMapType)
+        m_nPlatformType = map.topology.mapType;
+    FillElementTypes(m_nPlatformType, true);
+    HandTypesToControl();
+    return m_pMapCtrl->ApplyMapCfg(std::move(map.topology), cellWidth, cellHeight);
 }
 
 int CStaticMapWnd::SetDisplayBizEleTyp(const std::string& text)

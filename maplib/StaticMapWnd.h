@@ -14,6 +14,7 @@
 
 class CEMapCtrl30;
 class CEmapFullScreenWnd;
+struct EMapPreparedMap;
 class CStaticMapEagle;
 
 class ZANDOR_EXPORT CStaticMapWnd : public CBaseMapWnd
@@ -73,6 +74,8 @@ public:
     int SetSelPos(float x, float y, bool centre);
     int SetMapValue(const int* values, int count, int cellWidth, int cellHeight, int platformType);
     int TPSetMapValue(const std::string& utf8Text, int cellWidth, int cellHeight);
+    // A map read off the GUI thread (maplib/PreparedMap.h), its records taken over.
+    int SetPreparedMap(EMapPreparedMap& map, int cellWidth, int cellHeight);
     int SetDisplayBizEleTyp(const std::string& text);
     int SetMapMode(int mode);
     int SetMapOperMode(int mode);

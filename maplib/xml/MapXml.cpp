@@ -3,7 +3,9 @@
 #include "base/FloatUtil.h"
 #include "base/Log.h"
 #include "base/MarkupSTL.h"
+#include "base/MemoryAccount.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -11,7 +13,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
+#include <string_view>
 #include <unordered_map>
 
 namespace MapXml {
@@ -88,10 +92,20 @@ bool Next(CMarkupSTL& xml, const char* name, std::string& data)
     return true;
 }
 
+// The data of the next element of that name, as the document holds it; null when there is
+// none. Data the document could not join reads as none (the thread's account refused it).
+const char* NextData(CMarkupSTL& xml, const char* name)
+{
+    if (!xml.FindElem(name))
+        return nullptr;
+    const char* data = xml.PeekData();
+    return data ? data : "";
+}
+
 bool NextInt(CMarkupSTL& xml, const char* name, int& value)
 {
-    std::string data;
-    if (!Next(xml, name, data))
+    const char* data = NextData(xml, name);
+    if (!data)
         return false;
     value = ReadInt(data);
     return true;
@@ -99,8 +113,8 @@ bool NextInt(CMarkupSTL& xml, const char* name, int& value)
 
 bool NextFloat(CMarkupSTL& xml, const char* name, float& value)
 {
-    std::string data;
-    if (!Next(xml, name, data))
+    const char* data = NextData(xml, name);
+    if (!data)
         return false;
     value = ReadFloat(data);
     return true;
@@ -109,10 +123,41 @@ bool NextFloat(CMarkupSTL& xml, const char* name, float& value)
 // Fields read as decimal numbers and kept truncated toward zero.
 bool NextTruncated(CMarkupSTL& xml, const char* name, int& value)
 {
-    std::string data;
-    if (!Next(xml, name, data))
+    const char* data = NextData(xml, name);
+    if (!data)
         return false;
     value = TruncToInt(ReadFloat(data));
+    return true;
+}
+
+// A text kept from the document, charged to `hold` before it is copied; false when there is
+// no such element. `refused` tells that there was no room.
+bool NextText(CMarkupSTL& xml, const char* name, std::string& text, Base::CMemoryHold& hold, bool& refused)
+{
+    const char* data = NextData(xml, name);
+    if (!data)
+        return false;
+    const std::size_t length = std::strlen(data);
+    if (hold.Take(Base::StringBytes(length)))
+        text.assign(data, length);
+    else
+        refused = true;
+    return true;
+}
+
+// Appends to a list, the room it grows into charged to `hold` first; false when refused.
+template <typename T>
+bool Append(std::vector<T>& list, T&& item, Base::CMemoryHold& hold)
+{
+    if (list.size() == list.capacity()) {
+        const std::size_t grown = std::max<std::size_t>(16, list.capacity() * 2);
+        if (!hold.Take(Base::HeapBytes(grown * sizeof(T))))
+            return false;
+        if (list.capacity() > 0)
+            hold.Return(Base::HeapBytes(list.capacity() * sizeof(T)));
+        list.reserve(grown);
+    }
+    list.push_back(std::move(item));
     return true;
 }
 
@@ -126,16 +171,18 @@ struct PendingLine
 
 // The entries of one NeighbInfo: each `id` starts an entry, the elements after it up to the
 // next `id` belong to that entry.
-void ReadNeighbours(CMarkupSTL& xml, int startId, std::vector<PendingLine>& pending)
+bool ReadNeighbours(CMarkupSTL& xml, int startId, std::vector<PendingLine>& pending, Base::CMemoryHold& hold)
 {
     xml.IntoElem();
     PendingLine* entry = nullptr;
-    while (xml.FindElem()) {
-        const std::string tag = xml.GetTagName();
-        const std::string data = xml.GetData();
+    bool room = true;
+    while (room && xml.FindElem()) {
+        const std::string_view tag = xml.PeekTagName();
+        const char* peeked = xml.PeekData();
+        const char* data = peeked ? peeked : "";
         if (tag == "id") {
-            pending.push_back(PendingLine{startId, ReadInt(data), TopoLineAttrs()});
-            entry = &pending.back();
+            room = Append(pending, PendingLine{startId, ReadInt(data), TopoLineAttrs()}, hold);
+            entry = room ? &pending.back() : nullptr;
             continue;
         }
         if (entry == nullptr)
@@ -154,14 +201,16 @@ void ReadNeighbours(CMarkupSTL& xml, int startId, std::vector<PendingLine>& pend
             entry->attrs.podDir = ReadInt(data);
     }
     xml.OutOfElem();
+    return room;
 }
 
-// Reads the children of a PointInfo (entered) into point; false without `id`.
-bool ReadPoint(CMarkupSTL& xml, TopoPoint& point, int& startId, std::vector<PendingLine>& pending)
+// Reads the children of a PointInfo (entered) into point; false without `id`. `refused`
+// tells that its texts or neighbours found no room.
+bool ReadPoint(CMarkupSTL& xml, TopoPoint& point, std::vector<PendingLine>& pending, Base::CMemoryHold& hold,
+               bool& refused)
 {
-    std::string data;
     const bool hasId = NextInt(xml, "id", point.id);
-    startId = hasId ? point.id : -2;
+    const int startId = hasId ? point.id : -2;
     NextFloat(xml, "xpos", point.x);
     NextFloat(xml, "ypos", point.y);
     NextFloat(xml, "width", point.width);
@@ -169,23 +218,23 @@ bool ReadPoint(CMarkupSTL& xml, TopoPoint& point, int& startId, std::vector<Pend
     NextFloat(xml, "fxpos", point.fx);
     NextFloat(xml, "fypos", point.fy);
     if (NextInt(xml, "value", point.value))
-        point.areaCode = ReadInt(xml.GetAttrib("areaCode"));
+        point.areaCode = ReadInt(xml.PeekAttrib("areaCode"));
     NextInt(xml, "narrow", point.narrow);
-    Next(xml, "qrcode", point.qrcode);
+    NextText(xml, "qrcode", point.qrcode, hold, refused);
     NextFloat(xml, "xposnew", point.qx);
     NextFloat(xml, "yposnew", point.qy);
-    Next(xml, "nCoor", point.nCoor);
+    NextText(xml, "nCoor", point.nCoor, hold, refused);
     NextTruncated(xml, "RoadProperty", point.roadProperty);
     NextInt(xml, "Rot", point.rot);
     NextTruncated(xml, "alldirRot", point.alldirRot);
     NextTruncated(xml, "Dir", point.dir);
     NextTruncated(xml, "allDir", point.allDir);
     if (NextInt(xml, "TranZoneType", point.tranZoneType))
-        point.parkType = ReadInt(xml.GetAttrib("ParkType"));
+        point.parkType = ReadInt(xml.PeekAttrib("ParkType"));
     if (point.value == 28)
         NextInt(xml, "SelfType", point.selfType);
-    if (xml.FindElem("NeighbInfo"))
-        ReadNeighbours(xml, startId, pending);
+    if (xml.FindElem("NeighbInfo") && !ReadNeighbours(xml, startId, pending, hold))
+        refused = true;
     return hasId;
 }
 
@@ -193,8 +242,13 @@ bool ReadPoint(CMarkupSTL& xml, TopoPoint& point, int& startId, std::vector<Pend
 
 int ReadInt(const std::string& text)
 {
+    return ReadInt(text.c_str());
+}
+
+int ReadInt(const char* text)
+{
     errno = 0;
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    const long long value = std::strtoll(text, nullptr, 10);
     if (value > INT_MAX)
         return INT_MAX;
     if (value < INT_MIN)
@@ -204,7 +258,12 @@ int ReadInt(const std::string& text)
 
 float ReadFloat(const std::string& text)
 {
-    return Base::ClampToFloat(strtod_l(text.c_str(), nullptr, CLocale()));
+    return ReadFloat(text.c_str());
+}
+
+float ReadFloat(const char* text)
+{
+    return Base::ClampToFloat(strtod_l(text, nullptr, CLocale()));
 }
 
 int TruncToInt(double value)
@@ -226,33 +285,59 @@ int ReadMapCfg(const char* text, MapCfgDoc& doc, std::string* reason)
     CMarkupSTL xml;
     if (Load(xml, text, "MapCfg", reason) != ReadResult::Ok)
         return -1;
+    return ReadMapCfg(xml, doc, reason);
+}
+
+int ReadMapCfg(CMarkupSTL& xml, MapCfgDoc& doc, std::string* reason)
+{
+    doc = MapCfgDoc();
+    xml.ResetPos();
     if (!xml.FindElem("MapCfg")) {
         SetReason(reason, "no MapCfg root");
         QLOG_WARN("Qarvel", "MapCfg refused: no MapCfg root");
         return -1;
     }
+    // What the records take, charged as they are built; kept with them.
+    Base::CMemoryHold hold;
+    bool refused = false;
+    const auto noRoom = [&doc, &hold, reason] {
+        doc = MapCfgDoc();
+        hold.Release();
+        SetReason(reason, "no room for its records");
+        QLOG_WARN("Qarvel", "MapCfg refused: its records would take more memory than there is room for");
+        return -1;
+    };
     xml.IntoElem();
-    std::string data;
     doc.hasMapType = NextInt(xml, "MapType", doc.mapType);
-    doc.hasQRCode = Next(xml, "MapQRCode", doc.qrCode);
-    Next(xml, "Row", data);
-    Next(xml, "Col", data);
+    doc.hasQRCode = NextText(xml, "MapQRCode", doc.qrCode, hold, refused);
+    NextData(xml, "Row");
+    NextData(xml, "Col");
     doc.hasWidth = NextInt(xml, "Width", doc.width);
     doc.hasHeight = NextInt(xml, "Height", doc.height);
 
     std::vector<PendingLine> pending;
+    // The neighbour entries are gone once the lines are made.
+    Base::CMemoryHold pendingHold;
     xml.ResetMainPos();
-    while (xml.FindElem("PointInfo")) {
+    // The account is asked now and then: a work that is to stop takes nothing more.
+    std::size_t read = 0;
+    while (!refused && xml.FindElem("PointInfo")) {
+        if (++read % 4096 == 0 && !hold.Take(0))
+            return noRoom();
         xml.IntoElem();
         TopoPoint point;
-        int startId = -2;
-        if (ReadPoint(xml, point, startId, pending))
-            doc.points.push_back(std::move(point));
+        if (ReadPoint(xml, point, pending, pendingHold, refused) && !refused)
+            refused = !Append(doc.points, std::move(point), hold);
         xml.OutOfElem();
     }
+    if (refused)
+        return noRoom();
 
     // Lines: a point found by its id; with several points of one id the last one counts.
     std::unordered_map<int, size_t> byId;
+    if (!pendingHold.Take(static_cast<std::int64_t>(doc.points.size()) * Base::HeapBytes(2 * sizeof(void*) + sizeof(std::pair<const int, size_t>))
+                          + Base::HeapBytes(doc.points.size() * sizeof(void*))))
+        return noRoom();
     for (size_t i = 0; i < doc.points.size(); ++i)
         byId[doc.points[i].id] = i;
     for (const PendingLine& entry : pending) {
@@ -260,8 +345,10 @@ int ReadMapCfg(const char* text, MapCfgDoc& doc, std::string* reason)
         auto end = entry.endId == entry.startId ? byId.end() : byId.find(entry.endId);
         if (start == byId.end() || end == byId.end())
             continue;
-        doc.lines.push_back(TopoLine{start->second, end->second, entry.attrs});
+        if (!Append(doc.lines, TopoLine{start->second, end->second, entry.attrs}, hold))
+            return noRoom();
     }
+    hold.Keep();
     return 0;
 }
 

@@ -18,13 +18,19 @@
 #include <string>
 #include <vector>
 
+namespace Base {
+class CMarkupSTL;
+}
+
 namespace MapXml {
 
 // The declaration every written document starts with.
 extern const char* const kDeclaration;
 
 int ReadInt(const std::string& text);
+int ReadInt(const char* text);
 float ReadFloat(const std::string& text);
+float ReadFloat(const char* text);
 // The value truncated toward zero, clamped into int's range; not-a-number gives 0.
 int TruncToInt(double value);
 
@@ -87,6 +93,11 @@ struct MapCfgDoc
 // 0 with the document read; -1 when the text is malformed or has no MapCfg root (reason
 // says which).
 int ReadMapCfg(const char* text, MapCfgDoc& doc, std::string* reason = nullptr);
+// The same from a document already read (its position reset first), without copying its
+// values but for the texts kept; what the records take is charged to the thread's memory
+// account as they are built (base/MemoryAccount.h), and a document whose records would take
+// more than it has left gives -1 too.
+int ReadMapCfg(Base::CMarkupSTL& xml, MapCfgDoc& doc, std::string* reason = nullptr);
 
 // What the writer needs of the control: its header fields and its draw-object list, in
 // which a point's position is its written id.

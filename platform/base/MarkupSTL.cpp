@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace Base {
@@ -30,7 +31,7 @@ bool IsBlank(char c)
 
 // Length of the text before the first element: byte-order mark, declaration, processing
 // instructions, comments, document type and blanks.
-size_t PrologLength(const std::string& text)
+size_t PrologLength(std::string_view text)
 {
     size_t pos = 0;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
@@ -48,22 +49,22 @@ size_t PrologLength(const std::string& text)
         if (!close)
             return pos;
         const size_t end = text.find(close, pos + 2);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             return pos;
         pos = end + std::strlen(close);
     }
 }
 
 // The name searched for: one trailing blank is not part of it.
-std::string SearchName(const char* name)
+std::string_view SearchName(const char* name)
 {
-    std::string result(name);
+    std::string_view result(name);
     if (!result.empty() && result.back() == ' ')
-        result.pop_back();
+        result.remove_suffix(1);
     return result;
 }
 
-bool Matches(const pugi::xml_node& node, const std::string& name)
+bool Matches(const pugi::xml_node& node, std::string_view name)
 {
     return node.type() == pugi::node_element && (name.empty() || name == node.name());
 }
@@ -88,7 +89,7 @@ pugi::xml_node PreviousElement(const pugi::xml_node& node)
 // empty).
 pugi::xml_node FindAfter(const pugi::xml_node& parent, const pugi::xml_node& after, const char* name)
 {
-    const std::string wanted = SearchName(name);
+    const std::string_view wanted = SearchName(name);
     for (pugi::xml_node n = after ? after.next_sibling() : parent.first_child(); n; n = n.next_sibling())
         if (Matches(n, wanted))
             return n;
@@ -235,13 +236,63 @@ bool DeeperThan(const pugi::xml_node& doc, int maxDepth)
     return false;
 }
 
+// Text kept beside the tree, in the XML library's own memory: counted with the document.
+class XmlText
+{
+public:
+    XmlText() = default;
+    ~XmlText() { Reset(); }
+    XmlText(const XmlText&) = delete;
+    XmlText& operator=(const XmlText&) = delete;
+
+    // Room for `size` bytes in place of the text; null (and empty) when the memory cannot be
+    // had.
+    char* Allocate(std::size_t size)
+    {
+        Reset();
+        if (size == 0)
+            return nullptr;
+        m_data = static_cast<char*>(pugi::get_memory_allocation_function()(size));
+        m_size = m_data ? size : 0;
+        return m_data;
+    }
+    // False (and empty) when the memory cannot be had.
+    bool Assign(std::string_view text)
+    {
+        if (text.empty()) {
+            Reset();
+            return true;
+        }
+        char* data = Allocate(text.size());
+        if (data)
+            std::memcpy(data, text.data(), text.size());
+        return data != nullptr;
+    }
+    void Reset()
+    {
+        if (m_data)
+            pugi::get_memory_deallocation_function()(m_data);
+        m_data = nullptr;
+        m_size = 0;
+    }
+    std::string_view View() const { return std::string_view(m_data ? m_data : "", m_size); }
+
+private:
+    char* m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
 } // namespace
 
 struct CMarkupSTL::Impl
 {
     pugi::xml_document doc;
-    std::string prolog;      // text before the first element, written as given
-    std::string loadedText;  // GetDoc's answer while the document is unmodified
+    // GetDoc's answer while the document is unmodified: a copy, or the text handed over.
+    XmlText loadedCopy;
+    std::string loadedText;
+    std::size_t loadedSize = 0;
+    std::size_t prologLength = 0;   // its text before the first element, written as given
+    XmlText joined;          // PeekData's data in several pieces
     bool modified = true;
     pugi::xml_node parent;
     pugi::xml_node main;
@@ -250,15 +301,29 @@ struct CMarkupSTL::Impl
     void Clear()
     {
         doc.reset();
-        prolog.clear();
-        loadedText.clear();
+        loadedCopy.Reset();
+        std::string().swap(loadedText);
+        loadedSize = 0;
+        prologLength = 0;
+        joined.Reset();
         modified = true;
         parent = doc;
         main = child = pugi::xml_node();
     }
 
+    std::string_view Loaded() const
+    {
+        return loadedText.empty() ? loadedCopy.View() : std::string_view(loadedText.data(), loadedSize);
+    }
+    std::string_view Prolog() const { return Loaded().substr(0, prologLength); }
+
+    // Reads `text` (up to a first zero byte, as a C string) into the tree; false, and an
+    // empty document, when refused.
+    bool Read(std::string_view text);
+
     std::string LineEnd() const
     {
+        const std::string_view prolog = Prolog();
         if (prolog.size() >= 1 && prolog.back() == '\n')
             return prolog.size() >= 2 && prolog[prolog.size() - 2] == '\r' ? "\r\n" : "\n";
         return "\r\n";
@@ -318,18 +383,16 @@ CMarkupSTL::CMarkupSTL(const Text& doc) : CMarkupSTL()
 
 CMarkupSTL::~CMarkupSTL() = default;
 
-bool CMarkupSTL::SetDoc(const Text& doc)
+bool CMarkupSTL::Impl::Read(std::string_view text)
 {
-    d->Clear();
-    const std::string text(doc.c_str());
-    const size_t prologLength = PrologLength(text);
+    text = text.substr(0, std::min(text.size(), std::strlen(text.data())));
+    const size_t prolog = PrologLength(text);
     // Parsed as a fragment so that stray text outside the elements is seen and refused.
-    const pugi::xml_parse_result result = d->doc.load_buffer(text.data(), text.size(),
-                                                             kParseFlags | pugi::parse_fragment,
-                                                             pugi::encoding_utf8);
+    const pugi::xml_parse_result result =
+        doc.load_buffer(text.data(), text.size(), kParseFlags | pugi::parse_fragment, pugi::encoding_utf8);
     bool ok = static_cast<bool>(result);
     bool hasElement = false;
-    for (pugi::xml_node n = d->doc.first_child(); ok && n; n = n.next_sibling()) {
+    for (pugi::xml_node n = doc.first_child(); ok && n; n = n.next_sibling()) {
         if (n.type() == pugi::node_element)
             hasElement = true;
         else if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
@@ -337,28 +400,51 @@ bool CMarkupSTL::SetDoc(const Text& doc)
     }
     // Without an element, only a declaration (starting a new document) is accepted.
     if (ok && !hasElement)
-        ok = text.compare(0, 2, "<?") == 0 && prologLength == text.size();
+        ok = text.compare(0, 2, "<?") == 0 && prolog == text.size();
     // No file of ours comes near this depth; refusing deeper ones here keeps every later
     // walk (the parser's own removal of elements among them) within sane bounds.
-    if (ok && DeeperThan(d->doc, kMaxDepth)) {
+    if (ok && DeeperThan(doc, kMaxDepth)) {
         QLOG_ERROR("Base", "XML document refused: elements nested deeper than %d levels", kMaxDepth);
         ok = false;
     }
     if (!ok) {
+        Clear();
+        return false;
+    }
+    prologLength = prolog;
+    loadedSize = text.size();
+    modified = false;
+    return true;
+}
+
+bool CMarkupSTL::SetDoc(const Text& doc)
+{
+    d->Clear();
+    // Read in place: a large document is not copied beside the parser's own copy.
+    const std::string_view text(doc.c_str());
+    if (!d->Read(text))
+        return false;
+    if (!d->loadedCopy.Assign(text)) {
         d->Clear();
         return false;
     }
-    d->prolog = text.substr(0, prologLength);
-    d->loadedText = text;
-    d->modified = false;
+    return true;
+}
+
+bool CMarkupSTL::TakeDoc(std::string&& doc)
+{
+    d->Clear();
+    if (!d->Read(doc))
+        return false;
+    d->loadedText = std::move(doc);
     return true;
 }
 
 std::string CMarkupSTL::GetDoc() const
 {
     if (!d->modified)
-        return d->loadedText;
-    std::string out = d->prolog;
+        return std::string(d->Loaded());
+    std::string out(d->Prolog());
     const std::string eol = d->LineEnd();
     for (pugi::xml_node n = d->doc.first_child(); n; n = n.next_sibling()) {
         if (n.type() == pugi::node_element) {
@@ -470,6 +556,50 @@ std::string CMarkupSTL::GetData() const
 std::string CMarkupSTL::GetChildData() const
 {
     return DataOf(d->child);
+}
+
+const char* CMarkupSTL::PeekTagName() const
+{
+    return d->main ? d->main.name() : "";
+}
+
+const char* CMarkupSTL::PeekData() const
+{
+    const pugi::xml_node& node = d->main;
+    if (!node || HasElementChild(node))
+        return "";
+    pugi::xml_node piece;
+    std::size_t pieces = 0;
+    std::size_t length = 0;
+    for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+            piece = n;
+            ++pieces;
+            length += std::strlen(n.value());
+        }
+    }
+    if (pieces == 0)
+        return "";
+    if (pieces == 1)
+        return piece.value();
+    // Joined, with its end mark, in memory counted with the document.
+    char* joined = d->joined.Allocate(length + 1);
+    if (!joined)
+        return nullptr;
+    for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+            const std::size_t size = std::strlen(n.value());
+            std::memcpy(joined, n.value(), size);
+            joined += size;
+        }
+    }
+    *joined = '\0';
+    return d->joined.View().data();
+}
+
+const char* CMarkupSTL::PeekAttrib(const Text& name) const
+{
+    return d->main ? d->main.attribute(name.c_str()).value() : "";
 }
 
 std::string CMarkupSTL::GetAttrib(const Text& name) const

@@ -17,7 +17,10 @@
 // make the new element current; several top-level elements are allowed. Text and attribute
 // values are escaped on write (& < > "). Integers are written in decimal.
 //
-// Bytes are kept as they are (no code-page conversion, no line-end normalisation).
+// Bytes are kept as they are (no code-page conversion, no line-end normalisation). A
+// document's memory (its tree and the text it keeps) is the XML library's, counted to the
+// thread's memory account when there is one (base/MemoryAccount.h): a document that would
+// take more than the account has left is not loaded.
 // GetDoc gives the loaded text unchanged until the document is modified; after that it is
 // rebuilt: the leading declaration as given, then one element per line, no indentation,
 // lines ended like the declaration ("\r\n" when there is none).
@@ -57,6 +60,8 @@ public:
     // text, text without any element or declaration, or elements nested deeper than
     // kMaxDepth. Positions are reset.
     bool SetDoc(const Text& doc);
+    // As SetDoc, keeping the text itself rather than a copy of it.
+    bool TakeDoc(std::string&& doc);
     std::string GetDoc() const;
     bool Load(const Text& path);   // false when missing, unreadable or malformed
     // Replaces the file whole (unique temporary, flushed, renamed); false leaves it as it was.
@@ -77,6 +82,13 @@ public:
     std::string GetChildData() const;
     std::string GetAttrib(const Text& name) const;   // "" when absent
     std::string GetChildAttrib(const Text& name) const;
+    // As GetTagName, GetData and GetAttrib without a copy, for reading large documents: the
+    // text as the document holds it, valid until the document changes or the next PeekData.
+    // Data in several pieces (text beside character data) is joined in the document's own
+    // memory; null when that memory cannot be had.
+    const char* PeekTagName() const;
+    const char* PeekData() const;
+    const char* PeekAttrib(const Text& name) const;
 
     bool AddElem(const Text& name, const Text& data = nullptr, int flags = 0);
     bool AddElem(const Text& name, int data, int flags = 0);

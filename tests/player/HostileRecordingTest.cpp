@@ -384,13 +384,19 @@ TEST_F(HostileRecording, AMapThatOnlyDeclaresAHugeSizeLiftsNoBound)
 TEST_F(HostileRecording, ALoadBeyondItsBudgetLeavesOutWhatDoesNotFit)
 {
     const int entries = 40000;
-    std::string rows = RobotRow(1, 1) + "delete from MapPoint; delete from Shelf; delete from Space;";
+    const std::string empty = RobotRow(1, 1) + "delete from MapPoint; delete from Shelf; delete from Space;";
+    std::string rows = empty;
     for (const char* table : {"MapPoint", "Shelf", "Space"})
         rows += ElementRow(table, "E", entries);
     HandRecording make(Path("budget.rcd"), 1, rows);
-    // Room for one list and a half.
-    const std::int64_t perList = static_cast<std::int64_t>(entries) * (sizeof(_ELEMENT_DATA) + 64 + 8);
-    reader.SetLoadBudget(perList * 3 / 2);
+    HandRecording one(Path("one.rcd"), 1, empty + ElementRow("MapPoint", "E", entries));
+    // What a list takes, as the load counts it: room for the first list and half the next.
+    ASSERT_EQ(0, Load(Path("one.rcd"))) << Error();
+    const std::int64_t withOne = reader.ChargedBytes();
+    ASSERT_EQ(0, Load(Path("budget.rcd"))) << Error();
+    const std::int64_t perList = (reader.ChargedBytes() - withOne) / 2;
+    ASSERT_GT(perList, static_cast<std::int64_t>(entries) * static_cast<std::int64_t>(sizeof(_ELEMENT_DATA)));
+    reader.SetLoadBudget(withOne + perList / 2);
     const int result = Load(Path("budget.rcd"));
     reader.SetLoadBudget(Tovrel::CDbModule::kLoadBudgetBytes);
     ASSERT_EQ(0, result) << Error();
@@ -455,10 +461,11 @@ TEST_F(HostileRecording, BoxIdsAreChargedWhatTheyTake)
     }
 }
 
-// A content's tree takes many times its text. A content whose reading would go beyond what
-// the load has left is never read: the map is not drawn, the map library never gets it, and
-// the message says why; within the budget the same content draws its map without a word.
-TEST_F(HostileRecording, AMapContentIsJudgedByWhatReadingItTakesBeforeItIsRead)
+// A content's tree takes many times its text, and the load counts what reading it takes as it
+// reads. A content whose reading would go beyond what the load has left is not drawn, nothing
+// of it is kept for the map library, and the message says why; within the budget the same
+// content draws its map without a word.
+TEST_F(HostileRecording, AMapContentIsReadWithinWhatTheLoadHasLeft)
 {
     // 7 MB of empty elements: a tree of 64 MB.
     const std::string path = Path("flooded.rcd");
@@ -491,4 +498,114 @@ TEST_F(HostileRecording, AMapContentIsJudgedByWhatReadingItTakesBeforeItIsRead)
         EXPECT_EQ(0, map->iCellCount);
         EXPECT_TRUE(map->strContent.empty()) << "kept for the map library";
     }
+}
+
+// The map records the issue found beyond what a load counted (HostileShapes), at a budget of
+// 48 MB with their sizes scaled to a sixteenth: each load ends, the recording plays, and the
+// warning says what was left out (nothing, when all of it fits).
+TEST_F(HostileRecording, HostileMapRecordsPlayAndSayWhatWasLeftOut)
+{
+    struct Case
+    {
+        const char* shape;
+        const char* said;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"code_points", "", true},
+        {"long_code", "Only the first 4096 bytes of the map's mapindex are kept.", true},
+        {"long_texts", "Only the first 4096 bytes of the map's mapindex, zorIP, groundtypecode, mapname are kept.", true},
+        {"empty_points",
+         "The map of the recording cannot be drawn: reading its content of 7 MB would take more memory than a "
+         "recording may (48 MB).",
+         false},
+        {"qr_cells", "The table box is left out: it would take more memory than a recording may (48 MB).", true},
+        {"point_map", "", true},
+        {"declared_rows", "", true},
+    };
+    CRcdMapInfo* map = CRcdMapInfo::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const std::string path = Path(std::string(c.shape) + ".rcd");
+        ASSERT_TRUE(PlayerTest::FindShape(c.shape)->make(path, 1.0 / 16));
+        reader.SetLoadBudget(std::int64_t(48) << 20);
+        const int result = Load(path);
+        reader.SetLoadBudget(Tovrel::CDbModule::kLoadBudgetBytes);
+        ASSERT_EQ(0, result) << Error();
+        EXPECT_EQ(c.said, Warning());
+        EXPECT_EQ(3u, reader.RobotRowCount()) << "the recording plays";
+        EXPECT_EQ(c.drawn, map->GetContentRefusal() == CRcdMapInfo::ContentRefusal::None && map->iCellCount > 0);
+    }
+}
+
+// A map record table without a row id cannot be read a piece at a time by the row's place: it
+// is read whole, under the same count, and the recording plays with its map; one whose content
+// would take more than the load has left plays without it, and the warning says why.
+TEST_F(HostileRecording, AMapRecordTableWithoutARowIdIsReadWhole)
+{
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        long long textBytes;   // of each of the record's texts, 0 for its own
+        const char* said;
+    };
+    const Case cases[] = {
+        {"stored", StoredMap(3, 4), 0, ""},
+        {"flooded", PlayerTest::FloodedContent(1000000, "<Junk/>"), 0,
+         "The map of the recording cannot be drawn: reading its content of 7 MB would take more memory than a "
+         "recording may (48 MB)."},
+        // Read whole, its three texts of 20 MB take more than the load has.
+        {"long texts", StoredMap(3, 4), 20 << 20,
+         "The map of the recording cannot be drawn: its map record would take more memory than a recording may "
+         "(48 MB)."},
+    };
+    CRcdMapInfo* map = CRcdMapInfo::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(std::string(c.name) + ".rcd");
+        HandRecording make(path, 1,
+                           RobotRow(1, 1)
+                               + "drop table mapconfig; create table mapconfig(mapindex text primary key, zorIP text, "
+                                 "groundtypecode text, SysType integer, unit_height integer, unit_width integer, "
+                                 "typeCode integer, orgType integer, leftbottomposx integer, leftbottomposy integer, "
+                                 "mapname text, content text) without rowid;"
+                                 "insert into mapconfig values('WR1','10.1.1.1','GT',2,1000,1000,1,0,0,0,'Rowless','');");
+        ASSERT_TRUE(PlayerTest::SetMapContent(path, c.content));
+        for (const char* column : {"zorIP", "groundtypecode", "mapname"})
+            ASSERT_TRUE(c.textBytes == 0 || PlayerTest::SetMapText(path, column, c.textBytes));
+        reader.SetLoadBudget(std::int64_t(48) << 20);
+        const int result = Load(path);
+        reader.SetLoadBudget(Tovrel::CDbModule::kLoadBudgetBytes);
+        ASSERT_EQ(0, result) << Error();
+        EXPECT_EQ(c.said, Warning());
+        EXPECT_EQ(c.textBytes == 0 ? "WR1" : "", map->GetMapCode());
+        EXPECT_EQ(1u, reader.RobotRowCount());
+        if (*c.said == '\0') {
+            EXPECT_EQ(12, map->iCellCount);
+            EXPECT_EQ(12, map->StoredCells());
+        } else {
+            EXPECT_EQ(0, map->iCellCount);
+        }
+    }
+}
+
+// An element's texts (a name, a car number, a shelf's text) are kept to their first 63 bytes:
+// the map library keeps copies of them per cell. The list plays, and the warning says so.
+TEST_F(HostileRecording, ElementTextsAreKeptToTheirFirstBytes)
+{
+    const std::string longName(1000, 'N');
+    HandRecording make(Path("names.rcd"), 1,
+                       RobotRow(1, 1) + "delete from Shelf; insert into Shelf values('P1,1,1,CAR,alias;" + longName
+                           + ",2,1," + longName + "," + longName + ";');");
+    ASSERT_EQ(0, Load(Path("names.rcd"))) << Error();
+    EXPECT_EQ("The list Shelf keeps only the first 63 bytes of each of its texts.", Warning());
+    std::vector<_ELEMENT_DATA> shelves;
+    ASSERT_EQ(0, CRcdMapInfo::Instance()->GetShelves("HM1", &shelves));
+    ASSERT_EQ(2u, shelves.size());
+    EXPECT_EQ("P1", shelves[0].strName);
+    EXPECT_EQ("alias", shelves[0].strAlias);
+    EXPECT_EQ(std::string(63, 'N'), shelves[1].strName);
+    EXPECT_EQ(std::string(63, 'N'), shelves[1].strCarNum);
+    EXPECT_EQ(2, shelves[1].iX);
 }

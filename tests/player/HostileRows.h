@@ -1,13 +1,43 @@
 #pragma once
 // What a hostile hand puts into a recording at the reader's bounds, for the tests and the
 // benchmark: box texts of nothing but commas (statements: the file makes the rows itself),
-// and a map content flooded with elements.
+// a map content flooded with elements, and the hostile map records whose memory the load
+// counts (HostileShapes), sized for a load's budget.
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace PlayerTest {
+
+// The tables of a recording, as the client's recorder creates them.
+inline const char* RecordingSchema()
+{
+    return "create table config(name text, value text);"
+           "create table mapconfig(mapindex text, zorIP text, groundtypecode text, SysType integer, unit_height "
+           "integer, unit_width integer, typeCode integer, orgType integer, leftbottomposx integer, leftbottomposy "
+           "integer, mapname text, content text);"
+           "create table MapPoint(MapPoint text);"
+           "create table Shelf(shelf text);"
+           "create table Lift(Lift text);"
+           "create table Signallight(signallight text);"
+           "create table Space(Space text);"
+           "create table Hole(Hole text);"
+           "create table Charging(Charging text);"
+           "create table DisplayBizEleTyp(displaybizeletyp text);"
+           "create table RobotData(robotid integer, size text);"
+           "create table Task(taskid text, robotid integer, actiontype integer, seq integer);"
+           "create table PalyTime(seq integer, PalyTime text);"
+           "create table robot(robotid integer, devicestatus integer, state integer, status integer, online integer, "
+           "x integer, y integer, direction integer, value1 integer, value2 integer, podcode text, poddirection "
+           "integer, hascar integer, battery integer, ip text, seq integer, action integer);"
+           "create table box(robotid integer, count integer, box text, seq integer);"
+           "create table path(robotid integer, path text, seq integer);"
+           "create table blockpath(robotid integer, path text, seq integer);";
+}
 
 // `rows` rows of the box table at tick 1, robots 1 to `robots` in turn, each a text of 511
 // commas: 511 empty box ids, the most a text the reader takes can hold.
@@ -60,6 +90,143 @@ inline bool SetMapContent(const std::string& path, const std::string& content, i
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return written;
+}
+
+// Runs `sql` on the recording at `path`, made when missing; "" or SQLite's message.
+inline std::string RunSql(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    std::string message;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        message = db ? sqlite3_errmsg(db) : "cannot open";
+    } else {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
+            message = error ? error : "error";
+        sqlite3_free(error);
+    }
+    sqlite3_close(db);
+    return message;
+}
+
+// Robot 7 walking for 3 ticks on a small grid map, in the recorder's tables.
+inline std::string SmallRecordingSql()
+{
+    std::string sql = std::string(RecordingSchema())
+        + "insert into config values('interval','500'); insert into config values('seq','3');"
+          "insert into mapconfig values('HM1','10.1.1.1','GT',2,1000,1000,1,0,0,0,'Hand map',"
+          "'<Map><Row>2</Row><Col>3</Col></Map>');";
+    for (int tick = 1; tick <= 3; ++tick)
+        sql += "insert into robot values(7,1,0,4,1," + std::to_string(1000 * tick) + ",1000,0,0,0,'',0,0,80,'10.0.0.1',"
+            + std::to_string(tick) + ",0);";
+    return sql;
+}
+
+// The recording's map record gets `text` in `column` (a text the file makes itself when it
+// is `count` copies of one character). True when written.
+inline bool SetMapText(const std::string& path, const std::string& column, long long count)
+{
+    return RunSql(path, "update mapconfig set " + column + " = printf('%.*c', " + std::to_string(count) + ", 'x');")
+        .empty();
+}
+
+// The map records the issue found beyond what the load counted, sized for a load's budget
+// (`scale` 1 for the shipped 1 GiB; the sizes below are those at 1), each made into a
+// recording of robot 7 (SmallRecordingSql):
+//  - code_points: a map code of 4,000 characters and 500,000 empty <PointInfo/>;
+//  - long_code: a map code of 25 MiB, a point map of 150 points;
+//  - long_texts: the map code, server address, ground type code and name, 200 MiB each;
+//  - empty_points: 108 MB of empty <PointInfo/>;
+//  - qr_cells: 25,000 crossings with QR codes of 10 KB, and 18,000 box rows of 511 commas;
+//  - point_map: a point map of a million points;
+//  - declared_rows: 80 KB declaring 4,000,000 rows without a <RowInfo>, 20,000 other elements.
+struct HostileShape
+{
+    const char* name;
+    bool (*make)(const std::string& path, double scale);
+};
+
+inline long long Scaled(double count, double scale)
+{
+    return std::max<long long>(1, static_cast<long long>(count * scale));
+}
+
+// The topology of a point map: `points` points of ids 1, 2, ...
+inline std::string PointMapContent(long long points)
+{
+    std::string content = "<MapCfg><MapName>Points</MapName><MapType>2</MapType><Row>2</Row><Col>3</Col>";
+    const std::string tail = "</id><xpos>1.5</xpos><ypos>2.5</ypos><value>3</value></PointInfo>";
+    content.reserve(content.size() + static_cast<std::size_t>(points) * (tail.size() + 24));
+    for (long long i = 1; i <= points; ++i)
+        content += "<PointInfo><id>" + std::to_string(i) + tail;
+    return content + "</MapCfg>";
+}
+
+inline const std::vector<HostileShape>& HostileShapes()
+{
+    static const std::vector<HostileShape> shapes = {
+        {"code_points",
+         [](const std::string& path, double scale) {
+             return RunSql(path, SmallRecordingSql() + "update mapconfig set mapindex = printf('%.*c', 4000, 'C');")
+                        .empty()
+                 && SetMapContent(path, FloodedContent(Scaled(500000, scale), "<PointInfo/>"));
+         }},
+        {"long_code",
+         [](const std::string& path, double scale) {
+             return RunSql(path, SmallRecordingSql()).empty() && SetMapText(path, "mapindex", Scaled(25 << 20, scale))
+                 && SetMapContent(path, PointMapContent(150), 2);
+         }},
+        {"long_texts",
+         [](const std::string& path, double scale) {
+             bool made = RunSql(path, SmallRecordingSql()).empty();
+             for (const char* column : {"mapindex", "zorIP", "groundtypecode", "mapname"})
+                 made = made && SetMapText(path, column, Scaled(200 << 20, scale));
+             return made;
+         }},
+        {"empty_points",
+         [](const std::string& path, double scale) {
+             return RunSql(path, SmallRecordingSql()).empty()
+                 && SetMapContent(path, FloodedContent(Scaled(108e6 / 12, scale), "<PointInfo/>"));
+         }},
+        {"qr_cells",
+         [](const std::string& path, double scale) {
+             const long long cells = Scaled(25000, scale);
+             const long long cols = std::min<long long>(cells, 250);
+             const long long rows = (cells + cols - 1) / cols;
+             const std::string cell = "<Mask QRCode=\"" + std::string(10000, 'Q') + "\" fXpos=\"0.5\">26</Mask>";
+             std::string content = "<Map><Row>" + std::to_string(rows) + "</Row><Col>" + std::to_string(cols) + "</Col>";
+             content.reserve(static_cast<std::size_t>(cells) * (cell.size() + 20));
+             for (long long row = 0, made = 0; row < rows; ++row) {
+                 content += "<RowInfo>";
+                 for (long long col = 0; col < cols && made < cells; ++col, ++made)
+                     content += cell;
+                 content += "</RowInfo>";
+             }
+             return RunSql(path, SmallRecordingSql() + CommaBoxRows(static_cast<int>(Scaled(18000, scale)), 500)).empty()
+                 && SetMapContent(path, content + "</Map>");
+         }},
+        {"point_map",
+         [](const std::string& path, double scale) {
+             return RunSql(path, SmallRecordingSql()).empty()
+                 && SetMapContent(path, PointMapContent(Scaled(1000000, scale)), 2);
+         }},
+        {"declared_rows",
+         [](const std::string& path, double) {
+             std::string content = "<Map><Row>4000000</Row><Col>1</Col>";
+             for (int i = 0; i < 20000; ++i)
+                 content += "<Junk/>";
+             return RunSql(path, SmallRecordingSql()).empty() && SetMapContent(path, content + "</Map>");
+         }},
+    };
+    return shapes;
+}
+
+inline const HostileShape* FindShape(const std::string& name)
+{
+    for (const HostileShape& shape : HostileShapes())
+        if (name == shape.name)
+            return &shape;
+    return nullptr;
 }
 
 } // namespace PlayerTest

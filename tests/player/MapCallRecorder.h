@@ -74,6 +74,7 @@ public:
     int SetAllQRCodes(const char*) override { return 0; }
     int SetMapPoint(const char*, int) override { return 0; }
     int TPSetMapValue(const char*, int, int) override { return 0; }
+    int SetPreparedMap(const std::shared_ptr<EMapPreparedMap>&, int, int) override { return 0; }
     void ShowMapDir(bool show) override { mapDirs.push_back(show); }
     int SetDisplayBizEleTyp(const char*) override { return 0; }
     int SetToolBarMapMsg(const char*, const char*, const char*, const char*) override { return 0; }

@@ -1,7 +1,9 @@
 // Hostile recordings opened through the player's window (offscreen), with the map library
-// behind it: a box table whose ids would take more than a load may, and a map content whose
-// reading would. Each recording plays, and its box names what was left out and why; Esc on
-// the loading dialog ends the load of either, at the reader's bounds, and keeps nothing.
+// behind it: a box table whose ids would take more than a load may, a map content whose
+// reading would, and the map records the issue found beyond what a load counted. Each
+// recording plays, and its box names what was left out and why; Esc on the loading dialog
+// ends each load, at the reader's bounds, and keeps nothing. The map library reads the map
+// on the load's thread, never on the GUI thread.
 
 #include "HostileRows.h"
 #include "MapLibraryTap.h"
@@ -14,6 +16,8 @@
 
 #include <cstdint>
 #include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
 using PlayerTest::HandRecording;
@@ -30,13 +34,30 @@ public:
         cells = count;
         return MapLibraryTap::SetMapValue(values, count, unitWidth, unitHeight, platformType);
     }
+    int SetPreparedMap(const std::shared_ptr<EMapPreparedMap>& map, int unitWidth, int unitHeight) override
+    {
+        ++preparedMaps;
+        return MapLibraryTap::SetPreparedMap(map, unitWidth, unitHeight);
+    }
+    // The map documents the library would read on the GUI thread.
     int TPSetMapValue(const char* text, int unitWidth, int unitHeight) override
     {
-        pointMapText = text ? text : "";
+        ++documents;
         return MapLibraryTap::TPSetMapValue(text, unitWidth, unitHeight);
     }
+    int SetMapCross(const char* xml) override
+    {
+        ++documents;
+        return MapLibraryTap::SetMapCross(xml);
+    }
+    int SetMapPoint(const char* xml, int platformType) override
+    {
+        ++documents;
+        return MapLibraryTap::SetMapPoint(xml, platformType);
+    }
     int cells = -1;
-    std::string pointMapText = "none";
+    int preparedMaps = 0;
+    int documents = 0;
 };
 
 class PlayerHostileLoad : public PlayerTest::PlayerWindowFixture<MapSetUpTap>
@@ -110,9 +131,9 @@ TEST_F(PlayerHostileLoad, ABoxTableBeyondTheBudgetIsLeftOutAndNamed)
     PlaysRobot7();
 }
 
-// A content whose reading would take more than the load has left is never read: neither a
-// grid map nor a point map is handed to the map library, and the box says why.
-TEST_F(PlayerHostileLoad, AMapContentBeyondTheBudgetIsNeverReadAndNamed)
+// A content whose reading would take more than the load has left is not drawn: neither a grid
+// map nor a point map is handed to the map library, and the box says why.
+TEST_F(PlayerHostileLoad, AMapContentBeyondTheBudgetIsNotDrawnAndNamed)
 {
     struct Case
     {
@@ -123,7 +144,7 @@ TEST_F(PlayerHostileLoad, AMapContentBeyondTheBudgetIsNeverReadAndNamed)
         SCOPED_TRACE(c.name);
         prompts.clear();
         calls.cells = -1;
-        calls.pointMapText = "none";
+        calls.preparedMaps = 0;
         const QString path = Recording(std::string(c.name) + ".rcd", "");
         ASSERT_TRUE(PlayerTest::SetMapContent(path.toStdString(), PlayerTest::FloodedContent(1000000, "<Junk/>"),
                                               c.typeCode));
@@ -133,10 +154,10 @@ TEST_F(PlayerHostileLoad, AMapContentBeyondTheBudgetIsNeverReadAndNamed)
         EXPECT_EQ(QStringLiteral("The map of the recording cannot be drawn: reading its content of 7 MB would take "
                                  "more memory than a recording may (48 MB)."),
                   prompts.first());
-        if (c.typeCode == 1)
+        if (c.typeCode == 1) {
             EXPECT_EQ(0, calls.cells);
-        else
-            EXPECT_EQ("", calls.pointMapText);
+        }
+        EXPECT_EQ(0, calls.preparedMaps) << "the map library got a map";
         PlaysRobot7();
         Find<QPushButton>("m_pBtnExitRun")->click();
     }
@@ -156,7 +177,7 @@ TEST_F(PlayerHostileLoad, TheBoxBoundRecordingLoadsWithoutItsBoxesAndEscEndsItsL
     PlaysRobot7();
 }
 
-// A content of 255 MiB, 3.3 million topology points after a small map: never read, and Esc
+// A content of 255 MiB, 3.3 million topology points after a small map: not drawn, and Esc
 // ends its load.
 TEST_F(PlayerHostileLoad, TheHugeMapContentIsRefusedAndEscEndsItsLoad)
 {
@@ -171,4 +192,87 @@ TEST_F(PlayerHostileLoad, TheHugeMapContentIsRefusedAndEscEndsItsLoad)
     EXPECT_EQ(0, calls.cells);
     EXPECT_TRUE(CRcdMapInfo::Instance()->strContent.empty());
     PlaysRobot7();
+}
+
+// The map records the issue found beyond what a load counted (HostileShapes), through the
+// window at a budget of 48 MB with their sizes scaled to a sixteenth: Esc ends each load and
+// keeps nothing; to its end, each recording plays, its box says what was left out (none when
+// all of it fits), and the map library gets the map when it fits.
+TEST_F(PlayerHostileLoad, HostileMapRecordsPlayWithABoxThatSaysWhatWasLeftOutAndEscEndsTheirLoads)
+{
+    struct Case
+    {
+        const char* shape;
+        const char* said;
+        bool handed;   // a prepared map went to the map library
+    };
+    const Case cases[] = {
+        {"code_points", "", true},
+        {"long_code", "Only the first 4096 bytes of the map's mapindex are kept.", true},
+        {"long_texts", "Only the first 4096 bytes of the map's mapindex, zorIP, groundtypecode, mapname are kept.", true},
+        {"empty_points",
+         "The map of the recording cannot be drawn: reading its content of 7 MB would take more memory than a "
+         "recording may (48 MB).",
+         false},
+        {"qr_cells", "The table box is left out: it would take more memory than a recording may (48 MB).", true},
+        // The map library's records of a million points scaled take more than is left.
+        {"point_map",
+         "The map of the recording cannot be drawn: reading its content of 6 MB would take more memory than a "
+         "recording may (48 MB).",
+         false},
+        {"declared_rows", "", true},
+    };
+    Tovrel::CDbModule::Instance().SetLoadBudget(std::int64_t(48) << 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const std::string path = dir.path().toStdString() + "/" + c.shape + ".rcd";
+        ASSERT_TRUE(PlayerTest::FindShape(c.shape)->make(path, 1.0 / 16));
+        EscEndsTheLoad(QString::fromStdString(path));
+        calls.preparedMaps = 0;
+        ASSERT_TRUE(Open(QString::fromStdString(path)));
+        EXPECT_EQ(c.said, Joined(prompts));
+        EXPECT_EQ(c.handed, calls.preparedMaps > 0);
+        prompts.clear();
+        PlaysRobot7();
+        Find<QPushButton>("m_pBtnExitRun")->click();
+    }
+}
+
+// The map library takes the map as the load read it on its thread: a point map's topology and
+// a grid's crossings and point information reach the library's window, and the GUI thread
+// hands it no document to read.
+TEST_F(PlayerHostileLoad, TheMapLibraryGetsTheMapReadOnTheLoadsThread)
+{
+    struct Case
+    {
+        const char* name;
+        int typeCode;
+        std::string content;
+        std::vector<std::pair<const char* (*)(), std::string>> shown;
+    };
+    const std::string grid = "<Map><Row>2</Row><Col>3</Col><RowInfo><Mask>1</Mask>"
+                             "<Mask fXpos=\"0.25\" fYpos=\"0.75\" QRCode=\"CROSS-Q\">26</Mask>"
+                             "<Mask fXposOffset=\"0.5\">1</Mask></RowInfo></Map>";
+    const std::vector<Case> cases = {
+        {"points", 2, PlayerTest::PointMapContent(150), {{&Emap_TPGetMapValue, "<id>149</id>"}}},
+        {"grid", 1, grid, {{&Emap_GetMapCross, "<qrcode>CROSS-Q</qrcode>"}, {&Emap_GetMapPoint, "<fxpos>0.500</fxpos>"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Recording(std::string(c.name) + ".rcd", "");
+        ASSERT_TRUE(PlayerTest::SetMapContent(path.toStdString(), c.content, c.typeCode));
+        calls.documents = 0;
+        calls.preparedMaps = 0;
+        prompts.clear();
+        ASSERT_TRUE(Open(path));
+        EXPECT_TRUE(prompts.isEmpty()) << Joined(prompts);
+        EXPECT_EQ(1, calls.preparedMaps);
+        EXPECT_EQ(0, calls.documents) << "a document read on the GUI thread";
+        for (const auto& [shown, expected] : c.shown) {
+            const char* document = shown();
+            EXPECT_NE(std::string::npos, std::string(document ? document : "").find(expected)) << (document ? document : "");
+        }
+        PlaysRobot7();
+        Find<QPushButton>("m_pBtnExitRun")->click();
+    }
 }

@@ -1,7 +1,8 @@
 // The player as a program on a virtual display, opening hostile recordings at the reader's
-// bounds as an operator does: the box table of 120,000 rows of 511 commas and the map content
-// of 255 MiB. Each plays, with a box that names what was left out and why; Esc on the loading
-// dialog ends each load. Pictures of the whole screen, boxes included, go to the build folder.
+// bounds as an operator does: the box table of 120,000 rows of 511 commas, the map content of
+// 255 MiB, a map code of 25 MiB and a point map of a million points. Each plays, with a box
+// that names what was left out and why; Esc on the loading dialog ends each load. Pictures of
+// the whole screen, boxes included, go to the build folder.
 
 #include "HostileRows.h"
 #include "PlayerOnXvfb.h"
@@ -98,6 +99,13 @@ TEST(PlayerHostileProgram, HostileRecordingsPlayWithABoxThatSaysWhatWasLeftOutAn
     const std::string boxBound = Recording(dir, "box-bound.rcd", PlayerTest::CommaBoxRows(120000, 500));
     const std::string hugeContent = Recording(dir, "huge-content.rcd", "");
     ASSERT_TRUE(PlayerTest::SetMapContent(hugeContent, PlayerTest::HugeContent()));
+    // The worst map records at their own sizes: a map code of 25 MiB (4 GB before it
+    // was counted, its Esc 9 s late), and a point map of a million points (read a second time
+    // on the GUI thread before).
+    const std::string longCode = dir.path().toStdString() + "/long-code.rcd";
+    ASSERT_TRUE(PlayerTest::FindShape("long_code")->make(longCode, 1.0));
+    const std::string pointMap = dir.path().toStdString() + "/point-map.rcd";
+    ASSERT_TRUE(PlayerTest::FindShape("point_map")->make(pointMap, 1.0));
     const QString pictures = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/player-hostile");
     QDir(pictures).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(pictures));
@@ -117,22 +125,33 @@ TEST(PlayerHostileProgram, HostileRecordingsPlayWithABoxThatSaysWhatWasLeftOutAn
         const char* name;
         const std::string& recording;
         QString said;
+        bool esc;   // its load lasts long enough to press Esc while it runs
     };
     for (const Case& c : {Case{"box-bound", boxBound,
                                QStringLiteral("The table box is left out: it would take more memory than a "
-                                              "recording may (1024 MB).")},
+                                              "recording may (1024 MB)."),
+                               true},
                           Case{"huge-content", hugeContent,
                                QStringLiteral("The map of the recording cannot be drawn: reading its content of "
-                                              "255 MB would take more memory than a recording may (1024 MB).")}}) {
+                                              "255 MB would take more memory than a recording may (1024 MB)."),
+                               true},
+                          Case{"long-code", longCode,
+                               QStringLiteral("Only the first 4096 bytes of the map's mapindex are kept."), false},
+                          Case{"point-map", pointMap,
+                               QStringLiteral("The map of the recording cannot be drawn: reading its content of "
+                                              "82 MB would take more memory than a recording may (1024 MB)."),
+                               true}}) {
         SCOPED_TRACE(c.name);
         // Esc while it loads: the box says so, and nothing is shown.
-        screen.Choose(main, open, c.recording);
-        screen.EscOnLoading(run.window);
-        const QString cancelled = screen.Box(QStringLiteral("%1-esc.png").arg(QLatin1String(c.name)));
-        EXPECT_TRUE(cancelled.contains(QStringLiteral("GetRobotInfo fail"))) << cancelled.toStdString();
-        EXPECT_FALSE(cancelled.contains(c.said)) << cancelled.toStdString();
-        const Shot after = run.NextShot([](const Shot&) { return true; }, 120000);
-        EXPECT_TRUE(after.at.contains("open")) << "a recording shows after Esc: " << after.path.toStdString();
+        if (c.esc) {
+            screen.Choose(main, open, c.recording);
+            screen.EscOnLoading(run.window);
+            const QString cancelled = screen.Box(QStringLiteral("%1-esc.png").arg(QLatin1String(c.name)));
+            EXPECT_TRUE(cancelled.contains(QStringLiteral("GetRobotInfo fail"))) << cancelled.toStdString();
+            EXPECT_FALSE(cancelled.contains(c.said)) << cancelled.toStdString();
+            const Shot after = run.NextShot([](const Shot&) { return true; }, 120000);
+            EXPECT_TRUE(after.at.contains("open")) << "a recording shows after Esc: " << after.path.toStdString();
+        }
 
         // To its end: the recording plays, and the box says what was left out.
         screen.Choose(main, open, c.recording);

@@ -5,6 +5,7 @@
 #include "Tovrel/Logical/DbModule/DbModule.h"
 #include "Tovrel/Public/robot/robot_hash.h"
 
+#include "HostileRows.h"
 #include "SqliteRows.h"
 
 #include <gtest/gtest.h>
@@ -21,32 +22,6 @@
 #include <vector>
 
 namespace PlayerTest {
-
-// The tables of a recording, as the client's recorder creates them.
-inline const char* RecordingSchema()
-{
-    return "create table config(name text, value text);"
-           "create table mapconfig(mapindex text, zorIP text, groundtypecode text, SysType integer, unit_height "
-           "integer, unit_width integer, typeCode integer, orgType integer, leftbottomposx integer, leftbottomposy "
-           "integer, mapname text, content text);"
-           "create table MapPoint(MapPoint text);"
-           "create table Shelf(shelf text);"
-           "create table Lift(Lift text);"
-           "create table Signallight(signallight text);"
-           "create table Space(Space text);"
-           "create table Hole(Hole text);"
-           "create table Charging(Charging text);"
-           "create table DisplayBizEleTyp(displaybizeletyp text);"
-           "create table RobotData(robotid integer, size text);"
-           "create table Task(taskid text, robotid integer, actiontype integer, seq integer);"
-           "create table PalyTime(seq integer, PalyTime text);"
-           "create table robot(robotid integer, devicestatus integer, state integer, status integer, online integer, "
-           "x integer, y integer, direction integer, value1 integer, value2 integer, podcode text, poddirection "
-           "integer, hascar integer, battery integer, ip text, seq integer, action integer);"
-           "create table box(robotid integer, count integer, box text, seq integer);"
-           "create table path(robotid integer, path text, seq integer);"
-           "create table blockpath(robotid integer, path text, seq integer);";
-}
 
 // A recording made by hand: the schema, an interval of 500 ms, the last tick and a small
 // grid map, then whatever statements the test adds.

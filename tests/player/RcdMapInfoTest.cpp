@@ -85,42 +85,50 @@ TEST_F(PlayerMapStore, PointMapLookupsTakeTheFirstPointWithinFifty)
     }
 }
 
-TEST_F(PlayerMapStore, CrossAndPointInfoCellsAndTheirDocuments)
+// The cells the map library marks are handed over as it keeps them, and the store keeps none
+// afterwards.
+TEST_F(PlayerMapStore, CrossAndPointInfoCellsAreHandedOverAsTheMapLibraryKeepsThem)
 {
     Load("<MapContent><Row>1</Row><Col>3</Col><RowInfo>"
          "<Mask fXposOffset=\"0.5\" fXpos=\"1.25\" fYpos=\"2\" QRCode=\"Q1\">26</Mask>"
          "<Mask bTP=\"1\" QRCode=\"Q2\">1</Mask>"
          "<Mask>10</Mask></RowInfo></MapContent>");
     ASSERT_EQ(0, parsed);
-    ASSERT_EQ(1u, map.m_mapCrossCells["M1"].size());
-    ASSERT_EQ(2u, map.m_mapPointInfoCells["M1"].size());
     ASSERT_EQ(1u, map.m_mapMask10Cells["M1"].size());
     EXPECT_EQ(2, map.m_mapMask10Cells["M1"][0].x);
 
-    std::string cross;
-    map.BuildCrossXml(&cross);
-    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<MapCorss/>\r\n<CrossInfo>\r\n<x>0</x>\r\n<y>0</y>\r\n"
-              "<fxpos>1.250</fxpos>\r\n<fypos>2.000</fypos>\r\n<qrcode>Q1</qrcode>\r\n</CrossInfo>\r\n",
-              cross);
-    std::string points;
-    map.BuildPointInfoXml(&points);
-    EXPECT_NE(std::string::npos, points.find("<x>1</x>")) << points;
-    EXPECT_NE(std::string::npos, points.find("<fxpos>0.500</fxpos>")) << points;
-    EXPECT_EQ(std::string::npos, points.find("qrcode")) << points;
+    std::vector<MapCrossPoint> crosses;
+    std::vector<MapCrossPoint> points;
+    map.HandOverMarkedCells([&](std::vector<MapCrossPoint>& c, std::vector<MapCrossPoint>& p) {
+        crosses = c;
+        points = p;
+    });
+    ASSERT_EQ(1u, crosses.size());
+    EXPECT_EQ(0, crosses[0].x);
+    EXPECT_EQ(0, crosses[0].y);
+    EXPECT_FLOAT_EQ(1.25f, crosses[0].fx);
+    EXPECT_FLOAT_EQ(2.0f, crosses[0].fy);
+    EXPECT_EQ("Q1", crosses[0].qrcode);
+    ASSERT_EQ(2u, points.size());
+    EXPECT_EQ(0, points[0].x);
+    EXPECT_FLOAT_EQ(0.5f, points[0].fx) << "the offset, not the crossing's place";
+    EXPECT_EQ(1, points[1].x);
+    EXPECT_EQ("", points[1].qrcode) << "a point-information cell's QR code is nobody's to show";
+    EXPECT_TRUE(map.m_mapCrossCells.empty());
+    EXPECT_TRUE(map.m_mapPointInfoCells.empty());
     std::string qr;
     map.BuildQrCodesXml(&qr);
     EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<MapQRCodes Main=\"GT7\"/>\r\n", qr);
 }
 
-TEST_F(PlayerMapStore, EmptyListsLeaveTheCallersTextAndQrCodesAlwaysCome)
+TEST_F(PlayerMapStore, AMapWithoutMarkedCellsHandsOverNoneAndItsQrCodesStillCome)
 {
     Load(Grid(1, 1));
-    std::string cross = "kept";
-    map.BuildCrossXml(&cross);
-    EXPECT_EQ("kept", cross);
-    std::string points;
-    map.BuildPointInfoXml(&points);
-    EXPECT_EQ("", points);
+    std::size_t handed = 99;
+    map.HandOverMarkedCells([&handed](std::vector<MapCrossPoint>& c, std::vector<MapCrossPoint>& p) {
+        handed = c.size() + p.size();
+    });
+    EXPECT_EQ(0u, handed);
     std::string qr;
     map.BuildQrCodesXml(&qr);
     EXPECT_NE(std::string::npos, qr.find("MapQRCodes"));
@@ -188,7 +196,7 @@ TEST_F(PlayerMapStore, ShelvesFollowPodsSetDownAndPickedUp)
     ASSERT_EQ(0, map.GetShelves("M1", &shelves));
     ASSERT_EQ(2u, shelves.size());
     EXPECT_EQ("POD8", shelves[1].strPodCode);
-    EXPECT_EQ("M1", shelves[1].strMapCode);
+    EXPECT_EQ("", shelves[1].strMapCode) << "the list is the map code's; its records do not copy it";
     map.RemoveShelfAt("M1", 4, 5);
     map.GetShelves("M1", &shelves);
     ASSERT_EQ(1u, shelves.size());

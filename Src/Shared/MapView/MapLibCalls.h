@@ -9,12 +9,14 @@
 // which the library deletes; GetMapBlckCoor deletes the array the library made; GetMapBk
 // copies the document, which the library keeps only until its next getter call.
 //
-// GUI thread only, like the library.
+// GUI thread only, like the library, but for the preparations of a map, which run on any
+// thread (a load's worker) and touch no window.
 
 #include "maplib/Emap.h"
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +52,19 @@ public:
     virtual int TPSetMapValue(const char* text, int unitWidth, int unitHeight)
     {
         return Emap_TPSetMapValue(text, unitWidth, unitHeight);
+    }
+    virtual int PrepareTPMap(Base::CMarkupSTL* document, std::shared_ptr<EMapPreparedMap>* out)
+    {
+        return Emap_PrepareTPMap(document, out);
+    }
+    virtual int PrepareGridCells(int columns, std::vector<MapCrossPoint>* crosses,
+                                 std::vector<MapCrossPoint>* pointInfo, std::shared_ptr<EMapPreparedMap>* out)
+    {
+        return Emap_PrepareGridCells(columns, crosses, pointInfo, out);
+    }
+    virtual int SetPreparedMap(const std::shared_ptr<EMapPreparedMap>& map, int unitWidth, int unitHeight)
+    {
+        return Emap_SetPreparedMap(map, unitWidth, unitHeight);
     }
     virtual void ShowMapDir(bool show) { Emap_ShowMapDir(show); }
     virtual int SetDisplayBizEleTyp(const char* xml) { return Emap_SetDisplayBizEleTyp(xml); }

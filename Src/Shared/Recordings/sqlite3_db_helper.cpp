@@ -276,6 +276,9 @@ int CDBHelper::Query(const char* sql, const std::vector<CSqlArg>& args)
         QLOG_ERROR(m_logger, "m_pHDb == NULL");
         return -1;
     }
+    LimitValues();
+    // SQLite's copies of the row's values last until the statement ends.
+    Base::CMemoryHold read;
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(m_pHDb, sql, -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
@@ -295,18 +298,26 @@ int CDBHelper::Query(const char* sql, const std::vector<CSqlArg>& args)
                 if (rc != SQLITE_ROW)
                     continue;
                 const unsigned char* text = sqlite3_column_text(stmt, col);
-                if (text)
-                    m_row.emplace_back(std::string(reinterpret_cast<const char*>(text),
-                                                   static_cast<std::size_t>(sqlite3_column_bytes(stmt, col))));
-                else
+                const std::size_t bytes = static_cast<std::size_t>(sqlite3_column_bytes(stmt, col));
+                if (!text) {
                     m_row.emplace_back(std::nullopt);
+                } else if (read.Take(Base::StringBytes(bytes)) && m_rowHold.Take(Base::StringBytes(bytes))) {
+                    m_row.emplace_back(std::string(reinterpret_cast<const char*>(text), bytes));
+                } else {
+                    rc = SQLITE_TOOBIG;
+                    break;
+                }
             }
-            m_iRow = rc == SQLITE_ROW ? 1 : 0;
-            rc = SQLITE_OK;
+            if (rc != SQLITE_TOOBIG) {
+                m_iRow = rc == SQLITE_ROW ? 1 : 0;
+                rc = SQLITE_OK;
+            }
         }
     }
+    m_bTooBig = (rc & 0xff) == SQLITE_TOOBIG;
     if (rc != SQLITE_OK)
-        QLOG_ERROR(m_logger, "sqlite_search sql: %s fail, reason: %s", sql, sqlite3_errmsg(m_pHDb));
+        QLOG_ERROR(m_logger, "sqlite_search sql: %s fail, reason: %s", sql,
+                   m_bTooBig ? "a value would take more memory than the reading has left" : sqlite3_errmsg(m_pHDb));
     sqlite3_finalize(stmt);
     if (rc != SQLITE_OK) {
         FreeTable();
@@ -340,6 +351,7 @@ void CDBHelper::FreeTable()
 {
     m_columns.clear();
     m_row.clear();
+    m_rowHold.Release();
     m_iRow = 0;
     m_iCol = 0;
     m_iCurRow = 1;
@@ -505,18 +517,32 @@ int CDBHelper::OnBusy(void* context, int count)
     return 1;
 }
 
+void CDBHelper::LimitValues()
+{
+    const Base::CMemoryAccount* account = Base::CMemoryAccount::Current();
+    if (!m_pHDb || !m_bReading || !account)
+        return;
+    const std::int64_t left = std::max<std::int64_t>(0, account->Left());
+    sqlite3_limit(m_pHDb, SQLITE_LIMIT_LENGTH, static_cast<int>(std::min<std::int64_t>(kMaxValueBytes, left)));
+}
+
 int CDBHelper::ForEachRow(const char* sql, const std::function<void(sqlite3_stmt*)>& row)
 {
     if (!m_pHDb)
         return -1;
+    LimitValues();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(m_pHDb, sql, -1, &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
         return -1;
     }
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         row(stmt);
+        // What the rows read so far took is no longer there for the next.
+        LimitValues();
+    }
+    m_bTooBig = (rc & 0xff) == SQLITE_TOOBIG;
     int result = 0;
     if (rc != SQLITE_DONE) {
         QLOG_ERROR(m_logger, "sqlite step sql: %s fail, reason: %s", sql, sqlite3_errmsg(m_pHDb));
@@ -526,10 +552,56 @@ int CDBHelper::ForEachRow(const char* sql, const std::function<void(sqlite3_stmt
     return result;
 }
 
+int CDBHelper::ReadWhole(const char* sql, const std::string& columnName, std::string& text, Base::CMemoryHold& hold)
+{
+    m_bTooBig = false;
+    if (!m_pHDb)
+        return -1;
+    LimitValues();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_pHDb, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return -1;
+    }
+    int column = -1;
+    for (int col = 0; col < sqlite3_column_count(stmt) && column < 0; ++col) {
+        const char* name = sqlite3_column_name(stmt, col);
+        if (name && columnName == name)
+            column = col;
+    }
+    // SQLite's copy lasts until the statement ends.
+    Base::CMemoryHold read;
+    int result = -1;
+    const int rc = column < 0 ? SQLITE_DONE : sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* value = sqlite3_column_text(stmt, column);
+        const std::size_t bytes = static_cast<std::size_t>(sqlite3_column_bytes(stmt, column));
+        const int error = sqlite3_errcode(m_pHDb) & 0xff;
+        if (!value && (error == SQLITE_TOOBIG || error == SQLITE_NOMEM)) {
+            m_bTooBig = true;
+            result = -2;
+        } else if (!read.Take(Base::StringBytes(bytes)) || !hold.Take(Base::StringBytes(bytes))) {
+            result = -2;
+        } else {
+            text.assign(value ? reinterpret_cast<const char*>(value) : "", value ? bytes : 0);
+            result = 0;
+        }
+    } else if ((rc & 0xff) == SQLITE_TOOBIG) {
+        m_bTooBig = true;
+        result = -2;
+    } else if (rc != SQLITE_DONE) {
+        QLOG_ERROR(m_logger, "sqlite step sql: %s fail, reason: %s", sql, sqlite3_errmsg(m_pHDb));
+    }
+    sqlite3_finalize(stmt);
+    return result;
+}
+
 bool CDBHelper::IsStoredTable(const std::string& table)
 {
     if (!m_pHDb)
         return false;
+    // The schema's own rows are read whatever the reading has left for values.
+    sqlite3_limit(m_pHDb, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     // Table names match without regard to case, as SQLite looks them up.
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(m_pHDb,

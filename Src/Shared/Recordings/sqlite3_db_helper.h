@@ -13,7 +13,10 @@
 // with the reading. Only stored tables count as tables, no value is longer than
 // kMaxValueBytes, and a deadline or a cancel (from any thread) interrupts any statement, any
 // wait for a writer's lock and the copy. A writer's lock that stays (another program is
-// writing the file) ends the reading instead of being waited out.
+// writing the file) ends the reading instead of being waited out. While the reading thread
+// has a memory account (base/MemoryAccount.h), no row is longer than what the account has
+// left, and a value is charged to it before it is copied: SQLite's copy while it is read,
+// the reader's while it is kept.
 //
 // Every value a statement carries is bound, never written into the statement text: names,
 // pod codes and map texts come from the servers.
@@ -21,6 +24,8 @@
 // One CDBHelper is used by one thread at a time. Messages go to the logger it is given.
 
 #include "Recordings/PrivateCopy.h"
+
+#include "base/MemoryAccount.h"
 
 #include <sqlite3.h>
 
@@ -156,6 +161,13 @@ public:
     // did not prepare (a missing table), -2 when stepping failed part-way (a damaged file, or
     // the deadline passed).
     int ForEachRow(const char* sql, const std::function<void(sqlite3_stmt*)>& row);
+    // The first row's value of `column` (exact, case-sensitive) whole, charged to the thread's
+    // account: SQLite's copy while it is read, `text` in `hold` for as long as the caller
+    // keeps it. 0 (a NULL cell gives ""); -1 when there is no row or no such column, or the
+    // query fails; -2 when the value (or its row) would take more than the account has left.
+    int ReadWhole(const char* sql, const std::string& column, std::string& text, Base::CMemoryHold& hold);
+    // True when the last statement failed for a row longer than the value limit.
+    bool TooBig() const { return m_bTooBig; }
 
     // True when `table` is a table whose rows are stored in the file: not a view, not a
     // virtual table, no column computed when it is read.
@@ -182,6 +194,8 @@ public:
 
 private:
     int OpenFile(const char* path, int flags);
+    // Lowers the value limit of a reading to what the thread's account has left.
+    void LimitValues();
     // A reader waits out a writer's lock and stops at its deadline.
     void WatchReading();
     // 0, or the extended result of the first read of the file.
@@ -201,6 +215,7 @@ private:
     sqlite3* m_pHDb = nullptr;
     std::vector<std::string> m_columns;                  // the last query's column names
     std::vector<std::optional<std::string>> m_row;       // and its first row (NULL cells empty)
+    Base::CMemoryHold m_rowHold;                          // what the row's copies take
     int m_iCurRow = 1;
     int m_iRow = 0;
     int m_iCol = 0;
@@ -213,6 +228,7 @@ private:
     bool m_bTimedOut = false;
     bool m_bCancelled = false;
     bool m_bWriterHolds = false;
+    bool m_bTooBig = false;
     Clock::time_point m_busySince;   // the start of the wait for a writer's lock
     bool m_bReading = false;   // readers wait through the busy timeout, writers retry
 };

@@ -10,6 +10,9 @@
 #include "Recordings/sqlite3_db_helper.h"
 
 #include <QFile>
+#include <QTextCodec>
+
+#include <malloc.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -49,34 +52,35 @@ enum ElementKind
     KindSpace,
 };
 
-// What a row of a table held in memory costs the budget: the record and its place in a map.
-template <typename Record>
-constexpr std::int64_t kRowBytes = static_cast<std::int64_t>(sizeof(Record)) + 64;
-// A row of the tables held as a text by tick or robot.
-using TextRow = std::pair<const int, std::string>;
-
-// What the heap holds for a request of `bytes`: glibc adds a size word and rounds up to two
-// words, four at least.
-constexpr std::int64_t HeapBytes(std::size_t bytes)
+// A text cut to at most maxBytes bytes, never in the middle of a UTF-8 character.
+std::string_view Cut(std::string_view text, std::size_t maxBytes)
 {
-    constexpr std::size_t word = sizeof(std::size_t);
-    return static_cast<std::int64_t>(std::max(4 * word, (bytes + word + 2 * word - 1) & ~(2 * word - 1)));
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t length = maxBytes;
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        --length;
+    return text.substr(0, length);
+}
+
+// A number as the reader takes it: the leading integer of the text's beginning.
+int Number(std::string_view text)
+{
+    return Atoi(std::string(Cut(text, CDbModule::kMaxShortText)));
 }
 
 // What the box ids of a text take once parsed, counted from the text: an entry of the id map
-// each (its value beside the tree's colour and three links), and the id's own text where it
-// is too long to be kept inside the string. Pieces as the parse takes them: split at ",",
-// none after a closing ",".
+// each, and the id's own text where it is too long to be kept inside the string. Pieces as
+// the parse takes them: split at ",", none after a closing ",".
 std::int64_t BoxIdBytes(std::string_view text)
 {
     using Ids = decltype(_BOX_DATA::mapBoxId);
-    constexpr std::size_t kEntry = sizeof(Ids::value_type) + 4 * sizeof(void*);
-    static const std::size_t inPlace = std::string().capacity();
+    const std::int64_t entry = Base::TreeNodeBytes<Ids::key_type, Ids::mapped_type>();
     std::int64_t bytes = 0;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t comma = text.find(',', start);
         const std::size_t length = (comma == std::string_view::npos ? text.size() : comma) - start;
-        bytes += HeapBytes(kEntry) + (length > inPlace ? HeapBytes(length + 1) : 0);
+        bytes += entry + Base::StringBytes(length);
         if (comma == std::string_view::npos || comma + 1 == text.size())
             break;
         start = comma + 1;
@@ -84,27 +88,110 @@ std::int64_t BoxIdBytes(std::string_view text)
     return bytes;
 }
 
-// UTF-8 text in the local code page, converted a piece at a time (pieces end between
-// characters): the conversion takes little beside the two texts, and `stop` is asked between
-// pieces. False when it stopped.
-bool ToLocalCodePage(const std::string& utf8, std::string& local, const std::function<bool()>& stop)
+// True when `text` is well-formed UTF-8 throughout (no overlong forms, no surrogates, nothing
+// beyond U+10FFFF).
+bool IsWellFormedUtf8(std::string_view text)
 {
-    constexpr std::size_t kPiece = std::size_t(1) << 20;
-    local.clear();
-    local.reserve(utf8.size());
-    for (std::size_t at = 0; at < utf8.size();) {
-        if (stop())
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int more = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
             return false;
-        std::size_t end = std::min(at + kPiece, utf8.size());
-        for (int back = 0; back < 3 && end < utf8.size() && end > at + 1
-             && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80;
-             ++back)
-            --end;
-        local += Base::u82mb(utf8.substr(at, end - at));
-        at = end;
+        }
+        if (end - p <= more || p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i <= more; ++i)
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        p += more + 1;
     }
     return true;
 }
+
+// UTF-8 text into the local code page as it comes, a piece at a time: each piece ends between
+// characters (the bytes of a character cut off wait for the next), and the local text is
+// charged to `hold` before it grows. Only the local text is kept whole. Where the local code
+// page is UTF-8, a well-formed piece is taken as it is.
+class CLocalText
+{
+public:
+    static constexpr std::size_t kPiece = std::size_t(1) << 20;
+
+    CLocalText(std::string& local, Base::CMemoryHold& hold)
+        : m_local(local), m_hold(hold), m_utf8(Base::LocalCodec()->mibEnum() == 106)
+    {
+    }
+
+    // Room for `bytes` of text; false when there is none.
+    bool Expect(std::size_t bytes) { return Grow(bytes); }
+    // The next bytes of the text (kPiece at most); false when the local text found no room.
+    bool Add(std::string_view utf8, bool last)
+    {
+        std::string text = m_tail;
+        text.append(utf8);
+        std::size_t end = text.size();
+        for (std::size_t lead = end; !last && lead > 0 && end - lead < 4;) {
+            const unsigned char c = static_cast<unsigned char>(text[--lead]);
+            if ((c & 0xC0) != 0x80) {
+                if ((c & 0xC0) == 0xC0)
+                    end = lead;   // a character that may go on in the next piece
+                break;
+            }
+        }
+        m_tail.assign(text, end, std::string::npos);
+        text.resize(end);
+        // The conversion's own copies of a piece (UTF-16, then the local text) take a while.
+        Base::CMemoryHold converting;
+        const bool asItIs = m_utf8 && text.compare(0, 3, "\xEF\xBB\xBF") != 0 && IsWellFormedUtf8(text);
+        if (!asItIs && !converting.Take(Base::HeapBytes(2 * text.size()) + 2 * Base::HeapBytes(text.size())))
+            return false;
+        const std::string piece = asItIs ? std::move(text) : Base::u82mb(text);
+        if (!Grow(m_local.size() + piece.size()))
+            return false;
+        m_local += piece;
+        return true;
+    }
+
+private:
+    // Room for `needed` bytes. A string that grows takes twice its room at least, and takes
+    // the new room while the old one still holds the text: both are charged until the old
+    // one goes.
+    bool Grow(std::size_t needed)
+    {
+        if (needed <= m_local.capacity())
+            return true;
+        const std::size_t capacity = std::max(needed, 2 * m_local.capacity());
+        const std::int64_t old = Base::StringBytes(m_local.capacity());
+        if (!m_hold.Take(Base::StringBytes(capacity)))
+            return false;
+        m_local.reserve(capacity);
+        m_hold.Return(old);
+        return true;
+    }
+
+    std::string& m_local;
+    Base::CMemoryHold& m_hold;
+    const bool m_utf8;
+    std::string m_tail;
+};
 
 std::int64_t MiB(std::int64_t bytes)
 {
@@ -129,11 +216,33 @@ CDbModule::~CDbModule()
     ClearRcdData();
 }
 
-int CDbModule::OpenRcdFile(const char* path, int* interval, int* lastSeq, const std::atomic<bool>* cancel)
+int CDbModule::OpenRcdFile(const char* path, int* interval, int* lastSeq, const std::atomic<bool>* cancel,
+                           const MapPreparation& prepareMap)
+{
+    m_chargedBytes = 0;
+    m_peakBytes = 0;
+    int result = -1;
+    {
+        Base::CMemoryAccount account(m_loadBudget);
+        Base::CMemoryAccountScope scope(account);
+        m_prepareMap = prepareMap;
+        result = Load(path, interval, lastSeq, cancel);
+        m_prepareMap = nullptr;
+        m_chargedBytes = account.Held();
+        m_peakBytes = account.Peak();
+    }
+#ifdef __GLIBC__
+    // What the load took on the way (the content's document, SQLite's copies) goes back to
+    // the system, so that the window's own memory is not stacked on the load's peak.
+    malloc_trim(0);
+#endif
+    return result;
+}
+
+int CDbModule::Load(const char* path, int* interval, int* lastSeq, const std::atomic<bool>* cancel)
 {
     m_strError = tr("");
     m_strWarning.clear();
-    m_budgetLeft = m_loadBudget;
     if (!path)
         return -1;
     CDBHelper db(kLogger);
@@ -154,12 +263,23 @@ int CDbModule::OpenRcdFile(const char* path, int* interval, int* lastSeq, const 
     if (db.OpenForReading(path) != 0)
         return fail(OpenFailureText(db));
     // The parsing after the reading stops with it.
+    // A load that is to stop takes no more memory: even the reading of a document ends at its
+    // next allocation.
+    Base::CMemoryAccount* account = Base::CMemoryAccount::Current();
     struct Loading
     {
         CDbModule& reader;
-        ~Loading() { reader.m_pLoading = nullptr; }
-    } loading{*this};
+        Base::CMemoryAccount* account;
+        ~Loading()
+        {
+            reader.m_pLoading = nullptr;
+            if (account)
+                account->SetStop(nullptr);
+        }
+    } loading{*this, account};
     m_pLoading = &db;
+    if (account)
+        account->SetStop([&db] { return db.ShouldStop(); });
     const auto stopped = [&db] { return db.Cancelled() || db.TimedOut() || db.WriterHolds(); };
     std::string value;
     db.FreeTable();
@@ -244,14 +364,6 @@ void CDbModule::Warn(const QString& text)
     m_strWarning += text;
 }
 
-bool CDbModule::Charge(std::int64_t bytes)
-{
-    if (bytes > m_budgetLeft)
-        return false;
-    m_budgetLeft -= bytes;
-    return true;
-}
-
 void CDbModule::WarnTooLarge(const RcdTable& table)
 {
     Warn(tr("The table %1 is left out: it would take more memory than a recording may (%2 MB).")
@@ -259,8 +371,14 @@ void CDbModule::WarnTooLarge(const RcdTable& table)
              .arg(MiB(m_loadBudget)));
 }
 
-CDbModule::Count CDbModule::CountRows(CDBHelper& db, const RcdTable& table, std::int64_t limit,
-                                      std::int64_t rowBytes, std::int64_t* charged)
+int CDbModule::LeftOut(const RcdTable& table, Base::CMemoryHold& hold)
+{
+    hold.Release();
+    WarnTooLarge(table);
+    return -1;
+}
+
+CDbModule::Count CDbModule::CountRows(CDBHelper& db, const RcdTable& table, std::int64_t limit)
 {
     if (!db.IsStoredTable(table.name))
         return Count::None;
@@ -272,92 +390,297 @@ CDbModule::Count CDbModule::CountRows(CDBHelper& db, const RcdTable& table, std:
     const long long count = std::strtoll(value.c_str(), nullptr, 10);
     if (count <= 0)
         return Count::None;
-    if (count <= limit) {
-        if (Charge(count * rowBytes)) {
-            if (charged)
-                *charged = count * rowBytes;
-            return Count::Within;
-        }
-        WarnTooLarge(table);
-        return Count::Beyond;
-    }
+    if (count <= limit)
+        return Count::Within;
     Warn(tr("The table %1 is left out: it holds more than %2 rows.")
              .arg(QString::fromLatin1(table.name))
              .arg(limit));
     return Count::Beyond;
 }
 
-int CDbModule::ReadMapConfig(CDBHelper& db)
+struct CDbModule::MapRecord
+{
+    std::string mapCode, serverIp, groundType, mapName;
+    int sysType = 0, unitHeight = 0, unitWidth = 0, typeCode = 0, orgType = 0, leftX = 0, leftY = 0;
+    // The content, in the local code page, as it is read.
+    std::string content;
+    Base::CMemoryHold contentHold;
+    std::int64_t contentBytes = 0;   // as the file holds it
+    // The content is read a piece at a time by the row's place when the file lets it.
+    bool apart = false;
+    sqlite3* handle = nullptr;
+    std::int64_t rowid = 0;
+    // A content that would take more than the load has left: its size.
+    std::int64_t contentTooLarge = -1;
+    std::vector<const char*> cut;   // the texts cut to their first kMaxMapText bytes
+};
+
+CDbModule::MapRead CDbModule::ReadMapRecord(CDBHelper& db, MapRecord& record)
 {
     const RcdTable& table = Tables::kMapConfigTable;
-    if (!db.IsStoredTable(table.name))
-        return -1;
-    // In the order of the table's columns; older recordings have no server address.
-    std::string mapCode, serverIp, groundType, sysType, unitHeight, unitWidth, typeCode, orgType, leftX, leftY,
-        mapName, content;
-    std::string* const values[] = {&mapCode, &serverIp, &groundType, &sysType, &unitHeight, &unitWidth,
-                                   &typeCode, &orgType, &leftX, &leftY, &mapName, &content};
-    static_assert(std::size(values) == std::size(Recordings::Columns::kMapConfig));
-    // The content is read a piece at a time and judged before it is converted or parsed;
-    // the other columns come with the row's place.
-    const MapRow row = ReadMapRowApart(db);
-    if (row.read == PieceRead::Failed)
-        return -1;
-    if (row.read == PieceRead::Whole && db.Query(Recordings::SelectAllSql(table).c_str()) != 0) {
-        db.FreeTable();
-        return -1;
+    std::vector<std::string> columns;
+    db.ForEachRow("select name from pragma_table_info('mapconfig')", [&record, &columns](sqlite3_stmt* stmt) {
+        record.handle = sqlite3_db_handle(stmt);
+        columns.push_back(CDBHelper::ColumnText(stmt, 0, kMaxShortText));
+    });
+    bool utf8 = false;
+    db.ForEachRow("pragma encoding", [&utf8](sqlite3_stmt* stmt) {
+        utf8 = CDBHelper::ColumnText(stmt, 0, kMaxShortText) == "UTF-8";
+    });
+    const auto has = [&columns](const char* name) {
+        return std::find(columns.begin(), columns.end(), name) != columns.end();
+    };
+    // Every column but the server address (older recordings have none) must be there.
+    for (std::size_t column = 0; column < table.columnCount; ++column)
+        if (column != 1 && !has(table.Column(column)))
+            return MapRead::Failed;
+    // A column of that name would stand for the row's place (names match without case).
+    const bool placeShadowed = std::any_of(columns.begin(), columns.end(), [](const std::string& name) {
+        return QString::fromStdString(name).compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0;
+    });
+    const std::size_t contentColumn = table.columnCount - 1;
+    // Numbers and texts of the record: SQLite's copies are charged while the row is read,
+    // the texts kept (each cut to kMaxMapText) for as long as the map.
+    std::string* const texts[] = {&record.mapCode, &record.serverIp, &record.groundType, nullptr, nullptr,
+                                  nullptr,         nullptr,          nullptr,            nullptr, nullptr,
+                                  &record.mapName, nullptr};
+    // The columns the statement gives, in its order; the row's place last when read apart.
+    // Read apart, the texts and the content come by the row's place, no more of them than kept.
+    std::vector<std::size_t> given;
+    const auto statement = [&](bool apart) {
+        given.clear();
+        std::string select = "select ";
+        for (std::size_t column = 0; column < table.columnCount; ++column) {
+            if (!has(table.Column(column)) || (apart && (column == contentColumn || texts[column])))
+                continue;
+            select += std::string(given.empty() ? "\"" : ", \"") + table.Column(column) + "\"";
+            given.push_back(column);
+        }
+        if (apart)
+            select += std::string(given.empty() ? "" : ", ") + "_rowid_";
+        return select + " from " + table.name + " limit 1";
+    };
+    int* const numbers[] = {nullptr,           nullptr,          nullptr,      &record.sysType,
+                            &record.unitHeight, &record.unitWidth, &record.typeCode, &record.orgType,
+                            &record.leftX,     &record.leftY,    nullptr,      nullptr};
+    static_assert(std::size(texts) == std::size(Recordings::Columns::kMapConfig));
+    bool refused = false;
+    bool found = false;
+    Base::CMemoryHold sqliteCopies;
+    Base::CMemoryHold textsHold;
+    const auto readRow = [&](sqlite3_stmt* stmt) {
+        found = true;
+        for (std::size_t at = 0; at < given.size() && !refused; ++at) {
+            const int col = static_cast<int>(at);
+            const std::size_t column = given[at];
+            const unsigned char* text = sqlite3_column_text(stmt, col);
+            const std::size_t bytes = text ? static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)) : 0;
+            const std::string_view value(text ? reinterpret_cast<const char*>(text) : "", bytes);
+            if (column == contentColumn) {
+                // Read with its row: SQLite's copy, and the local text made from it.
+                record.contentBytes = static_cast<std::int64_t>(bytes);
+                CLocalText local(record.content, record.contentHold);
+                bool room = sqliteCopies.Take(Base::StringBytes(bytes)) && local.Expect(bytes);
+                for (std::size_t from = 0; room && from < bytes && !db.ShouldStop(); from += CLocalText::kPiece)
+                    room = local.Add(value.substr(from, CLocalText::kPiece), from + CLocalText::kPiece >= bytes);
+                if (!room)
+                    record.contentTooLarge = record.contentBytes;
+            } else if (!sqliteCopies.Take(Base::StringBytes(bytes))) {
+                refused = true;
+            } else if (texts[column]) {
+                const std::string_view kept = Cut(value, CRcdMapInfo::kMaxMapText);
+                if (kept.size() < value.size())
+                    record.cut.push_back(table.Column(column));
+                if (textsHold.Take(Base::StringBytes(kept.size())))
+                    texts[column]->assign(kept);
+                else
+                    refused = true;
+            } else if (numbers[column]) {
+                *numbers[column] = Number(value);
+            }
+        }
+        if (record.apart)
+            record.rowid = sqlite3_column_int64(stmt, static_cast<int>(given.size()));
+    };
+    // Pieces come in the file's own encoding, and by the row's place in the table: a table
+    // without one (WITHOUT ROWID) is read whole.
+    record.apart = record.handle && utf8 && !placeShadowed;
+    int rc = record.apart ? db.ForEachRow(statement(true).c_str(), readRow) : -1;
+    if (rc == -1 && !found) {
+        record.apart = false;
+        rc = db.ForEachRow(statement(false).c_str(), readRow);
     }
-    bool ok = true;
-    for (std::size_t column = 0; column < table.columnCount; ++column) {
-        if (values[column] == &content && row.read == PieceRead::Apart)
+    if (db.TooBig() || refused)
+        return MapRead::TooLarge;
+    if (rc != 0 || !found)
+        return MapRead::Failed;
+    for (std::size_t column = 0; record.apart && column < table.columnCount; ++column) {
+        if (!texts[column] || !has(table.Column(column)))
             continue;
-        if (db.GetValue(table.Column(column), *values[column]) != 0 && values[column] != &serverIp)
-            ok = false;
+        const MapRead text = ReadTextApart(db, record, table.Column(column), *texts[column], textsHold);
+        if (text != MapRead::Read)
+            return text;
     }
-    db.FreeTable();
-    if (!ok)
-        return -1;
-    if (row.read == PieceRead::Apart && ReadContent(db, row, content) != 0)
-        return -1;
-    // A tree takes many times its text: the content is never read into one beyond the budget.
-    const std::int64_t contentBytes = static_cast<std::int64_t>(content.size());
-    const std::int64_t reading = CRcdMapInfo::ReadingBytes(content, [&db] { return db.ShouldStop(); });
-    if (reading < 0)
-        return -1;
-    const bool tooLarge = contentBytes + reading > m_budgetLeft;
-    std::string local;
-    if (!tooLarge && !ToLocalCodePage(content, local, [&db] { return db.ShouldStop(); }))
-        return -1;
-    std::string().swap(content);
+    textsHold.Keep();
+    return MapRead::Read;
+}
+
+CDbModule::MapRead CDbModule::ReadTextApart(CDBHelper& db, MapRecord& record, const char* column, std::string& text,
+                                            Base::CMemoryHold& hold)
+{
+    const RcdTable& table = Tables::kMapConfigTable;
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(record.handle, "main", table.name, column, record.rowid, 0, &blob) != SQLITE_OK) {
+        // No text (a missing value, a number): as small as it is.
+        sqlite3_blob_close(blob);
+        const std::string select = std::string("select \"") + column + "\" from " + table.name + " where _rowid_ = "
+            + std::to_string(record.rowid);
+        bool read = false;
+        db.ForEachRow(select.c_str(), [&](sqlite3_stmt* stmt) {
+            read = true;
+            text = CDBHelper::ColumnText(stmt, 0, CRcdMapInfo::kMaxMapText);
+        });
+        return read && hold.Take(Base::StringBytes(text.size())) ? MapRead::Read : MapRead::Failed;
+    }
+    // Only what is kept is read.
+    const std::size_t size = static_cast<std::size_t>(std::max(sqlite3_blob_bytes(blob), 0));
+    std::string bytes(std::min(size, CRcdMapInfo::kMaxMapText + 1), '\0');
+    const bool read = sqlite3_blob_read(blob, bytes.data(), static_cast<int>(bytes.size()), 0) == SQLITE_OK;
+    sqlite3_blob_close(blob);
+    if (!read)
+        return MapRead::Failed;
+    const std::string_view kept = Cut(bytes, CRcdMapInfo::kMaxMapText);
+    if (kept.size() < size)
+        record.cut.push_back(column);
+    if (!hold.Take(Base::StringBytes(kept.size())))
+        return MapRead::TooLarge;
+    text.assign(kept);
+    return MapRead::Read;
+}
+
+CDbModule::MapRead CDbModule::ReadContent(CDBHelper& db, MapRecord& record)
+{
+    const RcdTable& table = Tables::kMapConfigTable;
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(record.handle, "main", table.name, table.Column(table.columnCount - 1), record.rowid, 0,
+                          &blob)
+        != SQLITE_OK) {
+        // No text (an empty or missing value, a number): read whole, as small as it is.
+        sqlite3_blob_close(blob);
+        const std::string select = Recordings::SelectAllSql(table) + " limit 1";
+        std::string text;
+        Base::CMemoryHold textHold;
+        switch (db.ReadWhole(select.c_str(), table.Column(table.columnCount - 1), text, textHold)) {
+        case 0:
+            record.contentBytes = static_cast<std::int64_t>(text.size());
+            record.content = Base::u82mb(text);
+            return record.contentHold.Take(Base::StringBytes(record.content.size())) ? MapRead::Read
+                                                                                      : MapRead::TooLarge;
+        case -2:
+            record.contentTooLarge = 0;
+            return MapRead::TooLarge;
+        default:
+            return MapRead::Failed;
+        }
+    }
+    const int size = sqlite3_blob_bytes(blob);
+    record.contentBytes = size;
+    CLocalText local(record.content, record.contentHold);
+    MapRead result = MapRead::Read;
+    // The local text is charged before its memory is taken; the file is read a piece at a time.
+    if (size > CDBHelper::kMaxValueBytes || !local.Expect(static_cast<std::size_t>(size)))
+        result = MapRead::TooLarge;
+    std::vector<char> piece(result == MapRead::Read ? std::min<std::size_t>(CLocalText::kPiece, size) : 0);
+    for (int at = 0; result == MapRead::Read && at < size; at += static_cast<int>(CLocalText::kPiece)) {
+        const int bytes = std::min(static_cast<int>(CLocalText::kPiece), size - at);
+        if (db.ShouldStop() || sqlite3_blob_read(blob, piece.data(), bytes, at) != SQLITE_OK)
+            result = MapRead::Failed;
+        else if (!local.Add(std::string_view(piece.data(), static_cast<std::size_t>(bytes)), at + bytes >= size))
+            result = MapRead::TooLarge;
+    }
+    sqlite3_blob_close(blob);
+    if (result == MapRead::TooLarge)
+        record.contentTooLarge = size;
+    return result;
+}
+
+void CDbModule::WarnContentTooLarge(std::int64_t contentBytes)
+{
+    Warn(tr("The map of the recording cannot be drawn: reading its content of %1 MB would take more memory than a "
+            "recording may (%2 MB).")
+             .arg(MiB(contentBytes))
+             .arg(MiB(m_loadBudget)));
+}
+
+int CDbModule::ReadMapConfig(CDBHelper& db)
+{
     CRcdMapInfo* map = CRcdMapInfo::Instance();
-    map->SetMapConfig(mapCode, serverIp, groundType, Atoi(unitWidth), Atoi(unitHeight), Atoi(typeCode),
-                      Atoi(orgType), Atoi(sysType), Atoi(leftX), Atoi(leftY), Base::u82mb(mapName),
-                      std::move(local));
+    // An earlier recording's map goes before this one is read.
+    map->ClearContent();
+    if (!db.IsStoredTable(Tables::kMapConfigTable.name))
+        return -1;
+    MapRecord record;
+    const MapRead read = ReadMapRecord(db, record);
+    if (read == MapRead::Failed)
+        return -1;
+    if (read == MapRead::TooLarge) {
+        // Nothing of it can be read: the recording plays without a map.
+        map->SetMapConfig(std::string(), std::string(), std::string(), 0, 0, 1, 0, 0, 0, 0, std::string(),
+                          std::string());
+        map->DropContent(CRcdMapInfo::ContentRefusal::TooLarge);
+        Warn(tr("The map of the recording cannot be drawn: its map record would take more memory than a recording "
+                "may (%1 MB).")
+                 .arg(MiB(m_loadBudget)));
+        return 0;
+    }
+    if (record.apart && record.contentTooLarge < 0) {
+        const MapRead content = ReadContent(db, record);
+        if (content == MapRead::Failed)
+            return -1;
+    }
+    if (db.ShouldStop())
+        return -1;
+    const std::int64_t contentBytes = record.contentBytes;
+    if (record.contentTooLarge >= 0) {
+        std::string().swap(record.content);
+        record.contentHold.Release();
+    }
+    map->SetMapConfig(std::move(record.mapCode), std::move(record.serverIp), std::move(record.groundType),
+                      record.unitWidth, record.unitHeight, record.typeCode, record.orgType, record.sysType,
+                      record.leftX, record.leftY, Base::u82mb(record.mapName), std::move(record.content),
+                      std::move(record.contentHold));
+    for (const char* column : record.cut)
+        map->NoteCut(column);
+    const Base::CMemoryAccount* account = Base::CMemoryAccount::Current();
+    const int refusals = account ? account->Refusals() : 0;
+    if (record.contentTooLarge >= 0) {
+        map->DropContent(CRcdMapInfo::ContentRefusal::TooLarge);
+    } else if (contentBytes > 0) {
+        // The map library reads a point map from the content's document, a grid map's marked
+        // cells from the lists: here, under the load's account.
+        const bool pointMap = map->iTypeCode == 2;
+        std::function<void(Base::CMarkupSTL&)> withDocument;
+        if (pointMap && m_prepareMap)
+            withDocument = [this, map](Base::CMarkupSTL& doc) { m_prepareMap(*map, &doc); };
+        if (map->ParseMapContent([this] { return m_pLoading && m_pLoading->ShouldStop(); }, withDocument) == 0
+            && !pointMap && m_prepareMap)
+            m_prepareMap(*map, nullptr);
+        if (account && account->Refusals() != refusals)
+            map->DropContent(CRcdMapInfo::ContentRefusal::TooLarge);
+    }
+    if (!map->NamesCut().empty())
+        Warn(tr("Only the first %1 bytes of the map's %2 are kept.")
+                 .arg(CRcdMapInfo::kMaxMapText)
+                 .arg(QString::fromStdString(map->NamesCut())));
     // The recording still plays on a map that cannot be drawn; the operator learns why. A
     // map record without content is how maps without one are recorded: nothing to say.
-    if (tooLarge)
-        map->DropContent(CRcdMapInfo::ContentRefusal::TooLarge);
-    else
-        map->ParseMapContent([this] { return m_pLoading && m_pLoading->ShouldStop(); });
-    // What the map holds in memory: its content, its grids and the cells listed from them.
-    const std::int64_t mapBytes = static_cast<std::int64_t>(map->strContent.size())
-        + std::int64_t(2) * static_cast<std::int64_t>(sizeof(std::int32_t)) * std::max(map->iCellCount, 0)
-        + kRowBytes<_ELEMENT_DATA> * static_cast<std::int64_t>(map->ParsedEntries());
-    if (!Charge(mapBytes)) {
-        map->DropContent(CRcdMapInfo::ContentRefusal::Dropped);
-        Warn(tr("The map cannot be drawn: it would take more memory than a recording may (%1 MB).")
-                 .arg(MiB(m_loadBudget)));
-    }
-    switch (contentBytes == 0 ? CRcdMapInfo::ContentRefusal::None : map->GetContentRefusal()) {
+    const bool noContent = contentBytes == 0 && record.contentTooLarge < 0;
+    switch (noContent ? CRcdMapInfo::ContentRefusal::None : map->GetContentRefusal()) {
     case CRcdMapInfo::ContentRefusal::None:
     case CRcdMapInfo::ContentRefusal::Stopped:   // the load ends with its own message
-    case CRcdMapInfo::ContentRefusal::Dropped:   // said above
         break;
     case CRcdMapInfo::ContentRefusal::TooLarge:
-        Warn(tr("The map of the recording cannot be drawn: reading its content of %1 MB would take more memory "
-                "than a recording may (%2 MB).")
-                 .arg(MiB(contentBytes))
-                 .arg(MiB(m_loadBudget)));
+        WarnContentTooLarge(contentBytes);
         break;
     case CRcdMapInfo::ContentRefusal::NoRowsOrColumns:
         Warn(tr("The map of the recording cannot be drawn: it has no rows or columns."));
@@ -377,93 +700,42 @@ int CDbModule::ReadMapConfig(CDBHelper& db)
     return 0;
 }
 
-CDbModule::MapRow CDbModule::ReadMapRowApart(CDBHelper& db)
-{
-    const RcdTable& table = Tables::kMapConfigTable;
-    MapRow row;
-    std::vector<std::string> columns;
-    db.ForEachRow("select name from pragma_table_info('mapconfig')", [&row, &columns](sqlite3_stmt* stmt) {
-        row.handle = sqlite3_db_handle(stmt);
-        columns.push_back(CDBHelper::ColumnText(stmt, 0, kMaxShortText));
-    });
-    bool utf8 = false;
-    db.ForEachRow("pragma encoding", [&utf8](sqlite3_stmt* stmt) {
-        utf8 = CDBHelper::ColumnText(stmt, 0, kMaxShortText) == "UTF-8";
-    });
-    const auto has = [&columns](const char* name) {
-        return std::find(columns.begin(), columns.end(), name) != columns.end();
-    };
-    // A column of that name would stand for the row's place (names match without case).
-    const bool placeShadowed = std::any_of(columns.begin(), columns.end(), [](const std::string& name) {
-        return QString::fromStdString(name).compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0;
-    });
-    const char* const contentColumn = table.Column(table.columnCount - 1);
-    // Pieces come in the file's own encoding, and by the row's place in the table.
-    if (!row.handle || !utf8 || !has(contentColumn) || placeShadowed)
-        return row;
-    std::string select = "select ";
-    for (std::size_t column = 0; column + 1 < table.columnCount; ++column)
-        if (has(table.Column(column)))
-            select += std::string("\"") + table.Column(column) + "\", ";
-    select += std::string("_rowid_ as \"rcd row\" from ") + table.name;
-    std::string place;
-    if (db.Query(select.c_str()) != 0 || db.GetValue("rcd row", place) != 0) {
-        db.FreeTable();
-        row.read = PieceRead::Failed;
-        return row;
-    }
-    row.rowid = std::strtoll(place.c_str(), nullptr, 10);
-    row.read = PieceRead::Apart;
-    return row;
-}
-
-int CDbModule::ReadContent(CDBHelper& db, const MapRow& row, std::string& content)
-{
-    const RcdTable& table = Tables::kMapConfigTable;
-    sqlite3_blob* blob = nullptr;
-    if (sqlite3_blob_open(row.handle, "main", table.name, table.Column(table.columnCount - 1), row.rowid, 0, &blob)
-        != SQLITE_OK) {
-        // No text (an empty or missing value, a number): read whole, as small as it is.
-        sqlite3_blob_close(blob);
-        const bool read = db.Query(Recordings::SelectAllSql(table).c_str()) == 0
-            && db.GetValue(table.Column(table.columnCount - 1), content) == 0;
-        db.FreeTable();
-        return read ? 0 : -1;
-    }
-    constexpr int kPiece = 1 << 20;
-    const int size = sqlite3_blob_bytes(blob);
-    int result = size <= CDBHelper::kMaxValueBytes ? 0 : -1;
-    // Its memory is touched a piece at a time too.
-    if (result == 0)
-        content.reserve(static_cast<std::size_t>(size));
-    std::vector<char> piece(static_cast<std::size_t>(std::min(kPiece, std::max(size, 0))));
-    for (int at = 0; result == 0 && at < size; at += kPiece) {
-        const int bytes = std::min(kPiece, size - at);
-        if (db.ShouldStop() || sqlite3_blob_read(blob, piece.data(), bytes, at) != SQLITE_OK)
-            result = -1;
-        else
-            content.append(piece.data(), static_cast<std::size_t>(bytes));
-    }
-    sqlite3_blob_close(blob);
-    return result;
-}
-
 int CDbModule::ReadPalyTime(CDBHelper& db)
 {
-    if (CountRows(db, Tables::kPlayTimeTable, kMaxPlayTimeRows, kRowBytes<TextRow>) != Count::Within)
+    const RcdTable& table = Tables::kPlayTimeTable;
+    if (CountRows(db, table, kMaxPlayTimeRows) != Count::Within)
         return -1;
-    db.ForEachRow(Recordings::SelectAllSql(Tables::kPlayTimeTable).c_str(), [this](sqlite3_stmt* stmt) {
-        m_mapPlayTime[sqlite3_column_int(stmt, 0)] = CDBHelper::ColumnText(stmt, 1, kMaxShortText);
+    Base::CMemoryHold hold;
+    bool beyond = false;
+    db.ForEachRow(Recordings::SelectAllSql(table).c_str(), [this, &hold, &beyond](sqlite3_stmt* stmt) {
+        std::string text = CDBHelper::ColumnText(stmt, 1, kMaxShortText);
+        const auto [entry, added] = m_mapPlayTime.try_emplace(sqlite3_column_int(stmt, 0));
+        const std::int64_t bytes = (added ? Base::TreeNodeBytes<int, std::string>() : 0) + Base::StringBytes(text.size());
+        if (beyond || !hold.Take(bytes)) {
+            beyond = true;
+            return;
+        }
+        entry->second = std::move(text);
     });
+    if (beyond) {
+        std::map<int, std::string>().swap(m_mapPlayTime);
+        return LeftOut(table, hold);
+    }
+    hold.Keep();
     return 0;
 }
 
 int CDbModule::ReadRobot(CDBHelper& db)
 {
-    if (CountRows(db, Tables::kRobotTable, kMaxRobotRows, kRowBytes<_ROBOT_DATA>) != Count::Within)
+    const RcdTable& table = Tables::kRobotTable;
+    if (CountRows(db, table, kMaxRobotRows) != Count::Within)
         return -1;
     int dropped = 0;
-    const int rc = db.ForEachRow(Recordings::SelectAllSql(Tables::kRobotTable).c_str(), [this, &dropped](sqlite3_stmt* stmt) {
+    Base::CMemoryHold hold;
+    bool beyond = false;
+    const int rc = db.ForEachRow(Recordings::SelectAllSql(table).c_str(), [&](sqlite3_stmt* stmt) {
+        if (beyond)
+            return;
         _ROBOT_DATA data;
         data.iRobotId = sqlite3_column_int(stmt, 0);
         if (data.iRobotId <= 0) {
@@ -486,20 +758,46 @@ int CDbModule::ReadRobot(CDBHelper& db)
         data.strIp = CDBHelper::ColumnText(stmt, 14, kMaxShortText);
         const int tick = sqlite3_column_int(stmt, 15);
         data.iAction = sqlite3_column_int(stmt, 16);
+        using Tick = std::map<int, _ROBOT_DATA>;
+        auto robots = m_mapRobot.find(tick);
+        if (robots == m_mapRobot.end()) {
+            if (!hold.Take(Base::TreeNodeBytes<int, Tick>())) {
+                beyond = true;
+                return;
+            }
+            robots = m_mapRobot.emplace(tick, Tick()).first;
+        }
         // The first row of a robot in a tick stays.
-        m_mapRobot[tick].emplace(data.iRobotId, std::move(data));
+        if (robots->second.count(data.iRobotId) != 0)
+            return;
+        if (!hold.Take(Base::TreeNodeBytes<int, _ROBOT_DATA>() + Base::StringBytes(data.strPodId.size())
+                       + Base::StringBytes(data.strIp.size()))) {
+            beyond = true;
+            return;
+        }
+        robots->second.emplace(data.iRobotId, std::move(data));
     });
-    LogDroppedRows(Tables::kRobotTable.name, dropped);
+    LogDroppedRows(table.name, dropped);
+    if (beyond) {
+        std::map<int, std::map<int, _ROBOT_DATA>>().swap(m_mapRobot);
+        return LeftOut(table, hold);
+    }
+    hold.Keep();
     // A status table that cannot be read to its end is no recording to replay.
     return rc == 0 ? 0 : -1;
 }
 
 int CDbModule::ReadTask(CDBHelper& db)
 {
-    if (CountRows(db, Tables::kTaskTable, kMaxTaskRows, kRowBytes<_ROBOT_TASK>) != Count::Within)
+    const RcdTable& table = Tables::kTaskTable;
+    if (CountRows(db, table, kMaxTaskRows) != Count::Within)
         return -1;
     int dropped = 0;
-    db.ForEachRow(Recordings::SelectAllSql(Tables::kTaskTable).c_str(), [this, &dropped](sqlite3_stmt* stmt) {
+    Base::CMemoryHold hold;
+    bool beyond = false;
+    db.ForEachRow(Recordings::SelectAllSql(table).c_str(), [&](sqlite3_stmt* stmt) {
+        if (beyond)
+            return;
         _ROBOT_TASK task;
         task.strTaskId = CDBHelper::ColumnText(stmt, 0, kMaxShortText);
         task.iRobotId = sqlite3_column_int(stmt, 1);
@@ -509,20 +807,30 @@ int CDbModule::ReadTask(CDBHelper& db)
             ++dropped;
             return;
         }
-        if (tick <= m_iLastSeq)
-            m_mapTask.Add(task.iRobotId, tick, std::move(task));
+        const std::int64_t bytes = Base::StringBytes(task.strTaskId.size());
+        if (tick <= m_iLastSeq && !m_mapTask.Add(task.iRobotId, tick, std::move(task), hold, bytes))
+            beyond = true;
     });
-    LogDroppedRows(Tables::kTaskTable.name, dropped);
+    LogDroppedRows(table.name, dropped);
+    if (beyond) {
+        m_mapTask.Clear();
+        return LeftOut(table, hold);
+    }
+    hold.Keep();
     return 0;
 }
 
 int CDbModule::ReadPaths(CDBHelper& db, const RcdTable& table, CRowHistory<_ROBOT_PATH>& paths)
 {
-    if (CountRows(db, table, kMaxPathRows, kRowBytes<_ROBOT_PATH>) != Count::Within)
+    if (CountRows(db, table, kMaxPathRows) != Count::Within)
         return -1;
     int dropped = 0;
+    Base::CMemoryHold hold;
+    bool beyond = false;
     const std::string select = Recordings::SelectAllSql(table);
-    db.ForEachRow(select.c_str(), [this, &paths, &dropped](sqlite3_stmt* stmt) {
+    db.ForEachRow(select.c_str(), [&](sqlite3_stmt* stmt) {
+        if (beyond)
+            return;
         _ROBOT_PATH path;
         path.iRobotId = sqlite3_column_int(stmt, 0);
         path.iPointCount = RcdFormat::ParsePathText(CDBHelper::ColumnText(stmt, 1, kMaxLongText), path.aiPointX,
@@ -532,10 +840,15 @@ int CDbModule::ReadPaths(CDBHelper& db, const RcdTable& table, CRowHistory<_ROBO
             ++dropped;
             return;
         }
-        if (tick <= m_iLastSeq)
-            paths.Add(path.iRobotId, tick, std::move(path));
+        if (tick <= m_iLastSeq && !paths.Add(path.iRobotId, tick, std::move(path), hold))
+            beyond = true;
     });
     LogDroppedRows(table.name, dropped);
+    if (beyond) {
+        paths.Clear();
+        return LeftOut(table, hold);
+    }
+    hold.Keep();
     return 0;
 }
 
@@ -551,20 +864,34 @@ int CDbModule::ReadBlockPath(CDBHelper& db)
 
 int CDbModule::ReadRobotData(CDBHelper& db)
 {
-    if (CountRows(db, Tables::kRobotDataTable, kMaxRobotDataRows, kRowBytes<TextRow>) != Count::Within)
+    const RcdTable& table = Tables::kRobotDataTable;
+    if (CountRows(db, table, kMaxRobotDataRows) != Count::Within)
         return -1;
     KRT_Guard guard(m_mutexRobotData);
-    db.ForEachRow(Recordings::SelectAllSql(Tables::kRobotDataTable).c_str(), [this](sqlite3_stmt* stmt) {
-        m_mapRobotDataText[sqlite3_column_int(stmt, 0)] = CDBHelper::ColumnText(stmt, 1, kMaxShortText);
+    Base::CMemoryHold hold;
+    bool beyond = false;
+    db.ForEachRow(Recordings::SelectAllSql(table).c_str(), [this, &hold, &beyond](sqlite3_stmt* stmt) {
+        std::string text = CDBHelper::ColumnText(stmt, 1, kMaxShortText);
+        const auto [entry, added] = m_mapRobotDataText.try_emplace(sqlite3_column_int(stmt, 0));
+        const std::int64_t bytes = (added ? Base::TreeNodeBytes<int, std::string>() : 0) + Base::StringBytes(text.size());
+        if (beyond || !hold.Take(bytes)) {
+            beyond = true;
+            return;
+        }
+        entry->second = std::move(text);
     });
+    if (beyond) {
+        std::map<int, std::string>().swap(m_mapRobotDataText);
+        return LeftOut(table, hold);
+    }
+    hold.Keep();
     return 0;
 }
 
 int CDbModule::ReadBox(CDBHelper& db)
 {
     const RcdTable& table = Tables::kBoxTable;
-    std::int64_t charged = 0;
-    if (CountRows(db, table, kMaxPathRows, kRowBytes<_BOX_DATA>, &charged) != Count::Within)
+    if (CountRows(db, table, kMaxPathRows) != Count::Within)
         return -1;
     const std::string select = Recordings::SelectAllSql(table);
     // The ids of a text take far more than its row: what they take is charged before any is
@@ -577,17 +904,11 @@ int CDbModule::ReadBox(CDBHelper& db)
         if (!db.ShouldStop() && kept(stmt))
             idBytes += BoxIdBytes(CDBHelper::ColumnText(stmt, 2, kMaxLongText));
     });
-    const auto leaveOut = [this, &table, &charged] {
-        m_mapBox.Clear();
-        m_budgetLeft += charged;
-        WarnTooLarge(table);
-        return -1;
-    };
+    Base::CMemoryHold hold;
     if (db.ShouldStop())
         return -1;
-    if (!Charge(idBytes))
-        return leaveOut();
-    charged += idBytes;
+    if (!hold.Take(idBytes))
+        return LeftOut(table, hold);
     // Rows a writer added since they were counted are charged as they come.
     std::int64_t unpaid = -idBytes;
     bool beyond = false;
@@ -609,97 +930,129 @@ int CDbModule::ReadBox(CDBHelper& db)
         const int tick = sqlite3_column_int(stmt, 3);
         unpaid += BoxIdBytes(text);
         if (unpaid > 0) {
-            if (!Charge(unpaid)) {
+            if (!hold.Take(unpaid)) {
                 beyond = true;
                 return;
             }
-            charged += unpaid;
             unpaid = 0;
         }
         box.mapBoxId = RcdFormat::ParseBoxText(text);
         if (static_cast<int>(box.mapBoxId.size()) != box.iCount)
             READER_LOG_ERROR("CDBHelper::Sqlite3PrepareSelectBox", "Get Box Info abnormal, %d, %d", box.iCount,
                              static_cast<int>(box.mapBoxId.size()));
-        m_mapBox.Add(robotId, tick, std::move(box));
+        if (!m_mapBox.Add(robotId, tick, std::move(box), hold))
+            beyond = true;
     });
-    if (beyond)
-        return leaveOut();
+    if (beyond) {
+        m_mapBox.Clear();
+        return LeftOut(table, hold);
+    }
+    hold.Keep();
     LogDroppedRows(table.name, dropped);
     return 0;
 }
 
 int CDbModule::ReadElements(CDBHelper& db, const RcdTable& table, int kind)
 {
+    if (!db.IsStoredTable(table.name))
+        return -1;
     std::string text;
-    const bool ok = db.IsStoredTable(table.name) && db.Query(Recordings::SelectAllSql(table).c_str()) == 0
-        && db.GetValue(table.Column(0), text) == 0;
-    db.FreeTable();
-    if (!ok)
+    Base::CMemoryHold textHold;
+    const std::string select = Recordings::SelectAllSql(table) + " limit 1";
+    const int read = db.ReadWhole(select.c_str(), table.Column(0), text, textHold);
+    const auto tooLarge = [this, &table] {
+        Warn(tr("The list %1 is left out: it would take more memory than a recording may (%2 MB).")
+                 .arg(QString::fromLatin1(table.name))
+                 .arg(MiB(m_loadBudget)));
+        return -1;
+    };
+    if (read == -2)
+        return tooLarge();
+    if (read != 0)
         return -1;
     // One entry per cell the map stores at most: a longer list is no list of this map.
     CRcdMapInfo* map = CRcdMapInfo::Instance();
     const std::size_t cap = map->ElementCap();
     std::vector<_ELEMENT_DATA> elements;
+    Base::CMemoryHold hold;
     enum class End { Whole, Beyond, OverBudget, Stopped } end = End::Whole;
-    std::int64_t charged = 0;
+    // The list takes its room once, for the items it may keep, counted first.
+    std::size_t listed = 0;
+    RcdFormat::ForEachItem(text, [&](const std::string_view*, int count) {
+        if ((kind == KindShelf || count >= 3) && ++listed % 4096 == 0 && db.ShouldStop())
+            end = End::Stopped;
+        return end == End::Whole && listed <= cap;
+    });
+    if (end == End::Whole && listed > cap)
+        end = End::Beyond;
+    if (end == End::Whole && !hold.Take(Base::HeapBytes(listed * sizeof(_ELEMENT_DATA))))
+        end = End::OverBudget;
+    if (end == End::Whole)
+        elements.reserve(listed);
     std::size_t items = 0;
+    bool cut = false;
     RcdFormat::ForEachItem(text, [&](const std::string_view* parts, int count) {
+        if (end != End::Whole)
+            return false;
         if (++items % 4096 == 0 && db.ShouldStop()) {
             end = End::Stopped;
             return false;
         }
         const auto part = [parts, count](int index) {
-            return index < count && index < RcdFormat::kItemParts ? std::string(parts[index]) : std::string();
+            return index < count && index < RcdFormat::kItemParts ? parts[index] : std::string_view();
+        };
+        const auto textOf = [&part, &cut](int index) {
+            const std::string_view whole = part(index);
+            const std::string_view kept = Cut(whole, kMaxElementText);
+            cut = cut || kept.size() < whole.size();
+            return std::string(kept);
         };
         _ELEMENT_DATA element;
         if (kind == KindShelf) {
-            element.strName = part(0);
-            element.iX = Atoi(part(1));
-            element.iY = Atoi(part(2));
-            element.strCarNum = part(3);
-            element.strAlias = part(4);
+            element.strName = textOf(0);
+            element.iX = Number(part(1));
+            element.iY = Number(part(2));
+            element.strCarNum = textOf(3);
+            element.strAlias = textOf(4);
         } else {
             if (count < 3)
                 return true;
             if (kind != KindCharging && kind != KindHole)
-                element.strName = part(0);
-            element.iX = Atoi(part(1));
-            element.iY = Atoi(part(2));
+                element.strName = textOf(0);
+            element.iX = Number(part(1));
+            element.iY = Number(part(2));
         }
-        if (elements.size() == cap) {
-            end = End::Beyond;
-            return false;
-        }
-        const std::int64_t bytes = kRowBytes<_ELEMENT_DATA>
-            + static_cast<std::int64_t>(element.strName.size() + element.strCarNum.size() + element.strAlias.size());
-        if (!Charge(bytes)) {
+        if (!hold.Take(Base::StringBytes(element.strName.size()) + Base::StringBytes(element.strCarNum.size())
+                       + Base::StringBytes(element.strAlias.size()))) {
             end = End::OverBudget;
             return false;
         }
-        charged += bytes;
         elements.push_back(std::move(element));
         return true;
     });
     if (end != End::Whole) {
         // A list left out keeps nothing.
-        m_budgetLeft += charged;
+        hold.Release();
         if (end == End::Beyond)
             Warn(tr("The list %1 is left out: it holds more than %2 entries, more than its map has cells.")
                      .arg(QString::fromLatin1(table.name))
                      .arg(cap));
         else if (end == End::OverBudget)
-            Warn(tr("The list %1 is left out: it would take more memory than a recording may (%2 MB).")
-                     .arg(QString::fromLatin1(table.name))
-                     .arg(MiB(m_loadBudget)));
+            return tooLarge();
         return -1;
     }
+    hold.Keep();
+    if (cut)
+        Warn(tr("The list %1 keeps only the first %2 bytes of each of its texts.")
+                 .arg(QString::fromLatin1(table.name))
+                 .arg(kMaxElementText));
     switch (kind) {
-    case KindMapPoint: map->SetMapPoints(elements); break;
-    case KindShelf: map->SetShelves(elements); break;
-    case KindLift: map->SetLifts(elements); break;
-    case KindCharging: map->SetChargings(elements); break;
-    case KindHole: map->SetHoles(elements); break;
-    case KindSpace: map->SetSpaces(elements); break;
+    case KindMapPoint: map->SetMapPoints(std::move(elements)); break;
+    case KindShelf: map->SetShelves(std::move(elements)); break;
+    case KindLift: map->SetLifts(std::move(elements)); break;
+    case KindCharging: map->SetChargings(std::move(elements)); break;
+    case KindHole: map->SetHoles(std::move(elements)); break;
+    case KindSpace: map->SetSpaces(std::move(elements)); break;
     default: break;
     }
     return 0;
@@ -737,14 +1090,25 @@ int CDbModule::ReadSpace(CDBHelper& db)
 
 int CDbModule::ReadDisplayBizEleTyp(CDBHelper& db)
 {
-    std::string text;
     const RcdTable& table = Tables::kDisplayBizEleTypTable;
-    const bool ok = db.IsStoredTable(table.name) && db.Query(Recordings::SelectAllSql(table).c_str()) == 0
-        && db.GetValue(table.Column(0), text) == 0;
-    db.FreeTable();
-    if (!ok)
+    if (!db.IsStoredTable(table.name))
         return -1;
-    CRcdMapInfo::Instance()->SetDisplayBizEleTyp(text);
+    std::string text;
+    Base::CMemoryHold hold;
+    const std::string select = Recordings::SelectAllSql(table) + " limit 1";
+    const int read = db.ReadWhole(select.c_str(), table.Column(0), text, hold);
+    // The map library reads the list where it shows it: only a list of a list's size goes.
+    if (read == -2 || text.size() > kMaxTypeListBytes) {
+        Warn(tr("The list %1 is left out: it is longer than %2 MB.")
+                 .arg(QString::fromLatin1(table.name))
+                 .arg(MiB(kMaxTypeListBytes)));
+        CRcdMapInfo::Instance()->SetDisplayBizEleTyp(std::string());
+        return -1;
+    }
+    if (read != 0)
+        return -1;
+    hold.Keep();
+    CRcdMapInfo::Instance()->SetDisplayBizEleTyp(std::move(text));
     return 0;
 }
 

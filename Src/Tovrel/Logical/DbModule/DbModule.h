@@ -12,11 +12,15 @@
 // is bounded (what goes beyond its bound is left out, and the warning text says so). What a
 // load may cost is bounded by what the recording really holds: an element list by the cells
 // its map stores (not by the size the map declares), and the whole load by a budget of
-// bytes that counts what parsing builds or takes on the way as well: the box ids of a table
-// are counted from their texts before any is parsed, and the map content is judged by what
-// reading it into a document would take before it is read. A load that does not end within
-// its deadline, or that is cancelled, gives up with a message; both reach every part of it,
-// the reading of the file (the map content a piece at a time) and the parsing after.
+// bytes, a memory account (base/MemoryAccount.h) that is the load thread's for the load's
+// duration. What the load takes is counted, not estimated: every value is charged before it
+// is copied (and no row read is longer than what is left), every record, list, grid and text
+// before it is built, with what it takes on the heap, and the XML library's memory as the
+// map content is read into its document. Whatever would pass the budget is left out, and the
+// rest plays. The map library's own reading of the map (its preparation, handed in by the
+// window) runs here too, under the same account. A load that does not end within its
+// deadline, or that is cancelled, gives up with a message; both reach every part of it, the
+// reading of the file (the map content a piece at a time) and the parsing after.
 //
 // Threads: the load runs on a pool thread while the window waits and the replay timer is
 // stopped; ReplaySeq runs on the timer thread or the GUI thread, never during a load or a
@@ -24,6 +28,7 @@
 
 #include "Tovrel/Public/robot/robot_records.h"
 
+#include "base/MemoryAccount.h"
 #include "krt/krt.h"
 #include "toolkit/Singleton/UiSingleton.h"
 
@@ -33,6 +38,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -45,6 +51,12 @@ struct sqlite3;
 namespace Recordings {
 struct RcdTable;
 }
+namespace Base {
+class CMarkupSTL;
+}
+inline namespace TovrelRecords {
+class CRcdMapInfo;
+}
 
 namespace Tovrel {
 
@@ -54,13 +66,35 @@ class CRowHistory
 {
 public:
     // Rows come in table order. A row takes effect from its tick on: it replaces whatever
-    // the robot had from that tick, also rows of later ticks that came before it.
-    void Add(int robotId, int tick, T row)
+    // the robot had from that tick, also rows of later ticks that came before it. What adding
+    // takes (a robot's entry, the room its rows grow into, `rowBytes` the row holds on the
+    // heap) is charged to `hold` first; false, nothing added, when it has no room.
+    bool Add(int robotId, int tick, T row, Base::CMemoryHold& hold, std::int64_t rowBytes = 0)
     {
-        std::vector<std::pair<int, T>>& rows = m_rows[robotId];
+        using Rows = std::vector<std::pair<int, T>>;
+        auto found = m_rows.find(robotId);
+        if (found == m_rows.end()) {
+            if (!hold.Take(Base::TreeNodeBytes<int, Rows>()))
+                return false;
+            found = m_rows.emplace(robotId, Rows()).first;
+        }
+        Rows& rows = found->second;
         while (!rows.empty() && rows.back().first >= tick)
             rows.pop_back();
+        if (!hold.Take(rowBytes))
+            return false;
+        if (rows.size() == rows.capacity()) {
+            const std::size_t grown = std::max<std::size_t>(4, rows.capacity() * 2);
+            if (!hold.Take(Base::HeapBytes(grown * sizeof(typename Rows::value_type)))) {
+                hold.Return(rowBytes);
+                return false;
+            }
+            if (rows.capacity() > 0)
+                hold.Return(Base::HeapBytes(rows.capacity() * sizeof(typename Rows::value_type)));
+            rows.reserve(grown);
+        }
         rows.emplace_back(tick, std::move(row));
+        return true;
     }
     // Calls visit(robot id, row) in ascending robot id for every robot with a row at or
     // before tick; the number of rows visited.
@@ -108,6 +142,16 @@ public:
     // What a load may hold in memory at most (a recording at every table's bound and an
     // ordinary map take less than half of it).
     static constexpr std::int64_t kLoadBudgetBytes = std::int64_t(1) << 30;
+    // The longest type list kept (it is a handful of entries, which the map library reads
+    // where it shows them), and the longest text of an element (names, pod codes, car
+    // numbers, as the tick tables' texts): the map library keeps copies of them per cell.
+    static constexpr std::size_t kMaxTypeListBytes = std::size_t(1) << 20;
+    static constexpr std::size_t kMaxElementText = kMaxShortText;
+
+    // The map library's preparation of the loaded map, run at the end of the map's reading on
+    // the load's thread and under its account: handed the store, and for a point map the
+    // content's document while it is read (null otherwise).
+    using MapPreparation = std::function<void(CRcdMapInfo& map, Base::CMarkupSTL* document)>;
 
     CDbModule();
     ~CDbModule() override;
@@ -115,7 +159,8 @@ public:
     // Loads the recording at path (UTF-8). 0, or -1 with the error text set. interval and
     // lastSeq are written once their values have been read. Setting *cancel (from any thread)
     // ends the load soon with -1; it must outlive the call.
-    int OpenRcdFile(const char* path, int* interval, int* lastSeq, const std::atomic<bool>* cancel = nullptr);
+    int OpenRcdFile(const char* path, int* interval, int* lastSeq, const std::atomic<bool>* cancel = nullptr,
+                    const MapPreparation& prepareMap = {});
     QString GetErrorText() const { return m_strError; }
     // The texts of a cancelled load and of a file that cannot be opened.
     static QString CancelledText() { return tr("Opening the recording was cancelled."); }
@@ -146,8 +191,9 @@ public:
         return m_mapTask.RowCount() + m_mapPath.RowCount() + m_mapBlockPath.RowCount() + m_mapBox.RowCount();
     }
     std::size_t TickCount() const { return m_mapRobot.size(); }
-    // What the last load charged to its budget.
-    std::int64_t ChargedBytes() const { return m_loadBudget - m_budgetLeft; }
+    // What the last load held at its end, and at most while it ran, by its account.
+    std::int64_t ChargedBytes() const { return m_chargedBytes; }
+    std::int64_t PeakBytes() const { return m_peakBytes; }
 
     int ReadMapConfig(CDBHelper& db);
     int ReadPalyTime(CDBHelper& db);
@@ -166,26 +212,25 @@ public:
     int ReadDisplayBizEleTyp(CDBHelper& db);
 
 private:
+    int Load(const char* path, int* interval, int* lastSeq, const std::atomic<bool>* cancel);
     enum class Count { Within, None, Beyond };
-    // The rows of a stored table against its bound and the budget (rowBytes each, what was
-    // taken goes to *charged); a table beyond either is noted in the warning.
-    Count CountRows(CDBHelper& db, const Recordings::RcdTable& table, std::int64_t limit, std::int64_t rowBytes,
-                    std::int64_t* charged = nullptr);
+    // The rows of a stored table against its bound; a table beyond it is noted in the warning.
+    Count CountRows(CDBHelper& db, const Recordings::RcdTable& table, std::int64_t limit);
+    // A table whose rows would pass the budget (the caller has emptied what it held): its
+    // charges go back, the warning says so; -1.
+    int LeftOut(const Recordings::RcdTable& table, Base::CMemoryHold& hold);
     void WarnTooLarge(const Recordings::RcdTable& table);
-    // The map row's content is read apart from its other columns (whose row the helper then
-    // holds) when the file lets it be read a piece at a time; else the row is read whole.
-    enum class PieceRead { Whole, Apart, Failed };
-    struct MapRow
-    {
-        PieceRead read = PieceRead::Whole;
-        sqlite3* handle = nullptr;
-        std::int64_t rowid = 0;
-    };
-    MapRow ReadMapRowApart(CDBHelper& db);
-    // The content of the map row, a piece at a time (the reading stops between pieces); 0 or -1.
-    int ReadContent(CDBHelper& db, const MapRow& row, std::string& content);
-    // Takes bytes from what is left of the budget; false (nothing taken) when they exceed it.
-    bool Charge(std::int64_t bytes);
+    // The map record: its texts and numbers, and its content (read a piece at a time by the
+    // row's place when the file lets it, else with the row).
+    struct MapRecord;
+    enum class MapRead { Read, Failed, TooLarge };
+    MapRead ReadMapRecord(CDBHelper& db, MapRecord& record);
+    // A text of the map row by its place, no more of it than is kept (a piece at a time).
+    MapRead ReadTextApart(CDBHelper& db, MapRecord& record, const char* column, std::string& text,
+                          Base::CMemoryHold& hold);
+    // The content of the map row, a piece at a time (the reading stops between pieces).
+    MapRead ReadContent(CDBHelper& db, MapRecord& record);
+    void WarnContentTooLarge(std::int64_t contentBytes);
     void Warn(const QString& text);
     QString OpenFailureText(const CDBHelper& db) const;
     int ReadPaths(CDBHelper& db, const Recordings::RcdTable& table, CRowHistory<_ROBOT_PATH>& paths);
@@ -207,9 +252,11 @@ private:
     QString m_strWarning;
     std::chrono::milliseconds m_loadDeadline = kLoadDeadline;
     std::int64_t m_loadBudget = kLoadBudgetBytes;
-    std::int64_t m_budgetLeft = kLoadBudgetBytes;
+    std::int64_t m_chargedBytes = 0;
+    std::int64_t m_peakBytes = 0;
     // The load under way, for the parsing after the reading; null otherwise.
     CDBHelper* m_pLoading = nullptr;
+    MapPreparation m_prepareMap;
 };
 
 } // namespace Tovrel

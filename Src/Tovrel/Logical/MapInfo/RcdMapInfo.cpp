@@ -3,72 +3,64 @@
 #include "base/MarkupSTL.h"
 #include "base/StringUtil.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace {
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
 
-int ToInt(const std::string& text)
+// Numbers as the standard conversions read them; a text the document could not hand over
+// reads as none.
+int ToInt(const char* text)
 {
-    return std::atoi(text.c_str());
+    return text ? std::atoi(text) : 0;
 }
 
-double ToReal(const std::string& text)
+double ToReal(const char* text)
 {
-    return std::strtod(text.c_str(), nullptr);
-}
-
-std::string Format3(float value)
-{
-    char buffer[64] = {};
-    std::snprintf(buffer, sizeof(buffer), "%0.3f", static_cast<double>(value));
-    return buffer;
-}
-
-// The map library reads the entries as the elements that follow the root element.
-std::string PointList(const char* root, const char* entry, const std::vector<_ELEMENT_DATA>& cells, bool withQrCode)
-{
-    Base::CMarkupSTL doc;
-    doc.SetDoc(kDeclaration);
-    doc.AddElem(root);
-    for (const _ELEMENT_DATA& cell : cells) {
-        doc.AddElem(entry);
-        doc.IntoElem();
-        doc.AddElem("x", cell.iX);
-        doc.AddElem("y", cell.iY);
-        doc.AddElem("fxpos", Format3(cell.fXPos));
-        doc.AddElem("fypos", Format3(cell.fYPos));
-        if (withQrCode)
-            doc.AddElem("qrcode", cell.strQrCode);
-        doc.OutOfElem();
-    }
-    return doc.GetDoc();
-}
-
-// The reader's tree, as its engine builds it: a node per element, text and character-data
-// section, a record per attribute; and the copies of the text it holds while it reads (its
-// own, the engine's buffer and the text it keeps).
-constexpr std::int64_t kTreeNodeBytes = 64;
-constexpr std::int64_t kTreeAttributeBytes = 40;
-constexpr std::int64_t kReadingCopies = 3;
-
-bool StartsWith(std::string_view text, std::size_t at, std::string_view prefix)
-{
-    return text.compare(at, prefix.size(), prefix) == 0;
+    return text ? std::strtod(text, nullptr) : 0.0;
 }
 
 bool IsPointInfoCell(const Base::CMarkupSTL& doc)
 {
-    if (ToReal(doc.GetAttrib("fXposOffset")) != 0.0 || ToReal(doc.GetAttrib("fYposOffset")) != 0.0)
+    if (ToReal(doc.PeekAttrib("fXposOffset")) != 0.0 || ToReal(doc.PeekAttrib("fYposOffset")) != 0.0)
         return true;
     for (const char* name : {"bTP", "bMerge", "bWorkLine", "fspeed", "roadType", "WorkCrossNum", "SelfType", "PodDir"})
-        if (!doc.GetAttrib(name).empty())
+        if (*doc.PeekAttrib(name) != '\0')
             return true;
     return false;
+}
+
+// Appends to a list of the map, charged to `hold` before the list grows: the room it grows
+// into (given back for the room it leaves). False, nothing appended, when there is no room.
+template <typename T>
+bool Append(std::vector<T>& list, T&& item, Base::CMemoryHold& hold)
+{
+    if (list.size() == list.capacity()) {
+        const std::size_t grown = std::max<std::size_t>(16, list.capacity() * 2);
+        if (!hold.Take(Base::HeapBytes(grown * sizeof(T))))
+            return false;
+        if (list.capacity() > 0)
+            hold.Return(Base::HeapBytes(list.capacity() * sizeof(T)));
+        list.reserve(grown);
+    }
+    list.push_back(std::move(item));
+    return true;
+}
+
+// Drops a list, its room given back to `hold`.
+template <typename T>
+void Release(std::vector<T>& list, Base::CMemoryHold& hold)
+{
+    if (list.capacity() > 0)
+        hold.Return(Base::HeapBytes(list.capacity() * sizeof(T)));
+    std::vector<T>().swap(list);
 }
 
 } // namespace
@@ -89,7 +81,7 @@ CRcdMapInfo::CRcdMapInfo()
 
 void CRcdMapInfo::SetMapConfig(std::string mapCode, std::string serverIp, std::string groundTypeCode, int unitWidth,
                                int unitHeight, int typeCode, int orgType, int sysType, int leftBottomX,
-                               int leftBottomY, std::string mapName, std::string content)
+                               int leftBottomY, std::string mapName, std::string content, Base::CMemoryHold contentHold)
 {
     strMapCode = std::move(mapCode);
     strServerIp = std::move(serverIp);
@@ -104,233 +96,204 @@ void CRcdMapInfo::SetMapConfig(std::string mapCode, std::string serverIp, std::s
     iLeftBottomY = leftBottomY;
     strMapName = std::move(mapName);
     strContent = std::move(content);
+    m_contentHold = std::move(contentHold);
+    m_strNamesCut.clear();
 }
 
-std::int64_t CRcdMapInfo::ReadingBytes(std::string_view text, const std::function<bool()>& stop)
+void CRcdMapInfo::NoteCut(const char* name)
 {
-    constexpr std::size_t kAskEvery = std::size_t(1) << 20;
-    std::size_t nextAsk = kAskEvery;
-    const auto stopped = [&stop, &nextAsk](std::size_t at) {
-        if (at < nextAsk)
-            return false;
-        nextAsk = at + kAskEvery;
-        return stop && stop();
-    };
-    // Past the end of `end` found from `from`, or the end of the text.
-    const auto after = [&text](std::size_t from, std::string_view end) {
-        const std::size_t found = text.find(end, from);
-        return found == std::string_view::npos ? text.size() : found + end.size();
-    };
-    std::int64_t nodes = 0;
-    std::int64_t attributes = 0;
-    // Blanks make a text only as an element's content.
-    bool inElement = false;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (stopped(at))
-            return -1;
-        if (text[at] != '<') {
-            const std::size_t end = std::min(text.find('<', at), text.size());
-            if (inElement || text.find_first_not_of(" \t\r\n", at) < end)
-                ++nodes;
-            at = end;
-            continue;
-        }
-        inElement = false;
-        const char kind = at + 1 < text.size() ? text[at + 1] : '\0';
-        if (kind == '/') {
-            at = after(at + 2, ">");
-        } else if (kind == '?') {
-            at = after(at + 2, "?>");
-        } else if (kind == '!') {
-            if (StartsWith(text, at, "<!--")) {
-                at = after(at + 4, "-->");
-            } else if (StartsWith(text, at, "<![CDATA[")) {
-                ++nodes;
-                at = after(at + 9, "]]>");
-            } else {
-                const std::size_t subset = text.find_first_of("[>", at);
-                at = subset != std::string_view::npos && text[subset] == '[' ? after(after(subset, "]"), ">")
-                                                                                : after(at, ">");
-            }
-        } else {
-            ++nodes;
-            // To the tag's end; quoted values may hold '=' and '>'.
-            std::size_t in = at + 1;
-            for (;;) {
-                if (stopped(in))
-                    return -1;
-                in = text.find_first_of("\"'=>", in);
-                if (in == std::string_view::npos) {
-                    in = text.size();
-                    break;
-                }
-                if (text[in] == '>')
-                    break;
-                if (text[in] == '=') {
-                    ++attributes;
-                    ++in;
-                } else {
-                    in = after(in + 1, text.substr(in, 1));
-                }
-            }
-            inElement = in < text.size() && text[in - 1] != '/';
-            at = std::min(in + 1, text.size());
-        }
-    }
-    return kReadingCopies * static_cast<std::int64_t>(text.size()) + kTreeNodeBytes * nodes
-        + kTreeAttributeBytes * attributes;
+    if (!m_strNamesCut.empty())
+        m_strNamesCut += ", ";
+    m_strNamesCut += name;
 }
 
 void CRcdMapInfo::ClearContent()
 {
-    piCellValue.assign(kBaseCells, 0);
-    piCellDir.assign(kBaseCells, 0);
+    // Swapped out rather than emptied: a grid or list of an earlier map keeps no room.
+    std::vector<std::int32_t>(kBaseCells, 0).swap(piCellValue);
+    std::vector<std::int32_t>(kBaseCells, 0).swap(piCellDir);
     iCellCount = 0;
     m_iStoredCells = 0;
-    for (auto* lists : {&m_mapMapPoints, &m_mapCrossCells, &m_mapPointInfoCells, &m_mapShelves, &m_mapLifts,
-                        &m_mapChargings, &m_mapSpaces, &m_mapHoles})
-        lists->clear();
-    m_mapTopoPoints.clear();
-    m_mapMask10Cells.clear();
+    for (auto* lists : {&m_mapMapPoints, &m_mapShelves, &m_mapLifts, &m_mapChargings, &m_mapSpaces, &m_mapHoles})
+        Lists().swap(*lists);
+    std::map<std::string, std::vector<MapCrossPoint>>().swap(m_mapCrossCells);
+    std::map<std::string, std::vector<MapCrossPoint>>().swap(m_mapPointInfoCells);
+    std::map<std::string, std::vector<RcdTopoPoint>>().swap(m_mapTopoPoints);
+    std::map<std::string, std::vector<RcdCellPos>>().swap(m_mapMask10Cells);
+    m_partsHold.Release();
 }
 
-int CRcdMapInfo::ParseMapContent(const std::function<bool()>& stop)
+int CRcdMapInfo::ParseMapContent(const std::function<bool()>& stop,
+                                 const std::function<void(Base::CMarkupSTL&)>& withDocument)
 {
     ClearContent();
     m_eRefusal = ContentRefusal::None;
+    const Base::CMemoryAccount* account = Base::CMemoryAccount::Current();
+    const int refusals = account ? account->Refusals() : 0;
+    // The document keeps the text, charged in m_contentHold until the document goes.
+    const auto contentGone = qScopeGuard([this] { m_contentHold.Release(); });
+    Base::CMarkupSTL doc;
+    doc.TakeDoc(std::move(strContent));
+    std::string().swap(strContent);
+    if (account && account->Refusals() != refusals) {
+        DropContent(ContentRefusal::TooLarge);
+        return -1;
+    }
+    if (!ReadContent(doc, stop))
+        return -1;
+    if (withDocument)
+        withDocument(doc);
+    return 0;
+}
+
+bool CRcdMapInfo::ReadContent(Base::CMarkupSTL& doc, const std::function<bool()>& stop)
+{
+    const Base::CMemoryAccount* account = Base::CMemoryAccount::Current();
+    const int refusals = account ? account->Refusals() : 0;
     // Asked once every so many cells and points.
     std::size_t steps = 0;
     const auto stopped = [&stop, &steps] { return stop && ++steps % 4096 == 0 && stop(); };
-    Base::CMarkupSTL doc;
-    doc.SetDoc(strContent);
-    if (stop && stop()) {
-        DropContent(ContentRefusal::Stopped);
-        return -1;
-    }
+    const auto fail = [this](ContentRefusal why) {
+        DropContent(why);
+        return false;
+    };
+    if (stop && stop())
+        return fail(ContentRefusal::Stopped);
     doc.FindElem();
     doc.IntoElem();
-    if (doc.FindElem("MapName"))
-        strMapName = doc.GetData();
-    if (doc.FindElem("MapType"))
-        iMapType = ToInt(doc.GetData());
-    if (doc.FindElem("Row"))
-        iRows = ToInt(doc.GetData());
-    if (doc.FindElem("Col"))
-        iCols = ToInt(doc.GetData());
-    if (iCols < 1 || iRows < 1) {
-        m_eRefusal = ContentRefusal::NoRowsOrColumns;
-        return -1;
+    if (doc.FindElem("MapName")) {
+        const char* name = doc.PeekData();
+        const std::size_t length = name ? std::strlen(name) : 0;
+        if (length > kMaxMapText)
+            NoteCut("MapName");
+        const std::size_t kept = std::min(length, kMaxMapText);
+        if (!name || !m_partsHold.Take(Base::StringBytes(kept)))
+            return fail(ContentRefusal::TooLarge);
+        strMapName.assign(name, kept);
     }
+    if (doc.FindElem("MapType"))
+        iMapType = ToInt(doc.PeekData());
+    if (doc.FindElem("Row"))
+        iRows = ToInt(doc.PeekData());
+    if (doc.FindElem("Col"))
+        iCols = ToInt(doc.PeekData());
+    if (iCols < 1 || iRows < 1)
+        return fail(ContentRefusal::NoRowsOrColumns);
     if (doc.FindElem("LeftBottomPos")) {
         doc.IntoElem();
         if (doc.FindElem("Row"))
-            iLeftBottomX = ToInt(doc.GetData());
+            iLeftBottomX = ToInt(doc.PeekData());
         if (doc.FindElem("Col"))
-            iLeftBottomY = ToInt(doc.GetData());
+            iLeftBottomY = ToInt(doc.PeekData());
         doc.OutOfElem();
         if (iLeftBottomX < -500 || iLeftBottomX > 500 || iLeftBottomY < -500 || iLeftBottomY > 500) {
             m_eRefusal = ContentRefusal::LeftBottomOutside;
-            return -1;
+            return false;
         }
     } else {
         iLeftBottomX = 0;
         iLeftBottomY = 0;
     }
     const std::int64_t cells = static_cast<std::int64_t>(iCols) * iRows;
-    if (cells > kMaxCells) {
-        m_eRefusal = ContentRefusal::TooManyCells;
-        return -1;
-    }
+    if (cells > kMaxCells)
+        return fail(ContentRefusal::TooManyCells);
     iCellCount = static_cast<std::int32_t>(cells);
     if (iCellCount > kBaseCells) {
-        piCellValue.assign(static_cast<std::size_t>(iCellCount), 0);
-        piCellDir.assign(static_cast<std::size_t>(iCellCount), 0);
+        if (!m_partsHold.Take(2 * Base::HeapBytes(static_cast<std::size_t>(iCellCount) * sizeof(std::int32_t))))
+            return fail(ContentRefusal::TooLarge);
+        std::vector<std::int32_t>(static_cast<std::size_t>(iCellCount), 0).swap(piCellValue);
+        std::vector<std::int32_t>(static_cast<std::size_t>(iCellCount), 0).swap(piCellDir);
     }
 
-    for (int row = 0; row < iRows; ++row) {
-        if (stop && stop()) {
-            DropContent(ContentRefusal::Stopped);
-            return -1;
-        }
-        if (!doc.FindElem("RowInfo"))
-            continue;
+    std::vector<MapCrossPoint>& crosses = m_mapCrossCells[strMapCode];
+    std::vector<MapCrossPoint>& pointInfo = m_mapPointInfoCells[strMapCode];
+    std::vector<RcdCellPos>& mask10 = m_mapMask10Cells[strMapCode];
+    std::vector<RcdTopoPoint>& points = m_mapTopoPoints[strMapCode];
+    const auto outOfRoom = [account, refusals] { return account && account->Refusals() != refusals; };
+    // Rows in document order; once a RowInfo is missing no later one is found either (the
+    // search goes on from the same place), so the children are walked once.
+    for (int row = 0; row < iRows && doc.FindElem("RowInfo"); ++row) {
+        if (stop && stop())
+            return fail(ContentRefusal::Stopped);
         doc.IntoElem();
         // Masks beyond the last column lie outside the map: they would land in the next row.
         for (int col = 0; col < iCols && doc.FindElem("Mask"); ++col) {
-            if (stopped()) {
-                DropContent(ContentRefusal::Stopped);
-                return -1;
-            }
+            if (stopped())
+                return fail(ContentRefusal::Stopped);
             ++m_iStoredCells;
-            const int value = ToInt(doc.GetData());
+            const int value = ToInt(doc.PeekData());
             const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(iCols) + col;
             piCellValue[index] = value;
-            piCellDir[index] = ToInt(doc.GetAttrib("Direction"));
+            piCellDir[index] = ToInt(doc.PeekAttrib("Direction"));
+            bool kept = true;
             if (IsPointInfoCell(doc)) {
-                _ELEMENT_DATA cell;
-                cell.iX = col;
-                cell.iY = row;
-                cell.fXPos = static_cast<float>(ToReal(doc.GetAttrib("fXposOffset")));
-                cell.fYPos = static_cast<float>(ToReal(doc.GetAttrib("fYposOffset")));
-                cell.strQrCode = doc.GetAttrib("QRCode");
-                m_mapPointInfoCells[strMapCode].push_back(cell);
+                MapCrossPoint cell;
+                cell.x = col;
+                cell.y = row;
+                cell.fx = static_cast<float>(ToReal(doc.PeekAttrib("fXposOffset")));
+                cell.fy = static_cast<float>(ToReal(doc.PeekAttrib("fYposOffset")));
+                kept = Append(pointInfo, std::move(cell), m_partsHold);
             }
             if (value == 26) {
-                _ELEMENT_DATA cell;
-                cell.iX = col;
-                cell.iY = row;
-                cell.fXPos = static_cast<float>(ToReal(doc.GetAttrib("fXpos")));
-                cell.fYPos = static_cast<float>(ToReal(doc.GetAttrib("fYpos")));
-                cell.strQrCode = doc.GetAttrib("QRCode");
-                m_mapCrossCells[strMapCode].push_back(cell);
+                MapCrossPoint cell;
+                cell.x = col;
+                cell.y = row;
+                cell.fx = static_cast<float>(ToReal(doc.PeekAttrib("fXpos")));
+                cell.fy = static_cast<float>(ToReal(doc.PeekAttrib("fYpos")));
+                const char* qrCode = doc.PeekAttrib("QRCode");
+                const std::size_t length = std::strlen(qrCode);
+                kept = kept && m_partsHold.Take(Base::StringBytes(length));
+                if (kept) {
+                    cell.qrcode.assign(qrCode, length);
+                    kept = Append(crosses, std::move(cell), m_partsHold);
+                }
             } else if (value == 10) {
-                m_mapMask10Cells[strMapCode].push_back(RcdCellPos{col, row, 0});
+                kept = kept && Append(mask10, RcdCellPos{col, row, 0}, m_partsHold);
             }
+            if (!kept || outOfRoom())
+                return fail(ContentRefusal::TooLarge);
         }
         doc.OutOfElem();
     }
 
     while (doc.FindElem("PointInfo")) {
-        if (stopped()) {
-            DropContent(ContentRefusal::Stopped);
-            return -1;
-        }
+        if (stopped())
+            return fail(ContentRefusal::Stopped);
         doc.IntoElem();
-        MapTopoPoint point;
-        point.code = strMapCode;
+        RcdTopoPoint point;
         if (doc.FindElem("id"))
-            point.index = ToInt(doc.GetData());
+            point.index = ToInt(doc.PeekData());
         if (doc.FindElem("xpos"))
-            point.x = Base::GetLatestInt(ToReal(doc.GetData()) * 1000.0);
+            point.x = Base::GetLatestInt(ToReal(doc.PeekData()) * 1000.0);
         if (doc.FindElem("ypos"))
-            point.y = Base::GetLatestInt(ToReal(doc.GetData()) * 1000.0);
+            point.y = Base::GetLatestInt(ToReal(doc.PeekData()) * 1000.0);
         if (doc.FindElem("value"))
-            point.value = ToInt(doc.GetData());
+            point.value = ToInt(doc.PeekData());
         doc.OutOfElem();
-        m_mapTopoPoints[strMapCode].push_back(point);
+        if (!Append(points, std::move(point), m_partsHold) || outOfRoom())
+            return fail(ContentRefusal::TooLarge);
     }
-    return 0;
+    return true;
 }
 
 void CRcdMapInfo::DropContent(ContentRefusal why)
 {
     ClearContent();
     std::string().swap(strContent);
+    m_contentHold.Release();
     m_eRefusal = why;
 }
 
-std::size_t CRcdMapInfo::ParsedEntries() const
+void CRcdMapInfo::HandOverMarkedCells(
+    const std::function<void(std::vector<MapCrossPoint>& crosses, std::vector<MapCrossPoint>& pointInfo)>& take)
 {
-    std::size_t entries = 0;
-    for (const auto* lists : {&m_mapCrossCells, &m_mapPointInfoCells})
-        for (const auto& list : *lists)
-            entries += list.second.size();
-    for (const auto& list : m_mapMask10Cells)
-        entries += list.second.size();
-    for (const auto& list : m_mapTopoPoints)
-        entries += list.second.size();
-    return entries;
+    std::vector<MapCrossPoint>& crosses = m_mapCrossCells[strMapCode];
+    std::vector<MapCrossPoint>& pointInfo = m_mapPointInfoCells[strMapCode];
+    take(crosses, pointInfo);
+    Release(crosses, m_partsHold);
+    Release(pointInfo, m_partsHold);
+    m_mapCrossCells.clear();
+    m_mapPointInfoCells.clear();
 }
 
 std::size_t CRcdMapInfo::ElementCap() const
@@ -342,23 +305,28 @@ std::size_t CRcdMapInfo::ElementCap() const
     return cap;
 }
 
-void CRcdMapInfo::SetList(std::map<std::string, std::vector<_ELEMENT_DATA>>& lists,
-                          const std::vector<_ELEMENT_DATA>& list)
+void CRcdMapInfo::SetList(Lists& lists, std::vector<_ELEMENT_DATA> list)
 {
-    lists.clear();
+    Lists().swap(lists);
     if (!list.empty())
-        lists[strMapCode] = list;
+        lists[strMapCode] = std::move(list);
 }
 
-void CRcdMapInfo::SetMapPoints(const std::vector<_ELEMENT_DATA>& list) { SetList(m_mapMapPoints, list); }
-void CRcdMapInfo::SetShelves(const std::vector<_ELEMENT_DATA>& list) { SetList(m_mapShelves, list); }
-void CRcdMapInfo::SetLifts(const std::vector<_ELEMENT_DATA>& list) { SetList(m_mapLifts, list); }
-void CRcdMapInfo::SetChargings(const std::vector<_ELEMENT_DATA>& list) { SetList(m_mapChargings, list); }
-void CRcdMapInfo::SetSpaces(const std::vector<_ELEMENT_DATA>& list) { SetList(m_mapSpaces, list); }
-void CRcdMapInfo::SetHoles(const std::vector<_ELEMENT_DATA>& list) { SetList(m_mapHoles, list); }
+void CRcdMapInfo::SetMapPoints(std::vector<_ELEMENT_DATA> list) { SetList(m_mapMapPoints, std::move(list)); }
+void CRcdMapInfo::SetShelves(std::vector<_ELEMENT_DATA> list) { SetList(m_mapShelves, std::move(list)); }
+void CRcdMapInfo::SetLifts(std::vector<_ELEMENT_DATA> list) { SetList(m_mapLifts, std::move(list)); }
+void CRcdMapInfo::SetChargings(std::vector<_ELEMENT_DATA> list) { SetList(m_mapChargings, std::move(list)); }
+void CRcdMapInfo::SetSpaces(std::vector<_ELEMENT_DATA> list) { SetList(m_mapSpaces, std::move(list)); }
+void CRcdMapInfo::SetHoles(std::vector<_ELEMENT_DATA> list) { SetList(m_mapHoles, std::move(list)); }
 
-int CRcdMapInfo::GetList(const std::map<std::string, std::vector<_ELEMENT_DATA>>& lists, const std::string& mapCode,
-                         std::vector<_ELEMENT_DATA>* out)
+const std::vector<_ELEMENT_DATA>& CRcdMapInfo::ListOf(const Lists& lists) const
+{
+    static const std::vector<_ELEMENT_DATA> none;
+    const auto found = lists.find(strMapCode);
+    return found == lists.end() ? none : found->second;
+}
+
+int CRcdMapInfo::GetList(const Lists& lists, const std::string& mapCode, std::vector<_ELEMENT_DATA>* out)
 {
     const auto found = lists.find(mapCode);
     if (found == lists.end())
@@ -415,7 +383,7 @@ int CRcdMapInfo::GetCellIndex(int x, int y, int* index) const
         const auto found = m_mapTopoPoints.find(strMapCode);
         if (found == m_mapTopoPoints.end())
             return -1;
-        for (const MapTopoPoint& point : found->second) {
+        for (const RcdTopoPoint& point : found->second) {
             if (std::llabs(static_cast<long long>(x) - point.x) < 50 && std::llabs(static_cast<long long>(y) - point.y) < 50) {
                 if (index)
                     *index = point.index;
@@ -450,12 +418,12 @@ void CRcdMapInfo::UpdateShelfPod(std::string mapCode, std::string podCode, int x
             return;
         }
     }
+    // The list is the map code's: its records do not carry it again.
     _ELEMENT_DATA shelf;
     shelf.iX = x;
     shelf.iY = y;
-    shelf.strMapCode = mapCode;
     shelf.strPodCode = podCode;
-    shelves.push_back(shelf);
+    shelves.push_back(std::move(shelf));
 }
 
 void CRcdMapInfo::BuildQrCodesXml(std::string* out) const
@@ -467,22 +435,6 @@ void CRcdMapInfo::BuildQrCodesXml(std::string* out) const
     doc.AddElem("MapQRCodes");
     doc.AddAttrib("Main", strGroundTypeCode);
     *out = doc.GetDoc();
-}
-
-void CRcdMapInfo::BuildCrossXml(std::string* out) const
-{
-    const auto found = m_mapCrossCells.find(strMapCode);
-    if (!out || found == m_mapCrossCells.end() || found->second.empty())
-        return;
-    *out = PointList("MapCorss", "CrossInfo", found->second, true);
-}
-
-void CRcdMapInfo::BuildPointInfoXml(std::string* out) const
-{
-    const auto found = m_mapPointInfoCells.find(strMapCode);
-    if (!out || found == m_mapPointInfoCells.end() || found->second.empty())
-        return;
-    *out = PointList("MapPointInfo", "PointInfo", found->second, false);
 }
 
 } // inline namespace TovrelRecords

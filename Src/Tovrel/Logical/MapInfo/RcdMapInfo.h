@@ -1,17 +1,30 @@
 #pragma once
 // The map of the open recording: its map record and content document parsed into cell
-// grids, topology points and element lists, the documents the map library takes, and the
+// grids, topology points and element lists, the cells the map library marks, and the
 // position-to-cell lookup. Written during a load, read on the GUI thread afterwards; no lock.
+//
+// During a load everything it builds is charged to the load's memory account (the thread's,
+// base/MemoryAccount.h) before it is built, with what it takes on the heap; the content's
+// document is the XML library's memory, counted as it is read. The map code is kept once,
+// as the key of the lists.
 
 #include "MapView/ElementData.h"
 #include "MapView/MapConfigInfo.h"
+
+#include "base/MemoryAccount.h"
+#include "maplib/EMapRecords.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+namespace Base {
+class CMarkupSTL;
+}
 
 inline namespace TovrelRecords {
 
@@ -23,7 +36,7 @@ struct RcdMapConfig
     std::string strServerIp;
     std::string strSpare1;
     std::string strSpare2;
-    std::string strContent;   // local code page
+    std::string strContent;   // local code page; read into the grids and lists, then dropped
     std::string strSpare3;
     std::string strGroundTypeCode;
     std::int32_t iSpare1 = 0;
@@ -44,6 +57,15 @@ struct RcdMapConfig
     std::int32_t iLeftBottomY = 0;
 };
 
+// A topology point of the content: its id, its place in thousandths and its cell type.
+struct RcdTopoPoint
+{
+    std::int32_t index = -1;
+    std::int32_t x = -1;
+    std::int32_t y = -1;
+    std::int32_t value = 0;
+};
+
 struct RcdCellPos
 {
     std::int32_t x = 0;
@@ -59,43 +81,51 @@ public:
     // A content of more cells is refused (its rows and columns come from the file).
     static constexpr std::int64_t kMaxCells = 4000000;
 
+    // Longest map code, name, server address or ground type code kept: the window shows them,
+    // and the map library keeps copies of its own. A longer one is cut (NamesCut tells).
+    static constexpr std::size_t kMaxMapText = 4096;
+
     static CRcdMapInfo* Instance();
 
     CRcdMapInfo();
 
+    // The map record; `contentHold` is what the content was charged (given back once the
+    // content has been read into its document).
     void SetMapConfig(std::string mapCode, std::string serverIp, std::string groundTypeCode, int unitWidth,
                       int unitHeight, int typeCode, int orgType, int sysType, int leftBottomX, int leftBottomY,
-                      std::string mapName, std::string content);
+                      std::string mapName, std::string content, Base::CMemoryHold contentHold = {});
+    // Reads the content into the grids and lists and drops it; the document it is read into
+    // is handed to `withDocument` (the map library's reading of a point map) before it goes.
     // 0, or -1 for a content without positive rows and columns, a left-bottom cell outside
-    // -500..500, more than kMaxCells cells, or a parse that `stop` ended (checked now and
-    // then; grids and lists then stay empty); the reason stays until the next parse. What
-    // reading the content takes is the caller's to judge first (ReadingBytes).
-    int ParseMapContent(const std::function<bool()>& stop = {});
-    enum class ContentRefusal { None, NoRowsOrColumns, LeftBottomOutside, TooManyCells, Stopped, Dropped, TooLarge };
+    // -500..500, more than kMaxCells cells, a parse that `stop` ended (asked now and then) or
+    // one that would take more memory than the thread's account has left; grids and lists
+    // then stay empty, and the reason stays until the next parse.
+    int ParseMapContent(const std::function<bool()>& stop = {},
+                        const std::function<void(Base::CMarkupSTL&)>& withDocument = {});
+    enum class ContentRefusal { None, NoRowsOrColumns, LeftBottomOutside, TooManyCells, Stopped, TooLarge };
     ContentRefusal GetContentRefusal() const { return m_eRefusal; }
     // Empties what the last parse gave (grids and lists) and the content itself, for `why`:
-    // the map library never gets a content the player did not take.
+    // the map library never gets a map the player did not take.
     void DropContent(ContentRefusal why);
-    // What reading a content takes for a while beyond the content itself: the reader's copies
-    // of the text and its tree of elements, texts and attributes. Counted from the text,
-    // nothing built; -1 when `stop` (asked once every MiB) ended the count.
-    static std::int64_t ReadingBytes(std::string_view content, const std::function<bool()>& stop = {});
+    // Empties the grids, the lists and the content, giving their memory back.
+    void ClearContent();
+    // The record's texts that were longer than kMaxMapText (the content's MapName among
+    // them): the record's column names, comma-separated; "" when none.
+    const std::string& NamesCut() const { return m_strNamesCut; }
+    void NoteCut(const char* name);
     // Cells the content stores (its Mask elements), whatever size it declares.
     std::int64_t StoredCells() const { return m_iStoredCells; }
-    // Entries the last parse put into its lists (cross, point-information and value-10
-    // cells, topology points).
-    std::size_t ParsedEntries() const;
     // Most entries an element list of the map may hold: one per cell the content stores or
     // per topology point, and never fewer than kBaseCells. A declared size alone lifts
     // nothing.
     std::size_t ElementCap() const;
 
-    void SetMapPoints(const std::vector<_ELEMENT_DATA>& list);
-    void SetShelves(const std::vector<_ELEMENT_DATA>& list);
-    void SetLifts(const std::vector<_ELEMENT_DATA>& list);
-    void SetChargings(const std::vector<_ELEMENT_DATA>& list);
-    void SetSpaces(const std::vector<_ELEMENT_DATA>& list);
-    void SetHoles(const std::vector<_ELEMENT_DATA>& list);
+    void SetMapPoints(std::vector<_ELEMENT_DATA> list);
+    void SetShelves(std::vector<_ELEMENT_DATA> list);
+    void SetLifts(std::vector<_ELEMENT_DATA> list);
+    void SetChargings(std::vector<_ELEMENT_DATA> list);
+    void SetSpaces(std::vector<_ELEMENT_DATA> list);
+    void SetHoles(std::vector<_ELEMENT_DATA> list);
     void SetDisplayBizEleTyp(std::string text) { strDisplayBizEleTyp = std::move(text); }
     std::string GetDisplayBizEleTyp() const { return strDisplayBizEleTyp; }
 
@@ -106,8 +136,13 @@ public:
     int GetHoles(std::string mapCode, std::vector<_ELEMENT_DATA>* out) const;
     int GetLifts(std::string mapCode, std::vector<_ELEMENT_DATA>* out) const;
     int GetChargings(std::string mapCode, std::vector<_ELEMENT_DATA>* out) const;
+    // The list of the map itself, without a copy (empty when it has none).
+    const std::vector<_ELEMENT_DATA>& Shelves() const { return ListOf(m_mapShelves); }
+    const std::vector<_ELEMENT_DATA>& Spaces() const { return ListOf(m_mapSpaces); }
+    const std::vector<_ELEMENT_DATA>& Holes() const { return ListOf(m_mapHoles); }
+    const std::vector<_ELEMENT_DATA>& MapPoints() const { return ListOf(m_mapMapPoints); }
 
-    std::string GetMapCode() const { return strMapCode; }
+    const std::string& GetMapCode() const { return strMapCode; }
     int GetSysType() const { return iSysType; }
     int GetTypeCode() const { return iTypeCode; }
     void GetUnitSize(int* width, int* height) const;
@@ -120,18 +155,22 @@ public:
     void UpdateShelfPod(std::string mapCode, std::string podCode, int x, int y);
 
     void BuildQrCodesXml(std::string* out) const;
-    // These two leave out as it was when the list of the map code is missing or empty.
-    void BuildCrossXml(std::string* out) const;
-    void BuildPointInfoXml(std::string* out) const;
+    // Hands the map's crossings and the cells with offsets or special attributes to `take`
+    // (the map library, which takes the records over), then drops the lists, their room given
+    // back to the thread's account.
+    void HandOverMarkedCells(
+        const std::function<void(std::vector<MapCrossPoint>& crosses, std::vector<MapCrossPoint>& pointInfo)>& take);
 
     std::int32_t iMaxX = 500;
     std::int32_t iMaxY = 500;
     std::int32_t iSysType = 1;
     std::string strDisplayBizEleTyp;
     std::map<std::string, std::vector<_ELEMENT_DATA>> m_mapMapPoints;
-    std::map<std::string, std::vector<MapTopoPoint>> m_mapTopoPoints;
-    std::map<std::string, std::vector<_ELEMENT_DATA>> m_mapCrossCells;
-    std::map<std::string, std::vector<_ELEMENT_DATA>> m_mapPointInfoCells;
+    std::map<std::string, std::vector<RcdTopoPoint>> m_mapTopoPoints;
+    // As the map library keeps them: crossings with their QR code, the others with their
+    // offsets (their QR code is nobody's to show).
+    std::map<std::string, std::vector<MapCrossPoint>> m_mapCrossCells;
+    std::map<std::string, std::vector<MapCrossPoint>> m_mapPointInfoCells;
     std::map<std::string, std::vector<RcdCellPos>> m_mapMask10Cells;
     std::map<std::string, std::vector<_ELEMENT_DATA>> m_mapShelves;
     std::map<std::string, std::vector<_ELEMENT_DATA>> m_mapLifts;
@@ -140,12 +179,19 @@ public:
     std::map<std::string, std::vector<_ELEMENT_DATA>> m_mapHoles;
 
 private:
+    using Lists = std::map<std::string, std::vector<_ELEMENT_DATA>>;
     ContentRefusal m_eRefusal = ContentRefusal::None;
     std::int64_t m_iStoredCells = 0;
-    void SetList(std::map<std::string, std::vector<_ELEMENT_DATA>>& lists, const std::vector<_ELEMENT_DATA>& list);
-    static int GetList(const std::map<std::string, std::vector<_ELEMENT_DATA>>& lists, const std::string& mapCode,
-                       std::vector<_ELEMENT_DATA>* out);
-    void ClearContent();
+    std::string m_strNamesCut;
+    Base::CMemoryHold m_contentHold;
+    // What the grids, lists and names read from the content take, while a load reads them.
+    Base::CMemoryHold m_partsHold;
+    void SetList(Lists& lists, std::vector<_ELEMENT_DATA> list);
+    static int GetList(const Lists& lists, const std::string& mapCode, std::vector<_ELEMENT_DATA>* out);
+    const std::vector<_ELEMENT_DATA>& ListOf(const Lists& lists) const;
+    // The content's elements into the grids and lists; false when it stopped or ran out of
+    // room (the reason set).
+    bool ReadContent(Base::CMarkupSTL& doc, const std::function<bool()>& stop);
 };
 
 } // inline namespace TovrelRecords

@@ -777,12 +777,13 @@ void CMainWindow::OnLocateSlider(double dPos)
         emit SignalRobotMsgType(kRobotRefreshCode);
 }
 
-CMainWindow::LoadResult CMainWindow::ReadRcdData(const std::string& path, const std::atomic<bool>& cancel)
+CMainWindow::LoadResult CMainWindow::ReadRcdData(const std::string& path, const std::atomic<bool>& cancel,
+                                                 const CDbModule::MapPreparation& prepareMap)
 {
     CDbModule& reader = CDbModule::Instance();
     reader.ClearRcdData();
     LoadResult result;
-    const bool read = reader.OpenRcdFile(path.c_str(), &result.interval, &result.lastSeq, &cancel) == 0;
+    const bool read = reader.OpenRcdFile(path.c_str(), &result.interval, &result.lastSeq, &cancel, prepareMap) == 0;
     if (!read) {
         const std::string now = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
         WINDOW_LOG(Error, "Tovrel::CMainWindow::ReadRcdData", "GetRobotInfo fail %s", now.c_str());
@@ -818,8 +819,13 @@ void CMainWindow::OpenRecording(const QString& path, bool addToPlayed)
     connect(m_pLoadDialog, &QDialog::finished, m_pLoadDialog, &QObject::deleteLater);
     m_pLoadDialog->Show(tr("The play files are being opened..."));
     const std::string disk = Recordings::PathFromText(path);
+    // The map library reads the map on the load's thread too, under its budget.
+    CPlayerMapRobots* robots = m_robots.get();
+    const CDbModule::MapPreparation prepareMap = [robots](CRcdMapInfo& map, Base::CMarkupSTL* document) {
+        robots->PrepareMap(map, document);
+    };
     m_load = RunOnPool(
-        this, [disk, cancel] { return ReadRcdData(disk, *cancel); },
+        this, [disk, cancel, prepareMap] { return ReadRcdData(disk, *cancel, prepareMap); },
         [this](LoadResult result) { OnLoadEnded(std::move(result)); });
 }
 
@@ -845,6 +851,9 @@ void CMainWindow::OnLoadEnded(LoadResult result)
         result = LoadResult();
         result.cancelled = true;
     }
+    // A load that did not end keeps no map of its own.
+    if (!result.opened)
+        m_robots->DropPreparedMap();
     // The window was closed during the load: it closes without a word about the load.
     if (m_bCloseWhenLoaded)
         return;

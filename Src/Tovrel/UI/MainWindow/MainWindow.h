@@ -10,6 +10,7 @@
 // window neither closes nor goes before its load has ended.
 
 #include "Tovrel/Controller/PlayController.h"
+#include "Tovrel/Logical/DbModule/DbModule.h"
 #include "Tovrel/Public/robot/robot_records.h"
 
 #include "toolkit/Window/Widget.h"
@@ -206,7 +207,8 @@ private:
     };
     // Pool thread: reads the recording at the path on disk into the reader. Touches nothing
     // of the window.
-    static LoadResult ReadRcdData(const std::string& path, const std::atomic<bool>& cancel);
+    static LoadResult ReadRcdData(const std::string& path, const std::atomic<bool>& cancel,
+                                  const CDbModule::MapPreparation& prepareMap);
     // GUI thread, when the load has ended: the recording plays, or the box says why not.
     void OnLoadEnded(LoadResult result);
     void OpenWithPreparation(const QString& path);

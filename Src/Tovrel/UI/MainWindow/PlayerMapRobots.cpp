@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace Tovrel {
@@ -23,6 +24,18 @@ CPlayerMapCalls& CPlayerMapCalls::Library()
 CPlayerMapRobots::CPlayerMapRobots(CRcdMapInfo& map, CDbModule& reader, CPlayerMapCalls& calls)
     : m_map(map), m_reader(reader), m_calls(calls)
 {
+}
+
+void CPlayerMapRobots::PrepareMap(CRcdMapInfo& map, Base::CMarkupSTL* document)
+{
+    m_prepared.reset();
+    if (document) {
+        m_calls.PrepareTPMap(document, &m_prepared);
+        return;
+    }
+    map.HandOverMarkedCells([this, &map](std::vector<MapCrossPoint>& crosses, std::vector<MapCrossPoint>& pointInfo) {
+        m_calls.PrepareGridCells(std::max(map.iCols, 1), &crosses, &pointInfo, &m_prepared);
+    });
 }
 
 void CPlayerMapRobots::InitMap()
@@ -41,20 +54,20 @@ void CPlayerMapRobots::InitMap()
                             m_iSysType);
         m_calls.SetMapNegPos(m_map.iLeftBottomX, m_map.iLeftBottomY);
         m_calls.SetMapDir(m_map.piCellDir.data(), m_map.iCellCount);
-        m_map.BuildCrossXml(&xml);
-        m_calls.SetMapCross(xml.c_str());
-        xml.clear();
+        // The crossings and point information, read on the load's thread.
+        if (m_prepared)
+            m_calls.SetPreparedMap(m_prepared, m_map.iUnitWidth, m_map.iUnitHeight);
         m_map.BuildQrCodesXml(&xml);
         m_calls.SetAllQRCodes(xml.c_str());
-        xml.clear();
-        m_map.BuildPointInfoXml(&xml);
-        m_calls.SetMapPoint(xml.c_str(), 1);
     } else if (m_map.iTypeCode == 2) {
-        m_calls.TPSetMapValue(m_map.strContent.c_str(), m_map.iUnitWidth, m_map.iUnitHeight);
+        // The topology, read on the load's thread.
+        if (m_prepared)
+            m_calls.SetPreparedMap(m_prepared, m_map.iUnitWidth, m_map.iUnitHeight);
         m_calls.ShowMapDir(false);
         m_map.BuildQrCodesXml(&xml);
         m_calls.SetAllQRCodes(xml.c_str());
     }
+    m_prepared.reset();
     InitMapElements();
     const QByteArray server = QByteArray("ZOR：") + QByteArray::fromStdString(m_map.strServerIp);
     const QByteArray size = QarvelGUIToolKit::ConvertFromUnicode(QStringLiteral("%1*%2").arg(m_map.iRows).arg(m_map.iCols));
@@ -65,23 +78,22 @@ void CPlayerMapRobots::InitMap()
 
 void CPlayerMapRobots::InitMapElements()
 {
-    const std::string code = m_map.GetMapCode();
     m_calls.SetDisplayBizEleTyp(m_map.GetDisplayBizEleTyp().c_str());
     auto cellOf = [this](const _ELEMENT_DATA& element) {
         int cell = -1;
         m_map.GetCellIndex(element.iX, element.iY, &cell);
         return cell;
     };
-    std::vector<_ELEMENT_DATA> list;
-    m_map.GetShelves(code, &list);
+    // The store's own lists, not copies of them.
+    const std::vector<_ELEMENT_DATA>& shelves = m_map.Shelves();
     if (m_iSysType == 5) {
-        for (const _ELEMENT_DATA& shelf : list) {
+        for (const _ELEMENT_DATA& shelf : shelves) {
             const int cell = cellOf(shelf);
             if (cell != -1 && !shelf.strAlias.empty())
                 m_calls.SetMapPosContent(cell, shelf.strAlias.c_str());
         }
     }
-    for (const _ELEMENT_DATA& shelf : list) {
+    for (const _ELEMENT_DATA& shelf : shelves) {
         const int cell = cellOf(shelf);
         if (cell == -1)
             continue;
@@ -96,19 +108,13 @@ void CPlayerMapRobots::InitMapElements()
             m_calls.SetMapPosType(cell, 4, "", shelf.strPodCode.c_str(), 1);
         }
     }
-    list.clear();
-    m_map.GetSpaces(code, &list);
-    for (const _ELEMENT_DATA& space : list)
+    for (const _ELEMENT_DATA& space : m_map.Spaces())
         if (const int cell = cellOf(space); cell != -1)
             m_calls.SetMapPosValue(cell, 40);
-    list.clear();
-    m_map.GetHoles(code, &list);
-    for (const _ELEMENT_DATA& hole : list)
+    for (const _ELEMENT_DATA& hole : m_map.Holes())
         if (const int cell = cellOf(hole); cell != -1)
             m_calls.SetMapPosValue(cell, 1);
-    list.clear();
-    m_map.GetMapPoints(code, &list);
-    for (const _ELEMENT_DATA& point : list)
+    for (const _ELEMENT_DATA& point : m_map.MapPoints())
         if (const int cell = cellOf(point); cell != -1)
             m_calls.SetMapPosContent(cell, point.strName.c_str());
 }
@@ -245,7 +251,7 @@ void CPlayerMapRobots::TrackShelf(const RobotInfo& info, float x, float y, bool 
     int cell = -1;
     m_map.GetCellIndex(posX, posY, &cell);
     const bool zord = m_iSysType == 5;
-    const std::string code = m_map.GetMapCode();
+    const std::string& code = m_map.GetMapCode();
     if (carried) {
         m_calls.SetMapPosType(cell, zord ? 0 : 4, "", "", 0);
         m_map.RemoveShelfAt(code, posX, posY);

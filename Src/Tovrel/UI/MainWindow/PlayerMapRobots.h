@@ -2,13 +2,16 @@
 // The robots of the replay on the map library's window: the map set-up for the open
 // recording, the per-refresh drawing of every robot of the store, the shelves that robots
 // pick up and set down, and the selected robot with its path. GUI thread only, like the map
-// library, which it reaches through the map panel's call table.
+// library, which it reaches through the map panel's call table; but for PrepareMap, which
+// runs on the load's thread (the map library reads the map there, under the load's memory
+// account) and keeps the prepared map for the set-up.
 
 #include "MapView/MapLibCalls.h"
 #include "Tovrel/Controller/ElementControl.h"
 #include "Tovrel/Public/robot/robot_records.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -37,6 +40,12 @@ public:
 
     CPlayerMapRobots(CRcdMapInfo& map, CDbModule& reader, CPlayerMapCalls& calls = CPlayerMapCalls::Library());
 
+    // The load's thread, at the end of the map's reading (CDbModule::MapPreparation): the map
+    // library reads the map, a point map from the content's document, a grid map's marked
+    // cells from the store (which it takes over).
+    void PrepareMap(CRcdMapInfo& map, Base::CMarkupSTL* document);
+    // A load that did not end keeps no prepared map.
+    void DropPreparedMap() { m_prepared.reset(); }
     // Sets the map up for the open recording (after every successful open).
     void InitMap();
     void InitMapElements();
@@ -74,6 +83,7 @@ private:
     int m_iMapType = 1;
     int m_iSysType = 1;
     std::map<int, std::string> m_mapRobotPod;
+    std::shared_ptr<EMapPreparedMap> m_prepared;
 };
 
 } // namespace Tovrel
