@@ -1,7 +1,8 @@
 // A folder of the benchmark run's own under the temporary folder the user gives (TMPDIR,
 // else /tmp). What the run writes there (its logs, its recordings) goes with it when the run
-// ends: when main returns or exit() is called, and when the run is stopped by Ctrl-C, a
-// hang-up or a kill (SIGINT, SIGHUP, SIGTERM).
+// ends: when main returns or exit() is called, when the run is stopped by Ctrl-C, a hang-up
+// or a kill (SIGINT, SIGHUP, SIGTERM), and when it crashes (SIGABRT, SIGSEGV, SIGBUS,
+// SIGFPE).
 #pragma once
 
 #include <cerrno>
@@ -23,6 +24,7 @@ namespace detail {
 // Fixed storage: the signal handler reads it.
 inline char g_runFolder[4096];
 inline pid_t g_runOwner = 0;
+inline void (*g_stopHook)() = nullptr;
 
 // Removes `name` below the folder `parent` and all it holds, with calls a signal handler may
 // make. A folder whose entries cannot all be removed stays.
@@ -68,6 +70,8 @@ inline void RemoveRunFolder()
 
 inline void RemoveRunFolderAndStop(int signal)
 {
+    if (g_stopHook && getpid() == g_runOwner)
+        g_stopHook();
     RemoveRunFolder();
     raise(signal);   // the default action again (SA_RESETHAND): the run ends as it was told to
 }
@@ -95,11 +99,18 @@ inline const std::string& RunFolder()
         action.sa_handler = detail::RemoveRunFolderAndStop;
         action.sa_flags = SA_RESETHAND;
         sigemptyset(&action.sa_mask);
-        for (int signal : {SIGINT, SIGHUP, SIGTERM})
+        for (int signal : {SIGINT, SIGHUP, SIGTERM, SIGABRT, SIGSEGV, SIGBUS, SIGFPE})
             sigaction(signal, &action, nullptr);
         return path;
     }();
     return folder;
+}
+
+// Called first when a signal ends the run, with calls a signal handler may make: a benchmark
+// that runs programs of its own ends them there.
+inline void SetStopHook(void (*hook)())
+{
+    detail::g_stopHook = hook;
 }
 
 // A new, empty folder in the run's folder, named after `name`.

@@ -46,7 +46,6 @@
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QProcess>
@@ -57,7 +56,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -80,57 +78,31 @@ constexpr Shape kLong{"long", 400, 1200};
 
 // ---- the run's folder -----------------------------------------------------------------------
 
-std::string& RunFolder()
-{
-    static std::string folder;
-    return folder;
-}
-
-void RemoveRunFolder()
-{
-    if (RunFolder().empty())
-        return;
-    std::error_code ignored;
-    std::filesystem::remove_all(RunFolder(), ignored);
-}
-
 // The load's process running now, which a run that is ended ends too.
 volatile sig_atomic_t g_child = 0;
 
-void OnFatalSignal(int signal)
+void KillChild()
 {
     if (g_child > 0)
         kill(static_cast<pid_t>(g_child), SIGKILL);
-    RemoveRunFolder();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
 }
 
-// A folder of this run under the temporary folder, removed however the run ends.
+// The recordings go into the run's folder, which goes however the run ends.
 void MakeRunFolder()
 {
-    std::string pattern = QDir::tempPath().toStdString() + "/bench_player-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        std::fprintf(stderr, "no folder for the recordings in %s: %s\n", QDir::tempPath().toLocal8Bit().constData(),
-                     std::strerror(errno));
-        std::exit(2);
-    }
-    RunFolder() = pattern;
-    std::atexit(&RemoveRunFolder);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGABRT, SIGSEGV, SIGBUS, SIGFPE})
-        std::signal(signal, &OnFatalSignal);
+    Bench::SetStopHook(&KillChild);
     // The windows' runtime folder goes with the rest when there is none.
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const std::string runtime = RunFolder() + "/runtime";
+        const std::string runtime = Bench::RunFolder() + "/runtime";
         if (mkdir(runtime.c_str(), 0700) == 0)
             setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
-    std::printf("recordings: %s\n", RunFolder().c_str());
+    std::printf("recordings: %s\n", Bench::RunFolder().c_str());
 }
 
 std::string InRunFolder(const std::string& name)
 {
-    return RunFolder() + "/" + name + ".rcd";
+    return Bench::RunFolder() + "/" + name + ".rcd";
 }
 
 // ---- the recordings -------------------------------------------------------------------------
