@@ -85,12 +85,16 @@
         <translation>已略过表%1：超过%2行。</translation>
     </message>
     <message>
-        <source>The map cannot be drawn: it would take more memory than a recording may (%1 MB).</source>
-        <translation>无法绘制地图：所需内存超过一个录制文件的上限（%1 MB）。</translation>
-    </message>
-    <message>
         <source>The map of the recording cannot be drawn: reading its content of %1 MB would take more memory than a recording may (%2 MB).</source>
         <translation>无法绘制录制文件的地图：读取其%1 MB的内容所需内存超过一个录制文件的上限（%2 MB）。</translation>
+    </message>
+    <message>
+        <source>The map of the recording cannot be drawn: its map record would take more memory than a recording may (%1 MB).</source>
+        <translation>无法绘制录制文件的地图：其地图记录所需内存超过一个录制文件的上限（%1 MB）。</translation>
+    </message>
+    <message>
+        <source>Only the first %1 bytes of the map&apos;s %2 are kept.</source>
+        <translation>地图的%2只保留了前%1个字节。</translation>
     </message>
     <message>
         <source>The map of the recording cannot be drawn: it has no rows or columns.</source>
@@ -105,12 +109,20 @@
         <translation>无法绘制录制文件的地图：%1 x %2个单元格超过%3个。</translation>
     </message>
     <message>
+        <source>The list %1 is left out: it would take more memory than a recording may (%2 MB).</source>
+        <translation>已略过列表%1：所需内存超过一个录制文件的上限（%2 MB）。</translation>
+    </message>
+    <message>
         <source>The list %1 is left out: it holds more than %2 entries, more than its map has cells.</source>
         <translation>已略过列表%1：超过%2项，多于其地图的单元格数。</translation>
     </message>
     <message>
-        <source>The list %1 is left out: it would take more memory than a recording may (%2 MB).</source>
-        <translation>已略过列表%1：所需内存超过一个录制文件的上限（%2 MB）。</translation>
+        <source>The list %1 keeps only the first %2 bytes of each of its texts.</source>
+        <translation>列表%1的每个文本只保留了前%2个字节。</translation>
+    </message>
+    <message>
+        <source>The list %1 is left out: it is longer than %2 MB.</source>
+        <translation>已略过列表%1：其长度超过%2 MB。</translation>
     </message>
     <message>
         <source>Opening the recording was cancelled.</source>
@@ -119,6 +131,10 @@
     <message>
         <source>Open failed!</source>
         <translation>打开失败！</translation>
+    </message>
+    <message>
+        <source>The map cannot be drawn: it would take more memory than a recording may (%1 MB).</source>
+        <translation type="vanished">无法绘制地图：所需内存超过一个录制文件的上限（%1 MB）。</translation>
     </message>
 </context>
 <context>

@@ -85,12 +85,16 @@
         <translation>已略過資料表%1：超過%2列。</translation>
     </message>
     <message>
-        <source>The map cannot be drawn: it would take more memory than a recording may (%1 MB).</source>
-        <translation>無法繪製地圖：所需記憶體超過一個錄製檔案的上限（%1 MB）。</translation>
-    </message>
-    <message>
         <source>The map of the recording cannot be drawn: reading its content of %1 MB would take more memory than a recording may (%2 MB).</source>
         <translation>無法繪製錄製檔案的地圖：讀取其%1 MB的內容所需記憶體超過一個錄製檔案的上限（%2 MB）。</translation>
+    </message>
+    <message>
+        <source>The map of the recording cannot be drawn: its map record would take more memory than a recording may (%1 MB).</source>
+        <translation>無法繪製錄製檔案的地圖：其地圖記錄所需記憶體超過一個錄製檔案的上限（%1 MB）。</translation>
+    </message>
+    <message>
+        <source>Only the first %1 bytes of the map&apos;s %2 are kept.</source>
+        <translation>地圖的%2只保留了前%1個位元組。</translation>
     </message>
     <message>
         <source>The map of the recording cannot be drawn: it has no rows or columns.</source>
@@ -105,12 +109,20 @@
         <translation>無法繪製錄製檔案的地圖：%1 x %2個儲存格超過%3個。</translation>
     </message>
     <message>
+        <source>The list %1 is left out: it would take more memory than a recording may (%2 MB).</source>
+        <translation>已略過清單%1：所需記憶體超過一個錄製檔案的上限（%2 MB）。</translation>
+    </message>
+    <message>
         <source>The list %1 is left out: it holds more than %2 entries, more than its map has cells.</source>
         <translation>已略過清單%1：超過%2項，多於其地圖的儲存格數。</translation>
     </message>
     <message>
-        <source>The list %1 is left out: it would take more memory than a recording may (%2 MB).</source>
-        <translation>已略過清單%1：所需記憶體超過一個錄製檔案的上限（%2 MB）。</translation>
+        <source>The list %1 keeps only the first %2 bytes of each of its texts.</source>
+        <translation>清單%1的每個文字只保留了前%2個位元組。</translation>
+    </message>
+    <message>
+        <source>The list %1 is left out: it is longer than %2 MB.</source>
+        <translation>已略過清單%1：其長度超過%2 MB。</translation>
     </message>
     <message>
         <source>Opening the recording was cancelled.</source>
@@ -119,6 +131,10 @@
     <message>
         <source>Open failed!</source>
         <translation>開啟失敗！</translation>
+    </message>
+    <message>
+        <source>The map cannot be drawn: it would take more memory than a recording may (%1 MB).</source>
+        <translation type="vanished">無法繪製地圖：所需記憶體超過一個錄製檔案的上限（%1 MB）。</translation>
     </message>
 </context>
 <context>
