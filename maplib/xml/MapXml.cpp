@@ -145,22 +145,6 @@ bool NextText(CMarkupSTL& xml, const char* name, std::string& text, Base::CMemor
     return true;
 }
 
-// Appends to a list, the room it grows into charged to `hold` first; false when refused.
-template <typename T>
-bool Append(std::vector<T>& list, T&& item, Base::CMemoryHold& hold)
-{
-    if (list.size() == list.capacity()) {
-        const std::size_t grown = std::max<std::size_t>(16, list.capacity() * 2);
-        if (!hold.Take(Base::HeapBytes(grown * sizeof(T))))
-            return false;
-        if (list.capacity() > 0)
-            hold.Return(Base::HeapBytes(list.capacity() * sizeof(T)));
-        list.reserve(grown);
-    }
-    list.push_back(std::move(item));
-    return true;
-}
-
 // One neighbour entry as read, waiting for every point to be known.
 struct PendingLine
 {
@@ -181,7 +165,7 @@ bool ReadNeighbours(CMarkupSTL& xml, int startId, std::vector<PendingLine>& pend
         const char* peeked = xml.PeekData();
         const char* data = peeked ? peeked : "";
         if (tag == "id") {
-            room = Append(pending, PendingLine{startId, ReadInt(data), TopoLineAttrs()}, hold);
+            room = Base::AppendCharged(pending, PendingLine{startId, ReadInt(data), TopoLineAttrs()}, hold);
             entry = room ? &pending.back() : nullptr;
             continue;
         }
@@ -327,7 +311,7 @@ int ReadMapCfg(CMarkupSTL& xml, MapCfgDoc& doc, std::string* reason)
         xml.IntoElem();
         TopoPoint point;
         if (ReadPoint(xml, point, pending, pendingHold, refused) && !refused)
-            refused = !Append(doc.points, std::move(point), hold);
+            refused = !Base::AppendCharged(doc.points, std::move(point), hold);
         xml.OutOfElem();
     }
     if (refused)
@@ -345,7 +329,7 @@ int ReadMapCfg(CMarkupSTL& xml, MapCfgDoc& doc, std::string* reason)
         auto end = entry.endId == entry.startId ? byId.end() : byId.find(entry.endId);
         if (start == byId.end() || end == byId.end())
             continue;
-        if (!Append(doc.lines, TopoLine{start->second, end->second, entry.attrs}, hold))
+        if (!Base::AppendCharged(doc.lines, TopoLine{start->second, end->second, entry.attrs}, hold))
             return noRoom();
     }
     hold.Keep();

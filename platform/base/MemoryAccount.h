@@ -10,10 +10,12 @@
 // account has ended, is not credited: the account errs on the high side and never touches
 // one that has gone.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace Base {
 
@@ -108,6 +110,32 @@ template <typename Key, typename Value>
 std::int64_t TreeNodeBytes()
 {
     return HeapBytes(4 * sizeof(void*) + sizeof(std::pair<const Key, Value>));
+}
+
+// Appends to a list, the room it grows into charged to `hold` first (the room it leaves
+// given back); false, nothing appended, when refused.
+template <typename T>
+bool AppendCharged(std::vector<T>& list, T&& item, CMemoryHold& hold)
+{
+    if (list.size() == list.capacity()) {
+        const std::size_t grown = std::max<std::size_t>(16, list.capacity() * 2);
+        if (!hold.Take(HeapBytes(grown * sizeof(T))))
+            return false;
+        if (list.capacity() > 0)
+            hold.Return(HeapBytes(list.capacity() * sizeof(T)));
+        list.reserve(grown);
+    }
+    list.push_back(std::move(item));
+    return true;
+}
+
+// Drops a list that AppendCharged grew, its room given back to `hold`.
+template <typename T>
+void ReleaseCharged(std::vector<T>& list, CMemoryHold& hold)
+{
+    if (list.capacity() > 0)
+        hold.Return(HeapBytes(list.capacity() * sizeof(T)));
+    std::vector<T>().swap(list);
 }
 
 } // namespace Base

@@ -526,16 +526,24 @@ void CDBHelper::LimitValues()
     sqlite3_limit(m_pHDb, SQLITE_LIMIT_LENGTH, static_cast<int>(std::min<std::int64_t>(kMaxValueBytes, left)));
 }
 
-int CDBHelper::ForEachRow(const char* sql, const std::function<void(sqlite3_stmt*)>& row)
+sqlite3_stmt* CDBHelper::PrepareReading(const char* sql)
 {
     if (!m_pHDb)
-        return -1;
+        return nullptr;
     LimitValues();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(m_pHDb, sql, -1, &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        return -1;
+        return nullptr;
     }
+    return stmt;
+}
+
+int CDBHelper::ForEachRow(const char* sql, const std::function<void(sqlite3_stmt*)>& row)
+{
+    sqlite3_stmt* stmt = PrepareReading(sql);
+    if (!stmt)
+        return -1;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         row(stmt);
@@ -555,14 +563,9 @@ int CDBHelper::ForEachRow(const char* sql, const std::function<void(sqlite3_stmt
 int CDBHelper::ReadWhole(const char* sql, const std::string& columnName, std::string& text, Base::CMemoryHold& hold)
 {
     m_bTooBig = false;
-    if (!m_pHDb)
+    sqlite3_stmt* stmt = PrepareReading(sql);
+    if (!stmt)
         return -1;
-    LimitValues();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m_pHDb, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        return -1;
-    }
     int column = -1;
     for (int col = 0; col < sqlite3_column_count(stmt) && column < 0; ++col) {
         const char* name = sqlite3_column_name(stmt, col);

@@ -196,6 +196,8 @@ private:
     int OpenFile(const char* path, int flags);
     // Lowers the value limit of a reading to what the thread's account has left.
     void LimitValues();
+    // A statement of a reading under that limit; null when it cannot be prepared.
+    sqlite3_stmt* PrepareReading(const char* sql);
     // A reader waits out a writer's lock and stops at its deadline.
     void WatchReading();
     // 0, or the extended result of the first read of the file.

@@ -702,14 +702,18 @@ int CDbModule::ReadMapConfig(CDBHelper& db)
 
 int CDbModule::ReadPalyTime(CDBHelper& db)
 {
-    const RcdTable& table = Tables::kPlayTimeTable;
-    if (CountRows(db, table, kMaxPlayTimeRows) != Count::Within)
+    return ReadTexts(db, Tables::kPlayTimeTable, kMaxPlayTimeRows, m_mapPlayTime);
+}
+
+int CDbModule::ReadTexts(CDBHelper& db, const RcdTable& table, std::int64_t maxRows, std::map<int, std::string>& texts)
+{
+    if (CountRows(db, table, maxRows) != Count::Within)
         return -1;
     Base::CMemoryHold hold;
     bool beyond = false;
-    db.ForEachRow(Recordings::SelectAllSql(table).c_str(), [this, &hold, &beyond](sqlite3_stmt* stmt) {
+    db.ForEachRow(Recordings::SelectAllSql(table).c_str(), [&texts, &hold, &beyond](sqlite3_stmt* stmt) {
         std::string text = CDBHelper::ColumnText(stmt, 1, kMaxShortText);
-        const auto [entry, added] = m_mapPlayTime.try_emplace(sqlite3_column_int(stmt, 0));
+        const auto [entry, added] = texts.try_emplace(sqlite3_column_int(stmt, 0));
         const std::int64_t bytes = (added ? Base::TreeNodeBytes<int, std::string>() : 0) + Base::StringBytes(text.size());
         if (beyond || !hold.Take(bytes)) {
             beyond = true;
@@ -718,7 +722,7 @@ int CDbModule::ReadPalyTime(CDBHelper& db)
         entry->second = std::move(text);
     });
     if (beyond) {
-        std::map<int, std::string>().swap(m_mapPlayTime);
+        std::map<int, std::string>().swap(texts);
         return LeftOut(table, hold);
     }
     hold.Keep();
@@ -864,28 +868,8 @@ int CDbModule::ReadBlockPath(CDBHelper& db)
 
 int CDbModule::ReadRobotData(CDBHelper& db)
 {
-    const RcdTable& table = Tables::kRobotDataTable;
-    if (CountRows(db, table, kMaxRobotDataRows) != Count::Within)
-        return -1;
     KRT_Guard guard(m_mutexRobotData);
-    Base::CMemoryHold hold;
-    bool beyond = false;
-    db.ForEachRow(Recordings::SelectAllSql(table).c_str(), [this, &hold, &beyond](sqlite3_stmt* stmt) {
-        std::string text = CDBHelper::ColumnText(stmt, 1, kMaxShortText);
-        const auto [entry, added] = m_mapRobotDataText.try_emplace(sqlite3_column_int(stmt, 0));
-        const std::int64_t bytes = (added ? Base::TreeNodeBytes<int, std::string>() : 0) + Base::StringBytes(text.size());
-        if (beyond || !hold.Take(bytes)) {
-            beyond = true;
-            return;
-        }
-        entry->second = std::move(text);
-    });
-    if (beyond) {
-        std::map<int, std::string>().swap(m_mapRobotDataText);
-        return LeftOut(table, hold);
-    }
-    hold.Keep();
-    return 0;
+    return ReadTexts(db, Tables::kRobotDataTable, kMaxRobotDataRows, m_mapRobotDataText);
 }
 
 int CDbModule::ReadBox(CDBHelper& db)

@@ -234,6 +234,9 @@ private:
     void Warn(const QString& text);
     QString OpenFailureText(const CDBHelper& db) const;
     int ReadPaths(CDBHelper& db, const Recordings::RcdTable& table, CRowHistory<_ROBOT_PATH>& paths);
+    // A table of texts by number (column 0 the number, column 1 the text).
+    int ReadTexts(CDBHelper& db, const Recordings::RcdTable& table, std::int64_t maxRows,
+                  std::map<int, std::string>& texts);
     int ReadElements(CDBHelper& db, const Recordings::RcdTable& table, int kind);
 
     KRT_Mutex m_mutexBox;

@@ -37,32 +37,6 @@ bool IsPointInfoCell(const Base::CMarkupSTL& doc)
     return false;
 }
 
-// Appends to a list of the map, charged to `hold` before the list grows: the room it grows
-// into (given back for the room it leaves). False, nothing appended, when there is no room.
-template <typename T>
-bool Append(std::vector<T>& list, T&& item, Base::CMemoryHold& hold)
-{
-    if (list.size() == list.capacity()) {
-        const std::size_t grown = std::max<std::size_t>(16, list.capacity() * 2);
-        if (!hold.Take(Base::HeapBytes(grown * sizeof(T))))
-            return false;
-        if (list.capacity() > 0)
-            hold.Return(Base::HeapBytes(list.capacity() * sizeof(T)));
-        list.reserve(grown);
-    }
-    list.push_back(std::move(item));
-    return true;
-}
-
-// Drops a list, its room given back to `hold`.
-template <typename T>
-void Release(std::vector<T>& list, Base::CMemoryHold& hold)
-{
-    if (list.capacity() > 0)
-        hold.Return(Base::HeapBytes(list.capacity() * sizeof(T)));
-    std::vector<T>().swap(list);
-}
-
 } // namespace
 
 inline namespace TovrelRecords {
@@ -232,7 +206,7 @@ bool CRcdMapInfo::ReadContent(Base::CMarkupSTL& doc, const std::function<bool()>
                 cell.y = row;
                 cell.fx = static_cast<float>(ToReal(doc.PeekAttrib("fXposOffset")));
                 cell.fy = static_cast<float>(ToReal(doc.PeekAttrib("fYposOffset")));
-                kept = Append(pointInfo, std::move(cell), m_partsHold);
+                kept = Base::AppendCharged(pointInfo, std::move(cell), m_partsHold);
             }
             if (value == 26) {
                 MapCrossPoint cell;
@@ -245,10 +219,10 @@ bool CRcdMapInfo::ReadContent(Base::CMarkupSTL& doc, const std::function<bool()>
                 kept = kept && m_partsHold.Take(Base::StringBytes(length));
                 if (kept) {
                     cell.qrcode.assign(qrCode, length);
-                    kept = Append(crosses, std::move(cell), m_partsHold);
+                    kept = Base::AppendCharged(crosses, std::move(cell), m_partsHold);
                 }
             } else if (value == 10) {
-                kept = kept && Append(mask10, RcdCellPos{col, row, 0}, m_partsHold);
+                kept = kept && Base::AppendCharged(mask10, RcdCellPos{col, row, 0}, m_partsHold);
             }
             if (!kept || outOfRoom())
                 return fail(ContentRefusal::TooLarge);
@@ -270,7 +244,7 @@ bool CRcdMapInfo::ReadContent(Base::CMarkupSTL& doc, const std::function<bool()>
         if (doc.FindElem("value"))
             point.value = ToInt(doc.PeekData());
         doc.OutOfElem();
-        if (!Append(points, std::move(point), m_partsHold) || outOfRoom())
+        if (!Base::AppendCharged(points, std::move(point), m_partsHold) || outOfRoom())
             return fail(ContentRefusal::TooLarge);
     }
     return true;
@@ -290,8 +264,8 @@ void CRcdMapInfo::HandOverMarkedCells(
     std::vector<MapCrossPoint>& crosses = m_mapCrossCells[strMapCode];
     std::vector<MapCrossPoint>& pointInfo = m_mapPointInfoCells[strMapCode];
     take(crosses, pointInfo);
-    Release(crosses, m_partsHold);
-    Release(pointInfo, m_partsHold);
+    Base::ReleaseCharged(crosses, m_partsHold);
+    Base::ReleaseCharged(pointInfo, m_partsHold);
     m_mapCrossCells.clear();
     m_mapPointInfoCells.clear();
 }
