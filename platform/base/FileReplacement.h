@@ -1,0 +1,64 @@
+#pragma once
+// The one way a file is replaced: written whole beside its target, then put in its place.
+//
+// open(WriteOnly) makes a temporary of a unique name in the target's folder; every write goes
+// to it at once and is checked to the last byte. Commit() syncs and closes the temporary,
+// each step checked, renames it over the target and syncs the folder. Any failure before the
+// rename removes the temporary and leaves the target as it was; the caller learns it from
+// Commit() and ErrorText(). (QSaveFile cannot serve: its buffered tail and its sync go
+// unchecked, so a cut file can replace a whole one with commit() saying true.)
+//
+// A target that exists keeps its permission bits; a new one is made 0666 less the umask. A
+// target that is a symbolic link has the file it names replaced, the link kept.
+
+#include <QIODevice>
+#include <QString>
+
+namespace Base {
+
+class CFileReplacement : public QIODevice
+{
+    Q_OBJECT
+public:
+    explicit CFileReplacement(const QString& path);
+    // Cancels an uncommitted replacement.
+    ~CFileReplacement() override;
+
+    // WriteOnly (Text and Truncate allowed, nothing else): makes the temporary.
+    bool open(OpenMode mode) override;
+    // Same as Cancel(): only Commit() puts the file in place.
+    void close() override;
+    bool isSequential() const override { return false; }
+    bool seek(qint64 pos) override;
+    qint64 size() const override;
+
+    // Puts the written file in place; false when any write or step failed, the target then
+    // untouched (unless only the folder's sync failed, after the rename).
+    bool Commit();
+    // Removes the temporary; the target stays as it was.
+    void Cancel();
+    // Why the open, a write or the commit failed, naming the step and the file.
+    QString ErrorText() const { return m_error; }
+
+    QString FileName() const { return m_path; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    void SetFailure(const QString& text);
+    void Discard();
+
+    QString m_path;   // as given
+    QString m_target; // the file replaced (a link's target)
+    QString m_temporary;
+    QString m_error;
+    int m_fd = -1;
+    bool m_failed = false;
+};
+
+// Replaces `path` with `bytes` through a CFileReplacement; false with the reason in `error`.
+bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+} // namespace Base
