@@ -137,6 +137,16 @@ TEST(BaseFileReplacement, ASavedFileKeepsItsModeAndItsLink)
     EXPECT_EQ(Read(secret), QByteArray("enciphered"));
     EXPECT_EQ(ModeOf(secret), mode_t(0600));
 
+    // Unless told: a file holding secrets is its owner's alone, whatever it was.
+    const QString cameras = folder.filePath(QStringLiteral("camera_info_M1.xml"));
+    Write(cameras, kFormer, 0644);
+    CFileReplacement ownerOnly(cameras);
+    ownerOnly.SetMode(0600);
+    ASSERT_TRUE(ownerOnly.open(QIODevice::WriteOnly));
+    ASSERT_EQ(ownerOnly.write("passwords"), 9);
+    ASSERT_TRUE(ownerOnly.Commit()) << qPrintable(ownerOnly.ErrorText());
+    EXPECT_EQ(ModeOf(cameras), mode_t(0600));
+
     // A link stays a link; the file it names is replaced.
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("real")));
     const QString real = folder.filePath(QStringLiteral("real/param_setup.xml"));
