@@ -99,9 +99,8 @@ qarvel_broker_export() {
 # running when it was called is left alone) and removes its folder.
 qarvel_broker_stop() {
   [ -n "$qarvel_broker_dir" ] || return 0
-  if qarvel_broker_ping; then
-    qarvel_broker_ctl -q stop >/dev/null 2>&1 || true
-  fi
+  # A node that does not answer refuses the stop as soon as it would refuse a ping.
+  qarvel_broker_ctl -q stop >/dev/null 2>&1 || true
   # A broker that has not finished booting does not answer: end its process group.
   local group i
   group=$(cat "$qarvel_broker_dir.pid" 2>/dev/null || true)
