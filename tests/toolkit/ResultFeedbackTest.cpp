@@ -2,10 +2,13 @@
 #include "toolkit/Dialog/LoadingDialog.h"
 #include "toolkit/Dialog/WaitWatcher.h"
 
+#include "TextContrast.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -118,6 +121,43 @@ TEST(HoverDialog, FadeRunsThreeSecondsAndPausesWhileHovered)
     // Left alone it is gone within the remaining display time (generous bound).
     EXPECT_TRUE(QTest::qWaitFor([toast] { return !toast->isVisible(); }, 6000));
     delete toast;
+}
+
+// The toast in the shipped skin's look, laid over light windows as the compositor lays it:
+// its window is translucent (room for the shadow), where Qt paints no style-sheet background,
+// so the toast paints its backdrop itself and its light text stands out from it at least
+// 4.5:1, as WCAG asks of normal text.
+TEST(HoverDialog, TextStandsOutOverLightWindows)
+{
+    QFile sheet(QStringLiteral(QARVEL_SKIN_QSS_DIR "/QarvelGUIToolKit/Dialog.qss"));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly)) << sheet.fileName().toStdString();
+    const QString look = QString::fromUtf8(sheet.readAll());
+    const struct
+    {
+        bool success;
+        QRgb under;   // what lies under the toast
+    } cases[] = {{true, qRgb(255, 255, 255)}, {false, qRgb(255, 255, 255)}, {true, qRgb(245, 246, 247)}};
+    for (const auto& c : cases) {
+        CHoverDialog::ShowInfo(QStringLiteral("Stop Record Video success."), c.success, nullptr);
+        CHoverDialog* toast = CHoverDialog::CurrentToast();
+        ASSERT_NE(toast, nullptr);
+        toast->setStyleSheet(look);
+        QLabel* text = toast->findChild<QLabel*>(QStringLiteral("m_pLabelText"));
+        ASSERT_NE(text, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(toast));
+
+        QImage screen(toast->size(), QImage::Format_RGB32);
+        screen.fill(c.under);
+        {
+            QPainter painter(&screen);
+            painter.drawImage(0, 0, toast->grab().toImage());
+        }
+        const TextOnBackdrop measured = MeasureText(screen, QRect(text->mapTo(toast, QPoint(0, 0)), text->size()));
+        EXPECT_GE(measured.ratio, 4.5) << "text " << ColourName(measured.text).toStdString() << " on "
+                                       << ColourName(measured.backdrop).toStdString() << " over "
+                                       << ColourName(c.under).toStdString();
+        delete toast;
+    }
 }
 
 TEST(LoadingDialog, PictureMakesAFullTurnInFourSteps)

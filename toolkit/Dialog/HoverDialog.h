@@ -13,7 +13,8 @@ namespace QarvelGUIToolKit {
 struct CSmallWindowForm;
 
 // The result toast: fades out over 3000 ms, pauses while the pointer is over it. At most one
-// exists; the next ShowInfo replaces it.
+// exists; the next ShowInfo replaces it. Its window is translucent (room for the panel's
+// shadow), where Qt paints no background: the toast paints the one its style sheet gives.
 class QARVELGUITOOLKIT_EXPORT CHoverDialog : public CDialog
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::unique_ptr<CSmallWindowForm> m_pForm;
