@@ -123,6 +123,24 @@ TEST(HoverDialog, FadeRunsThreeSecondsAndPausesWhileHovered)
     delete toast;
 }
 
+// The toast stays fully opaque, so readable, for two of its three seconds, then fades out.
+TEST(HoverDialog, OpaqueForTwoSecondsThenFadesOut)
+{
+    CHoverDialog::ShowInfoSucc(QStringLiteral("Saved"), nullptr);
+    CHoverDialog* toast = CHoverDialog::CurrentToast();
+    ASSERT_NE(toast, nullptr);
+    const struct
+    {
+        int atMs;
+        double opacity;
+    } cases[] = {{0, 1.0}, {1000, 1.0}, {1990, 1.0}, {2500, 0.5}, {3000, 0.0}};
+    for (const auto& c : cases) {
+        Fade(toast)->setCurrentTime(c.atMs);
+        EXPECT_NEAR(toast->windowOpacity(), c.opacity, 0.02) << "at " << c.atMs << " ms";
+    }
+    delete toast;
+}
+
 // The toast in the shipped skin's look, laid over light windows as the compositor lays it:
 // its window is translucent (room for the shadow), where Qt paints no style-sheet background,
 // so the toast paints its backdrop itself and its light text stands out from it at least

@@ -67,6 +67,7 @@ CHoverDialog::CHoverDialog(QWidget* parent)
     m_pFade->setObjectName(QStringLiteral("m_pFade"));
     m_pFade->setDuration(DisplayTimeMs);
     m_pFade->setStartValue(1.0);
+    m_pFade->setKeyValueAt(double(OpaqueTimeMs) / DisplayTimeMs, 1.0);
     m_pFade->setEndValue(0.0);
 
     m_pHideTimer = new QTimer(this);

@@ -12,14 +12,17 @@ namespace QarvelGUIToolKit {
 
 struct CSmallWindowForm;
 
-// The result toast: fades out over 3000 ms, pauses while the pointer is over it. At most one
-// exists; the next ShowInfo replaces it. Its window is translucent (room for the panel's
-// shadow), where Qt paints no background: the toast paints the one its style sheet gives.
+// The result toast: shown for 3000 ms, fully opaque for the first 2000 and fading out over the
+// last 1000 (a toast fading all along cannot be read against a light window after its first
+// second); the time stands still while the pointer is over it. At most one exists; the next
+// ShowInfo replaces it. Its window is translucent (room for the panel's shadow), where Qt
+// paints no background: the toast paints the one its style sheet gives.
 class QARVELGUITOOLKIT_EXPORT CHoverDialog : public CDialog
 {
     Q_OBJECT
 public:
     static const int DisplayTimeMs = 3000;
+    static const int OpaqueTimeMs = 2000;
 
     static void ShowInfo(const QString& text, bool success, QWidget* parent);
     static void ShowInfoSucc(const QString& text, QWidget* parent);
