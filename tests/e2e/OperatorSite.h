@@ -449,6 +449,17 @@ inline bool MakeProgramFolder(const QString& work, ProgramFolder& out, int langu
     return ::ProgramFolder::WriteSettings(language, QDir(work).filePath(QStringLiteral("records")).toStdString());
 }
 
+// The style and skin plug-ins the programs load from their folder, as "plugins/<kind>/<file>",
+// that `folder` lacks. Without them the windows show Qt's plain look: blank buttons.
+inline QStringList MissingLookPlugins(const QString& folder)
+{
+    QStringList missing;
+    for (const QString& plugin : QStringLiteral(QARVEL_LOOK_PLUGINS).split(QLatin1Char(',')))
+        if (!QFileInfo::exists(QDir(folder).filePath(plugin)))
+            missing << plugin;
+    return missing;
+}
+
 inline int ChangedPixels(const QImage& a, const QImage& b, const QRect& area)
 {
     int changed = 0;

@@ -19,6 +19,7 @@
 // something.
 #include "OperatorSite.h"
 #include "SimWebService.h"
+#include "TextContrast.h"
 
 #include <QColor>
 #include <QDirIterator>
@@ -64,7 +65,9 @@ const QStringList kClientWidgets = {
     QStringLiteral("m_pBtnGoback"),           QStringLiteral("m_pBtnKnockOffEdit"),
     QStringLiteral("m_pBtnCameraEdit"),       QStringLiteral("m_pBtnBookBootEdit"),
     QStringLiteral("m_pBtnPickingOrificeSwitchEdit"), QStringLiteral("m_pBtnRuningParamEdit"),
-    QStringLiteral("m_pBtnSynchronize"),      QStringLiteral("m_pBtnUpdateCamera")};
+    QStringLiteral("m_pBtnSynchronize"),      QStringLiteral("m_pBtnUpdateCamera"),
+    QStringLiteral("m_pBtnPause"),            QStringLiteral("m_pBtnContinue"),
+    QStringLiteral("CHoverDialog"),           QStringLiteral("m_pLabelText")};
 
 const QStringList kPlayerWidgets = {QStringLiteral("m_pBtnSelectFile"), QStringLiteral("m_pBtnStartPlay"),
                                     QStringLiteral("m_pBtnDevDetail"),  QStringLiteral("m_pBtnParamSet"),
@@ -99,6 +102,10 @@ protected:
             << "xdotool is not installed (scripts/install-deps installs it)";
         ASSERT_TRUE(work.isValid());
         ASSERT_TRUE(E2e::MakeProgramFolder(work.path(), programs, 2));
+        const QStringList missing = E2e::MissingLookPlugins(programs.folder);
+        ASSERT_TRUE(missing.isEmpty()) << "the programs' folder lacks " << missing.join(QStringLiteral(" and ")).toStdString()
+                                       << ": build the targets QarvelStyle and Lavendra, without which every window"
+                                          " shows Qt's plain look (tst_e2e depends on them)";
         // A compositing manager, as on an operator's desktop, so that shadows and round
         // corners show what lies under them.
         screen.StartCompositor();
@@ -356,6 +363,60 @@ protected:
         EXPECT_FALSE(AwaitGone(client, QStringLiteral("m_pBtnGoback")).path.isEmpty()) << "the page stayed";
     }
 
+    // The toast that tells a command's outcome, over the robot's details dialog and its light
+    // table: the robot paused from its details, then set going again. The first toast shows
+    // where toasts over the dialog come; the pointer waits there for the second, which holds
+    // from its start as it does while the pointer is over it, and is photographed whole. Its
+    // text stands out from what lies under it at least 4.5:1, as WCAG asks of normal text.
+    void PhotographToast(Program& client, const QString& step)
+    {
+        const Shot shown = Await(client, QStringLiteral("CDeviceDetailsWidget"));
+        const QRect dialog = shown.Widget(QStringLiteral("CDeviceDetailsWidget"));
+        const auto inside = [](const Shot& shot, const QString& name, const QRect& area) {
+            for (const QRect& r : shot.widgets.value(name))
+                if (area.contains(r.center()))
+                    return r;
+            return QRect();
+        };
+        const auto pointAt = [this](const QPoint& p) {
+            screen.Xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+        };
+        const QRect pause = inside(shown, QStringLiteral("m_pBtnPause"), dialog);
+        const QRect resume = inside(shown, QStringLiteral("m_pBtnContinue"), dialog);
+        ASSERT_FALSE(pause.isEmpty() || resume.isEmpty()) << "no Pause and Continue in the robot's details";
+        screen.Click(pause.center());
+        const QRect first = Await(client, QStringLiteral("CHoverDialog"), 60000).Widget(QStringLiteral("CHoverDialog"));
+        ASSERT_FALSE(first.isEmpty()) << "no toast after Pause";
+        const QImage under = [&] {
+            AwaitGone(client, QStringLiteral("CHoverDialog"));
+            Fresh(client);
+            return screen.Capture();
+        }();
+        // The pointer's tip at the toast's lower left corner, its arrow away from the text.
+        screen.Click(resume.center());
+        pointAt(first.bottomLeft() + QPoint(6, -6));
+        const Shot toast = Await(client, QStringLiteral("CHoverDialog"), 60000);
+        ASSERT_FALSE(toast.path.isEmpty()) << "no toast after Continue";
+        const QRect box = toast.Widget(QStringLiteral("CHoverDialog"));
+        const QRect text = inside(toast, QStringLiteral("m_pLabelText"), box);
+        ASSERT_FALSE(text.isEmpty()) << "the toast shows no text";
+        EXPECT_TRUE(box.contains(first.bottomLeft() + QPoint(6, -6))) << "the second toast came elsewhere";
+        Fresh(client);
+        const QImage picture = screen.Capture();
+        EXPECT_TRUE(!picture.isNull() && picture.save(m_folder + QStringLiteral("/") + step + QStringLiteral(".png")))
+            << "no capture for " << step.toStdString();
+        std::fprintf(stderr, "captured %s\n", qPrintable(step));
+        EXPECT_GT(MeanLuminance(under, box), 0.5)
+            << "the toast at " << box.x() << "," << box.y() << " does not lie over the light table";
+        const TextOnBackdrop measured = MeasureText(picture, text);
+        std::fprintf(stderr, "toast text %s on %s: %.1f:1\n", qPrintable(ColourName(measured.text)),
+                     qPrintable(ColourName(measured.backdrop)), measured.ratio);
+        EXPECT_GE(measured.ratio, 4.5) << "the toast's text " << ColourName(measured.text).toStdString() << " on "
+                                       << ColourName(measured.backdrop).toStdString() << ": " << measured.ratio
+                                       << ":1";
+        pointAt(dialog.topLeft() + QPoint(20, 10));   // the toast fades and goes
+    }
+
     std::string m_displayError;
     const int m_displayNumber = CVirtualDisplay::ChosenNumber(kDisplayVariable, m_displayError);
     E2e::Site site;
@@ -450,6 +511,8 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
             // Its figures follow the robot: the command bar and the head's frame settle.
             Fresh(client);
             Save(QStringLiteral("14-robot-details"));
+            if (!dialog.path.isEmpty())
+                PhotographToast(client, QStringLiteral("14-robot-details-toast"));
             CloseDialog(client, QStringLiteral("CDeviceDetailsWidget"));
         }
         if (card.Shows(QStringLiteral("m_pBtnExclude"))) {
