@@ -10,6 +10,8 @@
 #include "Common/LabelCopyWidget.h"
 #include "MapView/MapEventMrg.h"
 
+#include "ShippedTranslations.h"
+
 #include "Controller/AlarmManager/AlarmManager.h"
 #include "Controller/ElementControl.h"
 #include "Controller/TaskControl/TaskMgrControl.h"
@@ -289,6 +291,28 @@ TEST(DeviceDetailsWidget, SortingPlatformShowsCargoPortsAndConvertsTheTarget)
     EXPECT_EQ(QStringLiteral("RACK-2"),
               dialog.findChild<Qarvel::CLabelCopyWidget*>(QStringLiteral("m_pCopyWaybillNo"))->GetText());
     EXPECT_EQ(QStringLiteral("180du"), Cell(dialog, 8, 1));
+}
+
+// The direction and the battery's temperature carry their units in each language the client
+// ships: a degree sign and degrees Celsius in English, the Chinese words in Chinese.
+TEST(DeviceDetailsWidget, UnitsInEachShippedLanguage)
+{
+    const struct
+    {
+        const char* language;
+        const char* direction;
+        const char* temperature;
+    } rows[] = {{"en", "90°", "31.5°C"}, {"zh_cn", "90度", "31.5℃"}, {"zh_tw", "90度", "31.5℃"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.language);
+        const shipped_translations::InstalledTranslators installed(
+            shipped_translations::ClientFiles(QString::fromLatin1(row.language)));
+        Fleet f = OnlineRobot(3);
+        CDeviceDetailsWidget dialog(-1, nullptr, Sources(f));
+        dialog.SetRobotId(7);
+        EXPECT_EQ(QString::fromUtf8(row.direction), Cell(dialog, 3, 1));
+        EXPECT_EQ(QString::fromUtf8(row.temperature), Cell(dialog, 5, 1));
+    }
 }
 
 TEST(DeviceDetailsWidget, BatteryPictures)
