@@ -8,7 +8,8 @@
 // ready does the journal say so, and each is then renamed over its target, the former file
 // kept as ".<name>.update-old" until the end. The installed list leaves out the changing
 // files while they change and names them once all are in place, so it never names a file
-// that is not there with its MD5.
+// that is not there with its MD5. A former file goes only once the program folder is known
+// whole and new by the lists' digests; otherwise it goes back over its target.
 //
 // A journal found half-done is finished (or, when that cannot be done, rolled back) by the
 // next program that starts: the updater, or the client at its start. One of them at a time
@@ -18,7 +19,10 @@
 // name rule and every path it leads to is checked at each use to reach its place through
 // real folders only, never through a symbolic link. A journal past its hand-over that cannot
 // be read or names anything the rule leaves out was not written by these programs: none of
-// it is trusted, and the installation is settled from the side files alone.
+// it is trusted, and the installation is settled from the side files and the installed list
+// alone. Every list and journal is replaced whole, and every copy, rename and sync checked
+// (Base::ReplaceFile, Base::FileOps): one that fails leaves the former file whole, and the
+// install not finished.
 
 #include <QString>
 #include <QStringList>

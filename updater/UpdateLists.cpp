@@ -1,17 +1,15 @@
 #include "UpdateLists.h"
 
+#include "base/FileReplacement.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <functional>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace Update {
 
@@ -36,16 +34,6 @@ void SetError(QString* error, const QString& text)
         *error = text;
 }
 
-// A renamed file only survives a power cut once its folder is on disk too.
-void SyncFolderOf(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 bool OpenBounded(const QString& path, QFile& file, QString* error)
 {
     const QFileInfo info(path);
@@ -61,24 +49,20 @@ bool OpenBounded(const QString& path, QFile& file, QString* error)
     return true;
 }
 
+// Replaces the file whole, in one write: a failed save leaves the former one as it was.
 bool SaveXml(const QString& path, const std::function<void(QXmlStreamWriter&)>& body, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        SetError(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    QXmlStreamWriter xml(&file);
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     body(xml);
     xml.writeEndDocument();
-    if (xml.hasError() || !file.commit()) {
-        SetError(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    if (xml.hasError()) {
+        SetError(error, QStringLiteral("cannot write %1").arg(path));
         return false;
     }
-    SyncFolderOf(path);
-    return true;
+    return Base::ReplaceFile(path, bytes, error);   // its error names the file and the step
 }
 
 QString PhaseText(Journal::Phase phase)

@@ -749,10 +749,10 @@ TEST(UpdateJournal, HostileNamesReachNothingOutsideTheProgramFolder)
     }
 }
 
-// A former file goes only when it went back over its target or its target is in place: a
-// target that became a folder keeps its former file beside it, whatever the journal says or
-// when it cannot be read, and the report of the updater and of the client's start says what
-// happened: installed, rolled back, or partly settled with the side files kept named.
+// A former file goes only when it went back over its target or every file of the update is in
+// place: a target that became a folder keeps its former file beside it, whatever the journal
+// says or when it cannot be read, and the report of the updater and of the client's start says
+// what happened: installed, rolled back, or partly settled with the side files kept named.
 TEST(UpdateJournal, FormerFileThatCannotGoBackIsKeptAndReported)
 {
     using update_scene::JournalEntry;
@@ -783,8 +783,9 @@ TEST(UpdateJournal, FormerFileThatCannotGoBackIsKeptAndReported)
     const std::vector<Case> cases = {
         {"journal unreadable, the client a folder while its former file waits to go back", Client::StagedThenAFolder,
          Library::NewInPlace, "", Journal::Unreadable, "update partly settled: ", false, true, true, "libx 1"},
+        // The folder is not whole with the client's place taken: the library goes back too.
         {"journal unreadable, the client a folder after every file was in place", Client::AFolder, Library::NewInPlace,
-         "libx 2", Journal::Unreadable, "update partly settled: ", false, false, true, "libx 2"},
+         "libx 2", Journal::Unreadable, "update partly settled: ", false, true, true, "libx 1"},
         {"journal unreadable after every file was in place", Client::NewInPlace, Library::NewInPlace, "libx 2",
          Journal::Unreadable, "update installed: 2 files", true, false, false, "libx 2"},
         {"journal unreadable while files were put in place", Client::NewInPlace, Library::NewStaged, "",
@@ -1110,7 +1111,7 @@ public:
 
     bool Empty() const { return m_events.empty(); }
 
-    // The folders below root (those below apart aside) with an entry that changed but was not
+    // The folders below root (those below apart aside, when given) with an entry that changed but was not
     // synced before the entry `moment` changed, each as "<folder> before change <n> of <moment>".
     // The entry a moment's rename or link comes from belongs to that change.
     QStringList UnsyncedBefore(const QString& root, const QString& apart, const QString& moment) const
@@ -1135,7 +1136,7 @@ public:
                 for (auto it = pending.constBegin(); it != pending.constEnd(); ++it)
                     unsynced << QStringLiteral("%1 before change %2 of %3").arg(it.key()).arg(seen).arg(QFileInfo(moment).fileName());
                 pending.clear();
-            } else if (below(folder, root) && !below(folder, apart)) {
+            } else if (below(folder, root) && (apart.isEmpty() || !below(folder, apart))) {
                 pending[folder].insert(event.path);
             }
         }
@@ -1157,8 +1158,8 @@ private:
 // Each change to the program folder's entries (a file put into place or back, a side file, a
 // folder made or removed) is on disk, its folder synced, before the install journal that
 // speaks of it changes or goes: after a power cut the journal never claims more than the
-// folders hold. Checked from outside, on what the updater program asks of the system
-// (strace): an install into new folders, a rollback that puts a former file back into a
+// folders hold; so are the folders of "Temp" its fetched files left. Checked from outside, on
+// what the updater program asks of the system (strace): an install into new folders, a rollback that puts a former file back into a
 // sub-folder and removes the folders the install made, and an install settled without a
 // readable journal. The client's start settles with the same code.
 TEST(UpdateJournal, EveryChangeIsOnDiskBeforeTheJournalMovesOn)
@@ -1236,7 +1237,7 @@ TEST(UpdateJournal, EveryChangeIsOnDiskBeforeTheJournalMovesOn)
 
         const FolderTrace trace(traceFile);
         ASSERT_FALSE(trace.Empty()) << "strace recorded nothing";
-        EXPECT_EQ("", trace.UnsyncedBefore(scene.app, scene.App(QStringLiteral("Temp")), scene.Journal()).join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ("", trace.UnsyncedBefore(scene.app, QString(), scene.Journal()).join(QLatin1Char('\n')).toStdString());
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <random>
 
 #include <csignal>
@@ -492,9 +493,10 @@ TEST(UpdateInstaller, CopyThatKeepsFailingRollsBackAfterFiveAttempts)
     EXPECT_TRUE(result.installed.isEmpty());
     EXPECT_EQ(Snapshot(inst.App(), apart), before);
     EXPECT_FALSE(inst.Exists(QLatin1String(Update::kJournalName)));
-    const QString fail = QStringLiteral("QFile::copy(%1/b.txt, %2/b.txt) fail").arg(inst.Temp(), inst.App());
-    EXPECT_EQ(g_messages.count(fail), 5) << qPrintable(g_messages.join(QLatin1Char('\n')));
-    EXPECT_EQ(g_messages.count(QStringLiteral("-QFile::copy(%1/a.txt, %2/a.txt) succ").arg(inst.Temp(), inst.App())), 1);
+    const QString fail = QStringLiteral("cannot copy %1/b.txt to %2/b.txt: ").arg(inst.Temp(), inst.App());
+    const auto failed = std::count_if(g_messages.begin(), g_messages.end(), [&](const QString& m) { return m.startsWith(fail); });
+    EXPECT_EQ(failed, 5) << qPrintable(g_messages.join(QLatin1Char('\n')));
+    EXPECT_EQ(g_messages.count(QStringLiteral("copied %1/a.txt to %2/a.txt").arg(inst.Temp(), inst.App())), 1);
 }
 
 TEST(UpdateInstaller, TargetThatIsAFolderRefusesEverything)
