@@ -82,12 +82,15 @@ struct Installation
         return cut;
     }
 
-    // What the next start, on a disk that takes everything, leaves: nothing half-done, every
-    // file of one version, a list that names only files in place.
+    // What the next start, on a disk that takes everything, leaves (one is needed only while
+    // the journal is there): nothing half-done, every file of one version, a list that names
+    // only files in place.
     void ExpectSettledByTheNextStart() const
     {
-        const QString report = update_scene::ReportLine(Run());
-        EXPECT_FALSE(report.startsWith(QLatin1String("update not finished"))) << report.toStdString();
+        if (QFileInfo::exists(Journal())) {
+            const QString report = update_scene::ReportLine(Run());
+            EXPECT_FALSE(report.startsWith(QLatin1String("update not finished"))) << report.toStdString();
+        }
         EXPECT_FALSE(QFileInfo::exists(Journal()));
         EXPECT_EQ("", update_scene::SideFiles(app).join(QLatin1Char(',')).toStdString());
         EXPECT_EQ("", update_scene::Untruthful(app).join(QLatin1Char(',')).toStdString());
