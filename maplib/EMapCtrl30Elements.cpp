@@ -298,9 +298,9 @@ bool CEMapCtrl30::LoadBackground(int mapId, const std::wstring& mapName, const s
     bool loaded = false;
     if (!safeName) {
         QLOG_WARN("Qarvel", "map name refused as a file name: %s", copy.toLocal8Bit().constData());
-    } else if (!SaveImageFile(picture, copy)) {
+    } else if (QString error; !SaveImageFile(picture, copy, &error)) {
         // The map still loads from the given picture, unresampled.
-        QLOG_WARN("Qarvel", "background copy not saved: %s", copy.toLocal8Bit().constData());
+        QLOG_WARN("Qarvel", "background copy not saved: %s", Base::QStringToLocal(error).c_str());
     } else if (ResizeImageFile(copy.toLocal8Bit().toStdString(), m_grid.Cols() * pixelsPerCell, m_grid.Rows() * pixelsPerCell)) {
         loaded = m_view.Frame()->LoadPicture(copy.toLocal8Bit().toStdString());
     }

@@ -1,12 +1,13 @@
 #include "maplib/MapUtil.h"
 
+#include "base/CodePage.h"
+#include "base/FileReplacement.h"
 #include "base/Log.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 
 std::string GetModulePath()
 {
@@ -23,22 +24,29 @@ bool ResizeImageFile(const std::string& path, int width, int height)
                          .convertToFormat(QImage::Format_RGB888);
     if (resized.isNull())
         return false;
-    if (!SaveImageFile(resized, file)) {
-        QLOG_ERROR("Qarvel", "resized picture not saved: %s", path.c_str());
+    QString error;
+    if (!SaveImageFile(resized, file, &error)) {
+        QLOG_ERROR("Qarvel", "resized picture not saved: %s", Base::QStringToLocal(error).c_str());
         return false;
     }
     return true;
 }
 
-bool SaveImageFile(const QImage& image, const QString& path)
+bool SaveImageFile(const QImage& image, const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, QFileInfo(path).suffix().toLower().toLatin1());
-    if (!writer.write(image)) {
-        file.cancelWriting();
+    Base::CFileReplacement file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.ErrorText();
         return false;
     }
-    return file.commit();
+    QImageWriter writer(&file, QFileInfo(path).suffix().toLower().toLatin1());
+    // A write the file refused fails the commit, whatever the encoder made of it.
+    const bool encoded = writer.write(image);
+    if (encoded && file.Commit())
+        return true;
+    if (error)
+        *error = !file.ErrorText().isEmpty() ? file.ErrorText()
+                                             : QStringLiteral("cannot save %1: %2").arg(path, writer.errorString());
+    return false;
 }

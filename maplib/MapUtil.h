@@ -14,5 +14,6 @@ ZANDOR_EXPORT std::string GetModulePath();
 // format of its extension. False when it cannot be read, resampled or written back.
 ZANDOR_EXPORT bool ResizeImageFile(const std::string& path, int width, int height);
 // Writes the picture in the format of the path's extension through a temporary file that
-// replaces the file only once it is complete; false leaves an existing file as it was.
-ZANDOR_EXPORT bool SaveImageFile(const QImage& image, const QString& path);
+// replaces the file only once it is complete (Base::CFileReplacement); false leaves an
+// existing file as it was, with the reason in `error` when given.
+ZANDOR_EXPORT bool SaveImageFile(const QImage& image, const QString& path, QString* error = nullptr);

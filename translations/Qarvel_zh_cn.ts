@@ -3092,6 +3092,10 @@
 <context>
     <name>Qarvel::CNetworkAccessManager</name>
     <message>
+        <source>The file was not saved: %1</source>
+        <translation>文件未保存：%1</translation>
+    </message>
+    <message>
         <source>Server does not find file</source>
         <translation>服务器上找不到文件</translation>
     </message>

@@ -3092,6 +3092,10 @@
 <context>
     <name>Qarvel::CNetworkAccessManager</name>
     <message>
+        <source>The file was not saved: %1</source>
+        <translation>檔案未儲存：%1</translation>
+    </message>
+    <message>
         <source>Server does not find file</source>
         <translation>伺服器上找不到檔案</translation>
     </message>

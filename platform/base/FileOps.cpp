@@ -26,8 +26,9 @@ struct Fault
     int error;
 };
 
+// Never destroyed: a worker may still write while the process ends.
 std::mutex g_faultMutex;
-std::vector<Fault> g_faults;
+std::vector<Fault>& g_faults = *new std::vector<Fault>;
 bool g_environmentRead = false;
 
 const struct

@@ -85,7 +85,8 @@ bool CFileReplacement::open(OpenMode mode)
         const QString candidate = folder + QLatin1Char('/') + stem +
                                   QString::number(QRandomGenerator::global()->generate64() & 0xffffffffffull, 36) +
                                   QStringLiteral(".new");
-        m_fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        m_fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                      m_mode >= 0 ? 0600 : 0666);
         if (m_fd >= 0)
             m_temporary = candidate;
         else if ((error = errno) != EEXIST)
@@ -96,7 +97,9 @@ bool CFileReplacement::open(OpenMode mode)
         return false;
     }
     // As QSaveFile does, a file system without modes (vfat) keeps its own.
-    if (exists)
+    if (m_mode >= 0)
+        (void)::fchmod(m_fd, static_cast<mode_t>(m_mode));
+    else if (exists)
         (void)::fchmod(m_fd, existing.st_mode & 07777);
     return QIODevice::open(mode | Unbuffered);
 }

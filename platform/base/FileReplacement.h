@@ -8,7 +8,8 @@
 // Commit() and ErrorText(). (QSaveFile cannot serve: its buffered tail and its sync go
 // unchecked, so a cut file can replace a whole one with commit() saying true.)
 //
-// A target that exists keeps its permission bits; a new one is made 0666 less the umask. A
+// A target that exists keeps its permission bits; a new one is made 0666 less the umask
+// (unless SetMode says otherwise). A
 // target that is a symbolic link has the file it names replaced, the link kept.
 
 #include <QIODevice>
@@ -23,6 +24,10 @@ public:
     explicit CFileReplacement(const QString& path);
     // Cancels an uncommitted replacement.
     ~CFileReplacement() override;
+
+    // The permission bits the file is given, whatever the former one had (a file holding
+    // secrets: 0600, never readable by others, not even while it is written). Before open().
+    void SetMode(unsigned mode) { m_mode = int(mode & 07777); }
 
     // WriteOnly (Text and Truncate allowed, nothing else): makes the temporary.
     bool open(OpenMode mode) override;
@@ -55,6 +60,7 @@ private:
     QString m_temporary;
     QString m_error;
     int m_fd = -1;
+    int m_mode = -1; // -1: the former file's, else 0666 less the umask
     bool m_failed = false;
 };
 

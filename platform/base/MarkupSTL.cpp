@@ -1,10 +1,12 @@
 #include "base/MarkupSTL.h"
 
+#include "base/CodePage.h"
+#include "base/FileReplacement.h"
 #include "base/Log.h"
 
 #include <pugixml.hpp>
 
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -466,19 +468,16 @@ bool CMarkupSTL::Load(const Text& path)
     return SetDoc(text);
 }
 
-bool CMarkupSTL::Save(const Text& path) const
+bool CMarkupSTL::Save(const Text& path, std::string* error) const
 {
-    // Written to a temporary of a unique name, flushed, then renamed over the file: a
-    // reader never sees it half written, and a failed save leaves the old file.
-    QSaveFile file(QString::fromLocal8Bit(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    // Put in place only once written whole: a failed save leaves the old file.
+    QString reason;
     const std::string text = GetDoc();
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (ReplaceFile(QFile::decodeName(path.c_str()), QByteArray::fromRawData(text.data(), static_cast<int>(text.size())), &reason))
+        return true;
+    if (error)
+        *error = QStringToLocal(reason);
+    return false;
 }
 
 void CMarkupSTL::ResetPos()

@@ -64,8 +64,9 @@ public:
     bool TakeDoc(std::string&& doc);
     std::string GetDoc() const;
     bool Load(const Text& path);   // false when missing, unreadable or malformed
-    // Replaces the file whole (unique temporary, flushed, renamed); false leaves it as it was.
-    bool Save(const Text& path) const;
+    // Replaces the file whole (CFileReplacement); false leaves it as it was, with the reason
+    // in `error` when given.
+    bool Save(const Text& path, std::string* error = nullptr) const;
 
     void ResetPos();       // back to the top level, nothing current
     void ResetMainPos();   // nothing current at this level (keeps the level)

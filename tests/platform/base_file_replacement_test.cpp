@@ -16,10 +16,13 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 using Base::CFileReplacement;
 namespace FileOps = Base::FileOps;
@@ -136,6 +139,16 @@ TEST(BaseFileReplacement, ASavedFileKeepsItsModeAndItsLink)
     ASSERT_TRUE(Base::ReplaceFile(secret, "enciphered", &error)) << qPrintable(error);
     EXPECT_EQ(Read(secret), QByteArray("enciphered"));
     EXPECT_EQ(ModeOf(secret), mode_t(0600));
+
+    // Unless told: a file holding secrets is its owner's alone, whatever it was.
+    const QString cameras = folder.filePath(QStringLiteral("camera_info_M1.xml"));
+    Write(cameras, kFormer, 0644);
+    CFileReplacement ownerOnly(cameras);
+    ownerOnly.SetMode(0600);
+    ASSERT_TRUE(ownerOnly.open(QIODevice::WriteOnly));
+    ASSERT_EQ(ownerOnly.write("passwords"), 9);
+    ASSERT_TRUE(ownerOnly.Commit()) << qPrintable(ownerOnly.ErrorText());
+    EXPECT_EQ(ModeOf(cameras), mode_t(0600));
 
     // A link stays a link; the file it names is replaced.
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("real")));
@@ -275,4 +288,35 @@ TEST(BaseFileOps, FaultsComeFromTheEnvironment)
         << qPrintable(out);
     EXPECT_TRUE(err.contains(QStringLiteral("\"bogus\""))) << qPrintable(err);
     EXPECT_EQ(Entries(folder.path()), (QStringList{QStringLiteral("file1"), QStringLiteral("file4")}));
+}
+
+// Writers on several threads count against one fault point: the n-th write of the process
+// fails, once, whichever thread makes it.
+TEST(BaseFileOpsThreads, AFaultFiresOnceAcrossThreads)
+{
+    FaultsOff off;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    constexpr int kThreads = 4;
+    constexpr int kSaves = 25;
+    FileOps::ArmFault(FileOps::Op::Write, 40, ENOSPC);
+    std::atomic<int> failed{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < kSaves; ++i) {
+                const QString path = folder.filePath(QStringLiteral("t%1-%2").arg(t).arg(i));
+                QString error;
+                if (!Base::ReplaceFile(path, "bytes", &error)) {
+                    ++failed;
+                    EXPECT_TRUE(error.contains(Reason(ENOSPC))) << qPrintable(error);
+                    EXPECT_FALSE(QFileInfo::exists(path));
+                }
+            }
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_EQ(failed.load(), 1);
+    EXPECT_EQ(Entries(folder.path()).size(), kThreads * kSaves - 1);
 }

@@ -15,6 +15,8 @@
 #include "toolkit/ComboBox/ComboBox.h"
 #include "toolkit/Scroll/TableWidget.h"
 
+#include "WaitUntil.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -468,6 +470,8 @@ TEST_F(DeviceList, MaintenanceExportKeepsCellsWhole)
 
     site.savePath = dir.filePath(QStringLiteral("m.xls"));
     list->OnMaintainExport();
+    // Written off the GUI thread; it appears whole.
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(site.savePath); }));
     QFile file(site.savePath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString doc = QString::fromUtf8(file.readAll());
@@ -633,6 +637,7 @@ TEST(DeviceExport, FileHoldsTheControllersRowsWithEmptyCells)
     dialog.StatusBox()->setCurrentIndex(0);
     dialog.FillTable();
     dialog.OnBtnClicked();
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(dir.filePath(QStringLiteral("d.xls"))); }));
     EXPECT_TRUE(QRegularExpression(QStringLiteral(
                     "^Device List_127\\.0\\.0\\.1:8080_\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.xls$"))
                     .match(proposed)

@@ -1,6 +1,7 @@
 #include "Shell/ScreenshotTimer.h"
 
 #include "base/CodePage.h"
+#include "base/FileReplacement.h"
 #include "base/Log.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QWidget>
 
 #include <cstdio>
@@ -100,10 +100,18 @@ void CScreenshotTimer::TakeOne()
             QFile::remove(expired);
         // Written under a temporary name and renamed when complete: a reader never finds
         // half a picture, even when the program ends while one is written.
-        QSaveFile file(path);
-        const bool written = file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
+        Base::CFileReplacement file(path);
+        const bool written = file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.Commit();
         GiveBack(std::move(picture));
-        if (written && !m_logger.empty()) {
+        if (!written) {
+            // Said where the announcement would go; the former picture, if any, stays whole.
+            const QString line = QStringLiteral("screenshot failed ") + path + QStringLiteral(": ") +
+                                 (file.ErrorText().isEmpty() ? QStringLiteral("the picture could not be encoded") : file.ErrorText());
+            if (!m_logger.empty())
+                QMetaObject::invokeMethod(this, [this, line] { Log(line, true); }, Qt::QueuedConnection);
+            else
+                std::fprintf(stderr, "%s\n", qUtf8Printable(line));
+        } else if (!m_logger.empty()) {
             // Logged on the GUI thread, where the program closes its log: never beside the close.
             const QString line = QStringLiteral("screenshot ") + path + extra;
             QMetaObject::invokeMethod(this, [this, line] { Log(line); }, Qt::QueuedConnection);
@@ -115,9 +123,12 @@ void CScreenshotTimer::TakeOne()
     });
 }
 
-void CScreenshotTimer::Log(const QString& announcement)
+void CScreenshotTimer::Log(const QString& announcement, bool failure)
 {
-    QLOG_INFO(m_logger.c_str(), "%s", Base::QStringToLocal(announcement).c_str());
+    if (failure)
+        QLOG_WARN(m_logger.c_str(), "%s", Base::QStringToLocal(announcement).c_str());
+    else
+        QLOG_INFO(m_logger.c_str(), "%s", Base::QStringToLocal(announcement).c_str());
 }
 
 QString CScreenshotTimer::PathOf(int number) const

@@ -8,6 +8,9 @@
 // For a demonstration that runs all day: --screenshot-keep N keeps the latest N pictures
 // only (each new one removes the one N before it), and --screenshot-log puts the
 // announcement into the program's log (INFO, the logger named after the program) instead.
+// A picture that could not be written is told as "screenshot failed PATH: REASON" on
+// standard error (in the log at WARN with --screenshot-log); a picture already there under
+// that name stays whole.
 //
 // The picture is the window as last painted, copied on the GUI thread from its backing
 // store (a millisecond or two; a grab would paint the whole window again, the map included);
@@ -52,8 +55,8 @@ private:
     void GiveBack(QImage picture);
 
     QString PathOf(int number) const;
-    // GUI thread: an announcement into the program's log.
-    void Log(const QString& announcement);
+    // GUI thread: an announcement into the program's log (a failed picture's at WARN).
+    void Log(const QString& announcement, bool failure = false);
 
     QWidget* m_window;
     QString m_folder;

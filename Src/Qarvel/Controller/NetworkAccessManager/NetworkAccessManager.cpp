@@ -2,6 +2,7 @@
 
 #include "LoginManage/LoginManage.h"
 #include "base/CodePage.h"
+#include "base/FileReplacement.h"
 #include "base/Log.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QHttpMultiPart>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <vector>
@@ -187,6 +187,11 @@ bool CNetworkAccessManager::IsInTransfer(const QString& localFile) const
     return false;
 }
 
+QString CNetworkAccessManager::NotSaved(const QString& reason)
+{
+    return tr("The file was not saved: %1").arg(reason);
+}
+
 QString CNetworkAccessManager::FailureMessage(QNetworkReply* reply)
 {
     return QStringLiteral("Request failed!, errorString is:") + "[" + QString::number(reply->error()) + "]"
@@ -228,15 +233,19 @@ void CNetworkAccessManager::RunDownload(Request request)
         return Answer(request, false, QString());
     QLOG_INFO("Qarvel", "%s start download", Local(localFile).c_str());
 
+    // The new copy grows beside the old one and replaces it only when complete.
+    auto file = std::make_unique<Base::CFileReplacement>(localFile);
+    if (!file->open(QIODevice::WriteOnly)) {
+        QLOG_ERROR("Qarvel", "%s", Local(file->ErrorText()).c_str());
+        return Answer(request, false, NotSaved(file->ErrorText()));
+    }
     QNetworkReply* reply = get(QNetworkRequest(request.url));
     if (!reply)
         return Answer(request, false, QString());
     reply->setReadBufferSize(kReadBufferBytes);
     Transfer& transfer = m_transfers[reply];
     transfer.request = std::move(request);
-    // The new copy grows beside the old one and replaces it only when complete.
-    transfer.pFile = std::make_unique<QSaveFile>(localFile);
-    transfer.bWriteFailed = !transfer.pFile->open(QIODevice::WriteOnly);
+    transfer.pFile = std::move(file);
     if (!transfer.request.options.md5.isEmpty())
         transfer.pMd5 = std::make_unique<QCryptographicHash>(QCryptographicHash::Md5);
     Watch(reply, transfer);
@@ -268,7 +277,8 @@ void CNetworkAccessManager::TakeBody(QNetworkReply* reply)
             transfer.errorBody.append(data.left(kMaxErrorBody - transfer.errorBody.size()));
             continue;
         }
-        if (transfer.bTooLarge)
+        // A transfer that already failed, or whose file is settled, takes nothing more.
+        if (transfer.bTooLarge || transfer.bWriteFailed || !transfer.pFile->isOpen())
             return;
         transfer.nReceived += data.size();
         if (transfer.nReceived > transfer.request.options.maxBytes) {
@@ -278,8 +288,12 @@ void CNetworkAccessManager::TakeBody(QNetworkReply* reply)
         }
         if (transfer.pMd5)
             transfer.pMd5->addData(data);
-        if (!transfer.bWriteFailed && transfer.pFile->write(data) != data.size())
+        // A write the disk refused ends the transfer: nothing more can make the file whole.
+        if (transfer.pFile->write(data) != data.size()) {
             transfer.bWriteFailed = true;
+            reply->abort();
+            return;
+        }
     }
 }
 
@@ -292,14 +306,16 @@ void CNetworkAccessManager::OnDownloadFinished(QNetworkReply* reply)
     const std::string localName = Local(transfer.request.strLocalFile);
     bool result = false;
     QString errorText;
-    if (transfer.bTooLarge) {
-        transfer.pFile->cancelWriting();
-        transfer.pFile->commit();
+    if (transfer.bWriteFailed) {
+        transfer.pFile->Cancel();
+        QLOG_ERROR("Qarvel", "%s", Local(transfer.pFile->ErrorText()).c_str());
+        errorText = NotSaved(transfer.pFile->ErrorText());
+    } else if (transfer.bTooLarge) {
+        transfer.pFile->Cancel();
         QLOG_ERROR("Qarvel", "%s refused: longer than %lld bytes", localName.c_str(),
                    static_cast<long long>(transfer.request.options.maxBytes));
     } else if (transfer.bSilent || reply->error() != QNetworkReply::NoError) {
-        transfer.pFile->cancelWriting();
-        transfer.pFile->commit();
+        transfer.pFile->Cancel();
         if (!transfer.bSilent)
             TakeBody(reply);
         if (transfer.errorBody.contains("HTTP Status 404"))
@@ -309,19 +325,20 @@ void CNetworkAccessManager::OnDownloadFinished(QNetworkReply* reply)
         TakeBody(reply);
         const QString digest = transfer.pMd5 ? QString::fromLatin1(transfer.pMd5->result().toHex()) : QString();
         if (transfer.bTooLarge) {
-            transfer.pFile->cancelWriting();
-            transfer.pFile->commit();
+            transfer.pFile->Cancel();
             QLOG_ERROR("Qarvel", "%s refused: longer than %lld bytes", localName.c_str(),
                        static_cast<long long>(transfer.request.options.maxBytes));
+        } else if (transfer.bWriteFailed) {
+            transfer.pFile->Cancel();
+            QLOG_ERROR("Qarvel", "%s", Local(transfer.pFile->ErrorText()).c_str());
+            errorText = NotSaved(transfer.pFile->ErrorText());
         } else if (transfer.pMd5 && digest.compare(transfer.request.options.md5, Qt::CaseInsensitive) != 0) {
-            transfer.pFile->cancelWriting();
-            transfer.pFile->commit();
+            transfer.pFile->Cancel();
             QLOG_ERROR("Qarvel", "%s refused: MD5 %s, expected %s", localName.c_str(), qPrintable(digest),
                        Local(transfer.request.options.md5).c_str());
-        } else if (transfer.bWriteFailed || !transfer.pFile->commit()) {
-            transfer.pFile->cancelWriting();
-            transfer.pFile->commit();
-            QLOG_ERROR("Qarvel", "%s write faild", localName.c_str());
+        } else if (!transfer.pFile->Commit()) {
+            QLOG_ERROR("Qarvel", "%s", Local(transfer.pFile->ErrorText()).c_str());
+            errorText = NotSaved(transfer.pFile->ErrorText());
         } else {
             QLOG_INFO("Qarvel", "%s download succ", localName.c_str());
             result = true;

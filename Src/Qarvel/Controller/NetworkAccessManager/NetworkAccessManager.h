@@ -10,7 +10,8 @@
 //
 // A download streams into a temporary file beside the target, which replaces the target
 // only when the whole body arrived and was written, was no longer than the download's bound
-// and, when one is given, has the expected MD5: a failed download keeps the old copy. Memory
+// and, when one is given, has the expected MD5: a failed download keeps the old copy. A write
+// the disk refuses ends the transfer at once, and its answer says why. Memory
 // is bounded by a read buffer, whatever the size of the file.
 //
 // A second transfer of a local file that is still in transfer is refused.
@@ -30,8 +31,11 @@
 
 class QCryptographicHash;
 class QNetworkReply;
-class QSaveFile;
 class QTimer;
+
+namespace Base {
+class CFileReplacement;
+}
 
 namespace Qarvel {
 
@@ -105,7 +109,7 @@ private:
     struct Transfer
     {
         Request request;
-        std::unique_ptr<QSaveFile> pFile;
+        std::unique_ptr<Base::CFileReplacement> pFile;
         std::unique_ptr<QCryptographicHash> pMd5;
         QTimer* pIdle = nullptr;
         qint64 nReceived = 0;
@@ -130,6 +134,8 @@ private:
     void AbortAll();
     bool IsInTransfer(const QString& localFile) const;
     static QString FailureMessage(QNetworkReply* reply);
+    // The operator's text for a download whose file could not be written.
+    static QString NotSaved(const QString& reason);
 
     QThread m_thread;
     std::map<QNetworkReply*, Transfer> m_transfers;

@@ -1,6 +1,10 @@
 #include "BasicParamManage/FileReplace.h"
 
+#include "base/CodePage.h"
+#include "base/FileReplacement.h"
 #include "base/Log.h"
+
+#include <QFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,21 +20,6 @@
 namespace FileReplace {
 
 namespace {
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 std::string FolderOf(const std::string& path)
 {
@@ -74,25 +63,14 @@ bool WriteWhole(const std::string& path, const std::string& bytes, bool ownerOnl
 {
     if (path.empty() || path.back() == '/')
         return false;
-    // mkstemp creates the file with O_CREAT | O_EXCL and mode 0600: a name that exists,
-    // a link among them, is never opened.
-    std::string pattern = path + ".XXXXXX";
-    std::vector<char> temp(pattern.begin(), pattern.end());
-    temp.push_back('\0');
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        QLOG_ERROR("Qarvel", "No temporary file beside %s: %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    const mode_t mode = ownerOnly ? 0600 : 0644;
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && std::rename(temp.data(), path.c_str()) == 0) {
-        SyncFolder(path);
-        return true;
-    }
-    std::remove(temp.data());
-    return false;
+    Base::CFileReplacement file(QFile::decodeName(path.c_str()));
+    file.SetMode(ownerOnly ? 0600 : 0644);
+    const bool ok = file.open(QIODevice::WriteOnly) &&
+                    file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+                    file.Commit();
+    if (!ok)
+        QLOG_ERROR("Qarvel", "%s", Base::QStringToLocal(file.ErrorText()).c_str());
+    return ok;
 }
 
 bool HoldsBytes(const std::string& path)

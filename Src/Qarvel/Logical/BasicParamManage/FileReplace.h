@@ -1,8 +1,6 @@
 #pragma once
-// Writing a whole file so that a reader never sees it half written: the bytes go to a
-// new temporary file of a unique name beside it (created exclusively, so no link or file
-// left by someone else is followed or reused), are flushed to the disk, and the temporary
-// then replaces the file.
+// Writing a whole file so that a reader never sees it half written, through the one way a
+// file is replaced (Base::CFileReplacement): a failed write leaves the old file as it was.
 //
 // A file that exists but cannot be read is never overwritten: KeepAside moves it to a
 // name that says so, and the caller then writes a new one.
@@ -11,8 +9,9 @@
 
 namespace FileReplace {
 
-// ownerOnly: the file is readable and writable by its owner alone (files holding secrets).
-// False when the file could not be written; the old file is then unchanged.
+// ownerOnly: the file is readable and writable by its owner alone (files holding secrets),
+// else 0644. False when the file could not be written (the reason is logged); the old file
+// is then unchanged.
 bool WriteWhole(const std::string& path, const std::string& bytes, bool ownerOnly);
 
 // True when path names a regular file that is not empty (not following a link).

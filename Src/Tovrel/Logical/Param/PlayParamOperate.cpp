@@ -2,6 +2,7 @@
 
 #include "Recordings/RcdPath.h"
 #include "base/CodePage.h"
+#include "base/Log.h"
 #include "base/MarkupSTL.h"
 #include "krt/krt.h"
 
@@ -11,6 +12,7 @@
 
 namespace {
 
+const char kLogger[] = "Tovrel";
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 // The value of the history root's kItemEncoding: items are paths on disk.
 const char kPathsOnDisk[] = "UTF-8";
@@ -29,6 +31,14 @@ const char* OptionElement(std::int32_t key)
 int ToInt(const std::string& text)
 {
     return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+// A save that failed left the former file; the log says why.
+void Save(const Base::CMarkupSTL& doc, const std::string& path)
+{
+    std::string error;
+    if (!doc.Save(path, &error))
+        QLOG_ERROR(kLogger, "%s not saved: %s", path.c_str(), error.c_str());
 }
 
 } // namespace
@@ -128,7 +138,7 @@ void CPlayParamOperate::SetMapOption(std::int32_t key, bool value)
             doc.OutOfElem();
         }
     }
-    doc.Save(path);
+    Save(doc, path);
 }
 
 void CPlayParamOperate::ReadHistoryFiles(std::vector<std::string>& list) const
@@ -163,5 +173,5 @@ void CPlayParamOperate::SaveHistoryFiles(std::vector<std::string> list) const
     for (const std::string& item : list)
         doc.AddElem("HistoryFilesItem", item);
     doc.OutOfElem();
-    doc.Save(path);
+    Save(doc, path);
 }

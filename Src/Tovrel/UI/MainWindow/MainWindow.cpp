@@ -9,6 +9,7 @@
 #include "Tovrel/UI/MainWindow/PlayerMapWidget.h"
 #include "Tovrel/UI/MainWindow/ParamSetUpWidget.h"
 #include "Tovrel/UI/MainWindow/SliderClick.h"
+#include "Tovrel/UI/MainWindow/StartFolder.h"
 #include "Tovrel/UI/MainWindow/WaitSplashWidget.h"
 #include "Tovrel/UI/MainWindow/WindowTitle.h"
 #include "Tovrel/UI/Application/ApplicationNativeEventFilter.h"
@@ -896,7 +897,7 @@ void CMainWindow::OnSlotSelectFile()
     if (Chooser()) {
         chosen = Chooser()(false);
     } else {
-        QSettings settings(QStringLiteral("./Setting.ini"), QSettings::IniFormat);
+        QSettings settings(QString::fromLatin1(kSettingIni), QSettings::IniFormat);
         const QString dir = settings.value(QStringLiteral("LastFilePath")).toString();
         const QString file = QFileDialog::getOpenFileName(this, tr("Open File"), dir, tr("Text Files(*.rcd)"));
         if (!file.isEmpty())
@@ -905,6 +906,7 @@ void CMainWindow::OnSlotSelectFile()
     // A cancelled choice leaves the recording that is shown open and playable.
     if (chosen.isEmpty())
         return;
+    RememberStartFolder(chosen.first());
     OpenRecording(chosen.first(), true);
 }
 
@@ -924,12 +926,30 @@ void CMainWindow::OnSlotAddFile()
     if (Chooser()) {
         chosen = Chooser()(true);
     } else {
-        QSettings settings(QStringLiteral("./Setting.ini"), QSettings::IniFormat);
+        QSettings settings(QString::fromLatin1(kSettingIni), QSettings::IniFormat);
         const QString dir = settings.value(QStringLiteral("LastFilePath")).toString();
         chosen = QFileDialog::getOpenFileNames(this, tr("Open File"), dir, tr("Text Files(*.rcd)"));
     }
+    if (!chosen.isEmpty())
+        RememberStartFolder(chosen.first());
     for (const QString& path : chosen)
         AddPlayedFile(path);
+}
+
+void CMainWindow::RememberStartFolder(const QString& file)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    m_startFolderSave = RunOnPool(
+        this,
+        [folder] {
+            QString error;
+            return StoreStartFolder(QString::fromLatin1(kSettingIni), folder, &error) ? QString() : error;
+        },
+        [](const QString& error) {
+            if (!error.isEmpty())
+                QLOG_WARN(kLogger, "The chosen recording's folder is not remembered: %s",
+                          error.toLocal8Bit().constData());
+        });
 }
 
 void CMainWindow::OnSlotDelFile()
@@ -1129,6 +1149,7 @@ void CMainWindow::ExitPlayer()
     // The reader's work under way (a load, the exit's release) ends first.
     m_load.waitForFinished();
     m_exitWork.waitForFinished();
+    m_startFolderSave.waitForFinished();
     if (!m_bExitDone)
         ReleaseRecording();
     m_bExitDone = true;

@@ -226,6 +226,8 @@ private:
     // then the window closes.
     void StartExit();
     void ExitPlayer();
+    // Stores the folder of a chosen recording as the open dialogs' start, off the GUI thread.
+    void RememberStartFolder(const QString& file);
 
     std::unique_ptr<CPlayController> m_controller;
     std::unique_ptr<CPlayerMapRobots> m_robots;
@@ -254,6 +256,8 @@ private:
     std::atomic<bool> m_bExited{false};
     // The exit's work on the pool, and whether it has begun and ended (GUI thread).
     QFuture<void> m_exitWork;
+    // The chosen recording's folder being stored as the dialogs' start (its failure, if any).
+    QFuture<QString> m_startFolderSave;
     bool m_bExitStarted = false;
     bool m_bExitDone = false;
 

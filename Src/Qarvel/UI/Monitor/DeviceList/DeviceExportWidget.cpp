@@ -7,6 +7,7 @@
 #include "toolkit/Button/PushButton.h"
 #include "toolkit/ComboBox/ComboBox.h"
 #include "toolkit/Dialog/HoverDialog.h"
+#include "toolkit/Dialog/WarnDialog.h"
 #include "toolkit/Label/Label.h"
 #include "toolkit/Scroll/TableWidget.h"
 
@@ -243,10 +244,14 @@ void CDeviceExportWidget::OnBtnClicked()
     const QString headers[4] = {m_listLabels.value(0), m_listLabels.value(1), m_listLabels.value(2),
                                 m_listLabels.value(3)};
     const int widths[4] = {50, 50, 100, 300};
-    if (!CExcelHelper::Instance())
-        CExcelHelper::CreateInstance(this);
-    const bool ok = CExcelHelper::Instance()->WriteExcel(path, QString(), QString(), headers, widths, 4, rows);
-    QarvelGUIToolKit::CHoverDialog::ShowInfo(ok ? tr("Export Succ") : tr("Export failed"), ok, this);
+    // Written off the GUI thread; a failure is told with its reason, the former file kept.
+    CExcelHelper::SaveInBackground(this, path, CExcelHelper::Workbook(QString(), QString(), headers, widths, 4, rows),
+                                   [this](bool ok, const QString& error) {
+                                       if (ok)
+                                           QarvelGUIToolKit::CHoverDialog::ShowInfo(tr("Export Succ"), true, this);
+                                       else
+                                           QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(tr("Export failed"), error, this);
+                                   });
 }
 
 void CDeviceExportWidget::showEvent(QShowEvent* event)

@@ -14,6 +14,7 @@
 #include "base/StringUtil.h"
 #include "toolkit/Core/TextCodec.h"
 #include "toolkit/Dialog/HoverDialog.h"
+#include "toolkit/Dialog/WarnDialog.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -572,10 +573,14 @@ void CDeviceListWidget::OnMaintainExport()
     const QString headers[4] = {m_listMaintainLabels.value(0), m_listMaintainLabels.value(1),
                                 m_listMaintainLabels.value(2), m_listMaintainLabels.value(3)};
     const int widths[4] = {50, 50, 50, 200};
-    if (!CExcelHelper::Instance())
-        CExcelHelper::CreateInstance(this);
-    const bool ok = CExcelHelper::Instance()->WriteExcel(path, QString(), QString(), headers, widths, 4, rows);
-    QarvelGUIToolKit::CHoverDialog::ShowInfo(ok ? tr("Export Succ!") : tr("Export failed!"), ok, this);
+    // Written off the GUI thread; a failure is told with its reason, the former file kept.
+    CExcelHelper::SaveInBackground(this, path, CExcelHelper::Workbook(QString(), QString(), headers, widths, 4, rows),
+                                   [this](bool ok, const QString& error) {
+                                       if (ok)
+                                           QarvelGUIToolKit::CHoverDialog::ShowInfo(tr("Export Succ!"), true, this);
+                                       else
+                                           QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(tr("Export failed!"), error, this);
+                                   });
 }
 
 void CDeviceListWidget::showEvent(QShowEvent* event)

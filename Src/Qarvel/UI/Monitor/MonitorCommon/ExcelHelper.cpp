@@ -1,7 +1,10 @@
 #include "Monitor/MonitorCommon/ExcelHelper.h"
 
+#include "base/FileReplacement.h"
+
 #include <QDateTime>
-#include <QSaveFile>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace Qarvel {
 
@@ -68,18 +71,46 @@ QStringList CExcelHelper::SplitRow(const QString& row, int iColumnCount)
 }
 
 bool CExcelHelper::WriteExcel(const QString& strFilePath, const QString& strSheetName, const QString& strTitle,
-                              const QString* pHeaders, const int* pWidths, int iColumnCount, const QStringList& rows)
+                              const QString* pHeaders, const int* pWidths, int iColumnCount, const QStringList& rows,
+                              QString* error)
 {
     QList<QStringList> cells;
     cells.reserve(rows.size());
     for (const QString& row : rows)
         cells << SplitRow(row, iColumnCount);
-    return WriteExcel(strFilePath, strSheetName, strTitle, pHeaders, pWidths, iColumnCount, cells);
+    return WriteExcel(strFilePath, strSheetName, strTitle, pHeaders, pWidths, iColumnCount, cells, error);
 }
 
 bool CExcelHelper::WriteExcel(const QString& strFilePath, const QString& strSheetName, const QString& strTitle,
                               const QString* pHeaders, const int* pWidths, int iColumnCount,
-                              const QList<QStringList>& rows)
+                              const QList<QStringList>& rows, QString* error)
+{
+    return Base::ReplaceFile(strFilePath, Workbook(strSheetName, strTitle, pHeaders, pWidths, iColumnCount, rows), error);
+}
+
+void CExcelHelper::SaveInBackground(QObject* context, const QString& path, const QByteArray& workbook, Saved saved)
+{
+    struct Outcome
+    {
+        bool ok = false;
+        QString error;
+    };
+    auto* watcher = new QFutureWatcher<Outcome>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, saved = std::move(saved)] {
+        watcher->deleteLater();
+        const Outcome outcome = watcher->result();
+        if (saved)
+            saved(outcome.ok, outcome.error);
+    });
+    watcher->setFuture(QtConcurrent::run([path, workbook] {
+        Outcome outcome;
+        outcome.ok = Base::ReplaceFile(path, workbook, &outcome.error);
+        return outcome;
+    }));
+}
+
+QByteArray CExcelHelper::Workbook(const QString& strSheetName, const QString& strTitle, const QString* pHeaders,
+                                  const int* pWidths, int iColumnCount, const QList<QStringList>& rows)
 {
     const int columns = iColumnCount > 0 ? iColumnCount : 0;
     QString doc;
@@ -171,17 +202,7 @@ bool CExcelHelper::WriteExcel(const QString& strFilePath, const QString& strShee
     Line(doc, 1, QStringLiteral("</Worksheet>"));
     Line(doc, 0, QStringLiteral("</Workbook>"));
 
-    // Written beside the target and put in its place only when complete, so that a failed
-    // write leaves any earlier file as it was.
-    QSaveFile file(strFilePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = doc.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return doc.toUtf8();
 }
 
 } // namespace Qarvel

@@ -1,15 +1,19 @@
 #pragma once
 // Writes one table (title, column headers and widths, rows of text) as an XML Spreadsheet
 // 2003 (SpreadsheetML) workbook with one worksheet: UTF-8 without a byte-order mark, CR LF
-// line ends. The writer shows and logs nothing; it answers whether the file was written.
-// Every text taken from the caller is XML-escaped.
+// line ends. The writer shows and logs nothing; it answers whether the file was written, and
+// why not. The file is replaced whole (Base::CFileReplacement): a failed export leaves a file
+// of the same name as it was. Every text taken from the caller is XML-escaped.
 
 #include "toolkit/Singleton/ObjectSingleton.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace Qarvel {
 
@@ -25,13 +29,24 @@ public:
 
     // Rows as strings whose cells are joined with "*". A row with more parts than columns
     // keeps its surplus, stars included, in its last cell, so that the table stays within
-    // its declared columns.
+    // its declared columns. False when the file was not written, the reason in `error`.
     bool WriteExcel(const QString& strFilePath, const QString& strSheetName, const QString& strTitle,
-                    const QString* pHeaders, const int* pWidths, int iColumnCount, const QStringList& rows);
+                    const QString* pHeaders, const int* pWidths, int iColumnCount, const QStringList& rows,
+                    QString* error = nullptr);
 
     // Rows as lists of cells; a cell may hold any text, "*" included.
     bool WriteExcel(const QString& strFilePath, const QString& strSheetName, const QString& strTitle,
-                    const QString* pHeaders, const int* pWidths, int iColumnCount, const QList<QStringList>& rows);
+                    const QString* pHeaders, const int* pWidths, int iColumnCount, const QList<QStringList>& rows,
+                    QString* error = nullptr);
+
+    // The file's bytes, as WriteExcel writes them.
+    static QByteArray Workbook(const QString& strSheetName, const QString& strTitle, const QString* pHeaders,
+                               const int* pWidths, int iColumnCount, const QList<QStringList>& rows);
+
+    // Writes a workbook off the calling thread (a disk may be slow); `saved` runs on the
+    // context's thread once it is written or failed, and not at all when the context is gone.
+    using Saved = std::function<void(bool ok, const QString& error)>;
+    static void SaveInBackground(QObject* context, const QString& path, const QByteArray& workbook, Saved saved);
 
     // The cells of one joined row as WriteExcel takes them apart.
     static QStringList SplitRow(const QString& row, int iColumnCount);
