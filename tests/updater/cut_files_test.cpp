@@ -176,7 +176,7 @@ TEST(UpdaterOnAFullDisk, EachStepThatFailsLeavesTheFolderWholeAndIsReported)
         for (int n = 1;; ++n) {
             SCOPED_TRACE(std::string(fault.op) + " " + std::to_string(n));
             ASSERT_LT(n, 200) << "the fault never stopped firing";
-            Installation inst(200, 1, 1);
+            Installation inst(200, 0, 1);   // the client replaced, a plug-in new in folders made for it
             const QString output =
                 inst.Run(update_scene::WithFileFaults(QStringLiteral("%1:%2:%3").arg(QLatin1String(fault.op)).arg(n).arg(QLatin1String(fault.name))));
             const QString report = update_scene::ReportLine(output);
