@@ -104,10 +104,9 @@ struct Installation
 
 } // namespace
 
-// Seen: on a full disk the staged copy failed, and so did the refusal's write, yet an empty
-// refusal was put in place and the report said "rolled back". The refusal not written, nothing
-// counts as refused: the hand-over stays whole, the report says not finished and why, and the
-// next start installs the update.
+// A full disk: the staged copy fails, and so does the refusal's write. With no refusal
+// recorded nothing counts as refused and no empty refusal takes its place: the hand-over stays
+// whole, the report says not finished and why, and the next start installs the update.
 TEST(UpdaterOnAFullDisk, RefusalThatCannotBeWrittenLeavesTheUpdateNotFinished)
 {
     Installation inst(200, 1, 0);
@@ -131,11 +130,10 @@ TEST(UpdaterOnAFullDisk, RefusalThatCannotBeWrittenLeavesTheUpdateNotFinished)
     EXPECT_EQ("new", update_scene::Version(inst.scene).toStdString());
 }
 
-// Seen: under a 1 KiB file-size limit the journal's "committing" write failed, yet a cut
-// journal was put in place and the install went on to a cut installed list and a report of
-// "installed". The journal that cannot be written stops the install before anything changes in
-// place: the hand-over and the list stay whole, the report says not finished (File too large),
-// and the next start installs.
+// Under a 1 KiB file-size limit the journal's "committing" write fails: the install stops
+// before anything changes in place, the hand-over and the installed list stay whole (never a
+// cut journal or list, never "installed"), the report says not finished (File too large), and
+// the next start installs.
 TEST(UpdaterUnderAFileSizeLimit, JournalThatCannotBeWrittenStopsTheInstallBeforeAnythingChanges)
 {
     Installation inst(100, 6, 5);   // twelve files to install: the journal passes 1 KiB

@@ -100,11 +100,11 @@ struct Installation
 
 } // namespace
 
-// Seen: a program folder that could not be written, a journal that could not be read and a
-// staged file left. The first start removed the staged file but could not put app.bin's former
-// file back; the next one, in a folder that could be written, took the missing staged file for
-// an install run to its end, deleted the only copy of the former app.bin and left the program
-// half new. The former file stays until it is back, and the next start puts it back.
+// A program folder that cannot be written, a journal that cannot be read and a staged file
+// left: the first start removes the staged file but cannot put app.bin's former file back.
+// That file stays, and the next start, in a folder that can be written, puts it back rather
+// than take the missing staged file for an install run to its end: the program is never left
+// half new without the only copy of its former app.bin.
 TEST(UpdaterFormerFiles, FormerFileThatCannotGoBackYetIsPutBackByTheNextStart)
 {
     Installation inst;
