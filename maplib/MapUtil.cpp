@@ -4,6 +4,7 @@
 #include "base/FileReplacement.h"
 #include "base/Log.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
@@ -34,19 +35,16 @@ bool ResizeImageFile(const std::string& path, int width, int height)
 
 bool SaveImageFile(const QImage& image, const QString& path, QString* error)
 {
-    Base::CFileReplacement file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Encoded in memory first: an encoder that meets a refused write leaks (libpng's error
+    // path), and a picture is small beside what the disk must take.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, QFileInfo(path).suffix().toLower().toLatin1());
+    if (!writer.write(image)) {
         if (error)
-            *error = file.ErrorText();
+            *error = QStringLiteral("cannot save %1: %2").arg(path, writer.errorString());
         return false;
     }
-    QImageWriter writer(&file, QFileInfo(path).suffix().toLower().toLatin1());
-    // A write the file refused fails the commit, whatever the encoder made of it.
-    const bool encoded = writer.write(image);
-    if (encoded && file.Commit())
-        return true;
-    if (error)
-        *error = !file.ErrorText().isEmpty() ? file.ErrorText()
-                                             : QStringLiteral("cannot save %1: %2").arg(path, writer.errorString());
-    return false;
+    return Base::ReplaceFile(path, bytes, error);
 }

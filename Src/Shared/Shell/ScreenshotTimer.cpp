@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
@@ -100,13 +101,17 @@ void CScreenshotTimer::TakeOne()
             QFile::remove(expired);
         // Written under a temporary name and renamed when complete: a reader never finds
         // half a picture, even when the program ends while one is written.
-        Base::CFileReplacement file(path);
-        const bool written = file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.Commit();
+        // Encoded in memory, then written: libpng leaks on a refused write.
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        const bool encoded = picture.save(&buffer, "PNG");
         GiveBack(std::move(picture));
+        QString error = QStringLiteral("the picture could not be encoded");
+        const bool written = encoded && Base::ReplaceFile(path, png, &error);
         if (!written) {
             // Said where the announcement would go; the former picture, if any, stays whole.
-            const QString line = QStringLiteral("screenshot failed ") + path + QStringLiteral(": ") +
-                                 (file.ErrorText().isEmpty() ? QStringLiteral("the picture could not be encoded") : file.ErrorText());
+            const QString line = QStringLiteral("screenshot failed ") + path + QStringLiteral(": ") + error;
             if (!m_logger.empty())
                 QMetaObject::invokeMethod(this, [this, line] { Log(line, true); }, Qt::QueuedConnection);
             else
