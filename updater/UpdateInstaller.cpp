@@ -4,6 +4,7 @@
 
 #include "base/FileOps.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +102,60 @@ QFile::Permissions NewFilePermissions(const QString& path)
     return permissions;
 }
 
+// The machine's trouble, not the update's: a disk that is full, read-only, failing or over a
+// limit, or a process short of means. Met while an update's fetched file is read, it leaves the
+// update to be tried again; it never makes it refused.
+bool MachineTrouble(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EIO:
+    case EROFS:
+    case ENOMEM:
+    case ENOBUFS:
+    case EMFILE:
+    case ENFILE:
+    case EAGAIN:
+    case EINTR:
+    case EBUSY:
+    case ETXTBSY:
+    case ESTALE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// MD5 of a file read whole, as lower-case hex; false with errno when it cannot be read.
+bool ReadMd5(const QString& path, QString& md5, int& error)
+{
+    const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    QByteArray piece(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(fd, piece.data(), static_cast<size_t>(piece.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = errno;
+            ::close(fd);
+            return false;
+        }
+        if (got == 0)
+            break;
+        hash.addData(piece.constData(), static_cast<int>(got));
+    }
+    ::close(fd);
+    md5 = QString::fromLatin1(hash.result().toHex());
+    return true;
+}
+
 const char kNewSuffix[] = ".update-new";
 const char kOldSuffix[] = ".update-old";
 
@@ -150,6 +205,13 @@ void FindFiles(const QString& folder, const QString& prefix, QStringList& found)
             found.append(relative);
     }
 }
+
+// How staging an update went: ready; refused, for what is wrong with the update itself (a
+// fetched file that cannot be read as fetched or whose MD5 differs from the list, a link or
+// other odd entry in "Temp", a name whose place in the program folder is taken by a folder or
+// a link); or failed, for the machine's trouble (no room, a read-only or failing disk, a size
+// limit, a folder that cannot be written), which leaves the update to be tried again.
+enum class Staging { Ready, Refused, Failed };
 
 class Install
 {
@@ -210,15 +272,17 @@ private:
 
     void Settle();
     bool Collect(const QString& folder, const QString& prefix, QStringList& files);
-    bool PrepareFolders(const QString& name);
+    Staging PrepareFolders(const QString& name);
     bool CopyWithRetries(const QString& source, const QString& staged, const QString& target, QString& error);
-    bool Stage();
+    Staging CheckFetched();
+    Staging Stage();
+    void KeepHandOver();
     void DropStaged();
     void RemoveCreatedFolders();
     void Drop();
     void Commit(bool resumed);
     void Finish();
-    void RollBack(const QString& reason, bool refuse = true);
+    void RollBack(const QString& reason, bool refuse);
     void Refuse(const QString& reason);
     void SettleWithoutJournal(const QString& why);
     void NoteKeptSideFiles();
@@ -390,7 +454,7 @@ bool Install::Collect(const QString& folder, const QString& prefix, QStringList&
 
 // Every folder between the program folder and the target is a real folder (no link);
 // missing ones are made and recorded so that a refusal can take them away.
-bool Install::PrepareFolders(const QString& name)
+Staging Install::PrepareFolders(const QString& name)
 {
     const QStringList parts = name.split(QLatin1Char('/'));
     QString relative;
@@ -400,24 +464,24 @@ bool Install::PrepareFolders(const QString& name)
         const QFileInfo info(path);
         if (info.isSymLink()) {
             m_result.reason = QStringLiteral("symbolic link on the way to %1").arg(name);
-            return false;
+            return Staging::Refused;
         }
         if (info.exists()) {
             if (!info.isDir()) {
                 m_result.reason = QStringLiteral("not a folder on the way to %1").arg(name);
-                return false;
+                return Staging::Refused;
             }
             continue;
         }
         if (::mkdir(Native(path).constData(), 0777) != 0) {
             m_result.reason = QStringLiteral("cannot create the folder %1: %2").arg(relative, SystemError(errno));
-            return false;
+            return Staging::Failed;
         }
         Changed(path);
         m_journal.createdFolders.append(relative);
         Step();
     }
-    return true;
+    return Staging::Ready;
 }
 
 bool Install::CopyWithRetries(const QString& source, const QString& staged, const QString& target, QString& error)
@@ -438,18 +502,38 @@ bool Install::CopyWithRetries(const QString& source, const QString& staged, cons
     return false;
 }
 
+// Every fetched file to install is read whole as fetched and has the MD5 the list gives it.
+Staging Install::CheckFetched()
+{
+    for (const Journal::Entry& entry : std::as_const(m_journal.entries)) {
+        if (!entry.install)
+            continue;
+        QString md5;
+        int error = 0;
+        if (!ReadMd5(Source(entry.name), md5, error)) {
+            m_result.reason = QStringLiteral("cannot read the fetched %1: %2").arg(entry.name, SystemError(error));
+            return MachineTrouble(error) ? Staging::Failed : Staging::Refused;
+        }
+        if (!SameDigest(md5, entry.md5)) {
+            m_result.reason = QStringLiteral("MD5 of %1 does not match the update list").arg(entry.name);
+            return Staging::Refused;
+        }
+    }
+    return Staging::Ready;
+}
+
 // Copies every file to install beside its target and checks it there; nothing in place
-// changes yet. False with the reason when the update cannot be installed.
-bool Install::Stage()
+// changes yet. Not ready: the reason says why.
+Staging Install::Stage()
 {
     const QFileInfo temp(m_strTemp);
     if (temp.isSymLink()) {
         m_result.reason = QStringLiteral("the update folder is a symbolic link");
-        return false;
+        return Staging::Refused;
     }
     QStringList files;
     if (temp.isDir() && !Collect(m_strTemp, QString(), files))
-        return false;
+        return Staging::Refused;
     const QSet<QString> fetched(files.begin(), files.end());
 
     const FileList installed = ReadInstalled();
@@ -468,36 +552,41 @@ bool Install::Stage()
             Log(QStringLiteral("not in the update list, left in place: %1").arg(file));
         }
     }
+    const Staging checked = CheckFetched();
+    if (checked != Staging::Ready)
+        return checked;
 
     for (Journal::Entry& entry : m_journal.entries) {
         if (!entry.install)
             continue;
-        if (!PrepareFolders(entry.name))
-            return false;
+        const Staging folders = PrepareFolders(entry.name);
+        if (folders != Staging::Ready)
+            return folders;
         const QString target = Target(entry.name);
         const QFileInfo info(target);
         if (info.isSymLink() || (info.exists() && !info.isFile())) {
             m_result.reason = QStringLiteral("the target is not a plain file: %1").arg(entry.name);
-            return false;
+            return Staging::Refused;
         }
         entry.had = info.exists();
+        // From here on the fetched file is known good: what fails is the machine's.
         const QString staged = SideFile(target, "new");
         QString error;
         if (!CopyWithRetries(Source(entry.name), staged, target, error)) {
             m_result.reason = QStringLiteral("cannot copy %1: %2").arg(entry.name, error);
-            return false;
+            return Staging::Failed;
         }
         if (!SameDigest(FileMd5(staged), entry.md5)) {
-            m_result.reason = QStringLiteral("MD5 of %1 does not match the update list").arg(entry.name);
-            return false;
+            m_result.reason = QStringLiteral("the copy of %1 differs from the fetched file").arg(entry.name);
+            return Staging::Failed;
         }
         // A replaced file keeps its mode; a new one gets what its kind needs.
         if (!QFile::setPermissions(staged, entry.had ? QFile::permissions(target) : NewFilePermissions(staged))) {
             m_result.reason = QStringLiteral("cannot set the permissions of %1").arg(entry.name);
-            return false;
+            return Staging::Failed;
         }
     }
-    return true;
+    return Staging::Ready;
 }
 
 // Side files of a staging that did not reach its end.
@@ -533,7 +622,18 @@ void Install::Drop()
     m_result.reason = QStringLiteral("dropped, to be fetched again");
 }
 
-// A handed-over update that cannot be installed: nothing in place changed. It counts as
+// The machine could not stage the update (no room, a read-only or failing disk, a size limit):
+// nothing in place changed and nothing counts as refused. What was staged goes, the hand-over
+// stays whole, and the next start stages it again (the client's start drops it, to be fetched
+// again).
+void Install::KeepHandOver()
+{
+    Log(QStringLiteral("the update is not staged: %1").arg(m_result.reason));
+    DropStaged();
+    LeaveToNextStart();
+}
+
+// A handed-over update that is wrong in itself: nothing in place changed. It counts as
 // refused only once its journal is gone; else the next start takes it up again.
 void Install::Refuse(const QString& reason)
 {
@@ -580,29 +680,29 @@ void Install::Commit(bool resumed)
         const QString staged = SideFile(target, "new");
         const QString old = SideFile(target, "old");
         if (!TargetReachable(entry.name))
-            return RollBack(QStringLiteral("symbolic link on the way to %1").arg(entry.name));
+            return RollBack(QStringLiteral("symbolic link on the way to %1").arg(entry.name), true);
         if (Exists(target) && !IsPlainFile(target))
-            return RollBack(QStringLiteral("the target is not a plain file: %1").arg(entry.name));
+            return RollBack(QStringLiteral("the target is not a plain file: %1").arg(entry.name), true);
         if (!Exists(staged)) {
             // Already in place, unless something else took the side file away.
             if (resumed && !SameDigest(FileMd5(target), entry.md5))
-                return RollBack(QStringLiteral("%1 is neither staged nor in place").arg(entry.name));
+                return RollBack(QStringLiteral("%1 is neither staged nor in place").arg(entry.name), false);
             continue;
         }
         if (!IsPlainFile(staged))
-            return RollBack(QStringLiteral("the staged %1 is not a plain file").arg(entry.name));
+            return RollBack(QStringLiteral("the staged %1 is not a plain file").arg(entry.name), false);
         if (entry.had && !Exists(old)) {
             // The former file stays reachable until the end; the target itself is never missing.
             if (::link(Native(target).constData(), Native(old).constData()) != 0) {
                 const int linkError = errno;
                 if (!Base::FileOps::CopyFile(target, old, nullptr))
-                    return RollBack(QStringLiteral("cannot keep the former %1: %2").arg(entry.name, SystemError(linkError)));
+                    return RollBack(QStringLiteral("cannot keep the former %1: %2").arg(entry.name, SystemError(linkError)), false);
             }
             Changed(old);
             Step();
         }
         if (!Base::FileOps::Rename(staged, target, nullptr))
-            return RollBack(QStringLiteral("cannot put %1 into place: %2").arg(entry.name, SystemError(errno)));
+            return RollBack(QStringLiteral("cannot put %1 into place: %2").arg(entry.name, SystemError(errno)), false);
         Changed(target);
         Step();
     }
@@ -916,15 +1016,20 @@ void Install::Settle()
             Drop();
             break;
         }
-        if (!Stage()) {
+        switch (Stage()) {
+        case Staging::Refused:
             Refuse(m_result.reason);
             break;
-        }
-        if (!WriteJournalNow(Journal::Committing)) {
-            LeaveToNextStart();   // the hand-over stays whole, to be staged again
+        case Staging::Failed:
+            KeepHandOver();
+            break;
+        case Staging::Ready:
+            if (WriteJournalNow(Journal::Committing))
+                Commit(false);
+            else
+                LeaveToNextStart();   // the journal on disk, either one whole, says where to go on
             break;
         }
-        Commit(false);
         break;
     case Journal::Committing:
         Log(QStringLiteral("finishing an install that was cut short"));

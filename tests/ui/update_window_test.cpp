@@ -642,7 +642,7 @@ TEST(UpdateJournal, HostileNamesReachNothingOutsideTheProgramFolder)
              update_scene::WriteJournal(s, Phase::Committing, {JournalEntry(QStringLiteral("gone.txt"), Md5("gone"))},
                                         {QStringLiteral("linked"), QStringLiteral("linked/sub")});
          },
-         1, unchanged},
+         0, unchanged},   // a staged file gone is not the update's fault: not refused, nothing put back
         {"a folder with ../ in a refused hand-over",
          [](const Surroundings& s) {
              Write(s.App(QStringLiteral("Temp/lib/libx.so")), "not what the list says");

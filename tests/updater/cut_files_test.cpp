@@ -2,7 +2,7 @@
 // file-size limit): every list, journal and refusal it writes is the former one whole or the
 // new one whole, never a cut one, and it never reports an update installed or rolled back that
 // is not: a step that fails leaves the install not finished, with the system's reason, for the
-// next start to settle. Driven through the updater program with the file fault point
+// next start to settle. The machine's trouble never makes the update refused. Driven through the updater program with the file fault point
 // (QARVEL_FILE_FAULT) and through the file-size limit launcher.
 
 #include "UpdateInstaller.h"
@@ -104,30 +104,115 @@ struct Installation
 
 } // namespace
 
-// A full disk: the staged copy fails, and so does the refusal's write. With no refusal
-// recorded nothing counts as refused and no empty refusal takes its place: the hand-over stays
-// whole, the report says not finished and why, and the next start installs the update.
+// A staged copy that the machine refuses (no room, a file-size limit) is no refusal of the
+// update: nothing in place changes, what was staged goes, the hand-over stays whole, the report
+// says not finished with the system's reason, nothing is recorded as refused (the client fetches
+// that list again), and the next start installs the update.
+TEST(UpdaterOnAFullDisk, StagedCopyTheMachineRefusesLeavesTheUpdateToBeTriedAgain)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList faults;     // the fault point: every try of the first copy
+        int fsizeLimit;         // else a file-size limit below the library's size
+        const char* refusedCopy;
+        int error;
+    };
+    QStringList everyTry;
+    for (int write = 1; write <= 5; ++write)
+        everyTry << QStringLiteral("write:%1:ENOSPC").arg(write);
+    const std::vector<Case> cases = {
+        {"no room", everyTry, 0, "Qarvel", ENOSPC},
+        {"a 1 KiB file-size limit", {}, 1024, "lib/lib0.so", EFBIG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation inst(2000, 1, 0);   // the library passes 1 KiB, the journal and lists do not
+        const QByteArray handOver = Read(inst.Journal());
+        ASSERT_LT(handOver.size(), 1024);
+        const QMap<QString, QByteArray> before = update_scene::Snapshot(inst.app, {QStringLiteral("Update")});
+
+        const QString output =
+            c.fsizeLimit > 0 ? inst.Run(QProcessEnvironment::systemEnvironment(),
+                                        {QStringLiteral(QARVEL_FSIZE_LIMIT_PATH), QString::number(c.fsizeLimit)})
+                             : inst.Run(update_scene::WithFileFaults(c.faults.join(QLatin1Char(','))));
+        const QString report = update_scene::ReportLine(output);
+
+        EXPECT_TRUE(report.startsWith(QStringLiteral("update not finished: cannot copy %1: %2")
+                                          .arg(QLatin1String(c.refusedCopy), ErrorText(c.error))))
+            << output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(inst.App(Update::kRefusedListName)));
+        EXPECT_FALSE(Update::IsRefusedUpdate(inst.app, QStringLiteral("5ce4e")));
+        EXPECT_EQ(handOver, Read(inst.Journal()));
+        EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(inst.app, {QStringLiteral("Update")})).toStdString());
+
+        inst.ExpectSettledByTheNextStart();
+        EXPECT_EQ("new", update_scene::Version(inst.scene).toStdString());
+    }
+}
+
+// The same, in the installer, for each kind of trouble of a machine (no room, over quota, a
+// file-size limit, a failing or read-only disk) on the copy's write or its sync.
+TEST(UpdaterOnAFullDisk, EachTroubleOfTheMachineWhileStagingIsNoRefusal)
+{
+    struct Case
+    {
+        Base::FileOps::Op op;
+        int error;
+    };
+    const std::vector<Case> cases = {{Base::FileOps::Op::Write, ENOSPC}, {Base::FileOps::Op::Write, EDQUOT},
+                                     {Base::FileOps::Op::Write, EFBIG},  {Base::FileOps::Op::Sync, EIO},
+                                     {Base::FileOps::Op::Write, EROFS},  {Base::FileOps::Op::Sync, EROFS}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ErrorText(c.error).toStdString());
+        Installation inst(200, 1, 1);
+        const QByteArray handOver = Read(inst.Journal());
+        const QMap<QString, QByteArray> before = update_scene::Snapshot(inst.app);
+        Update::InstallOptions options;
+        options.retryPauseMs = 0;
+
+        Base::FileOps::DisarmFaults();
+        for (int n = 1; n <= options.copyAttempts; ++n)
+            Base::FileOps::ArmFault(c.op, n, c.error);
+        const Update::InstallResult result = Update::CompleteInstall(inst.app, options);
+        Base::FileOps::DisarmFaults();
+
+        const QString report = Update::InstallReport(result);
+        EXPECT_TRUE(report.startsWith(QLatin1String("update not finished: cannot copy Qarvel: ") + ErrorText(c.error)))
+            << report.toStdString();
+        EXPECT_FALSE(Update::IsRefusedUpdate(inst.app, QStringLiteral("5ce4e")));
+        EXPECT_EQ(handOver, Read(inst.Journal()));
+        EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(inst.app)).toStdString());
+
+        EXPECT_TRUE(Update::CompleteInstall(inst.app, options).ok);
+        EXPECT_EQ("new", update_scene::Version(inst.scene).toStdString());
+    }
+}
+
+// An update that is wrong in itself (a fetched file whose MD5 differs from the list) is refused,
+// but on a full disk the refusal cannot be written: nothing counts as refused and no empty
+// refusal takes its place; the hand-over stays whole, the report says not finished and why,
+// and the next start records the refusal.
 TEST(UpdaterOnAFullDisk, RefusalThatCannotBeWrittenLeavesTheUpdateNotFinished)
 {
     Installation inst(200, 1, 0);
+    ASSERT_TRUE(update_scene::Write(inst.App("Temp/lib/lib0.so"), "not what the list says"));
     const QByteArray handOver = Read(inst.Journal());
     const QMap<QString, QByteArray> before = update_scene::Snapshot(inst.app, {QStringLiteral("Update")});
-    // Every try of the first copy (five), then the refusal.
-    QStringList faults;
-    for (int write = 1; write <= 6; ++write)
-        faults << QStringLiteral("write:%1:ENOSPC").arg(write);
 
-    const QString report = update_scene::ReportLine(inst.Run(update_scene::WithFileFaults(faults.join(QLatin1Char(',')))));
+    const QString report = update_scene::ReportLine(inst.Run(update_scene::WithFileFaults(QStringLiteral("write:1:ENOSPC"))));
 
-    EXPECT_TRUE(report.startsWith(QLatin1String("update not finished: cannot copy Qarvel: ") + ErrorText(ENOSPC)))
+    EXPECT_TRUE(report.startsWith(QLatin1String("update not finished: MD5 of lib/lib0.so does not match the update list")))
         << report.toStdString();
-    EXPECT_TRUE(report.contains(QLatin1String("cannot record the refusal"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QLatin1String("cannot record the refusal: ")) && report.contains(ErrorText(ENOSPC)))
+        << report.toStdString();
     EXPECT_FALSE(QFileInfo::exists(inst.App(Update::kRefusedListName)));
     EXPECT_EQ(handOver, Read(inst.Journal()));
     EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(inst.app, {QStringLiteral("Update")})).toStdString());
 
     inst.ExpectSettledByTheNextStart();
-    EXPECT_EQ("new", update_scene::Version(inst.scene).toStdString());
+    EXPECT_EQ("old", update_scene::Version(inst.scene).toStdString());
+    EXPECT_TRUE(Update::IsRefusedUpdate(inst.app, QStringLiteral("5ce4e")));
 }
 
 // Under a 1 KiB file-size limit the journal's "committing" write fails: the install stops
@@ -156,8 +241,8 @@ TEST(UpdaterUnderAFileSizeLimit, JournalThatCannotBeWrittenStopsTheInstallBefore
 
 // Each write, sync and rename of an install fails in turn (no room, a read-only disk, access
 // denied), up to an install that meets none. Whatever failed, the lists and the journal read
-// whole, the report never says installed or rolled back unless every file is of that version,
-// and a failure is reported not finished with the system's reason; the next start settles the
+// whole, nothing counts as refused, the report never says installed or rolled back unless
+// every file is of that version, and a failure is reported not finished with the system's reason; the next start settles the
 // install, every file old or every file new. A journal write that fails (the "committing" and
 // the "done" one, as on a full disk where the staged files fit) leaves the former journal.
 TEST(UpdaterOnAFullDisk, EachStepThatFailsLeavesTheFolderWholeAndIsReported)
@@ -186,6 +271,8 @@ TEST(UpdaterOnAFullDisk, EachStepThatFailsLeavesTheFolderWholeAndIsReported)
             }
             EXPECT_EQ("", inst.CutFiles());
             EXPECT_EQ("", update_scene::Untruthful(inst.app).join(QLatin1Char(',')).toStdString());
+            // The machine's trouble, never the update's.
+            EXPECT_FALSE(Update::IsRefusedUpdate(inst.app, QStringLiteral("5ce4e")));
             const QString version = update_scene::Version(inst.scene);
             if (report.startsWith(QLatin1String("update installed: "))) {
                 EXPECT_EQ("new", version.toStdString()) << report.toStdString();
