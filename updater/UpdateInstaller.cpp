@@ -1083,6 +1083,39 @@ InstallResult CompleteInstall(const QString& programDir, const InstallOptions& o
     return Install(programDir, options).Run();
 }
 
+InstallResult SettleLeftInstall(const QString& programDir, bool folderLocked)
+{
+    InstallOptions options;
+    options.installHanded = false;
+    options.waitForFolder = false;
+    options.folderLocked = folderLocked;
+    return CompleteInstall(programDir, options);
+}
+
+ClientStep AfterLeftInstall(const QString& programDir, const std::function<bool(QString* error)>& step)
+{
+    ClientStep result;
+    const QString dir = QDir::cleanPath(programDir);
+    const QString journal = dir + QLatin1Char('/') + QLatin1String(kJournalName);
+    const FolderLock lock(dir, false);
+    if (!lock.Held()) {
+        result.installLeft = true;
+        result.why = QStringLiteral("another program works on the folder");
+        return result;
+    }
+    if (Exists(journal)) {
+        result.settling = true;
+        result.settled = SettleLeftInstall(dir, true);
+        if (Exists(journal)) {
+            result.installLeft = true;
+            result.why = result.settled.reason.isEmpty() ? QStringLiteral("the install journal is left") : result.settled.reason;
+            return result;
+        }
+    }
+    result.done = step(&result.why);
+    return result;
+}
+
 QString InstallReport(const InstallResult& result)
 {
     QString report;

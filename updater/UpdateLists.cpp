@@ -11,6 +11,10 @@
 
 #include <functional>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace Update {
 
 const char* const kInstalledListName = "filelist.update";
@@ -261,6 +265,17 @@ bool WriteJournal(const QString& path, const Journal& journal, QString* error)
 
 bool HandOverInstall(const QString& programDir, const FileList& list, const QString& serverListDigest, QString* error)
 {
+    // A journal left holds what settling its install needs: never written over.
+    const QString path = Folder(programDir) + QLatin1String(kJournalName);
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0) {
+        SetError(error, QStringLiteral("an install journal is left: %1").arg(path));
+        return false;
+    }
+    if (errno != ENOENT) {
+        SetError(error, QStringLiteral("cannot look for %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
     Journal journal;
     journal.source = serverListDigest;
     for (auto it = list.constBegin(); it != list.constEnd(); ++it) {
@@ -271,7 +286,7 @@ bool HandOverInstall(const QString& programDir, const FileList& list, const QStr
         entry.md5 = it.value();
         journal.entries.append(entry);
     }
-    return WriteJournal(Folder(programDir) + QLatin1String(kJournalName), journal, error);
+    return WriteJournal(path, journal, error);
 }
 
 bool IsRefusedUpdate(const QString& programDir, const QString& serverListDigest, QString* reason)

@@ -86,6 +86,7 @@ bool WriteJournal(const QString& path, const Journal& journal, QString* error = 
 
 // The client's hand-over: every file of `list` that the name rule lets in and that was
 // fetched lies checked in "Temp"; the installed list stays as it is until they are in place.
+// Refused while a journal is there (an install left half-done, see AfterLeftInstall).
 bool HandOverInstall(const QString& programDir, const FileList& list, const QString& serverListDigest,
                      QString* error = nullptr);
 

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <cerrno>
@@ -236,4 +237,65 @@ TEST(UpdaterFormerFiles, FormerFilesGoOnlyOnceTheFolderIsKnownWholeAndNew)
             EXPECT_EQ("", update_scene::Untruthful(inst.scene.app).join(QLatin1Char(',')).toStdString());
         }
     }
+}
+
+// An install left half-done (the updater killed after each of its changes in turn) holds what
+// settling it needs, its former files among it: a later update's hand-over is refused while its
+// journal is there and leaves it byte for byte. The updater started over it settles it first,
+// every file of one version and nothing of it left; the later update is then handed over and
+// installed.
+TEST(UpdaterFormerFiles, LaterHandOverWaitsForTheInstallLeftToBeSettled)
+{
+    const QByteArray client1("#!/bin/true\n# client 1\n");
+    const QByteArray client2("#!/bin/true\n# client 2\n");
+    const QByteArray client3("#!/bin/true\n# client 3\n");
+    int left = 0;
+    for (int steps = 1;; ++steps) {
+        SCOPED_TRACE(steps);
+        ASSERT_LT(steps, 200);
+        QTemporaryDir root;
+        const QString app = QDir(root.path()).canonicalPath() + QStringLiteral("/app");
+        const update_scene::Scene scene = update_scene::Prepare(app, 100, client1, client2, 1, 1);
+        const QString journal = app + QLatin1Char('/') + QLatin1String(Update::kJournalName);
+        const auto runUpdater = [&app](const QProcessEnvironment& environment) {
+            update_scene::UpdaterTurn turn;
+            QString output;
+            const int code = update_scene::RunUpdater(app, QStringLiteral(UPDATER_PROGRAM_PATH), environment, &output);
+            return std::make_pair(code, update_scene::ReportLine(output));
+        };
+        const int code = runUpdater(update_scene::StopAfter(steps)).first;
+        if (code == 0)
+            break;   // no change left to stop after
+        ASSERT_EQ(-300, code);
+        if (!QFileInfo::exists(journal))
+            continue;   // killed after its last change
+        ++left;
+        const QByteArray leftJournal = Read(journal);
+
+        Update::FileList later = scene.newList;
+        later.insert(QStringLiteral("Qarvel"), Md5(client3));
+        QString error;
+        EXPECT_FALSE(Update::HandOverInstall(app, later, QStringLiteral("1a7e2"), &error));
+        EXPECT_TRUE(error.startsWith(QLatin1String("an install journal is left"))) << error.toStdString();
+        EXPECT_EQ(leftJournal, Read(journal));
+
+        const QString settled = runUpdater(QProcessEnvironment::systemEnvironment()).second;
+        EXPECT_FALSE(settled.startsWith(QLatin1String("update not finished"))) << settled.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ("", update_scene::SideFiles(app).join(QLatin1Char(',')).toStdString());
+        EXPECT_EQ("", update_scene::Untruthful(app).join(QLatin1Char(',')).toStdString());
+        const QString version = update_scene::Version(scene);
+        EXPECT_TRUE(version == QLatin1String("old") || version == QLatin1String("new")) << version.toStdString();
+
+        ASSERT_TRUE(Write(app + QStringLiteral("/Temp/Qarvel"), client3));
+        ASSERT_TRUE(Update::HandOverInstall(app, later, QStringLiteral("1a7e2"), &error)) << error.toStdString();
+        const QString installed = runUpdater(QProcessEnvironment::systemEnvironment()).second;
+        EXPECT_TRUE(installed.startsWith(QLatin1String("update installed: "))) << installed.toStdString();
+        EXPECT_EQ(client3, Read(app + QStringLiteral("/Qarvel")));
+        EXPECT_EQ("", update_scene::SideFiles(app).join(QLatin1Char(',')).toStdString());
+        EXPECT_EQ("", update_scene::Untruthful(app).join(QLatin1Char(',')).toStdString());
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(left, 3);
 }
