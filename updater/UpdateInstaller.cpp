@@ -619,17 +619,36 @@ void Install::Drop()
     if (!RemoveJournal())
         return LeaveToNextStart();
     m_result.settled = true;
-    m_result.reason = QStringLiteral("dropped, to be fetched again");
+    m_result.dropped = m_journal.source;
+    m_result.notStaged = m_journal.notStaged;
+    m_result.reason = m_journal.notStaged.isEmpty()
+                          ? QStringLiteral("handed over, not begun: dropped, fetched again at the next start")
+                          : QStringLiteral("the updater could not stage it (%1): dropped, fetched again at the next start")
+                                .arg(m_journal.notStaged);
 }
 
 // The machine could not stage the update (no room, a read-only or failing disk, a size limit):
-// nothing in place changed and nothing counts as refused. What was staged goes, the hand-over
-// stays whole, and the next start stages it again (the client's start drops it, to be fetched
-// again).
+// nothing in place changed and nothing counts as refused. What was staged goes; the hand-over
+// stays, noting why, and a next updater stages it again. The client's start drops it and,
+// told why, does not hand the same update over again before its next start: an updater that
+// restarts the client would otherwise start the two programs over for as long as the trouble
+// lasts.
 void Install::KeepHandOver()
 {
     Log(QStringLiteral("the update is not staged: %1").arg(m_result.reason));
     DropStaged();
+    if (!SyncChanged())
+        return LeaveToNextStart();
+    Journal noted;
+    noted.source = m_journal.source;
+    noted.notStaged = m_result.reason;
+    for (const Journal::Entry& entry : std::as_const(m_journal.entries))
+        noted.entries.append({entry.name, entry.md5, false, false, QString()});
+    QString error;
+    if (!WriteJournal(m_strJournal, noted, &error))
+        Trouble(QStringLiteral("cannot note why in the hand-over: %1").arg(error));   // it stays as handed
+    else
+        Step();
     LeaveToNextStart();
 }
 
@@ -1016,6 +1035,7 @@ void Install::Settle()
             Drop();
             break;
         }
+        m_journal.notStaged.clear();   // an earlier try's
         switch (Stage()) {
         case Staging::Refused:
             Refuse(m_result.reason);
