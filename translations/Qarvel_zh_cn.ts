@@ -1334,6 +1334,18 @@
         <translation>Qarvel 客户端</translation>
     </message>
     <message>
+        <source>the updater could not begin it</source>
+        <translation>更新程序未能开始安装</translation>
+    </message>
+    <message>
+        <source>The update could not be installed</source>
+        <translation>无法安装更新</translation>
+    </message>
+    <message>
+        <source>%1. It is tried again at the next start.</source>
+        <translation>%1。下次启动时将再次尝试。</translation>
+    </message>
+    <message>
         <source>Display resolution less than %1,are you sure to start the program?</source>
         <translation>显示分辨率低于%1，确定要启动程序吗？</translation>
     </message>

@@ -1334,6 +1334,18 @@
         <translation>Qarvel 用戶端</translation>
     </message>
     <message>
+        <source>the updater could not begin it</source>
+        <translation>更新程式未能開始安裝</translation>
+    </message>
+    <message>
+        <source>The update could not be installed</source>
+        <translation>無法安裝更新</translation>
+    </message>
+    <message>
+        <source>%1. It is tried again at the next start.</source>
+        <translation>%1。下次啟動時將再次嘗試。</translation>
+    </message>
+    <message>
         <source>Display resolution less than %1,are you sure to start the program?</source>
         <translation>螢幕解析度低於%1，確定要啟動程式嗎？</translation>
     </message>

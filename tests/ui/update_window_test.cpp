@@ -22,6 +22,7 @@
 #include "WaitUntil.h"
 
 #include "base/FileOps.h"
+#include "toolkit/Dialog/WarnDialog.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -1480,6 +1481,65 @@ TEST_F(UpdateWindowTest, UpdateTheMachineCouldNotStageIsFetchedAgain)
     EXPECT_EQ(QStringList(), update_scene::Untruthful(program.path()));
     auto next = Window();
     EXPECT_FALSE(NeedsUpdate(*next));
+}
+
+// The client's start after an updater that could not stage the update (the machine's trouble)
+// and started the client again: that list's update is not handed over again in this run (the
+// updater would start the client again, and so on while the trouble lasts). The operator is
+// told why, once, and start-up goes on. A list that changed meanwhile is a new update: fetched
+// and handed over at once.
+TEST_F(UpdateWindowTest, UpdateTheUpdaterCouldNotStageWaitsForTheNextStartUnlessTheListChanged)
+{
+    Offer("a.txt", "new a");
+    Notes({QStringLiteral("a full disk")});
+    {
+        auto window = Window();
+        ASSERT_TRUE(NeedsUpdate(*window));
+        window->StartUpdate();
+        ASSERT_TRUE(WaitUntil([&] { return window->result() == QDialog::Accepted; }, 20000));
+    }
+    QStringList everyTry;   // each try of the copy
+    for (int n = 1; n <= 5; ++n)
+        everyTry << QStringLiteral("write:%1:ENOSPC").arg(n);
+    {
+        update_scene::UpdaterTurn turn;
+        ASSERT_EQ(0, update_scene::RunUpdater(program.path(), QStringLiteral(UPDATER_PROGRAM_PATH),
+                                              update_scene::WithFileFaults(everyTry.join(QLatin1Char(',')))));
+    }
+    started.clear();
+    const QString failedList = Update::FileMd5(Folder() + QLatin1String(Update::kServerListName));
+
+    QStringList prompts;
+    QarvelGUIToolKit::CWarnDialog::SetAnswerHook([&prompts](QarvelGUIToolKit::CWarnDialog* box) {
+        prompts << box->GetTitle() + QStringLiteral(": ") + box->GetText();
+        box->accept();
+    });
+    const Update::InstallResult settled = Qarvel::CApplication::FinishInterruptedUpdate(program.path());
+    EXPECT_EQ(failedList, settled.dropped);
+    const auto startUpdater = [this](const QString& path, const QStringList& arguments) {
+        started << path << arguments;
+        return true;
+    };
+    bool told = false;
+    for (int pass = 1; pass <= 2; ++pass) {   // a second login pass of the same run
+        SCOPED_TRACE(pass);
+        EXPECT_TRUE(Qarvel::CApplication::UpdateAtStart(program.path(), settled, told, startUpdater));
+        EXPECT_TRUE(started.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(Folder() + QLatin1String(Update::kJournalName)));
+    }
+    EXPECT_EQ(QStringList{QStringLiteral("The update could not be installed: cannot copy a.txt: ") +
+                          QString::fromLocal8Bit(std::strerror(ENOSPC)) + QStringLiteral(". It is tried again at the next start.")},
+              prompts);
+
+    Offer("a.txt", "newer a");
+    EXPECT_TRUE(Qarvel::CApplication::UpdateAtStart(program.path(), settled, told, startUpdater));
+    QarvelGUIToolKit::CWarnDialog::SetAnswerHook(nullptr);
+    EXPECT_EQ((QStringList{Folder() + QStringLiteral("Update"), QStringLiteral("command")}), started);
+    Update::Journal journal;
+    ASSERT_TRUE(Update::ReadJournal(Folder() + QLatin1String(Update::kJournalName), journal));
+    EXPECT_NE(failedList, journal.source);
+    EXPECT_EQ(QByteArray("newer a"), ReadAll(Folder() + QStringLiteral("Temp/a.txt")));
+    EXPECT_EQ(1, prompts.size());
 }
 
 #ifdef STAND_IN_CLIENT_PATH
