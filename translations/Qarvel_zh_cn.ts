@@ -1334,8 +1334,8 @@
         <translation>Qarvel 客户端</translation>
     </message>
     <message>
-        <source>the updater could not begin it</source>
-        <translation>更新程序未能开始安装</translation>
+        <source>the updater could not install it</source>
+        <translation>更新程序未能安装</translation>
     </message>
     <message>
         <source>The update could not be installed</source>

@@ -1334,8 +1334,8 @@
         <translation>Qarvel 用戶端</translation>
     </message>
     <message>
-        <source>the updater could not begin it</source>
-        <translation>更新程式未能開始安裝</translation>
+        <source>the updater could not install it</source>
+        <translation>更新程式未能安裝</translation>
     </message>
     <message>
         <source>The update could not be installed</source>

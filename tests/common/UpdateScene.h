@@ -329,7 +329,7 @@ inline QString AgainstHandOver(const QByteArray& handed, const QString& path, QS
     if (!readBefore || !Update::ReadJournal(path, now))
         return QStringLiteral("<unreadable journal>");
     if (note)
-        *note = now.notStaged;
+        *note = now.notInstalled;
     QStringList differs;
     if (now.phase != Update::Journal::Handed)
         differs << QStringLiteral("phase");

@@ -607,6 +607,8 @@ TEST(UpdateJournal, HostileNamesReachNothingOutsideTheProgramFolder)
         int clientRollsBack;   // what the client's start reports
         // Beyond the common checks; byUpdater tells which program settled the journal.
         std::function<void(const Surroundings&, bool byUpdater)> check;
+        // The updater rolls the install back, refusing nothing: it hands it over again, noting why.
+        bool handOverStays = false;
     };
     const auto unchanged = [](const Surroundings& s, bool) {
         EXPECT_EQ(s.client1, update_scene::Read(s.App(QStringLiteral("Qarvel"))));
@@ -644,13 +646,13 @@ TEST(UpdateJournal, HostileNamesReachNothingOutsideTheProgramFolder)
              QFile::link(s.root + QStringLiteral("/elsewhere"), s.App(QStringLiteral("Temp/linked")));
              update_scene::WriteJournal(s, Phase::Done, {JournalEntry(QStringLiteral("linked/victim.txt"), Md5("victim"))});
          },
-         0, unchanged},
+         0, unchanged, true},
         {"a folder it made, reached through a link, when rolled back",
          [](const Surroundings& s) {
              update_scene::WriteJournal(s, Phase::Committing, {JournalEntry(QStringLiteral("gone.txt"), Md5("gone"))},
                                         {QStringLiteral("linked"), QStringLiteral("linked/sub")});
          },
-         0, unchanged},   // a staged file gone is not the update's fault: not refused, nothing put back
+         0, unchanged, true},   // a staged file gone is not the update's fault: not refused, nothing put back
         {"a folder with ../ in a refused hand-over",
          [](const Surroundings& s) {
              Write(s.App(QStringLiteral("Temp/lib/libx.so")), "not what the list says");
@@ -749,7 +751,10 @@ TEST(UpdateJournal, HostileNamesReachNothingOutsideTheProgramFolder)
             }
 
             EXPECT_EQ(outside, scene.Outside());
-            EXPECT_FALSE(QFileInfo::exists(scene.Journal()));
+            Update::Journal left;
+            EXPECT_EQ(byUpdater && c.handOverStays, Update::ReadJournal(scene.Journal(), left));
+            EXPECT_EQ(byUpdater && c.handOverStays,
+                      left.phase == Phase::Handed && left.createdFolders.isEmpty() && !left.notInstalled.isEmpty());
             EXPECT_EQ(QStringList(), update_scene::SideFiles(scene.app));
             EXPECT_EQ(QStringList(), update_scene::Untruthful(scene.app));
             c.check(scene, byUpdater);
@@ -866,7 +871,11 @@ TEST(UpdateJournal, FormerFileThatCannotGoBackIsKeptAndReported)
             EXPECT_EQ(!kept.isEmpty(), report.endsWith(QStringLiteral("; side files kept: .Qarvel.update-old")))
                 << report.toStdString();
             EXPECT_EQ(outside, scene.Outside());
-            EXPECT_FALSE(QFileInfo::exists(scene.Journal()));
+            // An updater that rolls a "done" install back, refusing nothing, keeps its hand-over, noting why.
+            const bool handOverStays = byUpdater && c.journal == Journal::Done;
+            Update::Journal left;
+            EXPECT_EQ(handOverStays, Update::ReadJournal(scene.Journal(), left));
+            EXPECT_EQ(handOverStays, left.phase == Phase::Handed && !left.notInstalled.isEmpty());
             EXPECT_EQ(kept.join(QLatin1Char(',')).toStdString(), update_scene::SideFiles(scene.app).join(QLatin1Char(',')).toStdString());
             if (!kept.isEmpty()) {
                 EXPECT_EQ(scene.client1, update_scene::Read(scene.App(kept.first())));
@@ -1184,7 +1193,8 @@ TEST(UpdateJournal, EveryChangeIsOnDiskBeforeTheJournalMovesOn)
         const char* name;
         std::function<void(const Surroundings&)> prepare;
         const char* report;
-        const char* libx;   // lib/libx.so afterwards
+        const char* libx;        // lib/libx.so afterwards
+        bool handOverStays = false;   // rolled back, not refused: handed over again, noting why
     };
     const std::vector<Case> cases = {
         {"an install into folders it makes",
@@ -1207,7 +1217,7 @@ TEST(UpdateJournal, EveryChangeIsOnDiskBeforeTheJournalMovesOn)
                                          JournalEntry(QStringLiteral("plugins/new/p.so"), Md5("p"))},
                                         {QStringLiteral("plugins"), QStringLiteral("plugins/new")});
          },
-         "update rolled back: ", "libx 1"},
+         "update rolled back: ", "libx 1", true},
         {"settled without a readable journal, a former file put back into a sub-folder",
          [](const Surroundings& s) {
              Write(s.App(QStringLiteral("lib/.libx.so.update-old")), "libx 1");
@@ -1241,7 +1251,9 @@ TEST(UpdateJournal, EveryChangeIsOnDiskBeforeTheJournalMovesOn)
         const QString report = update_scene::ReportLine(output);
         EXPECT_TRUE(report.startsWith(QLatin1String(c.report))) << report.toStdString();
         EXPECT_EQ(QByteArray(c.libx), update_scene::Read(scene.App(QStringLiteral("lib/libx.so"))));
-        EXPECT_FALSE(QFileInfo::exists(scene.Journal()));
+        Update::Journal left;
+        EXPECT_EQ(c.handOverStays, Update::ReadJournal(scene.Journal(), left));
+        EXPECT_EQ(c.handOverStays, left.phase == Phase::Handed && left.createdFolders.isEmpty() && !left.notInstalled.isEmpty());
 
         const FolderTrace trace(traceFile);
         ASSERT_FALSE(trace.Empty()) << "strace recorded nothing";
@@ -1515,7 +1527,7 @@ TEST_F(UpdateWindowTest, UpdateTheUpdaterCouldNotStageWaitsForTheNextStartUnless
         box->accept();
     });
     const Update::InstallResult settled = Qarvel::CApplication::FinishInterruptedUpdate(program.path());
-    EXPECT_EQ(failedList, settled.dropped);
+    EXPECT_EQ(failedList, settled.notInstalledSource);
     const auto startUpdater = [this](const QString& path, const QStringList& arguments) {
         started << path << arguments;
         return true;

@@ -224,25 +224,35 @@ TEST(UpdaterOnAFullDisk, RefusalThatCannotBeWrittenLeavesTheUpdateNotFinished)
     EXPECT_TRUE(Update::IsRefusedUpdate(inst.app, QStringLiteral("5ce4e")));
 }
 
-// The client's start after an updater that the machine kept from staging drops the hand-over,
-// refuses nothing and says which server list's update could not be staged, and why, as the
-// updater noted it. An updater that cannot write its note either leaves the hand-over as it was
-// handed, and the start still says which list's update it dropped.
-TEST(UpdaterOnAFullDisk, ClientsStartDropsAHandOverTheMachineKeptFromStagingAndSaysWhy)
+// The client's start after an updater that did not install the update for the machine's
+// trouble (it could not stage it, or a commit it could not finish was rolled back) drops the
+// hand-over, refuses nothing and says which server list's update is not installed, and why, as
+// the updater noted it. An updater that cannot write its note either leaves the journal as it
+// was, and the start, which settles it, still says which list's update is not installed.
+TEST(UpdaterOnAFullDisk, ClientsStartDropsAnUpdateTheMachineKeptOutAndSaysWhy)
 {
     QStringList everyTry;   // of the first copy
     for (int write = 1; write <= 5; ++write)
         everyTry << QStringLiteral("write:%1:ENOSPC").arg(write);
-    const QString why = QLatin1String("cannot copy Qarvel: ") + ErrorText(ENOSPC);
+    const QString notCopied = QLatin1String("cannot copy Qarvel: ") + ErrorText(ENOSPC);
+    const QString notInPlace = QLatin1String("cannot put Qarvel into place: ") + ErrorText(EROFS);
     struct Case
     {
         const char* name;
         QStringList faults;
-        bool noted;
+        QString report;   // how the updater's report begins
+        QString note;     // how the hand-over's note begins; empty: the journal stays as it was
+        Update::Journal::Phase left;
     };
     const std::vector<Case> cases = {
-        {"the note written", everyTry, true},
-        {"no room for the note either", everyTry + QStringList{QStringLiteral("write:6:ENOSPC")}, false},
+        {"not staged", everyTry, QLatin1String("update not finished: ") + notCopied, notCopied, Update::Journal::Handed},
+        {"not staged, no room for the note either", everyTry + QStringList{QStringLiteral("write:6:ENOSPC")},
+         QLatin1String("update not finished: ") + notCopied, QString(), Update::Journal::Handed},
+        // The third rename puts the first file into place; the sixth writes the note.
+        {"rolled back", {QStringLiteral("rename:3:EROFS")}, QLatin1String("update rolled back: ") + notInPlace, notInPlace,
+         Update::Journal::Handed},
+        {"rolled back, the note refused too", {QStringLiteral("rename:3:EROFS"), QStringLiteral("rename:6:EROFS")},
+         QLatin1String("update not finished: ") + notInPlace, QString(), Update::Journal::Committing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,27 +263,33 @@ TEST(UpdaterOnAFullDisk, ClientsStartDropsAHandOverTheMachineKeptFromStagingAndS
 
         const QString report =
             update_scene::ReportLine(inst.Run(update_scene::WithFileFaults(c.faults.join(QLatin1Char(',')))));
-        EXPECT_TRUE(report.startsWith(QLatin1String("update not finished: ") + why)) << report.toStdString();
-        QString note;
-        EXPECT_EQ("", update_scene::AgainstHandOver(handOver, inst.Journal(), &note).toStdString());
-        if (c.noted) {
-            EXPECT_TRUE(note.startsWith(why)) << note.toStdString();
+        EXPECT_TRUE(report.startsWith(c.report)) << report.toStdString();
+        Update::Journal journal;
+        ASSERT_TRUE(Update::ReadJournal(inst.Journal(), journal));
+        EXPECT_EQ(c.left, journal.phase);
+        if (!c.note.isEmpty()) {
+            EXPECT_EQ("", update_scene::AgainstHandOver(handOver, inst.Journal()).toStdString());
+            EXPECT_TRUE(journal.notInstalled.startsWith(c.note)) << journal.notInstalled.toStdString();
         } else {
             EXPECT_TRUE(report.contains(QLatin1String("cannot note why in the hand-over: "))) << report.toStdString();
-            EXPECT_EQ(handOver, Read(inst.Journal()));
+            if (c.left == Update::Journal::Handed)
+                EXPECT_EQ(handOver, Read(inst.Journal()));
         }
+        EXPECT_EQ("old", update_scene::Version(inst.scene).toStdString());
 
         const Update::InstallResult start = Update::SettleLeftInstall(inst.app);
         EXPECT_TRUE(start.settled);
         EXPECT_FALSE(start.ok);
-        EXPECT_EQ("5ce4e", start.dropped.toStdString());
-        EXPECT_EQ(c.noted ? note : QString(), start.notStaged);
+        EXPECT_EQ("5ce4e", start.notInstalledSource.toStdString());
+        if (c.left == Update::Journal::Handed)
+            EXPECT_EQ(journal.notInstalled, start.notInstalledWhy);
+        else
+            EXPECT_FALSE(start.notInstalledWhy.isEmpty());   // the start's own roll-back says why
         const QString said = Update::InstallReport(start);
         EXPECT_TRUE(said.startsWith(QLatin1String("update not installed: "))) << said.toStdString();
         EXPECT_FALSE(QFileInfo::exists(inst.Journal()));
         EXPECT_FALSE(Update::IsRefusedUpdate(inst.app, QStringLiteral("5ce4e")));
         EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(inst.app, leaveOut)).toStdString());
-        EXPECT_EQ("old", update_scene::Version(inst.scene).toStdString());
     }
 }
 

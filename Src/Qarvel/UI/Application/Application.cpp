@@ -141,11 +141,12 @@ bool CApplication::UpdateAtStart(const QString& programFolder, const Update::Ins
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (need == 0)
         return true;
-    // The updater could not take this list's update (the machine's trouble, say a full disk)
-    // and restarted the client: handed over again at once, it would restart the client again
-    // for as long as the trouble lasts. It is tried at the next start; this one goes on.
-    if (!settledAtStart.dropped.isEmpty() && Update::SameDigest(window.ServerListDigest(), settledAtStart.dropped)) {
-        const QString why = settledAtStart.notStaged.isEmpty() ? Tr("the updater could not begin it") : settledAtStart.notStaged;
+    // The updater did not install this list's update (the machine's trouble, say a full disk)
+    // and started the client again: handed over again at once, it would start the client
+    // again for as long as the trouble lasts. It is tried at the next start; this one goes on.
+    if (Update::SameDigest(settledAtStart.notInstalledSource, window.ServerListDigest())) {
+        const QString why =
+            settledAtStart.notInstalledWhy.isEmpty() ? Tr("the updater could not install it") : settledAtStart.notInstalledWhy;
         QLOG_WARN("Qarvel", "The update is not installed, tried again at the next start: %s",
                   Base::QStringToLocal(why).c_str());
         if (!told) {

@@ -65,9 +65,9 @@ public:
 
     // Start-up's update of programFolder (empty: the running program's): the updater
     // refreshed, the check, and the update window when files differ. The update of the server
-    // list whose hand-over this start dropped (`settledAtStart`, the updater could not take it)
-    // is not handed over again before the next start: the operator is told why, once (`told`),
-    // and start-up goes on. False when the update window was closed without the updater
+    // list that this start found tried and not installed (`settledAtStart`) is not handed over
+    // again before the next start: the operator is told why, once (`told`), and start-up goes
+    // on. False when the update window was closed without the updater
     // started. startUpdater: how the window starts the updater (empty: as a detached process).
     static bool UpdateAtStart(const QString& programFolder, const Update::InstallResult& settledAtStart, bool& told,
                               const std::function<bool(const QString&, const QStringList&)>& startUpdater = {});
