@@ -68,9 +68,10 @@ constexpr unsigned k10Hz = 100;
 constexpr int kRestarts = 5;
 constexpr int kGracefulStops = 3;
 
-// A server answering up to 1.5 s late answers the first registration; later, the answer
-// to the first comes over the second connection or is lost between the two: at most two
-// registrations and two notices either way.
+// A server answering within the first wait of the schedule (2 s) answers the first
+// registration, and every request made meanwhile goes with the answer; later (up to about
+// 14 s), the answer to the first comes over the second connection or is lost between the
+// two: at most two registrations and two notices either way.
 inline const std::vector<Row>& Rows()
 {
     static const std::vector<Row> rows = {
@@ -78,9 +79,10 @@ inline const std::vector<Row>& Rows()
         {"AnswersAfter500msSilent", Behaviour::Answers, 500, 0, false, 1, 1, 1, 1, false},
         {"AnswersAfter500msData2Hz", Behaviour::Answers, 500, k2Hz, false, 1, 1, 1, 1, false},
         {"AnswersAfter500msData10Hz", Behaviour::Answers, 500, k10Hz, false, 1, 1, 1, 1, false},
-        {"AnswersAfter1700msSilent", Behaviour::Answers, 1700, 0, false, 1, 2, 1, 2, true},
-        {"AnswersAfter1700msData2Hz", Behaviour::Answers, 1700, k2Hz, false, 1, 2, 1, 2, true},
-        {"AnswersAfter1700msData10Hz", Behaviour::Answers, 1700, k10Hz, false, 1, 2, 1, 2, true},
+        {"AnswersAfter1700msSilent", Behaviour::Answers, 1700, 0, false, 1, 1, 1, 1, false},
+        {"AnswersAfter1700msData2Hz", Behaviour::Answers, 1700, k2Hz, false, 1, 1, 1, 1, false},
+        {"AnswersAfter1700msData10Hz", Behaviour::Answers, 1700, k10Hz, false, 1, 1, 1, 1, false},
+        // At the end of the first wait: either way.
         {"AnswersAfter1900msSilent", Behaviour::Answers, 1900, 0, false, 1, 2, 1, 2, true},
         {"AnswersAfter1900msData2Hz", Behaviour::Answers, 1900, k2Hz, false, 1, 2, 1, 2, true},
         {"AnswersAfter1900msData10Hz", Behaviour::Answers, 1900, k10Hz, false, 1, 2, 1, 2, true},
@@ -90,6 +92,7 @@ inline const std::vector<Row>& Rows()
         {"AnswersAfter8sSilent", Behaviour::Answers, 8000, 0, false, 1, 2, 1, 2, true},
         {"AnswersAfter8sData2Hz", Behaviour::Answers, 8000, k2Hz, false, 1, 2, 1, 2, true},
         {"AnswersAfter8sData10Hz", Behaviour::Answers, 8000, k10Hz, false, 1, 2, 1, 2, true},
+        {"AnswersAfter10sSilent", Behaviour::Answers, 10000, 0, false, 1, 2, 1, 2, true},
         // Registered again on the schedule: three registrations are watched.
         {"NeverAnswersSilent", Behaviour::NeverAnswers, -1, 0, false, 3, 3, 0, 0, true},
         // While held: nothing; once let go, the registration after the second wait.
