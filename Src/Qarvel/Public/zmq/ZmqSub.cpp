@@ -40,9 +40,9 @@ int CZmqSub::Init()
     return m_core.Init();
 }
 
-void CZmqSub::Fini()
+void CZmqSub::Fini(const std::string& why)
 {
-    m_core.Fini();
+    m_core.Fini(why);
 }
 
 int CZmqSub::SendCtrlMsg(const char* text, unsigned type, const std::string* identity)
