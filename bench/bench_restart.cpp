@@ -6,8 +6,8 @@
 // against the goal of 7 s. Beside them the baseline: a unit started fresh against a ready
 // server, the same registration and message. Last, per face, the registration a server
 // frozen for 7 s ignored: seconds from the server running again until the unit's new
-// registration reached it, against the first wait of the unit's schedule, 1.5 s from the
-// ignored registration, and the reconnect delay (goal 2.4 s); and the same for a server
+// registration reached it, against the first wait of the unit's schedule, 2 s from the
+// ignored registration, and the reconnect delay (goal 2.9 s); and the same for a server
 // process stopped whole for 7 s (SIGSTOP), publishing every 4 s.
 //
 // The restart tests (ZmqRestartTiming, ZorNetRestartTiming) judge the outcome only.

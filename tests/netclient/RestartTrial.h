@@ -811,8 +811,8 @@ inline double ResendAfterIgnoredRegistration(int index, const std::function<std:
 
 // How soon after the server runs again the ignored registration goes out anew is
 // bench_restart's figure: the ignored registration went out before the server ran
-// again; its first wait (1.5 s), the reconnect delay (0.5 s) and a little for the way.
-constexpr double kGoalResendSeconds = 2.4;
+// again; its first wait (2 s), the reconnect delay (0.5 s) and a little for the way.
+constexpr double kGoalResendSeconds = 2.9;
 
 // Runs `count` of those side by side: the seconds of each, or a failed result.
 inline std::vector<Result> RunIgnoredRegistrations(int count, const std::function<std::unique_ptr<Unit>()>& make)
@@ -869,12 +869,12 @@ constexpr unsigned kLateAnswerMs = 3000;
 
 // The server stops gracefully (type 3 to the unit) and a new one takes its ports at once
 // but reads nothing for its first 3 s, as a server does that loads before it serves. The
-// unit registers over the connection it built after the goodbye; the first wait of its
-// schedule (1.5 s) is over before the server reads, and the registration it sends again
-// reaches a server that has not yet let the first connection go, which ignores it. The
-// one after the second wait (15 s) is answered: at most two registrations reach the new
-// server and at most two unit-start notices the unit, and the unit ends registered with
-// messages (and its requests) passing. Empty when so, else what went wrong.
+// unit registers over the connection it built after the goodbye; a registration given up
+// before the server reads would be sent again to a server that has not yet let the first
+// connection go, which ignores it, and only the one after the next wait (14 s) would be
+// answered. At most two registrations reach the new server and at most two unit-start
+// notices the unit, and the unit ends registered with messages (and its requests)
+// passing. Empty when so, else what went wrong.
 inline std::string RegistrationsAfterGoodbye(int index, const std::function<std::unique_ptr<Unit>()>& make)
 {
     const TrialPorts ports;
@@ -1051,7 +1051,7 @@ private:
 // A server stopped whole for 7 s ignores the registration the unit sends over the
 // connection it rebuilt meanwhile (made only once the server runs again: a stopped process
 // completes no handshake). The unit must register again over a fresh connection once the
-// first wait of its schedule, counted from that registration, is over (1.5 s, then the
+// first wait of its schedule, counted from that registration, is over (2 s, then the
 // reconnect delay). With the server publishing every 4 s, the new registration reaches the
 // server before its second publication after it continued: the order of the server's own
 // events, however slow the machine. ok when the server had the registration again, with

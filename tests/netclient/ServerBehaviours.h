@@ -130,6 +130,7 @@ struct Counts
     int missing = 0;             // sent, not apart, never arrived
     int arrivedUnsent = 0;       // refused, yet arrived
     int beforeRegistration = 0;  // reached a server before its registration
+    int refusalLines = -1;       // log lines of refused requests; -1: the face logs none
     bool requests = false;   // the unit sends requests
     double seconds = 0;
     std::string failure;   // what else went wrong
@@ -527,6 +528,10 @@ protected:
         EXPECT_EQ(c.missing, 0);
         EXPECT_EQ(c.arrivedUnsent, 0);
         EXPECT_EQ(c.beforeRegistration, 0);
+        // Each refused request logged once, none that went.
+        if (c.refusalLines >= 0) {
+            EXPECT_EQ(c.refusalLines, c.refused);
+        }
         if (!c.requests)
             return;
         EXPECT_GT(c.made, 0);
