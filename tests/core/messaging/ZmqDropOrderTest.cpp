@@ -1,7 +1,10 @@
 // No request reaches a connection before its registration, by order and not by a delay: a
 // control server that drops the unit's connection a thousand times, at every point of the
 // exchange, and accepts the next one at once (the unit told to connect again at once too),
-// while the unit's requests go out as fast as it takes them. The server speaks ZeroMQ's wire
+// while the unit's requests go out as fast as it takes them, from a thread of their own and
+// from the receive thread itself, which takes a moment over each answer it is handed (time
+// enough for a dropped connection to be made again behind its back, were that allowed)
+// before it sends one. The server speaks ZeroMQ's wire
 // protocol (ZMTP 3.0, NULL security, as a ROUTER) itself on a plain TCP socket of
 // 127.0.0.1, so it knows which connection every message came over.
 
@@ -276,6 +279,13 @@ TEST(ZmqReconnectOrderThreads, NoRequestBeforeItsRegistrationOverAThousandDrops)
     unit.SetSubAddr("tcp://127.0.0.1:" + std::to_string(pub.Port()));
     unit.SetIdentity("drop-unit");
     unit.SetMode(CZmqSub::ModeClient);
+    unit.SetCallback([&](const char* text, int, void*) {
+        if (!std::strstr(text, "UnitStart"))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        unit.SendCtrlMsg("<Message><Type>STOP_ROBOT_REQ</Type><Id>answer</Id></Message>", UnitFrame::TypeRequest,
+                         nullptr);
+    });
     ASSERT_EQ(unit.Init(), 0);
 
     std::atomic<bool> stop{false};

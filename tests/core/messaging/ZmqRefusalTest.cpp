@@ -268,13 +268,13 @@ const std::vector<Row>& Rows()
     return rows;
 }
 
-class ZmqRefusalLog : public ::testing::TestWithParam<Row>
+class ZmqRefusalLogThreads : public ::testing::TestWithParam<Row>
 {
 };
 
 } // namespace
 
-TEST_P(ZmqRefusalLog, OneWarnLineSayingWhy)
+TEST_P(ZmqRefusalLogThreads, OneWarnLineSayingWhy)
 {
     const Row& row = GetParam();
     LogCapture log;
@@ -300,5 +300,5 @@ TEST_P(ZmqRefusalLog, OneWarnLineSayingWhy)
     EXPECT_EQ(log.Count("send to zor"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ZmqRefusalLog, ::testing::ValuesIn(Rows()),
+INSTANTIATE_TEST_SUITE_P(Ways, ZmqRefusalLogThreads, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
