@@ -360,6 +360,7 @@ void CUnitConnection::StopMonitor()
 
 void CUnitConnection::CloseCtrlSocket()
 {
+    m_ctrlEnded = false;
     StopMonitor();
     CloseSocket(m_ctrl, "m_psocketCtrl");
 }
@@ -618,22 +619,28 @@ void CUnitConnection::DrainMonitor()
         if (id == ZMQ_EVENT_CONNECTED || id == ZMQ_EVENT_HANDSHAKE_SUCCEEDED)
             m_ctrlLinked = true;
         else if (id == ZMQ_EVENT_DISCONNECTED || id == ZMQ_EVENT_CLOSED)
-            ConnectionEnded(id == ZMQ_EVENT_DISCONNECTED);   // the monitor goes with the socket
+            NoteConnectionEnded(id == ZMQ_EVENT_DISCONNECTED);
     }
 }
 
-void CUnitConnection::ConnectionEnded(bool dropped)
+void CUnitConnection::NoteConnectionEnded(bool dropped)
 {
-    if (dropped) {
-        // Maybe a server that came back and does not know this unit: a real loss. Nothing
-        // waits for an answer over the old connection.
+    if (dropped && !m_ctrlEnded) {
+        // A new connection would maybe reach a server that came back and does not know this
+        // unit: a real loss. Nothing waits for an answer over the old connection, and a word
+        // still to be read from it answers nothing.
         RefuseHeld("the connection dropped before the server answered");
         m_online = 0;
         StartSchedule(true);
+        SetControl(Control::Connecting);
     }
-    SetControl(Control::Connecting);
-    CloseCtrlSocket();
     m_ctrlLinked = false;
+    m_ctrlEnded = true;
+}
+
+void CUnitConnection::CloseEndedConnection()
+{
+    CloseCtrlSocket();
     m_rebuildAt = Tick() + m_timings.connectRetryMs;
 }
 
@@ -783,7 +790,8 @@ void CUnitConnection::LoopClient()
         bool rebuilt = false;
         if (ready & 1)
             heard = DrainSub() || heard;
-        if ((ready & 2) && m_ctrl) {
+        // What an ended connection delivered before it ended is read before its socket goes.
+        if (((ready & 2) || m_ctrlEnded) && m_ctrl) {
             for (int i = 0; i < kCtrlPerPoll && m_ctrl; ++i) {
                 Received msg;
                 const RecvResult result = RecvUnit(*m_ctrl, false, unusedIdentity, body, msg);
@@ -821,6 +829,8 @@ void CUnitConnection::LoopClient()
                 }
             }
         }
+        if (m_ctrlEnded && m_ctrl)
+            CloseEndedConnection();
 
         const std::uint64_t now = Tick();
         if (rebuilt) {

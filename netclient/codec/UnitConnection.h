@@ -211,9 +211,12 @@ private:
     Batch TakeSpareBatch();
     void ReturnSpareBatches(std::deque<Batch>& handled);
     void DrainMonitor();
-    // The control socket's one connection dropped (dropped) or could not be made: the socket
-    // goes, and a new one is built after `connectRetryMs`.
-    void ConnectionEnded(bool dropped);
+    // The control socket's one connection dropped (dropped) or could not be made. A drop
+    // makes the connection unanswered at once; the socket goes at the end of the pass, once
+    // what the connection delivered before it ended was read (CloseEndedConnection), and a
+    // new one is built after `connectRetryMs`.
+    void NoteConnectionEnded(bool dropped);
+    void CloseEndedConnection();
     // The server spoke on the control socket (type 2 or 9).
     void NoteAnswer();
     void NoticeOffline();
@@ -289,6 +292,7 @@ private:
     std::uint64_t m_controlSince = 0;   // when the control connection entered its state
     std::size_t m_attempt = 0;          // the registration's place in the schedule
     bool m_ctrlLinked = false;          // the monitor saw the socket's connection made
+    bool m_ctrlEnded = false;           // ... and then end, or never made
     std::uint64_t m_rebuildAt = 0;      // while no control socket: when the next one is built
     std::deque<std::shared_ptr<PendingSend>> m_held;   // requests waiting for the answer, in order
     bool m_noticeOwed = false;      // the server answered since the last offline notice

@@ -4,9 +4,9 @@
 // while the unit's requests go out as fast as it takes them, from a thread of their own and
 // from the receive thread itself, which takes a moment over each answer it is handed (time
 // enough for a dropped connection to be made again behind its back, were that allowed)
-// before it sends one. The server speaks ZeroMQ's wire
-// protocol (ZMTP 3.0, NULL security, as a ROUTER) itself on a plain TCP socket of
-// 127.0.0.1, so it knows which connection every message came over.
+// before it sends one. The server speaks ZeroMQ's wire protocol (ZMTP 3.0, NULL security,
+// as a ROUTER) itself on a plain TCP socket of 127.0.0.1, so it knows which connection every
+// message came over.
 
 #include "../../netclient/RestartTrial.h"
 
@@ -135,6 +135,75 @@ private:
     Clock::time_point m_deadline;
 };
 
+// A listening socket on a free port of 127.0.0.1.
+class Listener
+{
+public:
+    Listener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            ::listen(m_fd, 16) == 0 && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
+            m_port = ntohs(addr.sin_port);
+    }
+    ~Listener()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    int Port() const { return m_port; }
+    std::string Endpoint() const { return "tcp://127.0.0.1:" + std::to_string(m_port); }
+    // The next connection, or -1 once the deadline passed or `stop` was set.
+    int Accept(Clock::time_point deadline, const std::atomic<bool>& stop)
+    {
+        while (Clock::now() < deadline && !stop.load()) {
+            pollfd item{m_fd, POLLIN, 0};
+            if (::poll(&item, 1, 100) > 0) {
+                const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0) {
+                    const int one = 1;
+                    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                    return fd;
+                }
+            }
+        }
+        return -1;
+    }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+// A unit of the client's under the shipped timings but the given pause before a new
+// connection, whose control deliveries are kept.
+struct DropUnit
+{
+    DropUnit(const std::string& ctrlEndpoint, unsigned connectRetryMs)
+    {
+        ZmqSubTimings timings;
+        timings.connectRetryMs = connectRetryMs;
+        sub.SetTimings(timings);
+        sub.SetContext(&context);
+        sub.SetCtrlAddr(ctrlEndpoint);
+        sub.SetSubAddr("tcp://127.0.0.1:" + std::to_string(pub.Port()));
+        sub.SetIdentity("drop-unit");
+        sub.SetMode(CZmqSub::ModeClient);
+    }
+    ~DropUnit() { sub.Fini(); }
+
+    const RestartTrial::ReservedPort pub;   // nothing publishes
+    zmq::context_t context{1};
+    CZmqSub sub;
+};
+
 // What the server saw, over every connection.
 struct Seen
 {
@@ -156,15 +225,7 @@ class DroppingServer
 public:
     explicit DroppingServer(int drops) : m_drops(drops)
     {
-        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof addr;
-        if (m_listen >= 0 && ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-            ::listen(m_listen, 16) == 0 && ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
-            m_port = ntohs(addr.sin_port);
-        if (m_port > 0)
+        if (m_listener.Port() > 0)
             m_thread = std::thread([this] { Run(); });
     }
     ~DroppingServer()
@@ -172,11 +233,10 @@ public:
         m_stop = true;
         if (m_thread.joinable())
             m_thread.join();
-        if (m_listen >= 0)
-            ::close(m_listen);
     }
 
-    int Port() const { return m_port; }
+    int Port() const { return m_listener.Port(); }
+    std::string Endpoint() const { return m_listener.Endpoint(); }
     bool Done() const { return m_done.load(); }
     // Once Done.
     const Seen& Result() const { return m_seen; }
@@ -184,25 +244,17 @@ public:
 private:
     void Run()
     {
-        const std::string endpoint = "tcp://127.0.0.1:" + std::to_string(m_port);
-        const std::string unitStart = UnitFrame::FormatUnitStart(endpoint);
+        const std::string unitStart = UnitFrame::FormatUnitStart(m_listener.Endpoint());
         const std::vector<std::uint8_t> answer =
             UnitFrame::EncodeBody(UnitFrame::TypeControl, unitStart.data(), unitStart.size());
         for (int i = 0; i < m_drops && m_seen.failure.empty() && !m_stop.load(); ++i) {
             // Far beyond the normal case: a unit that stopped connecting fails the test.
             const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
-            int fd = -1;
-            while (fd < 0 && Clock::now() < deadline && !m_stop.load()) {
-                pollfd item{m_listen, POLLIN, 0};
-                if (::poll(&item, 1, 100) > 0)
-                    fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-            }
+            const int fd = m_listener.Accept(deadline, m_stop);
             if (fd < 0) {
                 m_seen.failure = "no connection " + std::to_string(i + 1) + " came";
                 break;
             }
-            const int one = 1;
-            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             ++m_seen.connections;
             Serve(Wire(fd, deadline), i % 4, answer);
             ::close(fd);
@@ -251,8 +303,7 @@ private:
     }
 
     int m_drops;
-    int m_listen = -1;
-    int m_port = 0;
+    Listener m_listener;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_done{false};
     Seen m_seen;   // server thread until Done
@@ -266,19 +317,10 @@ TEST(ZmqReconnectOrderThreads, NoRequestBeforeItsRegistrationOverAThousandDrops)
     constexpr int kDrops = 1000;
     DroppingServer server(kDrops);
     ASSERT_GT(server.Port(), 0);
-    const RestartTrial::ReservedPort pub;   // nothing publishes
-    ASSERT_GT(pub.Port(), 0);
-
-    zmq::context_t context(1);
-    CZmqSub unit;
-    ZmqSubTimings timings;
-    timings.connectRetryMs = 0;   // a new connection as soon as the unit sees the drop
-    unit.SetTimings(timings);
-    unit.SetContext(&context);
-    unit.SetCtrlAddr("tcp://127.0.0.1:" + std::to_string(server.Port()));
-    unit.SetSubAddr("tcp://127.0.0.1:" + std::to_string(pub.Port()));
-    unit.SetIdentity("drop-unit");
-    unit.SetMode(CZmqSub::ModeClient);
+    // A new connection as soon as the unit sees the drop.
+    DropUnit drop(server.Endpoint(), 0);
+    CZmqSub& unit = drop.sub;
+    ASSERT_GT(drop.pub.Port(), 0);
     unit.SetCallback([&](const char* text, int, void*) {
         if (!std::strstr(text, "UnitStart"))
             return;
