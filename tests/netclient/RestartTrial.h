@@ -174,8 +174,8 @@ public:
     Clock::time_point ReadyAt() const { return m_readyAt; }
 
     // Before Start: hears, on the server thread and in their order, "published" for each
-    // document published, "registration <identity>" for each registration answered and
-    // "ignored <identity>" for one left unanswered.
+    // document published, "registration <identity>" for each registration answered,
+    // "ignored <identity>" for one left unanswered and "resumed" when it finds it was stopped.
     void SetEvents(std::function<void(const std::string&)> events) { m_events = std::move(events); }
 
     // Before Start: the server as a process that may be stopped whole (ServerProcess). Once
@@ -302,9 +302,13 @@ private:
                 Send(message.first, UnitFrame::TypeControl, message.second);
             AnswerDue();
             // A pass takes some 20 ms: one that ends seconds later, the process was stopped.
+            // What the pass the stop fell into did after it (a publication then due) comes
+            // before "resumed".
             if (m_stoppable && Clock::now() - lastPass > std::chrono::seconds(2)) {
                 m_ignoreNextRegistration = true;
                 nextPublish = Clock::now() + std::chrono::milliseconds(m_publishEveryMs);
+                if (m_events)
+                    m_events("resumed");
             }
             lastPass = Clock::now();
             if (m_publishEveryMs > 0 && (Clock::now() >= nextPublish || subscriberJoined)) {
@@ -1053,8 +1057,8 @@ private:
 // completes no handshake). The unit must register again over a fresh connection once the
 // first wait of its schedule, counted from that registration, is over (2 s, then the
 // reconnect delay). With the server publishing every 4 s, the new registration reaches the
-// server before its second publication after it continued: the order of the server's own
-// events, however slow the machine. ok when the server had the registration again, with
+// server before its second publication after it found it had been stopped: the order of the
+// server's own events, however slow the machine. ok when the server had the registration again, with
 // the seconds from its continuing until then; `failure` tells what the server did when
 // it had none or had it after that second publication.
 inline Result RegistrationAfterStop(int index, const std::string& childTest,
@@ -1108,7 +1112,9 @@ inline Result RegistrationAfterStop(int index, const std::string& childTest,
         order += "\n  " + event;
         if (event == registration)
             break;
-        if (event == "published")
+        if (event == "resumed")
+            published = 0;   // one due as the server was stopped went out before
+        else if (event == "published")
             ++published;
     }
     result.ok = result.secondsAfterReady >= 0;
