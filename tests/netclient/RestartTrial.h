@@ -866,6 +866,104 @@ inline bool RunIgnoredRegistrationTable(const char* face, int count, const std::
     return passed == count;
 }
 
+// ---- An older connection of the unit's identity held, then let go ----------------------
+
+// Another DEALER of the unit's identity, connected first: the server holds it and ignores
+// any later connection of the same identity.
+class OlderConnection
+{
+public:
+    OlderConnection(int ctrlPort, const std::string& identity) : m_dealer(m_context, zmq::socket_type::dealer)
+    {
+        m_dealer.set(zmq::sockopt::routing_id, identity);
+        m_dealer.set(zmq::sockopt::linger, 0);
+        m_dealer.connect(TrialServer::Endpoint(ctrlPort));
+    }
+
+    // Held once the server answered its keep-alive over it.
+    bool Held(Clock::time_point deadline)
+    {
+        const std::vector<std::uint8_t> hb = UnitFrame::EncodeBody(UnitFrame::TypeKeepAlive, "HB", 2);
+        while (Clock::now() < deadline) {
+            m_dealer.send(zmq::buffer(hb.data(), hb.size()), zmq::send_flags::dontwait);
+            zmq::pollitem_t item{m_dealer.handle(), 0, ZMQ_POLLIN, 0};
+            if (zmq::poll(&item, 1, std::chrono::milliseconds(200)) > 0) {
+                zmq::message_t reply;
+                if (m_dealer.recv(reply, zmq::recv_flags::dontwait) && reply.size() >= UnitFrame::kHeaderSize &&
+                    *reply.data<std::uint8_t>() == UnitFrame::TypeKeepAlive)
+                    return true;
+            }
+        }
+        return false;
+    }
+    void LetGo() { m_dealer.close(); }
+
+private:
+    zmq::context_t m_context{1};
+    zmq::socket_t m_dealer;
+};
+
+// The server holds another connection of the unit's identity for `holdMs` and ignores the
+// unit's meanwhile; once it lets the older one go, the unit's next registration on its
+// schedule gets through. ok with the seconds from the letting go until the server holds the
+// unit's registration and a message from it reached the unit.
+inline Result RecoveryAfterHeldIdentity(int index, unsigned holdMs, const std::function<std::unique_ptr<Unit>()>& make)
+{
+    Result result;
+    const TrialPorts ports;
+    if (!ports.Ok()) {
+        result.failure = kNoFreePorts;
+        return result;
+    }
+    const std::string identity = "unit-held-" + std::to_string(index);
+    TrialServer server(ports.Ctrl(), ports.Pub());
+    if (!server.Start()) {
+        result.failure = "the server did not bind";
+        return result;
+    }
+    OlderConnection older(ports.Ctrl(), identity);
+    if (!older.Held(Clock::now() + std::chrono::seconds(30))) {
+        result.failure = "the older connection was not held";
+        return result;
+    }
+    std::unique_ptr<Unit> unit = make();
+    if (!unit->Start(ports.Ctrl(), ports.Pub(), identity)) {
+        result.failure = "unit did not start";
+        return result;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+    older.LetGo();
+    const Clock::time_point letGo = Clock::now();
+    int pings = 0;
+    if (!RegisteredAndReached(server, *unit, identity, pings, letGo + std::chrono::milliseconds(kBoundAfterReadyMs),
+                              result.failure))
+        return result;
+    result.secondsAfterReady = std::chrono::duration<double>(Clock::now() - letGo).count();
+    result.registrations = server.RegistrationsReceived();
+    result.ok = true;
+    return result;
+}
+
+// How soon after an older connection is let go the unit's requests get through: the wait of
+// the schedule then under way (at most 14 s), the reconnect delay and a little for the way.
+constexpr double kGoalAfterHeldSeconds = 15.0;
+
+// Runs `count` of those side by side, unit i held for 3 (i + 1) s: the letting go falls on
+// every point of the schedule.
+inline std::vector<Result> RunHeldIdentities(int count, const std::function<std::unique_ptr<Unit>()>& make)
+{
+    std::vector<Result> results(static_cast<std::size_t>(count));
+    std::vector<std::thread> trials;
+    for (int i = 0; i < count; ++i)
+        trials.emplace_back([&, i] {
+            results[static_cast<std::size_t>(i)] =
+                RecoveryAfterHeldIdentity(i, static_cast<unsigned>(3000 * (i + 1)), make);
+        });
+    for (auto& trial : trials)
+        trial.join();
+    return results;
+}
+
 // ---- A goodbye, then a server that answers late ----------------------------------------
 
 // How long the new server reads nothing after the old one said goodbye.

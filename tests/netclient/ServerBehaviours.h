@@ -214,41 +214,6 @@ private:
     std::thread m_thread;
 };
 
-// Another DEALER of the unit's identity, connected first: the server holds it and ignores
-// any later connection of the same identity.
-class OlderConnection
-{
-public:
-    OlderConnection(int ctrlPort, const std::string& identity) : m_dealer(m_context, zmq::socket_type::dealer)
-    {
-        m_dealer.set(zmq::sockopt::routing_id, identity);
-        m_dealer.set(zmq::sockopt::linger, 0);
-        m_dealer.connect(TrialServer::Endpoint(ctrlPort));
-    }
-
-    // Held once the server answered its keep-alive over it.
-    bool Held(Clock::time_point deadline)
-    {
-        const std::vector<std::uint8_t> hb = UnitFrame::EncodeBody(UnitFrame::TypeKeepAlive, "HB", 2);
-        while (Clock::now() < deadline) {
-            m_dealer.send(zmq::buffer(hb.data(), hb.size()), zmq::send_flags::dontwait);
-            zmq::pollitem_t item{m_dealer.handle(), 0, ZMQ_POLLIN, 0};
-            if (zmq::poll(&item, 1, std::chrono::milliseconds(200)) > 0) {
-                zmq::message_t reply;
-                if (m_dealer.recv(reply, zmq::recv_flags::dontwait) && reply.size() >= UnitFrame::kHeaderSize &&
-                    *reply.data<std::uint8_t>() == UnitFrame::TypeKeepAlive)
-                    return true;
-            }
-        }
-        return false;
-    }
-    void LetGo() { m_dealer.close(); }
-
-private:
-    zmq::context_t m_context{1};
-    zmq::socket_t m_dealer;
-};
-
 // The unit holds an answered registration on `server`: every registration the server
 // received is answered, the unit registered over its newest connection, a message the
 // server sent after that reached the unit (so every answer before it was delivered or
