@@ -94,6 +94,8 @@ void CRcdMapInfo::ClearContent()
     std::map<std::string, std::vector<MapCrossPoint>>().swap(m_mapPointInfoCells);
     std::map<std::string, std::vector<RcdTopoPoint>>().swap(m_mapTopoPoints);
     std::map<std::string, std::vector<RcdCellPos>>().swap(m_mapMask10Cells);
+    m_topoIndex.Clear();
+    DropElementCells();
     m_partsHold.Release();
 }
 
@@ -102,22 +104,42 @@ int CRcdMapInfo::ParseMapContent(const std::function<bool()>& stop,
 {
     ClearContent();
     m_eRefusal = ContentRefusal::None;
-    const Base::CMemoryAccount* account = Base::CMemoryAccount::Current();
-    const int refusals = account ? account->Refusals() : 0;
-    // The document keeps the text, charged in m_contentHold until the document goes.
-    const auto contentGone = qScopeGuard([this] { m_contentHold.Release(); });
-    Base::CMarkupSTL doc;
-    doc.TakeDoc(std::move(strContent));
-    std::string().swap(strContent);
-    if (account && account->Refusals() != refusals) {
-        DropContent(ContentRefusal::TooLarge);
-        return -1;
+    {
+        const Base::CMemoryAccount* account = Base::CMemoryAccount::Current();
+        const int refusals = account ? account->Refusals() : 0;
+        // The document keeps the text, charged in m_contentHold until the document goes.
+        const auto contentGone = qScopeGuard([this] { m_contentHold.Release(); });
+        Base::CMarkupSTL doc;
+        doc.TakeDoc(std::move(strContent));
+        std::string().swap(strContent);
+        if (account && account->Refusals() != refusals) {
+            DropContent(ContentRefusal::TooLarge);
+            return -1;
+        }
+        if (!ReadContent(doc, stop))
+            return -1;
+        if (withDocument)
+            withDocument(doc);
     }
-    if (!ReadContent(doc, stop))
-        return -1;
-    if (withDocument)
-        withDocument(doc);
-    return 0;
+    // Once the document has gone: the index takes the room it left.
+    return IndexTopology(stop) ? 0 : -1;
+}
+
+bool CRcdMapInfo::IndexTopology(const std::function<bool()>& stop)
+{
+    const auto found = m_mapTopoPoints.find(strMapCode);
+    if (found == m_mapTopoPoints.end() || found->second.empty())
+        return true;
+    const std::vector<RcdTopoPoint>& points = found->second;
+    if (!m_partsHold.Take(Base::HeapBytes(MapView::CPointIndex::BytesFor(points.size())))) {
+        DropContent(stop && stop() ? ContentRefusal::Stopped : ContentRefusal::TooLarge);
+        return false;
+    }
+    if (!m_topoIndex.Build(points.size(), [&points](std::size_t i) -> const RcdTopoPoint& { return points[i]; }, stop)) {
+        DropContent(ContentRefusal::Stopped);
+        return false;
+    }
+    return true;
 }
 
 bool CRcdMapInfo::ReadContent(Base::CMarkupSTL& doc, const std::function<bool()>& stop)
@@ -281,6 +303,7 @@ std::size_t CRcdMapInfo::ElementCap() const
 
 void CRcdMapInfo::SetList(Lists& lists, std::vector<_ELEMENT_DATA> list)
 {
+    DropElementCells();
     Lists().swap(lists);
     if (!list.empty())
         lists[strMapCode] = std::move(list);
@@ -357,16 +380,54 @@ int CRcdMapInfo::GetCellIndex(int x, int y, int* index) const
         const auto found = m_mapTopoPoints.find(strMapCode);
         if (found == m_mapTopoPoints.end())
             return -1;
-        for (const RcdTopoPoint& point : found->second) {
-            if (std::llabs(static_cast<long long>(x) - point.x) < 50 && std::llabs(static_cast<long long>(y) - point.y) < 50) {
-                if (index)
-                    *index = point.index;
-                return point.index >= 0 ? 0 : -1;
-            }
-        }
-        return -1;
+        const std::int64_t first = m_topoIndex.First(x, y, kTopoTolerance, false);
+        if (first < 0)
+            return -1;
+        const RcdTopoPoint& point = found->second[static_cast<std::size_t>(first)];
+        if (index)
+            *index = point.index;
+        return point.index >= 0 ? 0 : -1;
     }
     return -1;
+}
+
+CRcdMapInfo::CellsOutcome CRcdMapInfo::PrepareElementCells(const std::function<bool()>& stop)
+{
+    DropElementCells();
+    std::size_t steps = 0;
+    const auto fill = [this, &stop, &steps](const std::vector<_ELEMENT_DATA>& list, std::vector<ElementCell>& cells) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (stop && ++steps % 4096 == 0 && stop())
+                return CellsOutcome::Stopped;
+            int cell = -1;
+            GetCellIndex(list[i].iX, list[i].iY, &cell);
+            if (cell == -1)
+                continue;
+            if (!Base::AppendCharged(cells, ElementCell{cell, static_cast<std::uint32_t>(i)}, m_cellsHold))
+                return stop && stop() ? CellsOutcome::Stopped : CellsOutcome::TooLarge;
+        }
+        return CellsOutcome::Ready;
+    };
+    CellsOutcome outcome = CellsOutcome::Ready;
+    for (const auto& [list, cells] :
+         {std::pair<const std::vector<_ELEMENT_DATA>*, std::vector<ElementCell>*>{&Shelves(), &m_cells.shelves},
+          {&Spaces(), &m_cells.spaces},
+          {&Holes(), &m_cells.holes},
+          {&MapPoints(), &m_cells.mapPoints}}) {
+        outcome = fill(*list, *cells);
+        if (outcome != CellsOutcome::Ready)
+            break;
+    }
+    if (outcome != CellsOutcome::Ready)
+        DropElementCells();
+    return outcome;
+}
+
+void CRcdMapInfo::DropElementCells()
+{
+    for (auto* cells : {&m_cells.shelves, &m_cells.spaces, &m_cells.holes, &m_cells.mapPoints})
+        std::vector<ElementCell>().swap(*cells);
+    m_cellsHold.Release();
 }
 
 void CRcdMapInfo::RemoveShelfAt(std::string mapCode, int x, int y)

@@ -10,6 +10,7 @@
 
 #include "MapView/ElementData.h"
 #include "MapView/MapConfigInfo.h"
+#include "MapView/PointIndex.h"
 
 #include "base/MemoryAccount.h"
 #include "maplib/EMapRecords.h"
@@ -148,8 +149,33 @@ public:
     void GetUnitSize(int* width, int* height) const;
     void SetMapHandle(int handle) { iMapHandle = handle; }
 
-    // 0 with the cell index of a position, or -1.
+    // How near a position lies to the topology point whose id is its cell, on both axes
+    // (strictly less).
+    static constexpr std::int64_t kTopoTolerance = 50;
+    // 0 with the cell index of a position, or -1. On a point map the first topology point in
+    // list order within kTopoTolerance, found through the index of the points.
     int GetCellIndex(int x, int y, int* index) const;
+
+    // The cells the map library marks for the map's shelves, spaces, holes and points: per
+    // list, each element whose cell is not -1 with its place in the list, in list order.
+    struct ElementCell
+    {
+        std::int32_t cell = -1;
+        std::uint32_t position = 0;
+    };
+    struct ElementCells
+    {
+        std::vector<ElementCell> shelves;
+        std::vector<ElementCell> spaces;
+        std::vector<ElementCell> holes;
+        std::vector<ElementCell> mapPoints;
+    };
+    enum class CellsOutcome { Ready, Stopped, TooLarge };
+    // Finds them once the lists are read, on the load's thread, charged to its account;
+    // `stop` is asked every so many elements. Anything but Ready keeps none.
+    CellsOutcome PrepareElementCells(const std::function<bool()>& stop);
+    const ElementCells& PreparedCells() const { return m_cells; }
+    void DropElementCells();
 
     void RemoveShelfAt(std::string mapCode, int x, int y);
     void UpdateShelfPod(std::string mapCode, std::string podCode, int x, int y);
@@ -192,6 +218,13 @@ private:
     // The content's elements into the grids and lists; false when it stopped or ran out of
     // room (the reason set).
     bool ReadContent(Base::CMarkupSTL& doc, const std::function<bool()>& stop);
+    // The index of the topology points, charged; false (the content dropped) when it stopped
+    // or ran out of room.
+    bool IndexTopology(const std::function<bool()>& stop);
+    // The topology points of the map code by place; built once the content is read.
+    MapView::CPointIndex m_topoIndex;
+    ElementCells m_cells;
+    Base::CMemoryHold m_cellsHold;
 };
 
 } // inline namespace TovrelRecords
