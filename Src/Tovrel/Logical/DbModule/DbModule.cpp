@@ -1113,10 +1113,29 @@ void CDbModule::ReplaySeq(int seq, std::string& playTime)
     if (seq > m_iLastSeq)
         return;
     m_mapTask.ForTick(seq, [&setter](int, const _ROBOT_TASK& task) { setter.SetRobotTask(task); });
-    std::map<int, _BOX_DATA> boxes;
-    if (m_mapBox.ForTick(seq, [&boxes](int robotId, const _BOX_DATA& box) { boxes.emplace(robotId, box); }) > 0) {
+    {
+        // The tick's boxes become the current ones: a robot whose row changed gets a new mark,
+        // one the tick has none for leaves the table; a tick without boxes changes nothing.
         KRT_Guard guard(m_mutexBox);
-        m_mapCurBox.swap(boxes);
+        const std::uint64_t replay = ++m_boxReplays;
+        auto next = m_mapCurBox.begin();
+        const int found = m_mapBox.ForTick(seq, [this, replay, &next](int robotId, const _BOX_DATA& box) {
+            while (next != m_mapCurBox.end() && next->first < robotId)
+                ++next;
+            if (next == m_mapCurBox.end() || next->first != robotId)
+                next = m_mapCurBox.emplace_hint(next, robotId, CurrentBox());
+            CurrentBox& current = next->second;
+            if (current.row != &box) {
+                current.row = &box;
+                current.mark = ++m_boxMarks;
+            }
+            current.tick = replay;
+            ++next;
+        });
+        if (found > 0) {
+            for (auto it = m_mapCurBox.begin(); it != m_mapCurBox.end();)
+                it = it->second.tick == replay ? std::next(it) : m_mapCurBox.erase(it);
+        }
     }
     m_mapPath.ForTick(seq, [&setter](int, const _ROBOT_PATH& path) { setter.SetRobotPath(path); });
     m_mapBlockPath.ForTick(seq, [&setter](int, const _ROBOT_PATH& path) { setter.SetRobotBlockPath(path); });
@@ -1128,12 +1147,16 @@ bool CDbModule::GetBoxData(int robotId, _BOX_DATA& out)
     const auto found = m_mapCurBox.find(robotId);
     if (found == m_mapCurBox.end())
         return false;
-    out = found->second;
+    out = *found->second.row;
     return true;
 }
 
 void CDbModule::ClearRcdData()
 {
+    {
+        KRT_Guard guard(m_mutexBox);
+        std::map<int, CurrentBox>().swap(m_mapCurBox);
+    }
     std::map<int, std::string>().swap(m_mapPlayTime);
     std::map<int, std::map<int, _ROBOT_DATA>>().swap(m_mapRobot);
     m_mapTask.Clear();
