@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -96,6 +97,8 @@ void CRcdMapInfo::ClearContent()
     std::map<std::string, std::vector<RcdCellPos>>().swap(m_mapMask10Cells);
     m_topoIndex.Clear();
     DropElementCells();
+    ClearShelfPlaces();
+    m_bShelvesLeftOut = false;
     m_partsHold.Release();
 }
 
@@ -310,7 +313,117 @@ void CRcdMapInfo::SetList(Lists& lists, std::vector<_ELEMENT_DATA> list)
 }
 
 void CRcdMapInfo::SetMapPoints(std::vector<_ELEMENT_DATA> list) { SetList(m_mapMapPoints, std::move(list)); }
-void CRcdMapInfo::SetShelves(std::vector<_ELEMENT_DATA> list) { SetList(m_mapShelves, std::move(list)); }
+void CRcdMapInfo::SetShelves(std::vector<_ELEMENT_DATA> list)
+{
+    SetList(m_mapShelves, std::move(list));
+    m_bShelvesLeftOut = false;
+    if (!IndexShelves()) {
+        Lists().swap(m_mapShelves);
+        m_bShelvesLeftOut = true;
+    }
+}
+
+void CRcdMapInfo::ClearShelfPlaces()
+{
+    std::vector<ShelfPlace>().swap(m_shelfPlaces);
+    m_newShelfPlaces.clear();
+    std::vector<std::uint32_t>().swap(m_shelfNext);
+    std::vector<std::uint8_t>().swap(m_shelfGone);
+    m_shelvesGone = 0;
+    m_shelfPlacesHold.Release();
+}
+
+bool CRcdMapInfo::IndexShelves()
+{
+    ClearShelfPlaces();
+    const std::vector<_ELEMENT_DATA>& shelves = Shelves();
+    const std::size_t count = shelves.size();
+    if (count == 0)
+        return true;
+    if (count >= kNoShelf)
+        return false;
+    struct Placed
+    {
+        std::int32_t x, y;
+        std::uint32_t slot;
+    };
+    // The places are charged at most one per shelf; the sorting's list is given back.
+    const std::int64_t kept = Base::HeapBytes(count * sizeof(ShelfPlace)) + Base::HeapBytes(count * sizeof(std::uint32_t))
+        + Base::HeapBytes(count);
+    Base::CMemoryHold sorting;
+    if (!m_shelfPlacesHold.Take(kept) || !sorting.Take(Base::HeapBytes(count * sizeof(Placed))))
+        return false;
+    std::vector<Placed> placed(count);
+    for (std::size_t i = 0; i < count; ++i)
+        placed[i] = Placed{shelves[i].iX, shelves[i].iY, static_cast<std::uint32_t>(i)};
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.slot < b.slot;
+    });
+    m_shelfNext.assign(count, kNoShelf);
+    m_shelfGone.assign(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Placed& at = placed[i];
+        if (m_shelfPlaces.empty() || m_shelfPlaces.back().x != at.x || m_shelfPlaces.back().y != at.y)
+            m_shelfPlaces.push_back(ShelfPlace{at.x, at.y, at.slot, at.slot});
+        else
+            m_shelfNext[std::exchange(m_shelfPlaces.back().tail, at.slot)] = at.slot;
+    }
+    m_shelfPlaces.shrink_to_fit();
+    return true;
+}
+
+CRcdMapInfo::ShelfPlace* CRcdMapInfo::ShelfPlaceAt(std::int32_t x, std::int32_t y, bool add)
+{
+    const auto found = std::lower_bound(m_shelfPlaces.begin(), m_shelfPlaces.end(), std::make_pair(x, y),
+                                        [](const ShelfPlace& place, const std::pair<std::int32_t, std::int32_t>& at) {
+                                            return place.x != at.first ? place.x < at.first : place.y < at.second;
+                                        });
+    if (found != m_shelfPlaces.end() && found->x == x && found->y == y)
+        return &*found;
+    const auto added = m_newShelfPlaces.find({x, y});
+    if (added != m_newShelfPlaces.end())
+        return &added->second;
+    if (!add)
+        return nullptr;
+    ShelfPlace& place = m_newShelfPlaces[{x, y}];
+    place.x = x;
+    place.y = y;
+    return &place;
+}
+
+// The gone shelves leave the list; every chain keeps its order.
+void CRcdMapInfo::CloseUpShelves()
+{
+    std::vector<_ELEMENT_DATA>& shelves = m_mapShelves[strMapCode];
+    std::vector<std::uint32_t> moved(shelves.size(), kNoShelf);
+    std::uint32_t kept = 0;
+    for (std::size_t slot = 0; slot < shelves.size(); ++slot) {
+        if (m_shelfGone[slot])
+            continue;
+        moved[slot] = kept;
+        if (kept != slot)
+            shelves[kept] = std::move(shelves[slot]);
+        m_shelfNext[kept] = m_shelfNext[slot];
+        ++kept;
+    }
+    shelves.resize(kept);
+    m_shelfNext.resize(kept);
+    for (std::uint32_t& next : m_shelfNext)
+        if (next != kNoShelf)
+            next = moved[next];
+    m_shelfGone.assign(kept, 0);
+    m_shelvesGone = 0;
+    const auto relink = [&moved](ShelfPlace& place) {
+        if (place.head != kNoShelf) {
+            place.head = moved[place.head];
+            place.tail = moved[place.tail];
+        }
+    };
+    for (ShelfPlace& place : m_shelfPlaces)
+        relink(place);
+    for (auto& entry : m_newShelfPlaces)
+        relink(entry.second);
+}
 void CRcdMapInfo::SetLifts(std::vector<_ELEMENT_DATA> list) { SetList(m_mapLifts, std::move(list)); }
 void CRcdMapInfo::SetChargings(std::vector<_ELEMENT_DATA> list) { SetList(m_mapChargings, std::move(list)); }
 void CRcdMapInfo::SetSpaces(std::vector<_ELEMENT_DATA> list) { SetList(m_mapSpaces, std::move(list)); }
@@ -339,7 +452,16 @@ int CRcdMapInfo::GetMapPoints(std::string mapCode, std::vector<_ELEMENT_DATA>* o
 }
 int CRcdMapInfo::GetShelves(std::string mapCode, std::vector<_ELEMENT_DATA>* out) const
 {
-    return GetList(m_mapShelves, mapCode, out);
+    if (mapCode != strMapCode || m_shelvesGone == 0)
+        return GetList(m_mapShelves, mapCode, out);
+    const std::vector<_ELEMENT_DATA>& shelves = Shelves();
+    if (out) {
+        out->clear();
+        for (std::size_t slot = 0; slot < shelves.size(); ++slot)
+            if (!m_shelfGone[slot])
+                out->push_back(shelves[slot]);
+    }
+    return 0;
 }
 int CRcdMapInfo::GetSpaces(std::string mapCode, std::vector<_ELEMENT_DATA>* out) const
 {
@@ -436,29 +558,61 @@ void CRcdMapInfo::RemoveShelfAt(std::string mapCode, int x, int y)
     if (found == m_mapShelves.end())
         return;
     std::vector<_ELEMENT_DATA>& shelves = found->second;
-    for (auto it = shelves.begin(); it != shelves.end(); ++it) {
-        if (it->iX == x && it->iY == y) {
-            shelves.erase(it);
-            return;
+    if (mapCode != strMapCode) {
+        // Another map's list (the map's own code is all play uses): walked.
+        for (auto it = shelves.begin(); it != shelves.end(); ++it) {
+            if (it->iX == x && it->iY == y) {
+                shelves.erase(it);
+                return;
+            }
         }
+        return;
     }
+    ShelfPlace* place = ShelfPlaceAt(x, y, false);
+    if (!place || place->head == kNoShelf)
+        return;
+    const std::uint32_t slot = place->head;
+    place->head = m_shelfNext[slot];
+    if (place->head == kNoShelf) {
+        place->tail = kNoShelf;
+        m_newShelfPlaces.erase({x, y});
+    }
+    m_shelfNext[slot] = kNoShelf;
+    m_shelfGone[slot] = 1;
+    shelves[slot] = _ELEMENT_DATA();
+    if (++m_shelvesGone > 4096 && m_shelvesGone * 2 > shelves.size())
+        CloseUpShelves();
 }
 
 void CRcdMapInfo::UpdateShelfPod(std::string mapCode, std::string podCode, int x, int y)
 {
     std::vector<_ELEMENT_DATA>& shelves = m_mapShelves[mapCode];
-    for (_ELEMENT_DATA& shelf : shelves) {
-        if (shelf.iX == x && shelf.iY == y) {
-            shelf.strPodCode = podCode;
-            return;
-        }
-    }
     // The list is the map code's: its records do not carry it again.
-    _ELEMENT_DATA shelf;
-    shelf.iX = x;
-    shelf.iY = y;
-    shelf.strPodCode = podCode;
-    shelves.push_back(std::move(shelf));
+    _ELEMENT_DATA added;
+    added.iX = x;
+    added.iY = y;
+    added.strPodCode = podCode;
+    if (mapCode != strMapCode) {
+        for (_ELEMENT_DATA& shelf : shelves) {
+            if (shelf.iX == x && shelf.iY == y) {
+                shelf.strPodCode = std::move(podCode);
+                return;
+            }
+        }
+        shelves.push_back(std::move(added));
+        return;
+    }
+    ShelfPlace* place = ShelfPlaceAt(x, y, true);
+    if (place->head != kNoShelf) {
+        shelves[place->head].strPodCode = std::move(podCode);
+        return;
+    }
+    const auto slot = static_cast<std::uint32_t>(shelves.size());
+    shelves.push_back(std::move(added));
+    m_shelfNext.push_back(kNoShelf);
+    m_shelfGone.push_back(0);
+    place->head = slot;
+    place->tail = slot;
 }
 
 void CRcdMapInfo::BuildQrCodesXml(std::string* out) const

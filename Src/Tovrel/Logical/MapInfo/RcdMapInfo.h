@@ -122,7 +122,10 @@ public:
     std::size_t ElementCap() const;
 
     void SetMapPoints(std::vector<_ELEMENT_DATA> list);
+    // Keeps the map code's shelves by place too (charged); a list whose places find no room
+    // is left out (ShelvesLeftOut).
     void SetShelves(std::vector<_ELEMENT_DATA> list);
+    bool ShelvesLeftOut() const { return m_bShelvesLeftOut; }
     void SetLifts(std::vector<_ELEMENT_DATA> list);
     void SetChargings(std::vector<_ELEMENT_DATA> list);
     void SetSpaces(std::vector<_ELEMENT_DATA> list);
@@ -138,6 +141,7 @@ public:
     int GetLifts(std::string mapCode, std::vector<_ELEMENT_DATA>* out) const;
     int GetChargings(std::string mapCode, std::vector<_ELEMENT_DATA>* out) const;
     // The list of the map itself, without a copy (empty when it has none).
+    // The shelves as the load set them (the map set-up reads them before play changes any).
     const std::vector<_ELEMENT_DATA>& Shelves() const { return ListOf(m_mapShelves); }
     const std::vector<_ELEMENT_DATA>& Spaces() const { return ListOf(m_mapSpaces); }
     const std::vector<_ELEMENT_DATA>& Holes() const { return ListOf(m_mapHoles); }
@@ -177,6 +181,9 @@ public:
     const ElementCells& PreparedCells() const { return m_cells; }
     void DropElementCells();
 
+    // Play's changes to the shelves: the first shelf at a place goes, or takes a pod (a new
+    // shelf at the end of the list when the place has none). The map code's own list finds
+    // the place by its places, not by a walk.
     void RemoveShelfAt(std::string mapCode, int x, int y);
     void UpdateShelfPod(std::string mapCode, std::string podCode, int x, int y);
 
@@ -225,6 +232,29 @@ private:
     MapView::CPointIndex m_topoIndex;
     ElementCells m_cells;
     Base::CMemoryHold m_cellsHold;
+
+    // The map code's shelves by place: per place its shelves in list order, chained through
+    // m_shelfNext from head to tail; a shelf play removed stays in the list, marked gone,
+    // until the gone ones are as many as the rest (then the list is closed up).
+    static constexpr std::uint32_t kNoShelf = 0xFFFFFFFFu;
+    struct ShelfPlace
+    {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::uint32_t head = kNoShelf;
+        std::uint32_t tail = kNoShelf;
+    };
+    std::vector<ShelfPlace> m_shelfPlaces;   // the places of the list as set, by x then y
+    std::map<std::pair<std::int32_t, std::int32_t>, ShelfPlace> m_newShelfPlaces;   // places play added
+    std::vector<std::uint32_t> m_shelfNext;
+    std::vector<std::uint8_t> m_shelfGone;
+    std::size_t m_shelvesGone = 0;
+    bool m_bShelvesLeftOut = false;
+    Base::CMemoryHold m_shelfPlacesHold;
+    bool IndexShelves();
+    void ClearShelfPlaces();
+    ShelfPlace* ShelfPlaceAt(std::int32_t x, std::int32_t y, bool add);
+    void CloseUpShelves();
 };
 
 } // inline namespace TovrelRecords

@@ -938,11 +938,11 @@ void CMainWindow::EndOpen(LoadResult result)
         AddPlayedFile(path);
     // The recording plays; what it left out, or why its map is blank, is said once.
     QString warning = reader.GetWarningText();
-    if (result.cellsLeftOut) {
+    if (result.cellsLeftOut || CRcdMapInfo::Instance()->ShelvesLeftOut()) {
         if (!warning.isEmpty())
             warning += QLatin1Char('\n');
-        warning += tr("The shelves, spaces, holes and points of the map are not shown: finding their cells would "
-                      "take more memory than a recording may.");
+        warning += tr("Not every shelf, space, hole and point of the map is shown: marking them would take more "
+                      "memory than a recording may.");
     }
     if (!warning.isEmpty())
         QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(warning, QString(), this);
