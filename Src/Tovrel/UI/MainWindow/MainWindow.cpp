@@ -1137,10 +1137,28 @@ void CMainWindow::OnMapEvent(const quint32 uType, const quintptr wParam, const q
 
 void CMainWindow::OnSlotRobotStatusRcd(int)
 {
-    if (m_bExited)
+    // A refresh under way goes on; the next one starts after it.
+    if (m_bExited || m_robots->Refreshing())
         return;
+    m_robots->BeginRefresh();
+    RefreshStep(++m_refreshPass);
+}
+
+void CMainWindow::RefreshStep(unsigned pass)
+{
+    // What one slice of a refresh may take before the events have their turn.
+    constexpr qint64 kSliceMs = 20;
+    // The robots were cleared (or another refresh began) meanwhile: this one has ended.
+    if (m_bExited || pass != m_refreshPass || !m_robots->Refreshing())
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    if (!m_robots->RefreshSome([&slice] { return slice.elapsed() >= kSliceMs; })) {
+        QTimer::singleShot(0, this, [this, pass] { RefreshStep(pass); });
+        return;
+    }
     const std::optional<ROBOT_DATA> selected =
-        m_robots->Refresh(CPlayParamOperate::Instance().GetMapOption(CPlayParamOperate::ShowMapGrid));
+        m_robots->EndRefresh(CPlayParamOperate::Instance().GetMapOption(CPlayParamOperate::ShowMapGrid));
     if (selected)
         emit SignalRobotStatusRcd(*selected);
 }

@@ -217,6 +217,8 @@ private:
     void OnLoadEnded(LoadResult result);
     void OpenStep();
     void EndOpen(LoadResult result);
+    // The refresh of the robots on the map, a slice at a time (pass: the refresh it belongs to).
+    void RefreshStep(unsigned pass);
     void OpenWithPreparation(const QString& path);
     void OpenNeighbour(int step);
     void AddPlayedFile(const QString& path);
@@ -245,6 +247,7 @@ private:
     // being set up.
     QElapsedTimer m_openClock;
     LoadResult m_openResult;
+    unsigned m_refreshPass = 0;
     QString m_strLoadingPath;
     bool m_bAddWhenLoaded = false;
     bool m_bLoading = false;

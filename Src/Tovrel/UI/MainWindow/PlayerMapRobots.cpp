@@ -148,31 +148,65 @@ void CPlayerMapRobots::AbandonMapElements()
     m_map.DropElementCells();
 }
 
+void CPlayerMapRobots::BeginRefresh()
+{
+    m_refreshIds.clear();
+    m_refreshAt = 0;
+    CRobotHash::Instance().do_something_to_all([this](robot_unit& unit) { get_all_robot_id(unit, m_refreshIds); });
+    m_bRefreshing = true;
+}
+
+bool CPlayerMapRobots::RefreshSome(const std::function<bool()>& sliceOver)
+{
+    if (!m_bRefreshing)
+        return true;
+    CRobotHash& store = CRobotHash::Instance();
+    const CElementControl& texts = CElementControl::Instance();
+    for (std::size_t drawn = 0; m_refreshAt < m_refreshIds.size(); ++m_refreshAt) {
+        if (sliceOver && ++drawn % 64 == 0 && sliceOver())
+            return false;
+        _ROBOT_DATA record;
+        // A robot that left the store since the refresh began is not drawn.
+        if (store.do_something_if_exist(m_refreshIds[m_refreshAt], [&record](robot_unit& unit) {
+                return get_robot_data(unit, record);
+            }) != 0
+            || record.iRobotId <= 0)
+            continue;
+        DrawRobot(texts.ConvertRobotInfo(record));
+    }
+    return true;
+}
+
+std::optional<ROBOT_DATA> CPlayerMapRobots::EndRefresh(bool showBlocked)
+{
+    m_bRefreshing = false;
+    std::vector<int>().swap(m_refreshIds);
+    m_refreshAt = 0;
+    // Nothing selected: no path to read, and no record to ask the store for.
+    if (m_iSelRobotId <= 0)
+        return std::nullopt;
+    CRobotHash& store = CRobotHash::Instance();
+    if (showBlocked) {
+        _ROBOT_PATH blocked;
+        store.do_something_if_exist(m_iSelRobotId, [&blocked](robot_unit& unit) { return get_robot_block_path(unit, blocked); });
+        m_calls.ClearMapBlckCoor(0);
+        m_calls.SetMapBlock(m_iSelEleId, blocked.aiPointX, blocked.aiPointY, blocked.StoredPoints(), 0);
+    }
+    _ROBOT_PATH path;
+    store.do_something_if_exist(m_iSelRobotId, [&path](robot_unit& unit) { return get_robot_path(unit, path); });
+    m_calls.SetMapEleTrack(m_iSelEleId, path.aiPointX, path.aiPointY, path.StoredPoints(), true);
+    ROBOT_DATA record;
+    if (store.do_something_if_exist(m_iSelRobotId, [&record](robot_unit& unit) { return get_robot_data(unit, record); }) != 0
+        || record.iRobotId != m_iSelRobotId)
+        return std::nullopt;
+    return record;
+}
+
 std::optional<ROBOT_DATA> CPlayerMapRobots::Refresh(bool showBlocked)
 {
-    CRobotHash& store = CRobotHash::Instance();
-    std::vector<_ROBOT_DATA> records;
-    store.do_something_to_all([&records](robot_unit& unit) { get_all_robot_data(unit, records); });
-    std::vector<RobotInfo> infos;
-    CElementControl::Instance().ConvertRobotInfo(infos, records);
-    for (const RobotInfo& info : infos)
-        DrawRobot(info);
-    // Nothing selected: no path to read, and no record to ask the store for.
-    if (m_iSelRobotId > 0) {
-        if (showBlocked) {
-            _ROBOT_PATH blocked;
-            store.do_something_if_exist(m_iSelRobotId, [&blocked](robot_unit& unit) { return get_robot_block_path(unit, blocked); });
-            m_calls.ClearMapBlckCoor(0);
-            m_calls.SetMapBlock(m_iSelEleId, blocked.aiPointX, blocked.aiPointY, blocked.StoredPoints(), 0);
-        }
-        _ROBOT_PATH path;
-        store.do_something_if_exist(m_iSelRobotId, [&path](robot_unit& unit) { return get_robot_path(unit, path); });
-        m_calls.SetMapEleTrack(m_iSelEleId, path.aiPointX, path.aiPointY, path.StoredPoints(), true);
-    }
-    for (const _ROBOT_DATA& record : records)
-        if (record.iRobotId == m_iSelRobotId)
-            return record;
-    return std::nullopt;
+    BeginRefresh();
+    RefreshSome({});
+    return EndRefresh(showBlocked);
 }
 
 int CPlayerMapRobots::ElementOf(int robotId)
@@ -305,15 +339,22 @@ void CPlayerMapRobots::TrackShelf(const RobotInfo& info, float x, float y, bool 
 
 void CPlayerMapRobots::RemoveAllRobots()
 {
+    // A refresh under way draws no more.
+    m_bRefreshing = false;
+    std::vector<int>().swap(m_refreshIds);
+    m_refreshAt = 0;
     CRobotHash& store = CRobotHash::Instance();
-    std::vector<int> ids;
-    store.do_something_to_all([&ids](robot_unit& unit) { get_all_robot_id(unit, ids); });
-    for (int id : ids) {
-        const int element = ElementOf(id);
-        if (element > 0)
-            m_calls.DelMapEle(element);
-        store.DelRobot(id);
-    }
+    std::vector<std::pair<int, int>> robots;   // id, element
+    store.do_something_to_all([&robots](robot_unit& unit) {
+        const _ROBOT_DATA& data = *unit.robot->m_pData;
+        if (data.iRobotId > 0)
+            robots.emplace_back(data.iRobotId, data.iMapEleId);
+    });
+    for (const auto& robot : robots)
+        if (robot.second > 0)
+            m_calls.DelMapEle(robot.second);
+    for (const auto& robot : robots)
+        store.DelRobot(robot.first);
     m_mapRobotPod.clear();
     m_shownBoxes.clear();
     m_calls.ClearMapBlckCoor(0);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 inline namespace TovrelRecords {
 class CRcdMapInfo;
@@ -60,8 +61,16 @@ public:
     // An open that ends before its marks were handed hands no more.
     void AbandonMapElements();
 
-    // One refresh: draws every robot of the store; showBlocked draws the selected robot's
-    // blocked path. Gives the selected robot's record when it is in the store.
+    // One refresh, a slice at a time: BeginRefresh takes the ids of the robots in the store;
+    // RefreshSome draws them, each as the store holds it then, until `sliceOver` says the
+    // slice is over (asked every few robots), and gives true once it has drawn them all;
+    // EndRefresh draws the selected robot's path (and its blocked path with showBlocked) and
+    // gives its record when it is in the store. No copy of every robot is made.
+    void BeginRefresh();
+    bool Refreshing() const { return m_bRefreshing; }
+    bool RefreshSome(const std::function<bool()>& sliceOver);
+    std::optional<ROBOT_DATA> EndRefresh(bool showBlocked);
+    // A whole refresh at once.
     std::optional<ROBOT_DATA> Refresh(bool showBlocked);
     void DrawRobot(const RobotInfo& info);
 
@@ -106,6 +115,10 @@ private:
     // Where the hand-over of the element marks stands: the step, and the place in its list.
     int m_iMarkStep = -1;
     std::size_t m_markAt = 0;
+    // The refresh under way: the robots it draws, and how many it has drawn.
+    bool m_bRefreshing = false;
+    std::vector<int> m_refreshIds;
+    std::size_t m_refreshAt = 0;
 };
 
 } // namespace Tovrel
