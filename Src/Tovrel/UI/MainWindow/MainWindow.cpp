@@ -873,18 +873,24 @@ void CMainWindow::OpenStep()
 {
     // What one slice of the map's set-up may take before the events have their turn.
     constexpr qint64 kSliceMs = 20;
-    const bool cancelled = m_bCloseWhenLoaded || (m_loadCancel && m_loadCancel->load())
-        || (m_pLoadDialog && m_pLoadDialog->CancelAsked());
+    const auto cancelAsked = [this] {
+        return m_bCloseWhenLoaded || (m_loadCancel && m_loadCancel->load()) || (m_pLoadDialog && m_pLoadDialog->CancelAsked());
+    };
+    bool cancelled = cancelAsked();
     const bool timedOut = !cancelled && m_openClock.elapsed() >= CDbModule::Instance().LoadDeadline().count();
     if (!cancelled && !timedOut) {
         QElapsedTimer slice;
         slice.start();
-        if (m_robots->InitMapElements([&slice] { return slice.elapsed() >= kSliceMs; })) {
+        if (!m_robots->InitMapElements([&slice] { return slice.elapsed() >= kSliceMs; })) {
+            QTimer::singleShot(0, this, [this] { OpenStep(); });
+            return;
+        }
+        // A cancel asked while the last slice ran still wins: the operator saw it asked.
+        cancelled = cancelAsked();
+        if (!cancelled) {
             EndOpen(m_openResult);
             return;
         }
-        QTimer::singleShot(0, this, [this] { OpenStep(); });
-        return;
     }
     // The open ends here: the recording goes, and so does the map that was being set up.
     m_robots->AbandonMapElements();
