@@ -614,6 +614,10 @@
         <translation>正在打开回放文件...</translation>
     </message>
     <message>
+        <source>Not every shelf, space, hole and point of the map is shown: marking them would take more memory than a recording may.</source>
+        <translation>地图上的货架、储位、格口和点位未全部显示：标记它们所需内存超过一个录制文件的上限。</translation>
+    </message>
+    <message>
         <source>Text Files(*.rcd)</source>
         <translation>录制文件(*.rcd)</translation>
     </message>

@@ -614,6 +614,10 @@
         <translation>正在開啟回放檔案...</translation>
     </message>
     <message>
+        <source>Not every shelf, space, hole and point of the map is shown: marking them would take more memory than a recording may.</source>
+        <translation>地圖上的貨架、儲位、格口和點位未全部顯示：標記它們所需記憶體超過一個錄製檔案的上限。</translation>
+    </message>
+    <message>
         <source>Text Files(*.rcd)</source>
         <translation>錄製檔案(*.rcd)</translation>
     </message>
