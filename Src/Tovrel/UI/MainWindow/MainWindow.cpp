@@ -854,9 +854,10 @@ void CMainWindow::OnLoadEnded(LoadResult result)
     // A cancel asked once the reading had ended still wins: the operator saw it asked.
     const bool cancelAsked = m_pLoadDialog && m_pLoadDialog->CancelAsked();
     if (cancelAsked && result.opened) {
-        CDbModule::Instance().ClearRcdData();
-        result = LoadResult();
-        result.cancelled = true;
+        LoadResult none;
+        none.cancelled = true;
+        DropRecording(none);
+        return;
     }
     if (!result.opened || m_bCloseWhenLoaded) {
         EndOpen(result);
@@ -895,11 +896,26 @@ void CMainWindow::OpenStep()
     // The open ends here: the recording goes, and so does the map that was being set up.
     m_robots->AbandonMapElements();
     ShowMapView(false);
-    CDbModule::Instance().ClearRcdData();
     LoadResult none;
     none.cancelled = cancelled;
     none.timedOut = timedOut;
-    EndOpen(none);
+    DropRecording(none);
+}
+
+void CMainWindow::DropRecording(LoadResult result)
+{
+    // What the load read can be a gigabyte in many pieces: freed on the pool, behind the
+    // loading dialog, and the open ends after.
+    m_load = RunOnPool(
+        this,
+        [result] {
+            CDbModule::Instance().ClearRcdData();
+            return result;
+        },
+        [this](LoadResult ended) {
+            m_load = QFuture<LoadResult>();
+            EndOpen(ended);
+        });
 }
 
 void CMainWindow::EndOpen(LoadResult result)

@@ -217,6 +217,9 @@ private:
     void OnLoadEnded(LoadResult result);
     void OpenStep();
     void EndOpen(LoadResult result);
+    // An open that ends after the reading: the reader lets the recording go on the pool, then
+    // EndOpen with `result`.
+    void DropRecording(LoadResult result);
     // The refresh of the robots on the map, a slice at a time (pass: the refresh it belongs to).
     void RefreshStep(unsigned pass);
     void OpenWithPreparation(const QString& path);
