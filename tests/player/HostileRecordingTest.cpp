@@ -525,8 +525,7 @@ TEST_F(HostileRecording, HostileMapRecordsPlayAndSayWhatWasLeftOut)
          "Left out of the map record, each longer than 1 MB where it cannot be cut: mapindex, zorIP, groundtypecode, "
          "mapname.",
          true},
-        {"utf16_texts", "Only the first 4096 bytes of the map's mapindex, zorIP, groundtypecode, mapname are kept.",
-         true},
+        {"utf16_texts", "Only the first 4096 bytes of the map's mapindex, groundtypecode, mapname are kept.", true},
         {"empty_points",
          "The map of the recording cannot be drawn: reading its content of 7 MB would take more memory than a "
          "recording may (48 MB).",

@@ -147,7 +147,8 @@ inline bool SetMapText(const std::string& path, const std::string& column, long 
 //  - long_code: a map code of 25 MiB, a point map of 150 points;
 //  - long_texts: the map code, server address, ground type code and name, 200 MiB each;
 //  - rowless_texts: those texts in a map table without row ids;
-//  - utf16_texts: those texts in a recording kept in UTF-16;
+//  - utf16_texts: a recording kept in UTF-16 whose map code, ground type code and name have
+//    140 Mi characters each, 280 MiB as the file keeps them (a row takes 1e9 bytes at most);
 //  - empty_points: 108 MB of empty <PointInfo/>;
 //  - qr_cells: 25,000 crossings with QR codes of 10 KB, and 18,000 box rows of 511 commas;
 //  - point_map: a point map of a million points;
@@ -183,12 +184,14 @@ inline std::string PointMapContent(long long points)
     return content + "</MapCfg>";
 }
 
-// The map record's four texts, `bytes` each, in a recording kept as `file` says.
-inline bool LongTexts(const std::string& path, long long bytes, RecordingFile file)
+// The map record's texts in `columns` (by default all four), `characters` each, in a
+// recording kept as `file` says.
+inline bool LongTexts(const std::string& path, long long characters, RecordingFile file,
+                      const std::vector<const char*>& columns = {"mapindex", "zorIP", "groundtypecode", "mapname"})
 {
     bool made = RunSql(path, SmallRecordingSql(file)).empty();
-    for (const char* column : {"mapindex", "zorIP", "groundtypecode", "mapname"})
-        made = made && SetMapText(path, column, bytes);
+    for (const char* column : columns)
+        made = made && SetMapText(path, column, characters);
     return made;
 }
 
@@ -252,7 +255,8 @@ inline const std::vector<HostileShape>& HostileShapes()
          }},
         {"utf16_texts",
          [](const std::string& path, double scale) {
-             return LongTexts(path, Scaled(200 << 20, scale), RecordingFile::Utf16);
+             return LongTexts(path, Scaled(140 << 20, scale), RecordingFile::Utf16,
+                              {"mapindex", "groundtypecode", "mapname"});
          }},
         {"empty_points",
          [](const std::string& path, double scale) {

@@ -265,8 +265,7 @@ TEST_F(PlayerHostileLoad, HostileMapRecordsPlayWithABoxThatSaysWhatWasLeftOutAnd
          "Left out of the map record, each longer than 1 MB where it cannot be cut: mapindex, zorIP, groundtypecode, "
          "mapname.",
          true},
-        {"utf16_texts", "Only the first 4096 bytes of the map's mapindex, zorIP, groundtypecode, mapname are kept.",
-         true},
+        {"utf16_texts", "Only the first 4096 bytes of the map's mapindex, groundtypecode, mapname are kept.", true},
         // Robot 7 declares 2,147,483,647 boxes: it is drawn with the two it lists.
         {"declared_boxes", "", true},
         {"comma_boxes", "", true},
