@@ -59,15 +59,10 @@ enum ElementKind
     KindSpace,
 };
 
-std::string_view Cut(std::string_view text, std::size_t maxBytes)
-{
-    return CutUtf8(text, maxBytes);
-}
-
 // A number as the reader takes it: the leading integer of the text's beginning.
 int Number(std::string_view text)
 {
-    return Atoi(std::string(Cut(text, CDbModule::kMaxShortText)));
+    return Atoi(std::string(CutUtf8(text, CDbModule::kMaxShortText)));
 }
 
 // What the box ids of a text take once parsed, counted from the text: an entry of the id map
@@ -707,7 +702,7 @@ int CDbModule::ReadElements(CDBHelper& db, const RcdTable& table, int kind)
         };
         const auto textOf = [&part, &cut](int index) {
             const std::string_view whole = part(index);
-            const std::string_view kept = Cut(whole, kMaxElementText);
+            const std::string_view kept = CutUtf8(whole, kMaxElementText);
             cut = cut || kept.size() < whole.size();
             return std::string(kept);
         };
