@@ -276,6 +276,9 @@ regression('map_record', 'content_outgrowing_its_room_in_the_local_code_page',
            map_record(prefix=b'<Map>', middle=b'\xd1' * 384, repeat=65535, rest=b'</Map>'))
 # Cancelled while the content of 60,000 elements is read into its document: the content was
 # dropped as too large, and the load warned it would take more memory than a recording may.
+# Cancelled once every table was read, after a text had been cut: the load ended cancelled
+# with a warning of what it would have left out.
+regression('map_record', 'cancelled_after_a_warning', map_record(ip=b'y' * 5000, rest=grid, cancel=140))
 regression('map_record', 'cancel_in_the_content_parse',
            map_record(prefix=b'<Map><Row>2</Row><Col>3</Col>', middle=b'<PointInfo/>', repeat=60000, rest=b'</Map>',
                       cancel=74))

@@ -706,7 +706,7 @@ TEST_F(HostileRecording, AUtf16RecordingIsHeldToTheLimitsOfAUtf8One)
 // Esc while the load reads its map content's document: the load ends as cancelled, in its
 // message and its log, and says nothing of memory, wherever the document was (one the budget
 // would refuse, a point map whose topology the map library reads, a file in UTF-16, a map table
-// without row ids).
+// without row ids); nor of what it would have left out (a text cut).
 TEST_F(HostileRecording, ACancelDuringTheContentsParseSaysTheLoadWasCancelled)
 {
     using PlayerTest::RecordingFile;
@@ -717,6 +717,7 @@ TEST_F(HostileRecording, ACancelDuringTheContentsParseSaysTheLoadWasCancelled)
         std::string content;
         int typeCode;
         std::int64_t budget;
+        std::string sql = std::string();
     };
     const Case cases[] = {
         {"beyond the budget", RecordingFile::Ordinary, PlayerTest::FloodedContent(1000000, "<Junk/>"), 1,
@@ -725,6 +726,8 @@ TEST_F(HostileRecording, ACancelDuringTheContentsParseSaysTheLoadWasCancelled)
         {"UTF-16", RecordingFile::Utf16, PlayerTest::PointMapContent(20000), 2, Tovrel::CDbModule::kLoadBudgetBytes},
         {"without row ids", RecordingFile::WithoutRowIds, PlayerTest::FloodedContent(1000000, "<Junk/>"), 1,
          std::int64_t(48) << 20},
+        {"after a text was cut", RecordingFile::Ordinary, PlayerTest::PointMapContent(20000), 2,
+         Tovrel::CDbModule::kLoadBudgetBytes, "update mapconfig set zorIP = printf('%.*c', 5000, 'y');"},
     };
     const Tovrel::CDbModule::MapPreparation prepare = [](CRcdMapInfo& map, Base::CMarkupSTL* document) {
         if (!document)
@@ -733,7 +736,7 @@ TEST_F(HostileRecording, ACancelDuringTheContentsParseSaysTheLoadWasCancelled)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = Path(std::string(c.name) + ".rcd");
-        ASSERT_TRUE(PlayerTest::RunSql(path, PlayerTest::SmallRecordingSql(c.file)).empty());
+        ASSERT_TRUE(PlayerTest::RunSql(path, PlayerTest::SmallRecordingSql(c.file) + c.sql).empty());
         ASSERT_TRUE(PlayerTest::SetMapContent(path, c.content, c.typeCode));
         reader.ClearRcdData();
         reader.SetLoadBudget(c.budget);

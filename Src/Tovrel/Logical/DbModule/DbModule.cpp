@@ -148,6 +148,8 @@ int CDbModule::Load(const char* path, int* interval, int* lastSeq, const std::at
             m_strError = tr("Another program is writing the recording. Open it once the writing has ended.");
         else
             m_strError = text;
+        // A load that did not end plays nothing: what it would have left out is no news.
+        m_strWarning.clear();
         if (db.Cancelled())
             READER_LOG_INFO("Tovrel::CDbModule::OpenRcdFile", "%s: %s", path, m_strError.toUtf8().constData());
         else if (!m_strError.isEmpty())
