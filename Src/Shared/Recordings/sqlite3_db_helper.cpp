@@ -319,6 +319,10 @@ int CDBHelper::Query(const char* sql, const std::vector<CSqlArg>& args)
                 const std::size_t bytes = static_cast<std::size_t>(sqlite3_column_bytes(stmt, col));
                 if (!text) {
                     m_row.emplace_back(std::nullopt);
+                } else if (bytes > static_cast<std::size_t>(kMaxValueBytes)) {
+                    // Within SQLite's limit in UTF-16, beyond ours in UTF-8.
+                    rc = SQLITE_TOOBIG;
+                    break;
                 } else if (read.Take(Base::StringBytes(bytes)) && m_rowHold.Take(Base::StringBytes(bytes))) {
                     m_row.emplace_back(std::string(reinterpret_cast<const char*>(text), bytes));
                 } else {
@@ -626,7 +630,7 @@ int CDBHelper::ReadWhole(const char* sql, const std::string& columnName, std::st
         const unsigned char* value = sqlite3_column_text(stmt, column);
         const std::size_t bytes = static_cast<std::size_t>(sqlite3_column_bytes(stmt, column));
         const int error = sqlite3_errcode(m_pHDb) & 0xff;
-        if (!value && (error == SQLITE_TOOBIG || error == SQLITE_NOMEM)) {
+        if ((!value && (error == SQLITE_TOOBIG || error == SQLITE_NOMEM)) || bytes > static_cast<std::size_t>(kMaxValueBytes)) {
             m_bTooBig = true;
             result = -2;
         } else if (!read.Take(Base::StringBytes(bytes)) || !hold.Take(Base::StringBytes(bytes))) {

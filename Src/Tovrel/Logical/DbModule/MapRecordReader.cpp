@@ -408,7 +408,8 @@ CMapRecordReader::Result CRecordRead::ReadContentWhole(const std::string& select
         const std::string_view value = ColumnView(stmt, 0);
         m_record.contentBytes = static_cast<std::int64_t>(value.size());
         CLocalText local(m_record.content, m_record.contentHold);
-        bool room = copy.Take(Base::StringBytes(value.size())) && local.Expect(value.size());
+        // Within SQLite's limit in UTF-16, the text may still pass the value limit in UTF-8.
+        bool room = m_record.contentBytes <= CDBHelper::kMaxValueBytes && copy.Take(Base::StringBytes(value.size())) && local.Expect(value.size());
         for (std::size_t from = 0; room && from < value.size() && !m_db.ShouldStop(); from += CMapRecordReader::kPiece)
             room = local.Add(value.substr(from, CMapRecordReader::kPiece), from + CMapRecordReader::kPiece >= value.size());
         if (!room)
