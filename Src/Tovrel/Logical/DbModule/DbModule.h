@@ -47,7 +47,6 @@
 #include <vector>
 
 class CDBHelper;
-struct sqlite3;
 namespace Recordings {
 struct RcdTable;
 }
@@ -239,17 +238,9 @@ private:
     // charges go back, the warning says so; -1.
     int LeftOut(const Recordings::RcdTable& table, Base::CMemoryHold& hold);
     void WarnTooLarge(const Recordings::RcdTable& table);
-    // The map record: its texts and numbers, and its content (read a piece at a time by the
-    // row's place when the file lets it, else with the row).
-    struct MapRecord;
-    enum class MapRead { Read, Failed, TooLarge };
-    MapRead ReadMapRecord(CDBHelper& db, MapRecord& record);
-    // A text of the map row by its place, no more of it than is kept (a piece at a time).
-    MapRead ReadTextApart(CDBHelper& db, MapRecord& record, const char* column, std::string& text,
-                          Base::CMemoryHold& hold);
-    // The content of the map row, a piece at a time (the reading stops between pieces).
-    MapRead ReadContent(CDBHelper& db, MapRecord& record);
+    // A content the load had no room for; `contentBytes` -1 when its size is not known.
     void WarnContentTooLarge(std::int64_t contentBytes);
+    // Logs the text and adds it to the warning; a load that is to stop warns of nothing.
     void Warn(const QString& text);
     QString OpenFailureText(const CDBHelper& db) const;
     int ReadPaths(CDBHelper& db, const Recordings::RcdTable& table, CRowHistory<_ROBOT_PATH>& paths);

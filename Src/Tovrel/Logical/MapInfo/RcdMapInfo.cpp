@@ -280,7 +280,8 @@ void CRcdMapInfo::DropContent(ContentRefusal why)
     ClearContent();
     std::string().swap(strContent);
     m_contentHold.Release();
-    m_eRefusal = why;
+    // A load that is to stop is refused every charge: its parse ran out of time, not of room.
+    m_eRefusal = why == ContentRefusal::TooLarge && Base::CurrentWorkStopped() ? ContentRefusal::Stopped : why;
 }
 
 void CRcdMapInfo::HandOverMarkedCells(
