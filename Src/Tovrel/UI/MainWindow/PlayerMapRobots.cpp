@@ -76,6 +76,8 @@ void CPlayerMapRobots::InitMap()
 
 bool CPlayerMapRobots::InitMapElements(const std::function<bool()>& sliceOver)
 {
+    if (m_iMarkStep < 0)
+        return true;
     using Cell = CRcdMapInfo::ElementCell;
     const CRcdMapInfo::ElementCells& cells = m_map.PreparedCells();
     const std::vector<_ELEMENT_DATA>& shelves = m_map.Shelves();
@@ -114,8 +116,6 @@ bool CPlayerMapRobots::InitMapElements(const std::function<bool()>& sliceOver)
          [this, &points](const Cell& cell) { m_calls.SetMapPosContent(cell.cell, points[cell.position].strName.c_str()); }},
     };
     constexpr int kSteps = static_cast<int>(sizeof steps / sizeof steps[0]);
-    if (m_iMarkStep < 0)
-        return true;
     std::size_t made = 0;
     while (m_iMarkStep < kSteps) {
         const Step& step = steps[m_iMarkStep];
