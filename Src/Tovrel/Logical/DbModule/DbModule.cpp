@@ -110,6 +110,11 @@ CDbModule::~CDbModule()
 int CDbModule::OpenRcdFile(const char* path, int* interval, int* lastSeq, const std::atomic<bool>* cancel,
                            const MapPreparation& prepareMap)
 {
+    // The current boxes name rows of the tables a load fills: none are left to name them.
+    {
+        KRT_Guard guard(m_mutexBox);
+        std::map<int, CurrentBox>().swap(m_mapCurBox);
+    }
     m_chargedBytes = 0;
     m_peakBytes = 0;
     int result = -1;
