@@ -57,6 +57,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -523,17 +524,20 @@ void EscAtHalf(benchmark::State& state, const char* name)
         const qint64 half = static_cast<qint64>(g_loads[name].seconds * 500.0);
         const ChildFigures esc = RunChild({QStringLiteral("--window-load"), QString::fromStdString(path),
                                            QStringLiteral("--esc-at-ms"), QString::number(half)});
+        // A load that ends before Esc could be pressed leaves nothing to cancel.
+        const bool before = esc.ran && esc.seconds < 0;
         if (!esc.ran)
             state.SkipWithError("the load's process failed");
-        else if (esc.seconds < 0)
-            state.SkipWithError("the load ended before Esc");
+        else if (before)
+            state.SetLabel("the load ended before Esc");
         else if (esc.opened || esc.said.find("cancelled") == std::string::npos)
             state.SkipWithError("Esc did not end the load");
         state.SetIterationTime(std::max(esc.seconds, 1e-6));
-        g_escs[name] = esc;
+        if (!before)
+            g_escs[name] = esc;
         state.counters["esc_at_ms"] = static_cast<double>(half);
-        state.counters["esc_to_end_ms"] = esc.seconds * 1000.0;
-        state.counters["within_1s"] = esc.seconds >= 0 && esc.seconds * 1000.0 <= kMostEscMs ? 1 : 0;
+        state.counters["esc_to_end_ms"] = before ? 0 : esc.seconds * 1000.0;
+        state.counters["within_1s"] = before || esc.seconds * 1000.0 <= kMostEscMs ? 1 : 0;
         state.counters["peak_MiB"] = esc.peakMiB;
         state.counters["open_gap_ms"] = esc.openGapMs;
     }
@@ -717,10 +721,11 @@ void PrintLoads()
                 "play gap ms", "Esc (ms)", "goals", "the box said");
     for (const auto& [name, load] : g_loads) {
         const auto esc = g_escs.find(name);
-        const double escMs = esc == g_escs.end() ? -1 : esc->second.seconds * 1000.0;
-        const bool escWithin = esc == g_escs.end() || (escMs >= 0 && escMs <= kMostEscMs);
-        std::printf("%-19s %8.2f %10.0f %11.0f %11.0f %8.0f %7s  %s\n", name.c_str(), load.seconds, load.peakMiB,
-                    load.openGapMs, load.playGapMs, escMs, WithinGoals(load) && escWithin ? "met" : "MISSED",
+        // No figure where the load ended before Esc could be pressed.
+        const std::string escMs = esc == g_escs.end() ? "-" : std::to_string(std::lround(esc->second.seconds * 1000.0));
+        const bool escWithin = esc == g_escs.end() || esc->second.seconds * 1000.0 <= kMostEscMs;
+        std::printf("%-19s %8.2f %10.0f %11.0f %11.0f %8s %7s  %s\n", name.c_str(), load.seconds, load.peakMiB,
+                    load.openGapMs, load.playGapMs, escMs.c_str(), WithinGoals(load) && escWithin ? "met" : "MISSED",
                     load.said.empty() ? "-" : load.said.c_str());
     }
 }

@@ -603,7 +603,12 @@ int CDBHelper::ForEachRow(const char* sql, const std::function<void(sqlite3_stmt
     m_bTooBig = (rc & 0xff) == SQLITE_TOOBIG;
     int result = 0;
     if (rc != SQLITE_DONE) {
-        QLOG_ERROR(m_logger, "sqlite step sql: %s fail, reason: %s", sql, sqlite3_errmsg(m_pHDb));
+        // A value refused for its length is a refusal, not a fault; a reading stopped tells
+        // why itself (ShouldStop).
+        if (m_bTooBig)
+            QLOG_WARN(m_logger, "sqlite step sql: %s refused, reason: %s", sql, sqlite3_errmsg(m_pHDb));
+        else if ((rc & 0xff) != SQLITE_INTERRUPT)
+            QLOG_ERROR(m_logger, "sqlite step sql: %s fail, reason: %s", sql, sqlite3_errmsg(m_pHDb));
         result = -2;
     }
     sqlite3_finalize(stmt);
