@@ -210,14 +210,12 @@ int CEMapCtrl30::SetPosDetails(int position, const std::string& t1, const std::s
         return -1;
     if (m_nMapType == 2) {
         const std::wstring d1 = Base::AnsiToUnicode(t1), d2 = Base::AnsiToUnicode(t2);
-        for (CDrawObject* object : m_objects.All()) {
-            auto* point = object->IsPoint() ? dynamic_cast<CDrawPoint*>(object) : nullptr;
-            if (point != nullptr && point->GetPointId() == position
-                && (point->GetDetail(0) != d1 || point->GetDetail(1) != d2)) {
+        m_objects.ForEachPoint(position, [&](CDrawPoint* point) {
+            if (point->GetDetail(0) != d1 || point->GetDetail(1) != d2) {
                 point->SetDetails(d1, d2, Base::AnsiToUnicode(t3), Base::AnsiToUnicode(t4));
                 MarkChanged();
             }
-        }
+        });
         return 0;
     }
     if (position < CellsInUse()) {

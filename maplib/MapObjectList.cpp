@@ -13,14 +13,14 @@ CDrawObject* CMapObjectList::Add(std::unique_ptr<CDrawObject> object)
     m_owned.push_back(std::move(object));
     m_all.push_back(added);
     if (auto* point = added->IsPoint() ? dynamic_cast<CDrawPoint*>(added) : nullptr)
-        m_firstPoints.emplace(point->GetPointId(), point);
+        m_points.emplace(point->GetPointId(), point);
     return added;
 }
 
 CDrawPoint* CMapObjectList::FirstPoint(int id) const
 {
-    const auto found = m_firstPoints.find(id);
-    return found == m_firstPoints.end() ? nullptr : found->second;
+    const auto found = m_points.lower_bound(id);
+    return found == m_points.end() || found->first != id ? nullptr : found->second;
 }
 
 void CMapObjectList::Reserve(size_t count)
@@ -33,6 +33,6 @@ void CMapObjectList::Clear()
 {
     // The plain list first: nothing may find an object while it is being freed.
     m_all.clear();
-    m_firstPoints.clear();
+    m_points.clear();
     m_owned.clear();
 }

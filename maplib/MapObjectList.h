@@ -1,6 +1,6 @@
 #pragma once
 // The points and lines of a topology map, owned here in the order they were read (each line
-// after the points it joins), and the first point of each id, found without a walk.
+// after the points it joins), and the points of each id in that order, found without a walk.
 
 #include "maplib/ZandorExport.h"
 
@@ -26,9 +26,17 @@ public:
     // The first point added with the id (a point's id does not change once added); null when
     // none.
     CDrawPoint* FirstPoint(int id) const;
+    // Calls `visit` for every point added with the id, in the order they were added.
+    template <class Visit>
+    void ForEachPoint(int id, Visit&& visit) const
+    {
+        const auto range = m_points.equal_range(id);
+        for (auto it = range.first; it != range.second; ++it)
+            visit(it->second);
+    }
 
 private:
     std::vector<std::unique_ptr<CDrawObject>> m_owned;
     std::vector<CDrawObject*> m_all;  // the same objects, for the walks of each frame
-    std::map<int, CDrawPoint*> m_firstPoints;
+    std::multimap<int, CDrawPoint*> m_points;  // equal ids keep the order they were added in
 };

@@ -52,11 +52,13 @@ int PrepareTopology(Base::CMarkupSTL& document, std::shared_ptr<EMapPreparedMap>
     if (MapXml::ReadMapCfg(document, map->topology) != 0)
         return -1;
     // What handing it in builds on the GUI thread: a drawing object per point (with its two
-    // empty labels) and per line, and their places in the object lists.
+    // empty labels) and per line, their places in the object lists, and each point's place
+    // among those of its id.
     const std::int64_t points = static_cast<std::int64_t>(map->topology.points.size());
     const std::int64_t lines = static_cast<std::int64_t>(map->topology.lines.size());
     const std::int64_t objects = points + lines;
-    if (!hold.Take(points * (Base::HeapBytes(sizeof(CDrawPoint)) + 2 * Base::TreeNodeBytes<int, std::wstring>())
+    if (!hold.Take(points * (Base::HeapBytes(sizeof(CDrawPoint)) + 2 * Base::TreeNodeBytes<int, std::wstring>()
+                             + Base::TreeNodeBytes<int, CDrawPoint*>())
                    + lines * Base::HeapBytes(sizeof(CDrawLine))
                    + 2 * Base::HeapBytes(static_cast<std::size_t>(objects) * sizeof(void*))
                    + Base::HeapBytes(static_cast<std::size_t>(points) * sizeof(void*)))) {

@@ -325,3 +325,21 @@ TEST(TopologyMap, PodsStandOnMapType5Points)
     f.Frame();
     EXPECT_EQ(shelves(), 0);
 }
+
+// A point's details reach every point of its id (a map may repeat one), and no other.
+TEST(TopologyMap, DetailsGoToEveryPointOfTheirId)
+{
+    MapFixture f(400, 300);
+    f.map->LoadBackground(1, L"points", L"missing.jpg");
+    ASSERT_EQ(f.map->SetMapCfg("<MapCfg><PointInfo><id>7</id><xpos>0</xpos><ypos>0</ypos><value>15</value></PointInfo>"
+                               "<PointInfo><id>8</id><xpos>5</xpos><ypos>0</ypos><value>15</value></PointInfo>"
+                               "<PointInfo><id>7</id><xpos>10</xpos><ypos>0</ypos><value>15</value></PointInfo></MapCfg>",
+                               1000, 1000),
+              0);
+    ASSERT_EQ(f.map->SetPosDetails(7, "Task 3", "Pod P-1", "", ""), 0);
+    const auto detail = [&f](int object) { return static_cast<CDrawPoint*>(f.map->Objects()[object])->GetDetail(0); };
+    EXPECT_EQ(detail(0), L"Task 3");
+    EXPECT_EQ(detail(1), L"");
+    EXPECT_EQ(detail(2), L"Task 3");
+    EXPECT_EQ(f.map->SetPosDetails(9, "nowhere", "", "", ""), 0);
+}
