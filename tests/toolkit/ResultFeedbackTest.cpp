@@ -145,12 +145,16 @@ TEST(HoverDialog, OpaqueForTwoSecondsThenFadesOut)
 // The toast and the loading box in the shipped skin's look, laid over light and dark windows
 // as the compositor lays them: their windows are translucent (room for the shadow), and the
 // backdrop their skin gives is painted there, so that their light text stands out from it at
-// least 4.5:1, as WCAG asks of normal text, whatever lies under them.
+// least 4.5:1, as WCAG asks of normal text, whatever lies under them. Each is a child of the
+// window that asked, whose sheet (after the toolkit's, as the programs' is) gives its own
+// labels a dark text, as the map bar's does.
 TEST(SmallWindows, TextStandsOutOverLightAndDarkWindows)
 {
     QFile sheet(QStringLiteral(QARVEL_SKIN_QSS_DIR "/QarvelGUIToolKit/Dialog.qss"));
     ASSERT_TRUE(sheet.open(QIODevice::ReadOnly)) << sheet.fileName().toStdString();
-    const QString look = QString::fromUtf8(sheet.readAll());
+    QWidget asker;
+    asker.setStyleSheet(QString::fromUtf8(sheet.readAll()) +
+                        QStringLiteral("\nQWidget QLabel { font: 13px; color: rgb(60, 66, 80); }\n"));
     enum Kind { Success, Failure, Loading };
     const struct
     {
@@ -162,16 +166,15 @@ TEST(SmallWindows, TextStandsOutOverLightAndDarkWindows)
     for (const auto& c : cases) {
         std::unique_ptr<QWidget> window;
         if (c.kind == Loading) {
-            auto* loading = new CLoadingDialog;
+            auto* loading = new CLoadingDialog(&asker);
             loading->ShowLoading(QStringLiteral("Map Loading..."), -1);
+            loading->show();
             window.reset(loading);
         } else {
-            CHoverDialog::ShowInfo(QStringLiteral("Stop Record Video success."), c.kind == Success, nullptr);
+            CHoverDialog::ShowInfo(QStringLiteral("Stop Record Video success."), c.kind == Success, &asker);
             window.reset(CHoverDialog::CurrentToast());
         }
         ASSERT_NE(window, nullptr);
-        window->setStyleSheet(look);
-        window->show();
         QLabel* text = window->findChild<QLabel*>(QStringLiteral("m_pLabelText"));
         ASSERT_NE(text, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
