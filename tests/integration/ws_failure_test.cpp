@@ -132,3 +132,20 @@ TEST_F(SimFixture, FiniCutsTheCallsUnderWayAndLaterCallsAnswerAtOnce)
     EXPECT_EQ(0, Login());
     EXPECT_EQ(0, WS_GetAllRobots(robots));
 }
+
+// The site's hold on its answers is taken away while a call waits: the answer held goes at
+// once, as the tests that hold a step of the client and then let it go need.
+TEST_F(SimFixture, AHeldAnswerGoesOnceTheHoldIsTakenAway)
+{
+    ASSERT_EQ(0, Login());
+    sim->SetAnswerDelay(600000);
+    std::atomic<int> result{1};
+    std::thread caller([&result] {
+        std::map<int, _ROBOT_INFO_DEF> robots;
+        result = WS_GetAllRobots(robots);
+    });
+    ASSERT_TRUE(sim->RequestLog().WaitFor([](const SimRequest& r) { return r.strName == "GetAllRobots"; }, 10000));
+    sim->SetAnswerDelay(0);
+    caller.join();
+    EXPECT_EQ(0, result.load()) << "the held answer did not come before the call's own time-out";
+}
