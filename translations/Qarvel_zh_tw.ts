@@ -3563,6 +3563,10 @@
         <translation>正在更新，請稍候....</translation>
     </message>
     <message>
+        <source>the former update is not finished: %1</source>
+        <translation>上次更新尚未完成：%1</translation>
+    </message>
+    <message>
         <source>download failed, please check Network</source>
         <translation>下載失敗，請檢查網路</translation>
     </message>

@@ -2,6 +2,9 @@
 
 #include "UpdateLists.h"
 
+#include "base/FileOps.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,28 +49,15 @@ bool Exists(const QString& path)
     return ::lstat(Native(path).constData(), &info) == 0;
 }
 
-bool Rename(const QString& from, const QString& to)
-{
-    return ::rename(Native(from).constData(), Native(to).constData()) == 0;
-}
-
 bool Remove(const QString& path)
 {
     return ::unlink(Native(path).constData()) == 0 || errno == ENOENT;
 }
 
-void SyncPath(const QString& path, int flags)
+// A folder's entries on disk; one that is gone went with what it held.
+bool SyncFolder(const QString& folder, QString* error)
 {
-    const int fd = ::open(Native(path).constData(), flags);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-void SyncFolder(const QString& folder)
-{
-    SyncPath(folder, O_RDONLY | O_DIRECTORY);
+    return Base::FileOps::SyncFolder(folder, error) || errno == ENOENT;
 }
 
 // Every folder from `root` down to the one that holds `relative` is a real folder, not a
@@ -110,6 +100,60 @@ QFile::Permissions NewFilePermissions(const QString& path)
             permissions |= QFile::ExeOther;
     }
     return permissions;
+}
+
+// The machine's trouble, not the update's: a disk that is full, read-only, failing or over a
+// limit, or a process short of means. Met while an update's fetched file is read, it leaves the
+// update to be tried again; it never makes it refused.
+bool MachineTrouble(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EIO:
+    case EROFS:
+    case ENOMEM:
+    case ENOBUFS:
+    case EMFILE:
+    case ENFILE:
+    case EAGAIN:
+    case EINTR:
+    case EBUSY:
+    case ETXTBSY:
+    case ESTALE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// MD5 of a file read whole, as lower-case hex; false with errno when it cannot be read.
+bool ReadMd5(const QString& path, QString& md5, int& error)
+{
+    const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    QByteArray piece(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(fd, piece.data(), static_cast<size_t>(piece.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = errno;
+            ::close(fd);
+            return false;
+        }
+        if (got == 0)
+            break;
+        hash.addData(piece.constData(), static_cast<int>(got));
+    }
+    ::close(fd);
+    md5 = QString::fromLatin1(hash.result().toHex());
+    return true;
 }
 
 const char kNewSuffix[] = ".update-new";
@@ -162,6 +206,13 @@ void FindFiles(const QString& folder, const QString& prefix, QStringList& found)
     }
 }
 
+// How staging an update went: ready; refused, for what is wrong with the update itself (a
+// fetched file that cannot be read as fetched or whose MD5 differs from the list, a link or
+// other odd entry in "Temp", a name whose place in the program folder is taken by a folder or
+// a link); or failed, for the machine's trouble (no room, a read-only or failing disk, a size
+// limit, a folder that cannot be written), which leaves the update to be tried again.
+enum class Staging { Ready, Refused, Failed };
+
 class Install
 {
 public:
@@ -205,27 +256,40 @@ private:
     // The entries of the folder that holds path changed: they go to disk before the journal
     // moves on (a rename or removal is only lasting once its folder is synced).
     void Changed(const QString& path) { m_changedFolders.insert(QFileInfo(path).path()); }
-    void SyncChanged();
+    bool SyncChanged();
+    // Something a later start can still do was left undone: the journal stays for it.
+    void Unfinished(const QString& what)
+    {
+        Trouble(what);
+        m_bLeaveJournal = true;
+    }
     bool RemoveEntry(const QString& path);
-    bool PutBack(const QString& old, const QString& target);
+    // How putting a former file back went: it went back, it stays for good (a folder took its
+    // target's place, or it is no plain file), or it stays for a later start (the system
+    // refused).
+    enum class Former { Back, Kept, Left };
+    Former PutBack(const QString& old, const QString& target);
 
     void Settle();
     bool Collect(const QString& folder, const QString& prefix, QStringList& files);
-    bool PrepareFolders(const QString& name);
+    Staging PrepareFolders(const QString& name);
     bool CopyWithRetries(const QString& source, const QString& staged, const QString& target, QString& error);
-    bool Stage();
+    Staging CheckFetched();
+    Staging Stage();
+    void KeepHandOver();
     void DropStaged();
     void RemoveCreatedFolders();
     void Drop();
     void Commit(bool resumed);
     void Finish();
-    void RollBack(const QString& reason);
+    void RollBack(const QString& reason, bool refuse);
     void Refuse(const QString& reason);
     void SettleWithoutJournal(const QString& why);
     void NoteKeptSideFiles();
     bool WriteJournalNow(Journal::Phase phase);
     bool RemoveJournal();
     void LeaveToNextStart();
+    bool ReadInstalled(FileList& list, QString* error);
     FileList ReadInstalled();
 
     InstallOptions m_options;
@@ -237,17 +301,27 @@ private:
     InstallResult m_result;
     QStringList m_troubles;
     QSet<QString> m_changedFolders;
+    bool m_bLeaveJournal = false;
     int m_nSteps = 0;
 };
 
-void Install::SyncChanged()
+// False, with why, while a changed folder is not on disk: the journal then stays as it is.
+bool Install::SyncChanged()
 {
-    for (const QString& folder : std::as_const(m_changedFolders))
-        SyncFolder(folder);   // one the install removed since is gone with what it held
-    m_changedFolders.clear();
+    QSet<QString> unsynced;
+    for (const QString& folder : std::as_const(m_changedFolders)) {
+        QString error;
+        if (!SyncFolder(folder, &error)) {
+            Trouble(error);
+            unsynced.insert(folder);
+        }
+    }
+    m_changedFolders = unsynced;
+    return unsynced.isEmpty();
 }
 
-// Removes a file of the program folder; true when it is gone.
+// Removes a file of the program folder; true when it is gone. One that stays is left to the
+// next start.
 bool Install::RemoveEntry(const QString& path)
 {
     if (::unlink(Native(path).constData()) == 0) {
@@ -256,34 +330,41 @@ bool Install::RemoveEntry(const QString& path)
     }
     if (errno == ENOENT)
         return true;
-    Trouble(QStringLiteral("cannot remove %1: %2").arg(Relative(path), SystemError(errno)));
+    Unfinished(QStringLiteral("cannot remove %1: %2").arg(Relative(path), SystemError(errno)));
     return false;
 }
 
-// Puts a former file back over its target. When it cannot go back (the target became a
-// folder, say) it stays where it is: it may be the only copy left.
-bool Install::PutBack(const QString& old, const QString& target)
+// Puts a former file back over its target. When it cannot go back (a folder took the target's
+// place, say) it stays where it is for good: it may be the only copy left.
+Install::Former Install::PutBack(const QString& old, const QString& target)
 {
     if (!IsPlainFile(old)) {
         Trouble(QStringLiteral("cannot put %1 back: %2")
                     .arg(Relative(old), Exists(old) ? QStringLiteral("not a plain file") : SystemError(ENOENT)));
-        return false;
+        return Former::Kept;
     }
-    if (!Rename(old, target)) {
-        Trouble(QStringLiteral("cannot put %1 back: %2").arg(Relative(old), SystemError(errno)));
-        return false;
+    struct stat info;
+    if (::lstat(Native(target).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        Trouble(QStringLiteral("cannot put %1 back: %2").arg(Relative(old), SystemError(EISDIR)));
+        return Former::Kept;
+    }
+    if (!Base::FileOps::Rename(old, target, nullptr)) {
+        Unfinished(QStringLiteral("cannot put %1 back: %2").arg(Relative(old), SystemError(errno)));
+        return Former::Left;
     }
     Changed(target);
     Remove(old);   // a rename onto another link of the same file leaves both
-    return true;
+    return Former::Back;
 }
 
-FileList Install::ReadInstalled()
+// The installed list, names outside the rule left out; a missing one is empty. False, with
+// why, when it cannot be read.
+bool Install::ReadInstalled(FileList& list, QString* error)
 {
-    FileList list;
-    if (QFileInfo::exists(m_strList) && !ReadUpdateList(m_strList, list)) {
-        Log(QStringLiteral("the installed list cannot be read: its entries are fetched again"));
+    list.clear();
+    if (QFileInfo::exists(m_strList) && !ReadUpdateList(m_strList, list, error)) {
         list.clear();
+        return false;
     }
     // A name outside the rule names nothing an update installed.
     for (auto it = list.begin(); it != list.end();) {
@@ -292,33 +373,48 @@ FileList Install::ReadInstalled()
         else
             it = list.erase(it);
     }
+    return true;
+}
+
+FileList Install::ReadInstalled()
+{
+    FileList list;
+    if (!ReadInstalled(list, nullptr))
+        Log(QStringLiteral("the installed list cannot be read: its entries are fetched again"));
     return list;
 }
 
-// The journal says how far the install got once what it got that far is on disk.
+// The journal says how far the install got once what it got that far is on disk. When it
+// cannot be written the former journal stays whole, and the next start goes on from there.
 bool Install::WriteJournalNow(Journal::Phase phase)
 {
-    SyncChanged();
-    m_journal.phase = phase;
+    if (!SyncChanged())
+        return false;
+    Journal journal = m_journal;
+    journal.phase = phase;
     QString error;
-    if (!WriteJournal(m_strJournal, m_journal, &error)) {
+    if (!WriteJournal(m_strJournal, journal, &error)) {
         Trouble(error);
         return false;
     }
+    m_journal.phase = phase;
     Step();
     return true;
 }
 
-// The journal goes once everything it spoke of is on disk. While it stays, the next start
-// takes the install up again.
+// The journal goes once everything it spoke of is settled and on disk. While it stays, the
+// next start takes the install up again.
 bool Install::RemoveJournal()
 {
-    SyncChanged();
+    if (m_bLeaveJournal || !SyncChanged())
+        return false;
     if (::unlink(Native(m_strJournal).constData()) != 0 && errno != ENOENT) {
         Trouble(QStringLiteral("cannot remove the install journal: %1").arg(SystemError(errno)));
         return false;
     }
-    SyncFolder(m_strDir);
+    QString error;
+    if (!SyncFolder(m_strDir, &error))
+        Trouble(error);   // gone all the same: a journal that comes back is settled again
     Step();
     return true;
 }
@@ -358,7 +454,7 @@ bool Install::Collect(const QString& folder, const QString& prefix, QStringList&
 
 // Every folder between the program folder and the target is a real folder (no link);
 // missing ones are made and recorded so that a refusal can take them away.
-bool Install::PrepareFolders(const QString& name)
+Staging Install::PrepareFolders(const QString& name)
 {
     const QStringList parts = name.split(QLatin1Char('/'));
     QString relative;
@@ -368,58 +464,76 @@ bool Install::PrepareFolders(const QString& name)
         const QFileInfo info(path);
         if (info.isSymLink()) {
             m_result.reason = QStringLiteral("symbolic link on the way to %1").arg(name);
-            return false;
+            return Staging::Refused;
         }
         if (info.exists()) {
             if (!info.isDir()) {
                 m_result.reason = QStringLiteral("not a folder on the way to %1").arg(name);
-                return false;
+                return Staging::Refused;
             }
             continue;
         }
         if (::mkdir(Native(path).constData(), 0777) != 0) {
             m_result.reason = QStringLiteral("cannot create the folder %1: %2").arg(relative, SystemError(errno));
-            return false;
+            return Staging::Failed;
         }
         Changed(path);
         m_journal.createdFolders.append(relative);
         Step();
     }
-    return true;
+    return Staging::Ready;
 }
 
 bool Install::CopyWithRetries(const QString& source, const QString& staged, const QString& target, QString& error)
 {
     for (int attempt = 0; attempt < m_options.copyAttempts; ++attempt) {
         QFile::remove(staged);
-        QFile file(source);
-        if (file.copy(staged)) {
-            SyncPath(staged, O_RDONLY);
+        // Written, synced and closed, each step checked.
+        if (Base::FileOps::CopyFile(source, staged, nullptr)) {
             Changed(staged);
-            Log(QStringLiteral("-QFile::copy(%1, %2) succ").arg(source, target));
+            Log(QStringLiteral("copied %1 to %2").arg(source, target));
             Step();
             return true;
         }
-        QFile::remove(staged);
-        error = file.errorString();
-        Log(QStringLiteral("QFile::copy(%1, %2) fail").arg(source, target));
+        error = SystemError(errno);
+        Log(QStringLiteral("cannot copy %1 to %2: %3").arg(source, target, error));
         QThread::msleep(static_cast<unsigned long>(qMax(0, m_options.retryPauseMs)));
     }
     return false;
 }
 
+// Every fetched file to install is read whole as fetched and has the MD5 the list gives it.
+Staging Install::CheckFetched()
+{
+    for (const Journal::Entry& entry : std::as_const(m_journal.entries)) {
+        if (!entry.install)
+            continue;
+        QString md5;
+        int error = 0;
+        if (!ReadMd5(Source(entry.name), md5, error)) {
+            m_result.reason = QStringLiteral("cannot read the fetched %1: %2").arg(entry.name, SystemError(error));
+            return MachineTrouble(error) ? Staging::Failed : Staging::Refused;
+        }
+        if (!SameDigest(md5, entry.md5)) {
+            m_result.reason = QStringLiteral("MD5 of %1 does not match the update list").arg(entry.name);
+            return Staging::Refused;
+        }
+    }
+    return Staging::Ready;
+}
+
 // Copies every file to install beside its target and checks it there; nothing in place
-// changes yet. False with the reason when the update cannot be installed.
-bool Install::Stage()
+// changes yet. Not ready: the reason says why.
+Staging Install::Stage()
 {
     const QFileInfo temp(m_strTemp);
     if (temp.isSymLink()) {
         m_result.reason = QStringLiteral("the update folder is a symbolic link");
-        return false;
+        return Staging::Refused;
     }
     QStringList files;
     if (temp.isDir() && !Collect(m_strTemp, QString(), files))
-        return false;
+        return Staging::Refused;
     const QSet<QString> fetched(files.begin(), files.end());
 
     const FileList installed = ReadInstalled();
@@ -438,36 +552,41 @@ bool Install::Stage()
             Log(QStringLiteral("not in the update list, left in place: %1").arg(file));
         }
     }
+    const Staging checked = CheckFetched();
+    if (checked != Staging::Ready)
+        return checked;
 
     for (Journal::Entry& entry : m_journal.entries) {
         if (!entry.install)
             continue;
-        if (!PrepareFolders(entry.name))
-            return false;
+        const Staging folders = PrepareFolders(entry.name);
+        if (folders != Staging::Ready)
+            return folders;
         const QString target = Target(entry.name);
         const QFileInfo info(target);
         if (info.isSymLink() || (info.exists() && !info.isFile())) {
             m_result.reason = QStringLiteral("the target is not a plain file: %1").arg(entry.name);
-            return false;
+            return Staging::Refused;
         }
         entry.had = info.exists();
+        // From here on the fetched file is known good: what fails is the machine's.
         const QString staged = SideFile(target, "new");
         QString error;
         if (!CopyWithRetries(Source(entry.name), staged, target, error)) {
             m_result.reason = QStringLiteral("cannot copy %1: %2").arg(entry.name, error);
-            return false;
+            return Staging::Failed;
         }
         if (!SameDigest(FileMd5(staged), entry.md5)) {
-            m_result.reason = QStringLiteral("MD5 of %1 does not match the update list").arg(entry.name);
-            return false;
+            m_result.reason = QStringLiteral("the copy of %1 differs from the fetched file").arg(entry.name);
+            return Staging::Failed;
         }
         // A replaced file keeps its mode; a new one gets what its kind needs.
         if (!QFile::setPermissions(staged, entry.had ? QFile::permissions(target) : NewFilePermissions(staged))) {
             m_result.reason = QStringLiteral("cannot set the permissions of %1").arg(entry.name);
-            return false;
+            return Staging::Failed;
         }
     }
-    return true;
+    return Staging::Ready;
 }
 
 // Side files of a staging that did not reach its end.
@@ -503,15 +622,28 @@ void Install::Drop()
     m_result.reason = QStringLiteral("dropped, to be fetched again");
 }
 
-// A handed-over update that cannot be installed: nothing in place changed. It counts as
+// The machine could not stage the update (no room, a read-only or failing disk, a size limit):
+// nothing in place changed and nothing counts as refused. What was staged goes, the hand-over
+// stays whole, and the next start stages it again (the client's start drops it, to be fetched
+// again).
+void Install::KeepHandOver()
+{
+    Log(QStringLiteral("the update is not staged: %1").arg(m_result.reason));
+    DropStaged();
+    LeaveToNextStart();
+}
+
+// A handed-over update that is wrong in itself: nothing in place changed. It counts as
 // refused only once its journal is gone; else the next start takes it up again.
 void Install::Refuse(const QString& reason)
 {
     m_result.reason = reason;
     DropStaged();
     QString error;
-    if (!RecordRefusal(m_strDir, m_journal.source, reason, &error))
+    if (!RecordRefusal(m_strDir, m_journal.source, reason, &error)) {
         Trouble(QStringLiteral("cannot record the refusal: %1").arg(error));
+        return LeaveToNextStart();
+    }
     if (!RemoveJournal())
         return LeaveToNextStart();
     m_result.settled = true;
@@ -520,7 +652,9 @@ void Install::Refuse(const QString& reason)
 }
 
 // Puts every staged file into place. resumed: the journal was found half-done, so a
-// missing side file may also mean a damaged folder, which is checked.
+// missing side file may also mean a damaged folder, which is checked. A list or journal that
+// cannot be written stops the install where it is: the journal on disk, whole, says how far it
+// got, and the next start goes on from there.
 void Install::Commit(bool resumed)
 {
     // While files change, the installed list leaves them out.
@@ -530,10 +664,12 @@ void Install::Commit(bool resumed)
         if (entry.install)
             interim.remove(entry.name);
     }
+    QString error;
     if (interim != before) {
-        QString error;
-        if (!WriteUpdateList(m_strList, interim, &error))
-            return RollBack(error);
+        if (!WriteUpdateList(m_strList, interim, &error)) {
+            Trouble(error);
+            return LeaveToNextStart();
+        }
         Step();
     }
 
@@ -544,35 +680,36 @@ void Install::Commit(bool resumed)
         const QString staged = SideFile(target, "new");
         const QString old = SideFile(target, "old");
         if (!TargetReachable(entry.name))
-            return RollBack(QStringLiteral("symbolic link on the way to %1").arg(entry.name));
+            return RollBack(QStringLiteral("symbolic link on the way to %1").arg(entry.name), true);
         if (Exists(target) && !IsPlainFile(target))
-            return RollBack(QStringLiteral("the target is not a plain file: %1").arg(entry.name));
+            return RollBack(QStringLiteral("the target is not a plain file: %1").arg(entry.name), true);
         if (!Exists(staged)) {
             // Already in place, unless something else took the side file away.
             if (resumed && !SameDigest(FileMd5(target), entry.md5))
-                return RollBack(QStringLiteral("%1 is neither staged nor in place").arg(entry.name));
+                return RollBack(QStringLiteral("%1 is neither staged nor in place").arg(entry.name), false);
             continue;
         }
         if (!IsPlainFile(staged))
-            return RollBack(QStringLiteral("the staged %1 is not a plain file").arg(entry.name));
+            return RollBack(QStringLiteral("the staged %1 is not a plain file").arg(entry.name), false);
         if (entry.had && !Exists(old)) {
             // The former file stays reachable until the end; the target itself is never missing.
             if (::link(Native(target).constData(), Native(old).constData()) != 0) {
-                const int error = errno;
-                if (!QFile::copy(target, old))
-                    return RollBack(QStringLiteral("cannot keep the former %1: %2").arg(entry.name, SystemError(error)));
+                const int linkError = errno;
+                if (!Base::FileOps::CopyFile(target, old, nullptr))
+                    return RollBack(QStringLiteral("cannot keep the former %1: %2").arg(entry.name, SystemError(linkError)), false);
             }
             Changed(old);
             Step();
         }
-        if (!Rename(staged, target))
-            return RollBack(QStringLiteral("cannot put %1 into place: %2").arg(entry.name, SystemError(errno)));
+        if (!Base::FileOps::Rename(staged, target, nullptr))
+            return RollBack(QStringLiteral("cannot put %1 into place: %2").arg(entry.name, SystemError(errno)), false);
         Changed(target);
         Step();
     }
 
     // Every file is in place, on disk: the list names them.
-    SyncChanged();
+    if (!SyncChanged())
+        return LeaveToNextStart();
     FileList after;
     for (const Journal::Entry& entry : m_journal.entries) {
         if (entry.install)
@@ -580,46 +717,50 @@ void Install::Commit(bool resumed)
         else if (interim.contains(entry.name))
             after.insert(entry.name, interim.value(entry.name));
     }
-    QString error;
-    if (!WriteUpdateList(m_strList, after, &error))
-        return RollBack(error);
+    if (!WriteUpdateList(m_strList, after, &error)) {
+        Trouble(error);
+        return LeaveToNextStart();
+    }
     Step();
     if (!WriteJournalNow(Journal::Done)) {
         m_result.reason = QStringLiteral("every file is in place, the next start finishes the install");
-        return;
+        return LeaveToNextStart();
     }
     Finish();
 }
 
-// Takes the former files and the installed sources away; the update is complete.
+// The former files and the installed sources go once the program folder is known whole and
+// new: every file of the update in place with the MD5 the journal lists. Otherwise the former
+// files go back.
 void Install::Finish()
 {
+    for (const Journal::Entry& entry : m_journal.entries) {
+        if (!entry.install)
+            continue;
+        const QString target = Target(entry.name);
+        if (!TargetReachable(entry.name) || !IsPlainFile(target) || !SameDigest(FileMd5(target), entry.md5))
+            return RollBack(QStringLiteral("%1 is no longer in place").arg(entry.name), false);
+    }
     const FileList listed = ReadInstalled();
     FileList list = listed;
     for (const Journal::Entry& entry : m_journal.entries) {
         if (!entry.install)
             continue;
-        const QString target = Target(entry.name);
-        if (TargetReachable(entry.name) && !IsPlainFile(target)) {
-            // Something took the installed file's place since: the former file stays beside
-            // it and the list no longer names it.
-            if (m_result.reason.isEmpty())
-                m_result.reason = QStringLiteral("%1 is no longer in place").arg(entry.name);
-            list.remove(entry.name);
-            continue;
-        }
-        const QString old = SideFile(target, "old");
-        if (TargetReachable(entry.name) && Exists(old) && RemoveEntry(old))
+        const QString old = SideFile(Target(entry.name), "old");
+        if (IsPlainFile(old) && RemoveEntry(old))
             Step();
         const QString source = Source(entry.name);
-        if (SourceReachable(entry.name) && IsPlainFile(source) && Remove(source))
+        if (SourceReachable(entry.name) && IsPlainFile(source) && Remove(source)) {
+            Changed(source);
             Step();
+        }
+        list.insert(entry.name, entry.md5);
         m_result.installed.append(entry.name);
     }
     if (list != listed) {
         QString error;
         if (!WriteUpdateList(m_strList, list, &error)) {
-            Trouble(error);   // it names a file no longer in place: the journal stays
+            Trouble(error);
             return LeaveToNextStart();
         }
         Step();
@@ -632,12 +773,14 @@ void Install::Finish()
     m_result.settled = m_result.kept.isEmpty();
 }
 
-// Puts the former files back when the install cannot be finished.
-void Install::RollBack(const QString& reason)
+// Puts the former files back when the install cannot be finished. refuse: the update itself is
+// at fault, and the client is not to fetch it again.
+void Install::RollBack(const QString& reason, bool refuse)
 {
     Log(QStringLiteral("rolling the update back: %1").arg(reason));
     m_result.reason = reason;
     FileList list = ReadInstalled();
+    int restored = 0;
     for (int i = m_journal.entries.size() - 1; i >= 0; --i) {
         const Journal::Entry& entry = m_journal.entries.at(i);
         if (!entry.install)
@@ -645,27 +788,23 @@ void Install::RollBack(const QString& reason)
         const QString target = Target(entry.name);
         const QString staged = SideFile(target, "new");
         const QString old = SideFile(target, "old");
-        bool restored = true;
+        bool former = true;   // the target holds the former file, or none when it is new
         if (!TargetReachable(entry.name)) {
             Log(QStringLiteral("symbolic link on the way to %1: left as it is").arg(entry.name));
-            restored = false;
-        } else if (Exists(staged)) {
-            // Not put into place: the target is still the former file, unless something
-            // else took its place since.
-            RemoveEntry(staged);
-            if (entry.had && Exists(old)) {
-                if (IsPlainFile(target))
-                    RemoveEntry(old);
-                else
-                    restored = PutBack(old, target);
-            }
-        } else if (entry.had) {
-            restored = PutBack(old, target);
+            former = false;
         } else {
-            RemoveEntry(target);
+            if (IsPlainFile(staged))
+                RemoveEntry(staged);   // not put into place
+            if (!entry.had)
+                former = RemoveEntry(target);
+            else if (Exists(old)) {
+                former = PutBack(old, target) == Former::Back;
+                restored += former ? 1 : 0;
+            }
+            // Without its former copy the target went back before, or never left.
         }
         Step();
-        if (entry.had && restored && !entry.was.isEmpty())
+        if (entry.had && former && !entry.was.isEmpty() && SameDigest(FileMd5(target), entry.was))
             list.insert(entry.name, entry.was);
         else
             list.remove(entry.name);
@@ -676,13 +815,15 @@ void Install::RollBack(const QString& reason)
         Trouble(error);   // it may name what went back: the journal stays
         return LeaveToNextStart();
     }
-    if (!RecordRefusal(m_strDir, m_journal.source, reason, &error))
+    if (refuse && !RecordRefusal(m_strDir, m_journal.source, reason, &error)) {
         Trouble(QStringLiteral("cannot record the refusal: %1").arg(error));
+        return LeaveToNextStart();
+    }
     if (!RemoveJournal())
         return LeaveToNextStart();
     NoteKeptSideFiles();
     m_result.settled = m_result.kept.isEmpty();
-    m_result.rolledBack = true;
+    m_result.rolledBack = refuse || restored > 0;
     m_result.installed.clear();
 }
 
@@ -702,22 +843,45 @@ void Install::NoteKeptSideFiles()
     }
 }
 
-// The journal cannot be used: the side files alone say what an install changed. While a
-// staged file is left the files were still being put in place: each former file goes back
-// and the staged ones go. When none is left every file was in place: the former ones go.
-// A former file goes only when it went back or its target is in place; else it stays and
-// the result names it. The installed list keeps only names whose file is there with the
-// listed MD5. An install of new files leaves no former file: a fetched file in "Temp" whose
-// target has its bytes went into place, and the list names it; a fetched file whose target
-// differs was not put in place, nor was the update.
+// The journal cannot be used: the side files and the installed list say what an install
+// changed. The list names the files an install changes only once every one of them is in
+// place, so the program folder is known whole and new when no staged file is left and the list
+// names the target of each former file with the MD5 it has: the former files go. Otherwise
+// each goes back (or goes, when its target holds its bytes) and the staged files go. While the
+// list cannot be read either, nothing is known: every side file stays, and so does the journal.
+// An install of new files only leaves no former file: a fetched file in "Temp" whose target
+// has its bytes went into place, and the list names it; a fetched file whose target differs
+// was not put in place, nor was the update. When nothing of an install is left at all, it ran
+// to its end: the files in place are those the list names.
 void Install::SettleWithoutJournal(const QString& why)
 {
     Log(QStringLiteral("install journal refused: %1").arg(why));
     QList<FoundSideFile> found;
     FindSideFiles(m_strDir, QString(), found);
+    const auto isFormer = [](const FoundSideFile& side) {
+        return side.old && IsSafeRelativeName(side.target) && IsPlainFile(side.path);
+    };
     bool stagedLeft = false;
-    for (const FoundSideFile& side : found)
+    bool formerLeft = false;
+    for (const FoundSideFile& side : found) {
         stagedLeft = stagedLeft || !side.old;
+        formerLeft = formerLeft || isFormer(side);
+    }
+
+    FileList list;
+    QString listError;
+    if (!ReadInstalled(list, &listError) && formerLeft) {
+        m_result.reason = QStringLiteral("%1; the installed list cannot be read either (%2): every former file is kept")
+                              .arg(why, listError);
+        Log(m_result.reason);
+        return LeaveToNextStart();
+    }
+    bool whole = !stagedLeft;
+    for (const FoundSideFile& side : found) {
+        const QString target = Target(side.target);
+        if (whole && isFormer(side))
+            whole = IsPlainFile(target) && list.contains(side.target) && SameDigest(FileMd5(target), list.value(side.target));
+    }
 
     int restored = 0;
     int dropped = 0;
@@ -725,14 +889,12 @@ void Install::SettleWithoutJournal(const QString& why)
     QStringList left;      // side files that stay
     for (const FoundSideFile& side : found) {
         const QString target = Target(side.target);
-        if (!side.old || !IsSafeRelativeName(side.target) || !IsPlainFile(side.path)) {
+        if (!isFormer(side)) {
             // A staged file, or nothing an install keeps a former file in.
             RemoveEntry(side.path);
-        } else if (stagedLeft) {
-            if (PutBack(side.path, target))
+        } else if (!whole) {
+            if (PutBack(side.path, target) == Former::Back)
                 ++restored;
-        } else if (!IsPlainFile(target)) {
-            Trouble(QStringLiteral("%1 is no longer in place").arg(side.target));
         } else if (RemoveEntry(side.path)) {
             ++dropped;
             inPlace.append(side.target);
@@ -756,11 +918,10 @@ void Install::SettleWithoutJournal(const QString& why)
                 fetchedNotInPlace = true;
         }
     }
-    const bool installed = !stagedLeft && left.isEmpty() && !fetchedNotInPlace && (dropped > 0 || !fetchedInPlace.isEmpty());
+    const bool installed = !stagedLeft && restored == 0 && left.isEmpty() && !fetchedNotInPlace;
 
     // The list names only files in place with their MD5, and those an install found whole
     // evidently put there.
-    FileList list = ReadInstalled();
     const FileList before = list;
     for (const FoundSideFile& side : found) {
         if (list.contains(side.target) && !SameDigest(FileMd5(Target(side.target)), list.value(side.target)))
@@ -772,12 +933,22 @@ void Install::SettleWithoutJournal(const QString& why)
             if (!inPlace.contains(it.key()))
                 inPlace.append(it.key());
         }
+        if (inPlace.isEmpty()) {
+            for (auto it = list.constBegin(); it != list.constEnd(); ++it) {
+                if (TargetReachable(it.key()) && SameDigest(FileMd5(Target(it.key())), it.value()))
+                    inPlace.append(it.key());
+            }
+        }
     }
-    m_result.reason = stagedLeft ? QStringLiteral("%1; %2 former files put back").arg(why).arg(restored)
-                                 : QStringLiteral("%1; %2 former files dropped, %3 fetched files found in place")
-                                       .arg(why)
-                                       .arg(dropped)
-                                       .arg(fetchedInPlace.size());
+    if (!whole)
+        m_result.reason = QStringLiteral("%1; %2 former files put back").arg(why).arg(restored);
+    else if (found.isEmpty() && fetchedInPlace.isEmpty() && installed)
+        m_result.reason = QStringLiteral("%1; nothing of the install is left, the files in place are those listed").arg(why);
+    else
+        m_result.reason = QStringLiteral("%1; %2 former files dropped, %3 fetched files found in place")
+                              .arg(why)
+                              .arg(dropped)
+                              .arg(fetchedInPlace.size());
     Log(m_result.reason);
     QString error;
     if (list != before && !WriteUpdateList(m_strList, list, &error)) {
@@ -845,15 +1016,20 @@ void Install::Settle()
             Drop();
             break;
         }
-        if (!Stage()) {
+        switch (Stage()) {
+        case Staging::Refused:
             Refuse(m_result.reason);
             break;
-        }
-        if (!WriteJournalNow(Journal::Committing)) {
-            Refuse(QStringLiteral("cannot write the install journal"));
+        case Staging::Failed:
+            KeepHandOver();
+            break;
+        case Staging::Ready:
+            if (WriteJournalNow(Journal::Committing))
+                Commit(false);
+            else
+                LeaveToNextStart();   // the journal on disk, either one whole, says where to go on
             break;
         }
-        Commit(false);
         break;
     case Journal::Committing:
         Log(QStringLiteral("finishing an install that was cut short"));
@@ -905,6 +1081,39 @@ QString SideFile(const QString& target, const char* kind)
 InstallResult CompleteInstall(const QString& programDir, const InstallOptions& options)
 {
     return Install(programDir, options).Run();
+}
+
+InstallResult SettleLeftInstall(const QString& programDir, bool folderLocked)
+{
+    InstallOptions options;
+    options.installHanded = false;
+    options.waitForFolder = false;
+    options.folderLocked = folderLocked;
+    return CompleteInstall(programDir, options);
+}
+
+ClientStep AfterLeftInstall(const QString& programDir, const std::function<bool(QString* error)>& step)
+{
+    ClientStep result;
+    const QString dir = QDir::cleanPath(programDir);
+    const QString journal = dir + QLatin1Char('/') + QLatin1String(kJournalName);
+    const FolderLock lock(dir, false);
+    if (!lock.Held()) {
+        result.installLeft = true;
+        result.why = QStringLiteral("another program works on the folder");
+        return result;
+    }
+    if (Exists(journal)) {
+        result.settling = true;
+        result.settled = SettleLeftInstall(dir, true);
+        if (Exists(journal)) {
+            result.installLeft = true;
+            result.why = result.settled.reason.isEmpty() ? QStringLiteral("the install journal is left") : result.settled.reason;
+            return result;
+        }
+    }
+    result.done = step(&result.why);
+    return result;
 }
 
 QString InstallReport(const InstallResult& result)
@@ -998,12 +1207,21 @@ UpdaterRefresh RefreshUpdater(const QString& programDir, const std::function<voi
     const QFile::Permissions permissions =
         QFileInfo::exists(target) ? QFile::permissions(target)
                                   : QFile::permissions(waiting) | QFile::ExeOwner | QFile::ExeUser;
+    QString failure;
     for (int attempt = 0; attempt < copyAttempts; ++attempt) {
         Remove(staged);
         // The copy that is checked is the one that goes into place.
-        if (QFile::copy(waiting, staged) && SameDigest(FileMd5(staged), md5) &&
-            QFile::setPermissions(staged, permissions) && Rename(staged, target)) {
-            SyncFolder(dir);
+        if (!Base::FileOps::CopyFile(waiting, staged, nullptr))
+            failure = SystemError(errno);
+        else if (!SameDigest(FileMd5(staged), md5))
+            failure = QStringLiteral("the copy's MD5 differs");
+        else if (!QFile::setPermissions(staged, permissions))
+            failure = QStringLiteral("its permissions cannot be set");
+        else if (!Base::FileOps::Rename(staged, target, nullptr))
+            failure = SystemError(errno);
+        else {
+            if (!SyncFolder(dir, &error))
+                Log(error);   // in place, whole: a power cut now may bring the former one back
             result.replaced = result.tempSpent = true;
             break;
         }
@@ -1012,7 +1230,7 @@ UpdaterRefresh RefreshUpdater(const QString& programDir, const std::function<voi
             pauseMs(1000);
     }
     if (!result.replaced) {
-        result.reason = QStringLiteral("cannot be copied");
+        result.reason = QStringLiteral("cannot be copied: %1").arg(failure);
         return result;
     }
     if (listed) {

@@ -8,7 +8,8 @@
 // ready does the journal say so, and each is then renamed over its target, the former file
 // kept as ".<name>.update-old" until the end. The installed list leaves out the changing
 // files while they change and names them once all are in place, so it never names a file
-// that is not there with its MD5.
+// that is not there with its MD5. A former file goes only once the program folder is known
+// whole and new by the lists' digests; otherwise it goes back over its target.
 //
 // A journal found half-done is finished (or, when that cannot be done, rolled back) by the
 // next program that starts: the updater, or the client at its start. One of them at a time
@@ -18,7 +19,11 @@
 // name rule and every path it leads to is checked at each use to reach its place through
 // real folders only, never through a symbolic link. A journal past its hand-over that cannot
 // be read or names anything the rule leaves out was not written by these programs: none of
-// it is trusted, and the installation is settled from the side files alone.
+// it is trusted, and the installation is settled from the side files and the installed list
+// alone. Every list and journal is replaced whole, and every copy, rename and sync checked
+// (Base::ReplaceFile, Base::FileOps): one that fails leaves the former file whole, and the
+// install not finished. An update is refused only for what is wrong with it; the machine's
+// trouble (no room, a size limit, a failing or read-only disk) leaves it to be tried again.
 
 #include <QString>
 #include <QStringList>
@@ -81,6 +86,25 @@ struct InstallResult
 // Finishes, or rolls back, the install of the journal in programDir; without a journal
 // there is nothing to do (ok).
 InstallResult CompleteInstall(const QString& programDir, const InstallOptions& options);
+
+// The client's start (it runs from the folder an install changes): an install left half-done
+// is finished or rolled back, one handed over but not begun is dropped (to be fetched again);
+// it never waits for an updater at work. folderLocked: the caller holds the FolderLock.
+InstallResult SettleLeftInstall(const QString& programDir, bool folderLocked = false);
+
+// A step of the client's update that must not pass over an install left half-done (emptying
+// "Temp" before a fetch, handing an update over). Under the folder lock, a journal left is
+// settled first, as at the client's start; while one stays it holds what its settling needs
+// (which former files go back), and the step is not taken.
+struct ClientStep
+{
+    bool done = false;          // the step was taken and succeeded
+    bool installLeft = false;   // not taken: an install is left, or another program holds the folder
+    QString why;                // why not done: what stopped the settling, or the step's error
+    bool settling = false;      // a journal was there and settled (or tried)
+    InstallResult settled;      // what that came to
+};
+ClientStep AfterLeftInstall(const QString& programDir, const std::function<bool(QString* error)>& step);
 
 // What an install came to, in one line: installed, rolled back, not installed, not finished
 // (left to the next start), or partly settled with the side files kept; empty when nothing

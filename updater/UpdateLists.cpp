@@ -1,17 +1,19 @@
 #include "UpdateLists.h"
 
+#include "base/FileReplacement.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <functional>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace Update {
 
@@ -36,16 +38,6 @@ void SetError(QString* error, const QString& text)
         *error = text;
 }
 
-// A renamed file only survives a power cut once its folder is on disk too.
-void SyncFolderOf(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 bool OpenBounded(const QString& path, QFile& file, QString* error)
 {
     const QFileInfo info(path);
@@ -61,24 +53,20 @@ bool OpenBounded(const QString& path, QFile& file, QString* error)
     return true;
 }
 
+// Replaces the file whole, in one write: a failed save leaves the former one as it was.
 bool SaveXml(const QString& path, const std::function<void(QXmlStreamWriter&)>& body, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        SetError(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    QXmlStreamWriter xml(&file);
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     body(xml);
     xml.writeEndDocument();
-    if (xml.hasError() || !file.commit()) {
-        SetError(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    if (xml.hasError()) {
+        SetError(error, QStringLiteral("cannot write %1").arg(path));
         return false;
     }
-    SyncFolderOf(path);
-    return true;
+    return Base::ReplaceFile(path, bytes, error);   // its error names the file and the step
 }
 
 QString PhaseText(Journal::Phase phase)
@@ -277,6 +265,17 @@ bool WriteJournal(const QString& path, const Journal& journal, QString* error)
 
 bool HandOverInstall(const QString& programDir, const FileList& list, const QString& serverListDigest, QString* error)
 {
+    // A journal left holds what settling its install needs: never written over.
+    const QString path = Folder(programDir) + QLatin1String(kJournalName);
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0) {
+        SetError(error, QStringLiteral("an install journal is left: %1").arg(path));
+        return false;
+    }
+    if (errno != ENOENT) {
+        SetError(error, QStringLiteral("cannot look for %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
     Journal journal;
     journal.source = serverListDigest;
     for (auto it = list.constBegin(); it != list.constEnd(); ++it) {
@@ -287,7 +286,7 @@ bool HandOverInstall(const QString& programDir, const FileList& list, const QStr
         entry.md5 = it.value();
         journal.entries.append(entry);
     }
-    return WriteJournal(Folder(programDir) + QLatin1String(kJournalName), journal, error);
+    return WriteJournal(path, journal, error);
 }
 
 bool IsRefusedUpdate(const QString& programDir, const QString& serverListDigest, QString* reason)

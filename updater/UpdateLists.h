@@ -10,8 +10,9 @@
 //    (the new list, once every file lies checked in "Temp"); the updater records in it how
 //    far the install got, so that a killed install is finished or rolled back at the next
 //    start of either program.
-//  - "filelistRefused.update": the updater refused or rolled back the update made from the
-//    server list with this digest; the client does not fetch that list's files again.
+//  - "filelistRefused.update": the updater refused the update made from the server list with
+//    this digest, for what is wrong with the update itself; the client does not fetch that
+//    list's files again. The machine's trouble (a full disk, say) refuses nothing.
 //  - "Temp/": the fetched files under their listed names.
 // A list is an XML document whose element FileList holds one FileName element per file:
 // its text the name relative to the program folder, its attribute md5 the file's MD5.
@@ -85,6 +86,7 @@ bool WriteJournal(const QString& path, const Journal& journal, QString* error = 
 
 // The client's hand-over: every file of `list` that the name rule lets in and that was
 // fetched lies checked in "Temp"; the installed list stays as it is until they are in place.
+// Refused while a journal is there (an install left half-done, see AfterLeftInstall).
 bool HandOverInstall(const QString& programDir, const FileList& list, const QString& serverListDigest,
                      QString* error = nullptr);
 

@@ -200,6 +200,14 @@ inline QProcessEnvironment StopAfter(int steps)
     return environment;
 }
 
+// An environment whose file faults (QARVEL_FILE_FAULT, "write:3:ENOSPC,...") the updater meets.
+inline QProcessEnvironment WithFileFaults(const QString& faults)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QARVEL_FILE_FAULT"), faults);
+    return environment;
+}
+
 struct Scene
 {
     QString app;
@@ -220,18 +228,19 @@ inline QByteArray Content(const QString& name, int version, int bytes)
 // In app: an old version in place (a client, libraries, a data file that stays), the new
 // version's changed and added files (some in folders that do not exist yet) in "Temp", and
 // the hand-over of the new list. client1 and client2 are the client's two versions.
-inline Scene Prepare(const QString& app, int fileBytes, const QByteArray& client1, const QByteArray& client2)
+inline Scene Prepare(const QString& app, int fileBytes, const QByteArray& client1, const QByteArray& client2,
+                     int libraries = 5, int plugins = 4)
 {
     Scene scene;
     scene.app = app;
     scene.oldFiles.insert(QStringLiteral("Qarvel"), client1);
     scene.newFiles.insert(QStringLiteral("Qarvel"), client2);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < libraries; ++i) {
         const QString name = QStringLiteral("lib/lib%1.so").arg(i);
         scene.oldFiles.insert(name, Content(name, 1, fileBytes));
         scene.newFiles.insert(name, Content(name, 2, fileBytes));
     }
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < plugins; ++i) {
         const QString name = QStringLiteral("plugins/new/p%1.so").arg(i);
         scene.newFiles.insert(name, Content(name, 2, fileBytes));
     }
@@ -276,6 +285,21 @@ inline QMap<QString, QByteArray> Snapshot(const QString& folder, const QStringLi
             result.insert(relative, Read(path));
     }
     return result;
+}
+
+// The entries that differ between two snapshots, comma-separated; empty when none does.
+inline QString ChangedEntries(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after)
+{
+    QStringList changed;
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+        if (!after.contains(it.key()) || after.value(it.key()) != it.value())
+            changed << it.key();
+    }
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+        if (!before.contains(it.key()))
+            changed << it.key();
+    }
+    return changed.join(QLatin1Char(','));
 }
 
 // Side files of an install anywhere in the program folder ("Temp" aside).
@@ -323,6 +347,24 @@ inline QStringList Differing(const QString& app, const QMap<QString, QByteArray>
             wrong << it.key();
     }
     return wrong;
+}
+
+// Which version the program folder holds whole: "old" (every file of the old version, none
+// new to the new one), "new" (every file of the new version), else "mixed" with those that
+// are neither.
+inline QString Version(const Scene& scene)
+{
+    QStringList added;
+    for (auto it = scene.newFiles.constBegin(); it != scene.newFiles.constEnd(); ++it) {
+        if (!scene.oldFiles.contains(it.key()) && QFileInfo::exists(scene.app + QLatin1Char('/') + it.key()))
+            added << it.key();
+    }
+    if (Differing(scene.app, scene.oldFiles).isEmpty() && added.isEmpty())
+        return QStringLiteral("old");
+    const QStringList notNew = Differing(scene.app, scene.newFiles);
+    if (notNew.isEmpty())
+        return QStringLiteral("new");
+    return QStringLiteral("mixed: ") + notNew.join(QLatin1Char(','));
 }
 
 // An installation among files and folders that are not its own: root/app is the program

@@ -1,6 +1,6 @@
 // The client without windows against a simulator that speaks server generation A or C:
 // log in, load the base data, see the current map's robots in the robot store through the
-// generation's adapter, and move one.
+// generation's adapter, and move, pause and continue one.
 //
 // Generation C reports in binary records, which neither the client's connection (it hands on
 // published data as text) nor the XML dispatcher carries; the test receives them whole on a
@@ -144,6 +144,20 @@ protected:
             10000));
     }
 
+    // Pause and Continue in the generation's form: the robot shows stopped until it continues.
+    void ExpectPauseAndContinue(Qarvel::CZorObject& zor, int robotId)
+    {
+        const auto stopped = [robotId] {
+            _ROBOT_DATA data;
+            CRobotHash::Instance().do_something_to_one(robotId, ReadRobotData(data));
+            return (data.iFlags & 0x08) != 0;
+        };
+        ASSERT_EQ(0, zor.StopRobot(robotId));
+        EXPECT_TRUE(WaitUntil(stopped, 20000)) << "the robot never showed stopped";
+        ASSERT_EQ(0, zor.ResumeRobot(robotId));
+        EXPECT_TRUE(WaitUntil([&stopped] { return !stopped(); }, 20000)) << "the robot stayed stopped";
+    }
+
     std::unique_ptr<CSiteSimulator> sim;
     MapConfigInfo map;
     std::set<int> expected;
@@ -154,7 +168,7 @@ private:
     int m_pubPort = 0;
 };
 
-TEST_F(GenerationEndToEnd, GenerationARobotsArriveAndOneMoves)
+TEST_F(GenerationEndToEnd, GenerationARobotsArriveAndOneMovesPausesAndContinues)
 {
     Start("A", 1, false);
     auto zor = Qarvel::GetZorObject();
@@ -171,6 +185,7 @@ TEST_F(GenerationEndToEnd, GenerationARobotsArriveAndOneMoves)
         20000));
 
     ExpectMoveReachesTheServer(*zor, *expected.begin());
+    ExpectPauseAndContinue(*zor, *expected.begin());
 }
 
 // Hands each published record to the generation C adapter by its kind.
@@ -198,7 +213,7 @@ struct RecordRoute
     }
 };
 
-TEST_F(GenerationEndToEnd, GenerationCRobotsArriveAndOneMoves)
+TEST_F(GenerationEndToEnd, GenerationCRobotsArriveAndOneMovesPausesAndContinues)
 {
     Start("C", 2, false);
     RecordRoute route;
@@ -240,6 +255,7 @@ TEST_F(GenerationEndToEnd, GenerationCRobotsArriveAndOneMoves)
         },
         20000));
     EXPECT_GT(route.records.load(), 0);
+    ExpectPauseAndContinue(*route.zor, robotId);
     records.Fini();
 }
 

@@ -15,8 +15,10 @@
 #include "LoginManage/LoginManage.h"
 #include "mq/ZmqMgr.h"
 #include "robot/robot_hash/RobotHash.h"
+#include "robot/robot_hash/RobotVisitors.h"
 #include "web/WebMgr.h"
 #include "zor/ZorFactory.h"
+#include "zor/ZorObject.h"
 
 #include <pugixml.hpp>
 
@@ -624,4 +626,88 @@ TEST_F(WarehouseClient, TheClientReadsTheHallAndCountsRobotsExecutingChargingAnd
         90000);
     EXPECT_TRUE(all) << "executing " << executing << ", waiting " << waiting << ", charging " << charging
                      << "; statuses seen: " << ::testing::PrintToString(statuses);
+}
+
+// Pause and Continue as the client sends them to the demo's servers (generation B): a paused
+// robot stands where it is with its task and shows stopped; Continue takes the same task on
+// from there. The map-wide commands do so for every robot of the map.
+TEST_F(WarehouseClient, APausedRobotHoldsItsPlaceAndTaskUntilItContinues)
+{
+    const auto robotData = [](int id) {
+        _ROBOT_DATA data;
+        CRobotHash::Instance().do_something_to_one(id, ReadRobotData(data));
+        return data;
+    };
+    const auto robotTask = [](int id) {
+        _ROBOT_TASK task;
+        CRobotHash::Instance().do_something_to_one(id, ReadTask(task));
+        return task;
+    };
+    const auto stopped = [](const _ROBOT_DATA& data) { return (data.iFlags & 0x08) != 0; };
+    CSimFleet& fleet = sim->Robots().Fleet();
+    struct Case
+    {
+        const char* name;
+        bool everyRobot;
+    };
+    for (const Case& c : {Case{"one robot", false}, Case{"every robot", true}}) {
+        SCOPED_TRACE(c.name);
+        // A robot on its way to fetch a shelf: its task goes on well beyond the next cells.
+        int id = 0;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                for (const SimRobot& r : fleet.Robots())
+                    if (r.task.bActive && r.task.iAction == CSimWork::kActionMove && r.strPod.empty() &&
+                        !r.task.strPod.empty() && r.plan.size() >= 3) {
+                        id = r.iId;
+                        return !robotTask(id).strTaskId.empty();
+                    }
+                return false;
+            },
+            60000));
+        const std::shared_ptr<Qarvel::CZorObject> zor = Qarvel::GetZorObject();
+        ASSERT_EQ(0, c.everyRobot ? zor->StopAllRobot() : zor->StopRobot(id));
+        _ROBOT_DATA held;
+        ASSERT_TRUE(WaitUntil([&] { return stopped(held = robotData(id)); }, 20000)) << "robot " << id;
+        const _ROBOT_TASK task = robotTask(id);
+        EXPECT_EQ(0, task.iTaskStatus) << "the task ended with the pause";
+        const long long pausedAt = fleet.Steps();
+        ASSERT_TRUE(WaitUntil([&] { return fleet.Steps() >= pausedAt + 20; }, 20000));
+        const _ROBOT_DATA later = robotData(id);
+        EXPECT_TRUE(stopped(later));
+        EXPECT_EQ(held.iXpos, later.iXpos) << "a paused robot moved";
+        EXPECT_EQ(held.iYpos, later.iYpos) << "a paused robot moved";
+        EXPECT_EQ(task.strTaskId, robotTask(id).strTaskId);
+        EXPECT_EQ(0, robotTask(id).iTaskStatus);
+        if (c.everyRobot) {
+            EXPECT_TRUE(WaitUntil(
+                [&] {
+                    std::vector<_ROBOT_DATA> robots;
+                    Qarvel::CElementManage::Instance().GetRobotDataList(robots);
+                    return !robots.empty() && std::all_of(robots.begin(), robots.end(), stopped);
+                },
+                20000))
+                << "a robot of the map was not paused";
+        }
+
+        ASSERT_EQ(0, c.everyRobot ? zor->ResumeAllRobot() : zor->ResumeRobot(id));
+        _ROBOT_DATA going;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                going = robotData(id);
+                return !stopped(going) && (going.iXpos != held.iXpos || going.iYpos != held.iYpos);
+            },
+            20000))
+            << "robot " << id << " did not go on";
+        EXPECT_EQ(task.strTaskId, robotTask(id).strTaskId) << "Continue did not take the paused task on";
+        if (c.everyRobot) {
+            EXPECT_TRUE(WaitUntil(
+                [&] {
+                    std::vector<_ROBOT_DATA> robots;
+                    Qarvel::CElementManage::Instance().GetRobotDataList(robots);
+                    return std::none_of(robots.begin(), robots.end(), stopped);
+                },
+                20000));
+        }
+    }
 }

@@ -10,18 +10,26 @@
 #include "PlayerWindowFixture.h"
 #include "RecordingWriter.h"
 
+#include "Shell/SkinLoader.h"
 #include "Tovrel/Logical/Param/PlayParamOperate.h"
 #include "base/CodePage.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTableWidget>
 #include <QTextCodec>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <atomic>
@@ -370,4 +378,144 @@ TEST_F(PlayerRecordingPaths, TheFilesOfOneRunReadApartInThePlayList)
         shown << text;
     }
     EXPECT_EQ(3, QSet<QString>(shown.begin(), shown.end()).size()) << shown.join(QLatin1Char('|')).toStdString();
+}
+
+namespace {
+
+// The player's look as its start-up gives it: the fonts put in for the ones the looks name,
+// the program's font, the skin's pictures and style sheets and the style plug-in.
+class PlayerLook
+{
+public:
+    PlayerLook()
+    {
+        for (const char* name : {"微软雅黑", "Microsoft YaHei", "宋体"})
+            QFont::insertSubstitution(QString::fromUtf8(name), QStringLiteral("Noto Sans CJK SC"));
+        m_font = QApplication::font();
+        QFont font(QStringLiteral("Microsoft YaHei"));
+        font.setPointSizeF(10.0);
+        font.setKerning(false);
+        font.setStyleHint(QFont::SansSerif, QFont::PreferAntialias);
+        QApplication::setFont(font);
+        worn = Qarvel::LoadSkinPlugin(QStringLiteral("Lavendra"),
+                                      QCoreApplication::applicationDirPath() + QStringLiteral("/plugins/skins/")) != nullptr;
+        QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
+        m_style = qApp->style()->objectName();
+        QStyle* style = QStyleFactory::create(QStringLiteral("QarvelStyle"));
+        worn = worn && style;
+        if (style)
+            QApplication::setStyle(style);
+        m_sheet = qApp->styleSheet();
+        QString sheets;
+        for (const QString& folder : {QStringLiteral(":/QarvelGUIToolKit/Qss/Qss/QarvelGUIToolKit/"),
+                                      QStringLiteral(":/Tovrel/Qss/Qss/Tovrel/")})
+            for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+                QFile file(folder + name);
+                if (file.open(QIODevice::ReadOnly))
+                    sheets += QString::fromUtf8(file.readAll());
+            }
+        worn = worn && !sheets.isEmpty();
+        qApp->setStyleSheet(sheets);
+    }
+    ~PlayerLook()
+    {
+        qApp->setStyleSheet(m_sheet);
+        if (QStyle* style = QStyleFactory::create(m_style))
+            QApplication::setStyle(style);
+        QApplication::setFont(m_font);
+    }
+    PlayerLook(const PlayerLook&) = delete;
+    PlayerLook& operator=(const PlayerLook&) = delete;
+
+    bool worn = false;
+
+private:
+    QFont m_font;
+    QString m_style;
+    QString m_sheet;
+};
+
+} // namespace
+
+// The play list as the player shows it: a path longer than its row loses letters of its
+// folder only, the file's name (the map's and the time) stays whole, at every width of the
+// list; a name wider than the list keeps its whole width and the list scrolls to it; the
+// whole path is the row's tooltip.
+TEST_F(PlayerRecordingPaths, APlayedFileKeepsItsWholeNameAndOnlyItsFolderIsCut)
+{
+    PlayerLook look;
+    ASSERT_TRUE(look.worn) << "the skin, its style sheets or the style plug-in is missing";
+    const QString folder = QStringLiteral("/home/operator/qarvel/site north/build/bin/Video/");
+    const QStringList names = {QStringLiteral("Grid Hall--202612161540.rcd"),
+                               QStringLiteral("Grid Hall of the north wing--202612161550.rcd"),
+                               QStringLiteral("Grid Hall of the north wing, aisles one to forty--202612161600.rcd")};
+    QStringList paths;
+    for (const QString& name : names)
+        paths << folder + name;
+    window->resize(1366, 768);
+    window->show();
+    Find<QPushButton>("m_pBtnFileDetail")->click();
+    chosen = paths;
+    Find<QPushButton>("m_pBtnAddFile")->click();
+    auto* played = Find<QTableWidget>("m_pTbwFileName");
+    ASSERT_TRUE(played->isVisible());
+    ASSERT_EQ(names.size(), played->rowCount());
+    const QChar ellipsis(0x2026);
+
+    for (int width = 200; width <= 330; width += 3) {
+        played->setFixedWidth(width);
+        QApplication::processEvents();
+        const PlayerTest::PaintedTexts painted(played->viewport());
+        const int sectionEnd = played->horizontalHeader()->sectionViewportPosition(0) + played->columnWidth(0);
+        for (int row = 0; row < played->rowCount(); ++row) {
+            const QString path = played->item(row, 0)->text();
+            const QString name = QFileInfo(path).fileName();
+            const QRect cell = played->visualRect(played->model()->index(row, 0));
+            QString text;
+            qreal right = 0;
+            for (const PlayerTest::PaintedText& piece : painted.Texts())
+                if (piece.at.y() >= cell.top() && piece.at.y() <= cell.bottom()) {
+                    text += piece.text;
+                    right = std::max(right, piece.at.x() + piece.width);
+                }
+            SCOPED_TRACE("list " + std::to_string(width) + " px: \"" + text.toStdString() + "\"");
+            ASSERT_TRUE(text.endsWith(name)) << "the file's name is cut";
+            const QString shownFolder = text.left(text.size() - name.size());
+            EXPECT_LE(shownFolder.count(ellipsis), 1);
+            if (shownFolder.contains(ellipsis)) {
+                EXPECT_TRUE(folder.startsWith(shownFolder.section(ellipsis, 0, 0)));
+                EXPECT_TRUE(folder.endsWith(shownFolder.section(ellipsis, 1)));
+            } else {
+                EXPECT_EQ(folder, shownFolder);
+            }
+            // A name that fits the list ends within it; a wider one keeps its column wide.
+            const bool least = shownFolder == QString(ellipsis) + QLatin1Char('/');
+            EXPECT_LE(right, (least ? sectionEnd : played->viewport()->width()) + 1) << "the text runs past the list";
+        }
+    }
+
+    // Scrolled to its end, the list shows the end of the widest name, and the other names end
+    // there too.
+    played->horizontalScrollBar()->setValue(played->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    const PlayerTest::PaintedTexts scrolled(played->viewport());
+    for (int row = 0; row < played->rowCount(); ++row) {
+        const QRect cell = played->visualRect(played->model()->index(row, 0));
+        QString text;
+        qreal right = 0;
+        for (const PlayerTest::PaintedText& piece : scrolled.Texts())
+            if (piece.at.y() >= cell.top() && piece.at.y() <= cell.bottom()) {
+                text += piece.text;
+                right = std::max(right, piece.at.x() + piece.width);
+            }
+        SCOPED_TRACE("scrolled: \"" + text.toStdString() + "\"");
+        EXPECT_TRUE(text.endsWith(QFileInfo(played->item(row, 0)->text()).fileName()));
+        EXPECT_LE(right, played->viewport()->width() + 1);
+    }
+
+    // The whole path shows where the pointer rests on a row.
+    const QRect first = played->visualRect(played->model()->index(0, 0));
+    QTest::mouseMove(played->viewport(), first.center());
+    EXPECT_TRUE(WaitUntil([&] { return QToolTip::isVisible() && QToolTip::text() == paths.last(); }, 5000))
+        << QToolTip::text().toStdString();
 }

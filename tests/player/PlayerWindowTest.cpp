@@ -2,6 +2,7 @@
 // recorder are opened and replayed with a hand-wound replay clock; the robots drawn on the
 // map are read from a recorder of the map library's calls.
 
+#include "LogCapture.h"
 #include "ManualPlayTimer.h"
 #include "MapCallRecorder.h"
 #include "PlayerWindowFixture.h"
@@ -461,4 +462,43 @@ TEST_F(PlayerWindow, ARecordingOfTheSimulatorsFleetReplaysTickByTick)
         }
     }
     EXPECT_GE(moves, 1) << "the fleet moved while it was recorded";
+}
+
+// A working site: the client records robots at work beside robots no task was ever reported
+// for. The player opens the file without an error, and replays the tasks the file holds.
+TEST_F(PlayerWindow, ARecordingOfAWorkingSiteOpensWithoutAnError)
+{
+    PlayerTest::SimSite site;
+    site.scenario = R"({"seed": 3, "rates": {"tickMs": 20},
+      "users": [ { "name": "op", "password": "secret", "mapRights": "ALL", "authCodes": "9001,9002" } ],
+      "maps": [ { "code": "W1", "name": "Store", "rows": 20, "columns": 30, "robots": 12,
+                  "layout": "warehouse", "motion": "tasks" } ] })";
+    site.mapCode = "W1";
+    site.someAtWork = true;
+    std::string error;
+    const std::string file = PlayerTest::RecordSimulatorFleet(dir.path().toStdString(), 2000, error, site);
+    ASSERT_FALSE(file.empty()) << error;
+    const auto count = [&file](const std::string& what) {
+        return std::stoi(PlayerTest::QueryRows(file, "select count(" + what).at(0).at(0));
+    };
+    ASSERT_GT(count("*) from Task"), 0) << "no robot was at work";
+    EXPECT_EQ(0, count("*) from Task where robotid <= 0")) << "task rows that name no robot";
+    EXPECT_LT(count("distinct robotid) from Task"), count("distinct robotid) from robot"))
+        << "every robot was at work: the file shows nothing of the others";
+
+    CRobotHash::Instance().Init();
+    LogCapture log;
+    chosen << QString::fromStdString(file);
+    Find<QPushButton>("m_pBtnSelectFile")->click();
+    ASSERT_TRUE(LoadEnded());
+    ASSERT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char(';')).toStdString();
+    for (const std::string& line : log.Lines())
+        EXPECT_NE("ERROR", log.LevelOf(line)) << line;
+
+    // The first tick shows each robot's task as the file's first rows give it.
+    Find<QPushButton>("m_pBtnStartPlay")->click();
+    Advance(static_cast<int>(clock->period));
+    ASSERT_EQ(1, window->Controller().GetCurSeq());
+    for (const std::vector<std::string>& row : PlayerTest::QueryRows(file, "select robotid, taskid from Task where seq = 1"))
+        EXPECT_EQ(row[1], PlayerTest::StoredTask(std::stoi(row[0])).strTaskId) << "robot " << row[0];
 }

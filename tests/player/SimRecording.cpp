@@ -35,12 +35,22 @@ KRT_TIME NoonStamp()
     return static_cast<KRT_TIME>(timegm(&tm)) * 1000000 - 28800000000LL;
 }
 
+bool SomeRobotsAtWork()
+{
+    std::vector<_ROBOT_TASK> tasks;
+    CRobotHash::Instance().do_something_to_all(CollectTask(tasks));
+    std::size_t atWork = 0;
+    for (const _ROBOT_TASK& task : tasks)
+        atWork += task.strTaskId.empty() ? 0 : 1;
+    return atWork > 0 && atWork < tasks.size();
+}
+
 } // namespace
 
-std::string RecordSimulatorFleet(const std::string& folder, int milliseconds, std::string& error)
+std::string RecordSimulatorFleet(const std::string& folder, int milliseconds, std::string& error, const SimSite& site)
 {
     SimScenario scenario;
-    if (!scenario.Load(TestScenarioText(), error))
+    if (!scenario.Load(site.scenario.empty() ? std::string(TestScenarioText()) : site.scenario, error))
         return std::string();
     CSiteSimulator sim(scenario);
     if (!sim.Start(SimPorts())) {
@@ -65,20 +75,22 @@ std::string RecordSimulatorFleet(const std::string& folder, int milliseconds, st
     } else if (!Qarvel::CElementManage::Instance().Init()) {
         error = "the map elements did not load";
     } else {
-        CMapInfoMgr::Instance().SetCurMapCode("A1");
+        CMapInfoMgr::Instance().SetCurMapCode(site.mapCode);
         const MapConfigInfo map = CMapInfoMgr::Instance().GetCurMapConfig();
         zorIp = map.zorIP;
         pubPort = map.pubPort;
         Qarvel::CZmqMgr::Instance().StartMq(map.zorIP, map.pubPort, map.ctrlPort, nullptr);
-        // Every robot of the map reports before the recording starts.
+        // Every robot of the map reports before the recording starts (and some are at work,
+        // when the site asks for that).
         std::size_t robots = 0;
         for (const SimRobotStart& robot : sim.Scenario().vecRobots)
-            robots += robot.strMapCode == "A1" ? 1 : 0;
+            robots += robot.strMapCode == site.mapCode ? 1 : 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         for (;;) {
             std::vector<_ROBOT_DATA> stored;
             CRobotHash::Instance().do_something_to_all(CollectRobotData(stored));
-            if (stored.size() == robots || std::chrono::steady_clock::now() > deadline)
+            const bool ready = stored.size() == robots && (!site.someAtWork || SomeRobotsAtWork());
+            if (ready || std::chrono::steady_clock::now() > deadline)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

@@ -8,7 +8,17 @@
 
 namespace PlayerTest {
 
+// What is recorded: a scenario's text and the map shown.
+struct SimSite
+{
+    std::string scenario;   // empty: the integration tests' site, its map "A1"
+    std::string mapCode = "A1";
+    // The recording starts once some of the map's robots carry a task and others none.
+    bool someAtWork = false;
+};
+
 // The recording file in folder; empty with error set when none could be made.
-std::string RecordSimulatorFleet(const std::string& folder, int milliseconds, std::string& error);
+std::string RecordSimulatorFleet(const std::string& folder, int milliseconds, std::string& error,
+                                 const SimSite& site = SimSite());
 
 } // namespace PlayerTest

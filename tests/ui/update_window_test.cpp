@@ -6,6 +6,7 @@
 // bound, does not count; a slow but steady file arrives; closing the window during a
 // transfer that never answers does not freeze it; the whole update travels on one
 // connection; the client's start finishes an install that the updater left half-done.
+#include "ShippedLook.h"
 #include "UiSite.h"
 
 #include "Application/Application.h"
@@ -19,6 +20,8 @@
 #include "LocalHttpServer.h"
 #include "UpdateScene.h"
 #include "WaitUntil.h"
+
+#include "base/FileOps.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -543,8 +546,12 @@ TEST_F(UpdateWindowTest, ClosingDuringASilentTransferDoesNotWaitForIt)
     window->SetIdleLimit(120000);
     ASSERT_TRUE(NeedsUpdate(*window));
     window->StartUpdate();
-    ASSERT_TRUE(site.sim->RequestLog().WaitFor(
-        [](const SimRequest& r) { return r.strDetail.find("held.bin") != std::string::npos; }, 10000));
+    ASSERT_TRUE(WaitUntil(
+        [this] {
+            return site.sim->RequestLog().WaitFor(
+                [](const SimRequest& r) { return r.strDetail.find("held.bin") != std::string::npos; }, 0);
+        },
+        10000));
     QElapsedTimer closing;
     closing.start();
     window.reset();
@@ -642,7 +649,7 @@ TEST(UpdateJournal, HostileNamesReachNothingOutsideTheProgramFolder)
              update_scene::WriteJournal(s, Phase::Committing, {JournalEntry(QStringLiteral("gone.txt"), Md5("gone"))},
                                         {QStringLiteral("linked"), QStringLiteral("linked/sub")});
          },
-         1, unchanged},
+         0, unchanged},   // a staged file gone is not the update's fault: not refused, nothing put back
         {"a folder with ../ in a refused hand-over",
          [](const Surroundings& s) {
              Write(s.App(QStringLiteral("Temp/lib/libx.so")), "not what the list says");
@@ -749,10 +756,10 @@ TEST(UpdateJournal, HostileNamesReachNothingOutsideTheProgramFolder)
     }
 }
 
-// A former file goes only when it went back over its target or its target is in place: a
-// target that became a folder keeps its former file beside it, whatever the journal says or
-// when it cannot be read, and the report of the updater and of the client's start says what
-// happened: installed, rolled back, or partly settled with the side files kept named.
+// A former file goes only when it went back over its target or every file of the update is in
+// place: a target that became a folder keeps its former file beside it, whatever the journal
+// says or when it cannot be read, and the report of the updater and of the client's start says
+// what happened: installed, rolled back, or partly settled with the side files kept named.
 TEST(UpdateJournal, FormerFileThatCannotGoBackIsKeptAndReported)
 {
     using update_scene::JournalEntry;
@@ -783,8 +790,9 @@ TEST(UpdateJournal, FormerFileThatCannotGoBackIsKeptAndReported)
     const std::vector<Case> cases = {
         {"journal unreadable, the client a folder while its former file waits to go back", Client::StagedThenAFolder,
          Library::NewInPlace, "", Journal::Unreadable, "update partly settled: ", false, true, true, "libx 1"},
+        // The folder is not whole with the client's place taken: the library goes back too.
         {"journal unreadable, the client a folder after every file was in place", Client::AFolder, Library::NewInPlace,
-         "libx 2", Journal::Unreadable, "update partly settled: ", false, false, true, "libx 2"},
+         "libx 2", Journal::Unreadable, "update partly settled: ", false, true, true, "libx 1"},
         {"journal unreadable after every file was in place", Client::NewInPlace, Library::NewInPlace, "libx 2",
          Journal::Unreadable, "update installed: 2 files", true, false, false, "libx 2"},
         {"journal unreadable while files were put in place", Client::NewInPlace, Library::NewStaged, "",
@@ -1110,7 +1118,7 @@ public:
 
     bool Empty() const { return m_events.empty(); }
 
-    // The folders below root (those below apart aside) with an entry that changed but was not
+    // The folders below root (those below apart aside, when given) with an entry that changed but was not
     // synced before the entry `moment` changed, each as "<folder> before change <n> of <moment>".
     // The entry a moment's rename or link comes from belongs to that change.
     QStringList UnsyncedBefore(const QString& root, const QString& apart, const QString& moment) const
@@ -1135,7 +1143,7 @@ public:
                 for (auto it = pending.constBegin(); it != pending.constEnd(); ++it)
                     unsynced << QStringLiteral("%1 before change %2 of %3").arg(it.key()).arg(seen).arg(QFileInfo(moment).fileName());
                 pending.clear();
-            } else if (below(folder, root) && !below(folder, apart)) {
+            } else if (below(folder, root) && (apart.isEmpty() || !below(folder, apart))) {
                 pending[folder].insert(event.path);
             }
         }
@@ -1157,8 +1165,8 @@ private:
 // Each change to the program folder's entries (a file put into place or back, a side file, a
 // folder made or removed) is on disk, its folder synced, before the install journal that
 // speaks of it changes or goes: after a power cut the journal never claims more than the
-// folders hold. Checked from outside, on what the updater program asks of the system
-// (strace): an install into new folders, a rollback that puts a former file back into a
+// folders hold; so are the folders of "Temp" its fetched files left. Checked from outside, on
+// what the updater program asks of the system (strace): an install into new folders, a rollback that puts a former file back into a
 // sub-folder and removes the folders the install made, and an install settled without a
 // readable journal. The client's start settles with the same code.
 TEST(UpdateJournal, EveryChangeIsOnDiskBeforeTheJournalMovesOn)
@@ -1236,7 +1244,7 @@ TEST(UpdateJournal, EveryChangeIsOnDiskBeforeTheJournalMovesOn)
 
         const FolderTrace trace(traceFile);
         ASSERT_FALSE(trace.Empty()) << "strace recorded nothing";
-        EXPECT_EQ("", trace.UnsyncedBefore(scene.app, scene.App(QStringLiteral("Temp")), scene.Journal()).join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ("", trace.UnsyncedBefore(scene.app, QString(), scene.Journal()).join(QLatin1Char('\n')).toStdString());
     }
 }
 
@@ -1301,7 +1309,7 @@ TEST_F(UpdateWindowTest, HandOverOrUpdaterStartThatFailsIsToldAndNotAccepted)
     struct Case
     {
         const char* name;
-        bool journalBlocked;   // a folder holds the journal's place
+        bool handOverRefused;   // the disk refuses the hand-over's write
         bool updaterStarts;
         const char* tip;
     };
@@ -1315,11 +1323,14 @@ TEST_F(UpdateWindowTest, HandOverOrUpdaterStartThatFailsIsToldAndNotAccepted)
     const QString journalPath = Folder() + QLatin1String(Update::kJournalName);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(journalPath).removeRecursively();
-        if (c.journalBlocked)
-            ASSERT_TRUE(QDir().mkpath(journalPath + QStringLiteral("/in-the-way")));
+        QFile::remove(journalPath);
         started.clear();
         CUpdateWindow window(nullptr, program.path());
+        // Once every file arrived (the progress is told before the hand-over), the next write fails.
+        QObject::connect(&window, &CUpdateWindow::SignalUpdateProgress, [&c](int percentage) {
+            if (percentage == 100 && c.handOverRefused)
+                Base::FileOps::ArmFault(Base::FileOps::Op::Write, 1, ENOSPC);
+        });
         window.SetUpdaterStarter([&](const QString& path, const QStringList& arguments) {
             started << path << arguments;
             return c.updaterStarts;
@@ -1333,13 +1344,142 @@ TEST_F(UpdateWindowTest, HandOverOrUpdaterStartThatFailsIsToldAndNotAccepted)
         EXPECT_NE(QDialog::Accepted, window.result());
         EXPECT_TRUE(window.Failed());
         EXPECT_EQ(QStringLiteral("100%"), window.findChild<QLabel*>(QStringLiteral("m_pLabelRatio"))->text());
-        EXPECT_EQ(c.journalBlocked ? QStringList() : (QStringList{Folder() + QStringLiteral("Update"), QStringLiteral("command")}),
+        Base::FileOps::DisarmFaults();
+        EXPECT_EQ(c.handOverRefused ? QStringList() : (QStringList{Folder() + QStringLiteral("Update"), QStringLiteral("command")}),
                   started);
         EXPECT_FALSE(QFileInfo(journalPath).isFile());
         QDir().mkpath(QStringLiteral(QARVEL_SCREENSHOT_DIR "/update-window"));
         window.grab().save(QStringLiteral(QARVEL_SCREENSHOT_DIR "/update-window/%1.png").arg(QLatin1String(c.name)));
     }
-    QDir(journalPath).removeRecursively();
+}
+
+// An install an updater left half-done holds what settling it needs: here its journal is past
+// the point where both new files are in place, the former ones beside them as their only
+// copies, and the fetched files still in "Temp". The window settles it before it empties "Temp"
+// for a later update, as the client's start does; while that cannot be done (the disk refuses
+// the installed list's write) the tip says the former update is not finished and why, and
+// nothing is fetched, handed over or started: the journal, "Temp" and the former copies stay
+// as they were. Once the disk takes it, the former install is finished first, then the later
+// update is fetched, handed over and installed by the updater.
+TEST_F(UpdateWindowTest, InstallLeftHalfDoneIsSettledFirstOrNothingIsHandedOver)
+{
+    using update_scene::Md5;
+    using update_scene::Write;
+    const QString app = program.path();
+    const auto file = [&app](const char* name) { return app + QLatin1Char('/') + QLatin1String(name); };
+    for (const char* name : {"a.txt", "b.txt"}) {
+        const QByteArray stem = QByteArray(name).left(1);
+        ASSERT_TRUE(Write(file(name), "new " + stem));
+        ASSERT_TRUE(Write(Update::SideFile(file(name), "old"), "old " + stem));
+        ASSERT_TRUE(Write(app + QStringLiteral("/Temp/") + QLatin1String(name), "new " + stem));
+    }
+    ASSERT_TRUE(Update::WriteUpdateList(file(Update::kInstalledListName), {}));   // the changing files left out
+    Update::Journal left;
+    left.source = QStringLiteral("5ce4e");
+    left.phase = Update::Journal::Committing;
+    for (const char* name : {"a.txt", "b.txt"}) {
+        const QByteArray stem = QByteArray(name).left(1);
+        Update::Journal::Entry entry = update_scene::JournalEntry(QLatin1String(name), Md5("new " + stem), true);
+        entry.was = Md5("old " + stem);
+        left.entries.append(entry);
+    }
+    ASSERT_TRUE(Update::WriteJournal(file(Update::kJournalName), left));
+    Offer("a.txt", "newer a");
+    Offer("b.txt", "newer b");
+    Notes({QStringLiteral("a later update")});
+
+    {
+        const ShippedLook look;   // the picture as operators see it
+        auto window = Window();
+        ASSERT_TRUE(NeedsUpdate(*window));
+        const QMap<QString, QByteArray> before = update_scene::Snapshot(app);
+        Base::FileOps::DisarmFaults();
+        for (int n = 1; n <= 20; ++n)
+            Base::FileOps::ArmFault(Base::FileOps::Op::Write, n, ENOSPC);
+        window->show();
+        window->StartUpdate();
+        ASSERT_TRUE(WaitUntil([&] { return window->Failed(); }, 20000));
+        Base::FileOps::DisarmFaults();
+        const QString tip = window->findChild<QLabel*>(QStringLiteral("m_pLabelTip"))->text();
+        EXPECT_TRUE(tip.startsWith(QLatin1String("the former update is not finished: "))) << tip.toStdString();
+        EXPECT_TRUE(tip.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << tip.toStdString();
+        QTest::qWait(3 * CUpdateWindow::kAcceptAfterStartMs);
+        QDir().mkpath(QStringLiteral(QARVEL_SCREENSHOT_DIR "/update-window"));
+        window->grab().save(QStringLiteral(QARVEL_SCREENSHOT_DIR "/update-window/former-not-finished.png"));
+        EXPECT_NE(QDialog::Accepted, window->result());
+        EXPECT_TRUE(started.isEmpty());
+        EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(app)).toStdString());
+    }
+    for (const SimRequest& request : site.sim->RequestLog().Snapshot())
+        EXPECT_NE("a.txt", request.strDetail) << "fetched over an install left";
+
+    {
+        auto window = Window();
+        ASSERT_TRUE(NeedsUpdate(*window));
+        window->StartUpdate();
+        ASSERT_TRUE(WaitUntil([&] { return window->result() == QDialog::Accepted; }, 20000));
+        EXPECT_EQ((QStringList{Folder() + QStringLiteral("Update"), QStringLiteral("command")}), started);
+    }
+    // The former install was finished before the fetch: its former copies went, the files it
+    // put in place are listed until the later update replaces them.
+    EXPECT_EQ(QStringList(), update_scene::SideFiles(app));
+    Update::Journal handed;
+    ASSERT_TRUE(Update::ReadJournal(file(Update::kJournalName), handed));
+    EXPECT_EQ(Update::Journal::Handed, handed.phase);
+    EXPECT_EQ((Update::FileList{{QStringLiteral("a.txt"), Md5("new a")}, {QStringLiteral("b.txt"), Md5("new b")}}),
+              update_scene::Installed(app));
+    ASSERT_EQ(0, RunUpdater());
+    EXPECT_EQ(QByteArray("newer a"), ReadAll(file("a.txt")));
+    EXPECT_EQ(QByteArray("newer b"), ReadAll(file("b.txt")));
+    EXPECT_EQ((Update::FileList{{QStringLiteral("a.txt"), Md5("newer a")}, {QStringLiteral("b.txt"), Md5("newer b")}}),
+              update_scene::Installed(app));
+    EXPECT_EQ(QStringList(), update_scene::SideFiles(app));
+    EXPECT_FALSE(QFileInfo::exists(file(Update::kJournalName)));
+    auto next = Window();
+    EXPECT_FALSE(NeedsUpdate(*next));
+}
+
+// An updater that cannot stage the update for the machine's trouble (no room) records no
+// refusal: the client's next start drops the hand-over, the check fetches the update again,
+// and the next updater installs it.
+TEST_F(UpdateWindowTest, UpdateTheMachineCouldNotStageIsFetchedAgain)
+{
+    Offer("a.txt", "new a");
+    Offer("b.txt", "new b");
+    Notes({QStringLiteral("a full disk")});
+    const auto fetchAndHandOver = [this] {
+        auto window = Window();
+        ASSERT_TRUE(NeedsUpdate(*window));
+        window->StartUpdate();
+        ASSERT_TRUE(WaitUntil([&] { return window->result() == QDialog::Accepted; }, 20000));
+    };
+    fetchAndHandOver();
+    QStringList everyTry;   // each try of the first copy
+    for (int n = 1; n <= 5; ++n)
+        everyTry << QStringLiteral("write:%1:ENOSPC").arg(n);
+    {
+        update_scene::UpdaterTurn turn;
+        QString output;
+        ASSERT_EQ(0, update_scene::RunUpdater(program.path(), QStringLiteral(UPDATER_PROGRAM_PATH),
+                                              update_scene::WithFileFaults(everyTry.join(QLatin1Char(','))), &output));
+        const QString report = update_scene::ReportLine(output);
+        EXPECT_TRUE(report.startsWith(QLatin1String("update not finished: cannot copy a.txt: ") +
+                                      QString::fromLocal8Bit(std::strerror(ENOSPC))))
+            << output.toStdString();
+    }
+    EXPECT_FALSE(Update::IsRefusedUpdate(program.path(), Update::FileMd5(Folder() + QLatin1String(Update::kServerListName))));
+    EXPECT_FALSE(QFileInfo::exists(Folder() + QLatin1String(Update::kRefusedListName)));
+
+    // The client's start after the updater.
+    EXPECT_TRUE(Qarvel::CApplication::FinishInterruptedUpdate(program.path()).settled);
+    EXPECT_FALSE(QFileInfo::exists(Folder() + QLatin1String(Update::kJournalName)));
+    fetchAndHandOver();
+    ASSERT_EQ(0, RunUpdater());
+    EXPECT_EQ(QByteArray("new a"), ReadAll(Folder() + QStringLiteral("a.txt")));
+    EXPECT_EQ(QByteArray("new b"), ReadAll(Folder() + QStringLiteral("b.txt")));
+    EXPECT_EQ(QStringList(), update_scene::Untruthful(program.path()));
+    auto next = Window();
+    EXPECT_FALSE(NeedsUpdate(*next));
 }
 
 #ifdef STAND_IN_CLIENT_PATH

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <random>
 
 #include <csignal>
@@ -462,7 +463,10 @@ void CollectMessage(QtMsgType, const QMessageLogContext&, const QString& text)
 
 } // namespace
 
-TEST(UpdateInstaller, CopyThatKeepsFailingRollsBackAfterFiveAttempts)
+// A copy that fails five times over is the machine's trouble, not the update's: nothing in
+// place changes, what was staged goes, the hand-over stays whole for the next start, and
+// nothing counts as refused.
+TEST(UpdateInstaller, CopyThatKeepsFailingLeavesTheHandOverAfterFiveAttempts)
 {
     Installation inst;
     inst.Put(QStringLiteral("a.txt"), "old a");
@@ -476,8 +480,7 @@ TEST(UpdateInstaller, CopyThatKeepsFailingRollsBackAfterFiveAttempts)
     // Something in the way of b.txt's copy that cannot be removed.
     const QString blocker = Update::SideFile(inst.App() + QStringLiteral("/b.txt"), "new");
     QDir().mkpath(blocker + QStringLiteral("/keep"));
-    const QStringList apart = {QLatin1String(Update::kJournalName), QLatin1String(Update::kRefusedListName)};
-    const auto before = Snapshot(inst.App(), apart);
+    const QMap<QString, QByteArray> before = Snapshot(inst.App());
 
     Update::InstallOptions options;
     options.retryPauseMs = 0;
@@ -487,14 +490,17 @@ TEST(UpdateInstaller, CopyThatKeepsFailingRollsBackAfterFiveAttempts)
     qInstallMessageHandler(previous);
 
     EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.settled);
-    EXPECT_TRUE(result.rolledBack);
+    EXPECT_FALSE(result.settled);
+    EXPECT_FALSE(result.rolledBack);
     EXPECT_TRUE(result.installed.isEmpty());
-    EXPECT_EQ(Snapshot(inst.App(), apart), before);
-    EXPECT_FALSE(inst.Exists(QLatin1String(Update::kJournalName)));
-    const QString fail = QStringLiteral("QFile::copy(%1/b.txt, %2/b.txt) fail").arg(inst.Temp(), inst.App());
-    EXPECT_EQ(g_messages.count(fail), 5) << qPrintable(g_messages.join(QLatin1Char('\n')));
-    EXPECT_EQ(g_messages.count(QStringLiteral("-QFile::copy(%1/a.txt, %2/a.txt) succ").arg(inst.Temp(), inst.App())), 1);
+    EXPECT_TRUE(Update::InstallReport(result).startsWith(QStringLiteral("update not finished: cannot copy b.txt: ")))
+        << Update::InstallReport(result).toStdString();
+    EXPECT_EQ(Snapshot(inst.App()), before);   // the hand-over too, byte for byte
+    EXPECT_FALSE(Update::IsRefusedUpdate(inst.App(), QStringLiteral("a1b2c3")));
+    const QString fail = QStringLiteral("cannot copy %1/b.txt to %2/b.txt: ").arg(inst.Temp(), inst.App());
+    const auto failed = std::count_if(g_messages.begin(), g_messages.end(), [&](const QString& m) { return m.startsWith(fail); });
+    EXPECT_EQ(failed, 5) << qPrintable(g_messages.join(QLatin1Char('\n')));
+    EXPECT_EQ(g_messages.count(QStringLiteral("copied %1/a.txt to %2/a.txt").arg(inst.Temp(), inst.App())), 1);
 }
 
 TEST(UpdateInstaller, TargetThatIsAFolderRefusesEverything)

@@ -99,7 +99,7 @@ void CSimFleet::Step()
     }
     for (SimRobot& robot : m_robots) {
         const SimMap* map = m_scenario.FindMap(robot.strMapCode);
-        if (!map || map->bTaskMotion || (map->bStill && !robot.bHasTarget))
+        if (!map || map->bTaskMotion || robot.bPaused || (map->bStill && !robot.bHasTarget))
             continue;
         if (!map->IsGrid()) {
             const int count = static_cast<int>(map->topology.size());
@@ -169,6 +169,19 @@ bool CSimFleet::SetPod(int robotId, const std::string& pod, bool hasCar)
         return true;
     }
     return false;
+}
+
+int CSimFleet::SetPaused(const std::string& mapCode, int robotId, bool paused)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    int named = 0;
+    for (SimRobot& robot : m_robots) {
+        if (robot.strMapCode != mapCode || (robotId != -1 && robot.iId != robotId))
+            continue;
+        robot.bPaused = paused;
+        ++named;
+    }
+    return named;
 }
 
 long long CSimFleet::Steps() const

@@ -1,8 +1,9 @@
 #pragma once
 // The moving robots. Each step moves every robot one cell: toward its target when it has
 // one, else along a planned walk drawn from the seed; on a map with task motion the map's
-// work (SimWork.h) moves them. The same scenario and seed give the same positions step
-// after step.
+// work (SimWork.h) moves them. A paused robot stands where it is with whatever it was doing
+// (its target, plan, task and the time left of a timed step) until it is resumed. The same
+// scenario and seed give the same positions step after step.
 
 #include "SimScenario.h"
 
@@ -48,6 +49,7 @@ struct SimRobot
     int iStatus = 0;            // the status reported; 0: waiting or moving, as the plan says
     SimRobotTask task;          // task-driven robots only
     SimRobotTask endedTask;     // the last task that ended, reported once even when another began
+    bool bPaused = false;       // an operator's pause (STOP_ROBOT_REQ) until a resume
 };
 
 class CSimFleet
@@ -64,6 +66,9 @@ public:
     // The robot lifts this pod (with or without a car under it), or puts its pod down
     // where it stands (empty pod). False when the robot is unknown.
     bool SetPod(int robotId, const std::string& pod, bool hasCar);
+    // Pauses or resumes a robot of the map, or every robot of it with robotId -1. The number
+    // of robots of the map the request named (0: none, the robot unknown there).
+    int SetPaused(const std::string& mapCode, int robotId, bool paused);
     long long Steps() const;
 
     static constexpr std::size_t kPlanLength = 5;

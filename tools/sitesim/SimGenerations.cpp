@@ -92,7 +92,7 @@ std::string RobotStatus(const SimRobot& robot, const SimMap& map)
     Add(r, "Weight", 0);
     Add(r, "Battery", robot.iBattery);
     Add(r, "Status", robot.plan.empty() ? 1 : 2);   // waiting, moving
-    Add(r, "Stop", 0);
+    Add(r, "Stop", robot.bPaused ? 1 : 0);
     Add(r, "Stay", 0);
     Add(r, "Remove", 0);
     Add(r, "Change", 0);
@@ -137,7 +137,8 @@ std::string StatusRecord(const SimRobot& robot, const SimMap& map)
     long long y = 0;
     SimMessages::WirePosition(robot, map, x, y);
     Record r(120);
-    r.I32(0, KindStatus).Text(4, robot.strMapCode, kMapCodeSize).I32(36, robot.iId).I32(40, 0);
+    // State bits: 0x04 stopped.
+    r.I32(0, KindStatus).Text(4, robot.strMapCode, kMapCodeSize).I32(36, robot.iId).I32(40, robot.bPaused ? 0x04 : 0);
     r.I32(44, x).I32(48, y).I32(64, 0).I32(68, robot.iBattery).I32(72, 2500);
     // The robot's address as a Windows socket address: family 2, port, 127.0.0.1.
     r.I16(76, 2).I16(78, 0x5000).I8(80, 127).I8(81, 0).I8(82, 0).I8(83, 1);

@@ -41,7 +41,7 @@ std::string RobotStatus(const SimRobot& robot, const SimMap& map)
     Add(r, "Weight", 0);
     Add(r, "Battery", robot.iBattery);
     Add(r, "Status", robot.iStatus > 0 ? robot.iStatus : robot.plan.empty() ? 1 : 2);   // waiting, moving
-    Add(r, "Stop", 0);
+    Add(r, "Stop", robot.bPaused ? 1 : 0);
     Add(r, "Stay", 0);
     Add(r, "HasCar", robot.bHasCar ? 1 : 0);
     Add(r, "Remove", 0);

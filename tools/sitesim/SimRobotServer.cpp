@@ -5,6 +5,31 @@
 
 #include <pugixml.hpp>
 
+#include <cstdlib>
+
+namespace {
+
+// The robots a pause or resume names: generation B sends Robots (Count) { Id }, generations
+// A and C Task { Robot (Count) { Id } }; a count of -1 names every robot of the map. False
+// when the request names none.
+bool PausedRobot(const pugi::xml_node& message, int& robotId)
+{
+    pugi::xml_node robots = message.child("Robots");
+    if (!robots)
+        robots = message.child("Task").child("Robot");
+    if (!robots)
+        return false;
+    if (robots.attribute("Count").as_int() == -1) {
+        robotId = -1;
+        return true;
+    }
+    const char* id = robots.child_value("Id");
+    robotId = std::atoi(id);
+    return *id && robotId > 0;
+}
+
+} // namespace
+
 CSimRobotServer::CSimRobotServer(const SimScenario& scenario, CSimRequestLog& log, const std::string& name)
     : m_scenario(scenario), m_fleet(scenario), m_unit(name, log)
 {
@@ -122,9 +147,12 @@ std::string CSimRobotServer::OnRequest(const std::string& document)
         int robotId = 0;
         int x = 0;
         int y = 0;
+        const std::string type = m.child_value("Type");
         if (SimGenerations::MoveTarget(document, robotId, x, y))
             m_fleet.SetTarget(robotId, x, y);
-        else if (std::string(m.child_value("Type")) == "EXECUTE_REQ") {
+        else if ((type == "STOP_ROBOT_REQ" || type == "RESUME_ROBOT_REQ") && PausedRobot(m, robotId))
+            m_fleet.SetPaused(m.child_value("MapCode"), robotId, type == "STOP_ROBOT_REQ");
+        else if (type == "EXECUTE_REQ") {
             const pugi::xml_node target = m.child("Task").child("SubTask").child("Target");
             m_fleet.SetTarget(std::atoi(m.child_value("RobotId")), target.attribute("x").as_int(),
                               target.attribute("y").as_int());

@@ -1,8 +1,9 @@
 #pragma once
 // The robot control server: publishes ROBOT_STATUS for every robot each tick and
 // ROBOT_PATH, CHARGE_INFO and BLOCK_CELL at their rates, and TASK_INFO_REQ for robots
-// that carry out tasks; answers every request, and moves a robot toward the target of an
-// EXECUTE_REQ.
+// that carry out tasks; answers every request, moves a robot toward the target of an
+// EXECUTE_REQ, and holds a robot (or the map's robots) where it stands with its task from a
+// STOP_ROBOT_REQ until a RESUME_ROBOT_REQ.
 
 #include "SimFleet.h"
 #include "SimTicker.h"

@@ -46,7 +46,9 @@ void CSimWork::Step(const std::vector<SimRobot*>& robots)
     }
     for (SimRobot* robot : robots) {
         State& state = m_states[robot->iId];
-        StepRobot(*robot, state);
+        // A paused robot keeps its cell, its route and its task as they are.
+        if (!robot->bPaused)
+            StepRobot(*robot, state);
         ShowPlan(*robot, state);
     }
 }

@@ -37,6 +37,18 @@ bool Exists(const std::string& path)
     return access(path.c_str(), F_OK) == 0;
 }
 
+// The task records of the map's robots that name their robot. A robot no task was ever
+// reported for holds a record without a robot id: it has nothing to record, and a row of
+// robot 0 is one the player can only leave out.
+std::vector<_ROBOT_TASK> RobotTasks(CElementManage& elements)
+{
+    std::vector<_ROBOT_TASK> tasks;
+    elements.GetRobotTaskList(tasks);
+    tasks.erase(std::remove_if(tasks.begin(), tasks.end(), [](const _ROBOT_TASK& task) { return task.iRobotId <= 0; }),
+                tasks.end());
+    return tasks;
+}
+
 } // namespace
 
 CDbModule& CDbModule::Instance()
@@ -245,8 +257,7 @@ CLetter* CDbModule::BuildLetter()
     for (const _ROBOT_DATA& robot : robots)
         elements.SetRecordedRobotData(robot.iRobotId, robot);
 
-    std::vector<_ROBOT_TASK> tasks;
-    elements.GetRobotTaskList(tasks);
+    const std::vector<_ROBOT_TASK> tasks = RobotTasks(elements);
     // The first last-recorded task of each robot decides whether its task changed.
     std::unordered_map<int, const std::string*> recordedTaskIds;
     for (const _ROBOT_TASK& task : recordedTasks)
@@ -505,8 +516,7 @@ bool CDbModule::WriteOpeningRows()
     if (InsertRobotData(db, sizes) != static_cast<int>(sizes.size()))
         return fail();
 
-    std::vector<_ROBOT_TASK> tasks;
-    elements.GetRobotTaskList(tasks);
+    const std::vector<_ROBOT_TASK> tasks = RobotTasks(elements);
     if (InsertTask(db, tasks, 1) != static_cast<int>(tasks.size()))
         return fail();
     if (db.CommitTransaction() != 0)

@@ -343,10 +343,7 @@ Update::InstallResult CApplication::FinishInterruptedUpdate(const QString& progr
     // An updater cut short left the folder half-installed: finished (or rolled back) here,
     // before the skins and plug-ins are loaded from it and before the update check reads
     // the installed list. One that never began is dropped; the check fetches it again.
-    Update::InstallOptions options;
-    options.installHanded = false;
-    options.waitForFolder = false;
-    const Update::InstallResult result = Update::CompleteInstall(programFolder, options);
+    const Update::InstallResult result = Update::SettleLeftInstall(programFolder);
     const QString report = Update::InstallReport(result);
     if (!report.isEmpty())
         QLOG_ERROR("Qarvel", "An interrupted update: %s", Base::QStringToLocal(report).c_str());

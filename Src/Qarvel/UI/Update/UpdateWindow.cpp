@@ -2,6 +2,7 @@
 
 #include "NetworkAccessManager/NetworkAccessManager.h"
 #include "update/UpdateManager.h"
+#include "updater/UpdateInstaller.h"
 #include "updater/UpdateLists.h"
 
 #include "base/CodePage.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace Qarvel {
 
@@ -73,10 +76,12 @@ CUpdateWindow::CUpdateWindow(QWidget* parent, const QString& programFolder)
     connect(this, &CUpdateWindow::SignalUpdateProgress, this, &CUpdateWindow::OnSignalUpdateProgress);
 }
 
-// The transfer still out ends with the window (its context).
+// The transfer still out ends with the window (its context); the work on the program folder
+// is waited for (it waits for nothing itself).
 CUpdateWindow::~CUpdateWindow()
 {
     m_stopFlag = 1;
+    m_folderWork.waitForFinished();
 }
 
 CUpdateManager& CUpdateWindow::Manager()
@@ -139,6 +144,7 @@ void CUpdateWindow::BuildForm()
     tipRow->setContentsMargins(20, -1, 14, -1);
     m_pLabelTip = new QLabel(m_pWidgetCentral);
     m_pLabelTip->setObjectName(QStringLiteral("m_pLabelTip"));
+    m_pLabelTip->setWordWrap(true);   // a tip with its reason keeps the window's width
     m_pLabelRatio = new QLabel(m_pWidgetCentral);
     m_pLabelRatio->setObjectName(QStringLiteral("m_pLabelRatio"));
     m_pLabelRatio->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -212,15 +218,51 @@ bool CUpdateWindow::DeleteFolder(const QString& path)
 
 bool CUpdateWindow::StartUpdate()
 {
-    DeleteFolder(m_strProgramFolder + QLatin1String(Update::kTempFolderName));
     if (m_bStarted)
         return true;
     m_bStarted = true;
-    m_files = Manager().GetUpdateFileList();
-    m_next = m_files.begin();
-    m_nDone = 0;
-    FetchNext();
+    // "Temp" may hold what settling a former install needs: it is emptied only once none is left.
+    const QString folder = m_strProgramFolder;
+    OnProgramFolder(
+        [folder] {
+            return Update::AfterLeftInstall(folder, [&folder](QString*) {
+                DeleteFolder(folder + QLatin1String(Update::kTempFolderName));
+                return true;
+            });
+        },
+        [this](const Update::ClientStep& step) {
+            if (!step.done)
+                return Fail(FormerNotFinished(step.why));
+            m_files = Manager().GetUpdateFileList();
+            m_next = m_files.begin();
+            m_nDone = 0;
+            FetchNext();
+        });
     return true;
+}
+
+QString CUpdateWindow::FormerNotFinished(const QString& why)
+{
+    return Tr("the former update is not finished: %1").arg(why);
+}
+
+void CUpdateWindow::OnProgramFolder(std::function<Update::ClientStep()> work, std::function<void(const Update::ClientStep&)> then)
+{
+    auto* watcher = new QFutureWatcher<Update::ClientStep>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, then = std::move(then)] {
+        watcher->deleteLater();
+        const Update::ClientStep step = watcher->result();
+        if (step.settling) {
+            const QString report = Update::InstallReport(step.settled);
+            if (!report.isEmpty())
+                QLOG_ERROR("Qarvel", "An interrupted update: %s", Base::QStringToLocal(report).c_str());
+        }
+        if (step.installLeft)
+            QLOG_ERROR("Qarvel", "The former update is not finished: %s", Base::QStringToLocal(step.why).c_str());
+        then(step);
+    });
+    m_folderWork = QtConcurrent::run(std::move(work));
+    watcher->setFuture(m_folderWork);
 }
 
 void CUpdateWindow::FetchNext()
@@ -276,21 +318,43 @@ void CUpdateWindow::OnProgressChanged(int /*iValue*/)
 void CUpdateWindow::Complete()
 {
     // The updater gets the new list with the files; the installed list keeps naming the files
-    // in place until the updater has put the new ones there.
+    // in place until the updater has put the new ones there. Never over an install left.
     Update::FileList list;
     for (const auto& entry : Manager().GetServerFileList())
         list.insert(Base::LocalToQString(entry.first), QString::fromStdString(entry.second));
-    QString error;
-    if (!Update::HandOverInstall(m_strProgramFolder, list, QString::fromStdString(Manager().GetServerListDigest()), &error)) {
-        QLOG_ERROR("Qarvel", "%s", Base::QStringToLocal(error).c_str());
-        return Fail(Tr("update hand-over failed, please check the disk"));
-    }
+    const QString folder = m_strProgramFolder;
+    const QString digest = QString::fromStdString(Manager().GetServerListDigest());
+    OnProgramFolder(
+        [folder, list, digest] {
+            return Update::AfterLeftInstall(folder, [&](QString* error) { return Update::HandOverInstall(folder, list, digest, error); });
+        },
+        [this](const Update::ClientStep& step) {
+            if (step.installLeft)
+                return Fail(FormerNotFinished(step.why));
+            if (!step.done) {
+                QLOG_ERROR("Qarvel", "%s", Base::QStringToLocal(step.why).c_str());
+                return Fail(Tr("update hand-over failed, please check the disk"));
+            }
+            StartUpdater();
+        });
+}
+
+void CUpdateWindow::StartUpdater()
+{
     const QString updater = m_strProgramFolder + QLatin1String(Update::kUpdaterName);
     if (!m_starter(updater, QStringList() << QStringLiteral("command"))) {
         QLOG_ERROR("Qarvel", "Cannot start %s", Base::QStringToLocal(updater).c_str());
-        // Nobody takes the hand-over: a later restart through the updater must not install it.
-        QFile::remove(m_strProgramFolder + QLatin1String(Update::kJournalName));
-        return Fail(Tr("updater start failed, please check the installation"));
+        // Nobody takes the hand-over (nothing was begun): a later restart through the updater
+        // must not install it.
+        const QString journal = m_strProgramFolder + QLatin1String(Update::kJournalName);
+        OnProgramFolder(
+            [journal] {
+                Update::ClientStep step;
+                step.done = QFile::remove(journal);
+                return step;
+            },
+            [this](const Update::ClientStep&) { Fail(Tr("updater start failed, please check the installation")); });
+        return;
     }
     // A moment for the updater to start before the window goes; the GUI thread keeps serving.
     QTimer::singleShot(kAcceptAfterStartMs, this, [this] { accept(); });

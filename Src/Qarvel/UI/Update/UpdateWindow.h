@@ -13,8 +13,17 @@
 // its total time. Closing the window stops the transfers at once. A failed transfer, a
 // hand-over that cannot be written and an updater that cannot be started each stop the
 // update with a tip that says so; the window is then only closed.
+//
+// An install an updater left half-done (its journal) holds what settling it needs: before
+// "Temp" is emptied for the fetch, and again before the hand-over, it is settled as at the
+// client's start (Update::AfterLeftInstall); while it cannot be, the tip says the former update
+// is not finished and why, and nothing is fetched or handed over. That work on the program
+// folder runs off the GUI thread, its answer back on it.
 
 #include "toolkit/Window/Dialog.h"
+#include "updater/UpdateInstaller.h"
+
+#include <QFuture>
 
 #include <QPoint>
 #include <QString>
@@ -48,7 +57,7 @@ public:
     // GUI thread, window hidden: fetches the server's list and, when files differ, the
     // notes; `answer` then runs on the GUI thread, true when files differ and the notes came.
     void IsNeedUpdate(std::function<void(bool)> answer);
-    // Empties "Temp" and starts fetching; always true.
+    // Settles an install left half-done, empties "Temp" and starts fetching; always true.
     bool StartUpdate();
 
     // How the updater is started (tests put their own in).
@@ -84,6 +93,10 @@ private:
     void FetchNext();
     void OnFileDone(const std::string& name, bool ok);
     void Complete();
+    void StartUpdater();
+    // `work` on the program folder off the GUI thread; `then` with its answer on the GUI thread.
+    void OnProgramFolder(std::function<Update::ClientStep()> work, std::function<void(const Update::ClientStep&)> then);
+    static QString FormerNotFinished(const QString& why);
     // Stops the update and tells the operator why; closing the window then ends the start-up.
     void Fail(const QString& tip);
     CUpdateManager& Manager();
@@ -100,6 +113,7 @@ private:
     int m_nIdleLimitMs = 5000;
     qint64 m_nMaxFileBytes;
     QStringList m_notes;
+    QFuture<Update::ClientStep> m_folderWork;
 
     QWidget* m_pWidgetCentral = nullptr;
     QPushButton* m_pBtnClose = nullptr;

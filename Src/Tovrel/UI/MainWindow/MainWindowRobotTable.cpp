@@ -149,7 +149,9 @@ void CMainWindow::InitTables()
     files->setColumnHidden(1, true);
     files->setWordWrap(false);
     files->setTextElideMode(Qt::ElideMiddle);
-    files->setItemDelegateForColumn(0, new CPathItemDelegate(files));
+    auto* paths = new CPathItemDelegate(files);
+    files->setItemDelegateForColumn(0, paths);
+    paths->KeepNamesWhole(files, 0);
     files->clearContents();
     files->setRowCount(0);
 }
