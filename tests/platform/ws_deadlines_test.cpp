@@ -104,7 +104,7 @@ TEST(WsDeadlinesThreads, CallsStartingTogetherAfterIdlenessAllReturn)
 // failure), or cut by the layer's end (the program's own doing), also when its deadline had
 // passed as well, and for a call that starts once the layer has ended; after Resume a late
 // call is a failure again.
-TEST(WsDeadlines, ACallCutByTheEndIsToldFromOneThatRanOutOfTime)
+TEST(WsDeadlinesThreads, ACallCutByTheEndIsToldFromOneThatRanOutOfTime)
 {
     using End = WsTransport::CDeadlines::End;
     WsTransport::CDeadlines deadlines{60s};
