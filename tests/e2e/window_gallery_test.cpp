@@ -453,8 +453,9 @@ protected:
                 window = id;
         ASSERT_FALSE(window.isEmpty()) << "the loading dialog's window is not found at " << shown.x() << ","
                                        << shown.y();
-        const auto [lightest, darkest] = LightestAndDarkest(under, shown.size());
-        for (const auto& [place, light] : {std::make_pair(lightest, true), std::make_pair(darkest, false)}) {
+        const std::pair<QPoint, QPoint> places = LightestAndDarkest(under, shown.size());
+        for (const bool light : {true, false}) {
+            const QPoint place = light ? places.first : places.second;
             const QString name = step + (light ? QStringLiteral("-over-light") : QStringLiteral("-over-dark"));
             screen.Xdo({QStringLiteral("windowmove"), window, QString::number(place.x()), QString::number(place.y())});
             const Shot moved = client.Next(
