@@ -14,14 +14,18 @@
 // Loads through the player's window (offscreen, the map library behind it), each in a process
 // of its own (this program, started again for one recording), as the open button starts them,
 // with the shipped budget and deadline: the ordinary recordings, fleet and grid (a 1000 x 1000
-// grid map of a 78 MB content, 480,000 status and 120,000 path rows), beside the map records
-// the issue found beyond what a load counted (HostileRows.h, HostileShapes). WindowLoad: the
-// time from the open to the recording shown (or its box), the peak of the process's resident
-// memory from the open through 10 s of play (the high-water mark, reset at the open), its
-// resident memory before the open, and what the box said; beside the plain baseline, SQLite
-// stepping every row of every table of the same file and reading every value (its own process
-// too). Esc: Esc on the loading dialog at half the load's time, and the time from Esc to the
-// load's end.
+// grid map of a 78 MB content, 480,000 status and 120,000 path rows), beside the hostile
+// recordings the issues found (HostileRows.h, HostileShapes). WindowLoad: the recording opened,
+// then played for 60 s (--play_seconds=N for a quick run; play starts again whenever the
+// recording ends): the time from the open to the recording shown (or its box), the peak of the
+// process's resident memory from the open to the end of play (the high-water mark, reset at
+// the open), its resident memory before the open, the longest time the GUI thread went without
+// handling events while it opened and while it played (the longest gap between two beats of a
+// 10 ms timer on that thread, its period included), whether it stayed within 1.3 GB, 1 s and
+// an open of 10 s, and what the box said; beside the plain baseline, SQLite stepping every row
+// of every table of the same file and reading every value (its own process too). Esc: Esc on
+// the loading dialog at half the load's time, and the time from Esc to the load's end (1 s at
+// most).
 // LoadCharged: what a load's account holds for 10,000 ordinary box rows beside what the heap
 // grew. ContentCounted: what the account counts while a content is read into its document
 // (the XML library's allocations) beside what the heap grew, for a grid of 500 x 500 cells with
@@ -50,8 +54,10 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -240,6 +246,16 @@ const std::string& Recording(const std::string& name)
     return path;
 }
 
+// ---- the goals each load is held to ---------------------------------------------------------
+
+constexpr double kMostPeakMiB = 1.3e9 / (1024.0 * 1024.0);
+constexpr double kMostGapMs = 1000.0;
+constexpr double kMostOpenSeconds = 10.0;
+constexpr double kMostEscMs = 1000.0;
+
+// How long each recording plays after its open (--play_seconds=N).
+int g_playSeconds = 60;
+
 // ---- this process's memory ------------------------------------------------------------------
 
 // The high-water mark of this process's resident memory, and its reset to what is resident now.
@@ -278,6 +294,42 @@ double ResidentMiB()
 
 // ---- one load through the window, in a process of its own ------------------------------------
 
+// Beats every 10 ms on the GUI thread: the longest time between two beats is the longest the
+// thread went without handling events (a beat late by a handler that held it), its period
+// included.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Beat(); });
+        m_clock.start();
+        m_timer.start();
+    }
+    // The longest time between beats since the last call (or the start).
+    double TakeLongestMs()
+    {
+        Beat();
+        const qint64 longest = m_longest;
+        m_longest = 0;
+        return static_cast<double>(longest);
+    }
+
+private:
+    void Beat()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
 // The player's window, its boxes noted and answered.
 struct Player
 {
@@ -311,37 +363,44 @@ struct Player
         const qint64 end = clock.elapsed();
         return static_cast<double>(escAtMs >= 0 ? (escAt < 0 ? -1 : end - escAt) : end) / 1000.0;
     }
-    // Plays the open recording for `seconds` as the play button does.
+    // Plays the open recording for `seconds` as the play button does, pressing it again
+    // whenever the recording has played to its end.
     void Play(int seconds)
     {
-        if (auto* play = window->findChild<QPushButton*>(QStringLiteral("m_pBtnStartPlay")))
-            play->click();
+        auto* play = window->findChild<QPushButton*>(QStringLiteral("m_pBtnStartPlay"));
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < seconds * 1000)
+        while (clock.elapsed() < seconds * 1000) {
+            if (play && window->Controller().GetState() == Tovrel::CPlayController::Idle)
+                play->click();
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
     }
     std::unique_ptr<Tovrel::CMainWindow> window;
     std::vector<std::string> prompts;
 };
 
-// The child: one load of `path` through a window, then 10 s of play (or Esc at `escAtMs`); one
-// line of figures on the standard output.
-int WindowLoadChild(const std::string& path, qint64 escAtMs)
+// The child: one load of `path` through a window, then `playSeconds` of play (or Esc at
+// `escAtMs`); one line of figures on the standard output.
+int WindowLoadChild(const std::string& path, qint64 escAtMs, int playSeconds)
 {
     Player player;
     QCoreApplication::processEvents();
     malloc_trim(0);
     const double before = ResidentMiB();
+    Heartbeat heartbeat;
     ResetPeak();
+    heartbeat.TakeLongestMs();
     const double seconds = player.Open(path, escAtMs);
+    const double openGap = heartbeat.TakeLongestMs();
     const bool opened = Tovrel::CDbModule::Instance().IsOpened();
     if (opened && escAtMs < 0)
-        player.Play(10);
+        player.Play(playSeconds);
+    const double playGap = heartbeat.TakeLongestMs();
     std::string said = player.prompts.empty() ? std::string() : player.prompts.front();
     std::replace(said.begin(), said.end(), '\n', ' ');
-    std::printf("seconds=%.3f peak_mib=%.1f base_mib=%.1f opened=%d said=%s\n", seconds, PeakMiB(), before,
-                opened ? 1 : 0, said.c_str());
+    std::printf("seconds=%.3f peak_mib=%.1f base_mib=%.1f open_gap_ms=%.0f play_gap_ms=%.0f opened=%d said=%s\n",
+                seconds, PeakMiB(), before, openGap, playGap, opened ? 1 : 0, said.c_str());
     std::fflush(stdout);
     player.window.reset();
     return 0;
@@ -370,7 +429,7 @@ int RawReadChild(const std::string& path)
         sqlite3_finalize(stmt);
     }
     sqlite3_close(db);
-    std::printf("seconds=%.3f peak_mib=%.1f base_mib=0 opened=1 said=%.0f MiB read\n",
+    std::printf("seconds=%.3f peak_mib=%.1f base_mib=0 open_gap_ms=0 play_gap_ms=0 opened=1 said=%.0f MiB read\n",
                 static_cast<double>(clock.elapsed()) / 1000.0, PeakMiB(), bytes / (1024.0 * 1024.0));
     return 0;
 }
@@ -381,6 +440,8 @@ struct ChildFigures
     double seconds = 0;
     double peakMiB = 0;
     double baseMiB = 0;
+    double openGapMs = 0;
+    double playGapMs = 0;
     bool opened = false;
     std::string said;
 };
@@ -389,18 +450,21 @@ ChildFigures RunChild(const QStringList& arguments)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // What the window writes beside itself (map pictures) stays in the run's folder.
+    child.setWorkingDirectory(QString::fromStdString(Bench::RunFolder()));
     child.start(QCoreApplication::applicationFilePath(), arguments);
     g_child = static_cast<sig_atomic_t>(child.processId());
     ChildFigures figures;
-    const bool ended = child.waitForFinished(600000);
+    const bool ended = child.waitForFinished(600000 + 1000 * g_playSeconds);
     g_child = 0;
     if (!ended || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return figures;
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         int opened = 0;
-        if (std::sscanf(line.constData(), "seconds=%lf peak_mib=%lf base_mib=%lf opened=%d", &figures.seconds,
-                        &figures.peakMiB, &figures.baseMiB, &opened)
-            == 4) {
+        if (std::sscanf(line.constData(), "seconds=%lf peak_mib=%lf base_mib=%lf open_gap_ms=%lf play_gap_ms=%lf opened=%d",
+                        &figures.seconds, &figures.peakMiB, &figures.baseMiB, &figures.openGapMs, &figures.playGapMs,
+                        &opened)
+            == 6) {
             figures.ran = true;
             figures.opened = opened != 0;
             const int said = line.indexOf("said=");
@@ -416,13 +480,22 @@ bool Ordinary(const std::string& name)
     return name == "fleet" || name == "grid";
 }
 
+// Whether a load stayed within every goal: its peak, its GUI thread's gaps, its open.
+bool WithinGoals(const ChildFigures& load)
+{
+    return load.peakMiB <= kMostPeakMiB && load.openGapMs <= kMostGapMs && load.playGapMs <= kMostGapMs
+        && load.seconds <= kMostOpenSeconds;
+}
+
 std::map<std::string, ChildFigures> g_loads;
+std::map<std::string, ChildFigures> g_escs;
 
 void WindowLoad(benchmark::State& state, const char* name)
 {
     const std::string& path = Recording(name);
     for (auto _ : state) {
-        const ChildFigures load = RunChild({QStringLiteral("--window-load"), QString::fromStdString(path)});
+        const ChildFigures load = RunChild({QStringLiteral("--window-load"), QString::fromStdString(path),
+                                            QStringLiteral("--play-seconds"), QString::number(g_playSeconds)});
         const ChildFigures raw = RunChild({QStringLiteral("--raw-read"), QString::fromStdString(path)});
         g_loads[name] = load;
         if (!load.ran)
@@ -435,6 +508,9 @@ void WindowLoad(benchmark::State& state, const char* name)
         state.counters["seconds"] = load.seconds;
         state.counters["peak_MiB"] = load.peakMiB;
         state.counters["before_open_MiB"] = load.baseMiB;
+        state.counters["open_gap_ms"] = load.openGapMs;
+        state.counters["play_gap_ms"] = load.playGapMs;
+        state.counters["within_goals"] = WithinGoals(load) ? 1 : 0;
         state.counters["raw_seconds"] = raw.seconds;
         state.counters["raw_peak_MiB"] = raw.peakMiB;
         state.SetLabel(load.said.empty() ? "loaded whole" : load.said);
@@ -448,16 +524,22 @@ void EscAtHalf(benchmark::State& state, const char* name)
         const qint64 half = static_cast<qint64>(g_loads[name].seconds * 500.0);
         const ChildFigures esc = RunChild({QStringLiteral("--window-load"), QString::fromStdString(path),
                                            QStringLiteral("--esc-at-ms"), QString::number(half)});
+        // A load that ends before Esc could be pressed leaves nothing to cancel.
+        const bool before = esc.ran && esc.seconds < 0;
         if (!esc.ran)
             state.SkipWithError("the load's process failed");
-        else if (esc.seconds < 0)
-            state.SkipWithError("the load ended before Esc");
+        else if (before)
+            state.SetLabel("the load ended before Esc");
         else if (esc.opened || esc.said.find("cancelled") == std::string::npos)
             state.SkipWithError("Esc did not end the load");
         state.SetIterationTime(std::max(esc.seconds, 1e-6));
+        if (!before)
+            g_escs[name] = esc;
         state.counters["esc_at_ms"] = static_cast<double>(half);
-        state.counters["esc_to_end_ms"] = esc.seconds * 1000.0;
+        state.counters["esc_to_end_ms"] = before ? 0 : esc.seconds * 1000.0;
+        state.counters["within_1s"] = before || esc.seconds * 1000.0 <= kMostEscMs ? 1 : 0;
         state.counters["peak_MiB"] = esc.peakMiB;
+        state.counters["open_gap_ms"] = esc.openGapMs;
     }
 }
 
@@ -626,15 +708,26 @@ void ContentCounted(benchmark::State& state, const char* shape)
     }
 }
 
-// The figures of the window loads, one line each, for the reader of the run.
+// The figures of the window loads, one line each, for the reader of the run: each against its
+// goals (peak within 1.3 GB, no gap of the GUI thread over 1 s, an open within 10 s, Esc taking
+// effect within 1 s).
 void PrintLoads()
 {
     if (g_loads.empty())
         return;
-    std::printf("\n%-14s %9s %11s %11s  %s\n", "recording", "load (s)", "peak (MiB)", "before (MiB)", "the box said");
-    for (const auto& [name, load] : g_loads)
-        std::printf("%-14s %9.2f %11.0f %11.0f  %s\n", name.c_str(), load.seconds, load.peakMiB, load.baseMiB,
+    std::printf("\nplayed %d s after each open; goals: peak <= %.0f MiB, gaps <= %.0f ms, open <= %.0f s, Esc <= %.0f ms\n",
+                g_playSeconds, kMostPeakMiB, kMostGapMs, kMostOpenSeconds, kMostEscMs);
+    std::printf("%-19s %8s %10s %11s %11s %8s %7s  %s\n", "recording", "open (s)", "peak (MiB)", "open gap ms",
+                "play gap ms", "Esc (ms)", "goals", "the box said");
+    for (const auto& [name, load] : g_loads) {
+        const auto esc = g_escs.find(name);
+        // No figure where the load ended before Esc could be pressed.
+        const std::string escMs = esc == g_escs.end() ? "-" : std::to_string(std::lround(esc->second.seconds * 1000.0));
+        const bool escWithin = esc == g_escs.end() || esc->second.seconds * 1000.0 <= kMostEscMs;
+        std::printf("%-19s %8.2f %10.0f %11.0f %11.0f %8s %7s  %s\n", name.c_str(), load.seconds, load.peakMiB,
+                    load.openGapMs, load.playGapMs, escMs.c_str(), WithinGoals(load) && escWithin ? "met" : "MISSED",
                     load.said.empty() ? "-" : load.said.c_str());
+    }
 }
 
 } // namespace
@@ -651,6 +744,15 @@ WINDOW_LOADS(empty_points);
 WINDOW_LOADS(qr_cells);
 WINDOW_LOADS(point_map);
 WINDOW_LOADS(declared_rows);
+WINDOW_LOADS(rowless_texts);
+WINDOW_LOADS(utf16_texts);
+WINDOW_LOADS(declared_boxes);
+WINDOW_LOADS(declared_boxes_50m);
+WINDOW_LOADS(comma_boxes);
+WINDOW_LOADS(comma_boxes_20k);
+WINDOW_LOADS(comma_boxes_robots);
+WINDOW_LOADS(point_entries);
+WINDOW_LOADS(point_entries_50k);
 BENCHMARK(LoadCharged)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ContentCounted, grid, "grid")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ContentCounted, points, "points")->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -673,8 +775,24 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         if (std::strcmp(argv[1], "--raw-read") == 0)
             return RawReadChild(argv[2]);
-        const qint64 escAt = argc >= 5 && std::strcmp(argv[3], "--esc-at-ms") == 0 ? std::atoll(argv[4]) : -1;
-        return WindowLoadChild(argv[2], escAt);
+        qint64 escAt = -1;
+        int playSeconds = g_playSeconds;
+        for (int at = 3; at + 1 < argc; at += 2) {
+            if (std::strcmp(argv[at], "--esc-at-ms") == 0)
+                escAt = std::atoll(argv[at + 1]);
+            else if (std::strcmp(argv[at], "--play-seconds") == 0)
+                playSeconds = std::atoi(argv[at + 1]);
+        }
+        return WindowLoadChild(argv[2], escAt, playSeconds);
+    }
+    // Ours, before the benchmark library reads the rest.
+    for (int at = 1; at < argc; ++at) {
+        if (std::strncmp(argv[at], "--play_seconds=", 15) != 0)
+            continue;
+        g_playSeconds = std::max(0, std::atoi(argv[at] + 15));
+        std::copy(argv + at + 1, argv + argc, argv + at);
+        --argc;
+        break;
     }
     MakeRunFolder();
     QApplication app(argc, argv);

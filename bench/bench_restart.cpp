@@ -6,9 +6,12 @@
 // against the goal of 7 s. Beside them the baseline: a unit started fresh against a ready
 // server, the same registration and message. Last, per face, the registration a server
 // frozen for 7 s ignored: seconds from the server running again until the unit's new
-// registration reached it, against the first wait of the unit's schedule, 1.5 s from the
-// ignored registration, and the reconnect delay (goal 2.4 s); and the same for a server
-// process stopped whole for 7 s (SIGSTOP), publishing every 4 s.
+// registration reached it, against the first wait of the unit's schedule, 2 s from the
+// ignored registration, and the reconnect delay (goal 2.9 s); the same for a server
+// process stopped whole for 7 s (SIGSTOP), publishing every 4 s; and a server that holds an
+// older connection of the unit's identity for 3 to 60 s (unit i 3 (i + 1) s) and then lets
+// it go: seconds from then until its registration and a message passed (goal 15 s: the
+// longest wait of the schedule, 14 s, and the reconnect delay).
 //
 // The restart tests (ZmqRestartTiming, ZorNetRestartTiming) judge the outcome only.
 //
@@ -18,7 +21,7 @@
 // run writes (the log, the stopped servers' event files) goes into a temporary folder of
 // its own, removed at its end.
 //
-// bench_restart [client|library]   (default both; the whole run takes about three minutes)
+// bench_restart [client|library]   (default both; the whole run takes about six minutes)
 
 #include "ClientUnit.h"
 #include "LibraryUnit.h"
@@ -96,6 +99,8 @@ Outcome Face(const char* face, const std::function<std::unique_ptr<Unit>()>& mak
           kGoalResendSeconds);
     Print(face, "registration a stopped server ignored", Summarise(RunRegistrationsAfterStop(kUnits, "", make)),
           outcome, kGoalResendSeconds);
+    Print(face, "older connection let go after 3-60 s", Summarise(RunHeldIdentities(kUnits, make)), outcome,
+          kGoalAfterHeldSeconds);
     return outcome;
 }
 

@@ -110,9 +110,10 @@ write('markup', 'attributes_entities',
 
 # ---- a recording's whole map record beside box rows, as the player loads it ----------------
 def map_record(flags=0, code=b'M1', ip=b'10.0.0.9', ground=b'GT', name=b'Hall', numbers=(2, 100, 100, 0, 0, 0, 2),
-               box=(0, b''), prefix=b'', middle=b'', repeat=0, rest=b'', repeats=(1, 1, 1, 1)):
-    """The input map_record.cpp reads: flags, four repeated texts, seven numbers, box rows, content."""
-    out = bytes([flags])
+               box=(0, b''), prefix=b'', middle=b'', repeat=0, rest=b'', repeats=(1, 1, 1, 1), cancel=None):
+    """The input map_record.cpp reads: flags (16 added with a cancel), four repeated texts, seven
+    numbers, box rows, content."""
+    out = bytes([flags | 16, cancel]) if cancel is not None else bytes([flags])
     for text, times in zip((code, ip, ground, name), repeats):
         out += struct.pack('<HH', len(text), times) + text
     out += bytes(n & 0xff for n in numbers)
@@ -140,6 +141,19 @@ write('map_record', 'crossings_and_boxes',
                  box=(2000, b',' * 511), numbers=(2, 100, 100, 0, 0, 0, 511)))
 write('map_record', 'declared_rows', map_record(prefix=b'<Map><Row>4000000</Row><Col>1</Col>', middle=b'<Junk/>',
                                                 repeat=20000, rest=b'</Map>'))
+# Kept in UTF-16 (little- and big-endian): texts past their bounds, a point map with
+# characters of every length.
+write('map_record', 'utf16_long_texts', map_record(flags=4, code=b'x' * 1000, repeats=(4000, 4000, 4000, 4000),
+                                                   ip=b'y' * 1000, ground=b'z' * 1000, name=b'w' * 1000, rest=grid))
+write('map_record', 'utf16be_point_map',
+      map_record(flags=1 | 4 | 8, name='Hall \u5730 \u00e9 \U0001d11e'.encode('utf-8'),
+                 prefix=b'<MapCfg><MapQRCode>Q</MapQRCode><Row>1</Row><Col>1</Col>', middle=point, repeat=3,
+                 rest=b'</MapCfg>'))
+write('map_record', 'utf16_without_row_id', map_record(flags=2 | 4, code=b'x' * 1000, repeats=(4000, 1, 1, 1),
+                                                       rest=grid))
+# Cancelled part-way: early in the reading, and late, after the last table was read.
+write('map_record', 'cancel_early', map_record(rest=grid, cancel=8))
+write('map_record', 'cancel_late', map_record(rest=grid, cancel=140))
 
 # ---- the map documents (first byte: which reader) ----------------------------------------
 map_docs = {
@@ -260,6 +274,14 @@ regression('map_xml', 'neighbour_entries_and_huge_numbers',
 # one uncounted.
 regression('map_record', 'content_outgrowing_its_room_in_the_local_code_page',
            map_record(prefix=b'<Map>', middle=b'\xd1' * 384, repeat=65535, rest=b'</Map>'))
+# Cancelled while the content of 60,000 elements is read into its document: the content was
+# dropped as too large, and the load warned it would take more memory than a recording may.
+# Cancelled once every table was read, after a text had been cut: the load ended cancelled
+# with a warning of what it would have left out.
+regression('map_record', 'cancelled_after_a_warning', map_record(ip=b'y' * 5000, rest=grid, cancel=140))
+regression('map_record', 'cancel_in_the_content_parse',
+           map_record(prefix=b'<Map><Row>2</Row><Col>3</Col>', middle=b'<PointInfo/>', repeat=60000, rest=b'</Map>',
+                      cancel=74))
 
 
 # ---- generation C binary records (first byte: which reader) -----------------------------

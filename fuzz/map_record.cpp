@@ -4,10 +4,13 @@
 // a grid's marked cells handed over), as the window has it done. What the load holds at most
 // on the heap, measured apart from the load's own account (by the allocator: the sanitizer's
 // hooks, or in the plain build this program's own malloc), stays within the budget and a
-// tenth, and the load ends with the recording open or a message.
+// tenth, and the load ends with the recording open or a message. A load the input cancels
+// part-way (at its n-th allocation, wherever that falls: the reading, the content's parse,
+// the map library's reading) ends saying it was cancelled, and warns of nothing.
 //
-// Input: a flags byte (bit 0 a point map, bit 1 a map record table without a row id), then
-// the map code, server address, ground type code and name, each as a 2-byte length, a 2-byte
+// Input: a flags byte (bit 0 a point map, bit 1 a map record table without a row id, bit 2 a
+// file kept in UTF-16, little-endian or, with bit 3, big-endian; bit 4 a cancel, at the
+// load's allocation 16 b + 1 for the next byte b), then the map code, server address, ground type code and name, each as a 2-byte length, a 2-byte
 // repeat count and its bytes (the text is the bytes repeated, 16 MiB at most); seven bytes of
 // numbers (system type, unit height and width, organisation type, left-bottom x and y, and
 // the box count); the box rows as a 2-byte row count, a 2-byte length and the text of each
@@ -55,9 +58,15 @@ constexpr std::size_t kMaxBoxes = std::size_t(80) << 20;
 // The heap in use, and its most since the last look.
 std::atomic<std::int64_t> g_live{0};
 std::atomic<std::int64_t> g_peak{0};
+// The load's cancel, set at the allocation it counts down to (none while it is 0).
+std::atomic<bool> g_cancel{false};
+std::atomic<std::int64_t> g_allocationsToCancel{0};
 
 void Took(std::int64_t bytes)
 {
+    if (g_allocationsToCancel.load(std::memory_order_relaxed) > 0
+        && g_allocationsToCancel.fetch_sub(1, std::memory_order_relaxed) == 1)
+        g_cancel.store(true, std::memory_order_relaxed);
     const std::int64_t live = g_live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
     std::int64_t peak = g_peak.load(std::memory_order_relaxed);
     while (live > peak && !g_peak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
@@ -216,12 +225,18 @@ bool Bind(sqlite3_stmt* stmt, int index, const std::string& text)
     return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC) == SQLITE_OK;
 }
 
-// The recording the input describes, at `path`.
-bool MakeRecording(const std::string& path, Fuzz::Reader& in)
+// The recording the input describes, at `path`; `cancelAt` the allocation of the load that
+// cancels it (0 for none).
+bool MakeRecording(const std::string& path, Fuzz::Reader& in, std::int64_t& cancelAt)
 {
     const std::uint8_t flags = in.Byte();
     const bool pointMap = (flags & 1) != 0;
     const bool withoutRowId = (flags & 2) != 0;
+    const char* encoding = (flags & 4) == 0 ? "" : (flags & 8) != 0 ? "PRAGMA encoding = 'UTF-16be';" : "PRAGMA encoding = 'UTF-16le';";
+    cancelAt = 0;
+    if ((flags & 16) != 0) {
+        cancelAt = 16 * std::int64_t(in.Byte()) + 1;
+    }
     std::string texts[4];
     for (std::string& text : texts)
         text = RepeatedText(in);
@@ -243,7 +258,7 @@ bool MakeRecording(const std::string& path, Fuzz::Reader& in)
         sqlite3_close(db);
         return false;
     }
-    std::string schema =
+    std::string schema = std::string(encoding) +
         "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
         "create table config(name text, value text);"
         "insert into config values('interval','500'); insert into config values('seq','3');"
@@ -305,9 +320,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     Fuzz::ClearPrivateFolder();
     const std::string path = Fuzz::PrivateFolder() + "map_record.rcd";
+    std::int64_t cancelAt = 0;
     {
         Fuzz::Reader in(data, size);
-        if (!MakeRecording(path, in))
+        if (!MakeRecording(path, in, cancelAt))
             return 0;
     }
     Tovrel::CDbModule reader;
@@ -325,7 +341,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int lastSeq = 0;
     const std::int64_t before = g_live.load();
     g_peak.store(before);
-    const int result = reader.OpenRcdFile(path.c_str(), &interval, &lastSeq, nullptr, prepare);
+    g_cancel.store(false);
+    g_allocationsToCancel.store(cancelAt);
+    const int result = reader.OpenRcdFile(path.c_str(), &interval, &lastSeq, &g_cancel, prepare);
+    g_allocationsToCancel.store(0);
     const std::int64_t taken = g_peak.load() - before;
     if (taken > kBudget + kBudget / 10) {
         std::fprintf(stderr, "the load took %lld bytes of heap at most, beyond %lld\n", static_cast<long long>(taken),
@@ -335,6 +354,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(reader.PeakBytes() <= kBudget);
     FUZZ_CHECK(result == 0 || !reader.GetErrorText().isEmpty());
     FUZZ_CHECK(result != 0 || reader.RobotRowCount() == 3);
+    // A cancelled load says so, and nothing of a want of room on its way.
+    if (result != 0 && g_cancel.load())
+        FUZZ_CHECK(reader.GetErrorText() == Tovrel::CDbModule::CancelledText() && reader.GetWarningText().isEmpty());
     reader.ClearRcdData();
     CRcdMapInfo::Instance()->ClearContent();
     GiveBackFreed();

@@ -324,10 +324,5 @@ QPointF CEMapCtrl30::WorldToScreen(float x, float y) const
 
 CDrawPoint* CEMapCtrl30::FindPoint(int id) const
 {
-    for (CDrawObject* object : m_objects.All()) {
-        auto* point = object->IsPoint() ? dynamic_cast<CDrawPoint*>(object) : nullptr;
-        if (point != nullptr && point->GetPointId() == id)
-            return point;
-    }
-    return nullptr;
+    return m_objects.FirstPoint(id);
 }

@@ -222,12 +222,13 @@ int CEMapCtrl30::SetBoxDetails(int elementId, int count, const std::map<int, std
     CEMapElement* element = m_elements.Find(elementId);
     if (element == nullptr)
         return 0;
+    // The lines given, not the count declared: keys 1..count that exist, as many as the box
+    // shows.
     std::map<int, std::wstring> wide;
-    for (int i = 0; i < count; ++i) {
-        auto line = lines.find(i + 1);
-        if (line != lines.end())
-            wide[i] = Base::AnsiToUnicode(line->second);
-    }
+    for (auto line = lines.lower_bound(1);
+         line != lines.end() && line->first <= count && wide.size() < static_cast<std::size_t>(CEMapElement::kMaxBoxLines);
+         ++line)
+        wide.emplace_hint(wide.end(), line->first - 1, Base::AnsiToUnicode(line->second));
     if (element->SetBoxDetails(std::move(wide)))
         MarkChanged();
     return 0;

@@ -4,6 +4,7 @@
 // a red mark, the selection halo, a marking dot, a track, details texts and a box of lines.
 // The map control owns the elements, places them on the screen and draws them every frame.
 
+#include "maplib/Emap.h"
 #include "maplib/MapMath.h"
 #include "maplib/ZandorExport.h"
 
@@ -22,7 +23,7 @@ class ZANDOR_EXPORT CEMapElement
 {
 public:
     static constexpr int kMaxTrackPoints = 499;
-    static constexpr int kMaxBoxLines = 20;
+    static constexpr int kMaxBoxLines = EMAP_MAX_BOX_LINES;
 
     CEMapElement() = default;
     virtual ~CEMapElement();
@@ -48,7 +49,7 @@ public:
     // True when a text changed (a text never set reads as empty).
     bool SetDetails(const std::string& d1, const std::string& d2, const std::string& d3, const std::string& d4);
     bool SetDetails(const std::wstring& d1, const std::wstring& d2, const std::wstring& d3, const std::wstring& d4);
-    // True when the lines changed.
+    // True when the lines changed. The box shows the first kMaxBoxLines of them.
     bool SetBoxDetails(std::map<int, std::wstring> lines)
     {
         if (lines == m_boxLines)

@@ -39,6 +39,9 @@ enum EMapResult : int {
     EMAP_ERR_GET = -9,
 };
 
+// The most lines an element's box shows: its first lines by number, the rest are not kept.
+constexpr int EMAP_MAX_BOX_LINES = 20;
+
 struct EMapPoint
 {
     int x = 0;
@@ -141,6 +144,8 @@ ZANDOR_EXPORT int Emap_DelMapEle(int element);
 ZANDOR_EXPORT int Emap_SetMapEleTrack(int element, const int* xs, const int* ys, int count, bool show);
 ZANDOR_EXPORT int Emap_SetEleDetails(int element, const char* text1, const char* text2, const char* text3,
                                      const char* text4);
+// The lines numbered 1..lineCount that `lines` holds become the box's, the first
+// EMAP_MAX_BOX_LINES of them; a count beyond what `lines` holds costs nothing.
 ZANDOR_EXPORT int Emap_SetBoxDetails(int element, int lineCount, std::map<int, std::string> lines);
 
 // Selection and view.

@@ -60,9 +60,12 @@ int PrepareTopology(Base::CMarkupSTL& document, std::shared_ptr<EMapPreparedMap>
                    + lines * Base::HeapBytes(sizeof(CDrawLine))
                    + 2 * Base::HeapBytes(static_cast<std::size_t>(objects) * sizeof(void*))
                    + Base::HeapBytes(static_cast<std::size_t>(points) * sizeof(void*)))) {
-        QLOG_WARN("Qarvel", "topology map not prepared: %lld points and %lld lines would take more memory than there "
-                            "is room for",
-                  static_cast<long long>(points), static_cast<long long>(lines));
+        if (Base::CurrentWorkStopped())
+            QLOG_WARN("Qarvel", "topology map not prepared: the work was stopped");
+        else
+            QLOG_WARN("Qarvel", "topology map not prepared: %lld points and %lld lines would take more memory than "
+                                "there is room for",
+                      static_cast<long long>(points), static_cast<long long>(lines));
         return -1;
     }
     hold.Keep();
@@ -81,7 +84,9 @@ int PrepareGridCells(int columns, std::vector<MapCrossPoint>& crosses, std::vect
     map->kind = EMapPreparedMap::Kind::GridCells;
     map->columns = columns;
     if (!FillCells(columns, crosses, map->crosses, hold) || !FillCells(columns, pointInfo, map->pointInfo, hold)) {
-        QLOG_WARN("Qarvel", "grid cells not prepared: they would take more memory than there is room for");
+        QLOG_WARN("Qarvel", "grid cells not prepared: %s",
+                  Base::CurrentWorkStopped() ? "the work was stopped"
+                                             : "they would take more memory than there is room for");
         return -1;
     }
     hold.Keep();

@@ -627,6 +627,10 @@
         <translation>服务IP地址格式无效。</translation>
     </message>
     <message>
+        <source>The login history was not saved</source>
+        <translation>登录记录未保存</translation>
+    </message>
+    <message>
         <source>Network Request failed</source>
         <translation>网络请求失败</translation>
     </message>
@@ -668,6 +672,10 @@
     <message>
         <source>ZOR-D</source>
         <translation>ZOR-D</translation>
+    </message>
+    <message>
+        <source>The login history was not saved</source>
+        <translation>登录记录未保存</translation>
     </message>
 </context>
 <context>
@@ -1334,6 +1342,18 @@
         <translation>Qarvel 客户端</translation>
     </message>
     <message>
+        <source>the updater could not install it</source>
+        <translation>更新程序未能安装</translation>
+    </message>
+    <message>
+        <source>The update could not be installed</source>
+        <translation>无法安装更新</translation>
+    </message>
+    <message>
+        <source>%1. It is tried again at the next start.</source>
+        <translation>%1。下次启动时将再次尝试。</translation>
+    </message>
+    <message>
         <source>Display resolution less than %1,are you sure to start the program?</source>
         <translation>显示分辨率低于%1，确定要启动程序吗？</translation>
     </message>
@@ -1427,6 +1447,10 @@
     <message>
         <source>Please make sure that the camera is deleted?</source>
         <translation>确定删除该相机吗？</translation>
+    </message>
+    <message>
+        <source>The cameras were not saved</source>
+        <translation>相机未保存</translation>
     </message>
     <message>
         <source>Only save local</source>
@@ -1820,6 +1844,10 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>The knock-off points were not saved</source>
+        <translation>下班点未保存</translation>
     </message>
     <message>
         <source>Set Picking Orifice Switch On</source>
@@ -2835,6 +2863,10 @@
         <translation>保存失败</translation>
     </message>
     <message>
+        <source>The map background was not saved</source>
+        <translation>地图背景未保存</translation>
+    </message>
+    <message>
         <source>Only save local</source>
         <translation>仅保存到本地</translation>
     </message>
@@ -3201,6 +3233,14 @@
     <message>
         <source>The Drivers of vedio path is not Exist.</source>
         <translation>录像路径所在的磁盘不存在。</translation>
+    </message>
+    <message>
+        <source>The login history was not saved</source>
+        <translation>登录记录未保存</translation>
+    </message>
+    <message>
+        <source>The settings were not saved</source>
+        <translation>设置未保存</translation>
     </message>
     <message>
         <source>Changing the language setting, requires reboot?</source>

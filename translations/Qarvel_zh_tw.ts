@@ -627,6 +627,10 @@
         <translation>服務IP位址格式無效。</translation>
     </message>
     <message>
+        <source>The login history was not saved</source>
+        <translation>登入記錄未儲存</translation>
+    </message>
+    <message>
         <source>Network Request failed</source>
         <translation>網路請求失敗</translation>
     </message>
@@ -668,6 +672,10 @@
     <message>
         <source>ZOR-D</source>
         <translation>ZOR-D</translation>
+    </message>
+    <message>
+        <source>The login history was not saved</source>
+        <translation>登入記錄未儲存</translation>
     </message>
 </context>
 <context>
@@ -1334,6 +1342,18 @@
         <translation>Qarvel 用戶端</translation>
     </message>
     <message>
+        <source>the updater could not install it</source>
+        <translation>更新程式未能安裝</translation>
+    </message>
+    <message>
+        <source>The update could not be installed</source>
+        <translation>無法安裝更新</translation>
+    </message>
+    <message>
+        <source>%1. It is tried again at the next start.</source>
+        <translation>%1。下次啟動時將再次嘗試。</translation>
+    </message>
+    <message>
         <source>Display resolution less than %1,are you sure to start the program?</source>
         <translation>螢幕解析度低於%1，確定要啟動程式嗎？</translation>
     </message>
@@ -1427,6 +1447,10 @@
     <message>
         <source>Please make sure that the camera is deleted?</source>
         <translation>確定刪除該攝影機嗎？</translation>
+    </message>
+    <message>
+        <source>The cameras were not saved</source>
+        <translation>攝影機未儲存</translation>
     </message>
     <message>
         <source>Only save local</source>
@@ -1820,6 +1844,10 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>The knock-off points were not saved</source>
+        <translation>下班點未儲存</translation>
     </message>
     <message>
         <source>Set Picking Orifice Switch On</source>
@@ -2835,6 +2863,10 @@
         <translation>儲存失敗</translation>
     </message>
     <message>
+        <source>The map background was not saved</source>
+        <translation>地圖背景未儲存</translation>
+    </message>
+    <message>
         <source>Only save local</source>
         <translation>僅儲存到本機</translation>
     </message>
@@ -3201,6 +3233,14 @@
     <message>
         <source>The Drivers of vedio path is not Exist.</source>
         <translation>錄影路徑所在的磁碟不存在。</translation>
+    </message>
+    <message>
+        <source>The login history was not saved</source>
+        <translation>登入記錄未儲存</translation>
+    </message>
+    <message>
+        <source>The settings were not saved</source>
+        <translation>設定未儲存</translation>
     </message>
     <message>
         <source>Changing the language setting, requires reboot?</source>

@@ -85,6 +85,10 @@
         <translation>已略过表%1：超过%2行。</translation>
     </message>
     <message>
+        <source>The map of the recording cannot be drawn: reading its content would take more memory than a recording may (%1 MB).</source>
+        <translation>无法绘制录制文件的地图：读取其内容所需内存超过一个录制文件的上限（%1 MB）。</translation>
+    </message>
+    <message>
         <source>The map of the recording cannot be drawn: reading its content of %1 MB would take more memory than a recording may (%2 MB).</source>
         <translation>无法绘制录制文件的地图：读取其%1 MB的内容所需内存超过一个录制文件的上限（%2 MB）。</translation>
     </message>
@@ -95,6 +99,10 @@
     <message>
         <source>Only the first %1 bytes of the map&apos;s %2 are kept.</source>
         <translation>地图的%2只保留了前%1个字节。</translation>
+    </message>
+    <message>
+        <source>Left out of the map record, each longer than %1 MB where it cannot be cut: %2.</source>
+        <translation>地图记录中以下各项已略过，每项均超过%1 MB且无法截断：%2。</translation>
     </message>
     <message>
         <source>The map of the recording cannot be drawn: it has no rows or columns.</source>
@@ -612,6 +620,10 @@
     <message>
         <source>The play files are being opened...</source>
         <translation>正在打开回放文件...</translation>
+    </message>
+    <message>
+        <source>Not every shelf, space, hole and point of the map is shown: marking them would take more memory than a recording may.</source>
+        <translation>地图上的货架、储位、格口和点位未全部显示：标记它们所需内存超过一个录制文件的上限。</translation>
     </message>
     <message>
         <source>Text Files(*.rcd)</source>

@@ -85,6 +85,10 @@
         <translation>已略過資料表%1：超過%2列。</translation>
     </message>
     <message>
+        <source>The map of the recording cannot be drawn: reading its content would take more memory than a recording may (%1 MB).</source>
+        <translation>無法繪製錄製檔案的地圖：讀取其內容所需記憶體超過一個錄製檔案的上限（%1 MB）。</translation>
+    </message>
+    <message>
         <source>The map of the recording cannot be drawn: reading its content of %1 MB would take more memory than a recording may (%2 MB).</source>
         <translation>無法繪製錄製檔案的地圖：讀取其%1 MB的內容所需記憶體超過一個錄製檔案的上限（%2 MB）。</translation>
     </message>
@@ -95,6 +99,10 @@
     <message>
         <source>Only the first %1 bytes of the map&apos;s %2 are kept.</source>
         <translation>地圖的%2只保留了前%1個位元組。</translation>
+    </message>
+    <message>
+        <source>Left out of the map record, each longer than %1 MB where it cannot be cut: %2.</source>
+        <translation>地圖記錄中以下各項已略過，每項皆超過%1 MB且無法截斷：%2。</translation>
     </message>
     <message>
         <source>The map of the recording cannot be drawn: it has no rows or columns.</source>
@@ -612,6 +620,10 @@
     <message>
         <source>The play files are being opened...</source>
         <translation>正在開啟回放檔案...</translation>
+    </message>
+    <message>
+        <source>Not every shelf, space, hole and point of the map is shown: marking them would take more memory than a recording may.</source>
+        <translation>地圖上的貨架、儲位、格口和點位未全部顯示：標記它們所需記憶體超過一個錄製檔案的上限。</translation>
     </message>
     <message>
         <source>Text Files(*.rcd)</source>

@@ -277,6 +277,8 @@ private:
     Staging CheckFetched();
     Staging Stage();
     void KeepHandOver();
+    bool KeepHandOverNoting(const QString& why);
+    void NotInstalled(const QString& why);
     void DropStaged();
     void RemoveCreatedFolders();
     void Drop();
@@ -619,17 +621,52 @@ void Install::Drop()
     if (!RemoveJournal())
         return LeaveToNextStart();
     m_result.settled = true;
-    m_result.reason = QStringLiteral("dropped, to be fetched again");
+    NotInstalled(m_journal.notInstalled);
+    m_result.reason = m_journal.notInstalled.isEmpty()
+                          ? QStringLiteral("handed over, not begun: dropped, fetched again at the next start")
+                          : QStringLiteral("the updater did not install it (%1): dropped, fetched again at the next start")
+                                .arg(m_journal.notInstalled);
+}
+
+// The update was tried and is not in place, without being refused: the result names it, and why.
+void Install::NotInstalled(const QString& why)
+{
+    m_result.notInstalledSource = m_journal.source;
+    m_result.notInstalledWhy = why;
+}
+
+// The updater tried the handed-over update and nothing of it is in place (no staged file, every
+// former file back), without a refusal: the hand-over stays, noting why, for a next updater. The
+// client that this updater starts drops it and, told why, does not hand the same update over
+// again in its run: the two programs would otherwise start each other over for as long as the
+// machine's trouble (a full disk, say) lasts. False, with the journal as it was, when the note
+// cannot be written.
+bool Install::KeepHandOverNoting(const QString& why)
+{
+    if (m_bLeaveJournal || !SyncChanged())
+        return false;
+    Journal noted;
+    noted.source = m_journal.source;
+    noted.notInstalled = why;
+    for (const Journal::Entry& entry : std::as_const(m_journal.entries))
+        noted.entries.append({entry.name, entry.md5, false, false, QString()});
+    QString error;
+    if (!WriteJournal(m_strJournal, noted, &error)) {
+        Trouble(QStringLiteral("cannot note why in the hand-over: %1").arg(error));
+        return false;
+    }
+    Step();
+    return true;
 }
 
 // The machine could not stage the update (no room, a read-only or failing disk, a size limit):
-// nothing in place changed and nothing counts as refused. What was staged goes, the hand-over
-// stays whole, and the next start stages it again (the client's start drops it, to be fetched
-// again).
+// nothing in place changed and nothing counts as refused. What was staged goes and the
+// hand-over stays, noting why (as handed when even that cannot be written).
 void Install::KeepHandOver()
 {
     Log(QStringLiteral("the update is not staged: %1").arg(m_result.reason));
     DropStaged();
+    KeepHandOverNoting(m_result.reason);
     LeaveToNextStart();
 }
 
@@ -819,8 +856,13 @@ void Install::RollBack(const QString& reason, bool refuse)
         Trouble(QStringLiteral("cannot record the refusal: %1").arg(error));
         return LeaveToNextStart();
     }
-    if (!RemoveJournal())
+    // Not refused, it is tried again: by the updater, from the hand-over it keeps (else, the
+    // journal as it was, by the next start), by the client at its next start.
+    const bool keepHandOver = !refuse && m_options.installHanded;
+    if (keepHandOver ? !KeepHandOverNoting(reason) : !RemoveJournal())
         return LeaveToNextStart();
+    if (!refuse)
+        NotInstalled(reason);
     NoteKeptSideFiles();
     m_result.settled = m_result.kept.isEmpty();
     m_result.rolledBack = refuse || restored > 0;
@@ -1016,6 +1058,7 @@ void Install::Settle()
             Drop();
             break;
         }
+        m_journal.notInstalled.clear();   // an earlier try's
         switch (Stage()) {
         case Staging::Refused:
             Refuse(m_result.reason);

@@ -23,7 +23,10 @@
 // alone. Every list and journal is replaced whole, and every copy, rename and sync checked
 // (Base::ReplaceFile, Base::FileOps): one that fails leaves the former file whole, and the
 // install not finished. An update is refused only for what is wrong with it; the machine's
-// trouble (no room, a size limit, a failing or read-only disk) leaves it to be tried again.
+// trouble (no room, a size limit, a failing or read-only disk) leaves it to be tried again: a
+// hand-over the updater tried and did not install stays, noting why, and the client's start
+// drops it and tries that update again only at its next start, so that the two programs never
+// restart each other for as long as the trouble lasts.
 
 #include <QString>
 #include <QStringList>
@@ -81,6 +84,11 @@ struct InstallResult
     // Side files that could not be settled once the journal is gone, relative to the program
     // folder: a former file that could not go back stays beside its target and is never removed.
     QStringList kept;
+    // An update tried and not put in place, nor refused (a hand-over the client's start dropped,
+    // an install rolled back): the digest of its server list, and why, as far as known (an
+    // updater's note; empty when no updater ran or it could not write its note).
+    QString notInstalledSource;
+    QString notInstalledWhy;
 };
 
 // Finishes, or rolls back, the install of the journal in programDir; without a journal
@@ -88,8 +96,10 @@ struct InstallResult
 InstallResult CompleteInstall(const QString& programDir, const InstallOptions& options);
 
 // The client's start (it runs from the folder an install changes): an install left half-done
-// is finished or rolled back, one handed over but not begun is dropped (to be fetched again);
-// it never waits for an updater at work. folderLocked: the caller holds the FolderLock.
+// is finished or rolled back, one handed over but not begun is dropped (either way, an update
+// not put in place is named in InstallResult::notInstalledSource: the client fetches that
+// list's update again at its next start, not in this run); it never waits for an updater at
+// work. folderLocked: the caller holds the FolderLock.
 InstallResult SettleLeftInstall(const QString& programDir, bool folderLocked = false);
 
 // A step of the client's update that must not pass over an install left half-done (emptying

@@ -204,6 +204,7 @@ bool ReadJournal(const QString& path, Journal& journal, QString* error)
         seenList = true;
         const QXmlStreamAttributes top = xml.attributes();
         journal.source = top.value(QLatin1String("source")).toString();
+        journal.notInstalled = top.value(QLatin1String("notInstalled")).toString();
         const QStringRef phase = top.value(QLatin1String("phase"));
         if (phase == QLatin1String("committing"))
             journal.phase = Journal::Committing;
@@ -244,6 +245,8 @@ bool WriteJournal(const QString& path, const Journal& journal, QString* error)
             xml.writeStartElement(QStringLiteral("FileList"));
             xml.writeAttribute(QStringLiteral("source"), journal.source);
             xml.writeAttribute(QStringLiteral("phase"), PhaseText(journal.phase));
+            if (journal.phase == Journal::Handed && !journal.notInstalled.isEmpty())
+                xml.writeAttribute(QStringLiteral("notInstalled"), journal.notInstalled);
             for (const Journal::Entry& entry : journal.entries) {
                 xml.writeStartElement(QStringLiteral("FileName"));
                 xml.writeAttribute(QStringLiteral("md5"), entry.md5);

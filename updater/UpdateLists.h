@@ -9,7 +9,7 @@
 //  - "filelistInstall.update": the install journal. The client hands an update over with it
 //    (the new list, once every file lies checked in "Temp"); the updater records in it how
 //    far the install got, so that a killed install is finished or rolled back at the next
-//    start of either program.
+//    start of either program, or, on a hand-over it tried and did not install, why.
 //  - "filelistRefused.update": the updater refused the update made from the server list with
 //    this digest, for what is wrong with the update itself; the client does not fetch that
 //    list's files again. The machine's trouble (a full disk, say) refuses nothing.
@@ -74,6 +74,10 @@ struct Journal
     };
     QString source;             // MD5 of the server list the update was made from
     Phase phase = Handed;
+    // Handed: why the last updater that tried the update did not install it (the machine's
+    // trouble, say); empty while none has tried. The client's start that drops the hand-over
+    // tells it.
+    QString notInstalled;
     QList<Entry> entries;       // in name order
     QStringList createdFolders; // made by the install, relative, parents first
 

@@ -287,8 +287,10 @@ int ReadMapCfg(CMarkupSTL& xml, MapCfgDoc& doc, std::string* reason)
     const auto noRoom = [&doc, &hold, reason] {
         doc = MapCfgDoc();
         hold.Release();
-        SetReason(reason, "no room for its records");
-        QLOG_WARN("Qarvel", "MapCfg refused: its records would take more memory than there is room for");
+        const bool stopped = Base::CurrentWorkStopped();
+        SetReason(reason, stopped ? "the work was stopped" : "no room for its records");
+        QLOG_WARN("Qarvel", "MapCfg refused: %s",
+                  stopped ? "the work was stopped" : "its records would take more memory than there is room for");
         return -1;
     };
     xml.IntoElem();

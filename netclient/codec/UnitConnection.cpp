@@ -121,8 +121,11 @@ struct CUnitConnection::PendingSend
 
     std::string body;
     std::string identity;
+    unsigned type = 0;
     bool routed = false;
     bool request = false;   // a request under the gate
+    std::uint64_t pressed = 0;    // when the caller handed it over
+    std::uint64_t deadline = 0;   // held: refused then (receive thread only)
     std::mutex mutex;
     std::condition_variable done;
     State state = Waiting;
@@ -166,8 +169,15 @@ int CUnitConnection::Init()
         Log(LogLevel::Error, "CZmqPub parameters not set, Identity:%s!", m_identity.c_str());
         return -1;
     }
-    m_stop = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_sendLock);
+        m_stopWhy.clear();
+        m_stop = 0;
+    }
     StartSchedule(false);
+    m_control = Control::Connecting;
+    m_controlSince = Tick();
+    m_rebuildAt = 0;
     if (m_wakeFd < 0) {
         m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (m_wakeFd < 0) {
@@ -203,9 +213,14 @@ int CUnitConnection::Init()
     return 0;
 }
 
-void CUnitConnection::Fini()
+void CUnitConnection::Fini(const std::string& why)
 {
-    m_stop = 1;
+    {
+        std::lock_guard<std::mutex> lock(m_sendLock);
+        if (m_stop.load() == 0)
+            m_stopWhy = why;
+        m_stop = 1;
+    }
     WakeReceiveThread();
     if (m_recvThread.joinable())
         m_recvThread.join();
@@ -244,6 +259,9 @@ int CUnitConnection::InitCtrlSocket()
             // fails at once instead of reaching the server late, or blocking.
             m_ctrl->set(zmq::sockopt::immediate, 1);
             m_ctrl->set(zmq::sockopt::linger, 0);
+            // One connection per socket: a dropped one is not made again behind the
+            // registration's back, the receive thread builds a new socket instead.
+            m_ctrl->set(zmq::sockopt::reconnect_ivl, -1);
         } catch (const zmq::error_t& e) {
             Log(LogLevel::Error, "Subscriber ctrl socket setsockopt exception, error[%d]: %s, Identity:%s!", e.num(),
                 e.what(), m_identity.c_str());
@@ -303,15 +321,17 @@ void CUnitConnection::InitMsgSocket()
     }
 }
 
-// Watches the control connection: ZeroMQ reconnects by itself when the server comes
-// back, and the new server must hear the registration again.
+// Watches the control socket's connection: made (its handshake done), dropped, or not
+// made at all.
 void CUnitConnection::StartMonitor()
 {
     static std::atomic<unsigned> sequence{0};
     char endpoint[96];
     std::snprintf(endpoint, sizeof endpoint, "inproc://unit-monitor-%p-%u", static_cast<void*>(this),
                   sequence.fetch_add(1));
-    if (zmq_socket_monitor(m_ctrl->handle(), endpoint, ZMQ_EVENT_CONNECTED | ZMQ_EVENT_DISCONNECTED) != 0)
+    if (zmq_socket_monitor(m_ctrl->handle(), endpoint,
+                           ZMQ_EVENT_CONNECTED | ZMQ_EVENT_HANDSHAKE_SUCCEEDED | ZMQ_EVENT_DISCONNECTED |
+                               ZMQ_EVENT_CLOSED) != 0)
         return;
     try {
         auto monitor = std::make_unique<zmq::socket_t>(*m_context, zmq::socket_type::pair);
@@ -340,6 +360,7 @@ void CUnitConnection::StopMonitor()
 
 void CUnitConnection::CloseCtrlSocket()
 {
+    m_ctrlEnded = false;
     StopMonitor();
     CloseSocket(m_ctrl, "m_psocketCtrl");
 }
@@ -378,7 +399,7 @@ void CUnitConnection::RecvLoop()
         LoopServer();
     else
         LoopClient();
-    RefuseHeld(nullptr);
+    RefuseHeld(StoppedWhy().c_str());
     {
         std::lock_guard<std::mutex> lock(m_sendLock);
         m_loopRunning = false;
@@ -416,8 +437,8 @@ int CUnitConnection::Poll(unsigned timeoutMs)
         if (items[1].revents & ZMQ_POLLIN)
             ready |= 2;
     }
-    // A drop is seen before any handed-over request goes: ZeroMQ queues the event well
-    // before its reconnect lets a new connection, maybe to a new server, take a message.
+    // A drop is seen before handed-over sends go; were it not, a request would find the
+    // dropped connection's socket, which takes nothing any more.
     DrainMonitor();
     ServeHandedSends();
     return ready;
@@ -595,18 +616,32 @@ void CUnitConnection::DrainMonitor()
             continue;
         std::uint16_t id = 0;
         std::memcpy(&id, event.data(), sizeof id);
-        if (id == ZMQ_EVENT_CONNECTED) {
+        if (id == ZMQ_EVENT_CONNECTED || id == ZMQ_EVENT_HANDSHAKE_SUCCEEDED)
             m_ctrlLinked = true;
-        } else if (id == ZMQ_EVENT_DISCONNECTED) {
-            // ZeroMQ connects again by itself, maybe to a server that came back and does not
-            // know this unit: a real loss. Nothing waits for an answer over the old connection.
-            RefuseHeld("the connection dropped before the server answered");
-            m_ctrlLinked = false;
-            m_online = 0;
-            StartSchedule(true);
-            SetControl(Control::Connecting);
-        }
+        else if (id == ZMQ_EVENT_DISCONNECTED || id == ZMQ_EVENT_CLOSED)
+            NoteConnectionEnded(id == ZMQ_EVENT_DISCONNECTED);
     }
+}
+
+void CUnitConnection::NoteConnectionEnded(bool dropped)
+{
+    if (dropped && !m_ctrlEnded) {
+        // A new connection would maybe reach a server that came back and does not know this
+        // unit: a real loss. Nothing waits for an answer over the old connection, and a word
+        // still to be read from it answers nothing.
+        RefuseHeld("the connection dropped before the server answered");
+        m_online = 0;
+        StartSchedule(true);
+        SetControl(Control::Connecting);
+    }
+    m_ctrlLinked = false;
+    m_ctrlEnded = true;
+}
+
+void CUnitConnection::CloseEndedConnection()
+{
+    CloseCtrlSocket();
+    m_rebuildAt = Tick() + m_timings.connectRetryMs;
 }
 
 void CUnitConnection::Deliver(const char* text, std::size_t length, void* third)
@@ -622,27 +657,17 @@ void CUnitConnection::Deliver(const char* text, std::size_t length, void* third)
     }
 }
 
-bool CUnitConnection::SleepUnlessStopped(unsigned ms)
-{
-    const std::uint64_t end = Tick() + ms;
-    while (!m_stop.load()) {
-        const std::uint64_t now = Tick();
-        if (now >= end)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint64_t>(end - now, 20)));
-    }
-    return false;
-}
-
 void CUnitConnection::SetControl(Control state)
 {
+    if (state == m_control)
+        return;
     m_control = state;
     m_controlSince = Tick();
-    // The requests waiting for the answer count their wait from the registration.
-    for (const auto& pending : m_held) {
-        std::lock_guard<std::mutex> lock(pending->mutex);
-        pending->waitUntil = HoldDeadline() + m_timings.sendWaitMs;
-    }
+}
+
+std::uint64_t CUnitConnection::HoldDeadline(std::uint64_t pressed) const
+{
+    return std::min(pressed, m_controlSince) + m_timings.sendWaitMs;
 }
 
 unsigned CUnitConnection::RegistrationWait() const
@@ -670,17 +695,9 @@ void CUnitConnection::StartSchedule(bool serverEnded)
 void CUnitConnection::ServeControl()
 {
     const std::uint64_t now = Tick();
-    if (!m_held.empty() && now >= HoldDeadline())
-        RefuseHeld(m_control == Control::Registered ? "the server did not answer the registration in time"
-                                                    : "no connection to the server in time");
+    RefuseExpired(now);
     if (!m_ctrl) {
-        // The socket could not be built: try again on the schedule.
-        if (now - m_controlSince >= RegistrationWait()) {
-            NextAttempt();
-            InitCtrlSocket();
-            if (!m_sub)
-                InitMsgSocket();
-        }
+        RebuildDue(now);
         return;
     }
     if (m_control == Control::Connecting && m_ctrlLinked) {
@@ -689,6 +706,19 @@ void CUnitConnection::ServeControl()
             SetControl(Control::Registered);
     } else if (m_control == Control::Registered && now - m_controlSince >= RegistrationWait()) {
         RegisterAgain();
+    }
+}
+
+void CUnitConnection::RebuildDue(std::uint64_t now)
+{
+    if (now < m_rebuildAt)
+        return;
+    if (!m_sub)
+        InitMsgSocket();
+    if (InitCtrlSocket() != 0 || !m_ctrl) {
+        // The socket could not be built: try again on the schedule.
+        NextAttempt();
+        m_rebuildAt = now + RegistrationWait();
     }
 }
 
@@ -705,8 +735,8 @@ void CUnitConnection::RegisterAgain()
     RefuseHeld("the server did not answer the registration before the connection was given up");
     CloseCtrlSocket();
     SetControl(Control::Connecting);
-    if (SleepUnlessStopped(m_timings.reconnectDelayMs))
-        InitCtrlSocket();
+    m_ctrlLinked = false;
+    m_rebuildAt = Tick() + m_timings.reconnectDelayMs;
 }
 
 unsigned CUnitConnection::ClientPollTimeout(std::uint64_t now, std::uint64_t nextKeepAlive) const
@@ -715,10 +745,12 @@ unsigned CUnitConnection::ClientPollTimeout(std::uint64_t now, std::uint64_t nex
     std::uint64_t due = m_reference + m_timings.pollMs + 1;   // the next liveness step
     if (m_handlers.keepAlive)
         due = std::min(due, nextKeepAlive + 1);
-    if (!m_ctrl || m_control == Control::Registered)
+    if (!m_ctrl)
+        due = std::min(due, m_rebuildAt);
+    else if (m_control == Control::Registered)
         due = std::min(due, m_controlSince + RegistrationWait());
-    if (!m_held.empty())
-        due = std::min(due, HoldDeadline());
+    for (const auto& pending : m_held)
+        due = std::min(due, pending->deadline);
     unsigned timeout = due > now ? static_cast<unsigned>(std::min<std::uint64_t>(due - now, m_timings.pollMs)) : 0;
     // Once the connection is up, the registration goes as soon as the socket takes it.
     if (m_ctrl && m_control == Control::Connecting && m_ctrlLinked)
@@ -758,7 +790,8 @@ void CUnitConnection::LoopClient()
         bool rebuilt = false;
         if (ready & 1)
             heard = DrainSub() || heard;
-        if ((ready & 2) && m_ctrl) {
+        // What an ended connection delivered before it ended is read before its socket goes.
+        if (((ready & 2) || m_ctrlEnded) && m_ctrl) {
             for (int i = 0; i < kCtrlPerPoll && m_ctrl; ++i) {
                 Received msg;
                 const RecvResult result = RecvUnit(*m_ctrl, false, unusedIdentity, body, msg);
@@ -796,6 +829,8 @@ void CUnitConnection::LoopClient()
                 }
             }
         }
+        if (m_ctrlEnded && m_ctrl)
+            CloseEndedConnection();
 
         const std::uint64_t now = Tick();
         if (rebuilt) {
@@ -843,13 +878,11 @@ void CUnitConnection::ProcOffline(bool serverEnded)
     CloseAll();
     StartSchedule(serverEnded);
     SetControl(Control::Connecting);
+    m_ctrlLinked = false;
     NoticeOffline();
     // Reconnecting at once can reach a server that still holds the old connection and
     // would ignore the new one.
-    if (SleepUnlessStopped(m_timings.reconnectDelayMs)) {
-        InitCtrlSocket();
-        InitMsgSocket();
-    }
+    m_rebuildAt = Tick() + m_timings.reconnectDelayMs;
     m_liveness = m_timings.livenessCount;
 }
 
@@ -986,10 +1019,8 @@ void CUnitConnection::NotifyPeersOffline()
 
 bool CUnitConnection::BuildBody(std::string& body, const char* text, std::size_t length, unsigned type)
 {
-    if (length > UnitFrame::kMaxPayload) {
-        Log(LogLevel::Error, "message is too long to deliver");
+    if (length > UnitFrame::kMaxPayload)
         return false;
-    }
     body.resize(UnitFrame::kHeaderSize + length);
     UnitFrame::EncodeBody(static_cast<std::uint8_t>(type & 0xFF), text, length, &body[0], body.size());
     return true;
@@ -1015,33 +1046,89 @@ bool CUnitConnection::IsGatedRequest(unsigned type) const
     return m_handlers.requestsAwaitAnswer && m_mode == ModeClient && (type & 0xFF) == UnitFrame::TypeRequest;
 }
 
+void CUnitConnection::LogRefusal(unsigned type, const char* why) const
+{
+    if ((type & 0xFF) == UnitFrame::TypeRequest)
+        Log(LogLevel::Warn, "request refused: %s, Module %s, Identity:%s!", why, m_ctrlEndpoint.c_str(),
+            m_identity.c_str());
+    else
+        Log(LogLevel::Warn, "message of type %u refused: %s, Module %s, Identity:%s!", type & 0xFF, why,
+            m_ctrlEndpoint.c_str(), m_identity.c_str());
+}
+
+namespace {
+
+std::string ClosedWhy(const std::string& why)
+{
+    return why.empty() ? std::string("the connection was closed") : "the connection was closed (" + why + ")";
+}
+
+} // namespace
+
+std::string CUnitConnection::StoppedWhy()
+{
+    std::lock_guard<std::mutex> lock(m_sendLock);
+    return ClosedWhy(m_stopWhy);
+}
+
+int CUnitConnection::SendTaken(const PendingSend& pending)
+{
+    if (!m_ctrl) {
+        LogRefusal(pending.type, "no control socket while the connection is made again");
+        return -1;
+    }
+    if (SendUnitMessage(m_ctrl->handle(), pending.routed, pending.identity.data(), pending.identity.size(),
+                        pending.body.data(), pending.body.size()) == 0)
+        return 0;
+    char why[160];
+    std::snprintf(why, sizeof why, "the control socket did not take it (%s)", zmq_strerror(zmq_errno()));
+    LogRefusal(pending.type, why);
+    return -1;
+}
+
 int CUnitConnection::SendCtrlMsg(const char* text, std::size_t length, unsigned type, const std::string* identity)
 {
-    if (m_stop.load() || !text)
+    if (!text)
         return -1;
+    if (m_stop.load()) {
+        LogRefusal(type, StoppedWhy().c_str());
+        return -1;
+    }
+    auto pending = std::make_shared<PendingSend>();
+    pending->type = type & 0xFF;
+    if (!BuildBody(pending->body, text, length, type)) {
+        char why[128];
+        std::snprintf(why, sizeof why, "message is too long to deliver: %zu bytes, at most %zu", length,
+                      static_cast<std::size_t>(UnitFrame::kMaxPayload));
+        LogRefusal(type, why);
+        return -1;
+    }
+    pending->routed = m_mode == ModeServer;
+    if (identity)
+        pending->identity = identity->substr(0, UnitFrame::kIdentityCapacity);
     if (std::this_thread::get_id() == m_recvThreadId.load()) {
         // The receive thread cannot wait for an answer it has to read itself.
         if (IsGatedRequest(type) && m_control != Control::Answered) {
-            Log(LogLevel::Warn, "request refused: Module %s has not answered the registration, Identity:%s!",
-                m_ctrlEndpoint.c_str(), m_identity.c_str());
+            LogRefusal(type, "the server has not answered the registration");
             return -1;
         }
-        return SendOnOwnThread(text, length, type, identity);
+        return SendTaken(*pending);
     }
-    auto pending = std::make_shared<PendingSend>();
-    if (!BuildBody(pending->body, text, length, type))
-        return -1;
-    pending->routed = m_mode == ModeServer;
     pending->request = IsGatedRequest(type);
-    if (identity)
-        pending->identity = identity->substr(0, UnitFrame::kIdentityCapacity);
-    pending->waitUntil = Tick() + m_timings.sendWaitMs;
+    pending->pressed = Tick();
+    pending->waitUntil = pending->pressed + m_timings.sendWaitMs;
+    std::string notRunning;
     {
         std::lock_guard<std::mutex> lock(m_sendLock);
         // No receive thread owns the sockets: nothing can send it.
         if (!m_loopRunning.load())
-            return -1;
-        m_handedSends.push_back(pending);
+            notRunning = m_stop.load() ? ClosedWhy(m_stopWhy) : std::string("the connection is not running");
+        else
+            m_handedSends.push_back(pending);
+    }
+    if (!notRunning.empty()) {
+        LogRefusal(type, notRunning.c_str());
+        return -1;
     }
     WakeReceiveThread();
     std::unique_lock<std::mutex> lock(pending->mutex);
@@ -1051,8 +1138,7 @@ int CUnitConnection::SendCtrlMsg(const char* text, std::size_t length, unsigned 
             // Too late is never sent: the caller already got its failure.
             pending->state = PendingSend::Abandoned;
             lock.unlock();
-            Log(LogLevel::Warn, "send refused: the receive thread of Module %s did not get to it in time, Identity:%s!",
-                m_ctrlEndpoint.c_str(), m_identity.c_str());
+            LogRefusal(type, "the receive thread did not get to it in time");
             return -1;
         }
         pending->done.wait_for(lock, std::chrono::milliseconds(pending->waitUntil - now));
@@ -1075,15 +1161,12 @@ void CUnitConnection::ServeHandedSends()
         std::lock_guard<std::mutex> lock(pending->mutex);
         if (pending->state != PendingSend::Waiting)
             continue;
-        pending->result = m_ctrl ? SendUnitMessage(m_ctrl->handle(), pending->routed, pending->identity.data(),
-                                                   pending->identity.size(), pending->body.data(), pending->body.size())
-                                 : -1;
+        pending->result = SendTaken(*pending);
         pending->state = PendingSend::Done;
         pending->done.notify_all();
     }
 }
 
-// Once the receive thread is gone, nothing can send what is still handed over.
 void CUnitConnection::FailHandedSends()
 {
     std::deque<std::shared_ptr<PendingSend>> sends;
@@ -1091,10 +1174,14 @@ void CUnitConnection::FailHandedSends()
         std::lock_guard<std::mutex> lock(m_sendLock);
         sends.swap(m_handedSends);
     }
+    if (sends.empty())
+        return;
+    const std::string why = StoppedWhy();
     for (auto& pending : sends) {
         std::lock_guard<std::mutex> lock(pending->mutex);
         if (pending->state != PendingSend::Waiting)
             continue;
+        LogRefusal(pending->type, why.c_str());
         pending->state = PendingSend::Done;
         pending->done.notify_all();
     }
@@ -1107,16 +1194,15 @@ void CUnitConnection::TakeRequest(const std::shared_ptr<PendingSend>& pending)
         return;
     const std::uint64_t now = Tick();
     if (m_control == Control::Answered) {
-        pending->result = m_ctrl ? SendUnitMessage(m_ctrl->handle(), false, nullptr, 0, pending->body.data(),
-                                                   pending->body.size())
-                                 : -1;
-    } else if (now < HoldDeadline()) {
+        pending->result = SendTaken(*pending);
+    } else if (now < HoldDeadline(pending->pressed)) {
         pending->state = PendingSend::Held;
-        pending->waitUntil = HoldDeadline() + m_timings.sendWaitMs;
+        pending->deadline = HoldDeadline(pending->pressed);
+        pending->waitUntil = pending->deadline + m_timings.sendWaitMs;
         m_held.push_back(pending);
         return;
     } else {
-        // The reason is in the log before the caller hears of the refusal.
+        // The attempt under way is older than a request may wait.
         const unsigned long long waited = now - m_controlSince;
         if (m_control == Control::Registered)
             Log(LogLevel::Warn,
@@ -1141,21 +1227,44 @@ void CUnitConnection::RefuseHeld(const char* why)
     FinishHeld(false, why);
 }
 
+void CUnitConnection::RefuseExpired(std::uint64_t now)
+{
+    if (m_held.empty())
+        return;
+    const char* why = m_control == Control::Registered ? "the server did not answer the registration in time"
+                                                        : "no connection to the server in time";
+    std::deque<std::shared_ptr<PendingSend>> left;
+    for (auto& pending : m_held) {
+        if (pending->deadline > now) {
+            left.push_back(std::move(pending));
+            continue;
+        }
+        std::lock_guard<std::mutex> lock(pending->mutex);
+        if (pending->state != PendingSend::Held)
+            continue;
+        LogRefusal(pending->type, why);
+        pending->state = PendingSend::Done;
+        pending->done.notify_all();
+    }
+    m_held.swap(left);
+}
+
 void CUnitConnection::FinishHeld(bool send, const char* why)
 {
+    if (m_held.empty())
+        return;
     std::deque<std::shared_ptr<PendingSend>> held;
     held.swap(m_held);
     for (auto& pending : held) {
         std::lock_guard<std::mutex> lock(pending->mutex);
         if (pending->state != PendingSend::Held)
             continue;
-        if (send)
-            pending->result = m_ctrl ? SendUnitMessage(m_ctrl->handle(), false, nullptr, 0, pending->body.data(),
-                                                       pending->body.size())
-                                     : -1;
-        else if (why)
-            Log(LogLevel::Warn, "request refused: %s, Module %s, Identity:%s!", why, m_ctrlEndpoint.c_str(),
-                m_identity.c_str());
+        if (send) {
+            pending->result = SendTaken(*pending);
+        } else {
+            LogRefusal(pending->type, why);
+            pending->result = -1;
+        }
         pending->state = PendingSend::Done;
         pending->done.notify_all();
     }

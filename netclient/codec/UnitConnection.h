@@ -11,14 +11,20 @@
 //
 // Client mode: the receive thread keeps one state of the control connection, which both
 // the registration schedule and the gate for requests read:
-// - being made: built (or dropped: ZeroMQ makes it again by itself) and not yet
-//   registered; the registration goes out once the connection is up;
+// - being made: a control socket built (or a pause before the next one) and not yet
+//   registered; the registration goes out once the connection's handshake is done;
 // - registered: the registration went out at a known tick, the n-th in a row without an
 //   answer;
 // - answered: the server answered (type 2 or 9) on the control socket since the
 //   connection was made. A published type 2 marks the server online, but says nothing of
 //   the control connection: a server that still holds an older connection of the same
 //   identity publishes to every unit and ignores this one.
+// A control socket carries one connection in its life: ZeroMQ's own reconnect is off, so
+// whatever the socket reads or sends belongs to the connection its registration went
+// over. When that connection drops, or cannot be made, the socket is closed and a new one
+// built (after `connectRetryMs`); a request can only go over a socket whose server
+// answered its registration, so no request reaches a new connection before the
+// registration, by order rather than by a delay.
 // Recovery:
 // - a registration without an answer is sent again over a fresh control connection once
 //   the wait of its place in `registrationWaitsMs` is over (the last wait repeats), after
@@ -26,13 +32,15 @@
 // - any answer, and a real loss of the connection, starts the schedule again: with the
 //   short first wait when this unit gave the connection up itself (silence over an answered
 //   connection, or at the start), since the server may still hold it; with the second wait
-//   when the server ended it (a goodbye, type 3; a drop that ZeroMQ reconnects);
+//   when the server ended it (a goodbye, type 3; a drop), since it holds nothing;
 // - a goodbye, or silence for `livenessCount` poll steps over an answered connection, is a
 //   real loss: the offline notice, and both sockets built anew (after `reconnectDelayMs`).
 //   Any other such silence gives the notice as the owner's rule says, and the control
 //   connection keeps to its schedule;
 // - a request (when the owner asks for it) goes only over an answered connection: see
 //   `UnitHandlers::requestsAwaitAnswer`.
+// The receive thread never sleeps: the pauses before a new socket are times its loop
+// keeps, so held requests end on time and handed sends are served meanwhile.
 //
 // The owner decides what is logged: without a log sink the connection is silent.
 
@@ -58,15 +66,23 @@ struct UnitTimings
 {
     unsigned pollMs = 1000;            // one poll pass, and the liveness step
     int livenessCount = 5;             // silent steps before the offline notice
-    unsigned reconnectDelayMs = 500;   // lets the server drop the old connection first
+    // Before a fresh control connection when this unit gave the last one up (or had a
+    // goodbye): lets the server drop the old connection first.
+    unsigned reconnectDelayMs = 500;
+    // Before a new control socket when the connection dropped or could not be made.
+    unsigned connectRetryMs = 100;
     // How long the first, second, ... registration in a row waits for its answer before it
-    // goes again over a fresh connection; the last wait repeats. Short at first (a server
-    // that held the old connection lets the next one through), long later (a server that
-    // answers late must be let answer).
-    std::vector<unsigned> registrationWaitsMs{1500, 15000, 30000, 60000};
-    // A request waits this long for the answer to the registration, counted from the
-    // registration (from the connection's making while it could not go out); a caller
-    // waits as long for the receive thread to act on what it handed over.
+    // goes again over a fresh connection; the last wait repeats. The first is no shorter
+    // than a request's hold (`sendWaitMs`), so a registration is never given up while a
+    // request still waits for its answer; the second lets a server that answers up to
+    // about 14 s late answer, and bounds how long a server that let an older connection of
+    // the unit go waits for the next registration.
+    std::vector<unsigned> registrationWaitsMs{2000, 14000};
+    // A request not yet answered waits at most this long for the answer to the
+    // registration: counted from its press, or from the start of the attempt then under
+    // way (the registration in flight; while none could go out, the making of the
+    // connection), whichever comes first. A caller waits as long again for the receive
+    // thread to act on what it handed over.
     unsigned sendWaitMs = 2000;
     std::size_t queueLimitBytes = std::size_t(100) << 20;   // published data waiting for the worker
 };
@@ -94,8 +110,9 @@ struct UnitHandlers
     OfflineRule offlineRule = OfflineRule::AnsweredOnly;
     // Client mode: a request (type 8) goes only over a control connection the server has
     // answered since it was made; one made before the answer waits for it (`sendWaitMs`),
-    // in order, and once a registration has gone unanswered longer, a request is refused
-    // at once. What the socket took from an unanswered connection could be lost.
+    // in order, and once the attempt under way is older than that, a request is refused at
+    // once. What the socket took from an unanswered connection could be lost. Every
+    // refusal is logged (Warn) with its reason, once.
     bool requestsAwaitAnswer = false;
 };
 
@@ -134,11 +151,13 @@ public:
 
     // 0 when both threads run; -1 otherwise (then no thread runs).
     int Init();
-    void Fini();
+    // why: what the refusals of the sends still under way name as the cause (empty: none
+    // beyond the close itself).
+    void Fini(const std::string& why = std::string());
 
     // 0 when the control socket took the message; -1 when stopped, too long, refused (a
     // request over a connection not answered in time), or when the receive thread did not
-    // get to it in time. identity: server mode only.
+    // get to it in time; every -1 is logged with its reason. identity: server mode only.
     int SendCtrlMsg(const char* text, std::size_t length, unsigned type, const std::string* identity);
 
     // Server mode: how many registrations of a peer are counted.
@@ -192,37 +211,53 @@ private:
     Batch TakeSpareBatch();
     void ReturnSpareBatches(std::deque<Batch>& handled);
     void DrainMonitor();
+    // The control socket's one connection dropped (dropped) or could not be made. A drop
+    // makes the connection unanswered at once; the socket goes at the end of the pass, once
+    // what the connection delivered before it ended was read (CloseEndedConnection), and a
+    // new one is built after `connectRetryMs`.
+    void NoteConnectionEnded(bool dropped);
+    void CloseEndedConnection();
     // The server spoke on the control socket (type 2 or 9).
     void NoteAnswer();
     void NoticeOffline();
-    // Gives up both sockets and builds them anew; serverEnded: the server ended the
-    // connection (its goodbye), rather than this unit giving it up.
+    // Gives up both sockets and builds them anew after `reconnectDelayMs`; serverEnded: the
+    // server ended the connection (its goodbye), rather than this unit giving it up.
     void ProcOffline(bool serverEnded);
-    // Per pass: the registration, its schedule, and the requests waiting for the answer.
+    // Per pass: the sockets due to be built, the registration, its schedule, and the
+    // requests whose hold is over.
     void ServeControl();
+    void RebuildDue(std::uint64_t now);
     void RegisterAgain();
+    // A state left for another one starts its time; staying in a state keeps it.
     void SetControl(Control state);
     unsigned RegistrationWait() const;
     void NextAttempt();
     // Where the schedule starts after the connection was made or lost; see the .cpp.
     void StartSchedule(bool serverEnded);
-    // When the requests waiting for the answer are refused.
-    std::uint64_t HoldDeadline() const { return m_controlSince + m_timings.sendWaitMs; }
+    // When a request pressed at `pressed` and not answered by then is refused.
+    std::uint64_t HoldDeadline(std::uint64_t pressed) const;
     // How long the client loop may poll before a time rule is due.
     unsigned ClientPollTimeout(std::uint64_t now, std::uint64_t nextKeepAlive) const;
     void Deliver(const char* text, std::size_t length, void* third);
-    bool SleepUnlessStopped(unsigned ms);
 
     int SendOnOwnThread(const char* text, std::size_t length, unsigned type, const std::string* identity);
     bool BuildBody(std::string& body, const char* text, std::size_t length, unsigned type);
     bool IsGatedRequest(unsigned type) const;
+    // One line (Warn) for a send that is refused: what it was, why, and the connection.
+    void LogRefusal(unsigned type, const char* why) const;
+    // The refusals' cause once the connection is stopped.
+    std::string StoppedWhy();
+    // Sends a handed-over message on the control socket; a refusal is logged.
+    int SendTaken(const PendingSend& pending);
     void ServeHandedSends();
+    // Once the receive thread is gone: what is still handed over is refused.
     void FailHandedSends();
     // A request handed over: sent, held for the answer, or refused.
     void TakeRequest(const std::shared_ptr<PendingSend>& pending);
     void SendHeld();
-    // why: what the log says; none when the connection stops.
     void RefuseHeld(const char* why);
+    // The held requests whose hold is over by now.
+    void RefuseExpired(std::uint64_t now);
     void FinishHeld(bool send, const char* why);
     void WakeReceiveThread();
     void DrainWake();
@@ -256,16 +291,19 @@ private:
     Control m_control = Control::Connecting;
     std::uint64_t m_controlSince = 0;   // when the control connection entered its state
     std::size_t m_attempt = 0;          // the registration's place in the schedule
-    bool m_ctrlLinked = false;          // the monitor saw the connection made (since build or drop)
+    bool m_ctrlLinked = false;          // the monitor saw the socket's connection made
+    bool m_ctrlEnded = false;           // ... and then end, or never made
+    std::uint64_t m_rebuildAt = 0;      // while no control socket: when the next one is built
     std::deque<std::shared_ptr<PendingSend>> m_held;   // requests waiting for the answer, in order
     bool m_noticeOwed = false;      // the server answered since the last offline notice
     int m_liveness = 0;
     std::uint64_t m_reference = 0;
     std::string m_ctrlText;
 
-    // Handed-over sends.
+    // Handed-over sends, and why the connection was stopped.
     std::mutex m_sendLock;
     std::deque<std::shared_ptr<PendingSend>> m_handedSends;
+    std::string m_stopWhy;
 
     // Published data for the worker, and the peer table.
     std::mutex m_queueLock;

@@ -69,7 +69,12 @@ CMemoryAccount::CMemoryAccount(std::int64_t limit)
 
 bool CMemoryAccount::Charge(std::int64_t bytes)
 {
-    if (bytes > m_limit - m_held || (m_stop && m_stop())) {
+    if (m_stopped || (m_stop && m_stop())) {
+        m_stopped = true;
+        ++m_refusals;
+        return false;
+    }
+    if (bytes > m_limit - m_held) {
         ++m_refusals;
         return false;
     }
@@ -162,6 +167,12 @@ void CreditCurrent(std::int64_t bytes)
 {
     if (CMemoryAccount* account = CMemoryAccount::Current())
         account->Credit(bytes);
+}
+
+bool CurrentWorkStopped()
+{
+    const CMemoryAccount* account = CMemoryAccount::Current();
+    return account && account->Stopped();
 }
 
 // glibc's blocks: a size word before the data, rounded up to two words, four at least; a

@@ -27,7 +27,7 @@ public:
     CMemoryAccount& operator=(const CMemoryAccount&) = delete;
 
     // Takes `bytes`; false, taking nothing, when they would pass the limit, or once the work
-    // is to stop (a refusal either way).
+    // is to stop (a refusal either way; Stopped tells which).
     bool Charge(std::int64_t bytes);
     // Asked at every charge: a work that is to stop takes nothing more, so that even the
     // reading of a document ends at its next allocation.
@@ -41,6 +41,9 @@ public:
     // Charges refused so far: a caller compares before and after a step to learn that the
     // step ran out of room.
     int Refusals() const { return m_refusals; }
+    // True once a charge was refused because the work is to stop: a refusal from then on
+    // says the work was stopped (cancelled, past its deadline), not that it had no room.
+    bool Stopped() const { return m_stopped; }
     // Tells accounts apart, also one made where another ended.
     std::uint64_t Serial() const { return m_serial; }
 
@@ -53,6 +56,7 @@ private:
     std::int64_t m_held = 0;
     std::int64_t m_peak = 0;
     int m_refusals = 0;
+    bool m_stopped = false;
     std::uint64_t m_serial;
     std::function<bool()> m_stop;
 };
@@ -99,6 +103,9 @@ private:
 // Charges this thread's account, when it has one (true when it has none), and gives back.
 bool ChargeCurrent(std::int64_t bytes);
 void CreditCurrent(std::int64_t bytes);
+// True when this thread's account refused a charge because its work is to stop: what a
+// refusal then says is that the work was stopped, not that it had no room.
+bool CurrentWorkStopped();
 
 // What the heap takes for one block of `bytes` (the allocator's header and rounding), and
 // what a std::string of `length` characters takes beside itself (none while it fits inside).

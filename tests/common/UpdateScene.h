@@ -316,6 +316,36 @@ inline QStringList SideFiles(const QString& app)
     return found;
 }
 
+// How the journal at `path` stands to a hand-over (`handed`, the journal's bytes as the client
+// wrote it): empty when it still hands over the same update (the same list's digest, the same
+// names and MD5s), its note of why an updater could not stage it in `note`; else what differs.
+inline QString AgainstHandOver(const QByteArray& handed, const QString& path, QString* note = nullptr)
+{
+    const QString copy = path + QStringLiteral(".handed-copy");
+    Update::Journal before;
+    const bool readBefore = Write(copy, handed) && Update::ReadJournal(copy, before);
+    QFile::remove(copy);
+    Update::Journal now;
+    if (!readBefore || !Update::ReadJournal(path, now))
+        return QStringLiteral("<unreadable journal>");
+    if (note)
+        *note = now.notInstalled;
+    QStringList differs;
+    if (now.phase != Update::Journal::Handed)
+        differs << QStringLiteral("phase");
+    if (now.source != before.source)
+        differs << QStringLiteral("source");
+    if (now.entries.size() != before.entries.size())
+        differs << QStringLiteral("entries");
+    for (int i = 0; i < qMin(now.entries.size(), before.entries.size()); ++i) {
+        if (now.entries.at(i).name != before.entries.at(i).name || now.entries.at(i).md5 != before.entries.at(i).md5)
+            differs << now.entries.at(i).name;
+    }
+    if (!now.createdFolders.isEmpty())
+        differs << QStringLiteral("folders");
+    return differs.join(QLatin1Char(','));
+}
+
 // Empty when every name of the installed list is in place with its MD5; else what is not.
 inline QStringList Untruthful(const QString& app)
 {

@@ -174,8 +174,8 @@ public:
     Clock::time_point ReadyAt() const { return m_readyAt; }
 
     // Before Start: hears, on the server thread and in their order, "published" for each
-    // document published, "registration <identity>" for each registration answered and
-    // "ignored <identity>" for one left unanswered.
+    // document published, "registration <identity>" for each registration answered,
+    // "ignored <identity>" for one left unanswered and "resumed" when it finds it was stopped.
     void SetEvents(std::function<void(const std::string&)> events) { m_events = std::move(events); }
 
     // Before Start: the server as a process that may be stopped whole (ServerProcess). Once
@@ -302,9 +302,13 @@ private:
                 Send(message.first, UnitFrame::TypeControl, message.second);
             AnswerDue();
             // A pass takes some 20 ms: one that ends seconds later, the process was stopped.
+            // What the pass the stop fell into did after it (a publication then due) comes
+            // before "resumed".
             if (m_stoppable && Clock::now() - lastPass > std::chrono::seconds(2)) {
                 m_ignoreNextRegistration = true;
                 nextPublish = Clock::now() + std::chrono::milliseconds(m_publishEveryMs);
+                if (m_events)
+                    m_events("resumed");
             }
             lastPass = Clock::now();
             if (m_publishEveryMs > 0 && (Clock::now() >= nextPublish || subscriberJoined)) {
@@ -811,8 +815,8 @@ inline double ResendAfterIgnoredRegistration(int index, const std::function<std:
 
 // How soon after the server runs again the ignored registration goes out anew is
 // bench_restart's figure: the ignored registration went out before the server ran
-// again; its first wait (1.5 s), the reconnect delay (0.5 s) and a little for the way.
-constexpr double kGoalResendSeconds = 2.4;
+// again; its first wait (2 s), the reconnect delay (0.5 s) and a little for the way.
+constexpr double kGoalResendSeconds = 2.9;
 
 // Runs `count` of those side by side: the seconds of each, or a failed result.
 inline std::vector<Result> RunIgnoredRegistrations(int count, const std::function<std::unique_ptr<Unit>()>& make)
@@ -862,6 +866,104 @@ inline bool RunIgnoredRegistrationTable(const char* face, int count, const std::
     return passed == count;
 }
 
+// ---- An older connection of the unit's identity held, then let go ----------------------
+
+// Another DEALER of the unit's identity, connected first: the server holds it and ignores
+// any later connection of the same identity.
+class OlderConnection
+{
+public:
+    OlderConnection(int ctrlPort, const std::string& identity) : m_dealer(m_context, zmq::socket_type::dealer)
+    {
+        m_dealer.set(zmq::sockopt::routing_id, identity);
+        m_dealer.set(zmq::sockopt::linger, 0);
+        m_dealer.connect(TrialServer::Endpoint(ctrlPort));
+    }
+
+    // Held once the server answered its keep-alive over it.
+    bool Held(Clock::time_point deadline)
+    {
+        const std::vector<std::uint8_t> hb = UnitFrame::EncodeBody(UnitFrame::TypeKeepAlive, "HB", 2);
+        while (Clock::now() < deadline) {
+            m_dealer.send(zmq::buffer(hb.data(), hb.size()), zmq::send_flags::dontwait);
+            zmq::pollitem_t item{m_dealer.handle(), 0, ZMQ_POLLIN, 0};
+            if (zmq::poll(&item, 1, std::chrono::milliseconds(200)) > 0) {
+                zmq::message_t reply;
+                if (m_dealer.recv(reply, zmq::recv_flags::dontwait) && reply.size() >= UnitFrame::kHeaderSize &&
+                    *reply.data<std::uint8_t>() == UnitFrame::TypeKeepAlive)
+                    return true;
+            }
+        }
+        return false;
+    }
+    void LetGo() { m_dealer.close(); }
+
+private:
+    zmq::context_t m_context{1};
+    zmq::socket_t m_dealer;
+};
+
+// The server holds another connection of the unit's identity for `holdMs` and ignores the
+// unit's meanwhile; once it lets the older one go, the unit's next registration on its
+// schedule gets through. ok with the seconds from the letting go until the server holds the
+// unit's registration and a message from it reached the unit.
+inline Result RecoveryAfterHeldIdentity(int index, unsigned holdMs, const std::function<std::unique_ptr<Unit>()>& make)
+{
+    Result result;
+    const TrialPorts ports;
+    if (!ports.Ok()) {
+        result.failure = kNoFreePorts;
+        return result;
+    }
+    const std::string identity = "unit-held-" + std::to_string(index);
+    TrialServer server(ports.Ctrl(), ports.Pub());
+    if (!server.Start()) {
+        result.failure = "the server did not bind";
+        return result;
+    }
+    OlderConnection older(ports.Ctrl(), identity);
+    if (!older.Held(Clock::now() + std::chrono::seconds(30))) {
+        result.failure = "the older connection was not held";
+        return result;
+    }
+    std::unique_ptr<Unit> unit = make();
+    if (!unit->Start(ports.Ctrl(), ports.Pub(), identity)) {
+        result.failure = "unit did not start";
+        return result;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+    older.LetGo();
+    const Clock::time_point letGo = Clock::now();
+    int pings = 0;
+    if (!RegisteredAndReached(server, *unit, identity, pings, letGo + std::chrono::milliseconds(kBoundAfterReadyMs),
+                              result.failure))
+        return result;
+    result.secondsAfterReady = std::chrono::duration<double>(Clock::now() - letGo).count();
+    result.registrations = server.RegistrationsReceived();
+    result.ok = true;
+    return result;
+}
+
+// How soon after an older connection is let go the unit's requests get through: the wait of
+// the schedule then under way (at most 14 s), the reconnect delay and a little for the way.
+constexpr double kGoalAfterHeldSeconds = 15.0;
+
+// Runs `count` of those side by side, unit i held for 3 (i + 1) s: the letting go falls on
+// every point of the schedule.
+inline std::vector<Result> RunHeldIdentities(int count, const std::function<std::unique_ptr<Unit>()>& make)
+{
+    std::vector<Result> results(static_cast<std::size_t>(count));
+    std::vector<std::thread> trials;
+    for (int i = 0; i < count; ++i)
+        trials.emplace_back([&, i] {
+            results[static_cast<std::size_t>(i)] =
+                RecoveryAfterHeldIdentity(i, static_cast<unsigned>(3000 * (i + 1)), make);
+        });
+    for (auto& trial : trials)
+        trial.join();
+    return results;
+}
+
 // ---- A goodbye, then a server that answers late ----------------------------------------
 
 // How long the new server reads nothing after the old one said goodbye.
@@ -869,12 +971,12 @@ constexpr unsigned kLateAnswerMs = 3000;
 
 // The server stops gracefully (type 3 to the unit) and a new one takes its ports at once
 // but reads nothing for its first 3 s, as a server does that loads before it serves. The
-// unit registers over the connection it built after the goodbye; the first wait of its
-// schedule (1.5 s) is over before the server reads, and the registration it sends again
-// reaches a server that has not yet let the first connection go, which ignores it. The
-// one after the second wait (15 s) is answered: at most two registrations reach the new
-// server and at most two unit-start notices the unit, and the unit ends registered with
-// messages (and its requests) passing. Empty when so, else what went wrong.
+// unit registers over the connection it built after the goodbye; a registration given up
+// before the server reads would be sent again to a server that has not yet let the first
+// connection go, which ignores it, and only the one after the next wait (14 s) would be
+// answered. At most two registrations reach the new server and at most two unit-start
+// notices the unit, and the unit ends registered with messages (and its requests)
+// passing. Empty when so, else what went wrong.
 inline std::string RegistrationsAfterGoodbye(int index, const std::function<std::unique_ptr<Unit>()>& make)
 {
     const TrialPorts ports;
@@ -1051,10 +1153,10 @@ private:
 // A server stopped whole for 7 s ignores the registration the unit sends over the
 // connection it rebuilt meanwhile (made only once the server runs again: a stopped process
 // completes no handshake). The unit must register again over a fresh connection once the
-// first wait of its schedule, counted from that registration, is over (1.5 s, then the
+// first wait of its schedule, counted from that registration, is over (2 s, then the
 // reconnect delay). With the server publishing every 4 s, the new registration reaches the
-// server before its second publication after it continued: the order of the server's own
-// events, however slow the machine. ok when the server had the registration again, with
+// server before its second publication after it found it had been stopped: the order of the
+// server's own events, however slow the machine. ok when the server had the registration again, with
 // the seconds from its continuing until then; `failure` tells what the server did when
 // it had none or had it after that second publication.
 inline Result RegistrationAfterStop(int index, const std::string& childTest,
@@ -1108,7 +1210,9 @@ inline Result RegistrationAfterStop(int index, const std::string& childTest,
         order += "\n  " + event;
         if (event == registration)
             break;
-        if (event == "published")
+        if (event == "resumed")
+            published = 0;   // one due as the server was stopped went out before
+        else if (event == "published")
             ++published;
     }
     result.ok = result.secondsAfterReady >= 0;

@@ -68,9 +68,10 @@ constexpr unsigned k10Hz = 100;
 constexpr int kRestarts = 5;
 constexpr int kGracefulStops = 3;
 
-// A server answering up to 1.5 s late answers the first registration; later, the answer
-// to the first comes over the second connection or is lost between the two: at most two
-// registrations and two notices either way.
+// A server answering within the first wait of the schedule (2 s) answers the first
+// registration, and every request made meanwhile goes with the answer; later (up to about
+// 14 s), the answer to the first comes over the second connection or is lost between the
+// two: at most two registrations and two notices either way.
 inline const std::vector<Row>& Rows()
 {
     static const std::vector<Row> rows = {
@@ -78,9 +79,10 @@ inline const std::vector<Row>& Rows()
         {"AnswersAfter500msSilent", Behaviour::Answers, 500, 0, false, 1, 1, 1, 1, false},
         {"AnswersAfter500msData2Hz", Behaviour::Answers, 500, k2Hz, false, 1, 1, 1, 1, false},
         {"AnswersAfter500msData10Hz", Behaviour::Answers, 500, k10Hz, false, 1, 1, 1, 1, false},
-        {"AnswersAfter1700msSilent", Behaviour::Answers, 1700, 0, false, 1, 2, 1, 2, true},
-        {"AnswersAfter1700msData2Hz", Behaviour::Answers, 1700, k2Hz, false, 1, 2, 1, 2, true},
-        {"AnswersAfter1700msData10Hz", Behaviour::Answers, 1700, k10Hz, false, 1, 2, 1, 2, true},
+        {"AnswersAfter1700msSilent", Behaviour::Answers, 1700, 0, false, 1, 1, 1, 1, false},
+        {"AnswersAfter1700msData2Hz", Behaviour::Answers, 1700, k2Hz, false, 1, 1, 1, 1, false},
+        {"AnswersAfter1700msData10Hz", Behaviour::Answers, 1700, k10Hz, false, 1, 1, 1, 1, false},
+        // At the end of the first wait: either way.
         {"AnswersAfter1900msSilent", Behaviour::Answers, 1900, 0, false, 1, 2, 1, 2, true},
         {"AnswersAfter1900msData2Hz", Behaviour::Answers, 1900, k2Hz, false, 1, 2, 1, 2, true},
         {"AnswersAfter1900msData10Hz", Behaviour::Answers, 1900, k10Hz, false, 1, 2, 1, 2, true},
@@ -90,6 +92,7 @@ inline const std::vector<Row>& Rows()
         {"AnswersAfter8sSilent", Behaviour::Answers, 8000, 0, false, 1, 2, 1, 2, true},
         {"AnswersAfter8sData2Hz", Behaviour::Answers, 8000, k2Hz, false, 1, 2, 1, 2, true},
         {"AnswersAfter8sData10Hz", Behaviour::Answers, 8000, k10Hz, false, 1, 2, 1, 2, true},
+        {"AnswersAfter10sSilent", Behaviour::Answers, 10000, 0, false, 1, 2, 1, 2, true},
         // Registered again on the schedule: three registrations are watched.
         {"NeverAnswersSilent", Behaviour::NeverAnswers, -1, 0, false, 3, 3, 0, 0, true},
         // While held: nothing; once let go, the registration after the second wait.
@@ -127,6 +130,7 @@ struct Counts
     int missing = 0;             // sent, not apart, never arrived
     int arrivedUnsent = 0;       // refused, yet arrived
     int beforeRegistration = 0;  // reached a server before its registration
+    int refusalLines = -1;       // log lines of refused requests; -1: the face logs none
     bool requests = false;   // the unit sends requests
     double seconds = 0;
     std::string failure;   // what else went wrong
@@ -208,41 +212,6 @@ private:
     std::mutex m_mutex;
     std::vector<Request> m_requests;
     std::thread m_thread;
-};
-
-// Another DEALER of the unit's identity, connected first: the server holds it and ignores
-// any later connection of the same identity.
-class OlderConnection
-{
-public:
-    OlderConnection(int ctrlPort, const std::string& identity) : m_dealer(m_context, zmq::socket_type::dealer)
-    {
-        m_dealer.set(zmq::sockopt::routing_id, identity);
-        m_dealer.set(zmq::sockopt::linger, 0);
-        m_dealer.connect(TrialServer::Endpoint(ctrlPort));
-    }
-
-    // Held once the server answered its keep-alive over it.
-    bool Held(Clock::time_point deadline)
-    {
-        const std::vector<std::uint8_t> hb = UnitFrame::EncodeBody(UnitFrame::TypeKeepAlive, "HB", 2);
-        while (Clock::now() < deadline) {
-            m_dealer.send(zmq::buffer(hb.data(), hb.size()), zmq::send_flags::dontwait);
-            zmq::pollitem_t item{m_dealer.handle(), 0, ZMQ_POLLIN, 0};
-            if (zmq::poll(&item, 1, std::chrono::milliseconds(200)) > 0) {
-                zmq::message_t reply;
-                if (m_dealer.recv(reply, zmq::recv_flags::dontwait) && reply.size() >= UnitFrame::kHeaderSize &&
-                    *reply.data<std::uint8_t>() == UnitFrame::TypeKeepAlive)
-                    return true;
-            }
-        }
-        return false;
-    }
-    void LetGo() { m_dealer.close(); }
-
-private:
-    zmq::context_t m_context{1};
-    zmq::socket_t m_dealer;
 };
 
 // The unit holds an answered registration on `server`: every registration the server
@@ -524,6 +493,10 @@ protected:
         EXPECT_EQ(c.missing, 0);
         EXPECT_EQ(c.arrivedUnsent, 0);
         EXPECT_EQ(c.beforeRegistration, 0);
+        // Each refused request logged once, none that went.
+        if (c.refusalLines >= 0) {
+            EXPECT_EQ(c.refusalLines, c.refused);
+        }
         if (!c.requests)
             return;
         EXPECT_GT(c.made, 0);

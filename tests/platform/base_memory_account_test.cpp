@@ -71,6 +71,8 @@ TEST(BaseMemoryAccount, ADocumentThatWouldPassTheLimitOrWhoseWorkStopsIsNotLoade
         EXPECT_FALSE(doc.FindElem("Map")) << "an empty document";
         EXPECT_EQ(0, account.Held());
         EXPECT_GT(account.Refusals(), 0);
+        // A refusal keeps its reason: the work's stop is no want of room.
+        EXPECT_EQ(c.stop, account.Stopped());
     }
 }
 

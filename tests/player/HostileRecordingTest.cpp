@@ -4,15 +4,21 @@
 // ticks it can play or a message that says why it cannot.
 
 #include "HostileRows.h"
+#include "LogCapture.h"
+#include "ParseGate.h"
 #include "PlayerTestSupport.h"
 #include "RecordingWriter.h"
+#include "WaitUntil.h"
 
 #include "Tovrel/Logical/MapInfo/RcdMapInfo.h"
+
+#include "base/CodePage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -500,9 +506,9 @@ TEST_F(HostileRecording, AMapContentIsReadWithinWhatTheLoadHasLeft)
     }
 }
 
-// The map records the issue found beyond what a load counted (HostileShapes), at a budget of
-// 48 MB with their sizes scaled to a sixteenth: each load ends, the recording plays, and the
-// warning says what was left out (nothing, when all of it fits).
+// The hostile recordings the issues found (HostileShapes), at a budget of 48 MB with their
+// sizes scaled to a sixteenth: each load ends, the recording plays, and the warning says what
+// was left out (nothing, when all of it fits).
 TEST_F(HostileRecording, HostileMapRecordsPlayAndSayWhatWasLeftOut)
 {
     struct Case
@@ -515,6 +521,11 @@ TEST_F(HostileRecording, HostileMapRecordsPlayAndSayWhatWasLeftOut)
         {"code_points", "", true},
         {"long_code", "Only the first 4096 bytes of the map's mapindex are kept.", true},
         {"long_texts", "Only the first 4096 bytes of the map's mapindex, zorIP, groundtypecode, mapname are kept.", true},
+        {"rowless_texts",
+         "Left out of the map record, each longer than 1 MB where it cannot be cut: mapindex, zorIP, groundtypecode, "
+         "mapname.",
+         true},
+        {"utf16_texts", "Only the first 4096 bytes of the map's mapindex, groundtypecode, mapname are kept.", true},
         {"empty_points",
          "The map of the recording cannot be drawn: reading its content of 7 MB would take more memory than a "
          "recording may (48 MB).",
@@ -522,6 +533,13 @@ TEST_F(HostileRecording, HostileMapRecordsPlayAndSayWhatWasLeftOut)
         {"qr_cells", "The table box is left out: it would take more memory than a recording may (48 MB).", true},
         {"point_map", "", true},
         {"declared_rows", "", true},
+        {"declared_boxes", "", true},
+        {"declared_boxes_50m", "", true},
+        {"comma_boxes", "", true},
+        {"comma_boxes_20k", "The table box is left out: it would take more memory than a recording may (48 MB).", true},
+        {"comma_boxes_robots", "", true},
+        {"point_entries", "", true},
+        {"point_entries_50k", "", true},
     };
     CRcdMapInfo* map = CRcdMapInfo::Instance();
     for (const Case& c : cases) {
@@ -533,61 +551,255 @@ TEST_F(HostileRecording, HostileMapRecordsPlayAndSayWhatWasLeftOut)
         reader.SetLoadBudget(Tovrel::CDbModule::kLoadBudgetBytes);
         ASSERT_EQ(0, result) << Error();
         EXPECT_EQ(c.said, Warning());
-        EXPECT_EQ(3u, reader.RobotRowCount()) << "the recording plays";
+        EXPECT_EQ(3u, reader.TickCount()) << "the recording plays";
+        EXPECT_LE(3u, reader.RobotRowCount());
         EXPECT_EQ(c.drawn, map->GetContentRefusal() == CRcdMapInfo::ContentRefusal::None && map->iCellCount > 0);
     }
 }
 
-// A map record table without a row id cannot be read a piece at a time by the row's place: it
-// is read whole, under the same count, and the recording plays with its map; one whose content
-// would take more than the load has left plays without it, and the warning says why.
-TEST_F(HostileRecording, AMapRecordTableWithoutARowIdIsReadWhole)
+// A map record table without a row id cannot be read a piece at a time by the row's place:
+// each value is read by a statement of its own, under a limit that fits what is kept of it,
+// so that SQLite refuses a longer one before loading it. A text within it is cut as one read
+// by the row's place is; a longer one (a number too) is left out and the warning says so; the
+// map plays. The load takes at most twice what the same record takes with row ids.
+TEST_F(HostileRecording, AMapRecordTableWithoutARowIdIsReadAValueAtATime)
 {
     struct Case
     {
         const char* name;
         std::string content;
-        long long textBytes;   // of each of the record's texts, 0 for its own
+        long long textBytes;   // of the server address, ground type code and name; 0 for their own
+        std::string number;    // SysType's value, as SQL
+        std::int64_t budget;
         const char* said;
+        bool drawn;
     };
+    const std::int64_t mb48 = std::int64_t(48) << 20;
     const Case cases[] = {
-        {"stored", StoredMap(3, 4), 0, ""},
-        {"flooded", PlayerTest::FloodedContent(1000000, "<Junk/>"), 0,
+        {"stored", StoredMap(3, 4), 0, "2", mb48, "", true},
+        {"flooded", PlayerTest::FloodedContent(1000000, "<Junk/>"), 0, "2", mb48,
          "The map of the recording cannot be drawn: reading its content of 7 MB would take more memory than a "
-         "recording may (48 MB)."},
-        // Read whole, its three texts of 20 MB take more than the load has.
-        {"long texts", StoredMap(3, 4), 20 << 20,
-         "The map of the recording cannot be drawn: its map record would take more memory than a recording may "
-         "(48 MB)."},
+         "recording may (48 MB).",
+         false},
+        {"cut texts", StoredMap(3, 4), 10000, "2", mb48,
+         "Only the first 4096 bytes of the map's zorIP, groundtypecode, mapname are kept.", true},
+        // Read whole, its three texts of 20 MB took 60 MB.
+        {"long texts", StoredMap(3, 4), 20 << 20, "2", mb48,
+         "Left out of the map record, each longer than 1 MB where it cannot be cut: zorIP, groundtypecode, mapname.",
+         true},
+        {"long number", StoredMap(3, 4), 0, "printf('%.*c', 2000000, 'x')", mb48,
+         "Left out of the map record, each longer than 1 MB where it cannot be cut: SysType.", true},
+        // SQLite refuses it before it is loaded: its size is not known.
+        {"content beyond the budget", PlayerTest::FloodedContent(3000000, "<Junk/>"), 0, "2", std::int64_t(16) << 20,
+         "The map of the recording cannot be drawn: reading its content would take more memory than a recording may "
+         "(16 MB).",
+         false},
     };
     CRcdMapInfo* map = CRcdMapInfo::Instance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = Path(std::string(c.name) + ".rcd");
-        HandRecording make(path, 1,
-                           RobotRow(1, 1)
-                               + "drop table mapconfig; create table mapconfig(mapindex text primary key, zorIP text, "
-                                 "groundtypecode text, SysType integer, unit_height integer, unit_width integer, "
-                                 "typeCode integer, orgType integer, leftbottomposx integer, leftbottomposy integer, "
-                                 "mapname text, content text) without rowid;"
-                                 "insert into mapconfig values('WR1','10.1.1.1','GT',2,1000,1000,1,0,0,0,'Rowless','');");
-        ASSERT_TRUE(PlayerTest::SetMapContent(path, c.content));
-        for (const char* column : {"zorIP", "groundtypecode", "mapname"})
-            ASSERT_TRUE(c.textBytes == 0 || PlayerTest::SetMapText(path, column, c.textBytes));
-        reader.SetLoadBudget(std::int64_t(48) << 20);
-        const int result = Load(path);
-        reader.SetLoadBudget(Tovrel::CDbModule::kLoadBudgetBytes);
-        ASSERT_EQ(0, result) << Error();
-        EXPECT_EQ(c.said, Warning());
-        EXPECT_EQ(c.textBytes == 0 ? "WR1" : "", map->GetMapCode());
-        EXPECT_EQ(1u, reader.RobotRowCount());
-        if (*c.said == '\0') {
-            EXPECT_EQ(12, map->iCellCount);
-            EXPECT_EQ(12, map->StoredCells());
-        } else {
-            EXPECT_EQ(0, map->iCellCount);
+        std::int64_t peakWithRowIds = 0;
+        for (const bool rowIds : {true, false}) {
+            SCOPED_TRACE(rowIds ? "with row ids" : "without row ids");
+            const std::string path = Path(std::string(c.name) + (rowIds ? "-rowid" : "") + ".rcd");
+            HandRecording make(path, 1,
+                               RobotRow(1, 1)
+                                   + "drop table mapconfig; create table mapconfig(mapindex text primary key, zorIP "
+                                     "text, groundtypecode text, SysType integer, unit_height integer, unit_width "
+                                     "integer, typeCode integer, orgType integer, leftbottomposx integer, "
+                                     "leftbottomposy integer, mapname text, content text)"
+                                   + (rowIds ? ";" : " without rowid;")
+                                   + "insert into mapconfig values('WR1','10.1.1.1','GT',2,1000,1000,1,0,0,0,'Rowless','');"
+                                     "update mapconfig set SysType = " + c.number + ";");
+            ASSERT_TRUE(PlayerTest::SetMapContent(path, c.content));
+            for (const char* column : {"zorIP", "groundtypecode", "mapname"})
+                ASSERT_TRUE(c.textBytes == 0 || PlayerTest::SetMapText(path, column, c.textBytes));
+            reader.SetLoadBudget(c.budget);
+            const int result = Load(path);
+            reader.SetLoadBudget(Tovrel::CDbModule::kLoadBudgetBytes);
+            ASSERT_EQ(0, result) << Error();
+            EXPECT_EQ(1u, reader.RobotRowCount());
+            if (rowIds) {
+                peakWithRowIds = reader.PeakBytes();
+                continue;
+            }
+            EXPECT_EQ(c.said, Warning());
+            EXPECT_EQ("WR1", map->GetMapCode());
+            EXPECT_EQ(c.drawn ? 12 : 0, map->iCellCount);
+            EXPECT_EQ(c.drawn ? 12 : 0, map->StoredCells());
+            if (c.textBytes > 0 && c.textBytes < (1 << 20)) {
+                EXPECT_EQ(std::string(CRcdMapInfo::kMaxMapText, 'x'), map->strServerIp);
+            }
+            EXPECT_LE(reader.PeakBytes(), 2 * peakWithRowIds);
         }
     }
+}
+
+// A recording kept in UTF-16 is held to the limits of one in UTF-8, counted in bytes of its
+// texts as the reader gets them: texts past them are cut, the map kept and drawn; its texts,
+// whatever their characters, read as the same recording's in UTF-8.
+TEST_F(HostileRecording, AUtf16RecordingIsHeldToTheLimitsOfAUtf8One)
+{
+    using PlayerTest::RecordingFile;
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const std::string& path, RecordingFile file)> make;
+        const char* said;
+        int cells;
+        std::size_t points;
+    };
+    // Characters of one to four bytes in UTF-8, a pair of UTF-16 units among them.
+    const std::string name = "Hall \xE5\x9C\xB0\xE5\x9B\xBE \xC3\xA9 \xF0\x9D\x84\x9E";
+    const std::vector<Case> cases = {
+        {"long texts",
+         [](const std::string& path, RecordingFile file) { return PlayerTest::LongTexts(path, 12 << 20, file); },
+         "Only the first 4096 bytes of the map's mapindex, zorIP, groundtypecode, mapname are kept.", 6, 0},
+        {"point map",
+         [](const std::string& path, RecordingFile file) {
+             return PlayerTest::RunSql(path, PlayerTest::SmallRecordingSql(file)).empty()
+                 && PlayerTest::SetMapContent(path, PlayerTest::PointMapContent(3000), 2);
+         },
+         "", 6, 3000},
+        // The code's 4,096th byte falls inside a character of three bytes.
+        {"characters",
+         [name](const std::string& path, RecordingFile file) {
+             return PlayerTest::RunSql(path, PlayerTest::SmallRecordingSql(file) + "update mapconfig set mapname = '"
+                                                 + name + "', mapindex = '" + std::string(4095, 'c') + name.substr(5)
+                                                 + "';")
+                 .empty();
+         },
+         "Only the first 4096 bytes of the map's mapindex are kept.", 6, 0},
+    };
+    CRcdMapInfo* map = CRcdMapInfo::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string code;
+        std::string mapName;
+        for (const RecordingFile file : {RecordingFile::Ordinary, RecordingFile::Utf16}) {
+            SCOPED_TRACE(file == RecordingFile::Utf16 ? "UTF-16" : "UTF-8");
+            const std::string path = Path(std::string(c.name) + (file == RecordingFile::Utf16 ? "-16" : "-8") + ".rcd");
+            ASSERT_TRUE(c.make(path, file));
+            reader.SetLoadBudget(std::int64_t(48) << 20);
+            const int result = Load(path);
+            reader.SetLoadBudget(Tovrel::CDbModule::kLoadBudgetBytes);
+            ASSERT_EQ(0, result) << Error();
+            EXPECT_EQ(c.said, Warning());
+            EXPECT_EQ(3u, reader.RobotRowCount());
+            EXPECT_EQ(CRcdMapInfo::ContentRefusal::None, map->GetContentRefusal());
+            EXPECT_EQ(c.cells, map->iCellCount);
+            const auto points = map->m_mapTopoPoints.find(map->GetMapCode());
+            EXPECT_EQ(c.points, points == map->m_mapTopoPoints.end() ? 0u : points->second.size());
+            if (file == RecordingFile::Ordinary) {
+                code = map->GetMapCode();
+                mapName = map->strMapName;
+                continue;
+            }
+            EXPECT_EQ(code, map->GetMapCode());
+            EXPECT_EQ(mapName, map->strMapName);
+        }
+    }
+    EXPECT_EQ(std::string(4095, 'c'), map->GetMapCode()) << "no half character at the cut";
+    EXPECT_EQ(Base::u82mb(name), map->strMapName);
+}
+
+// Esc while the load reads its map content's document: the load ends as cancelled, in its
+// message and its log, and says nothing of memory, wherever the document was (one the budget
+// would refuse, a point map whose topology the map library reads, a file in UTF-16, a map table
+// without row ids); nor of what it would have left out (a text cut).
+TEST_F(HostileRecording, ACancelDuringTheContentsParseSaysTheLoadWasCancelled)
+{
+    using PlayerTest::RecordingFile;
+    struct Case
+    {
+        const char* name;
+        RecordingFile file;
+        std::string content;
+        int typeCode;
+        std::int64_t budget;
+        std::string sql = std::string();
+    };
+    const Case cases[] = {
+        {"beyond the budget", RecordingFile::Ordinary, PlayerTest::FloodedContent(1000000, "<Junk/>"), 1,
+         std::int64_t(48) << 20},
+        {"point map", RecordingFile::Ordinary, PlayerTest::PointMapContent(20000), 2, Tovrel::CDbModule::kLoadBudgetBytes},
+        {"UTF-16", RecordingFile::Utf16, PlayerTest::PointMapContent(20000), 2, Tovrel::CDbModule::kLoadBudgetBytes},
+        {"without row ids", RecordingFile::WithoutRowIds, PlayerTest::FloodedContent(1000000, "<Junk/>"), 1,
+         std::int64_t(48) << 20},
+        {"after a text was cut", RecordingFile::Ordinary, PlayerTest::PointMapContent(20000), 2,
+         Tovrel::CDbModule::kLoadBudgetBytes, "update mapconfig set zorIP = printf('%.*c', 5000, 'y');"},
+    };
+    const Tovrel::CDbModule::MapPreparation prepare = [](CRcdMapInfo& map, Base::CMarkupSTL* document) {
+        if (!document)
+            map.HandOverMarkedCells([](std::vector<MapCrossPoint>&, std::vector<MapCrossPoint>&) {});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(std::string(c.name) + ".rcd");
+        ASSERT_TRUE(PlayerTest::RunSql(path, PlayerTest::SmallRecordingSql(c.file) + c.sql).empty());
+        ASSERT_TRUE(PlayerTest::SetMapContent(path, c.content, c.typeCode));
+        reader.ClearRcdData();
+        reader.SetLoadBudget(c.budget);
+        LogCapture log;
+        int result = 0;
+        {
+            PlayerTest::CParseGate gate;
+            std::atomic<bool> cancel{false};
+            std::thread loader([&] { result = reader.OpenRcdFile(path.c_str(), &interval, &lastSeq, &cancel, prepare); });
+            const bool held = WaitUntil([&gate] { return gate.Holding(); }, 120000);
+            cancel = true;
+            gate.Open();
+            loader.join();
+            ASSERT_TRUE(held) << "the load read no document";
+        }
+        reader.SetLoadBudget(Tovrel::CDbModule::kLoadBudgetBytes);
+        EXPECT_EQ(-1, result);
+        EXPECT_EQ(Tovrel::CDbModule::CancelledText().toStdString(), Error());
+        EXPECT_EQ("", Warning());
+        EXPECT_EQ(CRcdMapInfo::ContentRefusal::Stopped, CRcdMapInfo::Instance()->GetContentRefusal());
+        EXPECT_TRUE(log.Contains("cancelled"));
+        for (const char* budget : {"more memory", "room for"})
+            EXPECT_EQ(0, log.Count(budget)) << budget;
+    }
+}
+
+// A box row holds the ids it lists, whatever count it declares: the count is no bound of its
+// own (the map library draws that many). The rows whose count differs are told once per load.
+TEST_F(HostileRecording, ABoxRowHoldsTheIdsItListsWhateverItsCount)
+{
+    struct Case
+    {
+        int robot;
+        std::string count;
+        const char* text;
+        int held;
+    };
+    const Case cases[] = {
+        {1, "2147483647", "a,b,", 2},
+        {2, "50000000", "a,", 1},
+        {3, "-3", "a,b,", 0},
+        {4, "2", "a,b,c", 2},   // more ids than counted: the ids stay, as written
+        {5, "2", "x,y,", 2},
+        {6, "9223372036854775807", "a,b,c,", 3},
+    };
+    std::string rows;
+    for (const Case& c : cases)
+        rows += RobotRow(c.robot, 1) + "insert into box values(" + std::to_string(c.robot) + "," + c.count + ",'"
+            + c.text + "',1);";
+    HandRecording make(Path("counts.rcd"), 1, rows);
+    LogCapture log;
+    ASSERT_EQ(0, Load(Path("counts.rcd"))) << Error();
+    std::string playTime;
+    reader.ReplaySeq(1, playTime);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.robot);
+        _BOX_DATA box;
+        ASSERT_TRUE(reader.GetBoxData(c.robot, box));
+        EXPECT_EQ(c.held, box.iCount);
+    }
+    EXPECT_EQ(1, log.Count("Get Box Info abnormal"));
+    EXPECT_TRUE(log.Contains("Get Box Info abnormal, 2147483647, 2: 5 rows of box"));
+    EXPECT_EQ("WARN", log.LevelOf("Get Box Info abnormal"));
 }
 
 // An element's texts (a name, a car number, a shelf's text) are kept to their first 63 bytes:

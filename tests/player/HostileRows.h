@@ -1,8 +1,9 @@
 #pragma once
 // What a hostile hand puts into a recording at the reader's bounds, for the tests and the
-// benchmark: box texts of nothing but commas (statements: the file makes the rows itself),
-// a map content flooded with elements, and the hostile map records whose memory the load
-// counts (HostileShapes), sized for a load's budget.
+// benchmark: box texts of nothing but commas or declaring counts they do not hold
+// (statements: the file makes the rows itself), a map content flooded with elements, and the
+// hostile recordings whose memory and work the load and play bound (HostileShapes), sized
+// for a load's budget.
 
 #include <sqlite3.h>
 
@@ -109,10 +110,19 @@ inline std::string RunSql(const std::string& path, const std::string& sql)
     return message;
 }
 
+// How a recording keeps its tables: as the recorder does, its texts in UTF-16 (as a file made
+// by another program may), or its map table without row ids.
+enum class RecordingFile { Ordinary, Utf16, WithoutRowIds };
+
 // Robot 7 walking for 3 ticks on a small grid map, in the recorder's tables.
-inline std::string SmallRecordingSql()
+inline std::string SmallRecordingSql(RecordingFile file = RecordingFile::Ordinary)
 {
-    std::string sql = std::string(RecordingSchema())
+    std::string schema = RecordingSchema();
+    if (file == RecordingFile::WithoutRowIds) {
+        const std::string mapTableEnd = "content text);";
+        schema.replace(schema.find(mapTableEnd), mapTableEnd.size(), "content text, primary key(SysType)) without rowid;");
+    }
+    std::string sql = std::string(file == RecordingFile::Utf16 ? "PRAGMA encoding = 'UTF-16le';" : "") + schema
         + "insert into config values('interval','500'); insert into config values('seq','3');"
           "insert into mapconfig values('HM1','10.1.1.1','GT',2,1000,1000,1,0,0,0,'Hand map',"
           "'<Map><Row>2</Row><Col>3</Col></Map>');";
@@ -130,16 +140,28 @@ inline bool SetMapText(const std::string& path, const std::string& column, long 
         .empty();
 }
 
-// The map records the issue found beyond what the load counted, sized for a load's budget
-// (`scale` 1 for the shipped 1 GiB; the sizes below are those at 1), each made into a
-// recording of robot 7 (SmallRecordingSql):
+// The hostile recordings the issues found, sized for a load's budget (`scale` 1 for the
+// shipped 1 GiB; the sizes below are those at 1), each made into a recording of robot 7
+// (SmallRecordingSql):
 //  - code_points: a map code of 4,000 characters and 500,000 empty <PointInfo/>;
 //  - long_code: a map code of 25 MiB, a point map of 150 points;
 //  - long_texts: the map code, server address, ground type code and name, 200 MiB each;
+//  - rowless_texts: those texts in a map table without row ids;
+//  - utf16_texts: a recording kept in UTF-16 whose map code, ground type code and name have
+//    140 Mi characters each, 280 MiB as the file keeps them (a row takes 1e9 bytes at most);
 //  - empty_points: 108 MB of empty <PointInfo/>;
 //  - qr_cells: 25,000 crossings with QR codes of 10 KB, and 18,000 box rows of 511 commas;
 //  - point_map: a point map of a million points;
-//  - declared_rows: 80 KB declaring 4,000,000 rows without a <RowInfo>, 20,000 other elements.
+//  - declared_rows: 80 KB declaring 4,000,000 rows without a <RowInfo>, 20,000 other elements;
+//  - declared_boxes: 500 box rows (robot 7's among them) each declaring 2,147,483,647 boxes
+//    and listing two;
+//  - declared_boxes_50m: the same rows declaring 50,000,000;
+//  - comma_boxes: 12,000 box rows of 511 commas at tick 1, one per robot;
+//  - comma_boxes_20k: 20,000 such rows;
+//  - comma_boxes_robots: the 12,000 rows, their 12,000 robots in the status table;
+//  - point_entries: a point map of 150,000 points, and 150,000 map points, shelves, spaces
+//    and holes placed where no point is (26 MB);
+//  - point_entries_50k: the same with 50,000 (8.6 MB).
 struct HostileShape
 {
     const char* name;
@@ -162,6 +184,53 @@ inline std::string PointMapContent(long long points)
     return content + "</MapCfg>";
 }
 
+// The map record's texts in `columns` (by default all four), `characters` each, in a
+// recording kept as `file` says.
+inline bool LongTexts(const std::string& path, long long characters, RecordingFile file,
+                      const std::vector<const char*>& columns = {"mapindex", "zorIP", "groundtypecode", "mapname"})
+{
+    bool made = RunSql(path, SmallRecordingSql(file)).empty();
+    for (const char* column : columns)
+        made = made && SetMapText(path, column, characters);
+    return made;
+}
+
+// `rows` box rows at tick 1 over robots 1 to `robots`, each declaring `count` boxes and
+// listing two.
+inline std::string DeclaredBoxRows(int rows, int robots, long long count)
+{
+    return "insert into box with recursive n(i) as (select 0 union all select i + 1 from n where i < "
+        + std::to_string(rows - 1) + ") select 1 + i % " + std::to_string(robots) + ", " + std::to_string(count)
+        + ", 'B' || i || ',C' || i || ',', 1 from n;";
+}
+
+// Robots 1 to `robots` but 7 (SmallRecordingSql's) in the status table at ticks 1 to 3, on a
+// grid of 1000 mm cells.
+inline std::string StatusRows(int robots)
+{
+    const std::string id = "1 + i % " + std::to_string(robots);
+    return "insert into robot with recursive n(i) as (select 0 union all select i + 1 from n where i < "
+        + std::to_string(3 * robots - 1) + ") select " + id
+        + ", 1, 0, 4, 1, 1000 * (i % 50), 1000 * (i / 50 % 50), 0, 0, 0, '', 0, 0, 80, '10.0.0.1', 1 + i / "
+        + std::to_string(robots) + ", 0 from n where " + id + " <> 7;";
+}
+
+// A point map of `count` points (all at 1500, 2500), and as many map points, shelves, spaces
+// and holes placed where no point is.
+inline bool PointEntries(const std::string& path, long long count)
+{
+    const std::string numbers = "from (with recursive n(i) as (select 1 union all select i + 1 from n where i < "
+        + std::to_string(count) + ") select i from n)";
+    std::string lists;
+    for (const char* table : {"MapPoint", "Space", "Hole"})
+        lists += std::string("insert into ") + table
+            + " select group_concat('E' || i || ',' || (1000000 + 100 * i) || ',7', ';') " + numbers + ";";
+    lists += "insert into Shelf select group_concat('S' || i || ',' || (1000000 + 100 * i) || ',9,CAR' || i || ',A', "
+             "';') "
+        + numbers + ";";
+    return RunSql(path, SmallRecordingSql() + lists).empty() && SetMapContent(path, PointMapContent(count), 2);
+}
+
 inline const std::vector<HostileShape>& HostileShapes()
 {
     static const std::vector<HostileShape> shapes = {
@@ -178,10 +247,16 @@ inline const std::vector<HostileShape>& HostileShapes()
          }},
         {"long_texts",
          [](const std::string& path, double scale) {
-             bool made = RunSql(path, SmallRecordingSql()).empty();
-             for (const char* column : {"mapindex", "zorIP", "groundtypecode", "mapname"})
-                 made = made && SetMapText(path, column, Scaled(200 << 20, scale));
-             return made;
+             return LongTexts(path, Scaled(200 << 20, scale), RecordingFile::Ordinary);
+         }},
+        {"rowless_texts",
+         [](const std::string& path, double scale) {
+             return LongTexts(path, Scaled(200 << 20, scale), RecordingFile::WithoutRowIds);
+         }},
+        {"utf16_texts",
+         [](const std::string& path, double scale) {
+             return LongTexts(path, Scaled(140 << 20, scale), RecordingFile::Utf16,
+                              {"mapindex", "groundtypecode", "mapname"});
          }},
         {"empty_points",
          [](const std::string& path, double scale) {
@@ -217,6 +292,32 @@ inline const std::vector<HostileShape>& HostileShapes()
                  content += "<Junk/>";
              return RunSql(path, SmallRecordingSql()).empty() && SetMapContent(path, content + "</Map>");
          }},
+        {"declared_boxes",
+         [](const std::string& path, double) {
+             return RunSql(path, SmallRecordingSql() + DeclaredBoxRows(500, 500, 2147483647)).empty();
+         }},
+        {"declared_boxes_50m",
+         [](const std::string& path, double) {
+             return RunSql(path, SmallRecordingSql() + DeclaredBoxRows(500, 500, 50000000)).empty();
+         }},
+        {"comma_boxes",
+         [](const std::string& path, double scale) {
+             const int rows = static_cast<int>(Scaled(12000, scale));
+             return RunSql(path, SmallRecordingSql() + CommaBoxRows(rows, rows)).empty();
+         }},
+        {"comma_boxes_20k",
+         [](const std::string& path, double scale) {
+             const int rows = static_cast<int>(Scaled(20000, scale));
+             return RunSql(path, SmallRecordingSql() + CommaBoxRows(rows, rows)).empty();
+         }},
+        {"comma_boxes_robots",
+         [](const std::string& path, double scale) {
+             const int rows = static_cast<int>(Scaled(12000, scale));
+             return RunSql(path, SmallRecordingSql() + CommaBoxRows(rows, rows) + StatusRows(rows)).empty();
+         }},
+        {"point_entries", [](const std::string& path, double scale) { return PointEntries(path, Scaled(150000, scale)); }},
+        {"point_entries_50k",
+         [](const std::string& path, double scale) { return PointEntries(path, Scaled(50000, scale)); }},
     };
     return shapes;
 }

@@ -86,7 +86,7 @@ public:
         return 0;
     }
     int ChangeMapEleByStatus(int, const char*, int, int, int) override { return 0; }
-    int SetBoxDetails(int, int, std::map<int, std::string>) override { return 0; }
+    int SetBoxDetails(int, int, const std::map<int, std::string>&) override { return 0; }
     int SetMapEleTrack(int, const int*, const int*, int, bool) override { return 0; }
     int SelectMapEle(int, bool, bool) override { return 0; }
 

@@ -6,15 +6,20 @@
 // on the load's thread, never on the GUI thread.
 
 #include "HostileRows.h"
+#include "LogCapture.h"
 #include "MapLibraryTap.h"
+#include "ParseGate.h"
 #include "PlayerTestSupport.h"
 #include "PlayerWindowFixture.h"
 
 #include "Tovrel/Logical/MapInfo/RcdMapInfo.h"
 
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -96,20 +101,55 @@ protected:
             EXPECT_EQ(std::set<int>{7}, calls.RobotsShown()) << "tick " << n;
         }
     }
-    // Presses Esc on the loading dialog as soon as it shows, opens the recording and
-    // waits for the load to end: the box says it was cancelled, and nothing is kept.
-    void EscEndsTheLoad(const QString& path)
+    // Presses Esc on the loading dialog (as soon as it shows, or once the load reads its map
+    // content's document), opens the recording and waits for the load to end: the box and the
+    // log say it was cancelled, never that it had no room, and nothing is kept.
+    enum class EscAt { Shown, Parse };
+    void EscEndsTheLoad(const QString& path, EscAt at = EscAt::Shown)
     {
         prompts.clear();
-        PlayerTest::EscOnLoadingDialog();
+        LogCapture log;
+        std::unique_ptr<PlayerTest::CParseGate> gate;
+        QPointer<QTimer> poll;
+        if (at == EscAt::Parse) {
+            gate = std::make_unique<PlayerTest::CParseGate>();
+            poll = EscInTheParse(*gate);
+        } else {
+            PlayerTest::EscOnLoadingDialog();
+        }
         ASSERT_TRUE(Open(path));
+        if (at == EscAt::Parse) {
+            EXPECT_TRUE(poll.isNull()) << "the load read no document";
+            delete poll;
+            gate.reset();
+        }
         ASSERT_EQ(1, prompts.size()) << prompts.join(QLatin1Char(';')).toStdString();
-        EXPECT_TRUE(prompts.first().contains(QStringLiteral("cancelled"))) << prompts.first().toStdString();
+        EXPECT_EQ(Tovrel::CDbModule::CancelledText(), prompts.first());
+        EXPECT_TRUE(log.Contains("cancelled"));
+        for (const char* budget : {"more memory", "room for"})
+            EXPECT_EQ(0, log.Count(budget)) << budget;
         Tovrel::CDbModule& reader = Tovrel::CDbModule::Instance();
         EXPECT_FALSE(reader.IsOpened());
         EXPECT_EQ(0u, reader.RobotRowCount());
         EXPECT_EQ(0u, reader.HeldRowCount());
         prompts.clear();
+    }
+    // Esc on the loading dialog once the gate holds the load in its parse, then lets it go on.
+    static QTimer* EscInTheParse(PlayerTest::CParseGate& gate)
+    {
+        auto* poll = new QTimer;
+        poll->setInterval(2);
+        QObject::connect(poll, &QTimer::timeout, [poll, &gate] {
+            auto* loading = qobject_cast<QarvelGUIToolKit::CLoadingDialog*>(QApplication::activeModalWidget());
+            if (!loading || !gate.Holding())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            QTest::keyClick(loading, Qt::Key_Escape);
+            gate.Open();
+        });
+        poll->start();
+        return poll;
     }
     static std::string Joined(const QStringList& list) { return list.join(QLatin1Char(';')).toStdString(); }
 };
@@ -194,10 +234,10 @@ TEST_F(PlayerHostileLoad, TheHugeMapContentIsRefusedAndEscEndsItsLoad)
     PlaysRobot7();
 }
 
-// The map records the issue found beyond what a load counted (HostileShapes), through the
-// window at a budget of 48 MB with their sizes scaled to a sixteenth: Esc ends each load and
-// keeps nothing; to its end, each recording plays, its box says what was left out (none when
-// all of it fits), and the map library gets the map when it fits.
+// The hostile recordings the issues found (HostileShapes), through the window at a budget of
+// 48 MB with their sizes scaled to a sixteenth: Esc while a load reads its map content ends it
+// and keeps nothing; to its end, each recording plays, its box says what was left out (none
+// when all of it fits), and the map library gets the map when it fits.
 TEST_F(PlayerHostileLoad, HostileMapRecordsPlayWithABoxThatSaysWhatWasLeftOutAndEscEndsTheirLoads)
 {
     struct Case
@@ -221,13 +261,21 @@ TEST_F(PlayerHostileLoad, HostileMapRecordsPlayWithABoxThatSaysWhatWasLeftOutAnd
          "recording may (48 MB).",
          false},
         {"declared_rows", "", true},
+        {"rowless_texts",
+         "Left out of the map record, each longer than 1 MB where it cannot be cut: mapindex, zorIP, groundtypecode, "
+         "mapname.",
+         true},
+        {"utf16_texts", "Only the first 4096 bytes of the map's mapindex, groundtypecode, mapname are kept.", true},
+        // Robot 7 declares 2,147,483,647 boxes: it is drawn with the two it lists.
+        {"declared_boxes", "", true},
+        {"comma_boxes", "", true},
     };
     Tovrel::CDbModule::Instance().SetLoadBudget(std::int64_t(48) << 20);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shape);
         const std::string path = dir.path().toStdString() + "/" + c.shape + ".rcd";
         ASSERT_TRUE(PlayerTest::FindShape(c.shape)->make(path, 1.0 / 16));
-        EscEndsTheLoad(QString::fromStdString(path));
+        EscEndsTheLoad(QString::fromStdString(path), EscAt::Parse);
         calls.preparedMaps = 0;
         ASSERT_TRUE(Open(QString::fromStdString(path)));
         EXPECT_EQ(c.said, Joined(prompts));

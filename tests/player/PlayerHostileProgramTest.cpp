@@ -1,8 +1,9 @@
 // The player as a program on a virtual display, opening hostile recordings at the reader's
 // bounds as an operator does: the box table of 120,000 rows of 511 commas, the map content of
-// 255 MiB, a map code of 25 MiB and a point map of a million points. Each plays, with a box
-// that names what was left out and why; Esc on the loading dialog ends each load. Pictures of
-// the whole screen, boxes included, go to the build folder.
+// 255 MiB, a map code of 25 MiB, a point map of a million points, and map records whose texts
+// pass what is kept of them in a map table without row ids and in a file kept in UTF-16. Each
+// plays, with a box that names what was left out and why; Esc on the loading dialog ends each
+// load. Pictures of the whole screen, boxes included, go to the build folder.
 
 #include "HostileRows.h"
 #include "PlayerOnXvfb.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #ifdef TOVREL_PROGRAM_NAME
@@ -106,10 +108,22 @@ TEST(PlayerHostileProgram, HostileRecordingsPlayWithABoxThatSaysWhatWasLeftOutAn
     ASSERT_TRUE(PlayerTest::FindShape("long_code")->make(longCode, 1.0));
     const std::string pointMap = dir.path().toStdString() + "/point-map.rcd";
     ASSERT_TRUE(PlayerTest::FindShape("point_map")->make(pointMap, 1.0));
+    // Texts of 50 MiB (35 Mi characters in UTF-16): read whole, the first lost its map record,
+    // the second its whole map.
+    const std::string rowlessTexts = dir.path().toStdString() + "/rowless-texts.rcd";
+    ASSERT_TRUE(PlayerTest::FindShape("rowless_texts")->make(rowlessTexts, 0.25));
+    const std::string utf16Texts = dir.path().toStdString() + "/utf16-texts.rcd";
+    ASSERT_TRUE(PlayerTest::FindShape("utf16_texts")->make(utf16Texts, 0.25));
     const QString pictures = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/player-hostile");
     QDir(pictures).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(pictures));
 
+    // The cancels in the players' log (the folder's other tests may have started players).
+    const auto CancelsLogged = [] {
+        QFile log(QString::fromStdString(ProgramFolder::ProgramPath("log/tovrel.log")));
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count("Opening the recording was cancelled.") : 0;
+    };
+    const int cancelsBefore = CancelsLogged();
     PlayerOnXvfb run(display.display);
     ASSERT_EQ("", run.Start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
                             {QStringLiteral("--screenshots"), pictures + QStringLiteral("/main"),
@@ -140,7 +154,15 @@ TEST(PlayerHostileProgram, HostileRecordingsPlayWithABoxThatSaysWhatWasLeftOutAn
                           Case{"point-map", pointMap,
                                QStringLiteral("The map of the recording cannot be drawn: reading its content of "
                                               "82 MB would take more memory than a recording may (1024 MB)."),
-                               true}}) {
+                               true},
+                          Case{"rowless-texts", rowlessTexts,
+                               QStringLiteral("Left out of the map record, each longer than 1 MB where it cannot be "
+                                              "cut: mapindex, zorIP, groundtypecode, mapname."),
+                               false},
+                          Case{"utf16-texts", utf16Texts,
+                               QStringLiteral("Only the first 4096 bytes of the map's mapindex, groundtypecode, mapname "
+                                              "are kept."),
+                               false}}) {
         SCOPED_TRACE(c.name);
         // Esc while it loads: the box says so, and nothing is shown.
         if (c.esc) {
@@ -149,6 +171,7 @@ TEST(PlayerHostileProgram, HostileRecordingsPlayWithABoxThatSaysWhatWasLeftOutAn
             const QString cancelled = screen.Box(QStringLiteral("%1-esc.png").arg(QLatin1String(c.name)));
             EXPECT_TRUE(cancelled.contains(QStringLiteral("GetRobotInfo fail"))) << cancelled.toStdString();
             EXPECT_FALSE(cancelled.contains(c.said)) << cancelled.toStdString();
+            EXPECT_FALSE(cancelled.contains(QStringLiteral("more memory"))) << cancelled.toStdString();
             const Shot after = run.NextShot([](const Shot&) { return true; }, 120000);
             EXPECT_TRUE(after.at.contains("open")) << "a recording shows after Esc: " << after.path.toStdString();
         }
@@ -165,5 +188,7 @@ TEST(PlayerHostileProgram, HostileRecordingsPlayWithABoxThatSaysWhatWasLeftOutAn
         EXPECT_FALSE(run.NextShot([](const Shot& s) { return s.at.contains("open"); }, 120000).path.isEmpty());
     }
     EXPECT_EQ(QProcess::Running, run.player.state());
+    // Each Esc is in the player's log as a cancel (INFO, below what its console shows).
+    EXPECT_EQ(3, CancelsLogged() - cancelsBefore);
 }
 #endif

@@ -1,7 +1,8 @@
 // The player's small widgets: the seek slider's click arithmetic, an option row, the map
-// options panel (stored options applied to a stand-in of the map library) and the splash
-// picture's fitting.
+// options panel (stored options applied to a stand-in of the map library, a toggle the disk
+// refuses to save) and the splash picture's fitting.
 
+#include "LogCapture.h"
 #include "MapCallRecorder.h"
 
 #include "Tovrel/Logical/Param/PlayParamOperate.h"
@@ -10,14 +11,19 @@
 #include "Tovrel/UI/MainWindow/SliderClick.h"
 #include "Tovrel/UI/MainWindow/WaitSplashWidget.h"
 
+#include "base/FileOps.h"
+
 #include <QCheckBox>
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -128,6 +134,44 @@ TEST(PlayerMapOptions, EachRowStoresItsOptionAndAppliesItToTheMap)
     EXPECT_TRUE(CPlayParamOperate::Instance().GetMapOption(CPlayParamOperate::EnableSimpleness));
     Row("m_pWidgetEnableSimpleness")->SetChecked(false);
     EXPECT_EQ((std::vector<int>{1, 0}), calls.mapModes);
+}
+
+// A toggle is saved at once by the player itself: one the disk refuses keeps the former file
+// and still applies to the map; a run of such failures is logged once at WARN with the reason,
+// and its end once at INFO.
+TEST(PlayerMapOptions, AToggleThatIsNotSavedStillAppliesAndIsLoggedOnce)
+{
+    StoredOptions keep;
+    PlayerTest::MapCallRecorder calls;
+    Tovrel::CParamSetUpWidget::SetMapCalls(&calls);
+    CPlayParamOperate& options = CPlayParamOperate::Instance();
+    ASSERT_TRUE(options.SetMapOption(CPlayParamOperate::ShowMapPath, false));
+    auto bytes = [&options] {
+        QFile file(QString::fromStdString(options.SettingsPath()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    const QByteArray former = bytes();
+    Tovrel::CParamSetUpWidget::Instance()->LoadOptions();
+    calls.mapDirs.clear();
+    LogCapture log;
+
+    for (int nth = 1; nth <= 3; ++nth)
+        Base::FileOps::ArmFault(Base::FileOps::Op::Write, nth, ENOSPC);
+    for (const bool on : {true, false, true})
+        Row("m_pWidgetShowMapPath")->SetChecked(on);
+    Base::FileOps::DisarmFaults();
+    EXPECT_EQ((std::vector<bool>{true, false, true}), calls.mapDirs);
+    EXPECT_TRUE(options.GetMapOption(CPlayParamOperate::ShowMapPath));
+    EXPECT_EQ(former, bytes());
+    EXPECT_EQ(1, log.Count("not saved"));
+    EXPECT_EQ("WARN", log.LevelOf("not saved"));
+    EXPECT_TRUE(log.Contains(std::strerror(ENOSPC)));
+
+    Row("m_pWidgetShowMapPath")->SetChecked(false);
+    Row("m_pWidgetShowMapPath")->SetChecked(true);
+    EXPECT_TRUE(bytes().contains("<ShowMapPath>1</ShowMapPath>"));
+    EXPECT_EQ(1, log.Count("saved again"));
+    EXPECT_EQ("INFO", log.LevelOf("saved again"));
 }
 
 TEST(PlayerMapOptions, LoadingTicksTheStoredOptionsAndAppliesThem)

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 class PlayerMapStore : public ::testing::Test
@@ -254,4 +259,58 @@ TEST_F(PlayerMapStore, AParseAskedToStopEndsWithoutCellsOrLists)
     EXPECT_EQ(0, map.StoredCells());
     EXPECT_TRUE(map.m_mapCrossCells.empty());
     EXPECT_TRUE(map.m_mapMask10Cells.empty());
+}
+
+// Play's changes to the shelves, found by place, against the walk over the list they stand
+// for: shelves sharing places, places new to the list, long enough for the list to close up
+// over the shelves play removed.
+TEST_F(PlayerMapStore, ShelvesByPlaceChangeAsTheWalkDoes)
+{
+    Load(Grid(1, 1));
+    std::mt19937 random(7);
+    const auto place = [&random] { return std::uniform_int_distribution<int>(0, 40)(random); };
+    std::vector<_ELEMENT_DATA> walked;
+    for (int i = 0; i < 6000; ++i) {
+        _ELEMENT_DATA shelf;
+        shelf.iX = place();
+        shelf.iY = place() % 3;
+        shelf.strName = "S" + std::to_string(i);
+        walked.push_back(shelf);
+    }
+    map.SetShelves(walked);
+    for (int step = 0; step < 30000; ++step) {
+        const int x = place();
+        const int y = place() % 4;
+        const auto first = std::find_if(walked.begin(), walked.end(),
+                                        [x, y](const _ELEMENT_DATA& shelf) { return shelf.iX == x && shelf.iY == y; });
+        // Mostly taken away, as robots pick pods up: the list shrinks and closes up.
+        if (step % 3 != 0) {
+            map.RemoveShelfAt("M1", x, y);
+            if (first != walked.end())
+                walked.erase(first);
+        } else {
+            const std::string pod = "P" + std::to_string(step);
+            map.UpdateShelfPod("M1", pod, x, y);
+            if (first != walked.end()) {
+                first->strPodCode = pod;
+            } else {
+                _ELEMENT_DATA shelf;
+                shelf.iX = x;
+                shelf.iY = y;
+                shelf.strPodCode = pod;
+                walked.push_back(shelf);
+            }
+        }
+        if (step % 997 == 0 || step == 29999) {
+            std::vector<_ELEMENT_DATA> shelves;
+            ASSERT_EQ(0, map.GetShelves("M1", &shelves));
+            ASSERT_EQ(walked.size(), shelves.size()) << "step " << step;
+            for (std::size_t i = 0; i < walked.size(); ++i) {
+                ASSERT_EQ(walked[i].iX, shelves[i].iX) << "step " << step << ", shelf " << i;
+                ASSERT_EQ(walked[i].iY, shelves[i].iY) << "step " << step << ", shelf " << i;
+                ASSERT_EQ(walked[i].strName, shelves[i].strName) << "step " << step << ", shelf " << i;
+                ASSERT_EQ(walked[i].strPodCode, shelves[i].strPodCode) << "step " << step << ", shelf " << i;
+            }
+        }
+    }
 }

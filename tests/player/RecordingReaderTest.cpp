@@ -330,13 +330,14 @@ TEST_F(RecordingReader, BoxIdsAreKeptAsWrittenAndAMismatchIsLogged)
     EXPECT_EQ((std::map<int, std::string>{{1, "a"}, {2, "b"}, {3, "c"}}), box.mapBoxId);
     ASSERT_TRUE(reader.GetBoxData(2, box));
     EXPECT_EQ((std::map<int, std::string>{{1, "x"}, {2, "y"}}), box.mapBoxId);
-    // A robot without boxes leaves out as it was; a clear keeps the current boxes.
+    // A robot without boxes leaves out as it was; a clear takes the current boxes with the
+    // recording, so that no later recording shows them.
     _BOX_DATA untouched;
     untouched.iCount = 77;
     EXPECT_FALSE(reader.GetBoxData(9, untouched));
     EXPECT_EQ(77, untouched.iCount);
     reader.ClearRcdData();
-    EXPECT_TRUE(reader.GetBoxData(1, box));
+    EXPECT_FALSE(reader.GetBoxData(1, box));
 }
 
 TEST_F(RecordingReader, PlayTimesAndTicksWithoutRobots)

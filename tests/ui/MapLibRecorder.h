@@ -131,7 +131,7 @@ public:
     {
         return Result("SetEleDetails", Line("SetEleDetails", e, a, b), CMapLibCalls::SetEleDetails(e, a, b, c, d));
     }
-    int SetBoxDetails(int e, int n, std::map<int, std::string> lines) override
+    int SetBoxDetails(int e, int n, const std::map<int, std::string>& lines) override
     {
         return Result("SetBoxDetails", Line("SetBoxDetails", e, n), CMapLibCalls::SetBoxDetails(e, n, lines));
     }

@@ -22,6 +22,7 @@
 #include "WaitUntil.h"
 
 #include "base/FileOps.h"
+#include "toolkit/Dialog/WarnDialog.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -606,6 +607,8 @@ TEST(UpdateJournal, HostileNamesReachNothingOutsideTheProgramFolder)
         int clientRollsBack;   // what the client's start reports
         // Beyond the common checks; byUpdater tells which program settled the journal.
         std::function<void(const Surroundings&, bool byUpdater)> check;
+        // The updater rolls the install back, refusing nothing: it hands it over again, noting why.
+        bool handOverStays = false;
     };
     const auto unchanged = [](const Surroundings& s, bool) {
         EXPECT_EQ(s.client1, update_scene::Read(s.App(QStringLiteral("Qarvel"))));
@@ -643,13 +646,13 @@ TEST(UpdateJournal, HostileNamesReachNothingOutsideTheProgramFolder)
              QFile::link(s.root + QStringLiteral("/elsewhere"), s.App(QStringLiteral("Temp/linked")));
              update_scene::WriteJournal(s, Phase::Done, {JournalEntry(QStringLiteral("linked/victim.txt"), Md5("victim"))});
          },
-         0, unchanged},
+         0, unchanged, true},
         {"a folder it made, reached through a link, when rolled back",
          [](const Surroundings& s) {
              update_scene::WriteJournal(s, Phase::Committing, {JournalEntry(QStringLiteral("gone.txt"), Md5("gone"))},
                                         {QStringLiteral("linked"), QStringLiteral("linked/sub")});
          },
-         0, unchanged},   // a staged file gone is not the update's fault: not refused, nothing put back
+         0, unchanged, true},   // a staged file gone is not the update's fault: not refused, nothing put back
         {"a folder with ../ in a refused hand-over",
          [](const Surroundings& s) {
              Write(s.App(QStringLiteral("Temp/lib/libx.so")), "not what the list says");
@@ -748,7 +751,10 @@ TEST(UpdateJournal, HostileNamesReachNothingOutsideTheProgramFolder)
             }
 
             EXPECT_EQ(outside, scene.Outside());
-            EXPECT_FALSE(QFileInfo::exists(scene.Journal()));
+            Update::Journal left;
+            EXPECT_EQ(byUpdater && c.handOverStays, Update::ReadJournal(scene.Journal(), left));
+            EXPECT_EQ(byUpdater && c.handOverStays,
+                      left.phase == Phase::Handed && left.createdFolders.isEmpty() && !left.notInstalled.isEmpty());
             EXPECT_EQ(QStringList(), update_scene::SideFiles(scene.app));
             EXPECT_EQ(QStringList(), update_scene::Untruthful(scene.app));
             c.check(scene, byUpdater);
@@ -865,7 +871,11 @@ TEST(UpdateJournal, FormerFileThatCannotGoBackIsKeptAndReported)
             EXPECT_EQ(!kept.isEmpty(), report.endsWith(QStringLiteral("; side files kept: .Qarvel.update-old")))
                 << report.toStdString();
             EXPECT_EQ(outside, scene.Outside());
-            EXPECT_FALSE(QFileInfo::exists(scene.Journal()));
+            // An updater that rolls a "done" install back, refusing nothing, keeps its hand-over, noting why.
+            const bool handOverStays = byUpdater && c.journal == Journal::Done;
+            Update::Journal left;
+            EXPECT_EQ(handOverStays, Update::ReadJournal(scene.Journal(), left));
+            EXPECT_EQ(handOverStays, left.phase == Phase::Handed && !left.notInstalled.isEmpty());
             EXPECT_EQ(kept.join(QLatin1Char(',')).toStdString(), update_scene::SideFiles(scene.app).join(QLatin1Char(',')).toStdString());
             if (!kept.isEmpty()) {
                 EXPECT_EQ(scene.client1, update_scene::Read(scene.App(kept.first())));
@@ -1183,7 +1193,8 @@ TEST(UpdateJournal, EveryChangeIsOnDiskBeforeTheJournalMovesOn)
         const char* name;
         std::function<void(const Surroundings&)> prepare;
         const char* report;
-        const char* libx;   // lib/libx.so afterwards
+        const char* libx;        // lib/libx.so afterwards
+        bool handOverStays = false;   // rolled back, not refused: handed over again, noting why
     };
     const std::vector<Case> cases = {
         {"an install into folders it makes",
@@ -1206,7 +1217,7 @@ TEST(UpdateJournal, EveryChangeIsOnDiskBeforeTheJournalMovesOn)
                                          JournalEntry(QStringLiteral("plugins/new/p.so"), Md5("p"))},
                                         {QStringLiteral("plugins"), QStringLiteral("plugins/new")});
          },
-         "update rolled back: ", "libx 1"},
+         "update rolled back: ", "libx 1", true},
         {"settled without a readable journal, a former file put back into a sub-folder",
          [](const Surroundings& s) {
              Write(s.App(QStringLiteral("lib/.libx.so.update-old")), "libx 1");
@@ -1240,7 +1251,9 @@ TEST(UpdateJournal, EveryChangeIsOnDiskBeforeTheJournalMovesOn)
         const QString report = update_scene::ReportLine(output);
         EXPECT_TRUE(report.startsWith(QLatin1String(c.report))) << report.toStdString();
         EXPECT_EQ(QByteArray(c.libx), update_scene::Read(scene.App(QStringLiteral("lib/libx.so"))));
-        EXPECT_FALSE(QFileInfo::exists(scene.Journal()));
+        Update::Journal left;
+        EXPECT_EQ(c.handOverStays, Update::ReadJournal(scene.Journal(), left));
+        EXPECT_EQ(c.handOverStays, left.phase == Phase::Handed && left.createdFolders.isEmpty() && !left.notInstalled.isEmpty());
 
         const FolderTrace trace(traceFile);
         ASSERT_FALSE(trace.Empty()) << "strace recorded nothing";
@@ -1480,6 +1493,65 @@ TEST_F(UpdateWindowTest, UpdateTheMachineCouldNotStageIsFetchedAgain)
     EXPECT_EQ(QStringList(), update_scene::Untruthful(program.path()));
     auto next = Window();
     EXPECT_FALSE(NeedsUpdate(*next));
+}
+
+// The client's start after an updater that could not stage the update (the machine's trouble)
+// and started the client again: that list's update is not handed over again in this run (the
+// updater would start the client again, and so on while the trouble lasts). The operator is
+// told why, once, and start-up goes on. A list that changed meanwhile is a new update: fetched
+// and handed over at once.
+TEST_F(UpdateWindowTest, UpdateTheUpdaterCouldNotStageWaitsForTheNextStartUnlessTheListChanged)
+{
+    Offer("a.txt", "new a");
+    Notes({QStringLiteral("a full disk")});
+    {
+        auto window = Window();
+        ASSERT_TRUE(NeedsUpdate(*window));
+        window->StartUpdate();
+        ASSERT_TRUE(WaitUntil([&] { return window->result() == QDialog::Accepted; }, 20000));
+    }
+    QStringList everyTry;   // each try of the copy
+    for (int n = 1; n <= 5; ++n)
+        everyTry << QStringLiteral("write:%1:ENOSPC").arg(n);
+    {
+        update_scene::UpdaterTurn turn;
+        ASSERT_EQ(0, update_scene::RunUpdater(program.path(), QStringLiteral(UPDATER_PROGRAM_PATH),
+                                              update_scene::WithFileFaults(everyTry.join(QLatin1Char(',')))));
+    }
+    started.clear();
+    const QString failedList = Update::FileMd5(Folder() + QLatin1String(Update::kServerListName));
+
+    QStringList prompts;
+    QarvelGUIToolKit::CWarnDialog::SetAnswerHook([&prompts](QarvelGUIToolKit::CWarnDialog* box) {
+        prompts << box->GetTitle() + QStringLiteral(": ") + box->GetText();
+        box->accept();
+    });
+    const Update::InstallResult settled = Qarvel::CApplication::FinishInterruptedUpdate(program.path());
+    EXPECT_EQ(failedList, settled.notInstalledSource);
+    const auto startUpdater = [this](const QString& path, const QStringList& arguments) {
+        started << path << arguments;
+        return true;
+    };
+    bool told = false;
+    for (int pass = 1; pass <= 2; ++pass) {   // a second login pass of the same run
+        SCOPED_TRACE(pass);
+        EXPECT_TRUE(Qarvel::CApplication::UpdateAtStart(program.path(), settled, told, startUpdater));
+        EXPECT_TRUE(started.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(Folder() + QLatin1String(Update::kJournalName)));
+    }
+    EXPECT_EQ(QStringList{QStringLiteral("The update could not be installed: cannot copy a.txt: ") +
+                          QString::fromLocal8Bit(std::strerror(ENOSPC)) + QStringLiteral(". It is tried again at the next start.")},
+              prompts);
+
+    Offer("a.txt", "newer a");
+    EXPECT_TRUE(Qarvel::CApplication::UpdateAtStart(program.path(), settled, told, startUpdater));
+    QarvelGUIToolKit::CWarnDialog::SetAnswerHook(nullptr);
+    EXPECT_EQ((QStringList{Folder() + QStringLiteral("Update"), QStringLiteral("command")}), started);
+    Update::Journal journal;
+    ASSERT_TRUE(Update::ReadJournal(Folder() + QLatin1String(Update::kJournalName), journal));
+    EXPECT_NE(failedList, journal.source);
+    EXPECT_EQ(QByteArray("newer a"), ReadAll(Folder() + QStringLiteral("Temp/a.txt")));
+    EXPECT_EQ(1, prompts.size());
 }
 
 #ifdef STAND_IN_CLIENT_PATH

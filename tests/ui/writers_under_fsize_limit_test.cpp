@@ -130,11 +130,11 @@ const std::vector<Kind>& Kinds()
              settings.GetParamSetup(info);
              info.strVedioSavePath = "/data/" + std::string(2000, 'v');
              settings.SetParamSetup(info);
-             settings.SaveParamSetup();
-             ReportLog(log, "not written");
-             ReportLog(log, "cannot save");
+             QString reason;
+             Report(settings.SaveParamSetup(&reason) ? QStringLiteral("saved") : reason);
+             ReportLog(log, "Settings not saved");
          },
-         "Settings file not written"},
+         "Settings not saved"},
         {"map picture", "Hall.png", [](const QString& target) { WriteFile(target, Png(Noise(4, 4))); },
          [](const QString& target) {
              QString error;

@@ -105,9 +105,9 @@ struct Installation
 } // namespace
 
 // A staged copy that the machine refuses (no room, a file-size limit) is no refusal of the
-// update: nothing in place changes, what was staged goes, the hand-over stays whole, the report
-// says not finished with the system's reason, nothing is recorded as refused (the client fetches
-// that list again), and the next start installs the update.
+// update: nothing in place changes, what was staged goes, the hand-over stays and notes why, the
+// report says not finished with the system's reason, nothing is recorded as refused (the client
+// fetches that list again), and the next start installs the update.
 TEST(UpdaterOnAFullDisk, StagedCopyTheMachineRefusesLeavesTheUpdateToBeTriedAgain)
 {
     struct Case
@@ -130,7 +130,8 @@ TEST(UpdaterOnAFullDisk, StagedCopyTheMachineRefusesLeavesTheUpdateToBeTriedAgai
         Installation inst(2000, 1, 0);   // the library passes 1 KiB, the journal and lists do not
         const QByteArray handOver = Read(inst.Journal());
         ASSERT_LT(handOver.size(), 1024);
-        const QMap<QString, QByteArray> before = update_scene::Snapshot(inst.app, {QStringLiteral("Update")});
+        const QMap<QString, QByteArray> before =
+            update_scene::Snapshot(inst.app, {QStringLiteral("Update"), QLatin1String(Update::kJournalName)});
 
         const QString output =
             c.fsizeLimit > 0 ? inst.Run(QProcessEnvironment::systemEnvironment(),
@@ -143,8 +144,13 @@ TEST(UpdaterOnAFullDisk, StagedCopyTheMachineRefusesLeavesTheUpdateToBeTriedAgai
             << output.toStdString();
         EXPECT_FALSE(QFileInfo::exists(inst.App(Update::kRefusedListName)));
         EXPECT_FALSE(Update::IsRefusedUpdate(inst.app, QStringLiteral("5ce4e")));
-        EXPECT_EQ(handOver, Read(inst.Journal()));
-        EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(inst.app, {QStringLiteral("Update")})).toStdString());
+        QString note;
+        EXPECT_EQ("", update_scene::AgainstHandOver(handOver, inst.Journal(), &note).toStdString());
+        EXPECT_TRUE(note.startsWith(QStringLiteral("cannot copy %1: %2").arg(QLatin1String(c.refusedCopy), ErrorText(c.error))))
+            << note.toStdString();
+        EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(inst.app, {QStringLiteral("Update"),
+                                                                                              QLatin1String(Update::kJournalName)}))
+                          .toStdString());
 
         inst.ExpectSettledByTheNextStart();
         EXPECT_EQ("new", update_scene::Version(inst.scene).toStdString());
@@ -167,7 +173,7 @@ TEST(UpdaterOnAFullDisk, EachTroubleOfTheMachineWhileStagingIsNoRefusal)
         SCOPED_TRACE(ErrorText(c.error).toStdString());
         Installation inst(200, 1, 1);
         const QByteArray handOver = Read(inst.Journal());
-        const QMap<QString, QByteArray> before = update_scene::Snapshot(inst.app);
+        const QMap<QString, QByteArray> before = update_scene::Snapshot(inst.app, {QLatin1String(Update::kJournalName)});
         Update::InstallOptions options;
         options.retryPauseMs = 0;
 
@@ -181,8 +187,11 @@ TEST(UpdaterOnAFullDisk, EachTroubleOfTheMachineWhileStagingIsNoRefusal)
         EXPECT_TRUE(report.startsWith(QLatin1String("update not finished: cannot copy Qarvel: ") + ErrorText(c.error)))
             << report.toStdString();
         EXPECT_FALSE(Update::IsRefusedUpdate(inst.app, QStringLiteral("5ce4e")));
-        EXPECT_EQ(handOver, Read(inst.Journal()));
-        EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(inst.app)).toStdString());
+        QString note;
+        EXPECT_EQ("", update_scene::AgainstHandOver(handOver, inst.Journal(), &note).toStdString());
+        EXPECT_TRUE(note.startsWith(QLatin1String("cannot copy Qarvel: ") + ErrorText(c.error))) << note.toStdString();
+        EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(inst.app, {QLatin1String(Update::kJournalName)}))
+                          .toStdString());
 
         EXPECT_TRUE(Update::CompleteInstall(inst.app, options).ok);
         EXPECT_EQ("new", update_scene::Version(inst.scene).toStdString());
@@ -213,6 +222,75 @@ TEST(UpdaterOnAFullDisk, RefusalThatCannotBeWrittenLeavesTheUpdateNotFinished)
     inst.ExpectSettledByTheNextStart();
     EXPECT_EQ("old", update_scene::Version(inst.scene).toStdString());
     EXPECT_TRUE(Update::IsRefusedUpdate(inst.app, QStringLiteral("5ce4e")));
+}
+
+// The client's start after an updater that did not install the update for the machine's
+// trouble (it could not stage it, or a commit it could not finish was rolled back) drops the
+// hand-over, refuses nothing and says which server list's update is not installed, and why, as
+// the updater noted it. An updater that cannot write its note either leaves the journal as it
+// was, and the start, which settles it, still says which list's update is not installed.
+TEST(UpdaterOnAFullDisk, ClientsStartDropsAnUpdateTheMachineKeptOutAndSaysWhy)
+{
+    QStringList everyTry;   // of the first copy
+    for (int write = 1; write <= 5; ++write)
+        everyTry << QStringLiteral("write:%1:ENOSPC").arg(write);
+    const QString notCopied = QLatin1String("cannot copy Qarvel: ") + ErrorText(ENOSPC);
+    const QString notInPlace = QLatin1String("cannot put Qarvel into place: ") + ErrorText(EROFS);
+    struct Case
+    {
+        const char* name;
+        QStringList faults;
+        QString report;   // how the updater's report begins
+        QString note;     // how the hand-over's note begins; empty: the journal stays as it was
+        Update::Journal::Phase left;
+    };
+    const std::vector<Case> cases = {
+        {"not staged", everyTry, QLatin1String("update not finished: ") + notCopied, notCopied, Update::Journal::Handed},
+        {"not staged, no room for the note either", everyTry + QStringList{QStringLiteral("write:6:ENOSPC")},
+         QLatin1String("update not finished: ") + notCopied, QString(), Update::Journal::Handed},
+        // The third rename puts the first file into place; the sixth writes the note.
+        {"rolled back", {QStringLiteral("rename:3:EROFS")}, QLatin1String("update rolled back: ") + notInPlace, notInPlace,
+         Update::Journal::Handed},
+        {"rolled back, the note refused too", {QStringLiteral("rename:3:EROFS"), QStringLiteral("rename:6:EROFS")},
+         QLatin1String("update not finished: ") + notInPlace, QString(), Update::Journal::Committing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation inst(200, 1, 0);
+        const QByteArray handOver = Read(inst.Journal());
+        const QStringList leaveOut{QStringLiteral("Update"), QLatin1String(Update::kJournalName)};
+        const QMap<QString, QByteArray> before = update_scene::Snapshot(inst.app, leaveOut);
+
+        const QString report =
+            update_scene::ReportLine(inst.Run(update_scene::WithFileFaults(c.faults.join(QLatin1Char(',')))));
+        EXPECT_TRUE(report.startsWith(c.report)) << report.toStdString();
+        Update::Journal journal;
+        ASSERT_TRUE(Update::ReadJournal(inst.Journal(), journal));
+        EXPECT_EQ(c.left, journal.phase);
+        if (!c.note.isEmpty()) {
+            EXPECT_EQ("", update_scene::AgainstHandOver(handOver, inst.Journal()).toStdString());
+            EXPECT_TRUE(journal.notInstalled.startsWith(c.note)) << journal.notInstalled.toStdString();
+        } else {
+            EXPECT_TRUE(report.contains(QLatin1String("cannot note why in the hand-over: "))) << report.toStdString();
+            if (c.left == Update::Journal::Handed)
+                EXPECT_EQ(handOver, Read(inst.Journal()));
+        }
+        EXPECT_EQ("old", update_scene::Version(inst.scene).toStdString());
+
+        const Update::InstallResult start = Update::SettleLeftInstall(inst.app);
+        EXPECT_TRUE(start.settled);
+        EXPECT_FALSE(start.ok);
+        EXPECT_EQ("5ce4e", start.notInstalledSource.toStdString());
+        if (c.left == Update::Journal::Handed)
+            EXPECT_EQ(journal.notInstalled, start.notInstalledWhy);
+        else
+            EXPECT_FALSE(start.notInstalledWhy.isEmpty());   // the start's own roll-back says why
+        const QString said = Update::InstallReport(start);
+        EXPECT_TRUE(said.startsWith(QLatin1String("update not installed: "))) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(inst.Journal()));
+        EXPECT_FALSE(Update::IsRefusedUpdate(inst.app, QStringLiteral("5ce4e")));
+        EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(inst.app, leaveOut)).toStdString());
+    }
 }
 
 // Under a 1 KiB file-size limit the journal's "committing" write fails: the install stops

@@ -143,7 +143,8 @@ TEST(UpdaterFormerFiles, FormerFileThatCannotGoBackYetIsPutBackByTheNextStart)
 // What the journal and the installed list say decides whether the former files go: only when
 // every file of the update is in place with its new MD5. Otherwise they go back; while neither
 // list can be read, every side file stays, and so does the journal. A "done" install whose
-// files are in place is reported installed, also when its journal was cut to nothing.
+// files are in place is reported installed, also when its journal was cut to nothing. An
+// update rolled back, not refused, stays handed over, noting why, to be tried again.
 TEST(UpdaterFormerFiles, FormerFilesGoOnlyOnceTheFolderIsKnownWholeAndNew)
 {
     struct Case
@@ -203,7 +204,7 @@ TEST(UpdaterFormerFiles, FormerFilesGoOnlyOnceTheFolderIsKnownWholeAndNew)
              inst.List(inst.scene.newList);
              inst.WriteJournal(Phase::Done);
          },
-         "update rolled back: ", "old", false},
+         "update rolled back: ", "old", true},
         {"done, the former files and fetched copies gone",
          [&](Installation& inst) {
              bothNewAndListed(inst);
@@ -229,6 +230,12 @@ TEST(UpdaterFormerFiles, FormerFilesGoOnlyOnceTheFolderIsKnownWholeAndNew)
 
         EXPECT_TRUE(report.startsWith(QLatin1String(c.report))) << report.toStdString();
         EXPECT_EQ(c.journalStays, QFileInfo::exists(inst.Journal()));
+        Update::Journal journal;
+        if (c.journalStays && std::string(c.version) != "unchanged") {
+            ASSERT_TRUE(Update::ReadJournal(inst.Journal(), journal));
+            EXPECT_EQ(Update::Journal::Handed, journal.phase);
+            EXPECT_EQ(report.mid(report.indexOf(QLatin1String(": ")) + 2), journal.notInstalled) << report.toStdString();
+        }
         if (std::string(c.version) == "unchanged") {
             EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(inst.scene.app)).toStdString());
         } else {

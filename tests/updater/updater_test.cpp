@@ -495,7 +495,14 @@ TEST(UpdateInstaller, CopyThatKeepsFailingLeavesTheHandOverAfterFiveAttempts)
     EXPECT_TRUE(result.installed.isEmpty());
     EXPECT_TRUE(Update::InstallReport(result).startsWith(QStringLiteral("update not finished: cannot copy b.txt: ")))
         << Update::InstallReport(result).toStdString();
-    EXPECT_EQ(Snapshot(inst.App()), before);   // the hand-over too, byte for byte
+    // Nothing else changed; the hand-over stays, noting why.
+    QMap<QString, QByteArray> others = before;
+    const QByteArray handOver = others.take(QLatin1String(Update::kJournalName));
+    EXPECT_EQ(Snapshot(inst.App(), {QLatin1String(Update::kJournalName)}), others);
+    QString note;
+    EXPECT_EQ("", update_scene::AgainstHandOver(handOver, inst.App() + QLatin1Char('/') + QLatin1String(Update::kJournalName), &note)
+                      .toStdString());
+    EXPECT_TRUE(note.startsWith(QStringLiteral("cannot copy b.txt: "))) << note.toStdString();
     EXPECT_FALSE(Update::IsRefusedUpdate(inst.App(), QStringLiteral("a1b2c3")));
     const QString fail = QStringLiteral("cannot copy %1/b.txt to %2/b.txt: ").arg(inst.Temp(), inst.App());
     const auto failed = std::count_if(g_messages.begin(), g_messages.end(), [&](const QString& m) { return m.startsWith(fail); });

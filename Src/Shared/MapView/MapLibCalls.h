@@ -7,7 +7,8 @@
 // Where an export hands memory over, the door keeps its side of the bargain, so that no caller
 // handles the library's arrays: SelectMapEleEx gives the library a new[] copy of the list,
 // which the library deletes; GetMapBlckCoor deletes the array the library made; GetMapBk
-// copies the document, which the library keeps only until its next getter call.
+// copies the document, which the library keeps only until its next getter call; SetBoxDetails
+// copies no more lines than a box shows.
 //
 // GUI thread only, like the library, but for the preparations of a map, which run on any
 // thread (a load's worker) and touch no window.
@@ -112,9 +113,16 @@ public:
     {
         return Emap_SetEleDetails(element, text1, text2, text3, text4);
     }
-    virtual int SetBoxDetails(int element, int count, std::map<int, std::string> lines)
+    // Hands the library the lines its box shows (keys 1..count that exist, the first
+    // EMAP_MAX_BOX_LINES), not a copy of all of them.
+    virtual int SetBoxDetails(int element, int count, const std::map<int, std::string>& lines)
     {
-        return Emap_SetBoxDetails(element, count, std::move(lines));
+        std::map<int, std::string> shown;
+        for (auto line = lines.lower_bound(1);
+             line != lines.end() && line->first <= count && shown.size() < static_cast<std::size_t>(EMAP_MAX_BOX_LINES);
+             ++line)
+            shown.emplace_hint(shown.end(), *line);
+        return Emap_SetBoxDetails(element, count, std::move(shown));
     }
     virtual int SetMapEleTrack(int element, const int* xs, const int* ys, int count, bool show)
     {

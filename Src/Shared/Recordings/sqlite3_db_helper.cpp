@@ -96,6 +96,23 @@ int CDBStatement::StepAndReset()
     return rc;
 }
 
+// ---- CDBValue ----------------------------------------------------------------------------
+
+CDBValue::~CDBValue()
+{
+    sqlite3_blob_close(m_blob);
+}
+
+std::int64_t CDBValue::Bytes() const
+{
+    return std::max(sqlite3_blob_bytes(m_blob), 0);
+}
+
+bool CDBValue::Read(char* out, int count, std::int64_t offset)
+{
+    return offset >= 0 && offset <= Bytes() && sqlite3_blob_read(m_blob, out, count, static_cast<int>(offset)) == SQLITE_OK;
+}
+
 // ---- CDBHelper ---------------------------------------------------------------------------
 
 CDBHelper::CDBHelper(const char* logger) : m_logger(logger), m_strSchemaFile(DefaultSchemaFile()) {}
@@ -176,6 +193,7 @@ int CDBHelper::Close()
         m_pHDb = nullptr;
     }
     m_copy.Remove();
+    m_encoding = TextEncoding::Utf8;
     return 0;
 }
 
@@ -301,10 +319,15 @@ int CDBHelper::Query(const char* sql, const std::vector<CSqlArg>& args)
                 const std::size_t bytes = static_cast<std::size_t>(sqlite3_column_bytes(stmt, col));
                 if (!text) {
                     m_row.emplace_back(std::nullopt);
+                } else if (bytes > static_cast<std::size_t>(kMaxValueBytes)) {
+                    // Within SQLite's limit in UTF-16, beyond ours in UTF-8.
+                    rc = SQLITE_TOOBIG;
+                    break;
                 } else if (read.Take(Base::StringBytes(bytes)) && m_rowHold.Take(Base::StringBytes(bytes))) {
                     m_row.emplace_back(std::string(reinterpret_cast<const char*>(text), bytes));
                 } else {
-                    rc = SQLITE_TOOBIG;
+                    // Refused for the reading's stop, or for want of room.
+                    rc = Base::CurrentWorkStopped() ? SQLITE_INTERRUPT : SQLITE_TOOBIG;
                     break;
                 }
             }
@@ -317,7 +340,9 @@ int CDBHelper::Query(const char* sql, const std::vector<CSqlArg>& args)
     m_bTooBig = (rc & 0xff) == SQLITE_TOOBIG;
     if (rc != SQLITE_OK)
         QLOG_ERROR(m_logger, "sqlite_search sql: %s fail, reason: %s", sql,
-                   m_bTooBig ? "a value would take more memory than the reading has left" : sqlite3_errmsg(m_pHDb));
+                   m_bTooBig                ? "a value would take more memory than the reading has left"
+                       : rc == SQLITE_INTERRUPT ? sqlite3_errstr(rc)
+                                                : sqlite3_errmsg(m_pHDb));
     sqlite3_finalize(stmt);
     if (rc != SQLITE_OK) {
         FreeTable();
@@ -391,6 +416,7 @@ int CDBHelper::OpenForReading(const char* path)
         if (OpenPrivateCopy(path) != 0)
             return -1;
     }
+    ReadEncoding();
     m_strPath = path;
     return 0;
 }
@@ -517,20 +543,43 @@ int CDBHelper::OnBusy(void* context, int count)
     return 1;
 }
 
-void CDBHelper::LimitValues()
+void CDBHelper::ReadEncoding()
 {
-    const Base::CMemoryAccount* account = Base::CMemoryAccount::Current();
-    if (!m_pHDb || !m_bReading || !account)
-        return;
-    const std::int64_t left = std::max<std::int64_t>(0, account->Left());
-    sqlite3_limit(m_pHDb, SQLITE_LIMIT_LENGTH, static_cast<int>(std::min<std::int64_t>(kMaxValueBytes, left)));
+    m_encoding = TextEncoding::Utf8;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_pHDb, "pragma encoding", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        const std::string encoding = ColumnText(stmt, 0, 16);
+        if (encoding == "UTF-16le")
+            m_encoding = TextEncoding::Utf16le;
+        else if (encoding == "UTF-16be")
+            m_encoding = TextEncoding::Utf16be;
+    }
+    sqlite3_finalize(stmt);
 }
 
-sqlite3_stmt* CDBHelper::PrepareReading(const char* sql)
+void CDBHelper::LimitValues(std::int64_t maxValueBytes)
+{
+    if (!m_pHDb || !m_bReading)
+        return;
+    std::int64_t limit = std::min<std::int64_t>(maxValueBytes, kMaxValueBytes);
+    // SQLite's limit counts the bytes the file keeps. A UTF-16 text takes twice its UTF-8
+    // bytes at most, and is read into SQLite's copy and then into its UTF-8 form beside it
+    // (half as long again): the same texts pass, within what the account has left.
+    const bool utf16 = m_encoding != TextEncoding::Utf8;
+    if (utf16)
+        limit *= 2;
+    if (const Base::CMemoryAccount* account = Base::CMemoryAccount::Current()) {
+        const std::int64_t left = std::max<std::int64_t>(0, account->Left());
+        limit = std::min(limit, utf16 ? left * 2 / 5 : left);
+    }
+    sqlite3_limit(m_pHDb, SQLITE_LIMIT_LENGTH, static_cast<int>(limit));
+}
+
+sqlite3_stmt* CDBHelper::PrepareReading(const char* sql, std::int64_t maxValueBytes)
 {
     if (!m_pHDb)
         return nullptr;
-    LimitValues();
+    LimitValues(maxValueBytes);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(m_pHDb, sql, -1, &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
@@ -539,21 +588,27 @@ sqlite3_stmt* CDBHelper::PrepareReading(const char* sql)
     return stmt;
 }
 
-int CDBHelper::ForEachRow(const char* sql, const std::function<void(sqlite3_stmt*)>& row)
+int CDBHelper::ForEachRow(const char* sql, const std::function<void(sqlite3_stmt*)>& row,
+                          std::int64_t maxValueBytes)
 {
-    sqlite3_stmt* stmt = PrepareReading(sql);
+    sqlite3_stmt* stmt = PrepareReading(sql, maxValueBytes);
     if (!stmt)
         return -1;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         row(stmt);
         // What the rows read so far took is no longer there for the next.
-        LimitValues();
+        LimitValues(maxValueBytes);
     }
     m_bTooBig = (rc & 0xff) == SQLITE_TOOBIG;
     int result = 0;
     if (rc != SQLITE_DONE) {
-        QLOG_ERROR(m_logger, "sqlite step sql: %s fail, reason: %s", sql, sqlite3_errmsg(m_pHDb));
+        // A value refused for its length is a refusal, not a fault; a reading stopped tells
+        // why itself (ShouldStop).
+        if (m_bTooBig)
+            QLOG_WARN(m_logger, "sqlite step sql: %s refused, reason: %s", sql, sqlite3_errmsg(m_pHDb));
+        else if ((rc & 0xff) != SQLITE_INTERRUPT)
+            QLOG_ERROR(m_logger, "sqlite step sql: %s fail, reason: %s", sql, sqlite3_errmsg(m_pHDb));
         result = -2;
     }
     sqlite3_finalize(stmt);
@@ -580,11 +635,11 @@ int CDBHelper::ReadWhole(const char* sql, const std::string& columnName, std::st
         const unsigned char* value = sqlite3_column_text(stmt, column);
         const std::size_t bytes = static_cast<std::size_t>(sqlite3_column_bytes(stmt, column));
         const int error = sqlite3_errcode(m_pHDb) & 0xff;
-        if (!value && (error == SQLITE_TOOBIG || error == SQLITE_NOMEM)) {
+        if ((!value && (error == SQLITE_TOOBIG || error == SQLITE_NOMEM)) || bytes > static_cast<std::size_t>(kMaxValueBytes)) {
             m_bTooBig = true;
             result = -2;
         } else if (!read.Take(Base::StringBytes(bytes)) || !hold.Take(Base::StringBytes(bytes))) {
-            result = -2;
+            result = Base::CurrentWorkStopped() ? -1 : -2;
         } else {
             text.assign(value ? reinterpret_cast<const char*>(value) : "", value ? bytes : 0);
             result = 0;
@@ -597,6 +652,16 @@ int CDBHelper::ReadWhole(const char* sql, const std::string& columnName, std::st
     }
     sqlite3_finalize(stmt);
     return result;
+}
+
+std::unique_ptr<CDBValue> CDBHelper::OpenValue(const char* table, const char* column, std::int64_t rowid)
+{
+    sqlite3_blob* blob = nullptr;
+    if (!m_pHDb || sqlite3_blob_open(m_pHDb, "main", table, column, rowid, 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return nullptr;
+    }
+    return std::make_unique<CDBValue>(blob);
 }
 
 bool CDBHelper::IsStoredTable(const std::string& table)

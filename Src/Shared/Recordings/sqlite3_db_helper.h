@@ -16,7 +16,8 @@
 // writing the file) ends the reading instead of being waited out. While the reading thread
 // has a memory account (base/MemoryAccount.h), no row is longer than what the account has
 // left, and a value is charged to it before it is copied: SQLite's copy while it is read,
-// the reader's while it is kept.
+// the reader's while it is kept. Value limits are in bytes of the text as the reader gets it
+// (UTF-8), whatever the file's own encoding: a file kept in UTF-16 is held to the same ones.
 //
 // Every value a statement carries is bound, never written into the statement text: names,
 // pod codes and map texts come from the servers.
@@ -81,6 +82,26 @@ private:
     std::string m_strLastError;
 };
 
+// One text or blob value of a stored row, read a piece at a time by the row's place (only a
+// table with row ids has one): what a piece needs, never the whole value. Made by
+// CDBHelper::OpenValue; closed when destroyed.
+class CDBValue
+{
+public:
+    explicit CDBValue(sqlite3_blob* blob) : m_blob(blob) {}
+    ~CDBValue();
+    CDBValue(const CDBValue&) = delete;
+    CDBValue& operator=(const CDBValue&) = delete;
+
+    // The value's bytes as the file keeps them (UTF-16 in a file kept in UTF-16).
+    std::int64_t Bytes() const;
+    // `count` bytes from `offset` into `out`; false when they cannot be read.
+    bool Read(char* out, int count, std::int64_t offset);
+
+private:
+    sqlite3_blob* m_blob;
+};
+
 class CDBHelper
 {
 public:
@@ -130,6 +151,9 @@ public:
     const ReadFailure& OpenFailure() const { return m_openFailure; }
     int Close();
     bool IsOpen() const { return m_pHDb != nullptr; }
+    // How the file keeps its texts (read when it is opened for reading).
+    enum class TextEncoding { Utf8, Utf16le, Utf16be };
+    TextEncoding Encoding() const { return m_encoding; }
     const std::string& Path() const { return m_strPath; }
 
     // The schema file; by default "zor_sql.xml" in the program's folder.
@@ -159,13 +183,19 @@ public:
 
     // Steps every row of the statement; 0 when all rows were read, -1 when the statement
     // did not prepare (a missing table), -2 when stepping failed part-way (a damaged file, or
-    // the deadline passed).
-    int ForEachRow(const char* sql, const std::function<void(sqlite3_stmt*)>& row);
+    // the deadline passed). No value read is longer than maxValueBytes (TooBig tells).
+    int ForEachRow(const char* sql, const std::function<void(sqlite3_stmt*)>& row,
+                   std::int64_t maxValueBytes = kMaxValueBytes);
     // The first row's value of `column` (exact, case-sensitive) whole, charged to the thread's
     // account: SQLite's copy while it is read, `text` in `hold` for as long as the caller
     // keeps it. 0 (a NULL cell gives ""); -1 when there is no row or no such column, or the
     // query fails; -2 when the value (or its row) would take more than the account has left.
+    // A reading that is to stop fails (-1): its refusal says nothing of the value.
     int ReadWhole(const char* sql, const std::string& column, std::string& text, Base::CMemoryHold& hold);
+    // The value of `column` in the stored row `rowid` of `table`, to be read a piece at a
+    // time; null when the row has no text or blob there (a number, NULL) or the table has no
+    // row ids.
+    std::unique_ptr<CDBValue> OpenValue(const char* table, const char* column, std::int64_t rowid);
     // True when the last statement failed for a row longer than the value limit.
     bool TooBig() const { return m_bTooBig; }
 
@@ -194,10 +224,12 @@ public:
 
 private:
     int OpenFile(const char* path, int flags);
-    // Lowers the value limit of a reading to what the thread's account has left.
-    void LimitValues();
+    // Lowers the value limit of a reading to maxValueBytes, and to what the thread's account
+    // has left.
+    void LimitValues(std::int64_t maxValueBytes = kMaxValueBytes);
+    void ReadEncoding();
     // A statement of a reading under that limit; null when it cannot be prepared.
-    sqlite3_stmt* PrepareReading(const char* sql);
+    sqlite3_stmt* PrepareReading(const char* sql, std::int64_t maxValueBytes = kMaxValueBytes);
     // A reader waits out a writer's lock and stops at its deadline.
     void WatchReading();
     // 0, or the extended result of the first read of the file.
@@ -231,6 +263,7 @@ private:
     bool m_bCancelled = false;
     bool m_bWriterHolds = false;
     bool m_bTooBig = false;
+    TextEncoding m_encoding = TextEncoding::Utf8;
     Clock::time_point m_busySince;   // the start of the wait for a writer's lock
     bool m_bReading = false;   // readers wait through the busy timeout, writers retry
 };

@@ -160,29 +160,33 @@ void CElementControl::ConvertRobotInfo(std::vector<RobotInfo>& out, const std::v
 {
     out.clear();
     out.reserve(in.size());
-    for (const _ROBOT_DATA& data : in) {
-        RobotInfo info;
-        info.iOnline = data.iOnline;
-        info.strMapCode = QString::fromStdString(data.strMapCode);
-        info.strVersion = QString::fromStdString(data.strVersion);
-        info.strIp = QString::fromStdString(data.strIp);
-        info.iDeviceState = data.iDeviceStatus;
-        info.iMapEleId = data.iMapEleId;
-        info.iRobotId = data.iRobotId;
-        info.iPosX = data.iXpos;
-        info.iPosY = data.iYpos;
-        info.iDirection = data.iDirection;
-        info.iBattery = data.iBattery;
-        info.strPodCode = data.strPodId;
-        info.iPodDirection = data.iPodDirection;
-        info.iAction = data.iAction;
-        info.iStatus = data.iStatus;
-        info.iEleStatus = data.iFlags;
-        RobotStatusConvert(data.iStatus, info);
-        RobotActionConvert(data.iAction, info);
-        FaultModuleConvert(data.iFaultModule, info);
-        out.push_back(std::move(info));
-    }
+    for (const _ROBOT_DATA& data : in)
+        out.push_back(ConvertRobotInfo(data));
+}
+
+RobotInfo CElementControl::ConvertRobotInfo(const _ROBOT_DATA& data) const
+{
+    RobotInfo info;
+    info.iOnline = data.iOnline;
+    info.strMapCode = QString::fromStdString(data.strMapCode);
+    info.strVersion = QString::fromStdString(data.strVersion);
+    info.strIp = QString::fromStdString(data.strIp);
+    info.iDeviceState = data.iDeviceStatus;
+    info.iMapEleId = data.iMapEleId;
+    info.iRobotId = data.iRobotId;
+    info.iPosX = data.iXpos;
+    info.iPosY = data.iYpos;
+    info.iDirection = data.iDirection;
+    info.iBattery = data.iBattery;
+    info.strPodCode = data.strPodId;
+    info.iPodDirection = data.iPodDirection;
+    info.iAction = data.iAction;
+    info.iStatus = data.iStatus;
+    info.iEleStatus = data.iFlags;
+    RobotStatusConvert(data.iStatus, info);
+    RobotActionConvert(data.iAction, info);
+    FaultModuleConvert(data.iFaultModule, info);
+    return info;
 }
 
 } // namespace Tovrel

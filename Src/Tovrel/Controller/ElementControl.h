@@ -62,6 +62,7 @@ public:
     void RobotActionConvert(int action, RobotInfo& info) const;
     void FaultModuleConvert(int faultModule, RobotInfo& info) const;
     void ConvertRobotInfo(std::vector<RobotInfo>& out, const std::vector<_ROBOT_DATA>& in) const;
+    RobotInfo ConvertRobotInfo(const _ROBOT_DATA& data) const;
 
 private:
     std::map<int, QString> m_mapStatusText;

@@ -1,13 +1,33 @@
 // The client's unit connection against a table of server behaviours (ServerBehaviours.h):
-// registrations, unit-start notices and requests counted per row.
+// registrations, unit-start notices and requests counted per row, and each refused request
+// logged once.
 
 #include "ClientUnit.h"
+#include "LogCapture.h"
 
 #include "../../netclient/ServerBehaviours.h"
 
 #include <gtest/gtest.h>
 
-using ZmqServerBehaviourThreads = ServerBehaviours::Table<RestartTrial::ClientUnit>;
+#include <memory>
+
+class ZmqServerBehaviourThreads : public ServerBehaviours::Table<RestartTrial::ClientUnit>
+{
+public:
+    static void SetUpTestSuite()
+    {
+        auto log = std::make_unique<LogCapture>();
+        Table::SetUpTestSuite();
+        const std::vector<std::string> lines = log->Lines();
+        for (auto& outcome : Outcomes()) {
+            const std::string unit = "Identity:unit-" + outcome.first + "!";
+            int refusals = 0;
+            for (const std::string& line : lines)
+                refusals += line.find("request refused") != std::string::npos && line.find(unit) != std::string::npos;
+            outcome.second.refusalLines = refusals;
+        }
+    }
+};
 
 TEST_P(ZmqServerBehaviourThreads, Counts) { Check(); }
 

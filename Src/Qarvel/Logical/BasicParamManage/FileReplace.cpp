@@ -5,6 +5,7 @@
 #include "base/Log.h"
 
 #include <QFile>
+#include <QString>
 
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace FileReplace {
@@ -57,20 +60,59 @@ bool MoveNoReplace(const std::string& from, const std::string& to)
     return true;
 }
 
+bool NoteSave(const char* what, const std::string& path, bool ok, const QString& reason)
+{
+    // Never destroyed: a save may come during the program's end.
+    static std::mutex* const lock = new std::mutex;
+    static std::set<std::string>* const failing = new std::set<std::string>;   // files whose last save failed
+    std::unique_lock<std::mutex> guard(*lock);
+    const bool wasFailing = failing->count(path) > 0;
+    if (ok)
+        failing->erase(path);
+    else
+        failing->insert(path);
+    guard.unlock();
+    if (!ok && !wasFailing)
+        QLOG_WARN("Qarvel", "%s not saved: %s", what, Base::QStringToLocal(reason).c_str());
+    else if (ok && wasFailing)
+        QLOG_INFO("Qarvel", "%s saved again: %s", what, path.c_str());
+    return ok;
+}
+
 } // namespace
 
-bool WriteWhole(const std::string& path, const std::string& bytes, bool ownerOnly)
+bool WriteWhole(const std::string& path, const std::string& bytes, bool ownerOnly, QString* reason)
 {
-    if (path.empty() || path.back() == '/')
+    if (path.empty() || path.back() == '/') {
+        if (reason)
+            *reason = QStringLiteral("cannot save %1: it names no file").arg(QFile::decodeName(path.c_str()));
         return false;
+    }
     Base::CFileReplacement file(QFile::decodeName(path.c_str()));
     file.SetMode(ownerOnly ? 0600 : 0644);
     const bool ok = file.open(QIODevice::WriteOnly) &&
                     file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
                     file.Commit();
-    if (!ok)
-        QLOG_ERROR("Qarvel", "%s", Base::QStringToLocal(file.ErrorText()).c_str());
+    if (!ok && reason)
+        *reason = file.ErrorText();
     return ok;
+}
+
+bool SaveWhole(const char* what, const std::string& path, const std::string& bytes, bool ownerOnly,
+               QString* reason)
+{
+    QString why;
+    const bool ok = WriteWhole(path, bytes, ownerOnly, &why);
+    if (!ok && reason)
+        *reason = why;
+    return NoteSave(what, path, ok, why);
+}
+
+bool RefuseSave(const char* what, const std::string& path, const QString& why, QString* reason)
+{
+    if (reason)
+        *reason = why;
+    return NoteSave(what, path, false, why);
 }
 
 bool HoldsBytes(const std::string& path)

@@ -11,7 +11,9 @@
 #include "krt/krt.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QString>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +24,7 @@ using Base::CMarkupSTL;
 namespace {
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
+const char kWhat[] = "Settings";
 
 // The switches in the order the file lists them.
 const std::pair<enumMapOption, const char*> kMapOptionElems[] = {
@@ -115,7 +118,7 @@ void CXmlParamOperate::ReadParamSetup()
         if (info.strVedioSavePath.empty()) {
             info.strVedioSavePath = WithoutTrailingSlash(m_strFolder) + "/Video";
             xml.SetData(info.strVedioSavePath);
-            SaveSettingsFile(xml);
+            SaveSettingsFile(xml, nullptr);
         }
     }
     if (xml.FindElem("Language"))
@@ -219,16 +222,16 @@ void CXmlParamOperate::AddMapOptionElem(CMarkupSTL& xml) const
     xml.OutOfElem();
 }
 
-bool CXmlParamOperate::LoadForWrite(CMarkupSTL& xml) const
+bool CXmlParamOperate::LoadForWrite(CMarkupSTL& xml, QString* reason) const
 {
     const std::string path = SettingsFilePath();
     if (xml.Load(path))
         return true;
-    const QFileInfo file(QString::fromLocal8Bit(path.c_str()));
-    if (file.exists() && file.size() > 0) {
-        QLOG_ERROR("Qarvel", "Settings file not readable, left as it is: %s", path.c_str());
-        return false;
-    }
+    const QFileInfo file(QFile::decodeName(path.c_str()));
+    if (file.exists() && file.size() > 0)
+        return FileReplace::RefuseSave(
+            kWhat, path, QStringLiteral("cannot save %1: the file there cannot be read and is left as it is").arg(file.filePath()),
+            reason);
     ParamSetupInfo info;
     GetParamSetup(info);
     xml.SetDoc(kDeclaration);
@@ -240,37 +243,31 @@ bool CXmlParamOperate::LoadForWrite(CMarkupSTL& xml) const
     return true;
 }
 
-bool CXmlParamOperate::SaveSettingsFile(const CMarkupSTL& xml) const
+bool CXmlParamOperate::SaveSettingsFile(const CMarkupSTL& xml, QString* reason) const
 {
-    const std::string path = SettingsFilePath();
-    if (FileReplace::WriteWhole(path, xml.GetDoc(), false))
-        return true;
-    QLOG_ERROR("Qarvel", "Settings file not written: %s", path.c_str());
-    return false;
+    return FileReplace::SaveWhole(kWhat, SettingsFilePath(), xml.GetDoc(), false, reason);
 }
 
-void CXmlParamOperate::SaveParamSetup()
+bool CXmlParamOperate::SaveParamSetup(QString* reason)
 {
     ParamSetupInfo info;
     GetParamSetup(info);
     const std::string curMapCode = CMapInfoMgr::Instance().GetCurMapCode();
 
     CMarkupSTL xml;
-    if (!LoadForWrite(xml))
-        return;
+    if (!LoadForWrite(xml, reason))
+        return false;
     if (!xml.FindElem("BasicParam")) {
         xml.AddElem("BasicParam");
         xml.IntoElem();
         AddParamSetupElem(xml, info, curMapCode);
         AddMapOptionElem(xml);
-        SaveSettingsFile(xml);
-        return;
+        return SaveSettingsFile(xml, reason);
     }
     xml.IntoElem();
     if (!xml.FindElem("ParamSetup")) {
         AddParamSetupElem(xml, info, curMapCode);
-        SaveSettingsFile(xml);
-        return;
+        return SaveSettingsFile(xml, reason);
     }
     xml.IntoElem();
 
@@ -327,7 +324,7 @@ void CXmlParamOperate::SaveParamSetup()
         xml.AddElem("CurMap");
     SetCurMapAttribs(xml, info.curMap);
     xml.SetAttrib("Tab", info.curMap.iTab);
-    SaveSettingsFile(xml);
+    return SaveSettingsFile(xml, reason);
 }
 
 void CXmlParamOperate::ReadMapOption()
@@ -355,16 +352,21 @@ bool CXmlParamOperate::GetMapOption(int option) const
     return found != m_mapOption.end() && found->second;
 }
 
-void CXmlParamOperate::SetMapOption(std::pair<enumMapOption, bool> option)
+bool CXmlParamOperate::SetMapOption(std::pair<enumMapOption, bool> option, QString* reason)
 {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_mapOption[option.first] = option.second;
     }
     const char* name = MapOptionElemName(option.first);
+    if (!name) {
+        if (reason)
+            *reason = QStringLiteral("no map option %1").arg(option.first);
+        return false;
+    }
     CMarkupSTL xml;
-    if (!name || !LoadForWrite(xml))
-        return;
+    if (!LoadForWrite(xml, reason))
+        return false;
     const char* value = option.second ? "1" : "0";
     if (!xml.FindElem("BasicParam")) {
         xml.AddElem("BasicParam");
@@ -389,7 +391,7 @@ void CXmlParamOperate::SetMapOption(std::pair<enumMapOption, bool> option)
             }
         }
     }
-    SaveSettingsFile(xml);
+    return SaveSettingsFile(xml, reason);
 }
 
 std::string CXmlParamOperate::GetSystemDrive() const

@@ -6,6 +6,11 @@
 // The readers search elements forward, so each file's element order is part of its format.
 // In-memory state is guarded by one lock: the recorder's threads read the recording folder
 // while the GUI thread replaces the record.
+//
+// The savers return false when their file was not written: the former file is then as it
+// was, `reason` says why (the file and the system's words), and the log says so
+// (FileReplace::SaveWhole). What a setter keeps in memory is kept either way, unless it says
+// otherwise.
 
 #include "BasicParamManage/CameraItem.h"
 #include "BasicParamManage/ClientPoint.h"
@@ -17,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+class QString;
 namespace Base { class CMarkupSTL; }
 
 class CXmlParamOperate
@@ -37,10 +43,10 @@ public:
     void ReadParamSetup();
     void GetParamSetup(ParamSetupInfo& out) const;
     void SetParamSetup(ParamSetupInfo info);
-    void SaveParamSetup();
+    bool SaveParamSetup(QString* reason = nullptr);
     void ReadMapOption();
     bool GetMapOption(int option) const;
-    void SetMapOption(std::pair<enumMapOption, bool> option);
+    bool SetMapOption(std::pair<enumMapOption, bool> option, QString* reason = nullptr);
     std::string GetVedioSavePath() const;
     // Key text of the enciphered login history as the settings file names it (element
     // HistoryPassphrase in ParamSetup, read, never written); empty when it names none, and
@@ -57,14 +63,16 @@ public:
     // Per-map side files; the current map is the map information's at each call.
     void ReadCameraInfo();
     void GetCameraInfo(CameraTable& out) const;
-    void SetCameraInfo(CameraTable cameras);
+    bool SetCameraInfo(CameraTable cameras, QString* reason = nullptr);
     void ReadKnockOffInfo();
     void GetKnockOffInfo(PointTable& out) const;
-    void SetKnockOffInfo(PointTable points);
+    // The table is replaced once the file holds it: a save that fails leaves both as they were.
+    bool SetKnockOffInfo(PointTable points, QString* reason = nullptr);
     void ReadKnockOnInfo(std::vector<_CLIENT_POINT>& out, std::string mapCode);
     bool IsKnockOnFileExist() const;
     std::string GetBackGroundFromXml();
-    bool SetBackGroundToXml(std::string document);
+    // Writes a well-formed document as the current map's background file.
+    bool SetBackGroundToXml(std::string document, QString* reason = nullptr);
 
     std::string SettingsFilePath() const { return m_strFolder + "param_setup.xml"; }
 
@@ -73,8 +81,8 @@ private:
     void AddMapOptionElem(Base::CMarkupSTL& xml) const;
     // Loads the settings file; a missing (or empty) file gives a whole new document.
     // False when the file exists but cannot be read: it must not be overwritten.
-    bool LoadForWrite(Base::CMarkupSTL& xml) const;
-    bool SaveSettingsFile(const Base::CMarkupSTL& xml) const;
+    bool LoadForWrite(Base::CMarkupSTL& xml, QString* reason) const;
+    bool SaveSettingsFile(const Base::CMarkupSTL& xml, QString* reason) const;
     std::string LocalPicturePath(const std::string& path) const;
 
     const std::string m_strFolder;

@@ -12,6 +12,8 @@
 #include "krt/krt.h"
 
 #include <QDir>
+#include <QFile>
+#include <QString>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,18 +25,33 @@ namespace {
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
 const char kKnockOffFile[] = "knock_off_info.xml";
 const char kKnockOnFile[] = "knock_on_info.xml";
+const char kCameraWhat[] = "Cameras";
+const char kKnockOffWhat[] = "Knock-off points";
+const char kBackgroundWhat[] = "Map background";
 
 // Loads a side file that is about to be rewritten. A missing or empty file gives a new
 // document; one that cannot be read is set aside first, so its entries for other maps are
 // not lost. False when it can neither be read nor set aside: it must then stay unwritten.
-bool LoadForRewrite(CMarkupSTL& xml, const std::string& path)
+bool LoadForRewrite(CMarkupSTL& xml, const char* what, const std::string& path, QString* reason)
 {
     if (xml.Load(path))
         return true;
     if (FileReplace::HoldsBytes(path) && FileReplace::KeepAside(path, "not readable").empty())
-        return false;
+        return FileReplace::RefuseSave(
+            what, path,
+            QStringLiteral("cannot save %1: the file there cannot be read nor set aside and is left as it is")
+                .arg(QFile::decodeName(path.c_str())),
+            reason);
     xml.SetDoc(kDeclaration);
     return true;
+}
+
+// A map code that names no file (MapFileName has said why).
+bool NoFile(const std::string& mapCode, QString* reason)
+{
+    if (reason)
+        *reason = QStringLiteral("the map code %1 names no file").arg(QString::fromLocal8Bit(mapCode.c_str()));
+    return false;
 }
 
 void GoToLastElem(CMarkupSTL& xml)
@@ -182,7 +199,7 @@ void CXmlParamOperate::GetCameraInfo(CameraTable& out) const
     out = m_cameraTable;
 }
 
-void CXmlParamOperate::SetCameraInfo(CameraTable cameras)
+bool CXmlParamOperate::SetCameraInfo(CameraTable cameras, QString* reason)
 {
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -191,10 +208,10 @@ void CXmlParamOperate::SetCameraInfo(CameraTable cameras)
     const std::string mapCode = CMapInfoMgr::Instance().GetCurMapCode();
     const std::string path = MapFileName::CameraFile(m_strFolder, mapCode);
     if (path.empty())
-        return;
+        return NoFile(mapCode, reason);
     CMarkupSTL xml;
-    if (!LoadForRewrite(xml, path))
-        return;
+    if (!LoadForRewrite(xml, kCameraWhat, path, reason))
+        return false;
     if (xml.FindElem("CameraInfo")) {
         xml.IntoElem();
         while (xml.FindElem("CameraItem"))
@@ -211,8 +228,7 @@ void CXmlParamOperate::SetCameraInfo(CameraTable cameras)
             AddCamera(xml, camera);
     }
     // The file holds the cameras' passwords: readable by the owner alone.
-    if (!FileReplace::WriteWhole(path, xml.GetDoc(), true))
-        QLOG_ERROR("Qarvel", "Camera file not written: %s", path.c_str());
+    return FileReplace::SaveWhole(kCameraWhat, path, xml.GetDoc(), true, reason);
 }
 
 void CXmlParamOperate::ReadKnockOffInfo()
@@ -243,16 +259,12 @@ void CXmlParamOperate::GetKnockOffInfo(PointTable& out) const
     out = m_knockOffTable;
 }
 
-void CXmlParamOperate::SetKnockOffInfo(PointTable points)
+bool CXmlParamOperate::SetKnockOffInfo(PointTable points, QString* reason)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_knockOffTable = points;
-    }
     const std::string path = m_strFolder + kKnockOffFile;
     CMarkupSTL xml;
-    if (!LoadForRewrite(xml, path))
-        return;
+    if (!LoadForRewrite(xml, kKnockOffWhat, path, reason))
+        return false;
     if (xml.FindElem("KnockOffInfo")) {
         xml.IntoElem();
         if (points.empty() && FindByMapCode(xml, "KnockOffByMap", CMapInfoMgr::Instance().GetCurMapCode())) {
@@ -288,8 +300,11 @@ void CXmlParamOperate::SetKnockOffInfo(PointTable points)
             xml.OutOfElem();
         }
     }
-    if (!FileReplace::WriteWhole(path, xml.GetDoc(), false))
-        QLOG_ERROR("Qarvel", "Knock-off file not written: %s", path.c_str());
+    if (!FileReplace::SaveWhole(kKnockOffWhat, path, xml.GetDoc(), false, reason))
+        return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_knockOffTable = std::move(points);
+    return true;
 }
 
 void CXmlParamOperate::ReadKnockOnInfo(std::vector<_CLIENT_POINT>& out, std::string mapCode)
@@ -324,20 +339,20 @@ std::string CXmlParamOperate::GetBackGroundFromXml()
     return xml.GetDoc();
 }
 
-bool CXmlParamOperate::SetBackGroundToXml(std::string document)
+bool CXmlParamOperate::SetBackGroundToXml(std::string document, QString* reason)
 {
+    const std::string mapCode = CMapInfoMgr::Instance().GetCurMapCode();
+    const std::string path = MapFileName::BackgroundFile(m_strFolder, mapCode);
+    if (path.empty())
+        return NoFile(mapCode, reason);
     CMarkupSTL xml;
     if (!xml.SetDoc(document)) {
         QLOG_ERROR("Qarvel", "SetDoc Xml err: %s", document.c_str());
+        if (reason)
+            *reason = QStringLiteral("cannot save %1: the map's background is not a well-formed document")
+                          .arg(QFile::decodeName(path.c_str()));
         return false;
     }
-    const std::string path = MapFileName::BackgroundFile(m_strFolder, CMapInfoMgr::Instance().GetCurMapCode());
-    if (path.empty())
-        return false;
-    QDir().mkpath(QString::fromLocal8Bit((m_strFolder + "MapBK").c_str()));
-    if (!FileReplace::WriteWhole(path, xml.GetDoc(), false)) {
-        QLOG_ERROR("Qarvel", "Save Xml err: %s", document.c_str());
-        return false;
-    }
-    return true;
+    QDir().mkpath(QFile::decodeName((m_strFolder + "MapBK").c_str()));
+    return FileReplace::SaveWhole(kBackgroundWhat, path, xml.GetDoc(), false, reason);
 }

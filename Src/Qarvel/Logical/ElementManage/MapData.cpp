@@ -7,11 +7,6 @@
 
 namespace {
 
-std::int64_t Distance(int a, int b)
-{
-    return std::llabs(static_cast<std::int64_t>(a) - b);
-}
-
 _ELEMENT_DATA ToElement(const WsMapPoint& point)
 {
     _ELEMENT_DATA element;
@@ -104,6 +99,7 @@ void CMapData::SetTopoPoints(const std::vector<WsMapPoint>& points)
         topo.value = point.iValue;
         m_vecTopoPoint.push_back(topo);
     }
+    m_topoIndex.Build(m_vecTopoPoint.size(), [this](std::size_t i) -> const MapTopoPoint& { return m_vecTopoPoint[i]; });
 }
 
 void CMapData::SetCrossInfo(const std::vector<WsMapPoint>& points)
@@ -141,13 +137,8 @@ std::int64_t CMapData::GridIndex(int x, int y) const
 
 const MapTopoPoint* CMapData::FindTopoWithin(int x, int y, std::int64_t tolerance, bool inclusive) const
 {
-    for (const MapTopoPoint& point : m_vecTopoPoint) {
-        const std::int64_t dx = Distance(x, point.x);
-        const std::int64_t dy = Distance(y, point.y);
-        if (inclusive ? (dx <= tolerance && dy <= tolerance) : (dx < tolerance && dy < tolerance))
-            return &point;
-    }
-    return nullptr;
+    const std::int64_t first = m_topoIndex.First(x, y, tolerance, inclusive);
+    return first < 0 ? nullptr : &m_vecTopoPoint[static_cast<std::size_t>(first)];
 }
 
 int CMapData::GetCellIndex(int x, int y, int& index) const

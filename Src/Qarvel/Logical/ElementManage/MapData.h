@@ -7,6 +7,7 @@
 
 #include "MapView/ElementData.h"
 #include "MapView/MapConfigInfo.h"
+#include "MapView/PointIndex.h"
 #include "webservice/WsMapRecords.h"
 
 #include <atomic>
@@ -81,6 +82,8 @@ public:
 private:
     // Index of a grid cell, or -1 for a position outside the grid.
     std::int64_t GridIndex(int x, int y) const;
+    // The first topology point in list order within the tolerance on both axes (through the
+    // index of the points, built whenever they change).
     const MapTopoPoint* FindTopoWithin(int x, int y, std::int64_t tolerance, bool inclusive) const;
 
     MapConfigInfo m_config;
@@ -88,6 +91,7 @@ private:
     std::shared_ptr<Grids> m_grids;   // shared with every copy of m_config
     std::vector<WorkbenchCell> m_vecWorkbench;
     std::vector<MapTopoPoint> m_vecTopoPoint;
+    MapView::CPointIndex m_topoIndex;
     std::vector<_ELEMENT_DATA> m_vecCross;
     std::vector<_ELEMENT_DATA> m_vecPointInfo;
 };

@@ -51,12 +51,15 @@ std::vector<int> CMapSwitch::LeaveMap()
         return elements;
     const MapConfigInfo config = data->GetConfig();
 
+    // A command still waiting for one of these connections is refused, its log line naming
+    // the map left.
+    const std::string why = "the map " + code + " was left";
     std::string tpsAddress;
     int tpsCtrl = 80;
     int tpsPub = 80;
     if (TaskPlatformOf(config, tpsAddress, tpsCtrl, tpsPub))
-        CZmqMgr::Instance().CloseMq(tpsAddress, tpsPub);
-    CZmqMgr::Instance().CloseMq(config.zorIP, config.pubPort);
+        CZmqMgr::Instance().CloseMq(tpsAddress, tpsPub, why);
+    CZmqMgr::Instance().CloseMq(config.zorIP, config.pubPort, why);
 
     CElementManage& manager = CElementManage::Instance();
     std::vector<int> robots;

@@ -13,6 +13,8 @@
 #include <map>
 #include <string>
 
+class QString;
+
 class CHistoryData
 {
 public:
@@ -32,9 +34,10 @@ public:
     // opened, deciphered or parsed; what was read before the failure stays.
     bool ParseFormFile(const std::string& fileName);
     // False when nothing was written: the document is too large, the cipher has no key,
-    // or the file cannot be written. A file there that does not decipher and parse is
-    // first renamed aside (FileReplace::KeepAside), never overwritten.
-    bool WriteToFile();
+    // or the file cannot be written; `reason` then says why and the former file is as it
+    // was. A file there that does not decipher and parse is first renamed aside
+    // (FileReplace::KeepAside), never overwritten.
+    bool WriteToFile(QString* reason = nullptr);
 
     bool AddCSHistory(int type, const std::string& address, int port);
     // The password is kept only when remember is set.

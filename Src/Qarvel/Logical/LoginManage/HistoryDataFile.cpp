@@ -7,6 +7,9 @@
 #include "base/Log.h"
 #include "base/MarkupSTL.h"
 
+#include <QFile>
+#include <QString>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -222,28 +225,30 @@ std::string CHistoryData::BuildDocument() const
     return xml.GetDoc();
 }
 
-bool CHistoryData::WriteToFile()
+bool CHistoryData::WriteToFile(QString* reason)
 {
+    const char what[] = "Login history";
+    const QString file = QFile::decodeName(m_strFileName.c_str());
     std::string bytes = BuildDocument();
     // Other clients read the file into a buffer of this size.
-    if (bytes.size() > kMaxDocumentBytes) {
-        QLOG_ERROR("Qarvel", "History document of %zu bytes exceeds %zu, not written", bytes.size(),
-                   kMaxDocumentBytes);
-        return false;
-    }
-    if (!CHistoryCipher(m_strPassphrase).Encrypt(bytes)) {
-        QLOG_ERROR("Qarvel", "History not enciphered, not written");
-        return false;
-    }
+    if (bytes.size() > kMaxDocumentBytes)
+        return FileReplace::RefuseSave(what, m_strFileName,
+                                       QStringLiteral("cannot save %1: its %2 bytes pass the %3 other clients read")
+                                           .arg(file)
+                                           .arg(bytes.size())
+                                           .arg(kMaxDocumentBytes),
+                                       reason);
+    if (!CHistoryCipher(m_strPassphrase).Encrypt(bytes))
+        return FileReplace::RefuseSave(what, m_strFileName,
+                                       QStringLiteral("cannot save %1: it cannot be enciphered").arg(file), reason);
     // A history this client cannot decipher or parse (another key, damage) is kept for
     // whoever can read it, never overwritten.
     CMarkupSTL existing;
     if (FileReplace::HoldsBytes(m_strFileName) && !LoadDocument(m_strFileName, m_strPassphrase, existing) &&
         FileReplace::KeepAside(m_strFileName, "login history not readable").empty())
-        return false;
-    if (!FileReplace::WriteWhole(m_strFileName, bytes, true)) {
-        QLOG_ERROR("Qarvel", "write file fail");
-        return false;
-    }
-    return true;
+        return FileReplace::RefuseSave(
+            what, m_strFileName,
+            QStringLiteral("cannot save %1: the file there cannot be read nor set aside and is left as it is").arg(file),
+            reason);
+    return FileReplace::SaveWhole(what, m_strFileName, bytes, true, reason);
 }

@@ -227,10 +227,10 @@ bool CLoginManage::LoadHistory()
     return true;
 }
 
-bool CLoginManage::SaveHistory()
+bool CLoginManage::SaveHistory(QString* reason)
 {
     UsePassphraseSetting();
-    return m_history.WriteToFile();
+    return m_history.WriteToFile(reason);
 }
 
 bool CLoginManage::AddCSHistory(int type, std::string address, int port)

@@ -72,9 +72,10 @@ public:
     void SetServerIP(std::string address);
     void SetServerPort(int port);
 
-    // The login history (file "login.dat" in the working folder).
+    // The login history (file "login.dat" in the working folder). SaveHistory: false when the
+    // file was not written, `reason` then saying why (CHistoryData::WriteToFile).
     bool LoadHistory();
-    bool SaveHistory();
+    bool SaveHistory(QString* reason = nullptr);
     bool AddCSHistory(int type, std::string address, int port);
     bool AddUserHistory(int type, std::string user, std::string address, int port, std::string password,
                         bool remember, bool autoLogin, bool loginEcs);

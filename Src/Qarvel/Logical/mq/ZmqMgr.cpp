@@ -44,6 +44,12 @@ void CZmqMgr::SetIdentity(const std::string& identity)
     m_identity = identity;
 }
 
+void CZmqMgr::SetTimings(const ZmqSubTimings& timings)
+{
+    std::lock_guard<std::mutex> lock(m_listLock);
+    m_timings = std::make_unique<ZmqSubTimings>(timings);
+}
+
 std::size_t CZmqMgr::ConnectionCount() const
 {
     std::lock_guard<std::mutex> lock(m_listLock);
@@ -86,6 +92,8 @@ int CZmqMgr::StartMq(std::string address, int pubPort, int ctrlPort, void* user)
         });
         connection->SetUserData(user);
         connection->SetMode(CZmqSub::ModeClient);
+        if (m_timings)
+            connection->SetTimings(*m_timings);
         connection->Init();
         m_connections.push_back(std::move(connection));
     }
@@ -93,7 +101,7 @@ int CZmqMgr::StartMq(std::string address, int pubPort, int ctrlPort, void* user)
     return -1;
 }
 
-void CZmqMgr::CloseMq(std::string address, int pubPort)
+void CZmqMgr::CloseMq(std::string address, int pubPort, const std::string& why)
 {
     const std::string pubEndpoint = Endpoint(address, pubPort);
     std::shared_ptr<CZmqSub> closing;
@@ -109,7 +117,7 @@ void CZmqMgr::CloseMq(std::string address, int pubPort)
     }
     // Stopped outside the lock: its threads may be delivering into the dispatcher.
     if (closing)
-        closing->Fini();
+        closing->Fini(why);
 }
 
 void CZmqMgr::StopMq()
@@ -147,11 +155,17 @@ int CZmqMgr::SendControMsg(std::string& text, std::string address, int ctrlPort)
             }
         }
     }
-    if (!connection)
+    if (!connection) {
+        QLOG_WARN("Qarvel", "request refused: no connection to Module %s is open", ctrlEndpoint.c_str());
         return -1;
-    // The send may wait for the receive thread: never with the list locked.
+    }
+    // The send may wait for the receive thread: never with the list locked. A refusal is
+    // logged by the connection.
+    m_sendsUnderWay.fetch_add(1);
     const int result = connection->SendCtrlMsg(text.c_str(), UnitFrame::TypeRequest, nullptr);
-    QLOG_INFO("Qarvel", "send to zor %s : %s", ctrlEndpoint.c_str(), text.c_str());
+    m_sendsUnderWay.fetch_sub(1);
+    if (result == 0)
+        QLOG_INFO("Qarvel", "send to zor %s : %s", ctrlEndpoint.c_str(), text.c_str());
     return result;
 }
 

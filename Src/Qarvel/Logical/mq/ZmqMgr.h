@@ -9,6 +9,7 @@
 
 #include <zmq.hpp>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,10 +30,13 @@ public:
 
     // Always -1; failures show in the connection's own log lines.
     int StartMq(std::string address, int pubPort, int ctrlPort, void* user);
-    void CloseMq(std::string address, int pubPort);
+    // why: what the refusals of the requests still waiting for that connection name as the
+    // cause.
+    void CloseMq(std::string address, int pubPort, const std::string& why = std::string());
     // Closes every connection and stops the offline watchdog (a later StartMq starts again).
     void StopMq();
-    // 0 when the connection with that control endpoint took the request, -1 otherwise.
+    // 0 when the connection with that control endpoint took the request, -1 otherwise; a
+    // refusal is logged once, with its reason.
     int SendControMsg(std::string& text, std::string address, int ctrlPort);
     // 0 when the whole frame was sent to the task platform server, -1 otherwise.
     int SendControlMsgWithTcp(const std::string& text, std::string address, int port);
@@ -44,7 +48,11 @@ public:
     CMsgDispatcher& Dispatcher() { return m_dispatcher; }
     CMsgWatchdog& Watchdog() { return m_watchdog; }
     void SetIdentity(const std::string& identity);
+    // Tests: the time rules of the connections started from now on.
+    void SetTimings(const ZmqSubTimings& timings);
     std::size_t ConnectionCount() const;
+    // Requests handed to a connection whose outcome is not known yet.
+    int SendsUnderWay() const { return m_sendsUnderWay.load(); }
 
 private:
     static int OnWatchdogTimer(int timerId, void* context);
@@ -55,6 +63,8 @@ private:
     std::unique_ptr<zmq::context_t> m_context;
     int m_timerId = -1;
     std::string m_identity;   // empty: the local host's address
+    std::unique_ptr<ZmqSubTimings> m_timings;   // none: the shipped ones
+    std::atomic<int> m_sendsUnderWay{0};
     CMsgDispatcher m_dispatcher;
     CMsgWatchdog m_watchdog;
 };

@@ -4,14 +4,7 @@
 
 #include <cstring>
 
-CZmqSub::CZmqSub() = default;
-
-CZmqSub::~CZmqSub()
-{
-    m_core.Fini();
-}
-
-int CZmqSub::Init()
+CZmqSub::CZmqSub()
 {
     UnitCore::UnitHandlers handlers;
     handlers.control = [this](const char* text, std::size_t length, void* third) {
@@ -23,6 +16,7 @@ int CZmqSub::Init()
         if (m_callback)
             m_callback(text, static_cast<int>(std::strlen(text)), user);
     };
+    // Set before the start: a request to a connection that never started is logged too.
     handlers.log = [](UnitCore::LogLevel level, const char* text) {
         if (level == UnitCore::LogLevel::Info)
             QLOG_INFO("Qarvel", "%s", text);
@@ -37,12 +31,21 @@ int CZmqSub::Init()
     // refused.
     handlers.requestsAwaitAnswer = true;
     m_core.SetHandlers(std::move(handlers));
+}
+
+CZmqSub::~CZmqSub()
+{
+    m_core.Fini();
+}
+
+int CZmqSub::Init()
+{
     return m_core.Init();
 }
 
-void CZmqSub::Fini()
+void CZmqSub::Fini(const std::string& why)
 {
-    m_core.Fini();
+    m_core.Fini(why);
 }
 
 int CZmqSub::SendCtrlMsg(const char* text, unsigned type, const std::string* identity)

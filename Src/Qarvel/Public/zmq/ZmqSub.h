@@ -10,7 +10,8 @@
 // Both sockets belong to the receive thread: it polls, receives, sends and rebuilds
 // them. Other threads hand their sends over and wait, bounded, for the outcome: a request
 // goes only over a connection the server has answered, and waits for that answer at most
-// `sendWaitMs` after the registration.
+// `sendWaitMs` after its press or after the registration then in flight, whichever comes
+// first. Every refusal is logged (WARN) with its reason.
 // Published data is queued (bounded: the oldest goes first, and the drop is logged) and
 // delivered by the worker thread; control data is delivered by the receive thread.
 
@@ -49,7 +50,8 @@ public:
     bool IsOnline() const { return m_core.IsOnline(); }
 
     int Init();
-    void Fini();
+    // why: what the refusals of the requests still under way name as the cause.
+    void Fini(const std::string& why = std::string());
 
     // 0 when the control socket took the message; -1 when stopped, too long, refused (a
     // request over a connection not answered in time), or when the receive thread did not

@@ -6,6 +6,7 @@
 #include "Lock/AutoLockMrg.h"
 #include "Login/LoginWindow.h"
 #include "Update/UpdateWindow.h"
+#include "updater/UpdateLists.h"
 #include "Shell/ISkinPlugin.h"
 #include "Shell/ScreenSize.h"
 #include "Shell/SkinLoader.h"
@@ -116,26 +117,47 @@ CStartupHooks CApplication::DefaultHooks()
             return true;
         return window->exec() == QDialog::Accepted;
     };
-    hooks.update = [] {
-        const QString folder = QCoreApplication::applicationDirPath();
-        RefreshUpdater(folder, [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); });
-        if (!QFileInfo::exists(folder + QStringLiteral("/Update"))) {
-            QLOG_ERROR("Qarvel", "Update.exe is not exist!");
-            return true;
-        }
-        CUpdateWindow window(nullptr);
-        // Start-up waits for the check as it waits for the base data: the window stays
-        // hidden unless there is an update.
-        int need = -1;
-        window.IsNeedUpdate([&need](bool yes) { need = yes ? 1 : 0; });
-        while (need < 0)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (need == 0)
-            return true;
-        window.StartUpdate();
-        return window.exec() == QDialog::Accepted;
-    };
+    hooks.update = [this] { return UpdateAtStart(QString(), m_settledAtStart, m_bToldNotInstalled); };
     return hooks;
+}
+
+bool CApplication::UpdateAtStart(const QString& programFolder, const Update::InstallResult& settledAtStart, bool& told,
+                                 const std::function<bool(const QString&, const QStringList&)>& startUpdater)
+{
+    const QString folder = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
+    RefreshUpdater(folder, [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); });
+    if (!QFileInfo::exists(folder + QStringLiteral("/Update"))) {
+        QLOG_ERROR("Qarvel", "Update.exe is not exist!");
+        return true;
+    }
+    CUpdateWindow window(nullptr, programFolder);
+    if (startUpdater)
+        window.SetUpdaterStarter(startUpdater);
+    // Start-up waits for the check as it waits for the base data: the window stays
+    // hidden unless there is an update.
+    int need = -1;
+    window.IsNeedUpdate([&need](bool yes) { need = yes ? 1 : 0; });
+    while (need < 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (need == 0)
+        return true;
+    // The updater did not install this list's update (the machine's trouble, say a full disk)
+    // and started the client again: handed over again at once, it would start the client
+    // again for as long as the trouble lasts. It is tried at the next start; this one goes on.
+    if (Update::SameDigest(settledAtStart.notInstalledSource, window.ServerListDigest())) {
+        const QString why =
+            settledAtStart.notInstalledWhy.isEmpty() ? Tr("the updater could not install it") : settledAtStart.notInstalledWhy;
+        QLOG_WARN("Qarvel", "The update is not installed, tried again at the next start: %s",
+                  Base::QStringToLocal(why).c_str());
+        if (!told) {
+            told = true;
+            QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(Tr("The update could not be installed"),
+                                                          Tr("%1. It is tried again at the next start.").arg(why), nullptr);
+        }
+        return true;
+    }
+    window.StartUpdate();
+    return window.exec() == QDialog::Accepted;
 }
 
 CLoginWindow* CApplication::LoginWindow()
@@ -158,7 +180,7 @@ bool CApplication::Init()
     qputenv("QARVEL_PROGRAM_DIR", QByteArray::fromStdString(Base::FileUtil::GetCurExeDir()));
     const std::string logConfig = Base::FileUtil::GetCurExeDir() + "qarvel.log4cxx.properties";
     Base::CSingleton<Base::CLog>::Instance().InitLog(logConfig.c_str());
-    FinishInterruptedUpdate(QCoreApplication::applicationDirPath());
+    m_settledAtStart = FinishInterruptedUpdate(QCoreApplication::applicationDirPath());
 
     LoadSkin();
     LoadStyle();

@@ -63,6 +63,15 @@ public:
     // not to be trusted (which stays out). True when it was replaced.
     static bool RefreshUpdater(const QString& programFolder, const std::function<void(int)>& pauseMs);
 
+    // Start-up's update of programFolder (empty: the running program's): the updater
+    // refreshed, the check, and the update window when files differ. The update of the server
+    // list that this start found tried and not installed (`settledAtStart`) is not handed over
+    // again before the next start: the operator is told why, once (`told`), and start-up goes
+    // on. False when the update window was closed without the updater
+    // started. startUpdater: how the window starts the updater (empty: as a detached process).
+    static bool UpdateAtStart(const QString& programFolder, const Update::InstallResult& settledAtStart, bool& told,
+                              const std::function<bool(const QString&, const QStringList&)>& startUpdater = {});
+
     // Replaces the hooks of the login loop (tests, and the command-line login).
     void SetStartupHooks(CStartupHooks hooks);
     CStartup* Startup() const { return m_pStartup.get(); }
@@ -84,6 +93,10 @@ private:
     std::unique_ptr<CStartup> m_pStartup;
     std::unique_ptr<CLoginWindow> m_pLoginWindow;
     bool m_bUnInitDone = false;
+    // What this start found of a former install; a hand-over it dropped is not handed over
+    // again in this run (told once).
+    Update::InstallResult m_settledAtStart;
+    bool m_bToldNotInstalled = false;
 };
 
 } // namespace Qarvel

@@ -47,10 +47,15 @@ bool RunRobotCommand(QObject* context, const QString& key, RobotRequest request,
     // also when the caller's window is gone meanwhile.
     CWebServerCall::Run(
         QCoreApplication::instance(),
-        [zor = GetZorObject(), map = CZorObject::RequestMap(), request = std::move(request)] {
+        [zor = GetZorObject(), map = CZorObject::RequestMap(), request = std::move(request), key] {
+            if (!zor) {
+                QLOG_WARN("Qarvel", "robot command %s refused: no adapter for the platform",
+                          key.isEmpty() ? "-" : key.toUtf8().constData());
+                return -1;
+            }
             // Sent to the map the command was given on, though another be shown by now.
             const CZorObject::CommandOnMap onMap(map);
-            return zor ? request(*zor) : -1;
+            return request(*zor);
         },
         [key, caller, done = std::move(done)](int result) {
             if (!key.isEmpty())

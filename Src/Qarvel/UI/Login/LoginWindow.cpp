@@ -14,6 +14,7 @@
 #include "toolkit/Core/ScreenUtil.h"
 #include "toolkit/Core/TextCodec.h"
 #include "toolkit/Dialog/DropShadow.h"
+#include "toolkit/Dialog/WarnDialog.h"
 #include "toolkit/Input/CheckBox.h"
 
 #include <QApplication>
@@ -439,8 +440,11 @@ bool CLoginWindow::SelectPlatformType()
 bool CLoginWindow::AutoLogin()
 {
     m_nLoginResult = -1;
-    if (m_bAutoLogin && m_bFirstPass)
+    if (m_bAutoLogin && m_bFirstPass) {
+        m_bUnattended = true;
         OnLogin();
+        m_bUnattended = false;
+    }
     m_bFirstPass = false;
     return m_nLoginResult == 0;
 }
@@ -657,7 +661,11 @@ void CLoginWindow::OnLogin()
     login.SetLoginModeType(m_nPlatformType, m_nPlatformType == PlatformType_TamselA ? 1 : 0);
     login.SetUserName(m_strUserName);
     login.SetSelectedLogin(m_nPlatformType, address, m_strUserName, port);
-    login.SaveHistory();
+    // The login goes on either way: only what the next start offers was not kept. The
+    // unattended automatic login is not held up by a box (the log says it).
+    QString reason;
+    if (!login.SaveHistory(&reason) && !m_bUnattended)
+        QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(Tr("The login history was not saved"), reason, this);
 
     SetLoginEnabled(false);
     emit SignalDoLogInZorWeb(m_bEcs, m_pComboBoxUserName->currentText(),

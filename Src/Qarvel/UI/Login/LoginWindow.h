@@ -135,6 +135,7 @@ private:
     int m_nLoginResult = -1;
     int m_nPlatformType = PlatformType_TamselA;
     bool m_bFirstPass = true;
+    bool m_bUnattended = false;   // the automatic login of the first pass is running
     bool m_bEcs = false;
     bool m_bRememberPassword = false;
     bool m_bAutoLogin = false;

@@ -4,6 +4,7 @@
 
 #include "toolkit/Core/ScreenUtil.h"
 #include "toolkit/Dialog/DropShadow.h"
+#include "toolkit/Dialog/WarnDialog.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -177,7 +178,10 @@ void CPlatformTypeWindow::Choose(int type)
 {
     m_nPlatformType = type;
     CLoginManage::Instance().SetPlatformType(type);
-    CLoginManage::Instance().SaveHistory();
+    // The choice holds for this run either way, and the login saves the history again.
+    QString reason;
+    if (!CLoginManage::Instance().SaveHistory(&reason))
+        QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(Tr("The login history was not saved"), reason, this);
     accept();
 }
 

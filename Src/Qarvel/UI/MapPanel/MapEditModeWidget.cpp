@@ -426,9 +426,16 @@ void CMapEditModeWidget::SaveBackground(const std::function<void()>& then)
     // The map code names a file here and on the server: one that could leave either folder
     // is refused before anything is written.
     const QString serverPath = ServerBackgroundPath(mapCode);
-    if (serverPath.isEmpty() || !CXmlParamOperate::Instance().SetBackGroundToXml(document)) {
+    if (serverPath.isEmpty()) {
         CHoverDialog::ShowInfoFail(tr("Save Failed"), nullptr);
         return then();
+    }
+    // Nothing is uploaded when the file was not written (it would be the former one), and
+    // the editor stays as it is for another try.
+    QString reason;
+    if (!CXmlParamOperate::Instance().SetBackGroundToXml(document, &reason)) {
+        CWarnDialog::ShowPromptInfo(tr("The map background was not saved"), reason, nullptr);
+        return;
     }
     const QString localPath =
         QDir(QString::fromLocal8Bit(Base::FileUtil::GetCurExeDir().c_str()))

@@ -344,7 +344,6 @@ void CParamSetup::OnSaveParam()
     }
     setup.strVedioSavePath = QarvelGUIToolKit::ConvertFromUnicode(folder).toStdString();
     setup.iLanguage = m_pComBoxLanguage->currentData().toInt();
-    CXmlParamOperate::Instance().SetParamSetup(setup);
 
     CLoginManage& login = CLoginManage::Instance();
     int type = login.GetPlatformType();
@@ -352,15 +351,28 @@ void CParamSetup::OnSaveParam()
     int port = 80;
     std::string user;
     login.GetSelectedLogin(type, address, port, user);
+    bool oldAutoLogin = false;
+    login.GetAutoLogin(type, user, address, oldAutoLogin);
+
+    // Saved at once: the operator learns here whether it was, and may try again.
+    CXmlParamOperate& settings = CXmlParamOperate::Instance();
+    settings.SetParamSetup(setup);
     CHistoryData::Instance().SetAutoLogin(type, user, address, autoLogin);
-    login.SaveHistory();
+    QString reason;
+    const bool settingsSaved = settings.SaveParamSetup(&reason);
+    if (!settingsSaved || !login.SaveHistory(&reason)) {
+        // Nothing takes effect; the form keeps the operator's choices.
+        settings.SetParamSetup(old);
+        CHistoryData::Instance().SetAutoLogin(type, user, address, oldAutoLogin);
+        QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(
+            settingsSaved ? Tr("The login history was not saved") : Tr("The settings were not saved"), reason, this);
+        return;
+    }
 
     if (setup.iLanguage != old.iLanguage &&
         QarvelGUIToolKit::CWarnDialog::ShowInquiryInfo(Tr("Changing the language setting, requires reboot?"), QString(),
-                                                       Tr("Reboot Now"), this) == 1) {
-        CXmlParamOperate::Instance().SaveParamSetup();
+                                                       Tr("Reboot Now"), this) == 1)
         m_starter(QarvelGUIToolKit::GetTargetPath() + QStringLiteral("Update"), QStringList() << QStringLiteral("command"));
-    }
     if (setup.iAutoLockSwitch != old.iAutoLockSwitch || setup.iAutoLockWaitTime != old.iAutoLockWaitTime)
         CSetupControl::Instance().NotifyAutoLockInfo(setup.iAutoLockSwitch == 1, setup.iAutoLockWaitTime);
     if (setup.iAlarmTip != old.iAlarmTip)

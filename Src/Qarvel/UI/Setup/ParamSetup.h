@@ -2,9 +2,10 @@
 // The "Setup" dialog of the title-bar menu: automatic login, the server mode of the
 // current login ("Plat ZOR2.0"), the idle screen lock and its wait time, which alarms pop
 // up, how alarms sound, the recording folder and the interface language. It reads the
-// current values at each opening, checks the recording folder, writes the settings back,
-// announces the changes others act on, and offers a restart through the updater after a
-// change of language.
+// current values at each opening, checks the recording folder, writes the settings and the
+// login history back, announces the changes others act on, and offers a restart through the
+// updater after a change of language. A save that fails is told with the system's reason and
+// nothing takes effect: the dialog stays open with the operator's choices.
 //
 // The recording folder must be an absolute folder whose parent exists.
 

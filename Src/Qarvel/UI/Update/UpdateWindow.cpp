@@ -89,6 +89,12 @@ CUpdateManager& CUpdateWindow::Manager()
     return m_pOwnManager ? *m_pOwnManager : CUpdateManager::Instance();
 }
 
+QString CUpdateWindow::ServerListDigest() const
+{
+    const CUpdateManager& manager = m_pOwnManager ? *m_pOwnManager : CUpdateManager::Instance();
+    return QString::fromStdString(manager.GetServerListDigest());
+}
+
 void CUpdateWindow::BuildForm()
 {
     setObjectName(QStringLiteral("CUpdateWindow"));

@@ -69,6 +69,8 @@ public:
     void SetMaxFileBytes(qint64 bytes) { m_nMaxFileBytes = bytes; }
 
     QStringList Notes() const { return m_notes; }
+    // MD5 of the server list of the last check.
+    QString ServerListDigest() const;
     bool Failed() const { return m_stopFlag == 1 && m_bStarted; }
 
     // The HTML of the notes view for these notes (each one escaped).

@@ -1,5 +1,7 @@
 #include "Tovrel/Logical/DbModule/DbModule.h"
 
+#include "Tovrel/Logical/DbModule/MapRecordReader.h"
+
 #include "Tovrel/Logical/MapInfo/RcdMapInfo.h"
 #include "Tovrel/Public/robot/robot_hash.h"
 
@@ -10,6 +12,7 @@
 #include "Recordings/sqlite3_db_helper.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTextCodec>
 
 #include <malloc.h>
@@ -36,6 +39,10 @@ const char kLogger[] = "Tovrel";
 
 #define READER_LOG_ERROR(function, ...) \
     ::Base::CSingleton<::Base::CLog>::Instance().Error(kLogger, __FILE__, function, __LINE__, __VA_ARGS__)
+#define READER_LOG_INFO(function, ...) \
+    ::Base::CSingleton<::Base::CLog>::Instance().Info(kLogger, __FILE__, function, __LINE__, __VA_ARGS__)
+#define READER_LOG_WARN(function, ...) \
+    ::Base::CSingleton<::Base::CLog>::Instance().Warn(kLogger, __FILE__, function, __LINE__, __VA_ARGS__)
 
 int Atoi(const std::string& text)
 {
@@ -52,21 +59,10 @@ enum ElementKind
     KindSpace,
 };
 
-// A text cut to at most maxBytes bytes, never in the middle of a UTF-8 character.
-std::string_view Cut(std::string_view text, std::size_t maxBytes)
-{
-    if (text.size() <= maxBytes)
-        return text;
-    std::size_t length = maxBytes;
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-        --length;
-    return text.substr(0, length);
-}
-
 // A number as the reader takes it: the leading integer of the text's beginning.
 int Number(std::string_view text)
 {
-    return Atoi(std::string(Cut(text, CDbModule::kMaxShortText)));
+    return Atoi(std::string(CutUtf8(text, CDbModule::kMaxShortText)));
 }
 
 // What the box ids of a text take once parsed, counted from the text: an entry of the id map
@@ -87,111 +83,6 @@ std::int64_t BoxIdBytes(std::string_view text)
     }
     return bytes;
 }
-
-// True when `text` is well-formed UTF-8 throughout (no overlong forms, no surrogates, nothing
-// beyond U+10FFFF).
-bool IsWellFormedUtf8(std::string_view text)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const end = p + text.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int more = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            low = c == 0xE0 ? 0xA0 : 0x80;
-            high = c == 0xED ? 0x9F : 0xBF;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            low = c == 0xF0 ? 0x90 : 0x80;
-            high = c == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (end - p <= more || p[1] < low || p[1] > high)
-            return false;
-        for (int i = 2; i <= more; ++i)
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-        p += more + 1;
-    }
-    return true;
-}
-
-// UTF-8 text into the local code page as it comes, a piece at a time: each piece ends between
-// characters (the bytes of a character cut off wait for the next), and the local text is
-// charged to `hold` before it grows. Only the local text is kept whole. Where the local code
-// page is UTF-8, a well-formed piece is taken as it is.
-class CLocalText
-{
-public:
-    static constexpr std::size_t kPiece = std::size_t(1) << 20;
-
-    CLocalText(std::string& local, Base::CMemoryHold& hold)
-        : m_local(local), m_hold(hold), m_utf8(Base::LocalCodec()->mibEnum() == 106)
-    {
-    }
-
-    // Room for `bytes` of text; false when there is none.
-    bool Expect(std::size_t bytes) { return Grow(bytes); }
-    // The next bytes of the text (kPiece at most); false when the local text found no room.
-    bool Add(std::string_view utf8, bool last)
-    {
-        std::string text = m_tail;
-        text.append(utf8);
-        std::size_t end = text.size();
-        for (std::size_t lead = end; !last && lead > 0 && end - lead < 4;) {
-            const unsigned char c = static_cast<unsigned char>(text[--lead]);
-            if ((c & 0xC0) != 0x80) {
-                if ((c & 0xC0) == 0xC0)
-                    end = lead;   // a character that may go on in the next piece
-                break;
-            }
-        }
-        m_tail.assign(text, end, std::string::npos);
-        text.resize(end);
-        // The conversion's own copies of a piece (UTF-16, then the local text) take a while.
-        Base::CMemoryHold converting;
-        const bool asItIs = m_utf8 && text.compare(0, 3, "\xEF\xBB\xBF") != 0 && IsWellFormedUtf8(text);
-        if (!asItIs && !converting.Take(Base::HeapBytes(2 * text.size()) + 2 * Base::HeapBytes(text.size())))
-            return false;
-        const std::string piece = asItIs ? std::move(text) : Base::u82mb(text);
-        if (!Grow(m_local.size() + piece.size()))
-            return false;
-        m_local += piece;
-        return true;
-    }
-
-private:
-    // Room for `needed` bytes. A string that grows takes twice its room at least, and takes
-    // the new room while the old one still holds the text: both are charged until the old
-    // one goes.
-    bool Grow(std::size_t needed)
-    {
-        if (needed <= m_local.capacity())
-            return true;
-        const std::size_t capacity = std::max(needed, 2 * m_local.capacity());
-        const std::int64_t old = Base::StringBytes(m_local.capacity());
-        if (!m_hold.Take(Base::StringBytes(capacity)))
-            return false;
-        m_local.reserve(capacity);
-        m_hold.Return(old);
-        return true;
-    }
-
-    std::string& m_local;
-    Base::CMemoryHold& m_hold;
-    const bool m_utf8;
-    std::string m_tail;
-};
 
 std::int64_t MiB(std::int64_t bytes)
 {
@@ -219,6 +110,11 @@ CDbModule::~CDbModule()
 int CDbModule::OpenRcdFile(const char* path, int* interval, int* lastSeq, const std::atomic<bool>* cancel,
                            const MapPreparation& prepareMap)
 {
+    // The current boxes name rows of the tables a load fills: none are left to name them.
+    {
+        KRT_Guard guard(m_mutexBox);
+        std::map<int, CurrentBox>().swap(m_mapCurBox);
+    }
     m_chargedBytes = 0;
     m_peakBytes = 0;
     int result = -1;
@@ -248,7 +144,7 @@ int CDbModule::Load(const char* path, int* interval, int* lastSeq, const std::at
     CDBHelper db(kLogger);
     db.SetDeadline(CDBHelper::Clock::now() + m_loadDeadline);
     db.SetCancel(cancel);
-    const auto fail = [this, &db](const QString& text) {
+    const auto fail = [this, &db, path](const QString& text) {
         if (db.Cancelled())
             m_strError = CancelledText();
         else if (db.TimedOut())
@@ -257,6 +153,12 @@ int CDbModule::Load(const char* path, int* interval, int* lastSeq, const std::at
             m_strError = tr("Another program is writing the recording. Open it once the writing has ended.");
         else
             m_strError = text;
+        // A load that did not end plays nothing: what it would have left out is no news.
+        m_strWarning.clear();
+        if (db.Cancelled())
+            READER_LOG_INFO("Tovrel::CDbModule::OpenRcdFile", "%s: %s", path, m_strError.toUtf8().constData());
+        else if (!m_strError.isEmpty())
+            READER_LOG_WARN("Tovrel::CDbModule::OpenRcdFile", "%s: %s", path, m_strError.toUtf8().constData());
         db.Close();
         return -1;
     };
@@ -314,7 +216,8 @@ int CDbModule::Load(const char* path, int* interval, int* lastSeq, const std::at
     ReadHole(db);
     ReadSpace(db);
     ReadDisplayBizEleTyp(db);
-    if (stopped())
+    // A cancel asked before the load ends wins, even one no step of it saw.
+    if (db.ShouldStop())
         return fail(QString());
     db.Close();
     return 0;
@@ -358,6 +261,10 @@ bool CDbModule::GetRobotDataText(int robotId, std::string& text)
 
 void CDbModule::Warn(const QString& text)
 {
+    // A load that is to stop ends with its own message: a refusal on its way there is the
+    // stop's, not a want of room, and nothing of it is kept anyway.
+    if (m_pLoading && m_pLoading->ShouldStop())
+        return;
     READER_LOG_ERROR("Tovrel::CDbModule::OpenRcdFile", "%s", text.toUtf8().constData());
     if (!m_strWarning.isEmpty())
         m_strWarning += QLatin1Char('\n');
@@ -398,214 +305,15 @@ CDbModule::Count CDbModule::CountRows(CDBHelper& db, const RcdTable& table, std:
     return Count::Beyond;
 }
 
-struct CDbModule::MapRecord
-{
-    std::string mapCode, serverIp, groundType, mapName;
-    int sysType = 0, unitHeight = 0, unitWidth = 0, typeCode = 0, orgType = 0, leftX = 0, leftY = 0;
-    // The content, in the local code page, as it is read.
-    std::string content;
-    Base::CMemoryHold contentHold;
-    std::int64_t contentBytes = 0;   // as the file holds it
-    // The content is read a piece at a time by the row's place when the file lets it.
-    bool apart = false;
-    sqlite3* handle = nullptr;
-    std::int64_t rowid = 0;
-    // A content that would take more than the load has left: its size.
-    std::int64_t contentTooLarge = -1;
-    std::vector<const char*> cut;   // the texts cut to their first kMaxMapText bytes
-};
-
-CDbModule::MapRead CDbModule::ReadMapRecord(CDBHelper& db, MapRecord& record)
-{
-    const RcdTable& table = Tables::kMapConfigTable;
-    std::vector<std::string> columns;
-    db.ForEachRow("select name from pragma_table_info('mapconfig')", [&record, &columns](sqlite3_stmt* stmt) {
-        record.handle = sqlite3_db_handle(stmt);
-        columns.push_back(CDBHelper::ColumnText(stmt, 0, kMaxShortText));
-    });
-    bool utf8 = false;
-    db.ForEachRow("pragma encoding", [&utf8](sqlite3_stmt* stmt) {
-        utf8 = CDBHelper::ColumnText(stmt, 0, kMaxShortText) == "UTF-8";
-    });
-    const auto has = [&columns](const char* name) {
-        return std::find(columns.begin(), columns.end(), name) != columns.end();
-    };
-    // Every column but the server address (older recordings have none) must be there.
-    for (std::size_t column = 0; column < table.columnCount; ++column)
-        if (column != 1 && !has(table.Column(column)))
-            return MapRead::Failed;
-    // A column of that name would stand for the row's place (names match without case).
-    const bool placeShadowed = std::any_of(columns.begin(), columns.end(), [](const std::string& name) {
-        return QString::fromStdString(name).compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0;
-    });
-    const std::size_t contentColumn = table.columnCount - 1;
-    // Numbers and texts of the record: SQLite's copies are charged while the row is read,
-    // the texts kept (each cut to kMaxMapText) for as long as the map.
-    std::string* const texts[] = {&record.mapCode, &record.serverIp, &record.groundType, nullptr, nullptr,
-                                  nullptr,         nullptr,          nullptr,            nullptr, nullptr,
-                                  &record.mapName, nullptr};
-    // The columns the statement gives, in its order; the row's place last when read apart.
-    // Read apart, the texts and the content come by the row's place, no more of them than kept.
-    std::vector<std::size_t> given;
-    const auto statement = [&](bool apart) {
-        given.clear();
-        std::string select = "select ";
-        for (std::size_t column = 0; column < table.columnCount; ++column) {
-            if (!has(table.Column(column)) || (apart && (column == contentColumn || texts[column])))
-                continue;
-            select += std::string(given.empty() ? "\"" : ", \"") + table.Column(column) + "\"";
-            given.push_back(column);
-        }
-        if (apart)
-            select += std::string(given.empty() ? "" : ", ") + "_rowid_";
-        return select + " from " + table.name + " limit 1";
-    };
-    int* const numbers[] = {nullptr,           nullptr,          nullptr,      &record.sysType,
-                            &record.unitHeight, &record.unitWidth, &record.typeCode, &record.orgType,
-                            &record.leftX,     &record.leftY,    nullptr,      nullptr};
-    static_assert(std::size(texts) == std::size(Recordings::Columns::kMapConfig));
-    bool refused = false;
-    bool found = false;
-    Base::CMemoryHold sqliteCopies;
-    Base::CMemoryHold textsHold;
-    const auto readRow = [&](sqlite3_stmt* stmt) {
-        found = true;
-        for (std::size_t at = 0; at < given.size() && !refused; ++at) {
-            const int col = static_cast<int>(at);
-            const std::size_t column = given[at];
-            const unsigned char* text = sqlite3_column_text(stmt, col);
-            const std::size_t bytes = text ? static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)) : 0;
-            const std::string_view value(text ? reinterpret_cast<const char*>(text) : "", bytes);
-            if (column == contentColumn) {
-                // Read with its row: SQLite's copy, and the local text made from it.
-                record.contentBytes = static_cast<std::int64_t>(bytes);
-                CLocalText local(record.content, record.contentHold);
-                bool room = sqliteCopies.Take(Base::StringBytes(bytes)) && local.Expect(bytes);
-                for (std::size_t from = 0; room && from < bytes && !db.ShouldStop(); from += CLocalText::kPiece)
-                    room = local.Add(value.substr(from, CLocalText::kPiece), from + CLocalText::kPiece >= bytes);
-                if (!room)
-                    record.contentTooLarge = record.contentBytes;
-            } else if (!sqliteCopies.Take(Base::StringBytes(bytes))) {
-                refused = true;
-            } else if (texts[column]) {
-                const std::string_view kept = Cut(value, CRcdMapInfo::kMaxMapText);
-                if (kept.size() < value.size())
-                    record.cut.push_back(table.Column(column));
-                if (textsHold.Take(Base::StringBytes(kept.size())))
-                    texts[column]->assign(kept);
-                else
-                    refused = true;
-            } else if (numbers[column]) {
-                *numbers[column] = Number(value);
-            }
-        }
-        if (record.apart)
-            record.rowid = sqlite3_column_int64(stmt, static_cast<int>(given.size()));
-    };
-    // Pieces come in the file's own encoding, and by the row's place in the table: a table
-    // without one (WITHOUT ROWID) is read whole.
-    record.apart = record.handle && utf8 && !placeShadowed;
-    int rc = record.apart ? db.ForEachRow(statement(true).c_str(), readRow) : -1;
-    if (rc == -1 && !found) {
-        record.apart = false;
-        rc = db.ForEachRow(statement(false).c_str(), readRow);
-    }
-    if (db.TooBig() || refused)
-        return MapRead::TooLarge;
-    if (rc != 0 || !found)
-        return MapRead::Failed;
-    for (std::size_t column = 0; record.apart && column < table.columnCount; ++column) {
-        if (!texts[column] || !has(table.Column(column)))
-            continue;
-        const MapRead text = ReadTextApart(db, record, table.Column(column), *texts[column], textsHold);
-        if (text != MapRead::Read)
-            return text;
-    }
-    textsHold.Keep();
-    return MapRead::Read;
-}
-
-CDbModule::MapRead CDbModule::ReadTextApart(CDBHelper& db, MapRecord& record, const char* column, std::string& text,
-                                            Base::CMemoryHold& hold)
-{
-    const RcdTable& table = Tables::kMapConfigTable;
-    sqlite3_blob* blob = nullptr;
-    if (sqlite3_blob_open(record.handle, "main", table.name, column, record.rowid, 0, &blob) != SQLITE_OK) {
-        // No text (a missing value, a number): as small as it is.
-        sqlite3_blob_close(blob);
-        const std::string select = std::string("select \"") + column + "\" from " + table.name + " where _rowid_ = "
-            + std::to_string(record.rowid);
-        bool read = false;
-        db.ForEachRow(select.c_str(), [&](sqlite3_stmt* stmt) {
-            read = true;
-            text = CDBHelper::ColumnText(stmt, 0, CRcdMapInfo::kMaxMapText);
-        });
-        return read && hold.Take(Base::StringBytes(text.size())) ? MapRead::Read : MapRead::Failed;
-    }
-    // Only what is kept is read.
-    const std::size_t size = static_cast<std::size_t>(std::max(sqlite3_blob_bytes(blob), 0));
-    std::string bytes(std::min(size, CRcdMapInfo::kMaxMapText + 1), '\0');
-    const bool read = sqlite3_blob_read(blob, bytes.data(), static_cast<int>(bytes.size()), 0) == SQLITE_OK;
-    sqlite3_blob_close(blob);
-    if (!read)
-        return MapRead::Failed;
-    const std::string_view kept = Cut(bytes, CRcdMapInfo::kMaxMapText);
-    if (kept.size() < size)
-        record.cut.push_back(column);
-    if (!hold.Take(Base::StringBytes(kept.size())))
-        return MapRead::TooLarge;
-    text.assign(kept);
-    return MapRead::Read;
-}
-
-CDbModule::MapRead CDbModule::ReadContent(CDBHelper& db, MapRecord& record)
-{
-    const RcdTable& table = Tables::kMapConfigTable;
-    sqlite3_blob* blob = nullptr;
-    if (sqlite3_blob_open(record.handle, "main", table.name, table.Column(table.columnCount - 1), record.rowid, 0,
-                          &blob)
-        != SQLITE_OK) {
-        // No text (an empty or missing value, a number): read whole, as small as it is.
-        sqlite3_blob_close(blob);
-        const std::string select = Recordings::SelectAllSql(table) + " limit 1";
-        std::string text;
-        Base::CMemoryHold textHold;
-        switch (db.ReadWhole(select.c_str(), table.Column(table.columnCount - 1), text, textHold)) {
-        case 0:
-            record.contentBytes = static_cast<std::int64_t>(text.size());
-            record.content = Base::u82mb(text);
-            return record.contentHold.Take(Base::StringBytes(record.content.size())) ? MapRead::Read
-                                                                                      : MapRead::TooLarge;
-        case -2:
-            record.contentTooLarge = 0;
-            return MapRead::TooLarge;
-        default:
-            return MapRead::Failed;
-        }
-    }
-    const int size = sqlite3_blob_bytes(blob);
-    record.contentBytes = size;
-    CLocalText local(record.content, record.contentHold);
-    MapRead result = MapRead::Read;
-    // The local text is charged before its memory is taken; the file is read a piece at a time.
-    if (size > CDBHelper::kMaxValueBytes || !local.Expect(static_cast<std::size_t>(size)))
-        result = MapRead::TooLarge;
-    std::vector<char> piece(result == MapRead::Read ? std::min<std::size_t>(CLocalText::kPiece, size) : 0);
-    for (int at = 0; result == MapRead::Read && at < size; at += static_cast<int>(CLocalText::kPiece)) {
-        const int bytes = std::min(static_cast<int>(CLocalText::kPiece), size - at);
-        if (db.ShouldStop() || sqlite3_blob_read(blob, piece.data(), bytes, at) != SQLITE_OK)
-            result = MapRead::Failed;
-        else if (!local.Add(std::string_view(piece.data(), static_cast<std::size_t>(bytes)), at + bytes >= size))
-            result = MapRead::TooLarge;
-    }
-    sqlite3_blob_close(blob);
-    if (result == MapRead::TooLarge)
-        record.contentTooLarge = size;
-    return result;
-}
-
 void CDbModule::WarnContentTooLarge(std::int64_t contentBytes)
 {
+    // A content refused before it was read has no size to tell.
+    if (contentBytes < 0) {
+        Warn(tr("The map of the recording cannot be drawn: reading its content would take more memory than a "
+                "recording may (%1 MB).")
+                 .arg(MiB(m_loadBudget)));
+        return;
+    }
     Warn(tr("The map of the recording cannot be drawn: reading its content of %1 MB would take more memory than a "
             "recording may (%2 MB).")
              .arg(MiB(contentBytes))
@@ -619,11 +327,11 @@ int CDbModule::ReadMapConfig(CDBHelper& db)
     map->ClearContent();
     if (!db.IsStoredTable(Tables::kMapConfigTable.name))
         return -1;
-    MapRecord record;
-    const MapRead read = ReadMapRecord(db, record);
-    if (read == MapRead::Failed)
+    RcdMapRecord record;
+    const CMapRecordReader::Result read = CMapRecordReader::Read(db, CRcdMapInfo::kMaxMapText, record);
+    if (read == CMapRecordReader::Result::Failed || db.ShouldStop())
         return -1;
-    if (read == MapRead::TooLarge) {
+    if (read == CMapRecordReader::Result::TooLarge) {
         // Nothing of it can be read: the recording plays without a map.
         map->SetMapConfig(std::string(), std::string(), std::string(), 0, 0, 1, 0, 0, 0, 0, std::string(),
                           std::string());
@@ -633,15 +341,8 @@ int CDbModule::ReadMapConfig(CDBHelper& db)
                  .arg(MiB(m_loadBudget)));
         return 0;
     }
-    if (record.apart && record.contentTooLarge < 0) {
-        const MapRead content = ReadContent(db, record);
-        if (content == MapRead::Failed)
-            return -1;
-    }
-    if (db.ShouldStop())
-        return -1;
     const std::int64_t contentBytes = record.contentBytes;
-    if (record.contentTooLarge >= 0) {
+    if (record.contentTooLarge) {
         std::string().swap(record.content);
         record.contentHold.Release();
     }
@@ -653,7 +354,7 @@ int CDbModule::ReadMapConfig(CDBHelper& db)
         map->NoteCut(column);
     const Base::CMemoryAccount* account = Base::CMemoryAccount::Current();
     const int refusals = account ? account->Refusals() : 0;
-    if (record.contentTooLarge >= 0) {
+    if (record.contentTooLarge) {
         map->DropContent(CRcdMapInfo::ContentRefusal::TooLarge);
     } else if (contentBytes > 0) {
         // The map library reads a point map from the content's document, a grid map's marked
@@ -672,9 +373,17 @@ int CDbModule::ReadMapConfig(CDBHelper& db)
         Warn(tr("Only the first %1 bytes of the map's %2 are kept.")
                  .arg(CRcdMapInfo::kMaxMapText)
                  .arg(QString::fromStdString(map->NamesCut())));
+    if (!record.leftOut.empty()) {
+        QStringList columns;
+        for (const char* column : record.leftOut)
+            columns << QString::fromLatin1(column);
+        Warn(tr("Left out of the map record, each longer than %1 MB where it cannot be cut: %2.")
+                 .arg(MiB(CMapRecordReader::kMaxPieceless))
+                 .arg(columns.join(QStringLiteral(", "))));
+    }
     // The recording still plays on a map that cannot be drawn; the operator learns why. A
     // map record without content is how maps without one are recorded: nothing to say.
-    const bool noContent = contentBytes == 0 && record.contentTooLarge < 0;
+    const bool noContent = contentBytes == 0 && !record.contentTooLarge;
     switch (noContent ? CRcdMapInfo::ContentRefusal::None : map->GetContentRefusal()) {
     case CRcdMapInfo::ContentRefusal::None:
     case CRcdMapInfo::ContentRefusal::Stopped:   // the load ends with its own message
@@ -897,6 +606,10 @@ int CDbModule::ReadBox(CDBHelper& db)
     std::int64_t unpaid = -idBytes;
     bool beyond = false;
     int dropped = 0;
+    // Rows whose count is not the number of ids they list, and the first of them.
+    int miscounted = 0;
+    long long firstDeclared = 0;
+    int firstListed = 0;
     db.ForEachRow(select.c_str(), [&](sqlite3_stmt* stmt) {
         if (beyond || db.ShouldStop())
             return;
@@ -909,7 +622,7 @@ int CDbModule::ReadBox(CDBHelper& db)
         if (!kept(stmt))
             return;
         _BOX_DATA box;
-        box.iCount = sqlite3_column_int(stmt, 1);
+        const long long declared = sqlite3_column_int64(stmt, 1);
         const std::string text = CDBHelper::ColumnText(stmt, 2, kMaxLongText);
         const int tick = sqlite3_column_int(stmt, 3);
         unpaid += BoxIdBytes(text);
@@ -921,12 +634,21 @@ int CDbModule::ReadBox(CDBHelper& db)
             unpaid = 0;
         }
         box.mapBoxId = RcdFormat::ParseBoxText(text);
-        if (static_cast<int>(box.mapBoxId.size()) != box.iCount)
-            READER_LOG_ERROR("CDBHelper::Sqlite3PrepareSelectBox", "Get Box Info abnormal, %d, %d", box.iCount,
-                             static_cast<int>(box.mapBoxId.size()));
+        // A count is no bound of its own: a row holds the ids it lists, and no more.
+        const int listed = static_cast<int>(box.mapBoxId.size());
+        box.iCount = static_cast<int>(std::clamp<long long>(declared, 0, listed));
+        if (declared != listed && miscounted++ == 0) {
+            firstDeclared = declared;
+            firstListed = listed;
+        }
         if (!m_mapBox.Add(robotId, tick, std::move(box), hold))
             beyond = true;
     });
+    if (miscounted > 0)
+        READER_LOG_WARN("CDBHelper::Sqlite3PrepareSelectBox",
+                        "Get Box Info abnormal, %lld, %d: %d rows of %s count other than the box ids they list; each "
+                        "holds the ids it lists",
+                        firstDeclared, firstListed, miscounted, table.name);
     if (beyond) {
         m_mapBox.Clear();
         return LeftOut(table, hold);
@@ -987,7 +709,7 @@ int CDbModule::ReadElements(CDBHelper& db, const RcdTable& table, int kind)
         };
         const auto textOf = [&part, &cut](int index) {
             const std::string_view whole = part(index);
-            const std::string_view kept = Cut(whole, kMaxElementText);
+            const std::string_view kept = CutUtf8(whole, kMaxElementText);
             cut = cut || kept.size() < whole.size();
             return std::string(kept);
         };
@@ -1113,10 +835,29 @@ void CDbModule::ReplaySeq(int seq, std::string& playTime)
     if (seq > m_iLastSeq)
         return;
     m_mapTask.ForTick(seq, [&setter](int, const _ROBOT_TASK& task) { setter.SetRobotTask(task); });
-    std::map<int, _BOX_DATA> boxes;
-    if (m_mapBox.ForTick(seq, [&boxes](int robotId, const _BOX_DATA& box) { boxes.emplace(robotId, box); }) > 0) {
+    {
+        // The tick's boxes become the current ones: a robot whose row changed gets a new mark,
+        // one the tick has none for leaves the table; a tick without boxes changes nothing.
         KRT_Guard guard(m_mutexBox);
-        m_mapCurBox.swap(boxes);
+        const std::uint64_t replay = ++m_boxReplays;
+        auto next = m_mapCurBox.begin();
+        const int found = m_mapBox.ForTick(seq, [this, replay, &next](int robotId, const _BOX_DATA& box) {
+            while (next != m_mapCurBox.end() && next->first < robotId)
+                ++next;
+            if (next == m_mapCurBox.end() || next->first != robotId)
+                next = m_mapCurBox.emplace_hint(next, robotId, CurrentBox());
+            CurrentBox& current = next->second;
+            if (current.row != &box) {
+                current.row = &box;
+                current.mark = ++m_boxMarks;
+            }
+            current.tick = replay;
+            ++next;
+        });
+        if (found > 0) {
+            for (auto it = m_mapCurBox.begin(); it != m_mapCurBox.end();)
+                it = it->second.tick == replay ? std::next(it) : m_mapCurBox.erase(it);
+        }
     }
     m_mapPath.ForTick(seq, [&setter](int, const _ROBOT_PATH& path) { setter.SetRobotPath(path); });
     m_mapBlockPath.ForTick(seq, [&setter](int, const _ROBOT_PATH& path) { setter.SetRobotBlockPath(path); });
@@ -1128,12 +869,16 @@ bool CDbModule::GetBoxData(int robotId, _BOX_DATA& out)
     const auto found = m_mapCurBox.find(robotId);
     if (found == m_mapCurBox.end())
         return false;
-    out = found->second;
+    out = *found->second.row;
     return true;
 }
 
 void CDbModule::ClearRcdData()
 {
+    {
+        KRT_Guard guard(m_mutexBox);
+        std::map<int, CurrentBox>().swap(m_mapCurBox);
+    }
     std::map<int, std::string>().swap(m_mapPlayTime);
     std::map<int, std::map<int, _ROBOT_DATA>>().swap(m_mapRobot);
     m_mapTask.Clear();

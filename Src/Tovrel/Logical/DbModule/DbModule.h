@@ -47,7 +47,6 @@
 #include <vector>
 
 class CDBHelper;
-struct sqlite3;
 namespace Recordings {
 struct RcdTable;
 }
@@ -169,6 +168,10 @@ public:
     QString GetWarningText() const { return m_strWarning; }
     void SetLoadDeadline(std::chrono::milliseconds deadline) { m_loadDeadline = deadline; }
     void SetLoadBudget(std::int64_t bytes) { m_loadBudget = bytes; }
+    std::chrono::milliseconds LoadDeadline() const { return m_loadDeadline; }
+    std::int64_t LoadBudget() const { return m_loadBudget; }
+    // The text of a load that did not end within its deadline.
+    static QString TimedOutText() { return tr("Reading the recording took too long; it may be damaged."); }
     bool GetRobotDataText(int robotId, std::string& text);
 
     bool IsOpened() const { return m_bOpened; }
@@ -176,10 +179,25 @@ public:
     int GetLastSeq() const { return m_iLastSeq; }
 
     // Applies tick seq to the robot store and the current box table; playTime is written
-    // only when the tick has a play time.
+    // only when the tick has a play time. The current box table names each robot's row of the
+    // loaded boxes, and marks a robot whose row changed: a tick copies no boxes.
     void ReplaySeq(int seq, std::string& playTime);
+    // A copy of the robot's current boxes; false (out untouched) when it has none.
     bool GetBoxData(int robotId, _BOX_DATA& out);
-    // Empties the loaded tables (not the current box table, the last tick or the map store).
+    // Runs `take` with the robot's current boxes, under the box table's lock, only when they
+    // changed since the mark `seen` (0: none seen), which it then advances. True when it ran.
+    template <typename Take>
+    bool TakeBoxIfChanged(int robotId, std::uint64_t& seen, Take&& take)
+    {
+        KRT_Guard guard(m_mutexBox);
+        const auto found = m_mapCurBox.find(robotId);
+        if (found == m_mapCurBox.end() || found->second.mark == seen)
+            return false;
+        seen = found->second.mark;
+        take(*found->second.row);
+        return true;
+    }
+    // Empties the loaded tables and the current box table (not the last tick or the map store).
     void ClearRcdData();
     int CloseRcdFile();
 
@@ -220,17 +238,9 @@ private:
     // charges go back, the warning says so; -1.
     int LeftOut(const Recordings::RcdTable& table, Base::CMemoryHold& hold);
     void WarnTooLarge(const Recordings::RcdTable& table);
-    // The map record: its texts and numbers, and its content (read a piece at a time by the
-    // row's place when the file lets it, else with the row).
-    struct MapRecord;
-    enum class MapRead { Read, Failed, TooLarge };
-    MapRead ReadMapRecord(CDBHelper& db, MapRecord& record);
-    // A text of the map row by its place, no more of it than is kept (a piece at a time).
-    MapRead ReadTextApart(CDBHelper& db, MapRecord& record, const char* column, std::string& text,
-                          Base::CMemoryHold& hold);
-    // The content of the map row, a piece at a time (the reading stops between pieces).
-    MapRead ReadContent(CDBHelper& db, MapRecord& record);
+    // A content the load had no room for; `contentBytes` -1 when its size is not known.
     void WarnContentTooLarge(std::int64_t contentBytes);
+    // Logs the text and adds it to the warning; a load that is to stop warns of nothing.
     void Warn(const QString& text);
     QString OpenFailureText(const CDBHelper& db) const;
     int ReadPaths(CDBHelper& db, const Recordings::RcdTable& table, CRowHistory<_ROBOT_PATH>& paths);
@@ -247,7 +257,16 @@ private:
     CRowHistory<_ROBOT_PATH> m_mapPath;
     CRowHistory<_ROBOT_PATH> m_mapBlockPath;
     CRowHistory<_BOX_DATA> m_mapBox;
-    std::map<int, _BOX_DATA> m_mapCurBox;
+    // A robot's current boxes: its row of m_mapBox, and a mark that changes with the row.
+    struct CurrentBox
+    {
+        const _BOX_DATA* row = nullptr;
+        std::uint64_t mark = 0;
+        std::uint64_t tick = 0;   // the replay that last found the row
+    };
+    std::map<int, CurrentBox> m_mapCurBox;
+    std::uint64_t m_boxMarks = 0;
+    std::uint64_t m_boxReplays = 0;
     std::map<int, std::string> m_mapRobotDataText;
     std::int32_t m_iLastSeq = 0;
     bool m_bOpened = false;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -94,6 +95,10 @@ void CRcdMapInfo::ClearContent()
     std::map<std::string, std::vector<MapCrossPoint>>().swap(m_mapPointInfoCells);
     std::map<std::string, std::vector<RcdTopoPoint>>().swap(m_mapTopoPoints);
     std::map<std::string, std::vector<RcdCellPos>>().swap(m_mapMask10Cells);
+    m_topoIndex.Clear();
+    DropElementCells();
+    ClearShelfPlaces();
+    m_bShelvesLeftOut = false;
     m_partsHold.Release();
 }
 
@@ -102,22 +107,42 @@ int CRcdMapInfo::ParseMapContent(const std::function<bool()>& stop,
 {
     ClearContent();
     m_eRefusal = ContentRefusal::None;
-    const Base::CMemoryAccount* account = Base::CMemoryAccount::Current();
-    const int refusals = account ? account->Refusals() : 0;
-    // The document keeps the text, charged in m_contentHold until the document goes.
-    const auto contentGone = qScopeGuard([this] { m_contentHold.Release(); });
-    Base::CMarkupSTL doc;
-    doc.TakeDoc(std::move(strContent));
-    std::string().swap(strContent);
-    if (account && account->Refusals() != refusals) {
-        DropContent(ContentRefusal::TooLarge);
-        return -1;
+    {
+        const Base::CMemoryAccount* account = Base::CMemoryAccount::Current();
+        const int refusals = account ? account->Refusals() : 0;
+        // The document keeps the text, charged in m_contentHold until the document goes.
+        const auto contentGone = qScopeGuard([this] { m_contentHold.Release(); });
+        Base::CMarkupSTL doc;
+        doc.TakeDoc(std::move(strContent));
+        std::string().swap(strContent);
+        if (account && account->Refusals() != refusals) {
+            DropContent(ContentRefusal::TooLarge);
+            return -1;
+        }
+        if (!ReadContent(doc, stop))
+            return -1;
+        if (withDocument)
+            withDocument(doc);
     }
-    if (!ReadContent(doc, stop))
-        return -1;
-    if (withDocument)
-        withDocument(doc);
-    return 0;
+    // Once the document has gone: the index takes the room it left.
+    return IndexTopology(stop) ? 0 : -1;
+}
+
+bool CRcdMapInfo::IndexTopology(const std::function<bool()>& stop)
+{
+    const auto found = m_mapTopoPoints.find(strMapCode);
+    if (found == m_mapTopoPoints.end() || found->second.empty())
+        return true;
+    const std::vector<RcdTopoPoint>& points = found->second;
+    if (!m_partsHold.Take(Base::HeapBytes(MapView::CPointIndex::BytesFor(points.size())))) {
+        DropContent(stop && stop() ? ContentRefusal::Stopped : ContentRefusal::TooLarge);
+        return false;
+    }
+    if (!m_topoIndex.Build(points.size(), [&points](std::size_t i) -> const RcdTopoPoint& { return points[i]; }, stop)) {
+        DropContent(ContentRefusal::Stopped);
+        return false;
+    }
+    return true;
 }
 
 bool CRcdMapInfo::ReadContent(Base::CMarkupSTL& doc, const std::function<bool()>& stop)
@@ -255,7 +280,8 @@ void CRcdMapInfo::DropContent(ContentRefusal why)
     ClearContent();
     std::string().swap(strContent);
     m_contentHold.Release();
-    m_eRefusal = why;
+    // A load that is to stop is refused every charge: its parse ran out of time, not of room.
+    m_eRefusal = why == ContentRefusal::TooLarge && Base::CurrentWorkStopped() ? ContentRefusal::Stopped : why;
 }
 
 void CRcdMapInfo::HandOverMarkedCells(
@@ -281,13 +307,124 @@ std::size_t CRcdMapInfo::ElementCap() const
 
 void CRcdMapInfo::SetList(Lists& lists, std::vector<_ELEMENT_DATA> list)
 {
+    DropElementCells();
     Lists().swap(lists);
     if (!list.empty())
         lists[strMapCode] = std::move(list);
 }
 
 void CRcdMapInfo::SetMapPoints(std::vector<_ELEMENT_DATA> list) { SetList(m_mapMapPoints, std::move(list)); }
-void CRcdMapInfo::SetShelves(std::vector<_ELEMENT_DATA> list) { SetList(m_mapShelves, std::move(list)); }
+void CRcdMapInfo::SetShelves(std::vector<_ELEMENT_DATA> list)
+{
+    SetList(m_mapShelves, std::move(list));
+    m_bShelvesLeftOut = false;
+    if (!IndexShelves()) {
+        Lists().swap(m_mapShelves);
+        m_bShelvesLeftOut = true;
+    }
+}
+
+void CRcdMapInfo::ClearShelfPlaces()
+{
+    std::vector<ShelfPlace>().swap(m_shelfPlaces);
+    m_newShelfPlaces.clear();
+    std::vector<std::uint32_t>().swap(m_shelfNext);
+    std::vector<std::uint8_t>().swap(m_shelfGone);
+    m_shelvesGone = 0;
+    m_shelfPlacesHold.Release();
+}
+
+bool CRcdMapInfo::IndexShelves()
+{
+    ClearShelfPlaces();
+    const std::vector<_ELEMENT_DATA>& shelves = Shelves();
+    const std::size_t count = shelves.size();
+    if (count == 0)
+        return true;
+    if (count >= kNoShelf)
+        return false;
+    struct Placed
+    {
+        std::int32_t x, y;
+        std::uint32_t slot;
+    };
+    // The places are charged at most one per shelf; the sorting's list is given back.
+    const std::int64_t kept = Base::HeapBytes(count * sizeof(ShelfPlace)) + Base::HeapBytes(count * sizeof(std::uint32_t))
+        + Base::HeapBytes(count);
+    Base::CMemoryHold sorting;
+    if (!m_shelfPlacesHold.Take(kept) || !sorting.Take(Base::HeapBytes(count * sizeof(Placed))))
+        return false;
+    std::vector<Placed> placed(count);
+    for (std::size_t i = 0; i < count; ++i)
+        placed[i] = Placed{shelves[i].iX, shelves[i].iY, static_cast<std::uint32_t>(i)};
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.slot < b.slot;
+    });
+    m_shelfNext.assign(count, kNoShelf);
+    m_shelfGone.assign(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Placed& at = placed[i];
+        if (m_shelfPlaces.empty() || m_shelfPlaces.back().x != at.x || m_shelfPlaces.back().y != at.y)
+            m_shelfPlaces.push_back(ShelfPlace{at.x, at.y, at.slot, at.slot});
+        else
+            m_shelfNext[std::exchange(m_shelfPlaces.back().tail, at.slot)] = at.slot;
+    }
+    m_shelfPlaces.shrink_to_fit();
+    return true;
+}
+
+CRcdMapInfo::ShelfPlace* CRcdMapInfo::ShelfPlaceAt(std::int32_t x, std::int32_t y, bool add)
+{
+    const auto found = std::lower_bound(m_shelfPlaces.begin(), m_shelfPlaces.end(), std::make_pair(x, y),
+                                        [](const ShelfPlace& place, const std::pair<std::int32_t, std::int32_t>& at) {
+                                            return place.x != at.first ? place.x < at.first : place.y < at.second;
+                                        });
+    if (found != m_shelfPlaces.end() && found->x == x && found->y == y)
+        return &*found;
+    const auto added = m_newShelfPlaces.find({x, y});
+    if (added != m_newShelfPlaces.end())
+        return &added->second;
+    if (!add)
+        return nullptr;
+    ShelfPlace& place = m_newShelfPlaces[{x, y}];
+    place.x = x;
+    place.y = y;
+    return &place;
+}
+
+// The gone shelves leave the list; every chain keeps its order.
+void CRcdMapInfo::CloseUpShelves()
+{
+    std::vector<_ELEMENT_DATA>& shelves = m_mapShelves[strMapCode];
+    std::vector<std::uint32_t> moved(shelves.size(), kNoShelf);
+    std::uint32_t kept = 0;
+    for (std::size_t slot = 0; slot < shelves.size(); ++slot) {
+        if (m_shelfGone[slot])
+            continue;
+        moved[slot] = kept;
+        if (kept != slot)
+            shelves[kept] = std::move(shelves[slot]);
+        m_shelfNext[kept] = m_shelfNext[slot];
+        ++kept;
+    }
+    shelves.resize(kept);
+    m_shelfNext.resize(kept);
+    for (std::uint32_t& next : m_shelfNext)
+        if (next != kNoShelf)
+            next = moved[next];
+    m_shelfGone.assign(kept, 0);
+    m_shelvesGone = 0;
+    const auto relink = [&moved](ShelfPlace& place) {
+        if (place.head != kNoShelf) {
+            place.head = moved[place.head];
+            place.tail = moved[place.tail];
+        }
+    };
+    for (ShelfPlace& place : m_shelfPlaces)
+        relink(place);
+    for (auto& entry : m_newShelfPlaces)
+        relink(entry.second);
+}
 void CRcdMapInfo::SetLifts(std::vector<_ELEMENT_DATA> list) { SetList(m_mapLifts, std::move(list)); }
 void CRcdMapInfo::SetChargings(std::vector<_ELEMENT_DATA> list) { SetList(m_mapChargings, std::move(list)); }
 void CRcdMapInfo::SetSpaces(std::vector<_ELEMENT_DATA> list) { SetList(m_mapSpaces, std::move(list)); }
@@ -316,7 +453,16 @@ int CRcdMapInfo::GetMapPoints(std::string mapCode, std::vector<_ELEMENT_DATA>* o
 }
 int CRcdMapInfo::GetShelves(std::string mapCode, std::vector<_ELEMENT_DATA>* out) const
 {
-    return GetList(m_mapShelves, mapCode, out);
+    if (mapCode != strMapCode || m_shelvesGone == 0)
+        return GetList(m_mapShelves, mapCode, out);
+    const std::vector<_ELEMENT_DATA>& shelves = Shelves();
+    if (out) {
+        out->clear();
+        for (std::size_t slot = 0; slot < shelves.size(); ++slot)
+            if (!m_shelfGone[slot])
+                out->push_back(shelves[slot]);
+    }
+    return 0;
 }
 int CRcdMapInfo::GetSpaces(std::string mapCode, std::vector<_ELEMENT_DATA>* out) const
 {
@@ -357,16 +503,54 @@ int CRcdMapInfo::GetCellIndex(int x, int y, int* index) const
         const auto found = m_mapTopoPoints.find(strMapCode);
         if (found == m_mapTopoPoints.end())
             return -1;
-        for (const RcdTopoPoint& point : found->second) {
-            if (std::llabs(static_cast<long long>(x) - point.x) < 50 && std::llabs(static_cast<long long>(y) - point.y) < 50) {
-                if (index)
-                    *index = point.index;
-                return point.index >= 0 ? 0 : -1;
-            }
-        }
-        return -1;
+        const std::int64_t first = m_topoIndex.First(x, y, kTopoTolerance, false);
+        if (first < 0)
+            return -1;
+        const RcdTopoPoint& point = found->second[static_cast<std::size_t>(first)];
+        if (index)
+            *index = point.index;
+        return point.index >= 0 ? 0 : -1;
     }
     return -1;
+}
+
+CRcdMapInfo::CellsOutcome CRcdMapInfo::PrepareElementCells(const std::function<bool()>& stop)
+{
+    DropElementCells();
+    std::size_t steps = 0;
+    const auto fill = [this, &stop, &steps](const std::vector<_ELEMENT_DATA>& list, std::vector<ElementCell>& cells) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (stop && ++steps % 4096 == 0 && stop())
+                return CellsOutcome::Stopped;
+            int cell = -1;
+            GetCellIndex(list[i].iX, list[i].iY, &cell);
+            if (cell == -1)
+                continue;
+            if (!Base::AppendCharged(cells, ElementCell{cell, static_cast<std::uint32_t>(i)}, m_cellsHold))
+                return stop && stop() ? CellsOutcome::Stopped : CellsOutcome::TooLarge;
+        }
+        return CellsOutcome::Ready;
+    };
+    CellsOutcome outcome = CellsOutcome::Ready;
+    for (const auto& [list, cells] :
+         {std::pair<const std::vector<_ELEMENT_DATA>*, std::vector<ElementCell>*>{&Shelves(), &m_cells.shelves},
+          {&Spaces(), &m_cells.spaces},
+          {&Holes(), &m_cells.holes},
+          {&MapPoints(), &m_cells.mapPoints}}) {
+        outcome = fill(*list, *cells);
+        if (outcome != CellsOutcome::Ready)
+            break;
+    }
+    if (outcome != CellsOutcome::Ready)
+        DropElementCells();
+    return outcome;
+}
+
+void CRcdMapInfo::DropElementCells()
+{
+    for (auto* cells : {&m_cells.shelves, &m_cells.spaces, &m_cells.holes, &m_cells.mapPoints})
+        std::vector<ElementCell>().swap(*cells);
+    m_cellsHold.Release();
 }
 
 void CRcdMapInfo::RemoveShelfAt(std::string mapCode, int x, int y)
@@ -375,29 +559,61 @@ void CRcdMapInfo::RemoveShelfAt(std::string mapCode, int x, int y)
     if (found == m_mapShelves.end())
         return;
     std::vector<_ELEMENT_DATA>& shelves = found->second;
-    for (auto it = shelves.begin(); it != shelves.end(); ++it) {
-        if (it->iX == x && it->iY == y) {
-            shelves.erase(it);
-            return;
+    if (mapCode != strMapCode) {
+        // Another map's list (the map's own code is all play uses): walked.
+        for (auto it = shelves.begin(); it != shelves.end(); ++it) {
+            if (it->iX == x && it->iY == y) {
+                shelves.erase(it);
+                return;
+            }
         }
+        return;
     }
+    ShelfPlace* place = ShelfPlaceAt(x, y, false);
+    if (!place || place->head == kNoShelf)
+        return;
+    const std::uint32_t slot = place->head;
+    place->head = m_shelfNext[slot];
+    if (place->head == kNoShelf) {
+        place->tail = kNoShelf;
+        m_newShelfPlaces.erase({x, y});
+    }
+    m_shelfNext[slot] = kNoShelf;
+    m_shelfGone[slot] = 1;
+    shelves[slot] = _ELEMENT_DATA();
+    if (++m_shelvesGone > 4096 && m_shelvesGone * 2 > shelves.size())
+        CloseUpShelves();
 }
 
 void CRcdMapInfo::UpdateShelfPod(std::string mapCode, std::string podCode, int x, int y)
 {
     std::vector<_ELEMENT_DATA>& shelves = m_mapShelves[mapCode];
-    for (_ELEMENT_DATA& shelf : shelves) {
-        if (shelf.iX == x && shelf.iY == y) {
-            shelf.strPodCode = podCode;
-            return;
-        }
-    }
     // The list is the map code's: its records do not carry it again.
-    _ELEMENT_DATA shelf;
-    shelf.iX = x;
-    shelf.iY = y;
-    shelf.strPodCode = podCode;
-    shelves.push_back(std::move(shelf));
+    _ELEMENT_DATA added;
+    added.iX = x;
+    added.iY = y;
+    added.strPodCode = podCode;
+    if (mapCode != strMapCode) {
+        for (_ELEMENT_DATA& shelf : shelves) {
+            if (shelf.iX == x && shelf.iY == y) {
+                shelf.strPodCode = std::move(podCode);
+                return;
+            }
+        }
+        shelves.push_back(std::move(added));
+        return;
+    }
+    ShelfPlace* place = ShelfPlaceAt(x, y, true);
+    if (place->head != kNoShelf) {
+        shelves[place->head].strPodCode = std::move(podCode);
+        return;
+    }
+    const auto slot = static_cast<std::uint32_t>(shelves.size());
+    shelves.push_back(std::move(added));
+    m_shelfNext.push_back(kNoShelf);
+    m_shelfGone.push_back(0);
+    place->head = slot;
+    place->tail = slot;
 }
 
 void CRcdMapInfo::BuildQrCodesXml(std::string* out) const

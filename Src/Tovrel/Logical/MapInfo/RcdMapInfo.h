@@ -10,6 +10,7 @@
 
 #include "MapView/ElementData.h"
 #include "MapView/MapConfigInfo.h"
+#include "MapView/PointIndex.h"
 
 #include "base/MemoryAccount.h"
 #include "maplib/EMapRecords.h"
@@ -121,7 +122,10 @@ public:
     std::size_t ElementCap() const;
 
     void SetMapPoints(std::vector<_ELEMENT_DATA> list);
+    // Keeps the map code's shelves by place too (charged); a list whose places find no room
+    // is left out (ShelvesLeftOut).
     void SetShelves(std::vector<_ELEMENT_DATA> list);
+    bool ShelvesLeftOut() const { return m_bShelvesLeftOut; }
     void SetLifts(std::vector<_ELEMENT_DATA> list);
     void SetChargings(std::vector<_ELEMENT_DATA> list);
     void SetSpaces(std::vector<_ELEMENT_DATA> list);
@@ -137,6 +141,7 @@ public:
     int GetLifts(std::string mapCode, std::vector<_ELEMENT_DATA>* out) const;
     int GetChargings(std::string mapCode, std::vector<_ELEMENT_DATA>* out) const;
     // The list of the map itself, without a copy (empty when it has none).
+    // The shelves as the load set them (the map set-up reads them before play changes any).
     const std::vector<_ELEMENT_DATA>& Shelves() const { return ListOf(m_mapShelves); }
     const std::vector<_ELEMENT_DATA>& Spaces() const { return ListOf(m_mapSpaces); }
     const std::vector<_ELEMENT_DATA>& Holes() const { return ListOf(m_mapHoles); }
@@ -148,9 +153,37 @@ public:
     void GetUnitSize(int* width, int* height) const;
     void SetMapHandle(int handle) { iMapHandle = handle; }
 
-    // 0 with the cell index of a position, or -1.
+    // How near a position lies to the topology point whose id is its cell, on both axes
+    // (strictly less).
+    static constexpr std::int64_t kTopoTolerance = 50;
+    // 0 with the cell index of a position, or -1. On a point map the first topology point in
+    // list order within kTopoTolerance, found through the index of the points.
     int GetCellIndex(int x, int y, int* index) const;
 
+    // The cells the map library marks for the map's shelves, spaces, holes and points: per
+    // list, each element whose cell is not -1 with its place in the list, in list order.
+    struct ElementCell
+    {
+        std::int32_t cell = -1;
+        std::uint32_t position = 0;
+    };
+    struct ElementCells
+    {
+        std::vector<ElementCell> shelves;
+        std::vector<ElementCell> spaces;
+        std::vector<ElementCell> holes;
+        std::vector<ElementCell> mapPoints;
+    };
+    enum class CellsOutcome { Ready, Stopped, TooLarge };
+    // Finds them once the lists are read, on the load's thread, charged to its account;
+    // `stop` is asked every so many elements. Anything but Ready keeps none.
+    CellsOutcome PrepareElementCells(const std::function<bool()>& stop);
+    const ElementCells& PreparedCells() const { return m_cells; }
+    void DropElementCells();
+
+    // Play's changes to the shelves: the first shelf at a place goes, or takes a pod (a new
+    // shelf at the end of the list when the place has none). The map code's own list finds
+    // the place by its places, not by a walk.
     void RemoveShelfAt(std::string mapCode, int x, int y);
     void UpdateShelfPod(std::string mapCode, std::string podCode, int x, int y);
 
@@ -192,6 +225,36 @@ private:
     // The content's elements into the grids and lists; false when it stopped or ran out of
     // room (the reason set).
     bool ReadContent(Base::CMarkupSTL& doc, const std::function<bool()>& stop);
+    // The index of the topology points, charged; false (the content dropped) when it stopped
+    // or ran out of room.
+    bool IndexTopology(const std::function<bool()>& stop);
+    // The topology points of the map code by place; built once the content is read.
+    MapView::CPointIndex m_topoIndex;
+    ElementCells m_cells;
+    Base::CMemoryHold m_cellsHold;
+
+    // The map code's shelves by place: per place its shelves in list order, chained through
+    // m_shelfNext from head to tail; a shelf play removed stays in the list, marked gone,
+    // until the gone ones are as many as the rest (then the list is closed up).
+    static constexpr std::uint32_t kNoShelf = 0xFFFFFFFFu;
+    struct ShelfPlace
+    {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::uint32_t head = kNoShelf;
+        std::uint32_t tail = kNoShelf;
+    };
+    std::vector<ShelfPlace> m_shelfPlaces;   // the places of the list as set, by x then y
+    std::map<std::pair<std::int32_t, std::int32_t>, ShelfPlace> m_newShelfPlaces;   // places play added
+    std::vector<std::uint32_t> m_shelfNext;
+    std::vector<std::uint8_t> m_shelfGone;
+    std::size_t m_shelvesGone = 0;
+    bool m_bShelvesLeftOut = false;
+    Base::CMemoryHold m_shelfPlacesHold;
+    bool IndexShelves();
+    void ClearShelfPlaces();
+    ShelfPlace* ShelfPlaceAt(std::int32_t x, std::int32_t y, bool add);
+    void CloseUpShelves();
 };
 
 } // inline namespace TovrelRecords

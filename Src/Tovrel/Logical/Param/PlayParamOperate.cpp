@@ -13,6 +13,7 @@
 namespace {
 
 const char kLogger[] = "Tovrel";
+const char kOptionsWhat[] = "Map options";
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 // The value of the history root's kItemEncoding: items are paths on disk.
 const char kPathsOnDisk[] = "UTF-8";
@@ -31,14 +32,6 @@ const char* OptionElement(std::int32_t key)
 int ToInt(const std::string& text)
 {
     return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
-}
-
-// A save that failed left the former file; the log says why.
-void Save(const Base::CMarkupSTL& doc, const std::string& path)
-{
-    std::string error;
-    if (!doc.Save(path, &error))
-        QLOG_ERROR(kLogger, "%s not saved: %s", path.c_str(), error.c_str());
 }
 
 } // namespace
@@ -108,7 +101,31 @@ bool CPlayParamOperate::GetMapOption(std::int32_t key) const
     return found != m_mapOptions.end() && found->second;
 }
 
-void CPlayParamOperate::SetMapOption(std::int32_t key, bool value)
+bool CPlayParamOperate::NoteSave(const char* what, const std::string& path, bool ok, const std::string& reason) const
+{
+    const bool wasFailing = m_failingSaves.count(path) > 0;
+    if (ok)
+        m_failingSaves.erase(path);
+    else
+        m_failingSaves.insert(path);
+    if (!ok && !wasFailing)
+        QLOG_WARN(kLogger, "%s not saved: %s", what, reason.c_str());
+    else if (ok && wasFailing)
+        QLOG_INFO(kLogger, "%s saved again: %s", what, path.c_str());
+    return ok;
+}
+
+bool CPlayParamOperate::Save(const char* what, const Base::CMarkupSTL& doc, const std::string& path,
+                             std::string* reason) const
+{
+    std::string error;
+    const bool ok = doc.Save(path, &error);
+    if (!ok && reason)
+        *reason = error;
+    return NoteSave(what, path, ok, error);
+}
+
+bool CPlayParamOperate::SetMapOption(std::int32_t key, bool value, std::string* reason)
 {
     m_mapOptions[key] = value;
     const std::string path = SettingsPath();
@@ -117,8 +134,12 @@ void CPlayParamOperate::SetMapOption(std::int32_t key, bool value)
     Base::CMarkupSTL doc;
     if (!doc.Load(path)) {
         // A file that is there but unreadable may be the user's to mend: never overwrite it.
-        if (QFileInfo::exists(QString::fromLocal8Bit(path.c_str())))
-            return;
+        if (QFileInfo::exists(QString::fromLocal8Bit(path.c_str()))) {
+            const std::string why = "cannot save " + path + ": the file there cannot be read and is left as it is";
+            if (reason)
+                *reason = why;
+            return NoteSave(kOptionsWhat, path, false, why);
+        }
         doc.SetDoc(kDeclaration);
     }
     if (doc.FindElem("BasicParam")) {
@@ -138,7 +159,7 @@ void CPlayParamOperate::SetMapOption(std::int32_t key, bool value)
             doc.OutOfElem();
         }
     }
-    Save(doc, path);
+    return Save(kOptionsWhat, doc, path, reason);
 }
 
 void CPlayParamOperate::ReadHistoryFiles(std::vector<std::string>& list) const
@@ -173,5 +194,5 @@ void CPlayParamOperate::SaveHistoryFiles(std::vector<std::string> list) const
     for (const std::string& item : list)
         doc.AddElem("HistoryFilesItem", item);
     doc.OutOfElem();
-    Save(doc, path);
+    Save("Played files", doc, path, nullptr);
 }

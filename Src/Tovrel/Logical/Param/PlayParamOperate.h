@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+namespace Base { class CMarkupSTL; }
 
 class CPlayParamOperate
 {
@@ -31,10 +34,10 @@ public:
     void ReadMapOption();
     // False for a key that was never read or set.
     bool GetMapOption(std::int32_t key) const;
-    // Keeps the value and writes it into the settings file. A file that exists but cannot be
-    // read is left as it is (the value then holds until the program ends); a missing file is
-    // created.
-    void SetMapOption(std::int32_t key, bool value);
+    // Keeps the value and writes it into the settings file; a missing file is created. False
+    // when the file was not written, `reason` then saying why and the value holding until the
+    // program ends; a file that exists but cannot be read is left as it is.
+    bool SetMapOption(std::int32_t key, bool value, std::string* reason = nullptr);
 
     // The played files are paths as they are on disk (the rule of Recordings/RcdPath.h),
     // whatever the local code page. A history written before in the local code page (its
@@ -43,6 +46,8 @@ public:
     void ReadHistoryFiles(std::vector<std::string>& list) const;
     // Makes list the history's whole content.
     void SaveHistoryFiles(std::vector<std::string> list) const;
+    // Both files are saved again and again by the player itself: a failed save is logged at
+    // WARN with its reason when a run of failures of that file starts, not on every repeat.
     // The attribute of the history's root that says its items are paths on disk.
     static constexpr const char* kItemEncoding = "ItemEncoding";
 
@@ -52,8 +57,13 @@ public:
 
 private:
     static std::string ProgramFolder();
+    // Saves the document over path and says in the log how it went (see above), `what`
+    // naming the file for a reader.
+    bool Save(const char* what, const Base::CMarkupSTL& doc, const std::string& path, std::string* reason) const;
+    bool NoteSave(const char* what, const std::string& path, bool ok, const std::string& reason) const;
 
     std::string m_strFolder;
     std::map<std::int32_t, bool> m_mapOptions;
     std::int32_t m_iLanguage = 0;
+    mutable std::set<std::string> m_failingSaves;   // files whose last save failed
 };

@@ -18,6 +18,7 @@
 #include "MapView/MapEventMrg.h"
 #include "Recordings/RcdPath.h"
 #include "base/Log.h"
+#include "base/MemoryAccount.h"
 #include "toolkit/Core/PathUtil.h"
 #include "toolkit/Core/ScreenUtil.h"
 #include "toolkit/Dialog/WarnDialog.h"
@@ -43,10 +44,12 @@
 #include <QUrl>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -781,6 +784,7 @@ void CMainWindow::OnLocateSlider(double dPos)
 CMainWindow::LoadResult CMainWindow::ReadRcdData(const std::string& path, const std::atomic<bool>& cancel,
                                                  const CDbModule::MapPreparation& prepareMap)
 {
+    const auto started = std::chrono::steady_clock::now();
     CDbModule& reader = CDbModule::Instance();
     reader.ClearRcdData();
     LoadResult result;
@@ -789,13 +793,27 @@ CMainWindow::LoadResult CMainWindow::ReadRcdData(const std::string& path, const 
         const std::string now = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
         WINDOW_LOG(Error, "Tovrel::CMainWindow::ReadRcdData", "GetRobotInfo fail %s", now.c_str());
     }
-    if (!read || cancel.load()) {
+    CRcdMapInfo::CellsOutcome cells = CRcdMapInfo::CellsOutcome::Ready;
+    if (read && !cancel.load()) {
+        // The cells the map's elements mark, found here rather than on the GUI thread, within
+        // the load's deadline and what it left of its budget.
+        const auto deadline = started + reader.LoadDeadline();
+        const auto stop = [&cancel, deadline] { return cancel.load() || std::chrono::steady_clock::now() >= deadline; };
+        Base::CMemoryAccount account(std::max<std::int64_t>(0, reader.LoadBudget() - reader.ChargedBytes()));
+        Base::CMemoryAccountScope scope(account);
+        account.SetStop(stop);
+        cells = CRcdMapInfo::Instance()->PrepareElementCells(stop);
+    }
+    if (!read || cancel.load() || cells == CRcdMapInfo::CellsOutcome::Stopped) {
         // A load that did not end keeps nothing.
         reader.ClearRcdData();
+        CRcdMapInfo::Instance()->DropElementCells();
         LoadResult none;
         none.cancelled = cancel.load();
+        none.timedOut = read && !none.cancelled;
         return none;
     }
+    result.cellsLeftOut = cells == CRcdMapInfo::CellsOutcome::TooLarge;
     result.opened = true;
     return result;
 }
@@ -819,6 +837,7 @@ void CMainWindow::OpenRecording(const QString& path, bool addToPlayed)
     m_pLoadDialog = new CLoadWaitDialog(this, [cancel] { cancel->store(true); });
     connect(m_pLoadDialog, &QDialog::finished, m_pLoadDialog, &QObject::deleteLater);
     m_pLoadDialog->Show(tr("The play files are being opened..."));
+    m_openClock.start();
     const std::string disk = Recordings::PathFromText(path);
     // The map library reads the map on the load's thread too, under its budget.
     CPlayerMapRobots* robots = m_robots.get();
@@ -832,12 +851,81 @@ void CMainWindow::OpenRecording(const QString& path, bool addToPlayed)
 
 void CMainWindow::OnLoadEnded(LoadResult result)
 {
+    m_load = QFuture<LoadResult>();
+    // A cancel asked once the reading had ended still wins: the operator saw it asked.
     const bool cancelAsked = m_pLoadDialog && m_pLoadDialog->CancelAsked();
+    if (cancelAsked && result.opened) {
+        LoadResult none;
+        none.cancelled = true;
+        DropRecording(none);
+        return;
+    }
+    if (!result.opened || m_bCloseWhenLoaded) {
+        EndOpen(result);
+        return;
+    }
+    // The map is set up behind the loading dialog, which still answers Esc.
+    m_openResult = result;
+    ShowMapView(true);
+    m_robots->InitMap();
+    OpenStep();
+}
+
+void CMainWindow::OpenStep()
+{
+    // What one slice of the map's set-up may take before the events have their turn.
+    constexpr qint64 kSliceMs = 20;
+    const auto cancelAsked = [this] {
+        return m_bCloseWhenLoaded || (m_loadCancel && m_loadCancel->load()) || (m_pLoadDialog && m_pLoadDialog->CancelAsked());
+    };
+    bool cancelled = cancelAsked();
+    const bool timedOut = !cancelled && m_openClock.elapsed() >= CDbModule::Instance().LoadDeadline().count();
+    if (!cancelled && !timedOut) {
+        QElapsedTimer slice;
+        slice.start();
+        if (!m_robots->InitMapElements([&slice] { return slice.elapsed() >= kSliceMs; })) {
+            QTimer::singleShot(0, this, [this] { OpenStep(); });
+            return;
+        }
+        // A cancel asked while the last slice ran still wins: the operator saw it asked.
+        cancelled = cancelAsked();
+        if (!cancelled) {
+            EndOpen(m_openResult);
+            return;
+        }
+    }
+    // The open ends here: the recording goes, and so does the map that was being set up.
+    m_robots->AbandonMapElements();
+    ShowMapView(false);
+    LoadResult none;
+    none.cancelled = cancelled;
+    none.timedOut = timedOut;
+    DropRecording(none);
+}
+
+void CMainWindow::DropRecording(LoadResult result)
+{
+    // What the load read can be a gigabyte in many pieces: freed on the pool, behind the
+    // loading dialog, and the open ends after.
+    m_load = RunOnPool(
+        this,
+        [result] {
+            CDbModule::Instance().ClearRcdData();
+            return result;
+        },
+        [this](LoadResult ended) {
+            m_load = QFuture<LoadResult>();
+            EndOpen(ended);
+        });
+}
+
+void CMainWindow::EndOpen(LoadResult result)
+{
     if (m_pLoadDialog)
         m_pLoadDialog->OnStopLoading();
     m_pLoadDialog = nullptr;
-    m_load = QFuture<LoadResult>();
     m_loadCancel.reset();
+    m_openResult = LoadResult();
     // IsLoading stays true until the outcome has been shown. A close asked meanwhile, while
     // the load ran or while its box was up, is taken once the load has ended.
     const auto loaded = qScopeGuard([this] {
@@ -846,20 +934,17 @@ void CMainWindow::OnLoadEnded(LoadResult result)
             QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
     });
     CDbModule& reader = CDbModule::Instance();
-    // A cancel asked once the reading had ended still wins: the operator saw it asked.
-    if (cancelAsked && result.opened) {
-        reader.ClearRcdData();
-        result = LoadResult();
-        result.cancelled = true;
-    }
     // A load that did not end keeps no map of its own.
-    if (!result.opened)
+    if (!result.opened) {
         m_robots->DropPreparedMap();
+        CRcdMapInfo::Instance()->DropElementCells();
+    }
     // The window was closed during the load: it closes without a word about the load.
     if (m_bCloseWhenLoaded)
         return;
     if (!result.opened) {
-        QString text = result.cancelled ? CDbModule::CancelledText() : reader.GetErrorText();
+        QString text = result.cancelled ? CDbModule::CancelledText()
+                                        : result.timedOut ? CDbModule::TimedOutText() : reader.GetErrorText();
         if (text.isEmpty())
             text = CDbModule::OpenFailedText();
         QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(text, QString(), this);
@@ -869,16 +954,21 @@ void CMainWindow::OnLoadEnded(LoadResult result)
     reader.SetOpened(true);
     m_controller->Load(result.interval, result.lastSeq);
     InitSliderRange();
-    ShowMapView(true);
     m_strOpenPath = path;
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     m_pLabel->setText(slash < 0 ? path : path.mid(slash + 1));
-    m_robots->InitMap();
     if (m_bAddWhenLoaded)
         AddPlayedFile(path);
     // The recording plays; what it left out, or why its map is blank, is said once.
-    if (!reader.GetWarningText().isEmpty())
-        QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(reader.GetWarningText(), QString(), this);
+    QString warning = reader.GetWarningText();
+    if (result.cellsLeftOut || CRcdMapInfo::Instance()->ShelvesLeftOut()) {
+        if (!warning.isEmpty())
+            warning += QLatin1Char('\n');
+        warning += tr("Not every shelf, space, hole and point of the map is shown: marking them would take more "
+                      "memory than a recording may.");
+    }
+    if (!warning.isEmpty())
+        QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(warning, QString(), this);
 }
 
 void CMainWindow::OpenWithPreparation(const QString& path)
@@ -1089,10 +1179,28 @@ void CMainWindow::OnMapEvent(const quint32 uType, const quintptr wParam, const q
 
 void CMainWindow::OnSlotRobotStatusRcd(int)
 {
-    if (m_bExited)
+    // A refresh under way goes on; the next one starts after it.
+    if (m_bExited || m_robots->Refreshing())
         return;
+    m_robots->BeginRefresh();
+    RefreshStep(++m_refreshPass);
+}
+
+void CMainWindow::RefreshStep(unsigned pass)
+{
+    // What one slice of a refresh may take before the events have their turn.
+    constexpr qint64 kSliceMs = 20;
+    // The robots were cleared (or another refresh began) meanwhile: this one has ended.
+    if (m_bExited || pass != m_refreshPass || !m_robots->Refreshing())
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    if (!m_robots->RefreshSome([&slice] { return slice.elapsed() >= kSliceMs; })) {
+        QTimer::singleShot(0, this, [this, pass] { RefreshStep(pass); });
+        return;
+    }
     const std::optional<ROBOT_DATA> selected =
-        m_robots->Refresh(CPlayParamOperate::Instance().GetMapOption(CPlayParamOperate::ShowMapGrid));
+        m_robots->EndRefresh(CPlayParamOperate::Instance().GetMapOption(CPlayParamOperate::ShowMapGrid));
     if (selected)
         emit SignalRobotStatusRcd(*selected);
 }

@@ -16,6 +16,7 @@
 #include "toolkit/Window/Widget.h"
 #include "toolkit/Window/WidgetSizeFactory.h"
 
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QPointer>
 #include <QModelIndex>
@@ -202,15 +203,25 @@ private:
     {
         bool opened = false;
         bool cancelled = false;
+        bool timedOut = false;
+        bool cellsLeftOut = false;   // no room for the cells of the map's elements
         int interval = 500;
         int lastSeq = 0;
     };
-    // Pool thread: reads the recording at the path on disk into the reader. Touches nothing
-    // of the window.
+    // Pool thread: reads the recording at the path on disk into the reader, and finds the
+    // cells of its map's elements. Touches nothing of the window.
     static LoadResult ReadRcdData(const std::string& path, const std::atomic<bool>& cancel,
                                   const CDbModule::MapPreparation& prepareMap);
-    // GUI thread, when the load has ended: the recording plays, or the box says why not.
+    // GUI thread, when the load has ended: the map is set up a slice at a time behind the
+    // loading dialog (OpenStep), then the recording plays (EndOpen); or the box says why not.
     void OnLoadEnded(LoadResult result);
+    void OpenStep();
+    void EndOpen(LoadResult result);
+    // An open that ends after the reading: the reader lets the recording go on the pool, then
+    // EndOpen with `result`.
+    void DropRecording(LoadResult result);
+    // The refresh of the robots on the map, a slice at a time (pass: the refresh it belongs to).
+    void RefreshStep(unsigned pass);
     void OpenWithPreparation(const QString& path);
     void OpenNeighbour(int step);
     void AddPlayedFile(const QString& path);
@@ -237,6 +248,11 @@ private:
     QFuture<LoadResult> m_load;
     std::shared_ptr<std::atomic<bool>> m_loadCancel;
     QPointer<CLoadWaitDialog> m_pLoadDialog;
+    // The open's clock (its deadline is the load's) and the load's result while the map is
+    // being set up.
+    QElapsedTimer m_openClock;
+    LoadResult m_openResult;
+    unsigned m_refreshPass = 0;
     QString m_strLoadingPath;
     bool m_bAddWhenLoaded = false;
     bool m_bLoading = false;

@@ -47,6 +47,8 @@ void CPlayerMapRobots::InitMap()
     if (handle > 0)
         m_map.SetMapHandle(handle);
     m_calls.SetMapMode(0);
+    // A map the store dropped after the library read it is not shown either.
+    const bool prepared = m_prepared && m_map.GetContentRefusal() == CRcdMapInfo::ContentRefusal::None;
     std::string xml;
     if (m_map.iTypeCode == 1) {
         m_calls.SetMaxValue(m_map.iCols, m_map.iRows, 0);
@@ -55,95 +57,156 @@ void CPlayerMapRobots::InitMap()
         m_calls.SetMapNegPos(m_map.iLeftBottomX, m_map.iLeftBottomY);
         m_calls.SetMapDir(m_map.piCellDir.data(), m_map.iCellCount);
         // The crossings and point information, read on the load's thread.
-        if (m_prepared)
+        if (prepared)
             m_calls.SetPreparedMap(m_prepared, m_map.iUnitWidth, m_map.iUnitHeight);
         m_map.BuildQrCodesXml(&xml);
         m_calls.SetAllQRCodes(xml.c_str());
     } else if (m_map.iTypeCode == 2) {
         // The topology, read on the load's thread.
-        if (m_prepared)
+        if (prepared)
             m_calls.SetPreparedMap(m_prepared, m_map.iUnitWidth, m_map.iUnitHeight);
         m_calls.ShowMapDir(false);
         m_map.BuildQrCodesXml(&xml);
         m_calls.SetAllQRCodes(xml.c_str());
     }
     m_prepared.reset();
-    InitMapElements();
+    m_iMarkStep = 0;
+    m_markAt = 0;
+}
+
+bool CPlayerMapRobots::InitMapElements(const std::function<bool()>& sliceOver)
+{
+    if (m_iMarkStep < 0)
+        return true;
+    using Cell = CRcdMapInfo::ElementCell;
+    const CRcdMapInfo::ElementCells& cells = m_map.PreparedCells();
+    const std::vector<_ELEMENT_DATA>& shelves = m_map.Shelves();
+    const std::vector<_ELEMENT_DATA>& points = m_map.MapPoints();
+    const bool zord = m_iSysType == 5;
+    // The steps in their order: the type list, then per list its marks (the lists being
+    // the store's own, as the load left them, and the cells the load found for them).
+    struct Step
+    {
+        const std::vector<Cell>* cells;
+        std::function<void(const Cell&)> mark;
+    };
+    const Step steps[] = {
+        {nullptr, [this](const Cell&) { m_calls.SetDisplayBizEleTyp(m_map.GetDisplayBizEleTyp().c_str()); }},
+        {zord ? &cells.shelves : nullptr,
+         [this, &shelves](const Cell& cell) {
+             const _ELEMENT_DATA& shelf = shelves[cell.position];
+             if (!shelf.strAlias.empty())
+                 m_calls.SetMapPosContent(cell.cell, shelf.strAlias.c_str());
+         }},
+        {&cells.shelves,
+         [this, &shelves, zord](const Cell& cell) {
+             const _ELEMENT_DATA& shelf = shelves[cell.position];
+             if (!zord) {
+                 m_calls.SetMapPosType(cell.cell, 4, "", shelf.strPodCode.c_str(), 1);
+             } else if (shelf.strCarNum.empty()) {
+                 m_calls.SetMapPosType(cell.cell, 0, "\\robot\\zord_shelf.png", shelf.strPodCode.c_str(), 1);
+             } else {
+                 const std::string text = shelf.strPodCode + "(" + shelf.strCarNum + ")";
+                 m_calls.SetMapPosType(cell.cell, 0, "\\robot\\zord_car.png", text.c_str(), 1);
+             }
+         }},
+        {&cells.spaces, [this](const Cell& cell) { m_calls.SetMapPosValue(cell.cell, 40); }},
+        {&cells.holes, [this](const Cell& cell) { m_calls.SetMapPosValue(cell.cell, 1); }},
+        {&cells.mapPoints,
+         [this, &points](const Cell& cell) { m_calls.SetMapPosContent(cell.cell, points[cell.position].strName.c_str()); }},
+    };
+    constexpr int kSteps = static_cast<int>(sizeof steps / sizeof steps[0]);
+    std::size_t made = 0;
+    while (m_iMarkStep < kSteps) {
+        const Step& step = steps[m_iMarkStep];
+        if (m_iMarkStep == 0) {
+            step.mark(Cell());
+        } else if (step.cells) {
+            for (; m_markAt < step.cells->size(); ++m_markAt) {
+                if (sliceOver && ++made % 64 == 0 && sliceOver())
+                    return false;
+                step.mark((*step.cells)[m_markAt]);
+            }
+        }
+        ++m_iMarkStep;
+        m_markAt = 0;
+    }
+    m_iMarkStep = -1;
+    // Handed over: the cells go.
+    m_map.DropElementCells();
     const QByteArray server = QByteArray("ZOR：") + QByteArray::fromStdString(m_map.strServerIp);
     const QByteArray size = QarvelGUIToolKit::ConvertFromUnicode(QStringLiteral("%1*%2").arg(m_map.iRows).arg(m_map.iCols));
     const QByteArray unit =
         QarvelGUIToolKit::ConvertFromUnicode(QStringLiteral("%1*%2").arg(m_map.iUnitWidth).arg(m_map.iUnitHeight));
     m_calls.SetToolBarMapMsg(m_map.strMapName.c_str(), server.constData(), size.constData(), unit.constData());
+    return true;
 }
 
-void CPlayerMapRobots::InitMapElements()
+void CPlayerMapRobots::AbandonMapElements()
 {
-    m_calls.SetDisplayBizEleTyp(m_map.GetDisplayBizEleTyp().c_str());
-    auto cellOf = [this](const _ELEMENT_DATA& element) {
-        int cell = -1;
-        m_map.GetCellIndex(element.iX, element.iY, &cell);
-        return cell;
-    };
-    // The store's own lists, not copies of them.
-    const std::vector<_ELEMENT_DATA>& shelves = m_map.Shelves();
-    if (m_iSysType == 5) {
-        for (const _ELEMENT_DATA& shelf : shelves) {
-            const int cell = cellOf(shelf);
-            if (cell != -1 && !shelf.strAlias.empty())
-                m_calls.SetMapPosContent(cell, shelf.strAlias.c_str());
-        }
-    }
-    for (const _ELEMENT_DATA& shelf : shelves) {
-        const int cell = cellOf(shelf);
-        if (cell == -1)
+    m_iMarkStep = -1;
+    m_map.DropElementCells();
+}
+
+void CPlayerMapRobots::BeginRefresh()
+{
+    m_refreshIds.clear();
+    m_refreshAt = 0;
+    CRobotHash::Instance().do_something_to_all([this](robot_unit& unit) { get_all_robot_id(unit, m_refreshIds); });
+    m_bRefreshing = true;
+}
+
+bool CPlayerMapRobots::RefreshSome(const std::function<bool()>& sliceOver)
+{
+    if (!m_bRefreshing)
+        return true;
+    CRobotHash& store = CRobotHash::Instance();
+    const CElementControl& texts = CElementControl::Instance();
+    for (std::size_t drawn = 0; m_refreshAt < m_refreshIds.size(); ++m_refreshAt) {
+        if (sliceOver && ++drawn % 64 == 0 && sliceOver())
+            return false;
+        _ROBOT_DATA record;
+        // A robot that left the store since the refresh began is not drawn.
+        if (store.do_something_if_exist(m_refreshIds[m_refreshAt], [&record](robot_unit& unit) {
+                return get_robot_data(unit, record);
+            }) != 0
+            || record.iRobotId <= 0)
             continue;
-        if (m_iSysType == 5) {
-            if (shelf.strCarNum.empty()) {
-                m_calls.SetMapPosType(cell, 0, "\\robot\\zord_shelf.png", shelf.strPodCode.c_str(), 1);
-            } else {
-                const std::string text = shelf.strPodCode + "(" + shelf.strCarNum + ")";
-                m_calls.SetMapPosType(cell, 0, "\\robot\\zord_car.png", text.c_str(), 1);
-            }
-        } else {
-            m_calls.SetMapPosType(cell, 4, "", shelf.strPodCode.c_str(), 1);
-        }
+        DrawRobot(texts.ConvertRobotInfo(record));
     }
-    for (const _ELEMENT_DATA& space : m_map.Spaces())
-        if (const int cell = cellOf(space); cell != -1)
-            m_calls.SetMapPosValue(cell, 40);
-    for (const _ELEMENT_DATA& hole : m_map.Holes())
-        if (const int cell = cellOf(hole); cell != -1)
-            m_calls.SetMapPosValue(cell, 1);
-    for (const _ELEMENT_DATA& point : m_map.MapPoints())
-        if (const int cell = cellOf(point); cell != -1)
-            m_calls.SetMapPosContent(cell, point.strName.c_str());
+    return true;
+}
+
+std::optional<ROBOT_DATA> CPlayerMapRobots::EndRefresh(bool showBlocked)
+{
+    m_bRefreshing = false;
+    std::vector<int>().swap(m_refreshIds);
+    m_refreshAt = 0;
+    // Nothing selected: no path to read, and no record to ask the store for.
+    if (m_iSelRobotId <= 0)
+        return std::nullopt;
+    CRobotHash& store = CRobotHash::Instance();
+    if (showBlocked) {
+        _ROBOT_PATH blocked;
+        store.do_something_if_exist(m_iSelRobotId, [&blocked](robot_unit& unit) { return get_robot_block_path(unit, blocked); });
+        m_calls.ClearMapBlckCoor(0);
+        m_calls.SetMapBlock(m_iSelEleId, blocked.aiPointX, blocked.aiPointY, blocked.StoredPoints(), 0);
+    }
+    _ROBOT_PATH path;
+    store.do_something_if_exist(m_iSelRobotId, [&path](robot_unit& unit) { return get_robot_path(unit, path); });
+    m_calls.SetMapEleTrack(m_iSelEleId, path.aiPointX, path.aiPointY, path.StoredPoints(), true);
+    ROBOT_DATA record;
+    if (store.do_something_if_exist(m_iSelRobotId, [&record](robot_unit& unit) { return get_robot_data(unit, record); }) != 0
+        || record.iRobotId != m_iSelRobotId)
+        return std::nullopt;
+    return record;
 }
 
 std::optional<ROBOT_DATA> CPlayerMapRobots::Refresh(bool showBlocked)
 {
-    CRobotHash& store = CRobotHash::Instance();
-    std::vector<_ROBOT_DATA> records;
-    store.do_something_to_all([&records](robot_unit& unit) { get_all_robot_data(unit, records); });
-    std::vector<RobotInfo> infos;
-    CElementControl::Instance().ConvertRobotInfo(infos, records);
-    for (const RobotInfo& info : infos)
-        DrawRobot(info);
-    // Nothing selected: no path to read, and no record to ask the store for.
-    if (m_iSelRobotId > 0) {
-        if (showBlocked) {
-            _ROBOT_PATH blocked;
-            store.do_something_if_exist(m_iSelRobotId, [&blocked](robot_unit& unit) { return get_robot_block_path(unit, blocked); });
-            m_calls.ClearMapBlckCoor(0);
-            m_calls.SetMapBlock(m_iSelEleId, blocked.aiPointX, blocked.aiPointY, blocked.StoredPoints(), 0);
-        }
-        _ROBOT_PATH path;
-        store.do_something_if_exist(m_iSelRobotId, [&path](robot_unit& unit) { return get_robot_path(unit, path); });
-        m_calls.SetMapEleTrack(m_iSelEleId, path.aiPointX, path.aiPointY, path.StoredPoints(), true);
-    }
-    for (const _ROBOT_DATA& record : records)
-        if (record.iRobotId == m_iSelRobotId)
-            return record;
-    return std::nullopt;
+    BeginRefresh();
+    RefreshSome({});
+    return EndRefresh(showBlocked);
 }
 
 int CPlayerMapRobots::ElementOf(int robotId)
@@ -176,6 +239,7 @@ void CPlayerMapRobots::DrawRobot(const RobotInfo& info)
             m_calls.DelMapEle(handle);
             const int none = -1;
             store.do_something_if_exist(info.iRobotId, [&none](robot_unit& unit) { return set_map_ele_id(unit, none); });
+            m_shownBoxes.erase(info.iRobotId);
             if (info.iOnline == -2)
                 store.DelRobot(info.iRobotId);
             m_calls.SetMapEleTrack(handle, nullptr, nullptr, 0, false);
@@ -184,9 +248,7 @@ void CPlayerMapRobots::DrawRobot(const RobotInfo& info)
     }
     const bool zord = m_iSysType == 5;
     if (handle != -1) {
-        _BOX_DATA box;
-        if (m_reader.GetBoxData(info.iRobotId, box))
-            m_calls.SetBoxDetails(handle, box.iCount, box.mapBoxId);
+        ShowBoxes(info.iRobotId, handle);
         const bool carried = !info.strPodCode.empty();
         m_calls.MoveMapEle(handle, x, y, info.iDirection, info.iPodDirection, carried, false, true, false, 0);
         if (info.iOnline == 0) {
@@ -233,6 +295,16 @@ void CPlayerMapRobots::DrawRobot(const RobotInfo& info)
     store.do_something_if_exist(info.iRobotId, [&handle](robot_unit& unit) { return set_map_ele_id(unit, handle); });
 }
 
+void CPlayerMapRobots::ShowBoxes(int robotId, int element)
+{
+    ShownBoxes& shown = m_shownBoxes[robotId];
+    if (shown.element != element)
+        shown = ShownBoxes{element, 0};
+    m_reader.TakeBoxIfChanged(robotId, shown.mark, [this, element](const _BOX_DATA& box) {
+        m_calls.SetBoxDetails(element, box.iCount, box.mapBoxId);
+    });
+}
+
 void CPlayerMapRobots::TrackShelf(const RobotInfo& info, float x, float y, bool carried)
 {
     const auto found = m_mapRobotPod.find(info.iRobotId);
@@ -267,16 +339,24 @@ void CPlayerMapRobots::TrackShelf(const RobotInfo& info, float x, float y, bool 
 
 void CPlayerMapRobots::RemoveAllRobots()
 {
+    // A refresh under way draws no more.
+    m_bRefreshing = false;
+    std::vector<int>().swap(m_refreshIds);
+    m_refreshAt = 0;
     CRobotHash& store = CRobotHash::Instance();
-    std::vector<int> ids;
-    store.do_something_to_all([&ids](robot_unit& unit) { get_all_robot_id(unit, ids); });
-    for (int id : ids) {
-        const int element = ElementOf(id);
-        if (element > 0)
-            m_calls.DelMapEle(element);
-        store.DelRobot(id);
-    }
+    std::vector<std::pair<int, int>> robots;   // id, element
+    store.do_something_to_all([&robots](robot_unit& unit) {
+        const _ROBOT_DATA& data = *unit.robot->m_pData;
+        if (data.iRobotId > 0)
+            robots.emplace_back(data.iRobotId, data.iMapEleId);
+    });
+    for (const auto& robot : robots)
+        if (robot.second > 0)
+            m_calls.DelMapEle(robot.second);
+    for (const auto& robot : robots)
+        store.DelRobot(robot.first);
     m_mapRobotPod.clear();
+    m_shownBoxes.clear();
     m_calls.ClearMapBlckCoor(0);
     m_calls.ClearMapBlckCoor(2);
 }

@@ -10,10 +10,14 @@
 #include "Tovrel/Controller/ElementControl.h"
 #include "Tovrel/Public/robot/robot_records.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 inline namespace TovrelRecords {
 class CRcdMapInfo;
@@ -46,12 +50,27 @@ public:
     void PrepareMap(CRcdMapInfo& map, Base::CMarkupSTL* document);
     // A load that did not end keeps no prepared map.
     void DropPreparedMap() { m_prepared.reset(); }
-    // Sets the map up for the open recording (after every successful open).
+    // Sets the map up for the open recording (after every successful open) and begins handing
+    // the map library the marks of the map's elements, whose cells the load found
+    // (CRcdMapInfo::PrepareElementCells).
     void InitMap();
-    void InitMapElements();
+    // Hands the map library the next marks until `sliceOver` says the slice is over (asked
+    // every few marks); true once every mark has been handed, the set-up then complete. The
+    // GUI thread goes on with its events between slices.
+    bool InitMapElements(const std::function<bool()>& sliceOver = {});
+    // An open that ends before its marks were handed hands no more.
+    void AbandonMapElements();
 
-    // One refresh: draws every robot of the store; showBlocked draws the selected robot's
-    // blocked path. Gives the selected robot's record when it is in the store.
+    // One refresh, a slice at a time: BeginRefresh takes the ids of the robots in the store;
+    // RefreshSome draws them, each as the store holds it then, until `sliceOver` says the
+    // slice is over (asked every few robots), and gives true once it has drawn them all;
+    // EndRefresh draws the selected robot's path (and its blocked path with showBlocked) and
+    // gives its record when it is in the store. No copy of every robot is made.
+    void BeginRefresh();
+    bool Refreshing() const { return m_bRefreshing; }
+    bool RefreshSome(const std::function<bool()>& sliceOver);
+    std::optional<ROBOT_DATA> EndRefresh(bool showBlocked);
+    // A whole refresh at once.
     std::optional<ROBOT_DATA> Refresh(bool showBlocked);
     void DrawRobot(const RobotInfo& info);
 
@@ -74,6 +93,8 @@ public:
 
 private:
     void TrackShelf(const RobotInfo& info, float x, float y, bool carried);
+    // Hands the element its robot's boxes when they changed since it was last handed them.
+    void ShowBoxes(int robotId, int element);
 
     CRcdMapInfo& m_map;
     CDbModule& m_reader;
@@ -84,6 +105,20 @@ private:
     int m_iSysType = 1;
     std::map<int, std::string> m_mapRobotPod;
     std::shared_ptr<EMapPreparedMap> m_prepared;
+    // Per robot, the element that shows its boxes and the mark of the boxes it was handed.
+    struct ShownBoxes
+    {
+        int element = -1;
+        std::uint64_t mark = 0;
+    };
+    std::map<int, ShownBoxes> m_shownBoxes;
+    // Where the hand-over of the element marks stands: the step, and the place in its list.
+    int m_iMarkStep = -1;
+    std::size_t m_markAt = 0;
+    // The refresh under way: the robots it draws, and how many it has drawn.
+    bool m_bRefreshing = false;
+    std::vector<int> m_refreshIds;
+    std::size_t m_refreshAt = 0;
 };
 
 } // namespace Tovrel

@@ -556,9 +556,15 @@ void CCameraEditPage::OnSelectCamera(int style)
 
 void CCameraEditPage::WriteAndUpload(const std::function<void()>& then)
 {
-    m_bCameraBusy = true;
     const std::string map = CurMap();
-    CXmlParamOperate::Instance().SetCameraInfo(m_mapCameraInfo);
+    QString reason;
+    if (!CXmlParamOperate::Instance().SetCameraInfo(m_mapCameraInfo, &reason)) {
+        // The server gets no file this client failed to write: it would be the former one.
+        m_bCameraBusy = false;
+        CWarnDialog::ShowPromptInfo(tr("The cameras were not saved"), reason, this);
+        return;
+    }
+    m_bCameraBusy = true;
     const QString name = QStringLiteral("camera_info_") + QString::fromStdString(map) + QStringLiteral(".xml");
     const QString local = QCoreApplication::applicationDirPath() + "/" + name;
     const QString remote = QStringLiteral("/update/monitor/bin/") + name;

@@ -7,6 +7,7 @@
 #include "ElementManage/MapInfoMgr.h"
 #include "MapView/MapLibCalls.h"
 
+#include "toolkit/Dialog/WarnDialog.h"
 #include "toolkit/Scroll/TableWidget.h"
 
 #include <QHeaderView>
@@ -131,7 +132,10 @@ void CControlOperateWidget::RebuildKnockOffFromMap()
 
 void CControlOperateWidget::OnSaveKnockOffInfo()
 {
-    CXmlParamOperate::Instance().SetKnockOffInfo(m_mapKnockOffInfo);
+    // A save that fails keeps the page and its marks: the operator may try again.
+    QString reason;
+    if (!CXmlParamOperate::Instance().SetKnockOffInfo(m_mapKnockOffInfo, &reason))
+        QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(tr("The knock-off points were not saved"), reason, this);
 }
 
 void CControlOperateWidget::OnClearKnockOffInfo()
