@@ -6,9 +6,10 @@
 // card, the robot's details, its exclude dialog, the list export and the search result panel,
 // the alarm centre, the Control tab's operate pages, the title bar's menu with the settings,
 // the about box and the screen lock, the map bar's options and map list, the recording, the
-// close question; a second client logged in to a ZOR-C platform for the Control pages only it
-// offers; a third whose server offers an update, for the update window; then the player with
-// a recording made in the run, its lists and its settings.
+// close question, a map switch's loading dialog over light and dark parts of the window; a
+// second client logged in to a ZOR-C platform for the Control pages only it offers; a third
+// whose server offers an update, for the update window; then the player with a recording
+// made in the run, its lists and its settings.
 //
 // The virtual display is a free one, or the one QARVEL_XVFB_DISPLAY names (a number, as for
 // scripts/run-demo); a chosen display that is taken fails the test rather than another one
@@ -27,6 +28,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -67,7 +70,8 @@ const QStringList kClientWidgets = {
     QStringLiteral("m_pBtnPickingOrificeSwitchEdit"), QStringLiteral("m_pBtnRuningParamEdit"),
     QStringLiteral("m_pBtnSynchronize"),      QStringLiteral("m_pBtnUpdateCamera"),
     QStringLiteral("m_pBtnPause"),            QStringLiteral("m_pBtnContinue"),
-    QStringLiteral("CHoverDialog"),           QStringLiteral("m_pLabelText")};
+    QStringLiteral("CHoverDialog"),           QStringLiteral("m_pLabelText"),
+    QStringLiteral("CLoadingDialog")};
 
 const QStringList kPlayerWidgets = {QStringLiteral("m_pBtnSelectFile"), QStringLiteral("m_pBtnStartPlay"),
                                     QStringLiteral("m_pBtnDevDetail"),  QStringLiteral("m_pBtnParamSet"),
@@ -417,6 +421,102 @@ protected:
         pointAt(dialog.topLeft() + QPoint(20, 10));   // the toast fades and goes
     }
 
+    // The loading dialog of a map switch, over the lightest and over the darkest part of the
+    // main window. The switch's preparation waits for the web service, which holds its answers
+    // back meanwhile; the dialog, shown where it comes, is moved there (no window manager:
+    // xdotool moves it) and photographed at each. Its text stands out from what lies under it
+    // at least 4.5:1 at both; then the answers go and the switch ends.
+    void PhotographMapLoading(Program& client, const QString& step)
+    {
+        const QImage under = [&] {
+            Fresh(client);
+            return screen.Capture();
+        }();
+        const QRect maps = Await(client, QStringLiteral("m_pComboBoxMap")).Widget(QStringLiteral("m_pComboBoxMap"));
+        ASSERT_FALSE(maps.isEmpty()) << "no map list";
+        site.sim->SetAnswerDelay(600000);
+        struct Release
+        {
+            E2e::Site& site;
+            ~Release() { site.sim->SetAnswerDelay(0); }
+        } release{site};
+        screen.Click(maps.center());
+        QThread::msleep(500);
+        screen.Key(QStringLiteral("Down"));
+        screen.Key(QStringLiteral("Return"));
+        const Shot loading = Await(client, QStringLiteral("CLoadingDialog"), 120000);
+        ASSERT_FALSE(loading.path.isEmpty()) << "no loading dialog on a map switch";
+        const QRect shown = loading.Widget(QStringLiteral("CLoadingDialog"));
+        QString window;
+        for (const QString& id : screen.WindowIdsOf(client.process.processId()))
+            if (screen.Geometry(id) == shown)
+                window = id;
+        ASSERT_FALSE(window.isEmpty()) << "the loading dialog's window is not found at " << shown.x() << ","
+                                       << shown.y();
+        const std::pair<QPoint, QPoint> places = LightestAndDarkest(under, shown.size());
+        for (const bool light : {true, false}) {
+            const QPoint place = light ? places.first : places.second;
+            const QString name = step + (light ? QStringLiteral("-over-light") : QStringLiteral("-over-dark"));
+            screen.Xdo({QStringLiteral("windowmove"), window, QString::number(place.x()), QString::number(place.y())});
+            const Shot moved = client.Next(
+                [&place](const Shot& s) { return s.Widget(QStringLiteral("CLoadingDialog")).topLeft() == place; }, 60000);
+            ASSERT_FALSE(moved.path.isEmpty()) << "the loading dialog did not move to " << place.x() << "," << place.y();
+            const QRect box = moved.Widget(QStringLiteral("CLoadingDialog"));
+            QRect text;
+            for (const QRect& r : moved.widgets.value(QStringLiteral("m_pLabelText")))
+                if (box.contains(r.center()))
+                    text = r;
+            ASSERT_FALSE(text.isEmpty()) << "the loading dialog shows no text";
+            Fresh(client);
+            const QImage picture = screen.Capture();
+            EXPECT_TRUE(!picture.isNull() && picture.save(m_folder + QStringLiteral("/") + name + QStringLiteral(".png")))
+                << "no capture for " << name.toStdString();
+            std::fprintf(stderr, "captured %s\n", qPrintable(name));
+            const double luminance = MeanLuminance(under, box);
+            if (light)
+                EXPECT_GT(luminance, 0.5) << "the lightest part of the window is not light: " << luminance;
+            else
+                EXPECT_LT(luminance, 0.2) << "the darkest part of the window is not dark: " << luminance;
+            const TextOnBackdrop measured = MeasureText(picture, text);
+            std::fprintf(stderr, "loading text %s on %s over %s: %.1f:1\n", qPrintable(ColourName(measured.text)),
+                         qPrintable(ColourName(measured.backdrop)), light ? "light" : "dark", measured.ratio);
+            EXPECT_GE(measured.ratio, 4.5) << "the loading dialog's text " << ColourName(measured.text).toStdString()
+                                           << " on " << ColourName(measured.backdrop).toStdString() << " over the "
+                                           << (light ? "light" : "dark") << " part: " << measured.ratio << ":1";
+        }
+    }
+
+    // The places of an area of the given size on the picture whose mean luminance is highest
+    // and lowest, on a grid of 4 pixels.
+    static std::pair<QPoint, QPoint> LightestAndDarkest(const QImage& picture, const QSize& size)
+    {
+        const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+        const int w = image.width(), h = image.height();
+        // Sums of the luminance above and left of each pixel.
+        std::vector<double> sums(size_t(w + 1) * (h + 1), 0.0);
+        const auto at = [w](int x, int y) { return size_t(y) * (w + 1) + x; };
+        for (int y = 0; y < h; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            double row = 0.0;
+            for (int x = 0; x < w; ++x) {
+                row += RelativeLuminance(line[x]);
+                sums[at(x + 1, y + 1)] = sums[at(x + 1, y)] + row;
+            }
+        }
+        QPoint lightest, darkest;
+        double most = -1.0, least = 1e300;
+        for (int y = 0; y + size.height() <= h; y += 4)
+            for (int x = 0; x + size.width() <= w; x += 4) {
+                const int r = x + size.width(), b = y + size.height();
+                const double sum = sums[at(r, b)] - sums[at(x, b)] - sums[at(r, y)] + sums[at(x, y)];
+                if (sum > most)
+                    most = sum, lightest = QPoint(x, y);
+                if (sum < least)
+                    least = sum, darkest = QPoint(x, y);
+            }
+        return {lightest, darkest};
+    }
+
     std::string m_displayError;
     const int m_displayNumber = CVirtualDisplay::ChosenNumber(kDisplayVariable, m_displayError);
     E2e::Site site;
@@ -676,6 +776,9 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
                 screen.Click(r.center());
         EXPECT_FALSE(AwaitGone(client, QStringLiteral("CWarnDialog")).path.isEmpty()) << "the question stayed";
     }
+
+    // The loading dialog of a map switch.
+    PhotographMapLoading(client, QStringLiteral("28-map-loading"));
     client.Kill();
 
     // The Control pages a ZOR-C platform offers: timed boot, picking orifices, running parameters.

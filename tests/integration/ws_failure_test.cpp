@@ -2,6 +2,8 @@
 #include "SimFixture.h"
 #include "WsCallTable.h"
 
+#include "LogCapture.h"
+
 #include <httplib.h>
 
 #include <atomic>
@@ -16,8 +18,11 @@ TEST_F(SimFixture, EveryFunctionGivesMinus1000WhenTheServerIsDown)
 {
     ASSERT_EQ(0, Login());
     sim->Stop();
-    for (const WsCallEntry& entry : AllWsCalls(Address()))
-        EXPECT_EQ(-1000, entry.call()) << entry.name;
+    for (const WsCallEntry& entry : AllWsCalls(Address())) {
+        const int result = entry.call();
+        EXPECT_EQ(-1000, result) << entry.name;
+        EXPECT_FALSE(WS_EndedByProgram(result)) << entry.name << ": a failure is no call the program ended";
+    }
 }
 
 TEST_F(SimFixture, EveryFunctionPassesOnTheServersCodeAndText)
@@ -108,9 +113,12 @@ TEST(WebServiceTransport, AServerThatNeverAnswersTimesOutWithMinus1000)
 }
 
 // The layer's end cuts the calls under way: a thread waiting for an answer the site holds
-// back for a minute gets -1000 at once, so a program's end never waits out a call.
+// back for a minute gets WS_CUT at once, so a program's end never waits out a call. The cut
+// and the calls after the end are the program's own doing, told from failures: the layer
+// logs the cut at INFO, not as an error.
 TEST_F(SimFixture, FiniCutsTheCallsUnderWayAndLaterCallsAnswerAtOnce)
 {
+    LogCapture log;
     ASSERT_EQ(0, Login());
     sim->SetAnswerDelay(60000);
     std::atomic<int> result{1};
@@ -123,12 +131,32 @@ TEST_F(SimFixture, FiniCutsTheCallsUnderWayAndLaterCallsAnswerAtOnce)
     WS_Fini();
     caller.join();
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - cut).count(), 15000);
-    EXPECT_EQ(-1000, result.load());
+    EXPECT_EQ(WS_CUT, result.load());
+    EXPECT_EQ("INFO", log.LevelOf("GetAllRobots: cut"));
     std::map<int, _ROBOT_INFO_DEF> robots;
     EXPECT_EQ(2, WS_GetAllRobots(robots));
+    EXPECT_TRUE(WS_EndedByProgram(result.load()));
+    EXPECT_TRUE(WS_EndedByProgram(2));
     // A new start calls again.
     sim->SetAnswerDelay(0);
     WS_Init(1);
     EXPECT_EQ(0, Login());
     EXPECT_EQ(0, WS_GetAllRobots(robots));
+}
+
+// The site's hold on its answers is taken away while a call waits: the answer held goes at
+// once, as the tests that hold a step of the client and then let it go need.
+TEST_F(SimFixture, AHeldAnswerGoesOnceTheHoldIsTakenAway)
+{
+    ASSERT_EQ(0, Login());
+    sim->SetAnswerDelay(600000);
+    std::atomic<int> result{1};
+    std::thread caller([&result] {
+        std::map<int, _ROBOT_INFO_DEF> robots;
+        result = WS_GetAllRobots(robots);
+    });
+    ASSERT_TRUE(sim->RequestLog().WaitFor([](const SimRequest& r) { return r.strName == "GetAllRobots"; }, 10000));
+    sim->SetAnswerDelay(0);
+    caller.join();
+    EXPECT_EQ(0, result.load()) << "the held answer did not come before the call's own time-out";
 }

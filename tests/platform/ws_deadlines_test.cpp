@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,5 +97,49 @@ TEST(WsDeadlinesThreads, CallsStartingTogetherAfterIdlenessAllReturn)
     while (!cut && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(1ms);
     EXPECT_TRUE(cut) << "a call past its deadline was not cut";
-    EXPECT_TRUE(s->deadlines.Disarm(late));
+    EXPECT_EQ(s->deadlines.Disarm(late), WsTransport::CDeadlines::End::Expired);
+}
+
+// How a call ended is told apart where the layer cuts it: in time, past its deadline (a
+// failure), or cut by the layer's end (the program's own doing), also when its deadline had
+// passed as well, and for a call that starts once the layer has ended; after Resume a late
+// call is a failure again.
+TEST(WsDeadlinesThreads, ACallCutByTheEndIsToldFromOneThatRanOutOfTime)
+{
+    using End = WsTransport::CDeadlines::End;
+    WsTransport::CDeadlines deadlines{60s};
+    const auto cutOnce = [&deadlines](int totalMs) {
+        auto cut = std::make_shared<std::atomic<bool>>(false);
+        const std::uint64_t id = deadlines.Arm([cut] { *cut = true; }, totalMs);
+        return std::make_pair(id, cut);
+    };
+    const auto awaitCut = [](const std::shared_ptr<std::atomic<bool>>& cut) {
+        const auto giveUp = std::chrono::steady_clock::now() + 60s;
+        while (!*cut && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(1ms);
+        return cut->load();
+    };
+
+    const auto answered = cutOnce(60000);
+    EXPECT_EQ(deadlines.Disarm(answered.first), End::InTime);
+
+    const auto late = cutOnce(0);
+    EXPECT_TRUE(awaitCut(late.second));
+    EXPECT_EQ(deadlines.Disarm(late.first), End::Expired);
+
+    const auto underWay = cutOnce(60000);
+    const auto lateToo = cutOnce(0);
+    EXPECT_TRUE(awaitCut(lateToo.second));
+    deadlines.CutAll();
+    EXPECT_TRUE(awaitCut(underWay.second)) << "the end did not cut the call under way";
+    EXPECT_EQ(deadlines.Disarm(underWay.first), End::Cut);
+    EXPECT_EQ(deadlines.Disarm(lateToo.first), End::Cut);
+    const auto afterEnd = cutOnce(60000);
+    EXPECT_TRUE(awaitCut(afterEnd.second)) << "a call starting after the end was not cut";
+    EXPECT_EQ(deadlines.Disarm(afterEnd.first), End::Cut);
+
+    deadlines.Resume();
+    const auto again = cutOnce(0);
+    EXPECT_TRUE(awaitCut(again.second));
+    EXPECT_EQ(deadlines.Disarm(again.first), End::Expired);
 }

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 using namespace QarvelGUIToolKit;
@@ -141,40 +142,54 @@ TEST(HoverDialog, OpaqueForTwoSecondsThenFadesOut)
     delete toast;
 }
 
-// The toast in the shipped skin's look, laid over light windows as the compositor lays it:
-// its window is translucent (room for the shadow), where Qt paints no style-sheet background,
-// so the toast paints its backdrop itself and its light text stands out from it at least
-// 4.5:1, as WCAG asks of normal text.
-TEST(HoverDialog, TextStandsOutOverLightWindows)
+// The toast and the loading box in the shipped skin's look, laid over light and dark windows
+// as the compositor lays them: their windows are translucent (room for the shadow), and the
+// backdrop their skin gives is painted there, so that their light text stands out from it at
+// least 4.5:1, as WCAG asks of normal text, whatever lies under them. Each is a child of the
+// window that asked, whose sheet (after the toolkit's, as the programs' is) gives its own
+// labels a dark text, as the map bar's does.
+TEST(SmallWindows, TextStandsOutOverLightAndDarkWindows)
 {
     QFile sheet(QStringLiteral(QARVEL_SKIN_QSS_DIR "/QarvelGUIToolKit/Dialog.qss"));
     ASSERT_TRUE(sheet.open(QIODevice::ReadOnly)) << sheet.fileName().toStdString();
-    const QString look = QString::fromUtf8(sheet.readAll());
+    QWidget asker;
+    asker.setStyleSheet(QString::fromUtf8(sheet.readAll()) +
+                        QStringLiteral("\nQWidget QLabel { font: 13px; color: rgb(60, 66, 80); }\n"));
+    enum Kind { Success, Failure, Loading };
     const struct
     {
-        bool success;
-        QRgb under;   // what lies under the toast
-    } cases[] = {{true, qRgb(255, 255, 255)}, {false, qRgb(255, 255, 255)}, {true, qRgb(245, 246, 247)}};
+        Kind kind;
+        QRgb under;   // what lies under the window
+    } cases[] = {{Success, qRgb(255, 255, 255)}, {Failure, qRgb(255, 255, 255)}, {Success, qRgb(245, 246, 247)},
+                 {Success, qRgb(38, 54, 81)},    {Loading, qRgb(255, 255, 255)}, {Loading, qRgb(245, 246, 247)},
+                 {Loading, qRgb(38, 54, 81)},    {Loading, qRgb(0, 0, 0)}};
     for (const auto& c : cases) {
-        CHoverDialog::ShowInfo(QStringLiteral("Stop Record Video success."), c.success, nullptr);
-        CHoverDialog* toast = CHoverDialog::CurrentToast();
-        ASSERT_NE(toast, nullptr);
-        toast->setStyleSheet(look);
-        QLabel* text = toast->findChild<QLabel*>(QStringLiteral("m_pLabelText"));
+        std::unique_ptr<QWidget> window;
+        if (c.kind == Loading) {
+            auto* loading = new CLoadingDialog(&asker);
+            loading->ShowLoading(QStringLiteral("Map Loading..."), -1);
+            loading->show();
+            window.reset(loading);
+        } else {
+            CHoverDialog::ShowInfo(QStringLiteral("Stop Record Video success."), c.kind == Success, &asker);
+            window.reset(CHoverDialog::CurrentToast());
+        }
+        ASSERT_NE(window, nullptr);
+        QLabel* text = window->findChild<QLabel*>(QStringLiteral("m_pLabelText"));
         ASSERT_NE(text, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(toast));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
-        QImage screen(toast->size(), QImage::Format_RGB32);
+        QImage screen(window->size(), QImage::Format_RGB32);
         screen.fill(c.under);
         {
             QPainter painter(&screen);
-            painter.drawImage(0, 0, toast->grab().toImage());
+            painter.drawImage(0, 0, window->grab().toImage());
         }
-        const TextOnBackdrop measured = MeasureText(screen, QRect(text->mapTo(toast, QPoint(0, 0)), text->size()));
-        EXPECT_GE(measured.ratio, 4.5) << "text " << ColourName(measured.text).toStdString() << " on "
+        const TextOnBackdrop measured = MeasureText(screen, QRect(text->mapTo(window.get(), QPoint(0, 0)), text->size()));
+        EXPECT_GE(measured.ratio, 4.5) << window->objectName().toStdString() << ": text "
+                                       << ColourName(measured.text).toStdString() << " on "
                                        << ColourName(measured.backdrop).toStdString() << " over "
                                        << ColourName(c.under).toStdString();
-        delete toast;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "toolkit/Button/PushButton.h"
 #include "toolkit/Title/TitleWidget.h"
 #include "toolkit/Window/Frame.h"
+#include "toolkit/Window/TranslucentWindow.h"
 #include "toolkit/Window/Widget.h"
 #include "toolkit/Window/WidgetMaximizeManager.h"
 
@@ -176,7 +177,7 @@ QWidget* CBaseDialog::GetWidget() const
 
 void CBaseDialog::SetDropShadowVisible(bool visible)
 {
-    setAttribute(Qt::WA_TranslucentBackground, visible);
+    SetTranslucentWindow(this, visible);
     if (!m_pShadow)
         m_pShadow = CastDialogShadow(m_pNoBottomWidget);
     m_pShadow->SetCast(visible);

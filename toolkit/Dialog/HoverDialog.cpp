@@ -4,10 +4,7 @@
 
 #include <QIcon>
 #include <QLabel>
-#include <QPainter>
 #include <QPropertyAnimation>
-#include <QStyle>
-#include <QStyleOption>
 #include <QTimer>
 
 namespace QarvelGUIToolKit {
@@ -141,15 +138,6 @@ void CHoverDialog::hideEvent(QHideEvent* event)
     m_pHideTimer->stop();
     m_pFade->stop();
     CDialog::hideEvent(event);
-}
-
-void CHoverDialog::paintEvent(QPaintEvent* event)
-{
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
-    CDialog::paintEvent(event);
 }
 
 } // namespace QarvelGUIToolKit

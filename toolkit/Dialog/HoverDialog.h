@@ -15,8 +15,7 @@ struct CSmallWindowForm;
 // The result toast: shown for 3000 ms, fully opaque for the first 2000 and fading out over the
 // last 1000 (a toast fading all along cannot be read against a light window after its first
 // second); the time stands still while the pointer is over it. At most one exists; the next
-// ShowInfo replaces it. Its window is translucent (room for the panel's shadow), where Qt
-// paints no background: the toast paints the one its style sheet gives.
+// ShowInfo replaces it.
 class QARVELGUITOOLKIT_EXPORT CHoverDialog : public CDialog
 {
     Q_OBJECT
@@ -44,7 +43,6 @@ protected:
     void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::unique_ptr<CSmallWindowForm> m_pForm;

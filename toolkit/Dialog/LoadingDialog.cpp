@@ -27,6 +27,7 @@ CLoadingDialog::CLoadingDialog(QWidget* parent)
     : CDialog(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_pForm(new CSmallWindowForm)
 {
+    setObjectName(QStringLiteral("CLoadingDialog"));
     m_pForm->SetupUi(this);
 
     m_pOutTimer = new QTimer(this);

@@ -1,6 +1,7 @@
 #include "SmallWindowForm.h"
 
 #include "DropShadow.h"
+#include "toolkit/Window/TranslucentWindow.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -53,7 +54,7 @@ void CSmallWindowForm::SetupUi(QDialog* window)
 
     gridLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 5);
 
-    window->setAttribute(Qt::WA_TranslucentBackground);
+    SetTranslucentWindow(window);
     CastDialogShadow(m_pWidgetContent);
 }
 

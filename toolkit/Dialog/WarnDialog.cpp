@@ -3,6 +3,7 @@
 #include "DropShadow.h"
 #include "toolkit/Core/ScreenUtil.h"
 #include "toolkit/Core/WindowUtil.h"
+#include "toolkit/Window/TranslucentWindow.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -98,7 +99,7 @@ int CWarnDialog::Run(CWarnDialog& box)
 CWarnDialog::CWarnDialog(QWidget* parent)
     : CDialog(parent, Qt::Window | Qt::FramelessWindowHint)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    SetTranslucentWindow(this);
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("CWarnDialog"));
     resize(278, 143);

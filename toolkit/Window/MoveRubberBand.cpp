@@ -1,5 +1,7 @@
 #include "MoveRubberBand.h"
 
+#include "TranslucentWindow.h"
+
 #include <QPainter>
 #include <QPen>
 
@@ -8,7 +10,7 @@ namespace QarvelGUIToolKit {
 CMoveRubberBand::CMoveRubberBand(Shape shape, QWidget* parent)
     : QRubberBand(shape, parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    SetTranslucentWindow(this);
     setAttribute(Qt::WA_NoSystemBackground);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 }

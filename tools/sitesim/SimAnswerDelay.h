@@ -1,7 +1,8 @@
 #pragma once
 // Holds a server's answers back by a set time, as a slow or loaded site would: lets tests
-// and benchmarks see whether a client waits for its answers. 0 answers at once. A server
-// that stops releases the answers it holds at once.
+// and benchmarks see whether a client waits for its answers. 0 answers at once. A new time
+// applies to the answers held too (0 releases them), and a server that stops releases the
+// answers it holds at once.
 
 #include <chrono>
 #include <condition_variable>
@@ -12,8 +13,11 @@ class CSimAnswerDelay
 public:
     void Set(int ms)
     {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_ms = ms > 0 ? ms : 0;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_ms = ms > 0 ? ms : 0;
+        }
+        m_wake.notify_all();
     }
     int Get() const
     {
@@ -25,10 +29,14 @@ public:
     bool Wait()
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        if (m_ms <= 0)
-            return !m_stopped;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_ms);
-        return !m_wake.wait_until(lock, until, [this] { return m_stopped; });
+        const auto since = std::chrono::steady_clock::now();
+        while (!m_stopped) {
+            const auto until = since + std::chrono::milliseconds(m_ms);
+            if (std::chrono::steady_clock::now() >= until)
+                return true;
+            m_wake.wait_until(lock, until);
+        }
+        return false;
     }
 
     // Releases every waiting answer and lets none wait until Resume.

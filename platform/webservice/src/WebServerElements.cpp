@@ -73,8 +73,7 @@ int WS_SwitchSpace(std::string address, std::vector<std::string> names, int swit
         Json::Value data;
         std::string msg;
         const int code = WsTransport::Call("SwitchSpace", args, data, msg);
-        if (code == WsTransport::kNetworkFailed || code == WsTransport::kBadAnswer ||
-            code == WsTransport::kNotInitialised)
+        if (!WsTransport::Answered(code))
             return code;
         if (message)
             *message = msg;

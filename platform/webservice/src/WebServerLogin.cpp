@@ -88,7 +88,7 @@ int Login(const char* function, const std::string& user, const std::string& pass
         session.SetToken(token);
         session.SetUserName(user);
     }
-    if (code != WsTransport::kNetworkFailed && code != WsTransport::kBadAnswer && errorText)
+    if (WsTransport::Answered(code) && errorText)
         *errorText = msg;
     QLOG_INFO("Qarvel", "Login of %s at %s:%d: %d", user.c_str(), host.c_str(), port, code);
     return code;

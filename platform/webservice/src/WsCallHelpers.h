@@ -96,8 +96,7 @@ inline int Command(const char* function, const Json::Value& args, std::string& m
         Json::Value data;
         std::string msg;
         const int code = WsTransport::Call(function, args, data, msg);
-        if (code != WsTransport::kNetworkFailed && code != WsTransport::kBadAnswer &&
-            code != WsTransport::kNotInitialised)
+        if (WsTransport::Answered(code))
             message = msg;
         return code;
     });

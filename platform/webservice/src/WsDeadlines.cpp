@@ -38,7 +38,7 @@ std::uint64_t CDeadlines::Arm(Cut cut, int totalMs)
     std::unique_lock<std::mutex> lock(m_lock);
     const std::uint64_t id = ++m_lastId;
     // Once the layer ends, a call is cut as it starts.
-    m_calls[id] = Watched{std::move(cut), Clock::now() + std::chrono::milliseconds(totalMs), m_bCut};
+    m_calls[id] = Watched{std::move(cut), Clock::now() + std::chrono::milliseconds(totalMs), m_bCut, m_bCut};
     if (!m_running) {
         // The previous watcher has left its loop: the one call that starts the next one
         // takes it over, under the lock, and waits for it alone.
@@ -57,17 +57,17 @@ std::uint64_t CDeadlines::Arm(Cut cut, int totalMs)
     return id;
 }
 
-bool CDeadlines::Disarm(std::uint64_t id)
+CDeadlines::End CDeadlines::Disarm(std::uint64_t id)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     auto found = m_calls.find(id);
     if (found == m_calls.end())
-        return false;
-    const bool expired = found->second.bExpired;
+        return End::InTime;
+    const End end = found->second.bCutByEnd ? End::Cut : found->second.bExpired ? End::Expired : End::InTime;
     m_calls.erase(found);
     m_lastActive = Clock::now();
     m_wake.notify_all();
-    return expired;
+    return end;
 }
 
 void CDeadlines::CutAll()
@@ -75,7 +75,7 @@ void CDeadlines::CutAll()
     std::lock_guard<std::mutex> lock(m_lock);
     m_bCut = true;
     for (auto& entry : m_calls)
-        entry.second.bExpired = true;
+        entry.second.bExpired = entry.second.bCutByEnd = true;
     m_wake.notify_all();
 }
 
@@ -83,12 +83,6 @@ void CDeadlines::Resume()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_bCut = false;
-}
-
-bool CDeadlines::IsCut()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_bCut;
 }
 
 void CDeadlines::Loop()

@@ -31,15 +31,18 @@ public:
     CDeadlines(const CDeadlines&) = delete;
     CDeadlines& operator=(const CDeadlines&) = delete;
 
+    // How a watched call ended.
+    enum class End { InTime, Expired, Cut };
+
     std::uint64_t Arm(Cut cut, int totalMs);
-    // Forgets the call; true when its deadline had passed (or it was cut).
-    bool Disarm(std::uint64_t id);
+    // Forgets the call; whether it ended in time, past its deadline, or cut by the layer's end
+    // (CutAll, even when its deadline had passed too).
+    End Disarm(std::uint64_t id);
 
     // The layer ends: every call under way, and every later one until Resume, is cut at
     // once, so the threads that wait for them end promptly.
     void CutAll();
     void Resume();
-    bool IsCut();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -48,6 +51,7 @@ private:
         Cut cut;
         Clock::time_point deadline;
         bool bExpired;
+        bool bCutByEnd;
     };
 
     void Loop();

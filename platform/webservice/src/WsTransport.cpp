@@ -147,12 +147,17 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
     const std::string body = WsJson::Write(args.isNull() ? Json::Value(Json::objectValue) : args);
     const std::uint64_t watched = CDeadlines::Instance().Arm([raw = client.get()] { raw->stop(); }, t.iTotalMs);
     httplib::Result res = client->Post(path.c_str(), headers, body, "application/json; charset=utf-8");
-    if (CDeadlines::Instance().Disarm(watched)) {
-        if (CDeadlines::Instance().IsCut())
-            QLOG_WARN("Qarvel", "Web service %s: cut, the layer ends", function);
-        else
-            QLOG_ERROR("Qarvel", "Web service %s: no whole answer within %d ms", function, t.iTotalMs);
-        return kNetworkFailed;   // the client, its socket shut down, is not reused
+    // A call cut, its socket shut down, leaves its client unused.
+    switch (CDeadlines::Instance().Disarm(watched)) {
+    case CDeadlines::End::Cut:
+        // The program ends the layer: no fault, nothing for the console.
+        QLOG_INFO("Qarvel", "Web service %s: cut, the layer ends", function);
+        return kCut;
+    case CDeadlines::End::Expired:
+        QLOG_ERROR("Qarvel", "Web service %s: no whole answer within %d ms", function, t.iTotalMs);
+        return kNetworkFailed;
+    case CDeadlines::End::InTime:
+        break;
     }
     if (!res) {
         QLOG_ERROR("Qarvel", "Web service %s: network request failed (%s)", function,

@@ -8,6 +8,7 @@
 #include "robot/robot_hash/RobotVisitors.h"
 #include "web/WebServerCall.h"
 #include "webservice/WebServer.h"
+#include "webservice/WsLog.h"
 
 #include <QMetaType>
 
@@ -84,7 +85,7 @@ int CMaintainControl::CreateReOrder(const FINDAGVREPAIRE& record, QString& error
     if (result == kNetworkFailure || !message.empty())
         errorText = ErrorTextOf(result, message);
     if (result != 0)
-        QLOG_ERROR("Qarvel", "Create Reorder Device fail:%s.", Base::QStringToLocal(errorText).c_str());
+        QLOG_WS_FAILURE(result, "Qarvel", "Create Reorder Device fail:%s.", Base::QStringToLocal(errorText).c_str());
     return result;
 }
 
@@ -95,7 +96,7 @@ int CMaintainControl::UpdateDeviceState(const FINDAGVREPAIRE& record, QString& e
     if (result == kNetworkFailure || !message.empty())
         errorText = ErrorTextOf(result, message);
     if (result != 0)
-        QLOG_ERROR("Qarvel", "Update Device State Fail:%s.", Base::QStringToLocal(errorText).c_str());
+        QLOG_WS_FAILURE(result, "Qarvel", "Update Device State Fail:%s.", Base::QStringToLocal(errorText).c_str());
     return result;
 }
 
@@ -113,7 +114,7 @@ int CMaintainControl::InsertClientOperLog(const _stClientOperLogInfo_def& entry,
     if (result == kNetworkFailure || !message.empty())
         errorText = ErrorTextOf(result, message);
     if (result != 0)
-        QLOG_ERROR("Qarvel", "Insert Client OperLog Fail:%s.", Base::QStringToLocal(errorText).c_str());
+        QLOG_WS_FAILURE(result, "Qarvel", "Insert Client OperLog Fail:%s.", Base::QStringToLocal(errorText).c_str());
     return result;
 }
 

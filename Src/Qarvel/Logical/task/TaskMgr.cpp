@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "base/MarkupSTL.h"
 #include "webservice/WebServer.h"
+#include "webservice/WsLog.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -161,7 +162,7 @@ CTaskMgr::Services CTaskMgr::Calls() const
             std::string error;
             const int result = WS_InsertClientOperLog(entry, error);
             if (result != 0)
-                QLOG_ERROR("Qarvel", "Insert Client OperLog Fail:%s.", error.c_str());
+                QLOG_WS_FAILURE(result, "Qarvel", "Insert Client OperLog Fail:%s.", error.c_str());
             return result;
         };
     return calls;
@@ -170,12 +171,16 @@ CTaskMgr::Services CTaskMgr::Calls() const
 bool CTaskMgr::Init()
 {
     const int type = CLoginManage::Instance().GetPlatformType();
-    if (type == PlatformType_TamselA && GetTpsInfo() != 0)
-        QLOG_ERROR("Qarvel", "GetTpsInfo Error");
+    if (type == PlatformType_TamselA) {
+        const int servers = GetTpsInfo();
+        if (servers != 0)
+            QLOG_WS_FAILURE(servers, "Qarvel", "GetTpsInfo Error");
+    }
     if (!IsEcsPlatform(type))
         return true;
-    if (GetWebEcsTaskInfo() != 0)
-        QLOG_ERROR("Qarvel", "GetWebEcsTaskInfo Error");
+    const int tasks = GetWebEcsTaskInfo();
+    if (tasks != 0)
+        QLOG_WS_FAILURE(tasks, "Qarvel", "GetWebEcsTaskInfo Error");
     CElementManage::Instance().ClearTaskRobotMap();
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "base/Log.h"
 #include "webservice/WebServer.h"
+#include "webservice/WsLog.h"
 
 CWebMgr* CWebMgr::Instance()
 {
@@ -49,7 +50,7 @@ bool CWebMgr::Init()
     WsMapPointTable topology, cross, pointInfo, workbench;
     const int mapResult = WS_GetAllMap(maps, topology, cross, pointInfo, workbench);
     if (maps.empty())
-        QLOG_ERROR("Qarvel", "Downloading map information failed.");
+        QLOG_WS_FAILURE(mapResult, "Qarvel", "Downloading map information failed.");
 
     std::string rights;
     WS_GetElcMapAuthCodesInfo(rights);

@@ -4,10 +4,11 @@
 //
 // Results: 0 success; -1000 the request failed on the network (no server, refused,
 // time-out); -1 the answer was not ours (HTTP error, not JSON); 2 the layer is not
-// initialised (WS_Init); any other value is the server's code. Texts given and returned
+// initialised (WS_Init, or ended by WS_Fini); WS_CUT (-1001) the call was under way when
+// WS_Fini ended the layer; any other value is the server's code. Texts given and returned
 // are in the local code page; the wire carries UTF-8. Outputs are filled from any answer
-// of the server (also one with a nonzero code); after -1000, -1 or 2 they hold what the
-// caller put in.
+// of the server (also one with a nonzero code); after -1000, -1, 2 or WS_CUT they hold
+// what the caller put in.
 //
 // The server is the one named at the last login; a successful login's session token is
 // sent with every later call. All functions may be called from any thread.
@@ -22,7 +23,17 @@
 
 using WsMapPointTable = std::map<std::string, std::vector<WsMapPoint>>;
 
-// Start and end. WS_Fini cuts the calls under way (they answer -1000 at once); later calls
+constexpr int WS_CUT = -1001;
+
+// Whether a call failed only because the program ended the layer (or had not started it):
+// cut under way (WS_CUT) or made while the layer does not run (2). Neither server nor network
+// failed, so it is no fault: callers log it below WARN (QLOG_WS_FAILURE, "webservice/WsLog.h").
+constexpr bool WS_EndedByProgram(int result)
+{
+    return result == WS_CUT || result == 2;
+}
+
+// Start and end. WS_Fini cuts the calls under way (they answer WS_CUT at once); later calls
 // answer 2 until the next WS_Init.
 int WS_Init(int mode);
 int WS_Fini();
