@@ -406,9 +406,6 @@ void CDeviceListWidget::OnRobotStatus(int i)
     m_iCurrentStatus = i;
     InitColumns();
     BuildRows();
-    // Rows built anew (another filter, another map) start at the first: kept, the offset of
-    // the rows they replace would put another robot under the row the operator clicks.
-    m_pListWidget->scrollToTop();
 }
 
 void CDeviceListWidget::OnMapChanged(const std::string&)

@@ -2,6 +2,7 @@
 
 #include "toolkit/Scroll/FitTextItemDelegate.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
@@ -237,6 +238,14 @@ CCommonListWidget::CCommonListWidget(QWidget* parent) : QarvelGUIToolKit::CTable
     setStyleSheet(QStringLiteral("QAbstractItemView::item { padding-left:8px; border: none; font-size:13px;;"
                                  "background:rgb(248, 249, 251);} QAbstractItemView::item:selected "
                                  "{background:rgb(96, 116, 156); color:rgb(255,255,255)}"));
+
+    // The scroll range follows the rows only at the next layout, after the event: rows
+    // removed and built again within one event would keep the offset of those they
+    // replaced, and another row would lie under the one an operator clicks.
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (rowCount() == 0)
+            scrollToTop();
+    });
 }
 
 CCommonListWidget::~CCommonListWidget() = default;

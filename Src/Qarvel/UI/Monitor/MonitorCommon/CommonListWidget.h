@@ -3,7 +3,9 @@
 // export button inside one section, and its own delegate, which draws the thin separator
 // under each row. The owner fills columns and rows and calls UpdateVisibleColumns after
 // every change of the columns, so that header and delegate know where the visible
-// columns begin and end. No robot, task or map data live here.
+// columns begin and end. Rows built anew (another map, another filter) start at the first:
+// once every row is gone the table is back at its top, while rows changed, added or
+// removed in place keep the offset. No robot, task or map data live here.
 
 #include "toolkit/Input/HeaderView.h"
 #include "toolkit/Scroll/TableWidget.h"
