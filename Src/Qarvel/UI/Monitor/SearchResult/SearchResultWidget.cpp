@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -328,10 +329,14 @@ void CSearchResultWidget::LayoutCards()
         grid->addWidget(card, row++, 0);
     for (QWidget* card : m_mapInfoWidget)
         card->show();
-    if (m_mapInfoWidget.isEmpty())
+    if (m_mapInfoWidget.isEmpty()) {
+        // Cards that come after every card went (another search, another map) start at the
+        // first, as the lists' rows do: the area takes its new size only at its next layout.
+        m_pScrollArea->verticalScrollBar()->setValue(0);
         OnAssociatedInfo(-1, QString(), 0, 0, QString());
-    else
+    } else {
         OnSelected(m_mapInfoWidget.firstKey());
+    }
     grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), row, 0);
 }
 
