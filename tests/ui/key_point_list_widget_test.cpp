@@ -13,12 +13,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using Qarvel::CDetailsDialogMgr;
 using Qarvel::CIconWidget;
@@ -233,4 +236,44 @@ TEST_F(KeyPointList, ShownListFollowsTheRobotRefresh)
         QTest::qWait(50);
     EXPECT_GT(site.atPointAsked, 0);
     EXPECT_EQ(list->ChosenX(), 12);
+}
+
+// Scrolled down among the robots heading to one point, the list keeps its place while the
+// robots are refreshed, and starts at its first robot when the operator picks another
+// point: a click on its top row then acts on that robot.
+TEST_F(KeyPointList, AnotherPointStartsAtItsFirstRobotARefreshKeepsThePlace)
+{
+    site.robots.clear();
+    site.robotTasks.clear();
+    for (int id = 100; id < 160; ++id)   // the selector's first point (12,7), its second (30,2)
+        site.AddRobot(id, id % 2 ? std::make_pair(30, 2) : std::make_pair(12, 7));
+    Make();
+    list->OnMapChanged("M1");
+    ASSERT_EQ(30, Table()->rowCount());
+    QApplication::processEvents();
+    ASSERT_GT(Table()->verticalScrollBar()->maximum(), 3) << "the list shows every robot at once";
+
+    QWidget* viewport = Table()->viewport();
+    const QPoint centre = viewport->rect().center();
+    QWheelEvent wheel(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    QApplication::processEvents();
+    const int scrolledTo = Table()->rowAt(0);
+    ASSERT_GT(scrolledTo, 0) << "the wheel did not scroll the list";
+
+    site.robots[4].strStatus = QStringLiteral("moved");
+    list->OnRobotInfo();
+    QApplication::processEvents();
+    EXPECT_EQ(scrolledTo, Table()->rowAt(0)) << "a refresh in place moved the list";
+
+    QTest::mouseClick(Entry("m_pWidgetMiddle"), Qt::LeftButton);
+    ASSERT_EQ(30, list->ChosenX());
+    QApplication::processEvents();
+    const QPoint topRow(Table()->columnViewportPosition(0) + 10, Table()->rowHeight(0) / 2);
+    const QTableWidgetItem* top = Table()->itemAt(topRow);
+    ASSERT_NE(nullptr, top);
+    EXPECT_EQ(0, top->row()) << "the list opened scrolled to row " << Table()->rowAt(0);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, topRow);
+    EXPECT_EQ(101, list->UnfoldRobot());
 }
