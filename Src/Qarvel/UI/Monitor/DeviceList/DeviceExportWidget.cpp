@@ -6,8 +6,6 @@
 
 #include "toolkit/Button/PushButton.h"
 #include "toolkit/ComboBox/ComboBox.h"
-#include "toolkit/Dialog/HoverDialog.h"
-#include "toolkit/Dialog/WarnDialog.h"
 #include "toolkit/Label/Label.h"
 #include "toolkit/Scroll/TableWidget.h"
 
@@ -246,12 +244,7 @@ void CDeviceExportWidget::OnBtnClicked()
     const int widths[4] = {50, 50, 100, 300};
     // Written off the GUI thread; a failure is told with its reason, the former file kept.
     CExcelHelper::SaveInBackground(this, path, CExcelHelper::Workbook(QString(), QString(), headers, widths, 4, rows),
-                                   [this](bool ok, const QString& error) {
-                                       if (ok)
-                                           QarvelGUIToolKit::CHoverDialog::ShowInfo(tr("Export Succ"), true, this);
-                                       else
-                                           QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(tr("Export failed"), error, this);
-                                   });
+                                   CExcelHelper::TellOperator(this, tr("Export Succ"), tr("Export failed")));
 }
 
 void CDeviceExportWidget::showEvent(QShowEvent* event)

@@ -13,8 +13,6 @@
 
 #include "base/StringUtil.h"
 #include "toolkit/Core/TextCodec.h"
-#include "toolkit/Dialog/HoverDialog.h"
-#include "toolkit/Dialog/WarnDialog.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -575,12 +573,7 @@ void CDeviceListWidget::OnMaintainExport()
     const int widths[4] = {50, 50, 50, 200};
     // Written off the GUI thread; a failure is told with its reason, the former file kept.
     CExcelHelper::SaveInBackground(this, path, CExcelHelper::Workbook(QString(), QString(), headers, widths, 4, rows),
-                                   [this](bool ok, const QString& error) {
-                                       if (ok)
-                                           QarvelGUIToolKit::CHoverDialog::ShowInfo(tr("Export Succ!"), true, this);
-                                       else
-                                           QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(tr("Export failed!"), error, this);
-                                   });
+                                   CExcelHelper::TellOperator(this, tr("Export Succ!"), tr("Export failed!")));
 }
 
 void CDeviceListWidget::showEvent(QShowEvent* event)

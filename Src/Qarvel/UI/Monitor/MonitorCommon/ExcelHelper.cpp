@@ -1,6 +1,8 @@
 #include "Monitor/MonitorCommon/ExcelHelper.h"
 
 #include "base/FileReplacement.h"
+#include "toolkit/Dialog/HoverDialog.h"
+#include "toolkit/Dialog/WarnDialog.h"
 
 #include <QDateTime>
 #include <QFutureWatcher>
@@ -107,6 +109,16 @@ void CExcelHelper::SaveInBackground(QObject* context, const QString& path, const
         outcome.ok = Base::ReplaceFile(path, workbook, &outcome.error);
         return outcome;
     }));
+}
+
+CExcelHelper::Saved CExcelHelper::TellOperator(QWidget* owner, const QString& savedText, const QString& failedText)
+{
+    return [owner, savedText, failedText](bool ok, const QString& error) {
+        if (ok)
+            QarvelGUIToolKit::CHoverDialog::ShowInfo(savedText, true, owner);
+        else
+            QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(failedText, error, owner);
+    };
 }
 
 QByteArray CExcelHelper::Workbook(const QString& strSheetName, const QString& strTitle, const QString* pHeaders,

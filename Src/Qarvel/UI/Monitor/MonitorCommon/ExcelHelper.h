@@ -15,6 +15,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace Qarvel {
 
 class CExcelHelper : public QObject, public QarvelGUIToolKit::CObjectSingleton<CExcelHelper>
@@ -47,6 +49,8 @@ public:
     // context's thread once it is written or failed, and not at all when the context is gone.
     using Saved = std::function<void(bool ok, const QString& error)>;
     static void SaveInBackground(QObject* context, const QString& path, const QByteArray& workbook, Saved saved);
+    // An outcome told to the operator over `owner`: a toast when saved, else a box with the reason.
+    static Saved TellOperator(QWidget* owner, const QString& savedText, const QString& failedText);
 
     // The cells of one joined row as WriteExcel takes them apart.
     static QStringList SplitRow(const QString& row, int iColumnCount);
