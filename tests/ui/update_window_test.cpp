@@ -1520,6 +1520,7 @@ TEST_F(UpdateWindowTest, UpdateTheUpdaterCouldNotStageWaitsForTheNextStartUnless
     }
     started.clear();
     const QString failedList = Update::FileMd5(Folder() + QLatin1String(Update::kServerListName));
+    ASSERT_TRUE(QFileInfo::exists(Folder() + QStringLiteral("Temp/a.txt")));
 
     QStringList prompts;
     QarvelGUIToolKit::CWarnDialog::SetAnswerHook([&prompts](QarvelGUIToolKit::CWarnDialog* box) {
@@ -1538,6 +1539,7 @@ TEST_F(UpdateWindowTest, UpdateTheUpdaterCouldNotStageWaitsForTheNextStartUnless
         EXPECT_TRUE(Qarvel::CApplication::UpdateAtStart(program.path(), settled, told, startUpdater));
         EXPECT_TRUE(started.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(Folder() + QLatin1String(Update::kJournalName)));
+        EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("Temp"))) << "the put-off update's files keep their room";
     }
     EXPECT_EQ(QStringList{QStringLiteral("The update could not be installed: cannot copy a.txt: ") +
                           QString::fromLocal8Bit(std::strerror(ENOSPC)) + QStringLiteral(". It is tried again at the next start.")},

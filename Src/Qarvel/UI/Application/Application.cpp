@@ -154,6 +154,9 @@ bool CApplication::UpdateAtStart(const QString& programFolder, const Update::Ins
             QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(Tr("The update could not be installed"),
                                                           Tr("%1. It is tried again at the next start.").arg(why), nullptr);
         }
+        // Its fetched files would hold their room, on a disk that may be full, for the whole run.
+        const QString temp = QDir(folder).filePath(QLatin1String(Update::kTempFolderName));
+        Update::AfterLeftInstall(folder, [&temp](QString*) { return CUpdateWindow::DeleteFolder(temp); });
         return true;
     }
     window.StartUpdate();
