@@ -15,7 +15,7 @@
 // of its own (this program, started again for one recording), as the open button starts them,
 // with the shipped budget and deadline: the ordinary recordings, fleet and grid (a 1000 x 1000
 // grid map of a 78 MB content, 480,000 status and 120,000 path rows), beside the hostile
-// recordings the issues found (HostileRows.h, HostileShapes). WindowLoad: the recording opened,
+// recordings found so far (HostileRows.h, HostileShapes). WindowLoad: the recording opened,
 // then played for 60 s (--play_seconds=N for a quick run; play starts again whenever the
 // recording ends): the time from the open to the recording shown (or its box), the peak of the
 // process's resident memory from the open to the end of play (the high-water mark, reset at

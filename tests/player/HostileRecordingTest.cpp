@@ -506,7 +506,7 @@ TEST_F(HostileRecording, AMapContentIsReadWithinWhatTheLoadHasLeft)
     }
 }
 
-// The hostile recordings the issues found (HostileShapes), at a budget of 48 MB with their
+// the hostile recordings found so far (HostileShapes), at a budget of 48 MB with their
 // sizes scaled to a sixteenth: each load ends, the recording plays, and the warning says what
 // was left out (nothing, when all of it fits).
 TEST_F(HostileRecording, HostileMapRecordsPlayAndSayWhatWasLeftOut)

@@ -140,7 +140,7 @@ inline bool SetMapText(const std::string& path, const std::string& column, long 
         .empty();
 }
 
-// The hostile recordings the issues found, sized for a load's budget (`scale` 1 for the
+// the hostile recordings found so far, sized for a load's budget (`scale` 1 for the
 // shipped 1 GiB; the sizes below are those at 1), each made into a recording of robot 7
 // (SmallRecordingSql):
 //  - code_points: a map code of 4,000 characters and 500,000 empty <PointInfo/>;

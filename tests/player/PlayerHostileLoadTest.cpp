@@ -234,7 +234,7 @@ TEST_F(PlayerHostileLoad, TheHugeMapContentIsRefusedAndEscEndsItsLoad)
     PlaysRobot7();
 }
 
-// The hostile recordings the issues found (HostileShapes), through the window at a budget of
+// the hostile recordings found so far (HostileShapes), through the window at a budget of
 // 48 MB with their sizes scaled to a sixteenth: Esc while a load reads its map content ends it
 // and keeps nothing; to its end, each recording plays, its box says what was left out (none
 // when all of it fits), and the map library gets the map when it fits.
