@@ -41,14 +41,16 @@ int main(int argc, char* argv[])
             window = new Tovrel::CMainWindow(nullptr);
             app.SetActivateWindow(window);
             window->show();
-            // Each picture is announced with the tick shown and where some of the controls are
-            // in it, for those who drive the program from outside.
+            // Each picture is announced with the tick shown, where some of the controls are in
+            // it and how many recordings have opened, for those who drive the program from
+            // outside.
             const Qarvel::CScreenshotTimer screenshots(window, app.arguments(), QStringLiteral("tovrel-main"), [window] {
-                return QStringLiteral("seq %1 open %2 play %3 details %4 number %5 locate %6")
+                return QStringLiteral("seq %1 open %2 play %3 details %4 number %5 locate %6 opened %7")
                     .arg(window->Controller().GetCurSeq())
                     .arg(CentreOf(window, "m_pBtnSelectFile"), CentreOf(window, "m_pBtnStartPlay"),
                          CentreOf(window, "m_pBtnDevDetail"), CentreOf(window, "m_pEdtRobotIndex"),
-                         CentreOf(window, "m_pBtnRobotLocate"));
+                         CentreOf(window, "m_pBtnRobotLocate"))
+                    .arg(window->OpenedCount());
             });
             app.exec();
             delete window;

@@ -1,7 +1,7 @@
 #pragma once
 // The player as a program on a virtual display, driven as an operator drives it: clicks and
-// keys through xdotool, and the screenshots the program announces with its tick and where
-// some of its controls are.
+// keys through xdotool, and the screenshots the program announces with its tick, how many
+// recordings it has opened and where some of its controls are.
 
 #include "VirtualDisplay.h"
 
@@ -23,6 +23,8 @@ struct Shot
 {
     QString path;
     int seq = -1;
+    // How many recordings the window had opened when it took the picture.
+    int opened = -1;
     // Where controls are in the picture (by the names the program announces), absent while
     // hidden.
     QMap<QByteArray, QPoint> at;
@@ -89,7 +91,7 @@ public:
     {
         QMap<QString, int> values;
         for (const QString& line : XdoTool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
-                                       .split('\n', QString::SkipEmptyParts))
+                                       .split('\n', Qt::SkipEmptyParts))
             values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
         return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
                      values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
@@ -99,32 +101,27 @@ public:
     {
         return XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                         QString::number(player.processId())})
-            .split('\n', QString::SkipEmptyParts);
+            .split('\n', Qt::SkipEmptyParts);
     }
     // Opens the recording with the open button (at `open` in the window at `main`) and the
-    // file dialog, which takes the typed path, and waits for the load to end; empty when
-    // done, else what went wrong.
+    // file dialog, which takes the typed path, and waits until the window has it open: a
+    // picture that counts one more recording opened than the pictures before the open (the
+    // window counts it once the loading dialog has gone). Empty when open, else what went
+    // wrong.
     std::string OpenThroughDialog(const QRect& main, const QPoint& open, const std::string& recording)
     {
+        const int before = opened;
         const std::string chosen = ChooseInDialog(main, open, recording);
         if (!chosen.empty())
             return chosen;
-        // The loading dialog comes and goes. A search made while a window goes may find
-        // none: only the main window alone ends the wait.
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 120000) {
-            if (player.state() == QProcess::NotRunning)
-                return "the player ended during the load";
-            if (Windows().size() == 1)
-                return std::string();
-            QThread::msleep(200);
-        }
-        return "the loading dialog stayed open";
+        if (!NextShot([before](const Shot& shot) { return shot.opened > before; }, 120000).path.isEmpty())
+            return std::string();
+        return player.state() == QProcess::NotRunning ? "the player ended during the load"
+                                                      : "the recording did not open";
     }
-    // The same up to the file dialog's end: the load has begun. On a busy machine the dialog
-    // may show before it holds the keyboard, so the path is typed again (over what came
-    // through) while the dialog stays open.
+    // The same up to the file dialog's end: the load begins once the player goes on from
+    // it. On a busy machine the dialog may show before it holds the keyboard, so the path is
+    // typed again (over what came through) while the dialog stays open.
     std::string ChooseInDialog(const QRect& main, const QPoint& open, const std::string& recording)
     {
         const QStringList before = Windows();
@@ -183,11 +180,14 @@ public:
                     } else if (i + 1 < parts.size()) {
                         if (part == "seq")
                             shot.seq = parts.at(i + 1).toInt();
+                        else if (part == "opened")
+                            shot.opened = parts.at(i + 1).toInt();
                         else if (const QPoint point = ParsePoint(parts.at(i + 1)); !point.isNull())
                             shot.at.insert(part, point);
                         ++i;
                     }
                 }
+                opened = qMax(opened, shot.opened);
                 if (wanted(shot))
                     return shot;
             }
@@ -203,6 +203,8 @@ public:
     // What the program wrote on its standard output besides the pictures' lines (its log's
     // console part), as NextShot read it.
     QByteArray console;
+    // How many recordings the window had opened, by the last picture NextShot read.
+    int opened = 0;
 };
 
 // What the screen of a virtual display started with "-fbdir <folder>" shows now (the server

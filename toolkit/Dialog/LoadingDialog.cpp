@@ -2,9 +2,9 @@
 
 #include "SmallWindowForm.h"
 
-#include <QEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QTransform>
 #include <QWindow>
@@ -15,11 +15,6 @@ namespace {
 
 const char* const LoadingIcon = ":/Qarvel/GUIToolKit/Images/GUIToolKit/Dialog/dialog_ic_loading.svg";
 const int TurnIntervalMs = 100;
-// A stop waiting for the X server to show the dialog looks again at this interval, and gives
-// up after so many looks: counted in turns of the event loop, not in time, so that a GUI
-// thread busy for longer than the wait cannot end it before the server's answer is read.
-const int ShownLookMs = 100;
-const int ShownLooksAtMost = 30;
 
 } // namespace
 
@@ -35,23 +30,18 @@ CLoadingDialog::CLoadingDialog(QWidget* parent)
     m_pIconTimer = new QTimer(this);
     m_pIconTimer->setObjectName(QStringLiteral("m_pIconTimer"));
     m_pIconTimer->setInterval(TurnIntervalMs);
-    m_pShownTimer = new QTimer(this);
-    m_pShownTimer->setObjectName(QStringLiteral("m_pShownTimer"));
-    m_pShownTimer->setInterval(ShownLookMs);
 
     m_pixmap = QIcon(QLatin1String(LoadingIcon)).pixmap(28, 28);
     m_pForm->m_pLabelIcon->setPixmap(m_pixmap);
 
     connect(m_pIconTimer, &QTimer::timeout, this, &CLoadingDialog::OnLoadingIconTimerOut);
     connect(m_pOutTimer, &QTimer::timeout, this, &CLoadingDialog::OnLoadingTimerOut);
-    connect(m_pShownTimer, &QTimer::timeout, this, &CLoadingDialog::LookWhetherShown);
 }
 
 CLoadingDialog::~CLoadingDialog()
 {
     m_pOutTimer->stop();
     m_pIconTimer->stop();
-    m_pShownTimer->stop();
 }
 
 void CLoadingDialog::ShowLoading(const QString& text, int timeoutMs)
@@ -71,49 +61,25 @@ QString CLoadingDialog::GetText() const
 void CLoadingDialog::OnStopLoading()
 {
     m_pOutTimer->stop();
-    // Without a window manager, a modal window closed before the X server has shown it has
-    // Qt give the focus to a window no longer there (X error BadMatch): one that is still to
-    // come closes once it is shown.
+    // Qt hands the focus to a modal window once it reads that the X server mapped it, even
+    // when it was hidden meanwhile: without a window manager the server refuses (BadMatch).
+    // A dialog stopped before that closes at once all the same, so that it never holds the
+    // window it was in front of after its work ended, and its native window goes with it:
+    // the server's late word then names no window of ours.
     QWindow* window = windowHandle();
-    if (window && isVisible() && !window->isExposed()) {
-        if (!m_bStopWhenShown) {
-            m_bStopWhenShown = true;
-            m_iShownLooks = 0;
-            window->installEventFilter(this);
-            m_pShownTimer->start();
-        }
-        return;
-    }
+    const bool shown = !window || !isVisible() || window->isExposed();
+    const QPointer<CLoadingDialog> self(this);
     accept();
-}
-
-bool CLoadingDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_bStopWhenShown && event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
-        QMetaObject::invokeMethod(this, &CLoadingDialog::StopNowIfAsked, Qt::QueuedConnection);
-    return CDialog::eventFilter(watched, event);
-}
-
-void CLoadingDialog::LookWhetherShown()
-{
-    QWindow* window = windowHandle();
-    if ((window && window->isExposed()) || ++m_iShownLooks >= ShownLooksAtMost)
-        StopNowIfAsked();
-}
-
-void CLoadingDialog::StopNowIfAsked()
-{
-    m_pShownTimer->stop();
-    if (!m_bStopWhenShown)
-        return;
-    m_bStopWhenShown = false;
-    accept();
+    if (!shown && self)
+        destroy();
 }
 
 void CLoadingDialog::OnLoadingTimerOut()
 {
+    const QPointer<CLoadingDialog> self(this);
     emit SignalLoadingOutTime();
-    accept();
+    if (self)
+        OnStopLoading();
 }
 
 void CLoadingDialog::OnLoadingIconTimerOut()

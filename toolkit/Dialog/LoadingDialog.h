@@ -14,7 +14,8 @@ namespace QarvelGUIToolKit {
 struct CSmallWindowForm;
 
 // Modal loading dialog with a picture that makes a quarter turn every 100 ms. The caller
-// fills it with ShowLoading and runs exec(); OnStopLoading or the time-out accepts it.
+// fills it with ShowLoading and runs exec(); OnStopLoading or the time-out accepts it at
+// once, whether the X server has shown it yet or not.
 class QARVELGUITOOLKIT_EXPORT CLoadingDialog : public CDialog
 {
     Q_OBJECT
@@ -26,9 +27,6 @@ public:
     void ShowLoading(const QString& text, int timeoutMs);
     QString GetText() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 signals:
     void SignalLoadingOutTime();
 
@@ -38,17 +36,12 @@ public slots:
 private slots:
     void OnLoadingTimerOut();
     void OnLoadingIconTimerOut();
-    void LookWhetherShown();
-    void StopNowIfAsked();
 
 private:
     std::unique_ptr<CSmallWindowForm> m_pForm;
     QTimer* m_pOutTimer = nullptr;
     QTimer* m_pIconTimer = nullptr;
-    QTimer* m_pShownTimer = nullptr;
-    int m_iShownLooks = 0;
     QPixmap m_pixmap;
-    bool m_bStopWhenShown = false;
 };
 
 } // namespace QarvelGUIToolKit

@@ -955,6 +955,7 @@ void CMainWindow::EndOpen(LoadResult result)
     m_controller->Load(result.interval, result.lastSeq);
     InitSliderRange();
     m_strOpenPath = path;
+    ++m_iOpened;
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     m_pLabel->setText(slash < 0 ? path : path.mid(slash + 1));
     if (m_bAddWhenLoaded)

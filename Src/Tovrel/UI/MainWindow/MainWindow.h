@@ -87,6 +87,9 @@ public:
     void OpenRecording(const QString& path, bool addToPlayed = false);
     // A load is under way, or its outcome not yet shown.
     bool IsLoading() const { return m_bLoading; }
+    // How many recordings have opened in this window; one more once the loading dialog of
+    // the latest has gone.
+    int OpenedCount() const { return m_iOpened; }
 
     CPlayController& Controller() { return *m_controller; }
     CPlayerMapRobots& MapRobots() { return *m_robots; }
@@ -256,6 +259,7 @@ private:
     QString m_strLoadingPath;
     bool m_bAddWhenLoaded = false;
     bool m_bLoading = false;
+    int m_iOpened = 0;
     bool m_bCloseWhenLoaded = false;   // a close asked while a load or its box was under way
     std::recursive_mutex m_csRobotTable;
     std::string m_strRobotPicture;
