@@ -36,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleFactory>
@@ -68,6 +69,25 @@ void RegisterFontSubstitutions()
     for (const QString& name : {QStringLiteral("Arial"), QStringLiteral("Helvetica"), QStringLiteral("Tahoma")})
         QFont::insertSubstitution(name, sans);
     QFont::insertSubstitution(QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"));
+}
+
+// Start-up's waits: the events are handled (the windows paint, the answers come in) until
+// `done`; an event wakes each pass.
+void ProcessEventsUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+template <typename T>
+T WaitHandlingEvents(const QFuture<T>& future)
+{
+    QFutureWatcher<T> watcher;
+    bool finished = false;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, [&finished] { finished = true; });
+    watcher.setFuture(future);
+    ProcessEventsUntil([&finished] { return finished; });
+    return future.result();
 }
 
 } // namespace
@@ -125,7 +145,13 @@ bool CApplication::UpdateAtStart(const QString& programFolder, const Update::Ins
                                  const std::function<bool(const QString&, const QStringList&)>& startUpdater)
 {
     const QString folder = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
-    RefreshUpdater(folder, [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); });
+    // Start-up waits for the program folder's work and for the check as it waits for the base
+    // data: the work runs elsewhere, the events go on.
+    WaitHandlingEvents(CUpdateWindow::RunOnProgramFolder([folder] {
+        Update::ClientStep step;
+        step.done = RefreshUpdater(folder, [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); });
+        return step;
+    }));
     if (!QFileInfo::exists(folder + QStringLiteral("/Update"))) {
         QLOG_ERROR("Qarvel", "Update.exe is not exist!");
         return true;
@@ -133,12 +159,10 @@ bool CApplication::UpdateAtStart(const QString& programFolder, const Update::Ins
     CUpdateWindow window(nullptr, programFolder);
     if (startUpdater)
         window.SetUpdaterStarter(startUpdater);
-    // Start-up waits for the check as it waits for the base data: the window stays
-    // hidden unless there is an update.
+    // The window stays hidden unless there is an update.
     int need = -1;
     window.IsNeedUpdate([&need](bool yes) { need = yes ? 1 : 0; });
-    while (need < 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ProcessEventsUntil([&need] { return need >= 0; });
     if (need == 0)
         return true;
     // The updater did not install this list's update (the machine's trouble, say a full disk)
@@ -155,8 +179,7 @@ bool CApplication::UpdateAtStart(const QString& programFolder, const Update::Ins
                                                           Tr("%1. It is tried again at the next start.").arg(why), nullptr);
         }
         // Its fetched files would hold their room, on a disk that may be full, for the whole run.
-        const QString temp = QDir(folder).filePath(QLatin1String(Update::kTempFolderName));
-        Update::AfterLeftInstall(folder, [&temp](QString*) { return CUpdateWindow::DeleteFolder(temp); });
+        WaitHandlingEvents(CUpdateWindow::RunOnProgramFolder([folder] { return CUpdateWindow::SettleAndEmptyTemp(folder); }));
         return true;
     }
     window.StartUpdate();

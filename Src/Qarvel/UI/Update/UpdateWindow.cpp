@@ -76,23 +76,22 @@ CUpdateWindow::CUpdateWindow(QWidget* parent, const QString& programFolder)
     connect(this, &CUpdateWindow::SignalUpdateProgress, this, &CUpdateWindow::OnSignalUpdateProgress);
 }
 
-// The transfer still out ends with the window (its context); the work on the program folder
-// is waited for (it waits for nothing itself).
+// The transfer still out ends with the window (its context). Work on the program folder
+// under way goes on without it (it holds nothing of the window); the program's exit waits
+// for the pool.
 CUpdateWindow::~CUpdateWindow()
 {
     m_stopFlag = 1;
-    m_folderWork.waitForFinished();
 }
 
-CUpdateManager& CUpdateWindow::Manager()
+CUpdateManager& CUpdateWindow::Manager() const
 {
     return m_pOwnManager ? *m_pOwnManager : CUpdateManager::Instance();
 }
 
 QString CUpdateWindow::ServerListDigest() const
 {
-    const CUpdateManager& manager = m_pOwnManager ? *m_pOwnManager : CUpdateManager::Instance();
-    return QString::fromStdString(manager.GetServerListDigest());
+    return QString::fromStdString(Manager().GetServerListDigest());
 }
 
 void CUpdateWindow::BuildForm()
@@ -230,12 +229,7 @@ bool CUpdateWindow::StartUpdate()
     // "Temp" may hold what settling a former install needs: it is emptied only once none is left.
     const QString folder = m_strProgramFolder;
     OnProgramFolder(
-        [folder] {
-            return Update::AfterLeftInstall(folder, [&folder](QString*) {
-                DeleteFolder(folder + QLatin1String(Update::kTempFolderName));
-                return true;
-            });
-        },
+        [folder] { return SettleAndEmptyTemp(folder); },
         [this](const Update::ClientStep& step) {
             if (!step.done)
                 return Fail(FormerNotFinished(step.why));
@@ -252,12 +246,23 @@ QString CUpdateWindow::FormerNotFinished(const QString& why)
     return Tr("the former update is not finished: %1").arg(why);
 }
 
-void CUpdateWindow::OnProgramFolder(std::function<Update::ClientStep()> work, std::function<void(const Update::ClientStep&)> then)
+Update::ClientStep CUpdateWindow::SettleAndEmptyTemp(const QString& programFolder)
 {
-    auto* watcher = new QFutureWatcher<Update::ClientStep>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, then = std::move(then)] {
-        watcher->deleteLater();
-        const Update::ClientStep step = watcher->result();
+    const QString temp = QDir(programFolder).filePath(QLatin1String(Update::kTempFolderName));
+    return Update::AfterLeftInstall(programFolder, [&temp](QString*) {
+        DeleteFolder(temp);
+        return true;
+    });
+}
+
+QFuture<Update::ClientStep> CUpdateWindow::RunOnProgramFolder(std::function<Update::ClientStep()> work)
+{
+    // The last piece asked for; each waits for the one before (taken off the pool's queue
+    // and run at once when it has not begun), so two never move the same files at once.
+    static QFuture<Update::ClientStep> last;
+    last = QtConcurrent::run([before = last, work = std::move(work)]() mutable {
+        before.waitForFinished();
+        const Update::ClientStep step = work();
         if (step.settling) {
             const QString report = Update::InstallReport(step.settled);
             if (!report.isEmpty())
@@ -265,10 +270,19 @@ void CUpdateWindow::OnProgramFolder(std::function<Update::ClientStep()> work, st
         }
         if (step.installLeft)
             QLOG_ERROR("Qarvel", "The former update is not finished: %s", Base::QStringToLocal(step.why).c_str());
-        then(step);
+        return step;
     });
-    m_folderWork = QtConcurrent::run(std::move(work));
-    watcher->setFuture(m_folderWork);
+    return last;
+}
+
+void CUpdateWindow::OnProgramFolder(std::function<Update::ClientStep()> work, std::function<void(const Update::ClientStep&)> then)
+{
+    auto* watcher = new QFutureWatcher<Update::ClientStep>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, then = std::move(then)] {
+        watcher->deleteLater();
+        then(watcher->result());
+    });
+    watcher->setFuture(RunOnProgramFolder(std::move(work)));
 }
 
 void CUpdateWindow::FetchNext()

@@ -18,7 +18,8 @@
 // "Temp" is emptied for the fetch, and again before the hand-over, it is settled as at the
 // client's start (Update::AfterLeftInstall); while it cannot be, the tip says the former update
 // is not finished and why, and nothing is fetched or handed over. That work on the program
-// folder runs off the GUI thread, its answer back on it.
+// folder runs off the GUI thread, its answer back on it; the work of every window and of the
+// client's start runs one piece after the other (RunOnProgramFolder).
 
 #include "toolkit/Window/Dialog.h"
 #include "updater/UpdateInstaller.h"
@@ -77,6 +78,12 @@ public:
     static QString NotesHtml(const QStringList& notes);
     // Removes a folder with everything in it; false when it does not exist or stays.
     static bool DeleteFolder(const QString& path);
+    // Work on the program folder, on the pool, after the work asked for before it (of any
+    // window or of the start-up) has ended; what it came to is logged there. GUI thread.
+    static QFuture<Update::ClientStep> RunOnProgramFolder(std::function<Update::ClientStep()> work);
+    // Settles an install left half-done and then removes "Temp" (the program folder with or
+    // without a trailing "/").
+    static Update::ClientStep SettleAndEmptyTemp(const QString& programFolder);
 
 signals:
     void SignalUpdateProgress(int percentage);
@@ -101,7 +108,7 @@ private:
     static QString FormerNotFinished(const QString& why);
     // Stops the update and tells the operator why; closing the window then ends the start-up.
     void Fail(const QString& tip);
-    CUpdateManager& Manager();
+    CUpdateManager& Manager() const;
 
     QString m_strProgramFolder;   // with a trailing "/"
     std::unique_ptr<CUpdateManager> m_pOwnManager;
@@ -115,7 +122,6 @@ private:
     int m_nIdleLimitMs = 5000;
     qint64 m_nMaxFileBytes;
     QStringList m_notes;
-    QFuture<Update::ClientStep> m_folderWork;
 
     QWidget* m_pWidgetCentral = nullptr;
     QPushButton* m_pBtnClose = nullptr;

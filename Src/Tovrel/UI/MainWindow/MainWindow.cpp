@@ -1255,7 +1255,8 @@ void CMainWindow::StopPlaying()
 void CMainWindow::ExitPlayer()
 {
     StopPlaying();
-    // The reader's work under way (a load, the exit's release) ends first.
+    // The reader's work under way (a load, the exit's release) ends first. After a close
+    // these have ended already; a quit that never closed the window waits for them here.
     m_load.waitForFinished();
     m_exitWork.waitForFinished();
     m_startFolderSave.waitForFinished();
@@ -1273,7 +1274,11 @@ void CMainWindow::StartExit()
     QPointer<CLoadWaitDialog> dialog = new CLoadWaitDialog(this);
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     dialog->Show(tr("the client is being exitted,Please waitting..."));
-    m_exitWork = RunOnPool(this, [] { ReleaseRecording(); }, [this, dialog] {
+    // The chosen folder's save under way ends there too, not on this thread.
+    m_exitWork = RunOnPool(this, [save = m_startFolderSave]() mutable {
+        save.waitForFinished();
+        ReleaseRecording();
+    }, [this, dialog] {
         if (dialog)
             dialog->OnStopLoading();
         m_bExitDone = true;
