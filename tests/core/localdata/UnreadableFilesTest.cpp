@@ -127,6 +127,29 @@ TEST(UnreadableFile, IsKeptAsideAndTheSaveWritesANewOne)
     }
 }
 
+// The settings file is a link to a file the client cannot read: what the link leads to
+// stays as it was, and the save writes a new file in the link's place.
+TEST(UnreadableFile, BehindALinkIsKeptWhole)
+{
+    TempFolder folder;
+    CurrentMapScope map("M1");
+    const std::string kept = folder.File("shared_knock_off.xml");
+    const std::string unreadable = "<KnockOffInfo><KnockOffByMap><MapCode>M2";
+    WriteWholeFile(kept, unreadable);
+    ASSERT_EQ(0, ::symlink(kept.c_str(), folder.File("knock_off_info.xml").c_str()));
+
+    CXmlParamOperate settings(folder.Path());
+    ASSERT_TRUE(settings.SetKnockOffInfo({{"M3", {Point(1, 2, 3)}}}));
+
+    EXPECT_EQ(unreadable, ReadWholeFile(kept));
+    EXPECT_EQ(1, FilesStartingWith(folder, "knock_off_info.xml.unreadable-").size());
+    CXmlParamOperate reread(folder.Path());
+    reread.ReadKnockOffInfo();
+    CXmlParamOperate::PointTable table;
+    reread.GetKnockOffInfo(table);
+    EXPECT_EQ(1u, table["M3"].size());
+}
+
 TEST(UnreadableFile, MissingAndEmptyFilesAreSimplyWritten)
 {
     for (const bool empty : {false, true}) {

@@ -1,6 +1,7 @@
 #include "BasicParamManage/FileReplace.h"
 
 #include "base/CodePage.h"
+#include "base/FileOps.h"
 #include "base/FileReplacement.h"
 #include "base/Log.h"
 
@@ -30,16 +31,6 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The rename is only lasting once the folder's entry is on the disk too.
-void SyncFolder(const std::string& path)
-{
-    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 bool MoveNoReplace(const std::string& from, const std::string& to)
@@ -118,7 +109,7 @@ bool RefuseSave(const char* what, const std::string& path, const QString& why, Q
 bool HoldsBytes(const std::string& path)
 {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
 std::string KeepAside(const std::string& path, const char* why)
@@ -136,7 +127,10 @@ std::string KeepAside(const std::string& path, const char* why)
             continue;
         // Never onto a name taken between the check and the move.
         if (MoveNoReplace(path, target)) {
-            SyncFolder(path);
+            // The save that follows syncs the folder again; a refusal here is only said.
+            QString unsynced;
+            if (!Base::FileOps::SyncFolder(QFile::decodeName(FolderOf(path).c_str()), &unsynced))
+                QLOG_WARN("Qarvel", "%s: %s", path.c_str(), Base::QStringToLocal(unsynced).c_str());
             QLOG_ERROR("Qarvel", "%s: %s; kept as %s, a new file is written", path.c_str(), why, target.c_str());
             return target;
         }

@@ -27,7 +27,8 @@ bool SaveWhole(const char* what, const std::string& path, const std::string& byt
 // A save refused before anything was written, `why` naming the file and the cause; false.
 bool RefuseSave(const char* what, const std::string& path, const QString& why, QString* reason);
 
-// True when path names a regular file that is not empty (not following a link).
+// True when path names a regular file that is not empty, also through a link: a save
+// replaces what the link leads to, so that file is what a caller must keep aside first.
 bool HoldsBytes(const std::string& path);
 
 // Renames path to "<path>.unreadable-<UTC date and time>" (a "-<n>" added when that name
