@@ -244,6 +244,7 @@ TEST_F(SettingsSaveFailure, TheFormerFileStaysTheOperatorIsToldAndMayTryAgain)
         bool retry;             // the same click again saves
         std::function<void()> former;
         std::function<Opened()> open;
+        const char* alsoKept = nullptr;   // a file the save wrote before the one refused
     };
     const int port = sim->Ports().iWeb;
     const std::vector<SavingWindow> windows = {
@@ -258,9 +259,10 @@ TEST_F(SettingsSaveFailure, TheFormerFileStaysTheOperatorIsToldAndMayTryAgain)
          "the dialog stays, nothing applied", true,
          [this] {
              ChoicesOff();
+             ASSERT_TRUE(CXmlParamOperate::Instance().SaveParamSetup());
              ASSERT_TRUE(CLoginManage::Instance().SaveHistory());
          },
-         [this] { return SetupDialog(); }},
+         [this] { return SetupDialog(); }, "param_setup.xml"},
         {"knock-off page", "knock_off_info.xml", 1, "The knock-off points were not saved",
          "the page stays, the points in use are the saved ones", true,
          [] { ASSERT_TRUE(CXmlParamOperate::Instance().SetKnockOffInfo({{"A1", {Point(1, 1)}}})); },
@@ -363,6 +365,8 @@ TEST_F(SettingsSaveFailure, TheFormerFileStaysTheOperatorIsToldAndMayTryAgain)
         ASSERT_NO_FATAL_FAILURE(w.former());
         const QByteArray former = Bytes(path);
         ASSERT_NE(QByteArray("<missing>"), former);
+        const QString alsoKept = w.alsoKept ? ProgramFile(w.alsoKept) : QString();
+        const QByteArray formerAlso = w.alsoKept ? Bytes(alsoKept) : QByteArray();
         sim_site::ClearToast();
         const Opened opened = w.open();
         boxes.clear();
@@ -376,6 +380,8 @@ TEST_F(SettingsSaveFailure, TheFormerFileStaysTheOperatorIsToldAndMayTryAgain)
         Base::FileOps::DisarmFaults();
 
         EXPECT_EQ(former, Bytes(path)) << "the former file stays byte for byte";
+        if (w.alsoKept)
+            EXPECT_EQ(formerAlso, Bytes(alsoKept)) << w.alsoKept << " holds the former values again";
         EXPECT_EQ(1u, boxes.size());
         if (boxes.size() != 1u)
             continue;

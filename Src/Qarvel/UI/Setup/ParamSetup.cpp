@@ -361,8 +361,11 @@ void CParamSetup::OnSaveParam()
     QString reason;
     const bool settingsSaved = settings.SaveParamSetup(&reason);
     if (!settingsSaved || !login.SaveHistory(&reason)) {
-        // Nothing takes effect; the form keeps the operator's choices.
+        // Nothing takes effect; the form keeps the operator's choices. A settings file already
+        // written gets the former values back (a failure there is logged by the saver).
         settings.SetParamSetup(old);
+        if (settingsSaved)
+            settings.SaveParamSetup();
         CHistoryData::Instance().SetAutoLogin(type, user, address, oldAutoLogin);
         QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(
             settingsSaved ? Tr("The login history was not saved") : Tr("The settings were not saved"), reason, this);
