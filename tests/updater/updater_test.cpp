@@ -380,6 +380,23 @@ TEST(UpdaterProgram, NewFilesGetThePermissionsTheirKindNeeds)
     EXPECT_TRUE(inst.WaitForLog(QStringLiteral("start command"), 1, 15000)) << "the new client does not run";
 }
 
+// The updater is put in place alone, ahead of the rest of an update, and runs beside the
+// former version of everything else: it needs no library that the build puts beside it.
+TEST(UpdaterProgram, NeedsNoLibraryOfTheProgramFolder)
+{
+    const QString updater = QStringLiteral(UPDATER_PROGRAM_PATH);
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), updater});
+    ASSERT_TRUE(readelf.waitForFinished(60000));
+    ASSERT_EQ(0, readelf.exitCode()) << readelf.readAllStandardError().toStdString();
+    const QString dynamic = QString::fromLocal8Bit(readelf.readAllStandardOutput());
+    ASSERT_TRUE(dynamic.contains(QStringLiteral("libQt5Core"))) << dynamic.toStdString();
+    const QStringList beside =
+        QDir(QFileInfo(updater).absolutePath()).entryList({QStringLiteral("*.so"), QStringLiteral("*.so.*")}, QDir::Files);
+    for (const QString& library : beside)
+        EXPECT_FALSE(dynamic.contains(QLatin1Char('[') + library + QLatin1Char(']'))) << library.toStdString();
+}
+
 TEST(UpdaterProgram, RestartsClientWhenNothingWasDownloaded)
 {
     UpdaterTurn turn;
