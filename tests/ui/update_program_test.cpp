@@ -20,6 +20,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -34,6 +35,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,7 +93,35 @@ protected:
         ASSERT_FALSE(xvfb.display.isEmpty()) << xvfb.error;
         ASSERT_TRUE(work.isValid());
         ASSERT_TRUE(ProgramFolder::WriteSettings(ProgramFolder::English, work.filePath(QStringLiteral("records")).toStdString()));
+        // The update changes its program folder: each run of the test starts from what the
+        // build installed, also when it runs again in the same process.
+        s_folder = work.filePath(QStringLiteral("program"));
+        ASSERT_TRUE(CopyInstallation(QString::fromStdString(ProgramFolder::Folder()), s_folder));
         ASSERT_TRUE(QFileInfo::exists(Program(QStringLiteral("Update"))));
+    }
+    // Programs and libraries hard-linked (the updater replaces files by renaming over them),
+    // other files copied.
+    static bool CopyInstallation(const QString& from, const QString& to)
+    {
+        if (!QDir().mkpath(to))
+            return false;
+        QDirIterator entries(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QString source = entries.next();
+            const QFileInfo info = entries.fileInfo();
+            const QString target = to + source.mid(from.size());
+            if (info.isDir() && !info.isSymLink()) {
+                if (!QDir().mkpath(target))
+                    return false;
+            } else if (info.isExecutable() || info.fileName().contains(QStringLiteral(".so"))) {
+                if (::link(qPrintable(source), qPrintable(target)) != 0 && !QFile::copy(source, target))
+                    return false;
+            } else if (!QFile::copy(source, target)) {
+                return false;
+            }
+        }
+        return true;
     }
     // The programs of the chain end with the test: the updaters first, which would start a
     // client again.
@@ -112,10 +142,8 @@ protected:
         ::chmod(qPrintable(Program(QStringLiteral("sub"))), 0755);
     }
 
-    static QString Program(const QString& relative)
-    {
-        return QString::fromStdString(ProgramFolder::Folder()) + QLatin1Char('/') + relative;
-    }
+    static QString Program(const QString& relative) { return s_folder + QLatin1Char('/') + relative; }
+    static QString s_folder;   // the program folder of this run of the test
 
     // The operator logged in once with the password kept and automatic login on.
     void LogInOnceWithAutomaticLogin()
@@ -207,6 +235,8 @@ protected:
     std::vector<std::unique_ptr<Client>> clients;
 };
 
+QString UpdateOnXvfb::s_folder;
+
 } // namespace
 
 TEST_F(UpdateOnXvfb, UpdateTheMachineCannotStageIsToldOnceAndALaterStartInstallsIt)
@@ -276,6 +306,6 @@ TEST_F(UpdateOnXvfb, UpdateTheMachineCannotStageIsToldOnceAndALaterStartInstalls
     ASSERT_TRUE(WaitUntil([&] { return UpdaterReports().size() == 2; }, 240000)) << Story();
     EXPECT_EQ(QStringLiteral("update installed: 1 files"), UpdaterReports().last()) << Story();
     EXPECT_EQ(QByteArray::fromStdString(kNewNotes), update_scene::Read(Program(QLatin1String(kNotes))));
-    EXPECT_EQ(QStringList{QLatin1String(kNotes)}, update_scene::Installed(QString::fromStdString(ProgramFolder::Folder())).keys());
+    EXPECT_EQ(QStringList{QLatin1String(kNotes)}, update_scene::Installed(s_folder).keys());
     EXPECT_FALSE(QFileInfo::exists(Program(QLatin1String(Update::kJournalName))));
 }
