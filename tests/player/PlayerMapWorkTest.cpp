@@ -314,6 +314,39 @@ TEST_F(PlayerMapWork, APointMapWhoseListsLieWhereNoPointIsOpensAndEscEndsItsSetU
 
 // A refresh of robots that each take their time on the map leaves the events their turn
 // before it has drawn them all, and then draws them all.
+// Two quick seeks while paused: the second's refresh, asked for while the first's is under
+// way, is drawn after it, not dropped; the map never stays a mix of the two moments.
+TEST_F(PlayerMapWork, ASeekDuringAnotherSeeksRefreshIsDrawnAfterIt)
+{
+    std::string rows = "insert into robot with recursive n(i) as (select 1 union all select i + 1 from n where i < "
+                       "2000) select i, 1, 0, 4, 1, 1000 * (i % 50), 1000 * (i / 50), 0, 0, 0, '', 0, 0, 80, "
+                       "'10.0.0.1', t.s, 0 from n, (select 1 as s union all select 2) t;";
+    ASSERT_TRUE(Open(Recording("many.rcd", 2, rows)));
+    Play(1);   // the robots' elements are made
+    ASSERT_EQ(2000u, calls.RobotsShown().size());
+    Find<QPushButton>("m_pBtnStopPlay")->click();
+    ASSERT_EQ(Tovrel::CPlayController::PausedForward, window->Controller().GetState());
+    calls.moves = 0;
+    window->OnLocateSlider(0.0);
+    ASSERT_TRUE(WaitUntil([this] { return !window->MapRobots().Refreshing(); }, 120000));
+    const int oneRefresh = calls.moves;
+    ASSERT_GE(oneRefresh, 2000);
+
+    calls.moves = 0;
+    calls.moveTime = std::chrono::microseconds(100);
+    bool sought = false;
+    calls.onMove = [this, &sought] {
+        calls.onMove = nullptr;
+        QTimer::singleShot(0, [this, &sought] {
+            sought = true;
+            window->OnLocateSlider(1.0);
+        });
+    };
+    window->OnLocateSlider(0.0);
+    ASSERT_TRUE(WaitUntil([&] { return sought && !window->MapRobots().Refreshing(); }, 120000));
+    EXPECT_EQ(2 * oneRefresh, calls.moves) << "each robot drawn by both refreshes";
+}
+
 TEST_F(PlayerMapWork, ARefreshOfManyRobotsLetsTheEventsRunBetweenItsSlices)
 {
     std::string rows = "insert into robot with recursive n(i) as (select 1 union all select i + 1 from n where i < "

@@ -777,8 +777,9 @@ void CMainWindow::OnLocateSlider(double dPos)
         TakePlayTime(playTime);
         ShowPlayTime();
     }
+    // The place the operator went to is drawn, also when a refresh is under way.
     if (m_controller->GetState() != CPlayController::Idle)
-        emit SignalRobotMsgType(kRobotRefreshCode);
+        StartRefresh(true);
 }
 
 CMainWindow::LoadResult CMainWindow::ReadRcdData(const std::string& path, const std::atomic<bool>& cancel,
@@ -1180,9 +1181,19 @@ void CMainWindow::OnMapEvent(const quint32 uType, const quintptr wParam, const q
 
 void CMainWindow::OnSlotRobotStatusRcd(int)
 {
-    // A refresh under way goes on; the next one starts after it.
-    if (m_bExited || m_robots->Refreshing())
+    // Play's periodic refresh: one under way goes on, and the next period asks again.
+    StartRefresh(false);
+}
+
+void CMainWindow::StartRefresh(bool afterOneUnderWay)
+{
+    if (m_bExited)
         return;
+    if (m_robots->Refreshing()) {
+        // One more after it, with what the store holds then.
+        m_bRefreshAgain = m_bRefreshAgain || afterOneUnderWay;
+        return;
+    }
     m_robots->BeginRefresh();
     RefreshStep(++m_refreshPass);
 }
@@ -1202,6 +1213,11 @@ void CMainWindow::RefreshStep(unsigned pass)
     }
     const std::optional<ROBOT_DATA> selected =
         m_robots->EndRefresh(CPlayParamOperate::Instance().GetMapOption(CPlayParamOperate::ShowMapGrid));
+    if (m_bRefreshAgain) {
+        m_bRefreshAgain = false;
+        m_robots->BeginRefresh();
+        QTimer::singleShot(0, this, [this, next = ++m_refreshPass] { RefreshStep(next); });
+    }
     if (selected)
         emit SignalRobotStatusRcd(*selected);
 }

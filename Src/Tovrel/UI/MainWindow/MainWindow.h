@@ -223,6 +223,9 @@ private:
     // An open that ends after the reading: the reader lets the recording go on the pool, then
     // EndOpen with `result`.
     void DropRecording(LoadResult result);
+    // Starts a refresh of the robots on the map; while one is under way, another follows it
+    // when `afterOneUnderWay`, else nothing.
+    void StartRefresh(bool afterOneUnderWay);
     // The refresh of the robots on the map, a slice at a time (pass: the refresh it belongs to).
     void RefreshStep(unsigned pass);
     void OpenWithPreparation(const QString& path);
@@ -256,6 +259,7 @@ private:
     QElapsedTimer m_openClock;
     LoadResult m_openResult;
     unsigned m_refreshPass = 0;
+    bool m_bRefreshAgain = false;   // a seek's refresh was asked for while one was under way
     QString m_strLoadingPath;
     bool m_bAddWhenLoaded = false;
     bool m_bLoading = false;
