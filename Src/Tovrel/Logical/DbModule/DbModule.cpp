@@ -59,12 +59,6 @@ enum ElementKind
     KindSpace,
 };
 
-// A number as the reader takes it: the leading integer of the text's beginning.
-int Number(std::string_view text)
-{
-    return Atoi(std::string(CutUtf8(text, CDbModule::kMaxShortText)));
-}
-
 // What the box ids of a text take once parsed, counted from the text: an entry of the id map
 // each, and the id's own text where it is too long to be kept inside the string. Pieces as
 // the parse takes them: split at ",", none after a closing ",".
@@ -716,8 +710,8 @@ int CDbModule::ReadElements(CDBHelper& db, const RcdTable& table, int kind)
         _ELEMENT_DATA element;
         if (kind == KindShelf) {
             element.strName = textOf(0);
-            element.iX = Number(part(1));
-            element.iY = Number(part(2));
+            element.iX = LeadingNumber(part(1));
+            element.iY = LeadingNumber(part(2));
             element.strCarNum = textOf(3);
             element.strAlias = textOf(4);
         } else {
@@ -725,8 +719,8 @@ int CDbModule::ReadElements(CDBHelper& db, const RcdTable& table, int kind)
                 return true;
             if (kind != KindCharging && kind != KindHole)
                 element.strName = textOf(0);
-            element.iX = Number(part(1));
-            element.iY = Number(part(2));
+            element.iX = LeadingNumber(part(1));
+            element.iY = LeadingNumber(part(2));
         }
         if (!hold.Take(Base::StringBytes(element.strName.size()) + Base::StringBytes(element.strCarNum.size())
                        + Base::StringBytes(element.strAlias.size()))) {

@@ -20,12 +20,6 @@ using Recordings::RcdTable;
 
 constexpr std::size_t kMaxNumberText = 63;
 
-// A number as the reader takes it: the leading integer of the text's beginning.
-int Number(std::string_view text)
-{
-    return KRT_Atoi32(std::string(CutUtf8(text, kMaxNumberText)).c_str());
-}
-
 std::string_view ColumnView(sqlite3_stmt* stmt, int column)
 {
     const unsigned char* text = sqlite3_column_text(stmt, column);
@@ -271,7 +265,7 @@ CMapRecordReader::Result CRecordRead::ReadNumbers()
                     const std::string_view value = ColumnView(stmt, static_cast<int>(at));
                     refused = !copies.Take(Base::StringBytes(value.size()));
                     if (!refused)
-                        *numbers[columns[at]] = Number(value);
+                        *numbers[columns[at]] = LeadingNumber(value);
                 }
             },
             CMapRecordReader::kMaxPieceless);
@@ -470,6 +464,11 @@ std::string_view CutUtf8(std::string_view text, std::size_t maxBytes)
     while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
         --length;
     return text.substr(0, length);
+}
+
+int LeadingNumber(std::string_view text)
+{
+    return KRT_Atoi32(std::string(CutUtf8(text, kMaxNumberText)).c_str());
 }
 
 void CUtf16ToUtf8::Add(std::string_view bytes, bool last, std::string& out)

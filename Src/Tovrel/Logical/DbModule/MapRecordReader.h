@@ -27,6 +27,8 @@ namespace Tovrel {
 
 // A text cut to at most maxBytes bytes, never in the middle of a UTF-8 character.
 std::string_view CutUtf8(std::string_view text, std::size_t maxBytes);
+// A number as the reader takes it: the leading integer of the text's first 63 bytes.
+int LeadingNumber(std::string_view text);
 
 // UTF-16 (in the byte order given) into UTF-8 as it comes, a piece at a time: a unit or a pair
 // cut off at a piece's end waits for the next; what is no character becomes U+FFFD.
