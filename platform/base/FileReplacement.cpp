@@ -207,9 +207,11 @@ void CFileReplacement::Discard()
         QIODevice::close();
 }
 
-bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error)
+bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error, int mode)
 {
     CFileReplacement file(path);
+    if (mode >= 0)
+        file.SetMode(static_cast<unsigned>(mode));
     const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.Commit();
     if (!ok && error)
         *error = file.ErrorText();

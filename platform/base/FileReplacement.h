@@ -65,6 +65,7 @@ private:
 };
 
 // Replaces `path` with `bytes` through a CFileReplacement; false with the reason in `error`.
-bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// mode: the permission bits the file gets (SetMode), or -1 for the rule above.
+bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr, int mode = -1);
 
 } // namespace Base

@@ -79,14 +79,8 @@ bool WriteWhole(const std::string& path, const std::string& bytes, bool ownerOnl
             *reason = QStringLiteral("cannot save %1: it names no file").arg(QFile::decodeName(path.c_str()));
         return false;
     }
-    Base::CFileReplacement file(QFile::decodeName(path.c_str()));
-    file.SetMode(ownerOnly ? 0600 : 0644);
-    const bool ok = file.open(QIODevice::WriteOnly) &&
-                    file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-                    file.Commit();
-    if (!ok && reason)
-        *reason = file.ErrorText();
-    return ok;
+    return Base::ReplaceFile(QFile::decodeName(path.c_str()), QByteArray(bytes.data(), static_cast<int>(bytes.size())),
+                             reason, ownerOnly ? 0600 : 0644);
 }
 
 bool SaveWhole(const char* what, const std::string& path, const std::string& bytes, bool ownerOnly,
