@@ -490,15 +490,16 @@ bool Install::CopyWithRetries(const QString& source, const QString& staged, cons
 {
     for (int attempt = 0; attempt < m_options.copyAttempts; ++attempt) {
         QFile::remove(staged);
-        // Written, synced and closed, each step checked.
+        // Written, synced and closed, each step checked. One line per try, in the updater's own
+        // words: "-QFile::copy(from, to) succ", or "QFile::copy(from, to) fail" and the reason.
         if (Base::FileOps::CopyFile(source, staged, nullptr)) {
             Changed(staged);
-            Log(QStringLiteral("copied %1 to %2").arg(source, target));
+            Log(QStringLiteral("-QFile::copy(%1, %2) succ").arg(source, target));
             Step();
             return true;
         }
         error = SystemError(errno);
-        Log(QStringLiteral("cannot copy %1 to %2: %3").arg(source, target, error));
+        Log(QStringLiteral("QFile::copy(%1, %2) fail: %3").arg(source, target, error));
         QThread::msleep(static_cast<unsigned long>(qMax(0, m_options.retryPauseMs)));
     }
     return false;

@@ -521,10 +521,13 @@ TEST(UpdateInstaller, CopyThatKeepsFailingLeavesTheHandOverAfterFiveAttempts)
                       .toStdString());
     EXPECT_TRUE(note.startsWith(QStringLiteral("cannot copy b.txt: "))) << note.toStdString();
     EXPECT_FALSE(Update::IsRefusedUpdate(inst.App(), QStringLiteral("a1b2c3")));
-    const QString fail = QStringLiteral("cannot copy %1/b.txt to %2/b.txt: ").arg(inst.Temp(), inst.App());
-    const auto failed = std::count_if(g_messages.begin(), g_messages.end(), [&](const QString& m) { return m.startsWith(fail); });
+    // One line per try: five for b.txt, each with the system's reason after the text.
+    const QString fail = QStringLiteral("QFile::copy(%1/b.txt, %2/b.txt) fail").arg(inst.Temp(), inst.App());
+    const auto failed = std::count_if(g_messages.begin(), g_messages.end(),
+                                      [&](const QString& m) { return m.startsWith(fail + QLatin1String(": ")); });
     EXPECT_EQ(failed, 5) << qPrintable(g_messages.join(QLatin1Char('\n')));
-    EXPECT_EQ(g_messages.count(QStringLiteral("copied %1/a.txt to %2/a.txt").arg(inst.Temp(), inst.App())), 1);
+    EXPECT_EQ(g_messages.count(QStringLiteral("-QFile::copy(%1/a.txt, %2/a.txt) succ").arg(inst.Temp(), inst.App())), 1)
+        << qPrintable(g_messages.join(QLatin1Char('\n')));
 }
 
 TEST(UpdateInstaller, TargetThatIsAFolderRefusesEverything)
