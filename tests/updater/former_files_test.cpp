@@ -234,7 +234,11 @@ TEST(UpdaterFormerFiles, FormerFilesGoOnlyOnceTheFolderIsKnownWholeAndNew)
         if (c.journalStays && std::string(c.version) != "unchanged") {
             ASSERT_TRUE(Update::ReadJournal(inst.Journal(), journal));
             EXPECT_EQ(Update::Journal::Handed, journal.phase);
-            EXPECT_EQ(report.mid(report.indexOf(QLatin1String(": ")) + 2), journal.notInstalled) << report.toStdString();
+            // The scene has no client: the updater says so after the install's own words.
+            EXPECT_EQ(report.mid(report.indexOf(QLatin1String(": ")) + 2),
+                      journal.notInstalled + QLatin1String("; the client could not be started again: ") +
+                          QString::fromLocal8Bit(std::strerror(ENOENT)))
+                << report.toStdString();
         }
         if (std::string(c.version) == "unchanged") {
             EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(inst.scene.app)).toStdString());
