@@ -250,6 +250,58 @@ TEST(UpdaterFormerFiles, FormerFilesGoOnlyOnceTheFolderIsKnownWholeAndNew)
     }
 }
 
+// A file the machine will not let be read (here: no read permission, for a program without
+// root's power to read anyway) says nothing of the install: a journal is not taken for a
+// garbled one, a file in place not for a changed one. Nothing changes, the report says not
+// finished and why, and once the file can be read the install is finished.
+TEST(UpdaterFormerFiles, FileThatCannotBeReadLeavesEverythingAsItIs)
+{
+    struct Case
+    {
+        const char* name;
+        const char* unreadable;   // relative to the program folder
+        Phase phase;              // the journal's; Handed: garbled
+        const char* said;         // what the report names
+    };
+    const std::vector<Case> cases = {
+        {"the journal, while committing", Update::kJournalName, Phase::Committing, "cannot read the install journal: "},
+        {"a file in place, the journal done", "app.bin", Phase::Done, "cannot read app.bin: "},
+    };
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation inst;
+        for (const QString& name : inst.scene.newFiles.keys()) {
+            inst.Put(name, true);
+            inst.Former(name);
+        }
+        // While committing the list leaves the changing files out; once done it names them.
+        inst.List(c.phase == Phase::Committing ? Update::FileList() : inst.scene.newList);
+        if (c.phase == Phase::Handed)
+            Write(inst.Journal(), kNotAJournal);
+        else
+            inst.WriteJournal(c.phase);
+        inst.Updater();
+        const QString unreadable = inst.App(QLatin1String(c.unreadable));
+        ASSERT_EQ(0, ::chmod(qPrintable(unreadable), 0));
+        const QMap<QString, QByteArray> before = update_scene::Snapshot(inst.scene.app, {QLatin1String(c.unreadable)});
+
+        const QString report = inst.RunUpdater(true);
+
+        EXPECT_TRUE(report.startsWith(QLatin1String("update not finished: "))) << report.toStdString();
+        EXPECT_TRUE(report.contains(QLatin1String(c.said) + denied)) << report.toStdString();
+        EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(inst.scene.app, {QLatin1String(c.unreadable)}))
+                          .toStdString());
+
+        ASSERT_EQ(0, ::chmod(qPrintable(unreadable), 0644));
+        const QString finished = inst.RunUpdater();
+        EXPECT_TRUE(finished.startsWith(QLatin1String("update installed: 2 files"))) << finished.toStdString();
+        EXPECT_EQ("new", update_scene::Version(inst.scene).toStdString());
+        EXPECT_EQ("", update_scene::SideFiles(inst.scene.app).join(QLatin1Char(',')).toStdString());
+        EXPECT_FALSE(QFileInfo::exists(inst.Journal()));
+    }
+}
+
 // An install left half-done (the updater killed after each of its changes in turn) holds what
 // settling it needs, its former files among it: a later update's hand-over is refused while its
 // journal is there and leaves it byte for byte. The updater started over it settles it first,
