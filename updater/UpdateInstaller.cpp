@@ -979,10 +979,11 @@ void Install::NoteKeptSideFiles()
 
 // The journal cannot be used: the side files and the installed list say what an install
 // changed. The list names the files an install changes only once every one of them is in
-// place, so the program folder is known whole and new when no staged file is left and the list
-// names the target of each former file with the MD5 it has: the former files go. Otherwise
-// each goes back (or goes, when its target holds its bytes) and the staged files go. While the
-// list cannot be read either, nothing is known: every side file stays, and so does the journal.
+// place, so the program folder is known whole and new when no staged file is left, the list
+// names the target of each former file, and every file the list names has the MD5 it lists:
+// the former files go. Otherwise each goes back and the staged files go. While the list cannot
+// be read either, or a file it names cannot be read for the machine's trouble, nothing is
+// known: every side file stays, and so does the journal.
 // An install of new files only leaves no former file: a fetched file in "Temp" whose target
 // has its bytes went into place, and the list names it; a fetched file whose target differs
 // was not put in place, nor was the update. When nothing of an install is left at all, it ran
@@ -1010,11 +1011,23 @@ void Install::SettleWithoutJournal(const QString& why)
         Log(m_result.reason);
         return LeaveToNextStart();
     }
+    // Every file the list names must have its MD5, not only the former files' targets: a former
+    // file may be the last copy of its version while another file of the folder is foreign.
     bool whole = !stagedLeft;
-    for (const FoundSideFile& side : found) {
-        const QString target = Target(side.target);
-        if (whole && isFormer(side))
-            whole = IsPlainFile(target) && list.contains(side.target) && SameDigest(FileMd5(target), list.value(side.target));
+    if (whole && formerLeft) {
+        for (const FoundSideFile& side : found)
+            whole = whole && (!isFormer(side) || list.contains(side.target));
+        for (auto it = list.constBegin(); whole && it != list.constEnd(); ++it) {
+            int error = 0;
+            const Digest digest = TargetReachable(it.key()) ? DigestOf(Target(it.key()), it.value(), error) : Digest::Other;
+            if (digest == Digest::Unread) {
+                m_result.reason = QStringLiteral("%1; %2 cannot be read (%3): every former file is kept")
+                                      .arg(why, it.key(), SystemError(error));
+                Log(m_result.reason);
+                return LeaveToNextStart();
+            }
+            whole = digest == Digest::Same;
+        }
     }
 
     int restored = 0;
@@ -1057,9 +1070,12 @@ void Install::SettleWithoutJournal(const QString& why)
     // The list names only files in place with their MD5, and those an install found whole
     // evidently put there.
     const FileList before = list;
-    for (const FoundSideFile& side : found) {
-        if (list.contains(side.target) && !SameDigest(FileMd5(Target(side.target)), list.value(side.target)))
-            list.remove(side.target);
+    for (auto it = list.begin(); it != list.end();) {
+        int error = 0;
+        if (TargetReachable(it.key()) && DigestOf(Target(it.key()), it.value(), error) == Digest::Same)
+            ++it;
+        else
+            it = list.erase(it);
     }
     if (installed) {
         for (auto it = fetchedInPlace.constBegin(); it != fetchedInPlace.constEnd(); ++it) {
