@@ -7,8 +7,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <spawn.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Update {
 
@@ -90,6 +93,33 @@ bool KillProcess(const QString& exePath, int graceMs, int forceWaitMs)
         return false;
     pids = WaitGone(exePath, forceWaitMs);
     return pids.isEmpty();
+}
+
+bool StartDetached(const QString& exePath, const QStringList& arguments, QString* why)
+{
+    const QByteArray program = QFile::encodeName(exePath);
+    QList<QByteArray> encoded{program};
+    for (const QString& argument : arguments)
+        encoded.append(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& argument : encoded)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    // posix_spawn tells whether the program could be run (the exec's own error); the new
+    // session keeps it apart from the caller's terminal and process group.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, program.constData(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (rc != 0 && why)
+        *why = QString::fromLocal8Bit(std::strerror(rc));
+    return rc == 0;
 }
 
 } // namespace Update

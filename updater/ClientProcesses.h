@@ -1,8 +1,9 @@
 #pragma once
-// Finding and ending the running clients of one installation.
+// Finding, ending and starting the clients of one installation.
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace Update {
 
@@ -18,5 +19,10 @@ qint64 FindProcessId(const QString& exePath);
 // `forceWaitMs`. True when none is left; false when a process could not be signalled or
 // outlived both waits.
 bool KillProcess(const QString& exePath, int graceMs, int forceWaitMs);
+
+// Starts `exePath` with `arguments` in a session of its own, not waited for: it outlives the
+// caller. False, with the system's reason in `why`, when it could not be run (missing, not
+// executable, not a program).
+bool StartDetached(const QString& exePath, const QStringList& arguments, QString* why);
 
 } // namespace Update

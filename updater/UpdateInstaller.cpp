@@ -102,10 +102,22 @@ QFile::Permissions NewFilePermissions(const QString& path)
     return permissions;
 }
 
-// The machine's trouble, not the update's: a disk that is full, read-only, failing or over a
-// limit, or a process short of means. Met while an update's fetched file is read, it leaves the
-// update to be tried again; it never makes it refused.
-bool MachineTrouble(int error)
+// Who is at fault when a step of an install fails. This alone decides how the install ends:
+//  - the update itself (a fetched file that cannot be read as fetched): it is refused, and the
+//    client does not fetch it again;
+//  - the machine (no room, a quota, a size limit, a failing or read-only disk, a folder that
+//    cannot be written, a process short of means): nothing is refused and nothing is rolled
+//    back for it; what changed goes back, the update stays to be tried again, and the install
+//    is reported not finished with the system's reason;
+//  - the program folder, found changed under the install (an entry gone, or something else
+//    in its place): what changed goes back, and the update is rolled back.
+enum class Fault { Update, Machine, Folder };
+
+// What a failed call touched: a fetched file of the update in "Temp", or an entry of the
+// program folder (read or changed).
+enum class Touching { Fetched, ProgramFolder };
+
+Fault FaultOf(int error, Touching touching)
 {
     switch (error) {
     case ENOSPC:
@@ -122,9 +134,28 @@ bool MachineTrouble(int error)
     case EBUSY:
     case ETXTBSY:
     case ESTALE:
-        return true;
+    case ENODEV:
+    case ENXIO:
+    case ETIMEDOUT:
+    case ENOLCK:
+    case EUCLEAN:
+    case EREMOTEIO:
+        return Fault::Machine;
     default:
-        return false;
+        break;
+    }
+    if (touching == Touching::Fetched)
+        return Fault::Update;
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case EISDIR:
+    case ELOOP:
+    case EEXIST:
+    case ENOTEMPTY:
+        return Fault::Folder;
+    default:
+        return Fault::Machine;   // a folder that cannot be written (EACCES, EPERM), a link limit...
     }
 }
 
@@ -154,6 +185,44 @@ bool ReadMd5(const QString& path, QString& md5, int& error)
     ::close(fd);
     md5 = QString::fromLatin1(hash.result().toHex());
     return true;
+}
+
+// The error the machine gives while the plain file at path is read, up to `limit` bytes; 0 when
+// it reads, or is no plain file (which says nothing of the machine).
+int ReadTrouble(const QString& path, qint64 limit)
+{
+    if (!IsPlainFile(path))
+        return 0;
+    const int fd = ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    QByteArray piece(1 << 16, Qt::Uninitialized);
+    for (qint64 total = 0; total <= limit;) {
+        const ssize_t got = ::read(fd, piece.data(), static_cast<size_t>(piece.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            error = errno;
+        if (got <= 0)
+            break;
+        total += got;
+    }
+    ::close(fd);
+    return error;
+}
+
+// Whether the plain file at path holds the bytes of md5. Unread: the machine would not let it
+// be read (error says why), so nothing is known of it.
+enum class Digest { Same, Other, Unread };
+Digest DigestOf(const QString& path, const QString& md5, int& error)
+{
+    if (!IsPlainFile(path))
+        return Digest::Other;
+    QString actual;
+    if (!ReadMd5(path, actual, error))
+        return FaultOf(error, Touching::ProgramFolder) == Fault::Machine ? Digest::Unread : Digest::Other;
+    return SameDigest(actual, md5) ? Digest::Same : Digest::Other;
 }
 
 const char kNewSuffix[] = ".update-new";
@@ -209,8 +278,8 @@ void FindFiles(const QString& folder, const QString& prefix, QStringList& found)
 // How staging an update went: ready; refused, for what is wrong with the update itself (a
 // fetched file that cannot be read as fetched or whose MD5 differs from the list, a link or
 // other odd entry in "Temp", a name whose place in the program folder is taken by a folder or
-// a link); or failed, for the machine's trouble (no room, a read-only or failing disk, a size
-// limit, a folder that cannot be written), which leaves the update to be tried again.
+// a link); or failed, for anything else (the machine's trouble, see Fault), which leaves the
+// update to be tried again: nothing in place has changed yet.
 enum class Staging { Ready, Refused, Failed };
 
 class Install
@@ -284,7 +353,7 @@ private:
     void Drop();
     void Commit(bool resumed);
     void Finish();
-    void RollBack(const QString& reason, bool refuse);
+    void RollBack(const QString& reason, Fault fault);
     void Refuse(const QString& reason);
     void SettleWithoutJournal(const QString& why);
     void NoteKeptSideFiles();
@@ -490,15 +559,16 @@ bool Install::CopyWithRetries(const QString& source, const QString& staged, cons
 {
     for (int attempt = 0; attempt < m_options.copyAttempts; ++attempt) {
         QFile::remove(staged);
-        // Written, synced and closed, each step checked.
+        // Written, synced and closed, each step checked. One line per try, in the updater's own
+        // words: "-QFile::copy(from, to) succ", or "QFile::copy(from, to) fail" and the reason.
         if (Base::FileOps::CopyFile(source, staged, nullptr)) {
             Changed(staged);
-            Log(QStringLiteral("copied %1 to %2").arg(source, target));
+            Log(QStringLiteral("-QFile::copy(%1, %2) succ").arg(source, target));
             Step();
             return true;
         }
         error = SystemError(errno);
-        Log(QStringLiteral("cannot copy %1 to %2: %3").arg(source, target, error));
+        Log(QStringLiteral("QFile::copy(%1, %2) fail: %3").arg(source, target, error));
         QThread::msleep(static_cast<unsigned long>(qMax(0, m_options.retryPauseMs)));
     }
     return false;
@@ -514,7 +584,7 @@ Staging Install::CheckFetched()
         int error = 0;
         if (!ReadMd5(Source(entry.name), md5, error)) {
             m_result.reason = QStringLiteral("cannot read the fetched %1: %2").arg(entry.name, SystemError(error));
-            return MachineTrouble(error) ? Staging::Failed : Staging::Refused;
+            return FaultOf(error, Touching::Fetched) == Fault::Update ? Staging::Refused : Staging::Failed;
         }
         if (!SameDigest(md5, entry.md5)) {
             m_result.reason = QStringLiteral("MD5 of %1 does not match the update list").arg(entry.name);
@@ -717,29 +787,38 @@ void Install::Commit(bool resumed)
         const QString staged = SideFile(target, "new");
         const QString old = SideFile(target, "old");
         if (!TargetReachable(entry.name))
-            return RollBack(QStringLiteral("symbolic link on the way to %1").arg(entry.name), true);
+            return RollBack(QStringLiteral("symbolic link on the way to %1").arg(entry.name), Fault::Update);
         if (Exists(target) && !IsPlainFile(target))
-            return RollBack(QStringLiteral("the target is not a plain file: %1").arg(entry.name), true);
+            return RollBack(QStringLiteral("the target is not a plain file: %1").arg(entry.name), Fault::Update);
         if (!Exists(staged)) {
             // Already in place, unless something else took the side file away.
-            if (resumed && !SameDigest(FileMd5(target), entry.md5))
-                return RollBack(QStringLiteral("%1 is neither staged nor in place").arg(entry.name), false);
+            int error = 0;
+            const Digest digest = resumed ? DigestOf(target, entry.md5, error) : Digest::Same;
+            if (digest == Digest::Unread)
+                return RollBack(QStringLiteral("cannot read %1: %2").arg(entry.name, SystemError(error)), Fault::Machine);
+            if (digest == Digest::Other)
+                return RollBack(QStringLiteral("%1 is neither staged nor in place").arg(entry.name), Fault::Folder);
             continue;
         }
         if (!IsPlainFile(staged))
-            return RollBack(QStringLiteral("the staged %1 is not a plain file").arg(entry.name), false);
+            return RollBack(QStringLiteral("the staged %1 is not a plain file").arg(entry.name), Fault::Folder);
         if (entry.had && !Exists(old)) {
             // The former file stays reachable until the end; the target itself is never missing.
-            if (::link(Native(target).constData(), Native(old).constData()) != 0) {
-                const int linkError = errno;
-                if (!Base::FileOps::CopyFile(target, old, nullptr))
-                    return RollBack(QStringLiteral("cannot keep the former %1: %2").arg(entry.name, SystemError(linkError)), false);
+            // A copy stands in where the file system makes no second link.
+            if (::link(Native(target).constData(), Native(old).constData()) != 0 &&
+                !Base::FileOps::CopyFile(target, old, nullptr)) {
+                const int error = errno;
+                return RollBack(QStringLiteral("cannot keep the former %1: %2").arg(entry.name, SystemError(error)),
+                                FaultOf(error, Touching::ProgramFolder));
             }
             Changed(old);
             Step();
         }
-        if (!Base::FileOps::Rename(staged, target, nullptr))
-            return RollBack(QStringLiteral("cannot put %1 into place: %2").arg(entry.name, SystemError(errno)), false);
+        if (!Base::FileOps::Rename(staged, target, nullptr)) {
+            const int error = errno;
+            return RollBack(QStringLiteral("cannot put %1 into place: %2").arg(entry.name, SystemError(error)),
+                            FaultOf(error, Touching::ProgramFolder));
+        }
         Changed(target);
         Step();
     }
@@ -768,15 +847,21 @@ void Install::Commit(bool resumed)
 
 // The former files and the installed sources go once the program folder is known whole and
 // new: every file of the update in place with the MD5 the journal lists. Otherwise the former
-// files go back.
+// files go back. A file the machine will not let be read says nothing: the journal stays.
 void Install::Finish()
 {
     for (const Journal::Entry& entry : m_journal.entries) {
         if (!entry.install)
             continue;
-        const QString target = Target(entry.name);
-        if (!TargetReachable(entry.name) || !IsPlainFile(target) || !SameDigest(FileMd5(target), entry.md5))
-            return RollBack(QStringLiteral("%1 is no longer in place").arg(entry.name), false);
+        int error = 0;
+        const Digest digest =
+            TargetReachable(entry.name) ? DigestOf(Target(entry.name), entry.md5, error) : Digest::Other;
+        if (digest == Digest::Unread) {
+            Unfinished(QStringLiteral("cannot read %1: %2").arg(entry.name, SystemError(error)));
+            return LeaveToNextStart();
+        }
+        if (digest == Digest::Other)
+            return RollBack(QStringLiteral("%1 is no longer in place").arg(entry.name), Fault::Folder);
     }
     const FileList listed = ReadInstalled();
     FileList list = listed;
@@ -810,11 +895,16 @@ void Install::Finish()
     m_result.settled = m_result.kept.isEmpty();
 }
 
-// Puts the former files back when the install cannot be finished. refuse: the update itself is
-// at fault, and the client is not to fetch it again.
-void Install::RollBack(const QString& reason, bool refuse)
+// Puts the former files back when the install cannot be finished. Who is at fault says how it
+// ends: the update is refused (not fetched again); the machine's trouble leaves it to be tried
+// again, not finished and never rolled back; a folder changed under it rolls it back.
+void Install::RollBack(const QString& reason, Fault fault)
 {
-    Log(QStringLiteral("rolling the update back: %1").arg(reason));
+    const bool refuse = fault == Fault::Update;
+    const bool machine = fault == Fault::Machine;
+    Log(QStringLiteral("%1: %2").arg(machine ? QStringLiteral("the install stops, its former files go back")
+                                             : QStringLiteral("rolling the update back"),
+                                     reason));
     m_result.reason = reason;
     FileList list = ReadInstalled();
     int restored = 0;
@@ -864,8 +954,10 @@ void Install::RollBack(const QString& reason, bool refuse)
     if (!refuse)
         NotInstalled(reason);
     NoteKeptSideFiles();
-    m_result.settled = m_result.kept.isEmpty();
-    m_result.rolledBack = refuse || restored > 0;
+    // The update the machine stopped stays handed over: that install is not finished. Once the
+    // client's start has dropped it, it is not installed.
+    m_result.settled = m_result.kept.isEmpty() && !(machine && keepHandOver);
+    m_result.rolledBack = !machine && (refuse || restored > 0);
     m_result.installed.clear();
 }
 
@@ -887,10 +979,11 @@ void Install::NoteKeptSideFiles()
 
 // The journal cannot be used: the side files and the installed list say what an install
 // changed. The list names the files an install changes only once every one of them is in
-// place, so the program folder is known whole and new when no staged file is left and the list
-// names the target of each former file with the MD5 it has: the former files go. Otherwise
-// each goes back (or goes, when its target holds its bytes) and the staged files go. While the
-// list cannot be read either, nothing is known: every side file stays, and so does the journal.
+// place, so the program folder is known whole and new when no staged file is left, the list
+// names the target of each former file, and every file the list names has the MD5 it lists:
+// the former files go. Otherwise each goes back and the staged files go. While the list cannot
+// be read either, or a file it names cannot be read for the machine's trouble, nothing is
+// known: every side file stays, and so does the journal.
 // An install of new files only leaves no former file: a fetched file in "Temp" whose target
 // has its bytes went into place, and the list names it; a fetched file whose target differs
 // was not put in place, nor was the update. When nothing of an install is left at all, it ran
@@ -918,11 +1011,23 @@ void Install::SettleWithoutJournal(const QString& why)
         Log(m_result.reason);
         return LeaveToNextStart();
     }
+    // Every file the list names must have its MD5, not only the former files' targets: a former
+    // file may be the last copy of its version while another file of the folder is foreign.
     bool whole = !stagedLeft;
-    for (const FoundSideFile& side : found) {
-        const QString target = Target(side.target);
-        if (whole && isFormer(side))
-            whole = IsPlainFile(target) && list.contains(side.target) && SameDigest(FileMd5(target), list.value(side.target));
+    if (whole && formerLeft) {
+        for (const FoundSideFile& side : found)
+            whole = whole && (!isFormer(side) || list.contains(side.target));
+        for (auto it = list.constBegin(); whole && it != list.constEnd(); ++it) {
+            int error = 0;
+            const Digest digest = TargetReachable(it.key()) ? DigestOf(Target(it.key()), it.value(), error) : Digest::Other;
+            if (digest == Digest::Unread) {
+                m_result.reason = QStringLiteral("%1; %2 cannot be read (%3): every former file is kept")
+                                      .arg(why, it.key(), SystemError(error));
+                Log(m_result.reason);
+                return LeaveToNextStart();
+            }
+            whole = digest == Digest::Same;
+        }
     }
 
     int restored = 0;
@@ -965,9 +1070,12 @@ void Install::SettleWithoutJournal(const QString& why)
     // The list names only files in place with their MD5, and those an install found whole
     // evidently put there.
     const FileList before = list;
-    for (const FoundSideFile& side : found) {
-        if (list.contains(side.target) && !SameDigest(FileMd5(Target(side.target)), list.value(side.target)))
-            list.remove(side.target);
+    for (auto it = list.begin(); it != list.end();) {
+        int error = 0;
+        if (TargetReachable(it.key()) && DigestOf(Target(it.key()), it.value(), error) == Digest::Same)
+            ++it;
+        else
+            it = list.erase(it);
     }
     if (installed) {
         for (auto it = fetchedInPlace.constBegin(); it != fetchedInPlace.constEnd(); ++it) {
@@ -1030,6 +1138,12 @@ void Install::Settle()
     }
     QString error;
     if (!ReadJournal(m_strJournal, m_journal, &error)) {
+        // A journal the machine will not let be read says nothing of the install: it stays.
+        const int trouble = ReadTrouble(m_strJournal, kMaxListBytes);
+        if (trouble != 0 && FaultOf(trouble, Touching::ProgramFolder) == Fault::Machine) {
+            Unfinished(QStringLiteral("cannot read the install journal: %1").arg(SystemError(trouble)));
+            return LeaveToNextStart();
+        }
         // Written whole or not at all by the two programs: this one was not written by them.
         SettleWithoutJournal(error);
         return;

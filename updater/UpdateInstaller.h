@@ -23,10 +23,11 @@
 // alone. Every list and journal is replaced whole, and every copy, rename and sync checked
 // (Base::ReplaceFile, Base::FileOps): one that fails leaves the former file whole, and the
 // install not finished. An update is refused only for what is wrong with it; the machine's
-// trouble (no room, a size limit, a failing or read-only disk) leaves it to be tried again: a
-// hand-over the updater tried and did not install stays, noting why, and the client's start
-// drops it and tries that update again only at its next start, so that the two programs never
-// restart each other for as long as the trouble lasts.
+// trouble (no room, a size limit, a failing or read-only disk, a folder that cannot be written)
+// leaves it to be tried again, whatever step it stops: what changed goes back and the install
+// is not finished, never rolled back. A hand-over the updater tried and did not install stays,
+// noting why, and the client's start drops it and tries that update again only at its next
+// start, so that the two programs never restart each other for as long as the trouble lasts.
 
 #include <QString>
 #include <QStringList>
@@ -73,7 +74,9 @@ struct InstallResult
     // folder) none of ok, settled, rolledBack is set: the next start takes the install up again.
     bool ok = false;             // the handed-over update is installed, or there was none
     bool settled = false;        // no half-done install is left (also when the update was refused or dropped)
-    bool rolledBack = false;     // refused before any change, or former files were put back
+    // Refused before any change, or former files put back over a folder changed under the
+    // install; never for the machine's trouble (that install is not finished, or not installed).
+    bool rolledBack = false;
     // Why not ok, or how an install was settled; then what could not be done, each with why.
     QString reason;
     // Names relative to the program folder, in installation order. Settled from the side

@@ -1,14 +1,14 @@
 // Update: ends the running clients of this installation, installs the update that the client
 // downloaded into "Temp" and handed over (or finishes one that was cut short) and starts the
 // client again with the argument "command". It has no window, reads no settings and ignores
-// its arguments; its exit code is always 0.
+// its arguments; its exit code is always 0. What it did goes to standard error: one line per
+// copy, and the report of the install, which also says when the client could not be started.
 
 #include "ClientProcesses.h"
 #include "UpdateInstaller.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QSharedMemory>
 
 namespace {
@@ -36,6 +36,7 @@ int main(int argc, char* argv[])
     const QString programDir = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
     const QString client = programDir + QLatin1Char('/') + QLatin1String(kClientName);
 
+    QString report;
     {
         // The folder is ours before the clients go: a client starting meanwhile leaves the
         // handed-over update alone instead of dropping it.
@@ -49,11 +50,16 @@ int main(int argc, char* argv[])
         Update::InstallOptions options;
         options.folderLocked = folder.Held();
         options.stopAfterSteps = qEnvironmentVariableIntValue("QARVEL_UPDATE_STOP_AFTER_STEPS");
-        const QString report = Update::InstallReport(Update::CompleteInstall(programDir, options));
-        if (!report.isEmpty())
-            qWarning("%s", qUtf8Printable(report));
+        report = Update::InstallReport(Update::CompleteInstall(programDir, options));
     }
 
-    QProcess::startDetached(client, {QStringLiteral("command")});
+    QString why;
+    if (!Update::StartDetached(client, {QStringLiteral("command")}, &why)) {
+        qWarning("cannot start the client %s: %s", qUtf8Printable(client), qUtf8Printable(why));
+        if (!report.isEmpty())
+            report += QStringLiteral("; the client could not be started again: ") + why;
+    }
+    if (!report.isEmpty())
+        qWarning("%s", qUtf8Printable(report));
     return 0;
 }

@@ -73,9 +73,10 @@ private:
     int m_fd = -1;
 };
 
-// Root writes into any folder whatever its mode. While this lives, the calling thread, and the
-// programs it starts with withoutWriteOverride, lose that power: a folder without write
-// permission cannot be written, as for any other user.
+// Root writes into any folder and reads any file whatever its mode. While this lives, the
+// calling thread, and the programs it starts with withoutWriteOverride, lose that power: a
+// folder without write permission cannot be written, a file without read permission cannot be
+// read, as for any other user.
 class WithoutWriteOverride
 {
 public:
@@ -85,7 +86,7 @@ public:
         __user_cap_data_struct lowered[2];
         if (m_bSaved) {
             std::copy(m_saved, m_saved + 2, lowered);
-            lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+            lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
             Capabilities(SYS_capset, lowered);
         }
     }
@@ -98,7 +99,11 @@ public:
     WithoutWriteOverride& operator=(const WithoutWriteOverride&) = delete;
 
     // In a child before it runs its program: the power is gone for good there.
-    static void DropForGood() { ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0); }
+    static void DropForGood()
+    {
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    }
 
 private:
     static bool Capabilities(long call, __user_cap_data_struct* data)

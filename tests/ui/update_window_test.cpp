@@ -868,7 +868,10 @@ TEST(UpdateJournal, FormerFileThatCannotGoBackIsKeptAndReported)
             }
 
             EXPECT_TRUE(report.startsWith(QLatin1String(c.report))) << report.toStdString();
-            EXPECT_EQ(!kept.isEmpty(), report.endsWith(QStringLiteral("; side files kept: .Qarvel.update-old")))
+            // The updater then also says that the folder in the client's place kept it from starting one.
+            const QString keptPart = QStringLiteral("; side files kept: .Qarvel.update-old");
+            EXPECT_EQ(!kept.isEmpty(),
+                      report.endsWith(keptPart) || report.contains(keptPart + QLatin1String("; the client could not be started again: ")))
                 << report.toStdString();
             EXPECT_EQ(outside, scene.Outside());
             // An updater that rolls a "done" install back, refusing nothing, keeps its hand-over, noting why.

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -225,7 +226,7 @@ TEST(UpdaterOnAFullDisk, RefusalThatCannotBeWrittenLeavesTheUpdateNotFinished)
 }
 
 // The client's start after an updater that did not install the update for the machine's
-// trouble (it could not stage it, or a commit it could not finish was rolled back) drops the
+// trouble (it could not stage it, or could not finish a commit and put the former files back) drops the
 // hand-over, refuses nothing and says which server list's update is not installed, and why, as
 // the updater noted it. An updater that cannot write its note either leaves the journal as it
 // was, and the start, which settles it, still says which list's update is not installed.
@@ -249,9 +250,9 @@ TEST(UpdaterOnAFullDisk, ClientsStartDropsAnUpdateTheMachineKeptOutAndSaysWhy)
         {"not staged, no room for the note either", everyTry + QStringList{QStringLiteral("write:6:ENOSPC")},
          QLatin1String("update not finished: ") + notCopied, QString(), Update::Journal::Handed},
         // The third rename puts the first file into place; the sixth writes the note.
-        {"rolled back", {QStringLiteral("rename:3:EROFS")}, QLatin1String("update rolled back: ") + notInPlace, notInPlace,
+        {"put back", {QStringLiteral("rename:3:EROFS")}, QLatin1String("update not finished: ") + notInPlace, notInPlace,
          Update::Journal::Handed},
-        {"rolled back, the note refused too", {QStringLiteral("rename:3:EROFS"), QStringLiteral("rename:6:EROFS")},
+        {"put back, the note refused too", {QStringLiteral("rename:3:EROFS"), QStringLiteral("rename:6:EROFS")},
          QLatin1String("update not finished: ") + notInPlace, QString(), Update::Journal::Committing},
     };
     for (const Case& c : cases) {
@@ -272,8 +273,9 @@ TEST(UpdaterOnAFullDisk, ClientsStartDropsAnUpdateTheMachineKeptOutAndSaysWhy)
             EXPECT_TRUE(journal.notInstalled.startsWith(c.note)) << journal.notInstalled.toStdString();
         } else {
             EXPECT_TRUE(report.contains(QLatin1String("cannot note why in the hand-over: "))) << report.toStdString();
-            if (c.left == Update::Journal::Handed)
+            if (c.left == Update::Journal::Handed) {
                 EXPECT_EQ(handOver, Read(inst.Journal()));
+            }
         }
         EXPECT_EQ("old", update_scene::Version(inst.scene).toStdString());
 
@@ -281,16 +283,99 @@ TEST(UpdaterOnAFullDisk, ClientsStartDropsAnUpdateTheMachineKeptOutAndSaysWhy)
         EXPECT_TRUE(start.settled);
         EXPECT_FALSE(start.ok);
         EXPECT_EQ("5ce4e", start.notInstalledSource.toStdString());
-        if (c.left == Update::Journal::Handed)
+        if (c.left == Update::Journal::Handed) {
             EXPECT_EQ(journal.notInstalled, start.notInstalledWhy);
-        else
+        } else {
             EXPECT_FALSE(start.notInstalledWhy.isEmpty());   // the start's own roll-back says why
+        }
         const QString said = Update::InstallReport(start);
         EXPECT_TRUE(said.startsWith(QLatin1String("update not installed: "))) << said.toStdString();
         EXPECT_FALSE(QFileInfo::exists(inst.Journal()));
         EXPECT_FALSE(Update::IsRefusedUpdate(inst.app, QStringLiteral("5ce4e")));
         EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(inst.app, leaveOut)).toStdString());
     }
+}
+
+// A commit that the machine stops at the second or third file (a read-only or failing disk, no
+// room, a quota, a folder that cannot be written) puts back what went into place, refuses
+// nothing and is never "rolled back": the report says not finished with the system's reason,
+// the hand-over stays noting it, and the next start installs the update.
+TEST(UpdaterOnAFullDisk, CommitTheMachineStopsIsNotFinishedAndNeverRolledBack)
+{
+    struct Case
+    {
+        int rename;   // the 1st writes the "committing" journal, the 2nd the list, then one per file
+        const char* errorName;
+        int error;
+        const char* file;
+    };
+    const std::vector<Case> cases = {
+        {4, "EROFS", EROFS, "lib/lib0.so"}, {5, "EROFS", EROFS, "lib/lib1.so"}, {4, "EIO", EIO, "lib/lib0.so"},
+        {5, "ENOSPC", ENOSPC, "lib/lib1.so"}, {4, "EDQUOT", EDQUOT, "lib/lib0.so"}, {5, "EACCES", EACCES, "lib/lib1.so"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.errorName) + " at " + c.file);
+        Installation inst(200, 2, 0);
+        const QByteArray handOver = Read(inst.Journal());
+        const QString notInPlace = QStringLiteral("cannot put %1 into place: %2").arg(QLatin1String(c.file), ErrorText(c.error));
+
+        const QString output =
+            inst.Run(update_scene::WithFileFaults(QStringLiteral("rename:%1:%2").arg(c.rename).arg(QLatin1String(c.errorName))));
+        const QString report = update_scene::ReportLine(output);
+
+        EXPECT_TRUE(report.startsWith(QLatin1String("update not finished: ") + notInPlace)) << output.toStdString();
+        EXPECT_FALSE(output.contains(QLatin1String("rolled back"))) << output.toStdString();
+        EXPECT_EQ("old", update_scene::Version(inst.scene).toStdString());
+        EXPECT_EQ("", update_scene::SideFiles(inst.app).join(QLatin1Char(',')).toStdString());
+        EXPECT_EQ("", update_scene::Untruthful(inst.app).join(QLatin1Char(',')).toStdString());
+        EXPECT_FALSE(Update::IsRefusedUpdate(inst.app, QStringLiteral("5ce4e")));
+        QString note;
+        EXPECT_EQ("", update_scene::AgainstHandOver(handOver, inst.Journal(), &note).toStdString());
+        EXPECT_TRUE(note.startsWith(notInPlace)) << note.toStdString();
+
+        inst.ExpectSettledByTheNextStart();
+        EXPECT_EQ("new", update_scene::Version(inst.scene).toStdString());
+    }
+}
+
+// The client's start finishing an install cut short in its commit, stopped there by the
+// machine: the files go back, the journal goes, and the update is not installed (fetched again
+// at the next start), never "rolled back" nor refused.
+TEST(UpdaterOnAFullDisk, CommitTheMachineStopsAtTheClientsStartIsNotInstalled)
+{
+    // The updater killed right after its "committing" journal: nothing in place yet.
+    std::unique_ptr<Installation> cut;
+    for (int steps = 1; !cut; ++steps) {
+        ASSERT_LT(steps, 40) << "the install never reached its commit";
+        auto attempt = std::make_unique<Installation>(200, 2, 0);
+        update_scene::UpdaterTurn turn;
+        update_scene::UpdaterRun run;
+        run.environment = update_scene::StopAfter(steps);
+        ASSERT_EQ(-300, update_scene::RunUpdater(attempt->app, attempt->Updater(), run));
+        Update::Journal journal;
+        if (Update::ReadJournal(attempt->Journal(), journal) && journal.phase == Update::Journal::Committing)
+            cut = std::move(attempt);
+    }
+    const Installation& inst = *cut;
+    ASSERT_EQ("old", update_scene::Version(inst.scene).toStdString());
+
+    // Renames from here: the list without the changing files, then Qarvel, then lib/lib0.so.
+    Base::FileOps::DisarmFaults();
+    Base::FileOps::ArmFault(Base::FileOps::Op::Rename, 3, EROFS);
+    const Update::InstallResult start = Update::SettleLeftInstall(inst.app);
+    Base::FileOps::DisarmFaults();
+
+    const QString report = Update::InstallReport(start);
+    EXPECT_TRUE(report.startsWith(QLatin1String("update not installed: cannot put lib/lib0.so into place: ") + ErrorText(EROFS)))
+        << report.toStdString();
+    EXPECT_TRUE(start.settled);
+    EXPECT_FALSE(start.rolledBack);
+    EXPECT_EQ("5ce4e", start.notInstalledSource.toStdString());
+    EXPECT_FALSE(QFileInfo::exists(inst.Journal()));
+    EXPECT_EQ("old", update_scene::Version(inst.scene).toStdString());
+    EXPECT_EQ("", update_scene::SideFiles(inst.app).join(QLatin1Char(',')).toStdString());
+    EXPECT_EQ("", update_scene::Untruthful(inst.app).join(QLatin1Char(',')).toStdString());
+    EXPECT_FALSE(Update::IsRefusedUpdate(inst.app, QStringLiteral("5ce4e")));
 }
 
 // Under a 1 KiB file-size limit the journal's "committing" write fails: the install stops

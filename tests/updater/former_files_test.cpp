@@ -234,7 +234,11 @@ TEST(UpdaterFormerFiles, FormerFilesGoOnlyOnceTheFolderIsKnownWholeAndNew)
         if (c.journalStays && std::string(c.version) != "unchanged") {
             ASSERT_TRUE(Update::ReadJournal(inst.Journal(), journal));
             EXPECT_EQ(Update::Journal::Handed, journal.phase);
-            EXPECT_EQ(report.mid(report.indexOf(QLatin1String(": ")) + 2), journal.notInstalled) << report.toStdString();
+            // The scene has no client: the updater says so after the install's own words.
+            EXPECT_EQ(report.mid(report.indexOf(QLatin1String(": ")) + 2),
+                      journal.notInstalled + QLatin1String("; the client could not be started again: ") +
+                          QString::fromLocal8Bit(std::strerror(ENOENT)))
+                << report.toStdString();
         }
         if (std::string(c.version) == "unchanged") {
             EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(inst.scene.app)).toStdString());
@@ -243,6 +247,112 @@ TEST(UpdaterFormerFiles, FormerFilesGoOnlyOnceTheFolderIsKnownWholeAndNew)
             EXPECT_EQ("", update_scene::SideFiles(inst.scene.app).join(QLatin1Char(',')).toStdString());
             EXPECT_EQ("", update_scene::Untruthful(inst.scene.app).join(QLatin1Char(',')).toStdString());
         }
+    }
+}
+
+// With the journal garbled, a former file goes only when every file the installed list names
+// has its MD5, not only the former files' own targets: while another program file holds
+// foreign bytes the folder is not known whole, and each former file, the only copy of its
+// version, goes back. The foreign file is left as it is and the list no longer names it.
+TEST(UpdaterFormerFiles, FormerFilesGoBackWhileAnotherListedFileIsForeign)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Installation&)> prepare;
+        QMap<QString, QByteArray> after;   // what the program files hold once settled
+    };
+    const QByteArray foreign("foreign bytes\n");
+    const std::vector<Case> cases = {
+        {"a file the update leaves alone",
+         [&](Installation& inst) {
+             for (const QString& name : inst.scene.newFiles.keys()) {
+                 inst.Put(name, true);
+                 inst.Former(name);
+             }
+             Update::FileList list = inst.scene.newList;
+             list.insert(QStringLiteral("lib/other.so"), Md5("other.so version 1\n"));
+             inst.List(list);
+             Write(inst.App(QStringLiteral("lib/other.so")), foreign);
+         },
+         {{QStringLiteral("app.bin"), "app.bin version 1\n"},
+          {QStringLiteral("sub/b.dat"), "b.dat version 1\n"},
+          {QStringLiteral("lib/other.so"), foreign}}},
+        {"a file of the update whose former file already went",
+         [&](Installation& inst) {
+             Write(inst.App(QStringLiteral("app.bin")), foreign);
+             inst.Put(QStringLiteral("sub/b.dat"), true);
+             inst.Former(QStringLiteral("sub/b.dat"));
+             inst.List(inst.scene.newList);
+         },
+         {{QStringLiteral("app.bin"), foreign}, {QStringLiteral("sub/b.dat"), "b.dat version 1\n"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation inst;
+        c.prepare(inst);
+        Write(inst.Journal(), kNotAJournal);
+
+        const QString report = inst.RunUpdater();
+
+        EXPECT_TRUE(report.startsWith(QLatin1String("update rolled back: "))) << report.toStdString();
+        EXPECT_EQ("", update_scene::Differing(inst.scene.app, c.after).join(QLatin1Char(',')).toStdString());
+        EXPECT_EQ("", update_scene::SideFiles(inst.scene.app).join(QLatin1Char(',')).toStdString());
+        EXPECT_EQ("", update_scene::Untruthful(inst.scene.app).join(QLatin1Char(',')).toStdString());
+        EXPECT_FALSE(QFileInfo::exists(inst.Journal()));
+    }
+}
+
+// A file the machine will not let be read (here: no read permission, for a program without
+// root's power to read anyway) says nothing of the install: a journal is not taken for a
+// garbled one, a file in place not for a changed one. Nothing changes, the report says not
+// finished and why, and once the file can be read the install is finished.
+TEST(UpdaterFormerFiles, FileThatCannotBeReadLeavesEverythingAsItIs)
+{
+    struct Case
+    {
+        const char* name;
+        const char* unreadable;   // relative to the program folder
+        Phase phase;              // the journal's; Handed: garbled
+        const char* said;         // what the report names
+    };
+    const std::vector<Case> cases = {
+        {"the journal, while committing", Update::kJournalName, Phase::Committing, "cannot read the install journal: "},
+        {"a file in place, the journal done", "app.bin", Phase::Done, "cannot read app.bin: "},
+        {"a listed file, the journal garbled", "app.bin", Phase::Handed, "app.bin cannot be read ("},
+    };
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation inst;
+        for (const QString& name : inst.scene.newFiles.keys()) {
+            inst.Put(name, true);
+            inst.Former(name);
+        }
+        // While committing the list leaves the changing files out; once done it names them.
+        inst.List(c.phase == Phase::Committing ? Update::FileList() : inst.scene.newList);
+        if (c.phase == Phase::Handed)
+            Write(inst.Journal(), kNotAJournal);
+        else
+            inst.WriteJournal(c.phase);
+        inst.Updater();
+        const QString unreadable = inst.App(QLatin1String(c.unreadable));
+        ASSERT_EQ(0, ::chmod(qPrintable(unreadable), 0));
+        const QMap<QString, QByteArray> before = update_scene::Snapshot(inst.scene.app, {QLatin1String(c.unreadable)});
+
+        const QString report = inst.RunUpdater(true);
+
+        EXPECT_TRUE(report.startsWith(QLatin1String("update not finished: "))) << report.toStdString();
+        EXPECT_TRUE(report.contains(QLatin1String(c.said) + denied)) << report.toStdString();
+        EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(inst.scene.app, {QLatin1String(c.unreadable)}))
+                          .toStdString());
+
+        ASSERT_EQ(0, ::chmod(qPrintable(unreadable), 0644));
+        const QString finished = inst.RunUpdater();
+        EXPECT_TRUE(finished.startsWith(QLatin1String("update installed: 2 files"))) << finished.toStdString();
+        EXPECT_EQ("new", update_scene::Version(inst.scene).toStdString());
+        EXPECT_EQ("", update_scene::SideFiles(inst.scene.app).join(QLatin1Char(',')).toStdString());
+        EXPECT_FALSE(QFileInfo::exists(inst.Journal()));
     }
 }
 

@@ -25,6 +25,7 @@
 #include <random>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -410,6 +411,54 @@ TEST(UpdaterProgram, RestartsClientWhenNothingWasDownloaded)
     EXPECT_TRUE(QFile::exists(inst.App() + QStringLiteral("/filelist.update")));
 }
 
+// A client that cannot be started again (missing, or not executable) is no reason to end
+// otherwise: the updater says so with the system's reason, in its report when there is one,
+// and still exits with 0.
+TEST(UpdaterProgram, ClientThatCannotBeStartedIsSaidSo)
+{
+    struct Case
+    {
+        const char* name;
+        bool present;     // else the client is missing
+        bool handedOver;  // an update to install first
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"missing, after an install", false, true, ENOENT},
+        {"not executable, after an install", true, true, EACCES},
+        {"not executable, nothing handed over", true, false, EACCES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdaterTurn turn;
+        Installation inst;
+        if (c.present) {
+            inst.Put(QStringLiteral("Qarvel"), ClientBinary(1));
+            ASSERT_TRUE(QFile::setPermissions(inst.Client(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        }
+        if (c.handedOver) {
+            inst.Download(QStringLiteral("lib/data.txt"), "new data");
+            inst.HandOver({{QStringLiteral("lib/data.txt"), Md5("new data")}});
+        }
+        const QString reason = QString::fromLocal8Bit(std::strerror(c.error));
+
+        QString output;
+        EXPECT_EQ(0, update_scene::RunUpdater(inst.App(), QStringLiteral(UPDATER_PROGRAM_PATH),
+                                              QProcessEnvironment::systemEnvironment(), &output));
+
+        EXPECT_TRUE(output.contains(QStringLiteral("cannot start the client %1: %2").arg(inst.Client(), reason)))
+            << output.toStdString();
+        const QString report = update_scene::ReportLine(output);
+        if (c.handedOver) {
+            EXPECT_EQ("update installed: 1 files; the client could not be started again: " + reason.toStdString(),
+                      report.toStdString());
+            EXPECT_EQ(ReadFile(inst.App() + QStringLiteral("/lib/data.txt")), "new data");
+        } else {
+            EXPECT_EQ("", report.toStdString());
+        }
+    }
+}
+
 TEST(UpdaterProgram, SecondUpdaterLeavesAtOnce)
 {
     UpdaterTurn turn;
@@ -521,10 +570,13 @@ TEST(UpdateInstaller, CopyThatKeepsFailingLeavesTheHandOverAfterFiveAttempts)
                       .toStdString());
     EXPECT_TRUE(note.startsWith(QStringLiteral("cannot copy b.txt: "))) << note.toStdString();
     EXPECT_FALSE(Update::IsRefusedUpdate(inst.App(), QStringLiteral("a1b2c3")));
-    const QString fail = QStringLiteral("cannot copy %1/b.txt to %2/b.txt: ").arg(inst.Temp(), inst.App());
-    const auto failed = std::count_if(g_messages.begin(), g_messages.end(), [&](const QString& m) { return m.startsWith(fail); });
+    // One line per try: five for b.txt, each with the system's reason after the text.
+    const QString fail = QStringLiteral("QFile::copy(%1/b.txt, %2/b.txt) fail").arg(inst.Temp(), inst.App());
+    const auto failed = std::count_if(g_messages.begin(), g_messages.end(),
+                                      [&](const QString& m) { return m.startsWith(fail + QLatin1String(": ")); });
     EXPECT_EQ(failed, 5) << qPrintable(g_messages.join(QLatin1Char('\n')));
-    EXPECT_EQ(g_messages.count(QStringLiteral("copied %1/a.txt to %2/a.txt").arg(inst.Temp(), inst.App())), 1);
+    EXPECT_EQ(g_messages.count(QStringLiteral("-QFile::copy(%1/a.txt, %2/a.txt) succ").arg(inst.Temp(), inst.App())), 1)
+        << qPrintable(g_messages.join(QLatin1Char('\n')));
 }
 
 TEST(UpdateInstaller, TargetThatIsAFolderRefusesEverything)
