@@ -1,11 +1,11 @@
 #include "UpdateLists.h"
 
+#include "base/FileRead.h"
 #include "base/FileReplacement.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Update {
 
@@ -38,19 +39,16 @@ void SetError(QString* error, const QString& text)
         *error = text;
 }
 
-bool OpenBounded(const QString& path, QFile& file, QString* error)
+// The whole file, read through the one bounded reader: a regular file of at most
+// kMaxListBytes. False with the reason otherwise.
+bool ReadListFile(const QString& path, QByteArray& bytes, QString* error)
 {
-    const QFileInfo info(path);
-    if (info.exists() && info.size() > kMaxListBytes) {
-        SetError(error, QStringLiteral("%1 is longer than %2 bytes").arg(path).arg(kMaxListBytes));
-        return false;
-    }
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        SetError(error, QStringLiteral("cannot read %1").arg(path));
-        return false;
-    }
-    return true;
+    QString reason;
+    const Base::ReadOutcome read = Base::ReadBounded(path, kMaxListBytes, &bytes, &reason);
+    if (read == Base::ReadOutcome::Read)
+        return true;
+    SetError(error, read == Base::ReadOutcome::Missing ? QStringLiteral("cannot read %1: it is not there").arg(path) : reason);
+    return false;
 }
 
 // Replaces the file whole, in one write: a failed save leaves the former one as it was.
@@ -131,10 +129,10 @@ QStringList Journal::NamesOutsideTheRule() const
 
 bool ReadUpdateList(const QString& path, FileList& list, QString* error)
 {
-    QFile file;
-    if (!OpenBounded(path, file, error))
+    QByteArray bytes;
+    if (!ReadListFile(path, bytes, error))
         return false;
-    QXmlStreamReader xml(&file);
+    QXmlStreamReader xml(bytes);
     bool inList = false;
     bool seenList = false;
     while (!xml.atEnd()) {
@@ -178,9 +176,15 @@ bool WriteUpdateList(const QString& path, const FileList& list, QString* error)
 
 QString FileMd5(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file, opened without blocking: a FIFO or a device in a file's place has
+    // no digest.
+    const int fd = Base::OpenRegularFile(path, nullptr, nullptr);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return QString();
+    }
     QCryptographicHash hash(QCryptographicHash::Md5);
     if (!hash.addData(&file))
         return QString();
@@ -195,10 +199,10 @@ bool SameDigest(const QString& a, const QString& b)
 bool ReadJournal(const QString& path, Journal& journal, QString* error)
 {
     journal = Journal();
-    QFile file;
-    if (!OpenBounded(path, file, error))
+    QByteArray bytes;
+    if (!ReadListFile(path, bytes, error))
         return false;
-    QXmlStreamReader xml(&file);
+    QXmlStreamReader xml(bytes);
     bool seenList = false;
     if (xml.readNextStartElement() && xml.name() == QLatin1String("FileList")) {
         seenList = true;
@@ -295,10 +299,10 @@ bool HandOverInstall(const QString& programDir, const FileList& list, const QStr
 bool IsRefusedUpdate(const QString& programDir, const QString& serverListDigest, QString* reason)
 {
     const QString path = Folder(programDir) + QLatin1String(kRefusedListName);
-    QFile file;
-    if (serverListDigest.isEmpty() || !QFileInfo::exists(path) || !OpenBounded(path, file, nullptr))
+    QByteArray bytes;
+    if (serverListDigest.isEmpty() || !ReadListFile(path, bytes, nullptr))
         return false;
-    QXmlStreamReader xml(&file);
+    QXmlStreamReader xml(bytes);
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("FileList"))
         return false;
     if (!SameDigest(xml.attributes().value(QLatin1String("source")).toString(), serverListDigest))

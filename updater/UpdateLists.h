@@ -31,7 +31,7 @@ extern const char* const kRefusedListName;     // "filelistRefused.update"
 extern const char* const kTempFolderName;      // "Temp"
 extern const char* const kUpdaterName;         // "Update", the updater in the program folder
 
-// A list is read whole into memory: a longer one is refused.
+// A list, the journal or the refusal is read whole into memory: a longer one is refused.
 constexpr qint64 kMaxListBytes = 16 * 1024 * 1024;
 
 using FileList = QMap<QString, QString>;   // name -> MD5 text
@@ -47,12 +47,13 @@ using FileList = QMap<QString, QString>;   // name -> MD5 text
 bool IsSafeRelativeName(const QString& name);
 
 // Reads a list into name -> md5, every entry as it is written. False when the file cannot
-// be read, is longer than kMaxListBytes or is no list.
+// be read (Base::ReadBounded: a regular file of at most kMaxListBytes) or is no list.
 bool ReadUpdateList(const QString& path, FileList& list, QString* error = nullptr);
 // Writes a list in place of path at once (a reader sees the old or the new one, whole).
 bool WriteUpdateList(const QString& path, const FileList& list, QString* error = nullptr);
 
-// MD5 of a file's bytes as lower-case hex; empty when it cannot be read.
+// MD5 of a regular file's bytes as lower-case hex; empty when it cannot be read or is no
+// regular file (Base::OpenRegularFile).
 QString FileMd5(const QString& path);
 bool SameDigest(const QString& a, const QString& b);
 

@@ -1,6 +1,7 @@
 #include "base/MarkupSTL.h"
 
 #include "base/CodePage.h"
+#include "base/FileRead.h"
 #include "base/FileReplacement.h"
 #include "base/Log.h"
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string_view>
@@ -457,15 +457,21 @@ std::string CMarkupSTL::GetDoc() const
     return out;
 }
 
-bool CMarkupSTL::Load(const Text& path)
+bool CMarkupSTL::Load(const Text& path, ReadOutcome* read, QString* reason, qint64 maxBytes)
 {
-    std::ifstream file(path.c_str(), std::ios::binary);
-    if (!file) {
+    QByteArray bytes;
+    const ReadOutcome outcome = ReadBounded(QFile::decodeName(path.c_str()), maxBytes, &bytes, reason);
+    if (read)
+        *read = outcome;
+    if (outcome != ReadOutcome::Read) {
         d->Clear();
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return SetDoc(text);
+    if (TakeDoc(bytes.toStdString()))
+        return true;
+    if (reason)
+        *reason = QStringLiteral("%1 holds no well-formed document").arg(QFile::decodeName(path.c_str()));
+    return false;
 }
 
 bool CMarkupSTL::Save(const Text& path, std::string* error) const

@@ -25,8 +25,12 @@
 // rebuilt: the leading declaration as given, then one element per line, no indentation,
 // lines ended like the declaration ("\r\n" when there is none).
 
+#include "base/FileRead.h"
+
 #include <memory>
 #include <string>
+
+class QString;
 
 namespace Base {
 
@@ -63,7 +67,15 @@ public:
     // As SetDoc, keeping the text itself rather than a copy of it.
     bool TakeDoc(std::string&& doc);
     std::string GetDoc() const;
-    bool Load(const Text& path);   // false when missing, unreadable or malformed
+    // A settings or side file is read whole up to this many bytes unless its reader says
+    // otherwise: a longer one is refused.
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+    // Loads the document of the file at `path`, read through Base::ReadBounded (only a
+    // regular file, without blocking, at most maxBytes). False, with an empty document, when
+    // nothing was loaded; `read` then tells why: Missing, Refused (`reason` says what and
+    // why), or Read for bytes that are no document (SetDoc's rules).
+    bool Load(const Text& path, ReadOutcome* read = nullptr, QString* reason = nullptr,
+              qint64 maxBytes = kMaxFileBytes);
     // Replaces the file whole (CFileReplacement); false leaves it as it was, with the reason
     // in `error` when given.
     bool Save(const Text& path, std::string* error = nullptr) const;

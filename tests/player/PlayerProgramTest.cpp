@@ -1,6 +1,7 @@
 // The player as a program on a virtual display: the operator opens a recording with the
 // open-file dialog and plays it; two screenshots at different ticks show the robots moved.
 
+#include "HostileFiles.h"
 #include "PlayerOnXvfb.h"
 #include "RecordingWriter.h"
 #include "ProgramFolder.h"
@@ -186,6 +187,54 @@ TEST(PlayerProgram, ClosesFromItsTitleBarWhileARecordingPlays)
     ASSERT_TRUE(run.player.waitForFinished(120000)) << "the player did not end";
     EXPECT_EQ(QProcess::NormalExit, run.player.exitStatus());
     EXPECT_EQ(0, run.player.exitCode()) << run.player.readAllStandardError().toStdString();
+}
+
+// Setting.ini, where the open dialogs' start folder is kept, is a FIFO no one writes to or a
+// link to /dev/zero: the player opens a recording through its dialog, plays it and ends
+// when it is closed, the file left as it is and said once in its log.
+TEST(PlayerProgram, OpensPlaysAndEndsWhateverLiesInPlaceOfItsSettingIni)
+{
+    const struct
+    {
+        const char* name;
+        HostileFiles::Shape shape;
+    } cases[] = {{"fifo", HostileFiles::Shape::Fifo}, {"dev-zero", HostileFiles::Shape::LinkToDevZero}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WalkOnScreen scene;
+        if (scene.display.display.isEmpty())
+            GTEST_SKIP() << scene.display.error;
+        // "./Setting.ini" is the working folder's.
+        const QString ini = scene.dir.filePath(QStringLiteral("Setting.ini"));
+        ASSERT_TRUE(HostileFiles::Make(c.shape, ini, 0, QByteArray()));
+        const QString before = HostileFiles::Identity(ini);
+        scene.run.player.setWorkingDirectory(scene.dir.path());
+        ASSERT_EQ("", scene.Start(c.shape == HostileFiles::Shape::Fifo ? "player-setting-fifo" : "player-setting-dev-zero",
+                                  {QStringLiteral("--report-widgets"), QStringLiteral("m_pBtnClose,m_pBtnConfirm")}));
+        PlayerOnXvfb& run = scene.run;
+        ASSERT_EQ("", run.OpenThroughDialog(run.main, run.first.at.value("open"), scene.recording));
+        ASSERT_FALSE(run.NextShot([](const Shot& s) { return s.seq == 0; }, 120000).path.isEmpty());
+        run.Click(run.main.topLeft() + run.first.at.value("play"));
+        const Shot playing = run.NextShot([](const Shot& s) { return s.seq > 0 && s.widgets.contains("m_pBtnClose"); },
+                                          120000);
+        ASSERT_FALSE(playing.path.isEmpty()) << "the replay did not start";
+        run.Click(playing.widgets.value("m_pBtnClose").center());
+        const Shot asked = run.NextShot([](const Shot& s) { return s.widgets.contains("m_pBtnConfirm"); }, 120000);
+        ASSERT_FALSE(asked.path.isEmpty()) << "no question";
+        run.Click(asked.widgets.value("m_pBtnConfirm").center());
+        ASSERT_TRUE(run.player.waitForFinished(120000)) << "the player did not end";
+        const QByteArray console = run.console + run.player.readAllStandardOutput();
+        EXPECT_EQ(QProcess::NormalExit, run.player.exitStatus());
+        EXPECT_EQ(0, run.player.exitCode()) << run.player.readAllStandardError().toStdString();
+        EXPECT_EQ(before, HostileFiles::Identity(ini));
+        int told = 0;
+        for (const QByteArray& line : console.split('\n'))
+            if (line.contains("Start folder not read, the file is left as it is: ./Setting.ini is ")) {
+                EXPECT_TRUE(line.contains("WARN")) << line.toStdString();
+                ++told;
+            }
+        EXPECT_EQ(1, told) << console.toStdString();
+    }
 }
 
 // The display goes away while a recording plays, several times over: the player stops its

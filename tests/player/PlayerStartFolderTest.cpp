@@ -96,6 +96,7 @@ TEST(PlayerStartFolder, QSettingsReadsEveryFolderBackExactly)
         const QByteArray written = Tovrel::WithStartFolder(kOthers, folder);
         WriteFile(ini, written);
         EXPECT_EQ(ReadBack(ini, QStringLiteral("LastFilePath")), folder) << written.constData();
+        EXPECT_EQ(Tovrel::StartFolderIn(written), folder) << written.constData();
         EXPECT_EQ(ReadBack(ini, QStringLiteral("good")), QStringLiteral("1"));
         EXPECT_EQ(ReadBack(ini, QStringLiteral("spaced")), QStringLiteral("kept"));
         EXPECT_EQ(ReadBack(ini, QStringLiteral("Other/LastFilePath")), QStringLiteral("/not/this/one"));
@@ -137,6 +138,51 @@ TEST(PlayerStartFolder, TheLineGoesWhereQSettingsLooksForIt)
         EXPECT_EQ(written, c.after);
         WriteFile(ini, written);
         EXPECT_EQ(ReadBack(ini, QStringLiteral("LastFilePath")), QStringLiteral("/f"));
+        EXPECT_EQ(Tovrel::StartFolderIn(written), QStringLiteral("/f"));
+    }
+}
+
+// Files the player did not write: its reader finds the folder QSettings finds, wherever the
+// writer would put it.
+TEST(PlayerStartFolder, TheReaderReadsWhatQSettingsReads)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("Setting.ini"));
+    const QByteArray lines[] = {
+        "LastFilePath=/plain",
+        "LastFilePath =   /blanks round it  \t ",
+        "LastFilePath=\"  quoted blanks  \"",
+        "LastFilePath=\"a\" b  ",
+        "LastFilePath=a\\x20  ",
+        "LastFilePath=/comment ; after it",
+        "LastFilePath=\"/in;quotes\" ; not this",
+        "LastFilePath=/list,of,parts",
+        "LastFilePath=\"/quoted,comma\"",
+        "LastFilePath=/escapes\\a\\b\\f\\n\\r\\t\\v\\\"\\?\\'\\\\",
+        "LastFilePath=/octal\\101\\0x\\7777",
+        "LastFilePath=/hex\\x41\\x4e2d\\xZ\\x",
+        "LastFilePath=/unknown\\q\\;escape",
+        "LastFilePath=@String(/typed)",
+        "LastFilePath=@@/at",
+        "LastFilePath=@Invalid()",
+        "LastFilePath=@ByteArray(/bytes\\xe9)",
+        "LastFilePath=@Size(1 2)",
+        "LastFilePath=@other",
+        "LastFilePath=\xe9t\xe9",
+        "LastFilePath=",
+        "LastFilePath",
+        "; LastFilePath=/commented",
+    };
+    for (const QByteArray& line : lines) {
+        for (const QByteArray& shape : {QByteArray("[General]\n") + line + "\n",
+                                        QByteArray("[Other]\nx=1\n[general]\n") + line + "\r\n[Other]\ny=2\n",
+                                        line + "\n[Other]\nLastFilePath=/not/this\n",
+                                        "[General]\nLastFilePath=/first\n" + line + "\n"}) {
+            SCOPED_TRACE(shape.toStdString());
+            WriteFile(ini, shape);
+            EXPECT_EQ(Tovrel::StartFolderIn(shape), ReadBack(ini, QStringLiteral("LastFilePath")));
+        }
     }
 }
 

@@ -1,9 +1,12 @@
 #include "Recordings/sqlite3_db_helper.h"
 
+#include "base/CodePage.h"
 #include "base/FileUtil.h"
 #include "base/Log.h"
 #include "base/MarkupSTL.h"
 #include "krt/krt.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <cerrno>
@@ -167,8 +170,10 @@ int CDBHelper::CreatDB(const char* path)
 int CDBHelper::RunSchema()
 {
     Base::CMarkupSTL xml;
-    if (!xml.Load(m_strSchemaFile) || !xml.FindElem("Sql")) {
-        QLOG_ERROR(m_logger, "schema file %s cannot be read", m_strSchemaFile.c_str());
+    QString reason;
+    if (!xml.Load(m_strSchemaFile, nullptr, &reason) || !xml.FindElem("Sql")) {
+        QLOG_ERROR(m_logger, "schema file %s cannot be read%s%s", m_strSchemaFile.c_str(), reason.isEmpty() ? "" : ": ",
+                   Base::QStringToLocal(reason).c_str());
         return -1;
     }
     // A table that exists already is the normal outcome on an existing file; any other

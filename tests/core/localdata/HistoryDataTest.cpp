@@ -72,8 +72,8 @@ TEST(LoginHistory, WrittenHistoryReadsBack)
     EXPECT_TRUE(users["bob"].bLoginEcs);
 }
 
-// Before the first login there is no login.dat, which is no warning; a file that is there
-// but cannot be opened is one, naming the file and why.
+// Before the first login there is no login.dat, which is no warning; a file that cannot be
+// opened is one, naming the file and why.
 TEST(LoginHistory, MissingFileIsNoWarningAnUnopenableOneNamesItself)
 {
     TempFolder folder;
@@ -90,7 +90,9 @@ TEST(LoginHistory, MissingFileIsNoWarningAnUnopenableOneNamesItself)
     plain.close();
     const std::string unopenable = folder.File("plain") + "/login.dat";   // under a file, not a folder
     EXPECT_FALSE(history.ParseFormFile(unopenable));
-    EXPECT_EQ(log.LevelOf("The login history " + unopenable + " cannot be opened"), "WARN");
+    EXPECT_EQ(log.LevelOf("Login history not read, the file is left as it is: cannot open " + unopenable +
+                          ": Not a directory"),
+              "WARN");
 }
 
 TEST(LoginHistory, PasswordIsKeptOnlyForUsersWhoAskedToBeRemembered)

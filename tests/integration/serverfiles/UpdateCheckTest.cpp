@@ -231,7 +231,8 @@ TEST_F(UpdateCheck, ListLongerThanTheBoundIsNoList)
     CUpdateManager checker = Checker();
     checker.StartCheck();
     EXPECT_FALSE(checker.IsNeedUpdate());
-    EXPECT_EQ(log.Count("List refused"), 1);
+    EXPECT_EQ(log.Count("Update list not read, the file is left as it is: "), 1);
+    EXPECT_EQ(log.LevelOf("Update list not read"), "WARN");
 }
 
 TEST_F(UpdateCheck, NamesTheListsMayUse)

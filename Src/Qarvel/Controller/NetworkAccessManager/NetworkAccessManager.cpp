@@ -2,7 +2,10 @@
 
 #include "LoginManage/LoginManage.h"
 #include "base/CodePage.h"
+#include "base/FileRead.h"
+#include "base/FileReadNote.h"
 #include "base/FileReplacement.h"
+#include "base/MarkupSTL.h"
 #include "base/Log.h"
 
 #include <QCoreApplication>
@@ -368,14 +371,19 @@ void CNetworkAccessManager::RunUpload(Request request)
     locationPart.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"saveLocation\""));
     locationPart.setBody(QByteArray("\"") + location.toLatin1() + "\"");
 
-    QFile* file = new QFile(localFile, body.get());
-    if (!file->open(QIODevice::ReadOnly))
-        return Answer(request, false, QString());
+    // What goes up is a side file of the client, read as every one is: a regular file, opened
+    // without blocking, of at most what a side file may hold.
+    QByteArray bytes;
+    QString why;
+    const Base::ReadOutcome read = Base::ReadBounded(localFile, Base::CMarkupSTL::kMaxFileBytes, &bytes, &why);
+    Base::NoteRead("Qarvel", "Upload", localFile, read, why);
+    if (read != Base::ReadOutcome::Read)
+        return Answer(request, false, read == Base::ReadOutcome::Refused ? why : QString());
     QHttpPart filePart;
     filePart.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("Content-Type: text/plain;charset=UTF-8"));
     filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
                        QStringLiteral("multipart/form-data; name=\"targetFile\"; filename=\"%1\"").arg(remote.fileName()));
-    filePart.setBodyDevice(file);
+    filePart.setBody(bytes);
     body->append(locationPart);
     body->append(filePart);
 

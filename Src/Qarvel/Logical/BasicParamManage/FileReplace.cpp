@@ -2,8 +2,10 @@
 
 #include "base/CodePage.h"
 #include "base/FileOps.h"
+#include "base/FileReadNote.h"
 #include "base/FileReplacement.h"
 #include "base/Log.h"
+#include "base/MarkupSTL.h"
 
 #include <QFile>
 #include <QString>
@@ -71,6 +73,27 @@ bool NoteSave(const char* what, const std::string& path, bool ok, const QString&
 }
 
 } // namespace
+
+bool ReadDocument(Base::CMarkupSTL& xml, const char* what, const std::string& path, Base::ReadOutcome* read,
+                  QString* reason, qint64 maxBytes)
+{
+    Base::ReadOutcome outcome = Base::ReadOutcome::Missing;
+    QString why;
+    const bool loaded = xml.Load(path, &outcome, &why, maxBytes);
+    Base::NoteRead("Qarvel", what, QFile::decodeName(path.c_str()), outcome, why);
+    if (read)
+        *read = outcome;
+    if (reason)
+        *reason = why;
+    return loaded;
+}
+
+bool RefuseForRead(const std::string& path, const QString& why, QString* reason)
+{
+    if (reason)
+        *reason = QStringLiteral("cannot save %1: %2; the file is left as it is").arg(QFile::decodeName(path.c_str()), why);
+    return false;
+}
 
 bool WriteWhole(const std::string& path, const std::string& bytes, bool ownerOnly, QString* reason)
 {

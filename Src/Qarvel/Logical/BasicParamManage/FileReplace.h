@@ -1,15 +1,31 @@
 #pragma once
-// Writing a whole file so that a reader never sees it half written, through the one way a
-// file is replaced (Base::CFileReplacement): a failed write leaves the old file as it was.
+// Reading and writing the client's settings and side files: read through the one bounded
+// reader (ReadDocument), written whole so that a reader never sees a file half written,
+// through the one way a file is replaced (Base::CFileReplacement): a failed write leaves the
+// old file as it was.
 //
-// A file that exists but cannot be read is never overwritten: KeepAside moves it to a
-// name that says so, and the caller then writes a new one.
+// A file that exists but holds no document is never overwritten: KeepAside moves it to a
+// name that says so, and the caller then writes a new one. One that is not read at all (no
+// regular file, longer than its cap) is left as it is, and nothing is written.
+
+#include "base/FileRead.h"
+#include "base/MarkupSTL.h"
 
 #include <string>
 
 class QString;
 
 namespace FileReplace {
+
+// Every settings and side file of the client is read through this: Base::CMarkupSTL::Load
+// (a regular file, opened without blocking, of at most maxBytes), a refused read said in
+// the log under `what` (Base::NoteRead: at WARN when a run of refusals of the file starts).
+// False when nothing was loaded; `read` and `reason` as Load gives them.
+bool ReadDocument(Base::CMarkupSTL& xml, const char* what, const std::string& path, Base::ReadOutcome* read = nullptr,
+                  QString* reason = nullptr, qint64 maxBytes = Base::CMarkupSTL::kMaxFileBytes);
+// What a save says when the file it had to read first was refused (the read's `why`): the
+// file is left as it is, and nothing is saved. The log has the refusal already.
+bool RefuseForRead(const std::string& path, const QString& why, QString* reason);
 
 // ownerOnly: the file is readable and writable by its owner alone (files holding secrets),
 // else 0644. False when the file could not be written, the old file then unchanged and the

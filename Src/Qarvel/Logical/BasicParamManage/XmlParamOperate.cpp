@@ -96,7 +96,7 @@ CXmlParamOperate::CXmlParamOperate(const std::string& folder)
 void CXmlParamOperate::ReadParamSetup()
 {
     CMarkupSTL xml;
-    if (!xml.Load(SettingsFilePath()) || !xml.FindElem("BasicParam"))
+    if (!FileReplace::ReadDocument(xml, kWhat, SettingsFilePath()) || !xml.FindElem("BasicParam"))
         return;
     xml.IntoElem();
     if (!xml.FindElem("ParamSetup"))
@@ -225,12 +225,16 @@ void CXmlParamOperate::AddMapOptionElem(CMarkupSTL& xml) const
 bool CXmlParamOperate::LoadForWrite(CMarkupSTL& xml, QString* reason) const
 {
     const std::string path = SettingsFilePath();
-    if (xml.Load(path))
+    Base::ReadOutcome read;
+    QString why;
+    if (FileReplace::ReadDocument(xml, kWhat, path, &read, &why))
         return true;
-    const QFileInfo file(QFile::decodeName(path.c_str()));
-    if (file.exists() && file.size() > 0)
+    if (read == Base::ReadOutcome::Refused)
+        return FileReplace::RefuseForRead(path, why, reason);
+    if (read == Base::ReadOutcome::Read && FileReplace::HoldsBytes(path))
         return FileReplace::RefuseSave(
-            kWhat, path, QStringLiteral("cannot save %1: the file there cannot be read and is left as it is").arg(file.filePath()),
+            kWhat, path,
+            QStringLiteral("cannot save %1: the file there cannot be read and is left as it is").arg(QFile::decodeName(path.c_str())),
             reason);
     ParamSetupInfo info;
     GetParamSetup(info);
@@ -330,7 +334,7 @@ bool CXmlParamOperate::SaveParamSetup(QString* reason)
 void CXmlParamOperate::ReadMapOption()
 {
     CMarkupSTL xml;
-    if (!xml.Load(SettingsFilePath()) || !xml.FindElem("BasicParam"))
+    if (!FileReplace::ReadDocument(xml, kWhat, SettingsFilePath()) || !xml.FindElem("BasicParam"))
         return;
     xml.IntoElem();
     if (!xml.FindElem("MapOption"))

@@ -11,6 +11,11 @@
 // was, `reason` says why (the file and the system's words), and the log says so
 // (FileReplace::SaveWhole). What a setter keeps in memory is kept either way, unless it says
 // otherwise.
+//
+// Every file is read through FileReplace::ReadDocument: only a regular file, opened without
+// blocking, of at most Base::CMarkupSTL::kMaxFileBytes. One that is refused reads as a
+// missing one, is left as it is (a save that had to read it first writes nothing and says
+// why) and is said in the log once per run of refusals.
 
 #include "BasicParamManage/CameraItem.h"
 #include "BasicParamManage/ClientPoint.h"
@@ -80,7 +85,8 @@ private:
     void AddParamSetupElem(Base::CMarkupSTL& xml, const ParamSetupInfo& info, const std::string& curMapCode) const;
     void AddMapOptionElem(Base::CMarkupSTL& xml) const;
     // Loads the settings file; a missing (or empty) file gives a whole new document.
-    // False when the file exists but cannot be read: it must not be overwritten.
+    // False when the file exists but is not read or holds no document: it must not be
+    // overwritten.
     bool LoadForWrite(Base::CMarkupSTL& xml, QString* reason) const;
     bool SaveSettingsFile(const Base::CMarkupSTL& xml, QString* reason) const;
     std::string LocalPicturePath(const std::string& path) const;

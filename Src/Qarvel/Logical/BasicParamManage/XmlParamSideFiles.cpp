@@ -28,15 +28,22 @@ const char kKnockOnFile[] = "knock_on_info.xml";
 const char kCameraWhat[] = "Cameras";
 const char kKnockOffWhat[] = "Knock-off points";
 const char kBackgroundWhat[] = "Map background";
+const char kKnockOnWhat[] = "Knock-on points";
 
 // Loads a side file that is about to be rewritten. A missing or empty file gives a new
-// document; one that cannot be read is set aside first, so its entries for other maps are
+// document; one that holds no document is set aside first, so its entries for other maps are
 // not lost. False when it can neither be read nor set aside: it must then stay unwritten.
 bool LoadForRewrite(CMarkupSTL& xml, const char* what, const std::string& path, QString* reason)
 {
-    if (xml.Load(path))
+    Base::ReadOutcome read;
+    QString why;
+    if (FileReplace::ReadDocument(xml, what, path, &read, &why))
         return true;
-    if (FileReplace::HoldsBytes(path) && FileReplace::KeepAside(path, "not readable").empty())
+    // Not read at all (no regular file, too long): left as it is, nothing saved.
+    if (read == Base::ReadOutcome::Refused)
+        return FileReplace::RefuseForRead(path, why, reason);
+    if (read == Base::ReadOutcome::Read && FileReplace::HoldsBytes(path) &&
+        FileReplace::KeepAside(path, "not readable").empty())
         return FileReplace::RefuseSave(
             what, path,
             QStringLiteral("cannot save %1: the file there cannot be read nor set aside and is left as it is")
@@ -178,7 +185,7 @@ void CXmlParamOperate::ReadCameraInfo()
     const std::string mapCode = CMapInfoMgr::Instance().GetCurMapCode();
     const std::string path = MapFileName::CameraFile(m_strFolder, mapCode);
     CMarkupSTL xml;
-    if (path.empty() || !xml.Load(path) || !xml.FindElem("CameraInfo"))
+    if (path.empty() || !FileReplace::ReadDocument(xml, kCameraWhat, path) || !xml.FindElem("CameraInfo"))
         return;
     xml.IntoElem();
     std::vector<CameraItem> cameras;
@@ -234,7 +241,7 @@ bool CXmlParamOperate::SetCameraInfo(CameraTable cameras, QString* reason)
 void CXmlParamOperate::ReadKnockOffInfo()
 {
     CMarkupSTL xml;
-    if (!xml.Load(m_strFolder + kKnockOffFile) || !xml.FindElem("KnockOffInfo"))
+    if (!FileReplace::ReadDocument(xml, kKnockOffWhat, m_strFolder + kKnockOffFile) || !xml.FindElem("KnockOffInfo"))
         return;
     xml.IntoElem();
     PointTable read;
@@ -311,7 +318,7 @@ void CXmlParamOperate::ReadKnockOnInfo(std::vector<_CLIENT_POINT>& out, std::str
 {
     out.clear();
     CMarkupSTL xml;
-    if (!xml.Load(m_strFolder + kKnockOnFile) || !xml.FindElem("KnockOnInfo"))
+    if (!FileReplace::ReadDocument(xml, kKnockOnWhat, m_strFolder + kKnockOnFile) || !xml.FindElem("KnockOnInfo"))
         return;
     xml.IntoElem();
     while (xml.FindElem("KnockOnByMap")) {
@@ -334,7 +341,7 @@ std::string CXmlParamOperate::GetBackGroundFromXml()
 {
     const std::string path = MapFileName::BackgroundFile(m_strFolder, CMapInfoMgr::Instance().GetCurMapCode());
     CMarkupSTL xml;
-    if (path.empty() || !xml.Load(path))
+    if (path.empty() || !FileReplace::ReadDocument(xml, kBackgroundWhat, path))
         return std::string();
     return xml.GetDoc();
 }

@@ -31,12 +31,14 @@ public:
     void SetPassphrase(const std::string& passphrase) { m_strPassphrase = passphrase; }
 
     // Reads the file and keeps its name for the next write. False when it cannot be
-    // opened, deciphered or parsed; what was read before the failure stays.
+    // read (Base::ReadBounded: a regular file of at most kMaxFileBytes), deciphered or
+    // parsed; what was read before the failure stays.
     bool ParseFormFile(const std::string& fileName);
     // False when nothing was written: the document is too large, the cipher has no key,
     // or the file cannot be written; `reason` then says why and the former file is as it
     // was. A file there that does not decipher and parse is first renamed aside
-    // (FileReplace::KeepAside), never overwritten.
+    // (FileReplace::KeepAside), never overwritten; one that is not read at all (no regular
+    // file, longer than kMaxFileBytes) is left as it is and nothing is written.
     bool WriteToFile(QString* reason = nullptr);
 
     bool AddCSHistory(int type, const std::string& address, int port);
@@ -64,6 +66,8 @@ public:
     void SetPlatformType(int type) { m_nSelType.store(type, std::memory_order_relaxed); }
 
     static constexpr size_t kMaxDocumentBytes = 65536;
+    // A file longer than this is no login history: it is not read, and left as it is.
+    static constexpr long long kMaxFileBytes = 1024 * 1024;
 
 private:
     std::string BuildDocument() const;

@@ -4,17 +4,16 @@
 #include "BasicParamManage/FileReplace.h"
 #include "LoginManage/HistoryCipher.h"
 
+#include "base/FileRead.h"
+#include "base/FileReadNote.h"
 #include "base/Log.h"
 #include "base/MarkupSTL.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 using Base::CMarkupSTL;
 
@@ -87,21 +86,23 @@ void ReadCenterServers(CMarkupSTL& xml, CHistoryData& history)
     }
 }
 
-// Deciphers and parses the file up to its root element.
-bool LoadDocument(const std::string& fileName, const std::string& passphrase, CMarkupSTL& xml)
+// Deciphers and parses the file up to its root element; `read` and `reason` say how its
+// reading ended (a refusal is in the log).
+bool LoadDocument(const std::string& fileName, const std::string& passphrase, CMarkupSTL& xml,
+                  Base::ReadOutcome* read = nullptr, QString* reason = nullptr)
 {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file) {
-        const int error = errno;
-        // Before the first login there is no history yet: nothing to warn about.
-        if (error == ENOENT)
-            QLOG_DEBUG("Qarvel", "No login history in %s yet", fileName.c_str());
-        else
-            QLOG_WARN("Qarvel", "The login history %s cannot be opened (%s): the login window offers no earlier "
-                                "entries until the file can be read", fileName.c_str(), std::strerror(error));
+    const QString path = QFile::decodeName(fileName.c_str());
+    QByteArray bytes;
+    QString why;
+    const Base::ReadOutcome outcome = Base::ReadBounded(path, CHistoryData::kMaxFileBytes, &bytes, &why);
+    Base::NoteRead("Qarvel", "Login history", path, outcome, why);
+    if (read)
+        *read = outcome;
+    if (reason)
+        *reason = why;
+    if (outcome != Base::ReadOutcome::Read)
         return false;
-    }
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text = bytes.toStdString();
     if (!CHistoryCipher(passphrase).Decrypt(text))
         return false;
     return xml.SetDoc(text.c_str()) && xml.FindElem("LarkmoorData");
@@ -113,8 +114,13 @@ bool CHistoryData::ParseFormFile(const std::string& fileName)
 {
     m_strFileName = fileName;
     CMarkupSTL xml;
-    if (!LoadDocument(fileName, m_strPassphrase, xml))
+    Base::ReadOutcome read = Base::ReadOutcome::Missing;
+    if (!LoadDocument(fileName, m_strPassphrase, xml, &read)) {
+        // Before the first login there is no history yet: nothing to warn about.
+        if (read == Base::ReadOutcome::Missing)
+            QLOG_DEBUG("Qarvel", "No login history in %s yet", fileName.c_str());
         return false;
+    }
     xml.IntoElem();
     if (!xml.FindElem("Database"))
         return false;
@@ -242,9 +248,15 @@ bool CHistoryData::WriteToFile(QString* reason)
         return FileReplace::RefuseSave(what, m_strFileName,
                                        QStringLiteral("cannot save %1: it cannot be enciphered").arg(file), reason);
     // A history this client cannot decipher or parse (another key, damage) is kept for
-    // whoever can read it, never overwritten.
+    // whoever can read it, never overwritten; one that is not read at all (no regular file,
+    // too long) is left as it is.
     CMarkupSTL existing;
-    if (FileReplace::HoldsBytes(m_strFileName) && !LoadDocument(m_strFileName, m_strPassphrase, existing) &&
+    Base::ReadOutcome read = Base::ReadOutcome::Missing;
+    QString why;
+    const bool loaded = LoadDocument(m_strFileName, m_strPassphrase, existing, &read, &why);
+    if (!loaded && read == Base::ReadOutcome::Refused)
+        return FileReplace::RefuseForRead(m_strFileName, why, reason);
+    if (!loaded && read == Base::ReadOutcome::Read && FileReplace::HoldsBytes(m_strFileName) &&
         FileReplace::KeepAside(m_strFileName, "login history not readable").empty())
         return FileReplace::RefuseSave(
             what, m_strFileName,

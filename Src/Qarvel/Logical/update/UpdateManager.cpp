@@ -1,14 +1,16 @@
 #include "update/UpdateManager.h"
 
+#include "BasicParamManage/FileReplace.h"
 #include "updater/UpdateLists.h"
 
 #include "base/CodePage.h"
+#include "base/FileRead.h"
+#include "base/FileReadNote.h"
 #include "base/FileUtil.h"
 #include "base/Log.h"
 #include "base/MarkupSTL.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTextCodec>
 
 namespace Qarvel {
@@ -50,14 +52,9 @@ bool CUpdateManager::ReadList(const std::string& path, FileTable& table, bool ch
 {
     oldClient = false;
     // A list is read whole into memory: one of unbounded length is no list.
-    const QFileInfo info(QFile::decodeName(path.c_str()));
-    if (info.exists() && info.size() > Update::kMaxListBytes) {
-        QLOG_ERROR("Qarvel", "List refused: %s is longer than %lld bytes", path.c_str(),
-                   static_cast<long long>(Update::kMaxListBytes));
-        return false;
-    }
     Base::CMarkupSTL xml;
-    if (!xml.Load(path) || !xml.FindElem("FileList"))
+    if (!FileReplace::ReadDocument(xml, "Update list", path, nullptr, nullptr, Update::kMaxListBytes) ||
+        !xml.FindElem("FileList"))
         return false;
     xml.IntoElem();
     while (xml.FindElem("FileName")) {
@@ -204,13 +201,20 @@ std::string CUpdateManager::FileMd5(const std::string& path)
 bool CUpdateManager::ReadUpdateInfo(const std::string& path, QStringList& notes)
 {
     notes.clear();
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString file = QFile::decodeName(path.c_str());
+    QByteArray text;
+    QString why;
+    const Base::ReadOutcome read = Base::ReadBounded(file, kMaxNotesBytes, &text, &why);
+    Base::NoteRead("Qarvel", "Update notes", file, read, why);
+    if (read != Base::ReadOutcome::Read)
         return false;
     QTextCodec* gbk = QTextCodec::codecForName("GBK");
-    while (!file.atEnd()) {
+    for (int from = 0; from < text.size();) {
         // Each note keeps its line end, as a text-mode read gives it ("\n").
-        QByteArray line = file.readLine();
+        const int newline = text.indexOf('\n', from);
+        const int end = newline < 0 ? text.size() : newline + 1;
+        QByteArray line = text.mid(from, end - from);
+        from = end;
         if (line.endsWith("\r\n")) {
             line.chop(2);
             line.append('\n');

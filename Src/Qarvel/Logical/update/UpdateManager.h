@@ -78,7 +78,8 @@ public:
     static std::string FileMd5(const std::string& path);
 
     // Release notes of "UpdateInfo.txt" (GBK), one entry a line. False with no notes when
-    // the file cannot be read or is the server's "HTTP Status 404" page.
+    // the file cannot be read (a regular file of at most kMaxNotesBytes, Base::ReadBounded)
+    // or is the server's "HTTP Status 404" page.
     static bool ReadUpdateInfo(const std::string& path, QStringList& notes);
 
 private:

@@ -2,11 +2,12 @@
 
 #include "Recordings/RcdPath.h"
 #include "base/CodePage.h"
+#include "base/FileReadNote.h"
 #include "base/Log.h"
 #include "base/MarkupSTL.h"
 #include "krt/krt.h"
 
-#include <QFileInfo>
+#include <QFile>
 
 #include <cstdlib>
 
@@ -14,6 +15,7 @@ namespace {
 
 const char kLogger[] = "Tovrel";
 const char kOptionsWhat[] = "Map options";
+const char kHistoryWhat[] = "Played files";
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 // The value of the history root's kItemEncoding: items are paths on disk.
 const char kPathsOnDisk[] = "UTF-8";
@@ -74,7 +76,7 @@ std::string CPlayParamOperate::ClientSettingsPath() const
 void CPlayParamOperate::ReadLanguage()
 {
     Base::CMarkupSTL doc;
-    if (!doc.Load(ClientSettingsPath()) || !doc.FindElem("BasicParam"))
+    if (!Read(doc, "Settings", ClientSettingsPath()) || !doc.FindElem("BasicParam"))
         return;
     doc.IntoElem();
     if (!doc.FindElem("ParamSetup"))
@@ -87,7 +89,7 @@ void CPlayParamOperate::ReadLanguage()
 void CPlayParamOperate::ReadMapOption()
 {
     Base::CMarkupSTL doc;
-    if (!doc.Load(SettingsPath()) || !doc.FindElem("BasicParam"))
+    if (!Read(doc, kOptionsWhat, SettingsPath()) || !doc.FindElem("BasicParam"))
         return;
     doc.IntoElem();
     for (std::int32_t key : {ShowMapGrid, ShowMapPath, EnableSimpleness})
@@ -99,6 +101,20 @@ bool CPlayParamOperate::GetMapOption(std::int32_t key) const
 {
     const auto found = m_mapOptions.find(key);
     return found != m_mapOptions.end() && found->second;
+}
+
+bool CPlayParamOperate::Read(Base::CMarkupSTL& doc, const char* what, const std::string& path, Base::ReadOutcome* read,
+                             std::string* reason) const
+{
+    Base::ReadOutcome outcome = Base::ReadOutcome::Missing;
+    QString why;
+    const bool loaded = doc.Load(path, &outcome, &why);
+    Base::NoteRead(kLogger, what, QFile::decodeName(path.c_str()), outcome, why);
+    if (read)
+        *read = outcome;
+    if (reason)
+        *reason = Base::QStringToLocal(why);
+    return loaded;
 }
 
 bool CPlayParamOperate::NoteSave(const char* what, const std::string& path, bool ok, const std::string& reason) const
@@ -132,9 +148,17 @@ bool CPlayParamOperate::SetMapOption(std::int32_t key, bool value, std::string* 
     const char* element = OptionElement(key);
     const char* text = value ? "1" : "0";
     Base::CMarkupSTL doc;
-    if (!doc.Load(path)) {
+    Base::ReadOutcome read;
+    std::string refused;
+    if (!Read(doc, kOptionsWhat, path, &read, &refused)) {
+        // Not read at all: left as it is, the log has said why.
+        if (read == Base::ReadOutcome::Refused) {
+            if (reason)
+                *reason = "cannot save " + path + ": " + refused + "; the file is left as it is";
+            return false;
+        }
         // A file that is there but unreadable may be the user's to mend: never overwrite it.
-        if (QFileInfo::exists(QString::fromLocal8Bit(path.c_str()))) {
+        if (read == Base::ReadOutcome::Read) {
             const std::string why = "cannot save " + path + ": the file there cannot be read and is left as it is";
             if (reason)
                 *reason = why;
@@ -165,7 +189,7 @@ bool CPlayParamOperate::SetMapOption(std::int32_t key, bool value, std::string* 
 void CPlayParamOperate::ReadHistoryFiles(std::vector<std::string>& list) const
 {
     Base::CMarkupSTL doc;
-    if (!doc.Load(HistoryPath()) || !doc.FindElem("HistoryFilesInfo"))
+    if (!Read(doc, kHistoryWhat, HistoryPath()) || !doc.FindElem("HistoryFilesInfo"))
         return;
     const bool onDisk = doc.GetAttrib(kItemEncoding) == kPathsOnDisk;
     doc.IntoElem();
@@ -179,8 +203,12 @@ void CPlayParamOperate::SaveHistoryFiles(std::vector<std::string> list) const
 {
     const std::string path = HistoryPath();
     Base::CMarkupSTL doc;
-    if (!doc.Load(path))
+    Base::ReadOutcome read;
+    if (!Read(doc, kHistoryWhat, path, &read)) {
+        if (read == Base::ReadOutcome::Refused)
+            return;
         doc.SetDoc(kDeclaration);
+    }
     if (doc.FindElem("HistoryFilesInfo")) {
         doc.IntoElem();
         while (doc.FindElem("HistoryFilesItem"))
@@ -194,5 +222,5 @@ void CPlayParamOperate::SaveHistoryFiles(std::vector<std::string> list) const
     for (const std::string& item : list)
         doc.AddElem("HistoryFilesItem", item);
     doc.OutOfElem();
-    Save("Played files", doc, path, nullptr);
+    Save(kHistoryWhat, doc, path, nullptr);
 }

@@ -4,6 +4,8 @@
 // the interface language, read once from the client's "param_setup.xml" beside them.
 // GUI thread only.
 
+#include "base/FileRead.h"
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -37,6 +39,9 @@ public:
     // Keeps the value and writes it into the settings file; a missing file is created. False
     // when the file was not written, `reason` then saying why and the value holding until the
     // program ends; a file that exists but cannot be read is left as it is.
+    // Every file here is read through Base::CMarkupSTL::Load (a regular file, opened without
+    // blocking, of at most kMaxFileBytes); a refused read is said in the log once per run of
+    // refusals of that file (Base::NoteRead) and leaves the file as it is, also for a save.
     bool SetMapOption(std::int32_t key, bool value, std::string* reason = nullptr);
 
     // The played files are paths as they are on disk (the rule of Recordings/RcdPath.h),
@@ -44,7 +49,8 @@ public:
     // root without kItemEncoding) is read as the play list showed it then.
     // Appends the played files of the history to list (which is not emptied first).
     void ReadHistoryFiles(std::vector<std::string>& list) const;
-    // Makes list the history's whole content.
+    // Makes list the history's whole content; a history there that is not read (see above)
+    // stays as it is.
     void SaveHistoryFiles(std::vector<std::string> list) const;
     // Both files are saved again and again by the player itself: a failed save is logged at
     // WARN with its reason when a run of failures of that file starts, not on every repeat.
@@ -57,6 +63,9 @@ public:
 
 private:
     static std::string ProgramFolder();
+    // Loads the file at path, a refused read said in the log (see above).
+    bool Read(Base::CMarkupSTL& doc, const char* what, const std::string& path,
+              Base::ReadOutcome* read = nullptr, std::string* reason = nullptr) const;
     // Saves the document over path and says in the log how it went (see above), `what`
     // naming the file for a reader.
     bool Save(const char* what, const Base::CMarkupSTL& doc, const std::string& path, std::string* reason) const;

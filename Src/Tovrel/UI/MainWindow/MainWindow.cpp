@@ -42,7 +42,6 @@
 #include <QSlider>
 #include <QSpacerItem>
 #include <QUrl>
-#include <QSettings>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolTip>
@@ -983,23 +982,43 @@ void CMainWindow::OpenWithPreparation(const QString& path)
     OpenRecording(path);
 }
 
+void CMainWindow::ChooseRecordings(bool multiple, std::function<void(const QStringList&)> then)
+{
+    if (Chooser()) {
+        then(Chooser()(multiple));
+        return;
+    }
+    // The dialog starts where the last choice was made: Setting.ini is read on the pool (a
+    // FIFO or a device there must not hold the window), one choice at a time.
+    if (m_bChoosing)
+        return;
+    m_bChoosing = true;
+    m_startFolderRead = RunOnPool(
+        this, [] { return ReadStartFolder(QString::fromLatin1(kSettingIni)); },
+        [this, multiple, then = std::move(then)](const QString& dir) {
+            m_bChoosing = false;
+            if (m_bExitStarted)
+                return;
+            QStringList chosen;
+            if (multiple) {
+                chosen = QFileDialog::getOpenFileNames(this, tr("Open File"), dir, tr("Text Files(*.rcd)"));
+            } else if (const QString file = QFileDialog::getOpenFileName(this, tr("Open File"), dir, tr("Text Files(*.rcd)"));
+                       !file.isEmpty()) {
+                chosen << file;
+            }
+            then(chosen);
+        });
+}
+
 void CMainWindow::OnSlotSelectFile()
 {
-    QStringList chosen;
-    if (Chooser()) {
-        chosen = Chooser()(false);
-    } else {
-        QSettings settings(QString::fromLatin1(kSettingIni), QSettings::IniFormat);
-        const QString dir = settings.value(QStringLiteral("LastFilePath")).toString();
-        const QString file = QFileDialog::getOpenFileName(this, tr("Open File"), dir, tr("Text Files(*.rcd)"));
-        if (!file.isEmpty())
-            chosen << file;
-    }
-    // A cancelled choice leaves the recording that is shown open and playable.
-    if (chosen.isEmpty())
-        return;
-    RememberStartFolder(chosen.first());
-    OpenRecording(chosen.first(), true);
+    ChooseRecordings(false, [this](const QStringList& chosen) {
+        // A cancelled choice leaves the recording that is shown open and playable.
+        if (chosen.isEmpty())
+            return;
+        RememberStartFolder(chosen.first());
+        OpenRecording(chosen.first(), true);
+    });
 }
 
 void CMainWindow::AddPlayedFile(const QString& path)
@@ -1014,18 +1033,12 @@ void CMainWindow::AddPlayedFile(const QString& path)
 
 void CMainWindow::OnSlotAddFile()
 {
-    QStringList chosen;
-    if (Chooser()) {
-        chosen = Chooser()(true);
-    } else {
-        QSettings settings(QString::fromLatin1(kSettingIni), QSettings::IniFormat);
-        const QString dir = settings.value(QStringLiteral("LastFilePath")).toString();
-        chosen = QFileDialog::getOpenFileNames(this, tr("Open File"), dir, tr("Text Files(*.rcd)"));
-    }
-    if (!chosen.isEmpty())
-        RememberStartFolder(chosen.first());
-    for (const QString& path : chosen)
-        AddPlayedFile(path);
+    ChooseRecordings(true, [this](const QStringList& chosen) {
+        if (!chosen.isEmpty())
+            RememberStartFolder(chosen.first());
+        for (const QString& path : chosen)
+            AddPlayedFile(path);
+    });
 }
 
 void CMainWindow::RememberStartFolder(const QString& file)
@@ -1035,7 +1048,12 @@ void CMainWindow::RememberStartFolder(const QString& file)
         this,
         [folder] {
             QString error;
-            return StoreStartFolder(QString::fromLatin1(kSettingIni), folder, &error) ? QString() : error;
+            Base::ReadOutcome read;
+            // A file that is not read is left as it is; the log has said why already.
+            return StoreStartFolder(QString::fromLatin1(kSettingIni), folder, &error, &read) ||
+                           read == Base::ReadOutcome::Refused
+                       ? QString()
+                       : error;
         },
         [](const QString& error) {
             if (!error.isEmpty())
@@ -1275,6 +1293,7 @@ void CMainWindow::ExitPlayer()
     // these have ended already; a quit that never closed the window waits for them here.
     m_load.waitForFinished();
     m_exitWork.waitForFinished();
+    m_startFolderRead.waitForFinished();
     m_startFolderSave.waitForFinished();
     if (!m_bExitDone)
         ReleaseRecording();

@@ -243,6 +243,10 @@ private:
     // then the window closes.
     void StartExit();
     void ExitPlayer();
+    // The operator's choice of recordings (several when `multiple`; empty when cancelled),
+    // handed to `then` on the GUI thread: the file dialog, once the folder it starts in is
+    // read off the GUI thread, or the tests' chooser at once.
+    void ChooseRecordings(bool multiple, std::function<void(const QStringList&)> then);
     // Stores the folder of a chosen recording as the open dialogs' start, off the GUI thread.
     void RememberStartFolder(const QString& file);
 
@@ -280,6 +284,9 @@ private:
     std::atomic<bool> m_bExited{false};
     // The exit's work on the pool, and whether it has begun and ended (GUI thread).
     QFuture<void> m_exitWork;
+    // The dialogs' start folder being read, and a file dialog coming or open (GUI thread).
+    QFuture<QString> m_startFolderRead;
+    bool m_bChoosing = false;
     // The chosen recording's folder being stored as the dialogs' start (its failure, if any).
     QFuture<QString> m_startFolderSave;
     bool m_bExitStarted = false;
