@@ -187,31 +187,6 @@ bool ReadMd5(const QString& path, QString& md5, int& error)
     return true;
 }
 
-// The error the machine gives while the plain file at path is read, up to `limit` bytes; 0 when
-// it reads, or is no plain file (which says nothing of the machine).
-int ReadTrouble(const QString& path, qint64 limit)
-{
-    if (!IsPlainFile(path))
-        return 0;
-    const int fd = ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int error = 0;
-    QByteArray piece(1 << 16, Qt::Uninitialized);
-    for (qint64 total = 0; total <= limit;) {
-        const ssize_t got = ::read(fd, piece.data(), static_cast<size_t>(piece.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            error = errno;
-        if (got <= 0)
-            break;
-        total += got;
-    }
-    ::close(fd);
-    return error;
-}
-
 // Whether the plain file at path holds the bytes of md5. Unread: the machine would not let it
 // be read (error says why), so nothing is known of it.
 enum class Digest { Same, Other, Unread };
@@ -1137,9 +1112,9 @@ void Install::Settle()
         }
     }
     QString error;
-    if (!ReadJournal(m_strJournal, m_journal, &error)) {
+    int trouble = 0;
+    if (!ReadJournal(m_strJournal, m_journal, &error, &trouble)) {
         // A journal the machine will not let be read says nothing of the install: it stays.
-        const int trouble = ReadTrouble(m_strJournal, kMaxListBytes);
         if (trouble != 0 && FaultOf(trouble, Touching::ProgramFolder) == Fault::Machine) {
             Unfinished(QStringLiteral("cannot read the install journal: %1").arg(SystemError(trouble)));
             return LeaveToNextStart();

@@ -40,11 +40,11 @@ void SetError(QString* error, const QString& text)
 }
 
 // The whole file, read through the one bounded reader: a regular file of at most
-// kMaxListBytes. False with the reason otherwise.
-bool ReadListFile(const QString& path, QByteArray& bytes, QString* error)
+// kMaxListBytes. False with the reason otherwise (and the system's errno when a call refused it).
+bool ReadListFile(const QString& path, QByteArray& bytes, QString* error, int* systemError = nullptr)
 {
     QString reason;
-    const Base::ReadOutcome read = Base::ReadBounded(path, kMaxListBytes, &bytes, &reason);
+    const Base::ReadOutcome read = Base::ReadBounded(path, kMaxListBytes, &bytes, &reason, systemError);
     if (read == Base::ReadOutcome::Read)
         return true;
     SetError(error, read == Base::ReadOutcome::Missing ? QStringLiteral("cannot read %1: it is not there").arg(path) : reason);
@@ -196,11 +196,13 @@ bool SameDigest(const QString& a, const QString& b)
     return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool ReadJournal(const QString& path, Journal& journal, QString* error)
+bool ReadJournal(const QString& path, Journal& journal, QString* error, int* systemError)
 {
     journal = Journal();
+    if (systemError)
+        *systemError = 0;
     QByteArray bytes;
-    if (!ReadListFile(path, bytes, error))
+    if (!ReadListFile(path, bytes, error, systemError))
         return false;
     QXmlStreamReader xml(bytes);
     bool seenList = false;

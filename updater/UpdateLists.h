@@ -86,7 +86,9 @@ struct Journal
     QStringList NamesOutsideTheRule() const;
 };
 
-bool ReadJournal(const QString& path, Journal& journal, QString* error = nullptr);
+// False with the reason when the journal cannot be read or is not one; `systemError` is the
+// system's errno when a call refused the read (the machine's trouble), else 0.
+bool ReadJournal(const QString& path, Journal& journal, QString* error = nullptr, int* systemError = nullptr);
 bool WriteJournal(const QString& path, const Journal& journal, QString* error = nullptr);
 
 // The client's hand-over: every file of `list` that the name rule lets in and that was

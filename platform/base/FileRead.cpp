@@ -49,11 +49,14 @@ QString NotRegular(const QString& path, mode_t mode)
 
 } // namespace
 
-int OpenRegularFile(const QString& path, ReadOutcome* outcome, QString* reason)
+int OpenRegularFile(const QString& path, ReadOutcome* outcome, QString* reason, int* systemError)
 {
     ReadOutcome ignored;
     ReadOutcome& result = outcome ? *outcome : ignored;
     result = ReadOutcome::Refused;
+    int unusedError = 0;
+    int& failed = systemError ? *systemError : unusedError;
+    failed = 0;
     const QByteArray native = QFile::encodeName(path);
     // What is not a regular file is not even opened (a device may act on an open); the
     // descriptor is looked at again below, since the name may change hands in between.
@@ -64,6 +67,7 @@ int OpenRegularFile(const QString& path, ReadOutcome* outcome, QString* reason)
             result = ReadOutcome::Missing;
             return -1;
         }
+        failed = error;
         SetReason(reason, QStringLiteral("cannot open %1: %2").arg(path, SystemText(error)));
         return -1;
     }
@@ -81,11 +85,14 @@ int OpenRegularFile(const QString& path, ReadOutcome* outcome, QString* reason)
             result = ReadOutcome::Missing;
             return -1;
         }
+        failed = error;
         SetReason(reason, QStringLiteral("cannot open %1: %2").arg(path, SystemText(error)));
         return -1;
     }
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int error = errno;
+        if (S_ISREG(info.st_mode))
+            failed = error;
         SetReason(reason, S_ISREG(info.st_mode) ? QStringLiteral("cannot read %1: %2").arg(path, SystemText(error))
                                                 : NotRegular(path, info.st_mode));
         ::close(fd);
@@ -95,13 +102,13 @@ int OpenRegularFile(const QString& path, ReadOutcome* outcome, QString* reason)
     return fd;
 }
 
-ReadOutcome ReadBounded(const QString& path, qint64 cap, QByteArray* bytes, QString* reason)
+ReadOutcome ReadBounded(const QString& path, qint64 cap, QByteArray* bytes, QString* reason, int* systemError)
 {
     bytes->clear();
     // A QByteArray holds less than 2 GiB.
     cap = qBound<qint64>(0, cap, std::numeric_limits<int>::max() - 1);
     ReadOutcome outcome;
-    const int fd = OpenRegularFile(path, &outcome, reason);
+    const int fd = OpenRegularFile(path, &outcome, reason, systemError);
     if (fd < 0)
         return outcome;
     struct stat info;
@@ -128,6 +135,8 @@ ReadOutcome ReadBounded(const QString& path, qint64 cap, QByteArray* bytes, QStr
             continue;
         if (n < 0) {
             const int error = errno;
+            if (systemError)
+                *systemError = error;
             SetReason(reason, QStringLiteral("cannot read %1: %2").arg(path, SystemText(error)));
             ::close(fd);
             return ReadOutcome::Refused;

@@ -22,11 +22,13 @@ enum class ReadOutcome {
 // O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, looks at what the open descriptor is, and
 // reads at most cap + 1 bytes. `bytes` holds the file on Read and is empty otherwise;
 // `reason` (optional) names the file and the cause on Refused ("... is a FIFO, not a regular
-// file", "... holds 20971520 bytes, more than the 16777216 it may").
-ReadOutcome ReadBounded(const QString& path, qint64 cap, QByteArray* bytes, QString* reason);
+// file", "... holds 20971520 bytes, more than the 16777216 it may"). `systemError` (optional)
+// is the system's errno when a call refused it, 0 when the file itself was the cause.
+ReadOutcome ReadBounded(const QString& path, qint64 cap, QByteArray* bytes, QString* reason,
+                        int* systemError = nullptr);
 
 // Opens the regular file at `path` to read, as ReadBounded does, for a reader that takes it
 // in pieces (a digest): the descriptor (close it), or -1 with the outcome and reason.
-int OpenRegularFile(const QString& path, ReadOutcome* outcome, QString* reason);
+int OpenRegularFile(const QString& path, ReadOutcome* outcome, QString* reason, int* systemError = nullptr);
 
 } // namespace Base
