@@ -2,6 +2,12 @@
 // WARN line, written by the layer that decided, saying why; a request the socket took writes
 // none, and "send to zor" is written only for it. One row per way a request is refused,
 // each against servers of its own on 127.0.0.1.
+//
+// A row's verdict never hangs on a time rule it does not test. The test server says nothing
+// unasked, so under the shipped rules a row that ran long on a busy machine would see its
+// answered connection given up for silence, or its registration given up before the test's
+// answer came, and test a rebuilt connection instead of its own way: such rows run with
+// Patient() rules, and wait for the server's answer before the request they judge.
 
 #include "LogCapture.h"
 #include "UnitTestServer.h"
@@ -17,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +37,16 @@ const char* const kIdentity = "127.0.0.1";
 std::string Endpoint(int port)
 {
     return "tcp://127.0.0.1:" + std::to_string(port);
+}
+
+// The time rules of a row whose verdict is not about them: a registration waits as long as
+// the test waits for anything, and silence never ends an answered connection.
+ZmqSubTimings Patient()
+{
+    ZmqSubTimings timings;
+    timings.registrationWaitsMs = {UnitTestServer::kArrivesMs};
+    timings.livenessCount = std::numeric_limits<int>::max();
+    return timings;
 }
 
 // A unit connection to `server` under the given time rules, not started.
@@ -54,16 +71,16 @@ struct Unit
         UnitTestServer::Received reg;
         return sub.Init() == 0 && server.ReceiveType(UnitFrame::TypeRegister, reg, UnitTestServer::kArrivesMs);
     }
-    // Started and answered.
+    // Started and answered: the answer read, and a request went through. Needs Patient()
+    // rules, so that the registration waits for the test's answer however late it comes.
     bool Answered(UnitTestServer& server)
     {
         UnitTestServer::Received reg;
         if (sub.Init() != 0 || !server.ReceiveType(UnitFrame::TypeRegister, reg, UnitTestServer::kArrivesMs))
             return false;
         server.Reply(reg.frames[0], UnitFrame::TypeControl, UnitFrame::FormatUnitStart("server"));
-        for (int i = 0; i < 6000 && !sub.IsOnline(); ++i)
+        for (int i = 0; i < UnitTestServer::kArrivesMs / 10 && !sub.IsOnline(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        // Answered once a request goes through.
         UnitTestServer::Received req;
         return sub.IsOnline() && Request("probe") == 0 &&
                server.ReceiveType(UnitFrame::TypeRequest, req, UnitTestServer::kArrivesMs);
@@ -105,29 +122,57 @@ Outcome Failed(const std::string& why)
     return o;
 }
 
-// A manager whose receive path can be held, to keep the connection's receive thread busy.
-class HeldManager : public Qarvel::CZmqMgr
+// A connection manager of the row's own, under Patient() rules. It tells when its
+// connection's server answered (the answer is delivered once the connection counts as
+// answered), and an answer holding "HOLD" keeps its receive thread until Release.
+class RowManager : public Qarvel::CZmqMgr
 {
 public:
+    RowManager()
+    {
+        SetIdentity(kIdentity);
+        SetTimings(Patient());
+    }
+    ~RowManager() override
+    {
+        Release();
+        StopMq();
+    }
+
     void OnRecvMsg(const char* text, int, void*) override
     {
-        if (!std::strstr(text, "HOLD"))
-            return;
-        std::unique_lock<std::mutex> lock(mutex);
-        holding = true;
-        changed.notify_all();
-        changed.wait(lock, [&] { return release; });
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_answered = true;
+        m_changed.notify_all();
+        if (std::strstr(text, "HOLD"))
+            m_changed.wait(lock, [&] { return m_release; });
+    }
+    // Connects to `server` and answers its registration with `answer`: true once the answer
+    // was delivered, so that a request made now goes at once.
+    bool StartAnswered(UnitTestServer& server,
+                       const std::string& answer = UnitFrame::FormatUnitStart("server"))
+    {
+        StartMq("127.0.0.1", server.pubPort, server.ctrlPort, nullptr);
+        UnitTestServer::Received reg;
+        if (!server.ReceiveType(UnitFrame::TypeRegister, reg, UnitTestServer::kArrivesMs))
+            return false;
+        server.Reply(reg.frames[0], UnitFrame::TypeControl, answer);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(UnitTestServer::kArrivesMs),
+                                  [&] { return m_answered; });
     }
     void Release()
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        release = true;
-        changed.notify_all();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_release = true;
+        m_changed.notify_all();
     }
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool holding = false;
-    bool release = false;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_answered = false;
+    bool m_release = false;
 };
 
 const std::vector<Row>& Rows()
@@ -143,7 +188,7 @@ const std::vector<Row>& Rows()
         {"ClosedBeforeThePress",
          [](LogCapture&) {
              UnitTestServer server;
-             Unit unit(server);
+             Unit unit(server, Patient());
              if (!unit.Answered(server))
                  return Failed("not answered");
              unit.sub.Fini("the map M1 was left");
@@ -154,9 +199,8 @@ const std::vector<Row>& Rows()
         {"WaitingWhenTheConnectionIsClosed",
          [](LogCapture&) {
              UnitTestServer server;
-             ZmqSubTimings timings;
+             ZmqSubTimings timings = Patient();
              timings.sendWaitMs = 60000;
-             timings.registrationWaitsMs = {60000};
              Unit unit(server, timings);
              if (!unit.Registered(server))
                  return Failed("no registration");
@@ -168,13 +212,15 @@ const std::vector<Row>& Rows()
         {"TooLong",
          [](LogCapture&) {
              UnitTestServer server;
-             Unit unit(server);
+             Unit unit(server, Patient());
              if (!unit.Answered(server))
                  return Failed("not answered");
              return Result(unit.Request(std::string(65465, 'b')));
          },
          "request refused: message is too long to deliver: 65465 bytes"},
-        // Pressed as the registration went out: held for the answer, 2 s.
+        // Pressed as the registration went out: held for the answer, 2 s. Under the shipped
+        // rules, also when pressed after the registration was given up: it is then held for
+        // the next one, and the hold ends while that one is out.
         {"HeldUntilTheHoldEnds",
          [](LogCapture&) {
              UnitTestServer server;
@@ -188,9 +234,7 @@ const std::vector<Row>& Rows()
         {"RegistrationUnansweredLongerThanTheHold",
          [](LogCapture& log) {
              UnitTestServer server;
-             ZmqSubTimings timings;
-             timings.registrationWaitsMs = {60000};   // still the same registration
-             Unit unit(server, timings);
+             Unit unit(server, Patient());   // still the same registration
              if (!unit.Registered(server) || unit.Request("held") != -1)
                  return Failed("the first request was not refused");
              const std::size_t from = log.Lines().size();
@@ -201,7 +245,7 @@ const std::vector<Row>& Rows()
         {"SocketTakesNoMore",
          [](LogCapture& log) {
              UnitTestServer server;
-             Unit unit(server);
+             Unit unit(server, Patient());
              if (!unit.Answered(server))
                  return Failed("not answered");
              // ZeroMQ's queue (1,000 messages) and the TCP buffers fill first.
@@ -213,21 +257,13 @@ const std::vector<Row>& Rows()
              return Failed("every request was taken");
          },
          "request refused: the control socket did not take it (Resource temporarily unavailable)"},
+        // The receive thread is held in a delivery of the server's answer: it takes nothing.
         {"ReceiveThreadBusy",
          [](LogCapture& log) {
              UnitTestServer server;
-             HeldManager manager;
-             manager.SetIdentity(kIdentity);
-             manager.StartMq("127.0.0.1", server.pubPort, server.ctrlPort, nullptr);
-             UnitTestServer::Received reg;
-             if (!server.ReceiveType(UnitFrame::TypeRegister, reg, UnitTestServer::kArrivesMs))
-                 return Failed("no registration");
-             server.Reply(reg.frames[0], UnitFrame::TypeControl, "<Message>HOLD</Message>");
-             {
-                 std::unique_lock<std::mutex> lock(manager.mutex);
-                 if (!manager.changed.wait_for(lock, std::chrono::seconds(60), [&] { return manager.holding; }))
-                     return Failed("the receive thread was not held");
-             }
+             RowManager manager;
+             if (!manager.StartAnswered(server, "<Message>HOLD</Message>"))
+                 return Failed("the receive thread was not held");
              const std::size_t from = log.Lines().size();
              std::string text = "<Message>request</Message>";
              const int result = manager.SendControMsg(text, "127.0.0.1", server.ctrlPort);
@@ -246,13 +282,9 @@ const std::vector<Row>& Rows()
         {"TakenBySocket",
          [](LogCapture& log) {
              UnitTestServer server;
-             Qarvel::CZmqMgr manager;
-             manager.SetIdentity(kIdentity);
-             manager.StartMq("127.0.0.1", server.pubPort, server.ctrlPort, nullptr);
-             UnitTestServer::Received reg;
-             if (!server.ReceiveType(UnitFrame::TypeRegister, reg, UnitTestServer::kArrivesMs))
-                 return Failed("no registration");
-             server.Reply(reg.frames[0], UnitFrame::TypeControl, UnitFrame::FormatUnitStart("server"));
+             RowManager manager;
+             if (!manager.StartAnswered(server))
+                 return Failed("not answered");
              std::string text = "<Message>request</Message>";
              const int result = manager.SendControMsg(text, "127.0.0.1", server.ctrlPort);
              UnitTestServer::Received req;
