@@ -44,7 +44,7 @@ public:
 
     // Tests build their own managers; the program uses Instance().
     CTaskMgr() = default;
-    virtual ~CTaskMgr() = default;
+    virtual ~CTaskMgr() { RevokeNotifications(); }   // before anything of the object goes
 
     // Plugs ProcTpsTask and the reply handlers into the dispatcher.
     void RegisterMsgHandlers(CMsgDispatcher& dispatcher);
