@@ -81,6 +81,16 @@ std::vector<std::string> LogCapture::Lines() const
     return d->appender->lines;
 }
 
+std::vector<LogCapture::Record> LogCapture::Records() const
+{
+    std::lock_guard<std::mutex> lock(d->appender->mutex);
+    std::vector<Record> records;
+    records.reserve(d->appender->lines.size());
+    for (std::size_t i = 0; i < d->appender->lines.size(); ++i)
+        records.push_back({d->appender->levels[i], d->appender->lines[i]});
+    return records;
+}
+
 int LogCapture::Count(const std::string& text) const
 {
     int count = 0;

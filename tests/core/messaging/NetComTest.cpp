@@ -1,7 +1,5 @@
 // Framed TCP requests to the task platform, against a listener on 127.0.0.1.
 
-#include "LogCapture.h"
-
 #include "Net/NetCom.h"
 #include "Net/TpsFrame.h"
 #include "mq/ZmqMgr.h"
@@ -103,15 +101,12 @@ TEST(NetCom, EmptyRequestIsABareHeader)
 TEST(NetCom, ClosedPortFailsWithinTheConnectTimeOut)
 {
     const int port = ClosedPort();
-    LogCapture log;
     Qarvel::CZmqMgr manager;
     const auto start = std::chrono::steady_clock::now();
+    // Its one refusal line is the refusal table's (ZmqRefusalLogThreads).
     EXPECT_EQ(manager.SendControlMsgWithTcp("abc", "127.0.0.1", port), -1);
     // A closed port refuses at once; the bound only catches a connect without a time-out.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(CNetCom::kConnectTimeoutMs + 10000));
-    EXPECT_TRUE(log.Contains("Error: [CNetCom::Connect] connect 127.0.0.1:" + std::to_string(port) +
-                             " timeout,errcode is "));
-    EXPECT_TRUE(log.Contains("CTpsMsgProc Connect fail.ip:127.0.0.1,port :" + std::to_string(port)));
 }
 
 TEST(NetComThreads, ReplyBeforeCloseIsReadAndDropped)

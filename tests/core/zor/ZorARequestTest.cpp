@@ -169,8 +169,9 @@ TEST_F(ZorARequests, ChargeRemoveAllSendsOnePerPileAndGoesOnAfterAFailure)
         pile.strName = ChargePileKey("ZA1", x, 2);
         CElementManage::Instance().UpdateChargePile(pile);
     }
+    // Every pile's document goes; one refused is the result, though later ones went.
     SentDocs sent({-1, 0, 0});
-    EXPECT_EQ(zor.ChargeRemoveAll(1), 0);
+    EXPECT_EQ(zor.ChargeRemoveAll(1), -1);
     EXPECT_EQ(LineValues(sent.Docs(), "Message/ChargePos/Charge/x="), (DocLines{"10", "20", "30"}));
     EXPECT_EQ(LineValues(sent.Docs(), "Message/ChargePos/Charge@Remove="), (DocLines{"1", "1", "1"}));
     EXPECT_EQ(LineValues(sent.Docs(), "Message/MapCode="), (DocLines{"ZA1", "ZA1", "ZA1"}));

@@ -235,7 +235,7 @@ TEST_F(ZorBRequests, ChargeRemoveAllUsesEachPilesOwnMapCode)
         pile.strName = "ZR1" + std::to_string(x) + "0";
         CElementManage::Instance().UpdateChargePile(pile);
     }
-    EXPECT_EQ(zor.ChargeRemoveAll(1), 0);
+    EXPECT_EQ(zor.ChargeRemoveAll(1), -1);   // the first refused, the second sent all the same
     EXPECT_EQ(Values(sent.Docs(), "Message/ChargePos/Charge/x="), (Lines{"10", "20"}));
     EXPECT_EQ(Values(sent.Docs(), "Message/MapCode="), (Lines{"ZR1", "ZR1"}));
     CElementManage::Instance().OnChangeMap();
@@ -245,7 +245,7 @@ TEST_F(ZorBRequests, PointMapBlockPathsCarryIndexes)
 {
     UseMap("ZR2", MapTypePoint, "10.1.2.3", 7001);
     SentDocs sent({-1, 0});
-    EXPECT_EQ(zor.DelDynamicBlockPath({{1, 1, 0}}, {"I1", "I2"}), 0);
+    EXPECT_EQ(zor.DelDynamicBlockPath({{1, 1, 0}}, {"I1", "I2"}), -1);   // both go; the refusal is the result
     EXPECT_EQ(Values(sent.Docs(), "Message/Path@Index="), (Lines{"I1", "I2"}));
     EXPECT_TRUE(Values(sent.Docs(), "Message/Path/Element").empty());
     EXPECT_EQ(zor.AddDynamicBlockPath({{5, 6, 0}}), 0);

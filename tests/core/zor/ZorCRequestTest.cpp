@@ -106,7 +106,7 @@ TEST_F(ZorCRequests, BlockPathsGoInDocumentsOfTenCells)
         cells.push_back({i, 100 + i, 0});
     {
         SentDocs sent({0, -1, 0});
-        EXPECT_EQ(zor.AddDynamicBlockPath(cells), 0);   // every document is sent; the last result
+        EXPECT_EQ(zor.AddDynamicBlockPath(cells), -1);   // every document is sent; a refusal is the result
         const std::vector<std::string> docs = sent.Docs();
         EXPECT_EQ(LineValues(docs, "Message/Path@Count="), (DocLines{"10", "10", "3"}));
         EXPECT_EQ(LineValues(docs, "Message/Method="), (DocLines{"0", "0", "0"}));

@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "base/NetUtil.h"
 #include "krt/krt.h"
+#include "tools/RequestLog.h"
 
 namespace Qarvel {
 
@@ -156,7 +157,7 @@ int CZmqMgr::SendControMsg(std::string& text, std::string address, int ctrlPort)
         }
     }
     if (!connection) {
-        QLOG_WARN("Qarvel", "request refused: no connection to Module %s is open", ctrlEndpoint.c_str());
+        QLOG_REQUEST_REFUSED("no connection to Module %s is open", ctrlEndpoint.c_str());
         return -1;
     }
     // The send may wait for the receive thread: never with the list locked. A refusal is
@@ -171,19 +172,16 @@ int CZmqMgr::SendControMsg(std::string& text, std::string address, int ctrlPort)
 
 int CZmqMgr::SendControlMsgWithTcp(const std::string& text, std::string address, int port)
 {
-    QLOG_INFO("Qarvel", "send to tps %s", text.c_str());
     // A client per request: concurrent requests never share a connection.
     CNetCom client;
-    if (!client.Connect(address.c_str(), port)) {
-        QLOG_ERROR("Qarvel", "CTpsMsgProc Connect fail.ip:%s,port :%d", address.c_str(), port);
+    const std::vector<char> frame = TpsFrame::Build(text);
+    if (!client.Connect(address.c_str(), port) || !client.Send(frame.data(), static_cast<unsigned>(frame.size()))) {
+        QLOG_REQUEST_REFUSED("%s, task platform server %s:%d", client.Failure().c_str(), address.c_str(), port);
         return -1;
     }
-    const std::vector<char> frame = TpsFrame::Build(text);
-    int result = client.Send(frame.data(), static_cast<unsigned>(frame.size())) ? 0 : -1;
-    if (result != 0)
-        QLOG_ERROR("Qarvle", "send failed");
     client.Close();
-    return result;
+    QLOG_INFO("Qarvel", "send to tps %s:%d : %s", address.c_str(), port, text.c_str());
+    return 0;
 }
 
 void CZmqMgr::RecvMsgCallback(const char* text, int length, void* user)

@@ -38,7 +38,8 @@ public:
     // 0 when the connection with that control endpoint took the request, -1 otherwise; a
     // refusal is logged once, with its reason.
     int SendControMsg(std::string& text, std::string address, int ctrlPort);
-    // 0 when the whole frame was sent to the task platform server, -1 otherwise.
+    // 0 when the socket took the whole frame for the task platform server ("send to tps",
+    // INFO), -1 otherwise (one refusal line, with the reason).
     int SendControlMsgWithTcp(const std::string& text, std::string address, int port);
 
     static void RecvMsgCallback(const char* text, int length, void* user);

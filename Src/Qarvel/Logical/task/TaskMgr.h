@@ -44,7 +44,7 @@ public:
 
     // Tests build their own managers; the program uses Instance().
     CTaskMgr() = default;
-    virtual ~CTaskMgr() = default;
+    virtual ~CTaskMgr() { RevokeNotifications(); }   // before anything of the object goes
 
     // Plugs ProcTpsTask and the reply handlers into the dispatcher.
     void RegisterMsgHandlers(CMsgDispatcher& dispatcher);
@@ -66,7 +66,9 @@ public:
     void GetChangedTaskList(std::vector<PlatTask>& out);
     void ClearTpsTasks();
 
-    // Requests (GUI thread, after the operator confirmed).
+    // Requests (the commands' call thread, after the operator confirmed). A request for the
+    // task platform server writes its one line, sent or refused (tools/RequestLog.h); one
+    // through the web service is logged as that layer logs its calls.
     int CancelPlatTask(std::string subTaskId, std::string podCode, std::string& errorText);
     bool EndPlatTask(std::string subTaskId);
     bool ImmediatelyIssued(std::string subTaskId);

@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "base/MarkupSTL.h"
 #include "base/NetUtil.h"
+#include "tools/RequestLog.h"
 #include "webservice/WebServer.h"
 
 #pragma GCC diagnostic push
@@ -49,6 +50,13 @@ private:
     Base::CMarkupSTL m_xml;
 };
 
+// The task manager's refusal of a request the platform in use has no form of.
+int RefuseOnPlatform(const char* request, int type)
+{
+    QLOG_REQUEST_REFUSED("%s: a platform of type %d takes no such request", request, type);
+    return -1;
+}
+
 std::string ReExecuteDoc(const std::string& subTaskId, const _CLIENT_POINT& start, const _CLIENT_POINT& stop)
 {
     CTpsRequestDoc doc("TASK_RE_EXCUTE_REQ", subTaskId);
@@ -71,11 +79,15 @@ std::string ReExecuteDoc(const std::string& subTaskId, const _CLIENT_POINT& star
 
 int CTaskMgr::SendToTps(std::string text)
 {
-    const std::string key = CMapInfoMgr::Instance().GetCurMapConfig().tpsMapCode;
+    const MapConfigInfo config = CMapInfoMgr::Instance().GetCurMapConfig();
     std::string address;
     int ctrlPort = 80, pubPort = 80, tcpPort = 80;
-    if (GetTpsAddr(key, address, ctrlPort, pubPort, tcpPort) != 0)
+    if (GetTpsAddr(config.tpsMapCode, address, ctrlPort, pubPort, tcpPort) != 0) {
+        QLOG_REQUEST_REFUSED("no task platform server for the map %s (task platform name \"%s\")",
+                             config.mapCode.c_str(), config.tpsMapCode.c_str());
         return -1;
+    }
+    // Sent or refused, the transport writes the request's line.
     return CZmqMgr::Instance().SendControlMsgWithTcp(text, address, tcpPort);
 }
 
@@ -93,13 +105,12 @@ int CTaskMgr::CancelPlatTask(std::string subTaskId, std::string podCode, std::st
 {
     const int type = CLoginManage::Instance().GetPlatformType();
     int result = -1;
-    if (type == PlatformType_TamselA) {
-        const std::string doc = CTpsRequestDoc("TASK_CANCLE_REQ", subTaskId).Text();
-        QLOG_INFO("Qarvel", "cancel task msg is %s.", doc.c_str());
-        result = SendToTps(doc);
-    } else if (IsEcsPlatform(type)) {
+    if (type == PlatformType_TamselA)
+        result = SendToTps(CTpsRequestDoc("TASK_CANCLE_REQ", subTaskId).Text());
+    else if (IsEcsPlatform(type))
         result = Calls().cancelTask(subTaskId, errorText);
-    }
+    else
+        result = RefuseOnPlatform("task cancel", type);
     if (result == 0)
         WriteOperLog("901", podCode);
     return result;
@@ -107,20 +118,18 @@ int CTaskMgr::CancelPlatTask(std::string subTaskId, std::string podCode, std::st
 
 bool CTaskMgr::EndPlatTask(std::string subTaskId)
 {
-    if (CLoginManage::Instance().GetPlatformType() != PlatformType_TamselA)
-        return false;
-    const std::string doc = CTpsRequestDoc("TASK_CANCEL_CROSS_MAP_REQ", subTaskId).Text();
-    QLOG_INFO("Qarvel", "start send end task to tps,msg is %s", doc.c_str());
-    return SendToTps(doc) == 0;
+    const int type = CLoginManage::Instance().GetPlatformType();
+    if (type != PlatformType_TamselA)
+        return RefuseOnPlatform("task end", type) == 0;
+    return SendToTps(CTpsRequestDoc("TASK_CANCEL_CROSS_MAP_REQ", subTaskId).Text()) == 0;
 }
 
 bool CTaskMgr::ImmediatelyIssued(std::string subTaskId)
 {
-    if (CLoginManage::Instance().GetPlatformType() != PlatformType_TamselA)
-        return false;
-    const std::string doc = CTpsRequestDoc("INSTANT_EXC_REQ", subTaskId).Text();
-    QLOG_INFO("Qarvel", "ImmediatelyIssued task to tps,msg is %s", doc.c_str());
-    return SendToTps(doc) == 0;
+    const int type = CLoginManage::Instance().GetPlatformType();
+    if (type != PlatformType_TamselA)
+        return RefuseOnPlatform("immediate issue", type) == 0;
+    return SendToTps(CTpsRequestDoc("INSTANT_EXC_REQ", subTaskId).Text()) == 0;
 }
 
 int CTaskMgr::ReExcludeTask(std::string subTaskId, std::string podCode, _CLIENT_POINT start, _CLIENT_POINT stop,
@@ -129,9 +138,7 @@ int CTaskMgr::ReExcludeTask(std::string subTaskId, std::string podCode, _CLIENT_
     const int type = CLoginManage::Instance().GetPlatformType();
     int result = -1;
     if (type == PlatformType_TamselA) {
-        const std::string doc = ReExecuteDoc(subTaskId, start, stop);
-        QLOG_INFO("Qarvel", "start send reset task to tps,msg is %s", doc.c_str());
-        result = SendToTps(doc);
+        result = SendToTps(ReExecuteDoc(subTaskId, start, stop));
         if (result == 0) {
             KRT_Guard guard(m_mutexTask);
             MoveToChanged(m_mapTpsTask, subTaskId);
@@ -149,6 +156,8 @@ int CTaskMgr::ReExcludeTask(std::string subTaskId, std::string podCode, _CLIENT_
             if (map != m_mapEcsTask.end())
                 MoveToChanged(map->second, subTaskId);
         }
+    } else {
+        result = RefuseOnPlatform("task re-execution", type);
     }
     if (result == 0)
         WriteOperLog("902", podCode);
@@ -158,7 +167,7 @@ int CTaskMgr::ReExcludeTask(std::string subTaskId, std::string podCode, _CLIENT_
 bool CTaskMgr::SetTpsTaskPriority(std::string taskId, int priority)
 {
     if (taskId.empty()) {
-        QLOG_ERROR("Qarvel", "SetPlatTaskPriority to tps,strTaskId is null!");
+        QLOG_REQUEST_REFUSED("task priority: no task id given");
         return false;
     }
     Json::Value request(Json::objectValue);
@@ -170,7 +179,6 @@ bool CTaskMgr::SetTpsTaskPriority(std::string taskId, int priority)
     Json::StyledWriter writer;
     const std::string text = writer.write(request);
 #pragma GCC diagnostic pop
-    QLOG_INFO("Qarvel", "SetPlatTaskPriority to tps,msg is %s", text.c_str());
     return SendToTps(text) == 0;
 }
 

@@ -35,7 +35,7 @@ int CZorA::MoveRobot(int robotId, _CLIENT_POINT target)
 
 int CZorA::MoveAllRobot(std::vector<_CLIENT_POINT> targets)
 {
-    return ZorTaskForm::MoveAllRobot(*this, "CZorA", targets);
+    return ZorTaskForm::MoveAllRobot(*this, targets);
 }
 
 int CZorA::ChargeRemove(int flag, _CLIENT_POINT pile)
@@ -45,7 +45,7 @@ int CZorA::ChargeRemove(int flag, _CLIENT_POINT pile)
 
 int CZorA::ChargeRemoveAll(int flag)
 {
-    return SendPerChargePile([flag](const ChargingPileElement& pile) {
+    return SendPerChargePile("CHARGE_REMOVE_REQ", [flag](const ChargingPileElement& pile) {
         return ZorTaskForm::ChargeRemoveDocument(pile.strMapCode, flag, pile.iXpos, pile.iYpos);
     });
 }

@@ -3,7 +3,6 @@
 
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
-#include "base/Log.h"
 #include "base/UuidUtil.h"
 #include "robot/robot_hash/RobotVisitors.h"
 #include "zor/ZorRequestDoc.h"
@@ -76,15 +75,10 @@ int CZorB::MoveAllRobot(std::vector<_CLIENT_POINT> targets)
     std::vector<int> robotIds;
     CElementManage::Instance().GetRobotIdListAll(robotIds);
     const std::string mapCode = CZorObject::RequestMapCode();
-    int result = -1;
-    for (std::size_t i = 0; i < targets.size() && i < robotIds.size(); ++i) {
-        result = SendMsg(MoveDocument(mapCode, robotIds[i], targets[i], true));
-        if (result != 0) {
-            QLOG_ERROR("Qarvel", "SendControMsg(MoveAllRobot)");
-            return result;
-        }
-    }
-    return result;
+    std::vector<std::string> docs;
+    for (std::size_t i = 0; i < targets.size() && i < robotIds.size(); ++i)
+        docs.push_back(MoveDocument(mapCode, robotIds[i], targets[i], true));
+    return SendEach("EXECUTE_REQ", docs, OnRefusal::Stop, targets.empty() ? "no target given" : "no robot has reported");
 }
 
 std::string CZorB::ChargeExcludeDocument(const std::string& mapCode, int exclude, int x, int y)
@@ -108,7 +102,7 @@ int CZorB::ChargeRemove(int flag, _CLIENT_POINT pile)
 
 int CZorB::ChargeRemoveAll(int flag)
 {
-    return SendPerChargePile([this, flag](const ChargingPileElement& pile) {
+    return SendPerChargePile("CHARGE_EXCLUDE_REQ", [this, flag](const ChargingPileElement& pile) {
         return ChargeExcludeDocument(pile.strMapCode, flag, pile.iXpos, pile.iYpos);
     });
 }
@@ -118,7 +112,8 @@ int CZorB::AddDynamicBlockPath(std::vector<_CLIENT_POINT> cells)
     const RequestTarget config = RequestMap();
     // Only grid and point maps have a block-path form; nothing goes out for another map.
     if (config.typeCode != MapTypeGrid && config.typeCode != MapTypePoint)
-        return -1;
+        return Refuse("DYNAMICK_BLOCK_PATH", "a map of type " + std::to_string(config.typeCode) +
+                                                 " (neither grid nor point) has no block-path form");
     CZorRequestDoc doc("DYNAMICK_BLOCK_PATH", config.mapCode);
     doc.AddElem("Path", std::string());
     if (config.typeCode == MapTypeGrid) {
@@ -145,15 +140,15 @@ int CZorB::DelDynamicBlockPath(std::vector<_CLIENT_POINT> cells, std::vector<std
         doc.AddCells(cells, 0, cells.size());
         return SendMsg(doc.Text());
     }
-    int result = -1;
+    std::vector<std::string> docs;
     for (const std::string& index : indexes) {
         CZorRequestDoc doc("DYNAMICK_BLOCK_PATH", config.mapCode);
         doc.AddElem("Path", std::string());
         doc.AddAttrib("Count", -1);
         doc.AddAttrib("Index", index);
-        result = SendMsg(doc.Text());
+        docs.push_back(doc.Text());
     }
-    return result;
+    return SendEach("DYNAMICK_BLOCK_PATH", docs, OnRefusal::GoOn, "no blocked path index given");
 }
 
 int CZorB::StopChargeRobot(int robotId)

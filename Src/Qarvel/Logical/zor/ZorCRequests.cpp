@@ -3,7 +3,6 @@
 #include "zor/ZorC.h"
 
 #include "ElementManage/MapInfoMgr.h"
-#include "base/Log.h"
 #include "base/UuidUtil.h"
 #include "zor/ZorRequestDoc.h"
 #include "zor/ZorTaskRequests.h"
@@ -16,18 +15,18 @@ namespace {
 
 constexpr std::size_t kBlockCellsPerDocument = 10;
 
-// Documents of at most ten cells each, every one sent whatever the earlier results; the
-// last result, -1 for no cell.
+// Documents of at most ten cells each, every one sent whatever the earlier results; no cell
+// is a refusal.
 int SendBlockPath(CZorObject& zor, int method, const std::vector<_CLIENT_POINT>& cells)
 {
     const std::string mapCode = CZorObject::RequestMapCode();
-    int result = -1;
+    std::vector<std::string> docs;
     for (std::size_t first = 0; first < cells.size(); first += kBlockCellsPerDocument) {
         const std::size_t end = std::min(first + kBlockCellsPerDocument, cells.size());
-        result = zor.SendMsg(
+        docs.push_back(
             ZorTaskForm::BlockPathDocument(mapCode, method, static_cast<int>(end - first), cells, first, end));
     }
-    return result;
+    return zor.SendEach("DYNAMICK_BLOCK_PATH", docs, CZorObject::OnRefusal::GoOn, "no cell given");
 }
 
 } // namespace
@@ -59,7 +58,7 @@ int CZorC::MoveRobot(int robotId, _CLIENT_POINT target)
 
 int CZorC::MoveAllRobot(std::vector<_CLIENT_POINT> targets)
 {
-    return ZorTaskForm::MoveAllRobot(*this, "CZorC", targets);
+    return ZorTaskForm::MoveAllRobot(*this, targets);
 }
 
 int CZorC::ChargeRemove(int flag, _CLIENT_POINT pile)
@@ -110,8 +109,9 @@ int CZorC::MoveRobotDirect(int robotId, int operation)
     const char* type = operation == 1 ? "UP_DOWN_TRAY" : operation == 2 ? "RESET_PACK_DETECT" : nullptr;
     if (!type) {
         // No request of this generation carries another operation.
-        QLOG_ERROR("Qarvel", "no pod operation %d for robot %d: nothing sent", operation, robotId);
-        return -1;
+        return Refuse("MOVE_ROBOT_DIRECT_REQ", "no request of this server carries the pod operation " +
+                                                   std::to_string(operation) + " (robot " + std::to_string(robotId) +
+                                                   ")");
     }
     CZorRequestDoc doc(type, CZorObject::RequestMapCode());
     doc.AddElem("RobotId", robotId);

@@ -44,10 +44,8 @@ int CZorObject::ShutDownAllRobot()
 
 int CZorObject::BookCloseRobot(std::vector<int> robotIds, int aptmTimestamp, int hiberTime)
 {
-    if (robotIds.empty())
-        return -1;
     const std::string mapCode = RequestMapCode();
-    int result = -1;
+    std::vector<std::string> docs;
     for (std::size_t first = 0; first < robotIds.size(); first += kCloseBatch) {
         const std::size_t end = std::min(first + kCloseBatch, robotIds.size());
         CZorRequestDoc doc("CLOSE_ROBOT_REQ", mapCode);
@@ -56,11 +54,9 @@ int CZorObject::BookCloseRobot(std::vector<int> robotIds, int aptmTimestamp, int
         doc.Into();
         for (std::size_t i = first; i < end; ++i)
             AddCloseRobot(doc, robotIds[i], aptmTimestamp, hiberTime);
-        result = SendMsg(doc.Text());
-        if (result != 0)
-            return result;
+        docs.push_back(doc.Text());
     }
-    return result;
+    return SendEach("CLOSE_ROBOT_REQ", docs, OnRefusal::Stop, "no robot given");
 }
 
 int CZorObject::QueryConfigPara()
@@ -71,17 +67,11 @@ int CZorObject::QueryConfigPara()
 int CZorObject::SetConfigPara(std::map<int, int> params)
 {
     const std::string mapCode = RequestMapCode();
-    // Every entry is sent; the result is the first failure, so a save that lost a value
-    // never reports success.
-    int result = -1;
-    bool failed = false;
-    for (const auto& entry : params) {
-        const int sent = SendMsg(ConfigParaDoc(mapCode, entry.first, entry.second));
-        if (!failed)
-            result = sent;
-        failed = failed || sent != 0;
-    }
-    return result;
+    // Every entry is sent; a save that lost a value never reports success.
+    std::vector<std::string> docs;
+    for (const auto& entry : params)
+        docs.push_back(ConfigParaDoc(mapCode, entry.first, entry.second));
+    return SendEach("CONFIG_PARA", docs, OnRefusal::GoOn, "no parameter given");
 }
 
 int CZorObject::SendVirtualTask(int typeWay)

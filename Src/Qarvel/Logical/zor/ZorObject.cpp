@@ -6,6 +6,7 @@
 #include "ElementManage/MapInfoMgr.h"
 #include "base/UuidUtil.h"
 #include "robot/robot_hash/RobotVisitors.h"
+#include "tools/RequestLog.h"
 #include "zor/ZorRequestDoc.h"
 #include "zor/ZorSendPath.h"
 #include "zor/ZorXmlRead.h"
@@ -44,6 +45,31 @@ int CZorObject::SendMsg(std::string doc)
 {
     const RequestTarget target = RequestMap();
     return ZorSendControlMsg(doc, target.zorIP, target.ctrlPort);
+}
+
+int CZorObject::SendEach(const char* type, const std::vector<std::string>& docs, OnRefusal rule,
+                         const std::string& whyNone)
+{
+    if (docs.empty())
+        return Refuse(type, whyNone);
+    // A refused document was logged where it was refused: nothing more is written here.
+    int result = 0;
+    for (const std::string& doc : docs) {
+        const int sent = SendMsg(doc);
+        if (sent == 0)
+            continue;
+        if (result == 0)
+            result = sent;
+        if (rule == OnRefusal::Stop)
+            break;
+    }
+    return result;
+}
+
+int CZorObject::Refuse(const char* type, const std::string& why)
+{
+    QLOG_REQUEST_REFUSED("%s on the map %s: %s", type, RequestMapCode().c_str(), why.c_str());
+    return -1;
 }
 
 bool CZorObject::IsAbnormalStatus(int status)
@@ -123,14 +149,16 @@ void CZorObject::ClearRobotPath(int robotId, const std::string& mapCode)
     CRobotHash::Instance().do_something_to_one(robotId, WritePath(empty));
 }
 
-int CZorObject::SendPerChargePile(const std::function<std::string(const ChargingPileElement& pile)>& document)
+int CZorObject::SendPerChargePile(const char* type,
+                                  const std::function<std::string(const ChargingPileElement& pile)>& document)
 {
     CElementManage::ChargePileMap piles;
     CElementManage::Instance().GetChargePiles(piles, RequestMap().mapCode, 0);
-    int result = -1;
+    std::vector<std::string> docs;
+    docs.reserve(piles.size());
     for (const auto& entry : piles)
-        result = SendMsg(document(entry.second));
-    return result;
+        docs.push_back(document(entry.second));
+    return SendEach(type, docs, OnRefusal::GoOn, "the map has no charging pile");
 }
 
 } // namespace Qarvel

@@ -90,8 +90,19 @@ public:
         const RequestTarget* m_outer;
     };
 
-    // Sends one request document to the control endpoint of the request's map.
+    // Sends one request document to the control endpoint of the request's map. Whatever
+    // the outcome, the layer that decided it wrote its one line (see tools/RequestLog.h).
     int SendMsg(std::string doc);
+    // What a request of several documents does after one of them was refused: stop there,
+    // or send the rest all the same.
+    enum class OnRefusal { Stop, GoOn };
+    // Sends the documents of one request of `type` in order: 0 when every one went, else
+    // the first refusal's result, so that a request partly lost never tells of success. No
+    // document at all is a refusal of the adapter's, logged with `whyNone`.
+    int SendEach(const char* type, const std::vector<std::string>& docs, OnRefusal rule, const std::string& whyNone);
+    // The adapter's refusal of a request of `type` for the request's map, before anything
+    // was sent: its one line, and -1.
+    static int Refuse(const char* type, const std::string& why);
     static bool IsAbnormalStatus(int status);
 
     // Take-offline requests still waiting for their reply (request Uuid to robot id).
@@ -105,9 +116,10 @@ protected:
     // Empties the planned path of a robot (ids above 0) in the store, so that it leaves the
     // map at once whatever the server answers; creates the robot's record when new.
     static void ClearRobotPath(int robotId, const std::string& mapCode);
-    // Sends one document per charging pile of the current map, in name order, whatever the
-    // earlier results: the last result, -1 when the map has no pile.
-    int SendPerChargePile(const std::function<std::string(const ChargingPileElement& pile)>& document);
+    // Sends one document of `type` per charging pile of the request's map, in name order,
+    // whatever the earlier results (SendEach, GoOn); a map without a pile is a refusal.
+    int SendPerChargePile(const char* type,
+                          const std::function<std::string(const ChargingPileElement& pile)>& document);
 
 private:
     mutable std::mutex m_offlineMutex;   // GUI thread records, the receive thread completes

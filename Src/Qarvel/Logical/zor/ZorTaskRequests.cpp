@@ -4,7 +4,6 @@
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
 #include "base/UuidUtil.h"
-#include "zor/ZorLog.h"
 #include "zor/ZorObject.h"
 #include "zor/ZorRequestDoc.h"
 
@@ -43,19 +42,15 @@ std::string MoveDocument(const std::string& mapCode, int robotId, const _CLIENT_
     return doc.Text();
 }
 
-int MoveAllRobot(CZorObject& zor, const char* adapter, const std::vector<_CLIENT_POINT>& targets)
+int MoveAllRobot(CZorObject& zor, const std::vector<_CLIENT_POINT>& targets)
 {
     const int robots = CElementManage::Instance().GetRobotCountAll();
     const std::string mapCode = CZorObject::RequestMapCode();
-    int result = -1;
-    for (std::size_t i = 0; i < targets.size() && static_cast<long long>(i) < robots; ++i) {
-        result = zor.SendMsg(MoveDocument(mapCode, -1, targets[i], true));
-        if (result != 0) {
-            ZOR_LOG_ERROR(adapter, "MoveAllRobot", "SendControMsg");
-            return result;
-        }
-    }
-    return result;
+    std::vector<std::string> docs;
+    for (std::size_t i = 0; i < targets.size() && static_cast<long long>(i) < robots; ++i)
+        docs.push_back(MoveDocument(mapCode, -1, targets[i], true));
+    return zor.SendEach("MOVE_ROBOT_REQ", docs, CZorObject::OnRefusal::Stop,
+                        targets.empty() ? "no target given" : "no robot has reported");
 }
 
 std::string ChargeRemoveDocument(const std::string& mapCode, int flag, int x, int y)

@@ -5,6 +5,18 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
+
+namespace {
+
+std::string ErrorText(int error)
+{
+    char buffer[128];
+    // The GNU form: the text, in the buffer or a static one.
+    return strerror_r(error, buffer, sizeof buffer);
+}
+
+} // namespace
 
 CNetCom::CNetCom() = default;
 
@@ -17,50 +29,47 @@ bool CNetCom::Connect(const char* address, int port)
 {
     if (m_bConnected.load() || m_socket.load() != KRT_INVALID_SOCKET || m_recvThread)
         Close();
-    bool success = false;
-    const bool noAddress = !address || !*address;
+    m_failure.clear();
     KRT_SOCKADDR addr{};
     KRT_SOCKET sock = KRT_INVALID_SOCKET;
-    if (KRT_MakeAddrByString(KRT_AF_INET, address, static_cast<unsigned short>(port), &addr) == 0)
-        sock = KRT_CreateSocket(KRT_AF_INET, KRT_SOCK_STREAM, 0);
-    if (sock == KRT_INVALID_SOCKET) {
-        if (noAddress)
-            QLOG_ERROR("Qarvel", "Error: [%s] creat socket fail, ip is null:%d", "CNetCom::Connect", port);
-        else
-            QLOG_ERROR("Qarvel", "Error: [%s] creat socket fail, %s:%d", "CNetCom::Connect", address, port);
+    if (KRT_MakeAddrByString(KRT_AF_INET, address, static_cast<unsigned short>(port), &addr) != 0) {
+        m_failure = std::string("no IPv4 address in \"") + (address ? address : "") + "\"";
+    } else if ((sock = KRT_CreateSocket(KRT_AF_INET, KRT_SOCK_STREAM, 0)) == KRT_INVALID_SOCKET) {
+        m_failure = "no socket (" + ErrorText(KRT_GetLastError()) + ")";
     } else {
         m_socket = sock;
         if (KRT_Connect(sock, &addr, kConnectTimeoutMs) != 0) {
-            const int error = KRT_GetLastError();
-            if (noAddress)
-                QLOG_ERROR("Qarvel", "Error: [%s] connect ip is null:%d timeout,errcode is %d", "CNetCom::Connect",
-                           port, error);
-            else
-                QLOG_ERROR("Qarvel", "Error: [%s] connect %s:%d timeout,errcode is %d", "CNetCom::Connect", address,
-                           port, error);
+            m_failure = "cannot connect (" + ErrorText(KRT_GetLastError()) + ")";
         } else if (KRT_SetBlock(sock, 1) != 0) {
-            QLOG_ERROR("Qarvel", "Error: [%s] set socket block fail", "CNetCom::Connect");
+            m_failure = "cannot make the socket blocking (" + ErrorText(KRT_GetLastError()) + ")";
         } else {
             m_bConnected = true;
             m_recvThread = KRT_Thread_Create(&CNetCom::RecvThread, this);
-            success = m_recvThread != nullptr;
+            if (!m_recvThread)
+                m_failure = "no thread to read the replies";
         }
     }
-    if (!success)
-        Close();
-    return success;
+    if (m_failure.empty())
+        return true;
+    Close();
+    return false;
 }
 
 bool CNetCom::Send(const char* data, unsigned length)
 {
-    if (!m_bConnected.load())
+    if (!m_bConnected.load()) {
+        m_failure = "not connected";
         return false;
+    }
     KRT_Guard guard(m_sendLock);
     const int sent = KRT_SendN(m_socket.load(), data, static_cast<int>(length), kSendTimeoutMs);
     if (sent != static_cast<int>(length)) {
-        QLOG_ERROR("Qarvel", "send data fail");
+        const int error = KRT_GetLastError();
+        m_failure = "only " + std::to_string(sent < 0 ? 0 : sent) + " of the request's " + std::to_string(length) +
+                    " bytes went within " + std::to_string(kSendTimeoutMs) + " ms (" + ErrorText(error) + ")";
         return false;
     }
+    m_failure.clear();
     return true;
 }
 
@@ -107,8 +116,8 @@ void CNetCom::WaitRecv()
         const int received =
             KRT_RecvTimeOut(m_socket.load(), buffer + m_recvFill, static_cast<int>(kRecvBufferSize - m_recvFill), 100);
         if (received < 0) {
-            if (m_bConnected.load())
-                QLOG_ERROR("Qarvel", "TPS Servicer socket error.");
+            // The server closed or broke the connection. Replies have no consumer, so this
+            // is nobody's concern: a send it cut short says so as the request's refusal.
             return;
         }
         m_recvFill += static_cast<std::size_t>(received);

@@ -1,6 +1,8 @@
 #pragma once
 // TCP client to the task platform server: one connection per request, frames sent
-// whole, whatever the server sends back is read and dropped.
+// whole, whatever the server sends back is read and dropped. It logs no failure of a
+// request: Connect and Send say why they failed (Failure), and the sender writes the
+// request's one line.
 
 #include "krt/krt.h"
 
@@ -9,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class CNetCom
 {
@@ -25,6 +28,8 @@ public:
     bool Connect(const char* address, int port);
     bool Send(const char* data, unsigned length);
     bool Close();
+    // Why the last Connect or Send failed; empty after a success.
+    const std::string& Failure() const { return m_failure; }
 
     // Frames the receive thread has taken off the stream (replies have no consumer).
     unsigned DroppedFrames() const { return m_droppedFrames.load(); }
@@ -44,4 +49,5 @@ private:
     std::atomic<unsigned> m_droppedFrames{0};
     std::mutex m_pauseMutex;
     std::condition_variable m_pauseWake;
+    std::string m_failure;   // the caller's thread only
 };

@@ -1,5 +1,6 @@
 #include "Common/RobotCommand.h"
 
+#include "tools/RequestLog.h"
 #include "web/WebServerCall.h"
 #include "zor/ZorFactory.h"
 #include "zor/ZorObject.h"
@@ -32,7 +33,7 @@ bool MayRunRobotCommand(const QString& key)
 {
     if (key.isEmpty() || KeysOut().count(key) == 0)
         return true;
-    QLOG_WARN("Qarvel", "robot command %s refused: the same command is still out", key.toUtf8().constData());
+    QLOG_REQUEST_REFUSED("robot command %s: the same command is still out", key.toUtf8().constData());
     return false;
 }
 
@@ -49,8 +50,8 @@ bool RunRobotCommand(QObject* context, const QString& key, RobotRequest request,
         QCoreApplication::instance(),
         [zor = GetZorObject(), map = CZorObject::RequestMap(), request = std::move(request), key] {
             if (!zor) {
-                QLOG_WARN("Qarvel", "robot command %s refused: no adapter for the platform",
-                          key.isEmpty() ? "-" : key.toUtf8().constData());
+                QLOG_REQUEST_REFUSED("robot command %s: no adapter for the platform",
+                                     key.isEmpty() ? "-" : key.toUtf8().constData());
                 return -1;
             }
             // Sent to the map the command was given on, though another be shown by now.

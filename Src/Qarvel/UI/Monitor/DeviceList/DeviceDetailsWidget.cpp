@@ -20,6 +20,7 @@
 #include "ElementManage/ElementManage.h"
 #include "LoginManage/LoginManage.h"
 #include "task/TaskMgr.h"
+#include "tools/RequestLog.h"
 #include "web/WebServerCall.h"
 #include "zor/ZorObject.h"
 
@@ -60,7 +61,7 @@ bool CControlMsg::CheckControlRight(QWidget* pParent)
 {
     if (CLoginManage::Instance().HasControlRight())
         return true;
-    QLOG_WARN("Qarvel", "robot command refused: the operator has no control right");
+    QLOG_REQUEST_REFUSED("robot command: the operator has no control right");
     CWarnDialog::ShowPromptInfo(tr("No right to control robots."), pParent);
     return false;
 }
@@ -155,7 +156,7 @@ bool CControlMsg::MayRequest(const QString& key) const
 {
     if (m_requestsOut.count(key) == 0)
         return true;
-    QLOG_WARN("Qarvel", "task request %s refused: the same request is still out", key.toStdString().c_str());
+    QLOG_REQUEST_REFUSED("task request %s: the same request is still out", key.toStdString().c_str());
     return false;
 }
 
@@ -227,7 +228,7 @@ void CControlMsg::OnEndTask(QString strTaskId, QWidget* pParent)
 {
     QWidget* parent = Resolve(pParent);
     if (strTaskId.isEmpty()) {
-        QLOG_ERROR("Qarvel", "OnEndTask faild, strTaskId is null!");
+        QLOG_REQUEST_REFUSED("task end: no task id given");
         return;
     }
     const QString key = QStringLiteral("end:") + strTaskId;
@@ -245,7 +246,7 @@ void CControlMsg::OnImmediatelyIssued(QString strTaskId, QWidget* pParent)
 {
     QWidget* parent = Resolve(pParent);
     if (strTaskId.isEmpty()) {
-        QLOG_ERROR("Qarvel", "OnImmediatelyIssued faild, strTaskId is null!");
+        QLOG_REQUEST_REFUSED("immediate issue: no task id given");
         return;
     }
     const QString key = QStringLiteral("issue:") + strTaskId;
@@ -263,7 +264,7 @@ void CControlMsg::OnSetTaskPriority(QString strTaskId, int iPriority, QWidget* p
 {
     QWidget* parent = Resolve(pParent);
     if (strTaskId.isEmpty()) {
-        QLOG_ERROR("Qarvel", "OnSetTaskPriority faild, strTaskId is null!");
+        QLOG_REQUEST_REFUSED("task priority: no task id given");
         return;
     }
     // A priority change while the last one is out waits its turn behind it: the operator's
@@ -956,7 +957,7 @@ void CDeviceDetailsWidget::OnBtnClicked()
     // The rest move or stop the robot: refused without the control right even if a button
     // was left enabled.
     if (!ControlRight()) {
-        QLOG_WARN("Qarvel", "robot command refused: the operator has no control right");
+        QLOG_REQUEST_REFUSED("robot command: the operator has no control right");
         return;
     }
     auto send = [this, id](const char* command, RobotRequest request) {
