@@ -65,8 +65,9 @@ public:
     std::string GetDoc() const;
     bool Load(const Text& path);   // false when missing, unreadable or malformed
     // Replaces the file whole (CFileReplacement); false leaves it as it was, with the reason
-    // in `error` when given.
-    bool Save(const Text& path, std::string* error = nullptr) const;
+    // in `error` when given. True once the file is in place; `warning`, when given, then says
+    // why it may not survive a power cut (else empty).
+    bool Save(const Text& path, std::string* error = nullptr, std::string* warning = nullptr) const;
 
     void ResetPos();       // back to the top level, nothing current
     void ResetMainPos();   // nothing current at this level (keeps the level)

@@ -1034,13 +1034,17 @@ void CMainWindow::RememberStartFolder(const QString& file)
     m_startFolderSave = RunOnPool(
         this,
         [folder] {
-            QString error;
-            return StoreStartFolder(QString::fromLatin1(kSettingIni), folder, &error) ? QString() : error;
+            QString error, warning;
+            if (!StoreStartFolder(QString::fromLatin1(kSettingIni), folder, &error, &warning))
+                return QStringLiteral("The chosen recording's folder is not remembered: ") + error;
+            if (!warning.isEmpty())
+                return QStringLiteral("The chosen recording's folder is remembered, but may not survive a power cut: ") +
+                       warning;
+            return QString();
         },
-        [](const QString& error) {
-            if (!error.isEmpty())
-                QLOG_WARN(kLogger, "The chosen recording's folder is not remembered: %s",
-                          error.toLocal8Bit().constData());
+        [](const QString& trouble) {
+            if (!trouble.isEmpty())
+                QLOG_WARN(kLogger, "%s", trouble.toLocal8Bit().constData());
         });
 }
 

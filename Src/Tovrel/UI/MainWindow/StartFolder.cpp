@@ -161,7 +161,7 @@ QByteArray WithStartFolder(const QByteArray& ini, const QString& folder)
     return out;
 }
 
-bool StoreStartFolder(const QString& iniPath, const QString& folder, QString* error)
+bool StoreStartFolder(const QString& iniPath, const QString& folder, QString* error, QString* warning)
 {
     QByteArray ini;
     QFile current(iniPath);
@@ -180,7 +180,12 @@ bool StoreStartFolder(const QString& iniPath, const QString& folder, QString* er
         }
         current.close();
     }
-    return Base::ReplaceFile(iniPath, WithStartFolder(ini, folder), error);
+    const Base::SaveOutcome outcome = Base::SaveFile(iniPath, WithStartFolder(ini, folder));
+    if (!outcome.saved && error)
+        *error = outcome.error;
+    if (warning)
+        *warning = outcome.warning;
+    return outcome.saved;
 }
 
 } // namespace Tovrel

@@ -23,7 +23,8 @@ QByteArray IniValue(const QString& value);
 QByteArray WithStartFolder(const QByteArray& ini, const QString& folder);
 
 // Stores `folder` in the file at `iniPath`; false with the reason, the file then as it was
-// (also when it is there but cannot be read).
-bool StoreStartFolder(const QString& iniPath, const QString& folder, QString* error);
+// (also when it is there but cannot be read). True once stored; `warning`, when given, then
+// says why it may not survive a power cut (else empty).
+bool StoreStartFolder(const QString& iniPath, const QString& folder, QString* error, QString* warning = nullptr);
 
 } // namespace Tovrel
