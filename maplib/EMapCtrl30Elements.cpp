@@ -297,13 +297,18 @@ bool CEMapCtrl30::LoadBackground(int mapId, const std::wstring& mapName, const s
     const QString copy = name + QStringLiteral(".jpg");
     const bool safeName = !name.isEmpty() && !name.contains('/') && !name.contains('\\') && !name.contains("..");
     bool loaded = false;
+    QString error, warning;
     if (!safeName) {
         QLOG_WARN("Qarvel", "map name refused as a file name: %s", copy.toLocal8Bit().constData());
-    } else if (QString error; !SaveImageFile(picture, copy, &error)) {
+    } else if (!SaveImageFile(picture, copy, &error, &warning)) {
         // The map still loads from the given picture, unresampled.
         QLOG_WARN("Qarvel", "background copy not saved: %s", Base::QStringToLocal(error).c_str());
-    } else if (ResizeImageFile(copy.toLocal8Bit().toStdString(), m_grid.Cols() * pixelsPerCell, m_grid.Rows() * pixelsPerCell)) {
-        loaded = m_view.Frame()->LoadPicture(copy.toLocal8Bit().toStdString());
+    } else {
+        if (!warning.isEmpty())
+            QLOG_WARN("Qarvel", "background copy saved, but may not survive a power cut: %s",
+                      Base::QStringToLocal(warning).c_str());
+        if (ResizeImageFile(copy.toLocal8Bit().toStdString(), m_grid.Cols() * pixelsPerCell, m_grid.Rows() * pixelsPerCell))
+            loaded = m_view.Frame()->LoadPicture(copy.toLocal8Bit().toStdString());
     }
     if (!loaded)
         m_view.Frame()->SetPicture(picture);

@@ -25,15 +25,18 @@ bool ResizeImageFile(const std::string& path, int width, int height)
                          .convertToFormat(QImage::Format_RGB888);
     if (resized.isNull())
         return false;
-    QString error;
-    if (!SaveImageFile(resized, file, &error)) {
+    QString error, warning;
+    if (!SaveImageFile(resized, file, &error, &warning)) {
         QLOG_ERROR("Qarvel", "resized picture not saved: %s", Base::QStringToLocal(error).c_str());
         return false;
     }
+    if (!warning.isEmpty())
+        QLOG_WARN("Qarvel", "resized picture saved, but may not survive a power cut: %s",
+                  Base::QStringToLocal(warning).c_str());
     return true;
 }
 
-bool SaveImageFile(const QImage& image, const QString& path, QString* error)
+bool SaveImageFile(const QImage& image, const QString& path, QString* error, QString* warning)
 {
     // Encoded in memory first: an encoder that meets a refused write leaks (libpng's error
     // path), and a picture is small beside what the disk must take.
@@ -46,5 +49,10 @@ bool SaveImageFile(const QImage& image, const QString& path, QString* error)
             *error = QStringLiteral("cannot save %1: %2").arg(path, writer.errorString());
         return false;
     }
-    return Base::ReplaceFile(path, bytes, error);
+    const Base::SaveOutcome outcome = Base::SaveFile(path, bytes);
+    if (!outcome.saved && error)
+        *error = outcome.error;
+    if (warning)
+        *warning = outcome.warning;
+    return outcome.saved;
 }

@@ -15,5 +15,7 @@ ZANDOR_EXPORT std::string GetModulePath();
 ZANDOR_EXPORT bool ResizeImageFile(const std::string& path, int width, int height);
 // Writes the picture in the format of the path's extension through a temporary file that
 // replaces the file only once it is complete (Base::CFileReplacement); false leaves an
-// existing file as it was, with the reason in `error` when given.
-ZANDOR_EXPORT bool SaveImageFile(const QImage& image, const QString& path, QString* error = nullptr);
+// existing file as it was, with the reason in `error` when given. True once the picture is in
+// place; `warning`, when given, then says why it may not survive a power cut (else empty).
+ZANDOR_EXPORT bool SaveImageFile(const QImage& image, const QString& path, QString* error = nullptr,
+                                 QString* warning = nullptr);

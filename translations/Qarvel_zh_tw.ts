@@ -2700,6 +2700,13 @@
     </message>
 </context>
 <context>
+    <name>Qarvel::CExcelHelper</name>
+    <message>
+        <source>The file may not survive a power cut: %1</source>
+        <translation>檔案已儲存，但斷電後可能遺失：%1</translation>
+    </message>
+</context>
+<context>
     <name>Qarvel::CExportHeaderView</name>
     <message>
         <source>Export</source>

@@ -53,6 +53,8 @@ bool ParseFault(const QString& text, Fault* fault)
         fault->op = Op::Sync;
     else if (op == QLatin1String("rename"))
         fault->op = Op::Rename;
+    else if (op == QLatin1String("foldersync"))
+        fault->op = Op::FolderSync;
     else
         return false;
     bool ok = false;
@@ -166,8 +168,10 @@ bool SyncFile(int fd, QString* error)
 bool SyncFolder(const QString& folder, QString* error)
 {
     const QString what = QStringLiteral("cannot sync the folder %1").arg(folder);
-    if (const int injected = Injected(Op::Sync))
-        return Fail(injected, what, error);
+    const int injected = Injected(Op::Sync);
+    const int folderInjected = Injected(Op::FolderSync);
+    if (injected || folderInjected)
+        return Fail(injected ? injected : folderInjected, what, error);
     const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return Fail(errno, what, error);

@@ -7,7 +7,8 @@
 // armed in process (ArmFault), or at first use from the environment, for a test that runs
 // another program:
 //   QARVEL_FILE_FAULT=<op>:<n>:<errno name>[,...]   e.g. write:3:ENOSPC,sync:1:EROFS
-// <op> is write (each WriteAll), sync (each SyncFile or SyncFolder) or rename (each Rename);
+// <op> is write (each WriteAll), sync (each SyncFile or SyncFolder), foldersync (each
+// SyncFolder alone) or rename (each Rename);
 // n counts the calls of that kind through these functions from 1 on, from the process's start
 // (the environment) or from the arming (ArmFault). A fault fires once.
 
@@ -29,7 +30,7 @@ bool Rename(const QString& from, const QString& to, QString* error);
 // takes the source's permission bits (less the umask). On failure the partial target goes.
 bool CopyFile(const QString& from, const QString& to, QString* error);
 
-enum class Op { Write, Sync, Rename };
+enum class Op { Write, Sync, Rename, FolderSync };
 // The nth call of `op` from now on fails with `error` (an errno value).
 void ArmFault(Op op, int nth, int error);
 // Drops every armed fault, those of the environment too.

@@ -474,16 +474,17 @@ bool CMarkupSTL::Load(const Text& path, ReadOutcome* read, QString* reason, qint
     return false;
 }
 
-bool CMarkupSTL::Save(const Text& path, std::string* error) const
+bool CMarkupSTL::Save(const Text& path, std::string* error, std::string* warning) const
 {
     // Put in place only once written whole: a failed save leaves the old file.
-    QString reason;
     const std::string text = GetDoc();
-    if (ReplaceFile(QFile::decodeName(path.c_str()), QByteArray::fromRawData(text.data(), static_cast<int>(text.size())), &reason))
-        return true;
-    if (error)
-        *error = QStringToLocal(reason);
-    return false;
+    const SaveOutcome outcome =
+        SaveFile(QFile::decodeName(path.c_str()), QByteArray::fromRawData(text.data(), static_cast<int>(text.size())));
+    if (!outcome.saved && error)
+        *error = QStringToLocal(outcome.error);
+    if (warning)
+        *warning = QStringToLocal(outcome.warning);
+    return outcome.saved;
 }
 
 void CMarkupSTL::ResetPos()

@@ -77,8 +77,9 @@ public:
     bool Load(const Text& path, ReadOutcome* read = nullptr, QString* reason = nullptr,
               qint64 maxBytes = kMaxFileBytes);
     // Replaces the file whole (CFileReplacement); false leaves it as it was, with the reason
-    // in `error` when given.
-    bool Save(const Text& path, std::string* error = nullptr) const;
+    // in `error` when given. True once the file is in place; `warning`, when given, then says
+    // why it may not survive a power cut (else empty).
+    bool Save(const Text& path, std::string* error = nullptr, std::string* warning = nullptr) const;
 
     void ResetPos();       // back to the top level, nothing current
     void ResetMainPos();   // nothing current at this level (keeps the level)

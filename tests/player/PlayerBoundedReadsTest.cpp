@@ -58,7 +58,7 @@ const std::vector<Reader>& Readers()
              QString error;
              Base::ReadOutcome read = Base::ReadOutcome::Read;
              const bool stored = Tovrel::StoreStartFolder(folder + QStringLiteral("/Setting.ini"), QStringLiteral("/new"),
-                                                          &error, &read);
+                                                          &error, nullptr, &read);
              *reason = error.toStdString();
              EXPECT_EQ(stored, read != Base::ReadOutcome::Refused);
              return stored;

@@ -213,7 +213,9 @@ struct Kind
     QByteArray former;
     // The child, under the limit, in the file's folder: the save, and what the player says.
     std::function<void(const QString& folder)> save;
+    // What the player says: a failure, a save not synced.
     const char* told;
+    const char* warned;
 };
 
 const std::vector<Kind>& Kinds()
@@ -231,14 +233,14 @@ const std::vector<Kind>& Kinds()
              auto window =
                  std::make_unique<Tovrel::CMainWindow>(nullptr, &calls, std::make_unique<PlayerTest::ManualPlayTimer>(clock));
              window->findChild<QPushButton*>(QStringLiteral("m_pBtnAddFile"))->click();
-             WaitUntil([&log] { return log.Contains("not remembered"); }, 120000);
+             WaitUntil([&log] { return log.Contains("remembered"); }, 120000);
              for (const std::string& line : log.Lines())
-                 if (line.find("not remembered") != std::string::npos)
+                 if (line.find("remembered") != std::string::npos)
                      Report(QString::fromLocal8Bit(line.c_str()));
              window.reset();
              Tovrel::CMainWindow::SetFileChooser(nullptr);
          },
-         "not remembered"},
+         "not remembered", "remembered, but may not survive a power cut"},
         {"map options", "tovrel_param_setup.xml",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<BasicParam><ShowMapGrid>0</ShowMapGrid><Note>" +
              QByteArray(1500, 'n') + "</Note></BasicParam>\r\n",
@@ -247,10 +249,10 @@ const std::vector<Kind>& Kinds()
              CPlayParamOperate settings(folder.toStdString());
              settings.SetMapOption(CPlayParamOperate::ShowMapGrid, true);
              for (const std::string& line : log.Lines())
-                 if (line.find("not saved") != std::string::npos)
+                 if (line.find("saved") != std::string::npos)
                      Report(QString::fromLocal8Bit(line.c_str()));
          },
-         "not saved"},
+         "not saved", "Map options saved, but may not survive a power cut"},
     };
     return kinds;
 }
@@ -301,5 +303,43 @@ TEST(PlayerWritersUnderAFileSizeLimit, KeepTheFormerFileAndSayTheSaveFailed)
         EXPECT_EQ(ReadFile(target), kind.former);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QString::fromLatin1(kind.file)});
+    }
+}
+
+// Where only the folder's sync after the rename fails (the fault point, on every folder the
+// process syncs first), the new file is in place and the player says it may not survive a
+// power cut.
+TEST(PlayerWritersWhoseFolderIsNotSynced, SaveAndSayTheFileMayNotSurviveAPowerCut)
+{
+    const QString reason = QString::fromLocal8Bit(std::strerror(EIO));
+    for (const Kind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString target = folder.filePath(QString::fromLatin1(kind.file));
+        WriteFile(target, kind.former);
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kKindVariable), QString::fromLatin1(kind.name));
+        env.insert(QStringLiteral("QARVEL_FILE_FAULT"), QStringLiteral("foldersync:1:EIO,foldersync:2:EIO,foldersync:3:EIO"));
+        child.setProcessEnvironment(env);
+        child.setWorkingDirectory(folder.path());
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PlayerLimitedWriterChild.*")});
+        ASSERT_TRUE(child.waitForFinished(300000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        EXPECT_EQ(child.exitCode(), 0) << qPrintable(out) << qPrintable(QString::fromUtf8(child.readAllStandardError()));
+        QStringList reports;
+        for (const QString& line : out.split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("report: ")))
+                reports << line.mid(8);
+        const QString told = reports.join(QLatin1Char('\n'));
+        EXPECT_TRUE(told.contains(QLatin1String(kind.warned))) << qPrintable(out);
+        EXPECT_TRUE(told.contains(QStringLiteral("cannot sync the folder"))) << qPrintable(out);
+        EXPECT_TRUE(told.contains(reason)) << qPrintable(out);
+        EXPECT_FALSE(told.contains(QLatin1String(kind.told))) << qPrintable(out);
+        EXPECT_NE(ReadFile(target), kind.former);
+        for (const QString& entry : QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            EXPECT_FALSE(entry.endsWith(QLatin1String(".new"))) << qPrintable(entry);
     }
 }

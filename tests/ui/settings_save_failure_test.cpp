@@ -402,7 +402,8 @@ TEST_F(SettingsSaveFailure, TheFormerFileStaysTheOperatorIsToldAndMayTryAgain)
 }
 
 // The map options are saved at each toggle, by the program: a run of failures is logged once
-// at WARN with the reason, its end once at INFO; the option still applies to the map.
+// at WARN with the reason, its end once at INFO; the option still applies to the map. A run
+// of saves whose folder could not be synced likewise.
 TEST_F(SettingsSaveFailure, AMapOptionThatIsNotSavedIsLoggedOncePerRun)
 {
     CXmlParamOperate& settings = CXmlParamOperate::Instance();
@@ -435,4 +436,18 @@ TEST_F(SettingsSaveFailure, AMapOptionThatIsNotSavedIsLoggedOncePerRun)
     Base::FileOps::ArmFault(Op::Write, 1, ENOSPC);
     grid->SetCheckState(false);
     EXPECT_EQ(2, log.Count("Settings not saved")) << "a new run of failures is logged again";
+
+    // Saved, but the folder not synced: the option is in the file, and a run of such saves is
+    // told once, at WARN, as a run of failures is.
+    for (int nth = 1; nth <= 3; ++nth)
+        Base::FileOps::ArmFault(Op::FolderSync, nth, EIO);
+    for (const bool on : {true, false, true})
+        grid->SetCheckState(on);
+    EXPECT_TRUE(Bytes(path).contains("<ShowMapGrid>1</ShowMapGrid>"));
+    EXPECT_EQ(1, log.Count("Settings saved, but may not survive a power cut"));
+    EXPECT_EQ("WARN", log.LevelOf("Settings saved, but may not survive a power cut"));
+    EXPECT_TRUE(log.Contains(std::strerror(EIO)));
+    EXPECT_EQ(2, log.Count("Settings not saved"));
+    grid->SetCheckState(false);
+    EXPECT_EQ(2, log.Count("Settings saved again"));
 }

@@ -6,11 +6,20 @@
 
 #include "updater/UpdateLists.h"
 
+#include "LogCapture.h"
+#include "UpdateScene.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFontMetrics>
 #include <QDir>
+#include <QDirIterator>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +87,46 @@ TEST(ShellServices, EmptyFolderKeepsTheFolderAndRefreshUpdaterReplacesTheUpdater
     // Nothing waiting: nothing happens.
     EXPECT_FALSE(CApplication::RefreshUpdater(program.path(), [&](int) { ++pauses; }));
     EXPECT_TRUE(CApplication::EmptyFolder(program.path() + QStringLiteral("/not-there")));
+}
+
+// What cannot be removed is said, with the system's reason, and the rest goes all the same;
+// the updater refresh that empties Temp logs it.
+TEST(ShellServices, EmptyFolderSaysWhatItCouldNotRemove)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    const QString temp = program.path() + QStringLiteral("/Temp");
+    ASSERT_TRUE(QDir().mkpath(temp + QStringLiteral("/locked")));
+    ASSERT_TRUE(QDir().mkpath(temp + QStringLiteral("/open/deeper")));
+    Write(temp + QStringLiteral("/Update"), "new updater");
+    Write(temp + QStringLiteral("/locked/lib0.so"), "x");
+    Write(temp + QStringLiteral("/open/deeper/lib1.so"), "y");
+    Write(program.path() + QStringLiteral("/Update"), "old updater");
+    ListUpdater(program.path(), "new updater");
+    const QString locked = temp + QStringLiteral("/locked/lib0.so");
+    const QString why = QStringLiteral("cannot remove %1: %2").arg(locked, QString::fromLocal8Bit(std::strerror(EACCES)));
+    ASSERT_EQ(::chmod(qPrintable(temp + QStringLiteral("/locked")), 0555), 0);
+    {
+        const update_scene::WithoutWriteOverride noOverride;
+        LogCapture log;
+        EXPECT_TRUE(CApplication::RefreshUpdater(program.path(), [](int) {}));
+        EXPECT_TRUE(log.Contains("Temp not emptied: " + why.toStdString()));
+        QStringList left;
+        for (QDirIterator it(temp, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+             it.hasNext();)
+            left << QDir(temp).relativeFilePath(it.next());
+        left.sort();
+        EXPECT_EQ(left, (QStringList{QStringLiteral("locked"), QStringLiteral("locked/lib0.so")}));
+
+        QString reason;
+        EXPECT_FALSE(CApplication::EmptyFolder(temp, &reason));
+        EXPECT_EQ(reason, why);
+    }
+    ASSERT_EQ(::chmod(qPrintable(temp + QStringLiteral("/locked")), 0755), 0);
+    QString reason;
+    EXPECT_TRUE(CApplication::EmptyFolder(temp, &reason)) << qPrintable(reason);
+    EXPECT_TRUE(QDir(temp).exists());
+    EXPECT_TRUE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 TEST(ShellServices, UpdaterThatCannotBeCopiedIsTriedFiveTimes)

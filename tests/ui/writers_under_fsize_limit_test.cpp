@@ -2,7 +2,9 @@
 // past 1 KiB (qarvel_fsize_limit: a disk full at a known point, the write refused with
 // EFBIG): the settings, a map picture, the spreadsheet export, a screenshot and a download.
 // The former file stays byte for byte, nothing is left beside it, and the caller says the
-// save failed, with the system's reason.
+// save failed, with the system's reason. And each once more where only the folder's sync
+// after the rename fails (the fault point): the new file is in place, and the caller says it
+// was saved but may not survive a power cut.
 
 #include "ElementControl.h"
 #include "LoginManage/LoginManage.h"
@@ -107,8 +109,9 @@ struct Kind
     std::function<void(const QString& target)> prepare;
     // The child, under the limit: the save, and what its caller says.
     std::function<void(const QString& target)> save;
-    // What the report holds besides the system's reason.
+    // What the report holds besides the system's reason: a failure, a save not synced.
     const char* told;
+    const char* warned;
 };
 
 const std::vector<Kind>& Kinds()
@@ -132,15 +135,16 @@ const std::vector<Kind>& Kinds()
              settings.SetParamSetup(info);
              QString reason;
              Report(settings.SaveParamSetup(&reason) ? QStringLiteral("saved") : reason);
-             ReportLog(log, "Settings not saved");
+             ReportLog(log, "Settings");
          },
-         "Settings not saved"},
+         "Settings not saved", "Settings saved, but may not survive a power cut"},
         {"map picture", "Hall.png", [](const QString& target) { WriteFile(target, Png(Noise(4, 4))); },
          [](const QString& target) {
-             QString error;
-             Report(SaveImageFile(Noise(64, 64), target, &error) ? QStringLiteral("saved") : error);
+             QString error, warning;
+             const bool saved = SaveImageFile(Noise(64, 64), target, &error, &warning);
+             Report(!saved ? error : warning.isEmpty() ? QStringLiteral("saved") : QStringLiteral("saved; ") + warning);
          },
-         "cannot save"},
+         "cannot save", "saved; saved"},
         {"spreadsheet export", "Device List.xls",
          [](const QString& target) { WriteFile(target, "<Workbook>an earlier export</Workbook>\r\n"); },
          [](const QString& target) {
@@ -176,7 +180,7 @@ const std::vector<Kind>& Kinds()
              WaitUntil([&told] { return told; }, 120000);
              QarvelGUIToolKit::CWarnDialog::SetAnswerHook({});
          },
-         "Export failed"},
+         "Export failed", "Export Succ: The file may not survive a power cut"},
         {"screenshot", "shot-001.png", [](const QString& target) { WriteFile(target, Png(Noise(4, 4))); },
          [](const QString& target) {
              LogCapture log;
@@ -189,13 +193,14 @@ const std::vector<Kind>& Kinds()
                                             QFileInfo(target).absolutePath(), QStringLiteral("--screenshot-every"),
                                             QStringLiteral("1"), QStringLiteral("--screenshot-log")};
              Qarvel::CScreenshotTimer timer(&window, arguments, QStringLiteral("shot"));
-             WaitUntil([&log] { return log.Contains("screenshot failed"); }, 120000);
-             ReportLog(log, "screenshot failed");
+             WaitUntil([&log] { return log.Contains("screenshot failed") || log.Contains("screenshot may not"); }, 120000);
+             ReportLog(log, "screenshot");
          },
-         "screenshot failed"},
+         "screenshot failed", "screenshot may not survive a power cut"},
         {"download", "camera_info_M1.xml",
          [](const QString& target) { WriteFile(target, "<CameraInfo><CameraItem/></CameraInfo>\n"); },
          [](const QString& target) {
+             LogCapture log;
              LocalHttpServer server;
              server.Put("/update/monitor/bin/camera_info_M1.xml", std::string(4000, 'c'));
              CLoginManage::Instance().SetServerIP("127.0.0.1");
@@ -211,8 +216,9 @@ const std::vector<Kind>& Kinds()
              WaitUntil([&answered] { return answered; }, 120000);
              Qarvel::CNetworkAccessManager::Instance().clearConnectionCache();
              Qarvel::CNetworkAccessManager::DestroyInstance();
+             ReportLog(log, "may not survive");
          },
-         "The file was not saved"},
+         "The file was not saved", "downloaded, but may not survive a power cut"},
     };
     return kinds;
 }
@@ -232,6 +238,37 @@ TEST(LimitedWriterChild, SavesOnce)
     FAIL() << "no writer " << kind;
 }
 
+namespace {
+
+// What the caller told in a fresh process that saves `kind` once over `target`.
+QString RunWriter(const Kind& kind, const QString& target, const QString& program, const QStringList& arguments,
+                  const QString& fault)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kKindVariable), QString::fromLatin1(kind.name));
+    env.insert(QString::fromLatin1(kTargetVariable), target);
+    if (!fault.isEmpty())
+        env.insert(QStringLiteral("QARVEL_FILE_FAULT"), fault);
+    child.setProcessEnvironment(env);
+    child.start(program, arguments + QStringList{QStringLiteral("--gtest_filter=LimitedWriterChild.*")});
+    EXPECT_TRUE(child.waitForFinished(300000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitCode(), 0) << qPrintable(out) << qPrintable(QString::fromUtf8(child.readAllStandardError()));
+    QStringList reports;
+    for (const QString& line : out.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("report: ")))
+            reports << line.mid(8);
+    return reports.join(QLatin1Char('\n'));
+}
+
+QStringList EntriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
 TEST(WritersUnderAFileSizeLimit, KeepTheFormerFileAndSayTheSaveFailed)
 {
     const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
@@ -243,28 +280,43 @@ TEST(WritersUnderAFileSizeLimit, KeepTheFormerFileAndSayTheSaveFailed)
         kind.prepare(target);
         const QByteArray former = ReadFile(target);
         ASSERT_FALSE(former.isEmpty());
-        const QStringList entries = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList entries = EntriesOf(folder.path());
 
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kKindVariable), QString::fromLatin1(kind.name));
-        env.insert(QString::fromLatin1(kTargetVariable), target);
-        child.setProcessEnvironment(env);
-        child.start(QStringLiteral(QARVEL_FSIZE_LIMIT_PATH),
-                    {QString::number(kLimitBytes), QCoreApplication::applicationFilePath(),
-                     QStringLiteral("--gtest_filter=LimitedWriterChild.*")});
-        ASSERT_TRUE(child.waitForFinished(300000));
-        const QString out = QString::fromUtf8(child.readAllStandardOutput());
-        EXPECT_EQ(child.exitCode(), 0) << qPrintable(out) << qPrintable(QString::fromUtf8(child.readAllStandardError()));
-
-        QStringList reports;
-        for (const QString& line : out.split(QLatin1Char('\n')))
-            if (line.startsWith(QLatin1String("report: ")))
-                reports << line.mid(8);
-        const QString told = reports.join(QLatin1Char('\n'));
-        EXPECT_TRUE(told.contains(QLatin1String(kind.told))) << qPrintable(out);
-        EXPECT_TRUE(told.contains(reason)) << qPrintable(out);
+        const QString told = RunWriter(kind, target, QStringLiteral(QARVEL_FSIZE_LIMIT_PATH),
+                                       {QString::number(kLimitBytes), QCoreApplication::applicationFilePath()}, QString());
+        EXPECT_TRUE(told.contains(QLatin1String(kind.told))) << qPrintable(told);
+        EXPECT_TRUE(told.contains(reason)) << qPrintable(told);
         EXPECT_EQ(ReadFile(target), former);
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
+        EXPECT_EQ(EntriesOf(folder.path()), entries);
+    }
+}
+
+TEST(WritersWhoseFolderIsNotSynced, SaveAndSayTheFileMayNotSurviveAPowerCut)
+{
+    const QString reason = QString::fromLocal8Bit(std::strerror(EIO));
+    for (const Kind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString target = folder.filePath(QString::fromLatin1(kind.file));
+        kind.prepare(target);
+        const QByteArray former = ReadFile(target);
+        const QStringList entries = EntriesOf(folder.path());
+
+        const QString told = RunWriter(kind, target, QCoreApplication::applicationFilePath(), {},
+                                       QStringLiteral("foldersync:1:EIO"));
+        EXPECT_TRUE(told.contains(QLatin1String(kind.warned))) << qPrintable(told);
+        EXPECT_TRUE(told.contains(QStringLiteral("cannot sync the folder %1: %2").arg(folder.path(), reason)))
+            << qPrintable(told);
+        EXPECT_FALSE(told.contains(QLatin1String(kind.told))) << qPrintable(told);
+        const QByteArray now = ReadFile(target);
+        EXPECT_NE(now, former);
+        EXPECT_NE(now, QByteArray("<unreadable>"));
+        // Nothing left beside it (a screenshot may have taken its next picture meanwhile).
+        const QStringList after = EntriesOf(folder.path());
+        for (const QString& entry : entries)
+            EXPECT_TRUE(after.contains(entry)) << qPrintable(entry);
+        for (const QString& entry : after)
+            EXPECT_FALSE(entry.endsWith(QLatin1String(".new"))) << qPrintable(entry);
     }
 }

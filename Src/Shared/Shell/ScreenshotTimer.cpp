@@ -107,16 +107,26 @@ void CScreenshotTimer::TakeOne()
         buffer.open(QIODevice::WriteOnly);
         const bool encoded = picture.save(&buffer, "PNG");
         GiveBack(std::move(picture));
-        QString error = QStringLiteral("the picture could not be encoded");
-        const bool written = encoded && Base::ReplaceFile(path, png, &error);
-        if (!written) {
-            // Said where the announcement would go; the former picture, if any, stays whole.
-            const QString line = QStringLiteral("screenshot failed ") + path + QStringLiteral(": ") + error;
+        Base::SaveOutcome outcome;
+        outcome.error = QStringLiteral("the picture could not be encoded");
+        if (encoded)
+            outcome = Base::SaveFile(path, png);
+        const bool written = outcome.saved;
+        // Trouble is said where the announcement would go: a failure (the former picture, if
+        // any, stays whole), or a picture whose folder could not be synced, announced too.
+        QString trouble;
+        if (!written)
+            trouble = QStringLiteral("screenshot failed ") + path + QStringLiteral(": ") + outcome.error;
+        else if (!outcome.warning.isEmpty())
+            trouble = QStringLiteral("screenshot may not survive a power cut ") + path + QStringLiteral(": ") +
+                      outcome.warning;
+        if (!trouble.isEmpty()) {
             if (!m_logger.empty())
-                QMetaObject::invokeMethod(this, [this, line] { Log(line, true); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, [this, trouble] { Log(trouble, true); }, Qt::QueuedConnection);
             else
-                std::fprintf(stderr, "%s\n", qUtf8Printable(line));
-        } else if (!m_logger.empty()) {
+                std::fprintf(stderr, "%s\n", qUtf8Printable(trouble));
+        }
+        if (written && !m_logger.empty()) {
             // Logged on the GUI thread, where the program closes its log: never beside the close.
             const QString line = QStringLiteral("screenshot ") + path + extra;
             QMetaObject::invokeMethod(this, [this, line] { Log(line); }, Qt::QueuedConnection);

@@ -342,6 +342,10 @@ void CNetworkAccessManager::OnDownloadFinished(QNetworkReply* reply)
         } else if (!transfer.pFile->Commit()) {
             QLOG_ERROR("Qarvel", "%s", Local(transfer.pFile->ErrorText()).c_str());
             errorText = NotSaved(transfer.pFile->ErrorText());
+        } else if (!transfer.pFile->WarningText().isEmpty()) {
+            QLOG_WARN("Qarvel", "%s downloaded, but may not survive a power cut: %s", localName.c_str(),
+                      Local(transfer.pFile->WarningText()).c_str());
+            result = true;
         } else {
             QLOG_INFO("Qarvel", "%s download succ", localName.c_str());
             result = true;

@@ -19,8 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <mutex>
-#include <set>
 #include <vector>
 
 namespace FileReplace {
@@ -53,23 +53,44 @@ bool MoveNoReplace(const std::string& from, const std::string& to)
     return true;
 }
 
-bool NoteSave(const char* what, const std::string& path, bool ok, const QString& reason)
+// How the last save of each file ended: told in the log when that changes.
+enum class Ended { Saved, Unsynced, Failed };
+
+bool NoteSave(const char* what, const std::string& path, const Base::SaveOutcome& outcome)
 {
     // Never destroyed: a save may come during the program's end.
     static std::mutex* const lock = new std::mutex;
-    static std::set<std::string>* const failing = new std::set<std::string>;   // files whose last save failed
+    static std::map<std::string, Ended>* const troubled = new std::map<std::string, Ended>; // files whose last save was not clean
+    const Ended ended = !outcome.saved ? Ended::Failed : outcome.warning.isEmpty() ? Ended::Saved : Ended::Unsynced;
     std::unique_lock<std::mutex> guard(*lock);
-    const bool wasFailing = failing->count(path) > 0;
-    if (ok)
-        failing->erase(path);
+    const auto found = troubled->find(path);
+    const Ended before = found == troubled->end() ? Ended::Saved : found->second;
+    if (ended == Ended::Saved)
+        troubled->erase(path);
     else
-        failing->insert(path);
+        (*troubled)[path] = ended;
     guard.unlock();
-    if (!ok && !wasFailing)
-        QLOG_WARN("Qarvel", "%s not saved: %s", what, Base::QStringToLocal(reason).c_str());
-    else if (ok && wasFailing)
+    if (ended == before)
+        return outcome.saved;
+    if (ended == Ended::Failed)
+        QLOG_WARN("Qarvel", "%s not saved: %s", what, Base::QStringToLocal(outcome.error).c_str());
+    else if (ended == Ended::Unsynced)
+        QLOG_WARN("Qarvel", "%s saved, but may not survive a power cut: %s", what,
+                  Base::QStringToLocal(outcome.warning).c_str());
+    else
         QLOG_INFO("Qarvel", "%s saved again: %s", what, path.c_str());
-    return ok;
+    return outcome.saved;
+}
+
+Base::SaveOutcome Save(const std::string& path, const std::string& bytes, bool ownerOnly)
+{
+    if (path.empty() || path.back() == '/') {
+        Base::SaveOutcome refused;
+        refused.error = QStringLiteral("cannot save %1: it names no file").arg(QFile::decodeName(path.c_str()));
+        return refused;
+    }
+    return Base::SaveFile(QFile::decodeName(path.c_str()), QByteArray(bytes.data(), static_cast<int>(bytes.size())),
+                          ownerOnly ? 0600 : 0644);
 }
 
 } // namespace
@@ -97,30 +118,28 @@ bool RefuseForRead(const std::string& path, const QString& why, QString* reason)
 
 bool WriteWhole(const std::string& path, const std::string& bytes, bool ownerOnly, QString* reason)
 {
-    if (path.empty() || path.back() == '/') {
-        if (reason)
-            *reason = QStringLiteral("cannot save %1: it names no file").arg(QFile::decodeName(path.c_str()));
-        return false;
-    }
-    return Base::ReplaceFile(QFile::decodeName(path.c_str()), QByteArray(bytes.data(), static_cast<int>(bytes.size())),
-                             reason, ownerOnly ? 0600 : 0644);
+    const Base::SaveOutcome outcome = Save(path, bytes, ownerOnly);
+    if (!outcome.saved && reason)
+        *reason = outcome.error;
+    return outcome.saved;
 }
 
 bool SaveWhole(const char* what, const std::string& path, const std::string& bytes, bool ownerOnly,
                QString* reason)
 {
-    QString why;
-    const bool ok = WriteWhole(path, bytes, ownerOnly, &why);
-    if (!ok && reason)
-        *reason = why;
-    return NoteSave(what, path, ok, why);
+    const Base::SaveOutcome outcome = Save(path, bytes, ownerOnly);
+    if (!outcome.saved && reason)
+        *reason = outcome.error;
+    return NoteSave(what, path, outcome);
 }
 
 bool RefuseSave(const char* what, const std::string& path, const QString& why, QString* reason)
 {
     if (reason)
         *reason = why;
-    return NoteSave(what, path, false, why);
+    Base::SaveOutcome refused;
+    refused.error = why;
+    return NoteSave(what, path, refused);
 }
 
 bool HoldsBytes(const std::string& path)

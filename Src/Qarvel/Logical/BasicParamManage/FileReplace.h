@@ -29,14 +29,16 @@ bool RefuseForRead(const std::string& path, const QString& why, QString* reason)
 
 // ownerOnly: the file is readable and writable by its owner alone (files holding secrets),
 // else 0644. False when the file could not be written, the old file then unchanged and the
-// reason (the step, the file and the system's words) in `reason`. Logs nothing.
+// reason (the step, the file and the system's words) in `reason`; true once the new content
+// is in place. Logs nothing.
 bool WriteWhole(const std::string& path, const std::string& bytes, bool ownerOnly, QString* reason = nullptr);
 
 // The client's settings files are saved through these two, which say in the log how a save
 // ended, `what` naming the file for a reader ("Settings"). Some are saved again and again by
 // the program itself (a map option, the cameras at each map switch): a failure is logged at
 // WARN with its reason when a run of failed saves of that file starts, not on every repeat,
-// and the first save that succeeds after them at INFO.
+// and the first save that succeeds after them at INFO. A save whose folder could not be synced
+// after the rename is saved (true) and said likewise, at WARN: it may not survive a power cut.
 // WriteWhole, said in the log.
 bool SaveWhole(const char* what, const std::string& path, const std::string& bytes, bool ownerOnly,
                QString* reason);

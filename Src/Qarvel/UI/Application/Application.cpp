@@ -45,7 +45,14 @@
 #include <QTranslator>
 #include <QVariant>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace Qarvel {
 
@@ -56,6 +63,54 @@ const char kContext[] = "Qarvel::CApplication";
 QString Tr(const char* text)
 {
     return QCoreApplication::translate(kContext, text);
+}
+
+// The first thing that could not be removed goes into `reason`, with the system's words; false.
+bool NotRemoved(const QByteArray& path, QString* reason, const char* what = "cannot remove")
+{
+    if (reason && reason->isEmpty())
+        *reason = QStringLiteral("%1 %2: %3").arg(QLatin1String(what), QFile::decodeName(path),
+                                                  QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+}
+
+// Removes everything in `folder`, links as links; goes on past what cannot be removed.
+bool EmptyFolderAt(const QByteArray& folder, QString* reason)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return errno == ENOENT || NotRemoved(folder, reason, "cannot read");
+    std::vector<QByteArray> names;
+    bool ok = true;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            if (errno != 0)
+                ok = NotRemoved(folder, reason, "cannot read");
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const QByteArray& name : names) {
+        const QByteArray path = folder + '/' + name;
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0) {
+            if (errno != ENOENT)
+                ok = NotRemoved(path, reason);
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            ok = EmptyFolderAt(path, reason) && ok;
+            if (::rmdir(path.constData()) != 0 && errno != ENOENT)
+                ok = NotRemoved(path, reason);
+        } else if (::unlink(path.constData()) != 0 && errno != ENOENT) {
+            ok = NotRemoved(path, reason);
+        }
+    }
+    return ok;
 }
 
 // The Windows fonts the looks name, mapped onto the fonts the system installs.
@@ -367,23 +422,16 @@ void CApplication::WrapText(QString& text, const QFont& font, int maxWidth)
     Qarvel::WrapToolTipText(text, font, maxWidth);
 }
 
-bool CApplication::EmptyFolder(const QString& path)
+bool CApplication::EmptyFolder(const QString& path, QString* reason)
 {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0)
+        return errno == ENOENT || NotRemoved(native, reason);
     // A link in the folder's place is taken away, never followed: what it leads to is not ours.
-    if (QFileInfo(path).isSymLink())
-        return QFile::remove(path);
-    QDir dir(path);
-    if (!dir.exists())
-        return true;
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry.isDir() && !entry.isSymLink()) {
-            EmptyFolder(path + QLatin1Char('/') + entry.fileName());
-            dir.rmdir(entry.fileName());
-        } else {
-            dir.remove(entry.fileName());
-        }
-    }
-    return true;
+    if (S_ISLNK(info.st_mode))
+        return ::unlink(native.constData()) == 0 || errno == ENOENT || NotRemoved(native, reason);
+    return !S_ISDIR(info.st_mode) || EmptyFolderAt(native, reason);
 }
 
 Update::InstallResult CApplication::FinishInterruptedUpdate(const QString& programFolder)
@@ -405,8 +453,9 @@ bool CApplication::RefreshUpdater(const QString& programFolder, const std::funct
     const Update::UpdaterRefresh refresh = Update::RefreshUpdater(programFolder, pauseMs);
     if (!refresh.replaced && !refresh.reason.isEmpty())
         QLOG_WARN("Qarvel", "Updater in Temp not installed: %s", Base::QStringToLocal(refresh.reason).c_str());
-    if (refresh.tempSpent)
-        EmptyFolder(QDir(programFolder + QStringLiteral("/Temp")).absolutePath());
+    QString notEmptied;
+    if (refresh.tempSpent && !EmptyFolder(QDir(programFolder + QStringLiteral("/Temp")).absolutePath(), &notEmptied))
+        QLOG_WARN("Qarvel", "Temp not emptied: %s", Base::QStringToLocal(notEmptied).c_str());
     return refresh.replaced;
 }
 

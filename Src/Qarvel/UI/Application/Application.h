@@ -51,7 +51,10 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
     static void WrapText(QString& text, const QFont& font, int maxWidth);
-    static bool EmptyFolder(const QString& path);
+    // Removes everything in the folder at `path` (a link in its place: the link), going on past
+    // what cannot be removed. False when anything could not be, the first such path and the
+    // system's reason in `reason`; true when nothing is there.
+    static bool EmptyFolder(const QString& path, QString* reason = nullptr);
 
     // Finishes (or rolls back) an install that an updater left half-done in programFolder;
     // drops one handed over but never begun. Start-up, before anything is loaded from there.

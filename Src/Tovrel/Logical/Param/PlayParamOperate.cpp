@@ -117,28 +117,37 @@ bool CPlayParamOperate::Read(Base::CMarkupSTL& doc, const char* what, const std:
     return loaded;
 }
 
-bool CPlayParamOperate::NoteSave(const char* what, const std::string& path, bool ok, const std::string& reason) const
+bool CPlayParamOperate::NoteSave(const char* what, const std::string& path, bool ok, const std::string& reason,
+                                 const std::string& warning) const
 {
-    const bool wasFailing = m_failingSaves.count(path) > 0;
-    if (ok)
-        m_failingSaves.erase(path);
+    const auto found = m_troubledSaves.find(path);
+    const bool wasClean = found == m_troubledSaves.end();
+    const bool clean = ok && warning.empty();
+    const Ended ended = ok ? Ended::Unsynced : Ended::Failed;
+    const bool changed = clean ? !wasClean : wasClean || found->second != ended;
+    if (clean)
+        m_troubledSaves.erase(path);
     else
-        m_failingSaves.insert(path);
-    if (!ok && !wasFailing)
-        QLOG_WARN(kLogger, "%s not saved: %s", what, reason.c_str());
-    else if (ok && wasFailing)
+        m_troubledSaves[path] = ended;
+    if (!changed)
+        return ok;
+    if (clean)
         QLOG_INFO(kLogger, "%s saved again: %s", what, path.c_str());
+    else if (ok)
+        QLOG_WARN(kLogger, "%s saved, but may not survive a power cut: %s", what, warning.c_str());
+    else
+        QLOG_WARN(kLogger, "%s not saved: %s", what, reason.c_str());
     return ok;
 }
 
 bool CPlayParamOperate::Save(const char* what, const Base::CMarkupSTL& doc, const std::string& path,
                              std::string* reason) const
 {
-    std::string error;
-    const bool ok = doc.Save(path, &error);
+    std::string error, warning;
+    const bool ok = doc.Save(path, &error, &warning);
     if (!ok && reason)
         *reason = error;
-    return NoteSave(what, path, ok, error);
+    return NoteSave(what, path, ok, error, warning);
 }
 
 bool CPlayParamOperate::SetMapOption(std::int32_t key, bool value, std::string* reason)

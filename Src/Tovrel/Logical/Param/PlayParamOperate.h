@@ -53,7 +53,9 @@ public:
     // stays as it is.
     void SaveHistoryFiles(std::vector<std::string> list) const;
     // Both files are saved again and again by the player itself: a failed save is logged at
-    // WARN with its reason when a run of failures of that file starts, not on every repeat.
+    // WARN with its reason when a run of failures of that file starts, not on every repeat;
+    // so is a save whose folder could not be synced (saved, but it may not survive a power
+    // cut).
     // The attribute of the history's root that says its items are paths on disk.
     static constexpr const char* kItemEncoding = "ItemEncoding";
 
@@ -69,10 +71,13 @@ private:
     // Saves the document over path and says in the log how it went (see above), `what`
     // naming the file for a reader.
     bool Save(const char* what, const Base::CMarkupSTL& doc, const std::string& path, std::string* reason) const;
-    bool NoteSave(const char* what, const std::string& path, bool ok, const std::string& reason) const;
+    // warning: saved, but may not survive a power cut (when ok and not empty).
+    bool NoteSave(const char* what, const std::string& path, bool ok, const std::string& reason,
+                  const std::string& warning = std::string()) const;
 
     std::string m_strFolder;
     std::map<std::int32_t, bool> m_mapOptions;
     std::int32_t m_iLanguage = 0;
-    mutable std::set<std::string> m_failingSaves;   // files whose last save failed
+    enum class Ended { Failed, Unsynced };
+    mutable std::map<std::string, Ended> m_troubledSaves;   // files whose last save was not clean
 };

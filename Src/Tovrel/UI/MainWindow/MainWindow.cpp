@@ -1047,18 +1047,22 @@ void CMainWindow::RememberStartFolder(const QString& file)
     m_startFolderSave = RunOnPool(
         this,
         [folder] {
-            QString error;
+            QString error, warning;
             Base::ReadOutcome read;
-            // A file that is not read is left as it is; the log has said why already.
-            return StoreStartFolder(QString::fromLatin1(kSettingIni), folder, &error, &read) ||
-                           read == Base::ReadOutcome::Refused
-                       ? QString()
-                       : error;
+            if (!StoreStartFolder(QString::fromLatin1(kSettingIni), folder, &error, &warning, &read)) {
+                // A file that is not read is left as it is; the log has said why already.
+                if (read == Base::ReadOutcome::Refused)
+                    return QString();
+                return QStringLiteral("The chosen recording's folder is not remembered: ") + error;
+            }
+            if (!warning.isEmpty())
+                return QStringLiteral("The chosen recording's folder is remembered, but may not survive a power cut: ") +
+                       warning;
+            return QString();
         },
-        [](const QString& error) {
-            if (!error.isEmpty())
-                QLOG_WARN(kLogger, "The chosen recording's folder is not remembered: %s",
-                          error.toLocal8Bit().constData());
+        [](const QString& trouble) {
+            if (!trouble.isEmpty())
+                QLOG_WARN(kLogger, "%s", trouble.toLocal8Bit().constData());
         });
 }
 

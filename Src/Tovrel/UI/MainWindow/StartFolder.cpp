@@ -302,7 +302,8 @@ QString ReadStartFolder(const QString& iniPath, Base::ReadOutcome* read)
     return StartFolderIn(ini);
 }
 
-bool StoreStartFolder(const QString& iniPath, const QString& folder, QString* error, Base::ReadOutcome* read)
+bool StoreStartFolder(const QString& iniPath, const QString& folder, QString* error, QString* warning,
+                      Base::ReadOutcome* read)
 {
     // A file that is not read is left alone: its other lines would be lost.
     QByteArray ini;
@@ -316,7 +317,12 @@ bool StoreStartFolder(const QString& iniPath, const QString& folder, QString* er
             *error = reason;
         return false;
     }
-    return Base::ReplaceFile(iniPath, WithStartFolder(ini, folder), error);
+    const Base::SaveOutcome saved = Base::SaveFile(iniPath, WithStartFolder(ini, folder));
+    if (!saved.saved && error)
+        *error = saved.error;
+    if (warning)
+        *warning = saved.warning;
+    return saved.saved;
 }
 
 } // namespace Tovrel

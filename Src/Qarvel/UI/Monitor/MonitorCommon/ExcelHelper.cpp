@@ -92,32 +92,25 @@ bool CExcelHelper::WriteExcel(const QString& strFilePath, const QString& strShee
 
 void CExcelHelper::SaveInBackground(QObject* context, const QString& path, const QByteArray& workbook, Saved saved)
 {
-    struct Outcome
-    {
-        bool ok = false;
-        QString error;
-    };
-    auto* watcher = new QFutureWatcher<Outcome>(context);
+    auto* watcher = new QFutureWatcher<Base::SaveOutcome>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, saved = std::move(saved)] {
         watcher->deleteLater();
-        const Outcome outcome = watcher->result();
         if (saved)
-            saved(outcome.ok, outcome.error);
+            saved(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([path, workbook] {
-        Outcome outcome;
-        outcome.ok = Base::ReplaceFile(path, workbook, &outcome.error);
-        return outcome;
-    }));
+    watcher->setFuture(QtConcurrent::run([path, workbook] { return Base::SaveFile(path, workbook); }));
 }
 
 CExcelHelper::Saved CExcelHelper::TellOperator(QWidget* owner, const QString& savedText, const QString& failedText)
 {
-    return [owner, savedText, failedText](bool ok, const QString& error) {
-        if (ok)
-            QarvelGUIToolKit::CHoverDialog::ShowInfo(savedText, true, owner);
+    return [owner, savedText, failedText](const Base::SaveOutcome& outcome) {
+        if (!outcome.saved)
+            QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(failedText, outcome.error, owner);
+        else if (!outcome.warning.isEmpty())
+            QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(
+                savedText, tr("The file may not survive a power cut: %1").arg(outcome.warning), owner);
         else
-            QarvelGUIToolKit::CWarnDialog::ShowPromptInfo(failedText, error, owner);
+            QarvelGUIToolKit::CHoverDialog::ShowInfo(savedText, true, owner);
     };
 }
 

@@ -5,6 +5,7 @@
 // why not. The file is replaced whole (Base::CFileReplacement): a failed export leaves a file
 // of the same name as it was. Every text taken from the caller is XML-escaped.
 
+#include "base/FileReplacement.h"
 #include "toolkit/Singleton/ObjectSingleton.h"
 
 #include <QByteArray>
@@ -47,9 +48,11 @@ public:
 
     // Writes a workbook off the calling thread (a disk may be slow); `saved` runs on the
     // context's thread once it is written or failed, and not at all when the context is gone.
-    using Saved = std::function<void(bool ok, const QString& error)>;
+    using Saved = std::function<void(const Base::SaveOutcome& outcome)>;
     static void SaveInBackground(QObject* context, const QString& path, const QByteArray& workbook, Saved saved);
-    // An outcome told to the operator over `owner`: a toast when saved, else a box with the reason.
+    // An outcome told to the operator over `owner`: a toast when saved, else a box with the
+    // reason; a box also when saved but its folder could not be synced, saying that the file
+    // may not survive a power cut.
     static Saved TellOperator(QWidget* owner, const QString& savedText, const QString& failedText);
 
     // The cells of one joined row as WriteExcel takes them apart.
