@@ -104,6 +104,7 @@ struct Installation
 
 } // namespace
 
+#ifdef QARVEL_TEST_HOOKS
 // A staged copy that the machine refuses (no room, a file-size limit) is no refusal of the
 // update: nothing in place changes, what was staged goes, the hand-over stays and notes why, the
 // report says not finished with the system's reason, nothing is recorded as refused (the client
@@ -292,6 +293,7 @@ TEST(UpdaterOnAFullDisk, ClientsStartDropsAnUpdateTheMachineKeptOutAndSaysWhy)
         EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(inst.app, leaveOut)).toStdString());
     }
 }
+#endif
 
 // Under a 1 KiB file-size limit the journal's "committing" write fails: the install stops
 // before anything changes in place, the hand-over and the installed list stay whole (never a
@@ -317,6 +319,7 @@ TEST(UpdaterUnderAFileSizeLimit, JournalThatCannotBeWrittenStopsTheInstallBefore
     EXPECT_EQ("new", update_scene::Version(inst.scene).toStdString());
 }
 
+#ifdef QARVEL_TEST_HOOKS
 // Each write, sync and rename of an install fails in turn (no room, a read-only disk, access
 // denied), up to an install that meets none. Whatever failed, the lists and the journal read
 // whole, nothing counts as refused, the report never says installed or rolled back unless
@@ -424,3 +427,4 @@ TEST(UpdaterRefresh, StepThatFailsLeavesTheInstalledUpdaterWhole)
         }
     }
 }
+#endif

@@ -614,6 +614,7 @@ void ExpectFinished(Installation& inst, const update_scene::Scene& scene)
 
 } // namespace
 
+#ifdef QARVEL_TEST_HOOKS
 // The updater is killed after each of its changes to the disk in turn, up to an install that
 // runs to its end. At every one of those points the installed list names only files that are
 // in place; the next updater finishes the install.
@@ -638,6 +639,7 @@ TEST(UpdaterProgram, InstallKilledAtAnyStepIsFinishedByTheNextUpdater)
             break;
     }
 }
+#endif
 
 // The same with the updater killed at random moments, files large enough for the kill to
 // fall inside a copy or between renames.
