@@ -7,6 +7,16 @@ function(qarvel_optional_subdirectory dir)
   endif()
 endfunction()
 
+# pkg_check_modules, asking pkg-config at every configure. FindPkgConfig asks it at the first
+# configure only and later makes the imported target again from its cache, where an
+# "-isystem DIR" of the package's flags (libzmq's, for krb5) stays among the compile options
+# instead of joining the include folders: every compile line using the package changed at the
+# second configure, and its files were compiled again (ccache missing them too).
+macro(qarvel_pkg_check_modules prefix)
+  unset(__pkg_config_checked_${prefix} CACHE)
+  pkg_check_modules(${prefix} ${ARGN})
+endmacro()
+
 # A target whose code holds a test hook, or tests that use one: compiled with QARVEL_TEST_HOOKS
 # defined while the option is on (the code asks #ifdef QARVEL_TEST_HOOKS). Only these targets,
 # so that the option leaves every other compile as it is.
