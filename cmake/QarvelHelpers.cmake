@@ -7,6 +7,25 @@ function(qarvel_optional_subdirectory dir)
   endif()
 endfunction()
 
+# pkg_check_modules, asking pkg-config at every configure. FindPkgConfig asks it at the first
+# configure only and later makes the imported target again from its cache, where an
+# "-isystem DIR" of the package's flags (libzmq's, for krb5) stays among the compile options
+# instead of joining the include folders: every compile line using the package changed at the
+# second configure, and its files were compiled again (ccache missing them too).
+macro(qarvel_pkg_check_modules prefix)
+  unset(__pkg_config_checked_${prefix} CACHE)
+  pkg_check_modules(${prefix} ${ARGN})
+endmacro()
+
+# A target whose code holds a test hook, or tests that use one: compiled with QARVEL_TEST_HOOKS
+# defined while the option is on (the code asks #ifdef QARVEL_TEST_HOOKS). Only these targets,
+# so that the option leaves every other compile as it is.
+function(qarvel_test_hooks target)
+  if(QARVEL_TEST_HOOKS)
+    target_compile_definitions(${target} PRIVATE QARVEL_TEST_HOOKS)
+  endif()
+endfunction()
+
 # Precompiled headers are off by default: measured with g++ 12 on this tree, a file compiled
 # against the whole-module Qt header set takes longer than without it (the 165 MB header is
 # mapped and searched for every file), and a precompiled header is never identical twice, so
@@ -116,6 +135,8 @@ function(qarvel_add_test_area name)
   endif()
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/common)
+  # Tests that inject faults through the test hooks are built only with them.
+  qarvel_test_hooks(${exe})
   qarvel_core_pch(${exe})
   # The code under test keeps the build's optimisation; the tests themselves compile
   # faster at -O1, and in the sanitizer builds (whose libraries are at -O1) at -O0, which

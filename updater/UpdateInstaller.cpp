@@ -285,10 +285,12 @@ private:
     // Counts a change to the disk; the test hook ends the process here.
     void Step()
     {
+#ifdef QARVEL_TEST_HOOKS
         if (m_options.stopAfterSteps > 0 && ++m_nSteps >= m_options.stopAfterSteps) {
             std::fflush(nullptr);
             ::kill(::getpid(), SIGKILL);
         }
+#endif
     }
 
     // Something that could not be done, and why: the report ends with it.

@@ -64,7 +64,8 @@ struct InstallOptions
     bool waitForFolder = true;
     // The caller holds the FolderLock of the program folder already.
     bool folderLocked = false;
-    // Tests: the process is killed right after this many changes to the disk (0: never).
+    // Tests: the process is killed right after this many changes to the disk (0: never); only
+    // in a build with the test hooks (QARVEL_TEST_HOOKS).
     int stopAfterSteps = 0;
 };
 

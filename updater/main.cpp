@@ -49,7 +49,9 @@ int main(int argc, char* argv[])
         // The update the client handed over, or one that an earlier updater left half-done.
         Update::InstallOptions options;
         options.folderLocked = folder.Held();
+#ifdef QARVEL_TEST_HOOKS
         options.stopAfterSteps = qEnvironmentVariableIntValue("QARVEL_UPDATE_STOP_AFTER_STEPS");
+#endif
         report = Update::InstallReport(Update::CompleteInstall(programDir, options));
     }
 

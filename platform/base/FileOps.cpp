@@ -19,6 +19,7 @@ namespace FileOps {
 
 namespace {
 
+#ifdef QARVEL_TEST_HOOKS
 struct Fault
 {
     Op op;
@@ -107,6 +108,10 @@ int Injected(Op op)
     }
     return error;
 }
+#else
+// Without the test hooks nothing is injected.
+constexpr int Injected(Op) { return 0; }
+#endif
 
 // Sets errno to `error` and the text to "<what>: <reason>"; returns false.
 bool Fail(int error, const QString& what, QString* text)
@@ -244,6 +249,7 @@ bool CopyFile(const QString& from, const QString& to, QString* error)
     return false;
 }
 
+#ifdef QARVEL_TEST_HOOKS
 void ArmFault(Op op, int nth, int error)
 {
     std::lock_guard<std::mutex> lock(g_faultMutex);
@@ -258,6 +264,7 @@ void DisarmFaults()
     g_environmentRead = true;
     g_faults.clear();
 }
+#endif
 
 } // namespace FileOps
 } // namespace Base

@@ -5,7 +5,9 @@
 //
 // A fault point for tests makes the n-th call of a kind fail as if the system had refused it:
 // armed in process (ArmFault), or at first use from the environment, for a test that runs
-// another program:
+// another program. It exists only in a build with the test hooks (CMake QARVEL_TEST_HOOKS, on
+// unless turned off; scripts/run-demo's build has none, and there these calls neither read the
+// environment nor take a lock):
 //   QARVEL_FILE_FAULT=<op>:<n>:<errno name>[,...]   e.g. write:3:ENOSPC,sync:1:EROFS
 // <op> is write (each WriteAll), sync (each SyncFile or SyncFolder), foldersync (each
 // SyncFolder alone) or rename (each Rename);
@@ -31,10 +33,12 @@ bool Rename(const QString& from, const QString& to, QString* error);
 bool CopyFile(const QString& from, const QString& to, QString* error);
 
 enum class Op { Write, Sync, Rename, FolderSync };
+#ifdef QARVEL_TEST_HOOKS
 // The nth call of `op` from now on fails with `error` (an errno value).
 void ArmFault(Op op, int nth, int error);
 // Drops every armed fault, those of the environment too.
 void DisarmFaults();
+#endif
 
 } // namespace FileOps
 } // namespace Base

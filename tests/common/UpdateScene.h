@@ -197,6 +197,7 @@ inline QString ReportLine(const QString& output)
     return report;
 }
 
+#ifdef QARVEL_TEST_HOOKS
 // An environment that makes the updater kill itself after this many changes to the disk.
 inline QProcessEnvironment StopAfter(int steps)
 {
@@ -212,6 +213,7 @@ inline QProcessEnvironment WithFileFaults(const QString& faults)
     environment.insert(QStringLiteral("QARVEL_FILE_FAULT"), faults);
     return environment;
 }
+#endif
 
 struct Scene
 {

@@ -69,14 +69,20 @@ QString Reason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// No fault is armed while a test runs (a build without the test hooks has none).
 struct FaultsOff
 {
+#ifdef QARVEL_TEST_HOOKS
     FaultsOff() { FileOps::DisarmFaults(); }
     ~FaultsOff() { FileOps::DisarmFaults(); }
+#else
+    FaultsOff() {}
+#endif
 };
 
 } // namespace
 
+#ifdef QARVEL_TEST_HOOKS
 TEST(BaseFileReplacement, EachRefusedStepKeepsTheFormerFileAndSaysWhy)
 {
     FaultsOff off;
@@ -129,6 +135,7 @@ TEST(BaseFileReplacement, EachRefusedStepKeepsTheFormerFileAndSaysWhy)
         EXPECT_TRUE(told.contains(target)) << qPrintable(told);
     }
 }
+#endif
 
 TEST(BaseFileReplacement, ASavedFileKeepsItsModeAndItsLink)
 {
@@ -240,6 +247,7 @@ TEST(BaseFileOps, ACopyThatFailsLeavesNoPartialTarget)
     EXPECT_EQ(ModeOf(copy), ModeOf(source));
     ASSERT_TRUE(QFile::remove(copy));
 
+#ifdef QARVEL_TEST_HOOKS
     const struct
     {
         FileOps::Op op;
@@ -255,10 +263,12 @@ TEST(BaseFileOps, ACopyThatFailsLeavesNoPartialTarget)
         EXPECT_TRUE(error.contains(Reason(c.error))) << qPrintable(error);
         EXPECT_FALSE(QFileInfo::exists(copy));
     }
+#endif
     EXPECT_FALSE(FileOps::CopyFile(folder.filePath(QStringLiteral("none")), copy, &error));
     EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
+#ifdef QARVEL_TEST_HOOKS
 // Runs only in the process FileFaultFromTheEnvironment starts.
 TEST(FileFaultChild, SavesFourTimes)
 {
@@ -334,6 +344,7 @@ TEST(BaseFileOpsThreads, AFaultFiresOnceAcrossThreads)
     EXPECT_EQ(failed.load(), 1);
     EXPECT_EQ(Entries(folder.path()).size(), kThreads * kSaves - 1);
 }
+#endif
 
 namespace {
 

@@ -136,6 +136,7 @@ TEST(PlayerMapOptions, EachRowStoresItsOptionAndAppliesItToTheMap)
     EXPECT_EQ((std::vector<int>{1, 0}), calls.mapModes);
 }
 
+#ifdef QARVEL_TEST_HOOKS
 // A toggle is saved at once by the player itself: one the disk refuses keeps the former file
 // and still applies to the map; a run of such failures is logged once at WARN with the reason,
 // and its end once at INFO.
@@ -173,6 +174,7 @@ TEST(PlayerMapOptions, AToggleThatIsNotSavedStillAppliesAndIsLoggedOnce)
     EXPECT_EQ(1, log.Count("saved again"));
     EXPECT_EQ("INFO", log.LevelOf("saved again"));
 }
+#endif
 
 TEST(PlayerMapOptions, LoadingTicksTheStoredOptionsAndAppliesThem)
 {

@@ -49,6 +49,8 @@
 #include <string>
 #include <vector>
 
+// The disk refuses through the file fault point: only in a build with the test hooks.
+#ifdef QARVEL_TEST_HOOKS
 using Base::FileOps::Op;
 using QarvelGUIToolKit::CWarnDialog;
 
@@ -451,3 +453,4 @@ TEST_F(SettingsSaveFailure, AMapOptionThatIsNotSavedIsLoggedOncePerRun)
     grid->SetCheckState(false);
     EXPECT_EQ(2, log.Count("Settings saved again"));
 }
+#endif

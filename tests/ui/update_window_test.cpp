@@ -454,6 +454,7 @@ TEST_F(UpdateWindowTest, WholeUpdateTravelsOnOneConnection)
     Qarvel::CNetworkAccessManager::Instance().clearConnectionCache();
 }
 
+#ifdef QARVEL_TEST_HOOKS
 // The updater is killed after each of its changes in turn; the client's next start finishes
 // what was begun (or drops what was only handed over, to be fetched again): nothing half-done
 // is left and the installed list names only files in place.
@@ -494,6 +495,7 @@ TEST_F(UpdateWindowTest, ClientStartSettlesAnInstallTheUpdaterLeftHalfDone)
             break;
     }
 }
+#endif
 
 TEST_F(UpdateWindowTest, NothingOfferedWhenFilesMatchOrNotesAreMissing)
 {
@@ -1317,6 +1319,7 @@ TEST_F(UpdateWindowTest, TempThatIsALinkIsReplacedNotEmptiedThrough)
     EXPECT_FALSE(QFileInfo::exists(elsewhere.path() + QStringLiteral("/a.txt")));
 }
 
+#ifdef QARVEL_TEST_HOOKS
 // Every file arrived, but the hand-over cannot be written or the updater cannot be started:
 // the tip says which, the window is not accepted (closing it ends the start-up, as after a
 // failed transfer) and no hand-over is left behind for a later start of the updater.
@@ -1558,6 +1561,7 @@ TEST_F(UpdateWindowTest, UpdateTheUpdaterCouldNotStageWaitsForTheNextStartUnless
     EXPECT_EQ(QByteArray("newer a"), ReadAll(Folder() + QStringLiteral("Temp/a.txt")));
     EXPECT_EQ(1, prompts.size());
 }
+#endif
 
 #ifdef STAND_IN_CLIENT_PATH
 // The operator starts the client while the updater is ending the running one (which takes its

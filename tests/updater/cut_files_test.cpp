@@ -105,6 +105,7 @@ struct Installation
 
 } // namespace
 
+#ifdef QARVEL_TEST_HOOKS
 // A staged copy that the machine refuses (no room, a file-size limit) is no refusal of the
 // update: nothing in place changes, what was staged goes, the hand-over stays and notes why, the
 // report says not finished with the system's reason, nothing is recorded as refused (the client
@@ -295,6 +296,7 @@ TEST(UpdaterOnAFullDisk, ClientsStartDropsAnUpdateTheMachineKeptOutAndSaysWhy)
         EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(inst.app, leaveOut)).toStdString());
     }
 }
+#endif
 
 // A commit that the machine stops at the second or third file (a read-only or failing disk, no
 // room, a quota, a folder that cannot be written) puts back what went into place, refuses
@@ -402,6 +404,7 @@ TEST(UpdaterUnderAFileSizeLimit, JournalThatCannotBeWrittenStopsTheInstallBefore
     EXPECT_EQ("new", update_scene::Version(inst.scene).toStdString());
 }
 
+#ifdef QARVEL_TEST_HOOKS
 // Each write, sync and rename of an install fails in turn (no room, a read-only disk, access
 // denied), up to an install that meets none. Whatever failed, the lists and the journal read
 // whole, nothing counts as refused, the report never says installed or rolled back unless
@@ -509,3 +512,4 @@ TEST(UpdaterRefresh, StepThatFailsLeavesTheInstalledUpdaterWhole)
         }
     }
 }
+#endif

@@ -356,6 +356,7 @@ TEST(UpdaterFormerFiles, FileThatCannotBeReadLeavesEverythingAsItIs)
     }
 }
 
+#ifdef QARVEL_TEST_HOOKS
 // An install left half-done (the updater killed after each of its changes in turn) holds what
 // settling it needs, its former files among it: a later update's hand-over is refused while its
 // journal is there and leaves it byte for byte. The updater started over it settles it first,
@@ -416,3 +417,4 @@ TEST(UpdaterFormerFiles, LaterHandOverWaitsForTheInstallLeftToBeSettled)
     }
     EXPECT_GT(left, 3);
 }
+#endif

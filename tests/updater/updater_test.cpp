@@ -666,6 +666,7 @@ void ExpectFinished(Installation& inst, const update_scene::Scene& scene)
 
 } // namespace
 
+#ifdef QARVEL_TEST_HOOKS
 // The updater is killed after each of its changes to the disk in turn, up to an install that
 // runs to its end. At every one of those points the installed list names only files that are
 // in place; the next updater finishes the install.
@@ -690,6 +691,7 @@ TEST(UpdaterProgram, InstallKilledAtAnyStepIsFinishedByTheNextUpdater)
             break;
     }
 }
+#endif
 
 // The same with the updater killed at random moments, files large enough for the kill to
 // fall inside a copy or between renames.
