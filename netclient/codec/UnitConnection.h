@@ -27,7 +27,7 @@
 // registration, by order rather than by a delay.
 // Every socket takes frames of at most a unit body (UnitFrame::kBodyCapacity, 64 KiB, the
 // largest message the protocol carries): ZeroMQ drops the connection that brings a longer
-// one before holding it (ZMQ_MAXMSGSIZE), and makes that connection again by itself never.
+// one before holding it (ZMQ_MAXMSGSIZE), and never makes that connection again itself.
 // Such a drop is told from one the peer or the network caused by ZeroMQ's word that it will
 // reconnect, which follows every other drop at once: the unit builds the socket anew (the
 // control socket as after any drop, the subscriber after `connectRetryMs` without that
