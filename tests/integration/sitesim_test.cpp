@@ -358,10 +358,13 @@ TEST_F(SimFixture, RobotServerEndsTheConnectionOfAFrameOverTheBound)
                                         UnitFrame::kBodyCapacity + 1)));
     zmq::message_t event;
     ASSERT_TRUE(monitor.recv(event)) << "the connection was not ended";
-    // ZeroMQ makes the test's connection again: a registration over it is answered.
+    // ZeroMQ makes the test's connection again: a registration over it is answered (after
+    // whatever answer to the request of the bound came before the end).
     dealer.send(zmq::buffer(registration));
-    ASSERT_TRUE(dealer.recv(reply));
-    EXPECT_NE(std::string::npos, Payload(reply).find("<UnitStart>"));
+    bool answered = false;
+    while (!answered && dealer.recv(reply))
+        answered = Payload(reply).find("<UnitStart>") != std::string::npos;
+    EXPECT_TRUE(answered);
     for (const SimRequest& r : sim->RequestLog().Snapshot())
         EXPECT_NE("OVER_THE_BOUND", r.strName);
 }
