@@ -35,6 +35,15 @@ constexpr int kCtrlPerPoll = 256;
 constexpr unsigned kRegisterPollMs = 20;
 // How often the dropping of published data is logged at most.
 constexpr std::uint64_t kDropLogMs = 1000;
+// The largest frame a unit socket takes: a whole unit body, its header and the largest
+// payload. ZeroMQ drops the connection that brings a longer one before holding it.
+constexpr std::int64_t kFrameBound = static_cast<std::int64_t>(UnitFrame::kBodyCapacity);
+// What a monitor's PAIR reads: libzmq's own events, 6 bytes and the endpoint's address.
+constexpr std::int64_t kMonitorFrameBound = 4096;
+// ZeroMQ's own reconnect of a control socket, put off beyond the socket's life (the receive
+// thread closes a socket whose connection ended long before). ZeroMQ still says that it will
+// reconnect, as it does after every drop but those it caused itself.
+constexpr int kPutOffReconnectMs = 3600 * 1000;
 
 std::uint64_t Tick()
 {
@@ -84,6 +93,27 @@ bool MoreFrames(void* socket)
             return more != 0;
         if (zmq_errno() != EINTR)
             return false;
+    }
+}
+
+// The next event a monitor has, its frames all read; false when it has none.
+bool NextEvent(zmq::socket_t& monitor, std::uint16_t& id)
+{
+    for (;;) {
+        zmq::message_t event;
+        if (RecvFrame(monitor.handle(), event) < 0)
+            return false;
+        bool more = MoreFrames(monitor.handle());
+        while (more) {
+            zmq::message_t rest;
+            if (RecvFrame(monitor.handle(), rest) < 0)
+                break;
+            more = MoreFrames(monitor.handle());
+        }
+        if (event.size() < 2)
+            continue;
+        std::memcpy(&id, event.data(), sizeof id);
+        return true;
     }
 }
 
@@ -175,6 +205,7 @@ int CUnitConnection::Init()
         m_stop = 0;
     }
     StartSchedule(false);
+    m_connectAttempt = 0;
     m_control = Control::Connecting;
     m_controlSince = Tick();
     m_rebuildAt = 0;
@@ -249,26 +280,32 @@ int CUnitConnection::InitCtrlSocket()
     m_online = 0;
     SetControl(Control::Connecting);
     m_ctrlLinked = false;
+    m_ctrlBuiltAt = Tick();
     if (m_mode == ModeClient) {
         if (m_identity.empty())
             return -1;
         try {
             m_ctrl = std::make_unique<zmq::socket_t>(*m_context, zmq::socket_type::dealer);
             m_ctrl->set(zmq::sockopt::routing_id, zmq::buffer(m_identity));
+            m_ctrl->set(zmq::sockopt::maxmsgsize, kFrameBound);
             // Requests are never queued for a server that is not connected: such a send
             // fails at once instead of reaching the server late, or blocking.
             m_ctrl->set(zmq::sockopt::immediate, 1);
             m_ctrl->set(zmq::sockopt::linger, 0);
             // One connection per socket: a dropped one is not made again behind the
             // registration's back, the receive thread builds a new socket instead.
-            m_ctrl->set(zmq::sockopt::reconnect_ivl, -1);
+            m_ctrl->set(zmq::sockopt::reconnect_ivl, kPutOffReconnectMs);
+            // A connection whose handshake is not done is given up on the registration's
+            // schedule (ServeControl), not after ZeroMQ's own 30 s.
+            m_ctrl->set(zmq::sockopt::handshake_ivl, 0);
         } catch (const zmq::error_t& e) {
             Log(LogLevel::Error, "Subscriber ctrl socket setsockopt exception, error[%d]: %s, Identity:%s!", e.num(),
                 e.what(), m_identity.c_str());
             m_ctrl.reset();
             return -1;
         }
-        StartMonitor();
+        m_monitor = Monitor(*m_ctrl, ZMQ_EVENT_CONNECTED | ZMQ_EVENT_HANDSHAKE_SUCCEEDED | ZMQ_EVENT_DISCONNECTED |
+                                         ZMQ_EVENT_CLOSED | ZMQ_EVENT_CONNECT_RETRIED);
         try {
             m_ctrl->connect(m_ctrlEndpoint);
         } catch (const zmq::error_t& e) {
@@ -283,6 +320,7 @@ int CUnitConnection::InitCtrlSocket()
     }
     try {
         m_ctrl = std::make_unique<zmq::socket_t>(*m_context, zmq::socket_type::router);
+        m_ctrl->set(zmq::sockopt::maxmsgsize, kFrameBound);
         m_ctrl->set(zmq::sockopt::linger, 0);
     } catch (const zmq::error_t& e) {
         Log(LogLevel::Error, "Subscriber ctrl socket setsockopt exception, error[%d]: %s, Identity:%s!", e.num(),
@@ -305,6 +343,7 @@ void CUnitConnection::InitMsgSocket()
     try {
         m_sub = std::make_unique<zmq::socket_t>(*m_context, zmq::socket_type::sub);
         m_sub->set(zmq::sockopt::subscribe, "");
+        m_sub->set(zmq::sockopt::maxmsgsize, kFrameBound);
         m_sub->set(zmq::sockopt::linger, 0);
     } catch (const zmq::error_t& e) {
         Log(LogLevel::Error, "Subscriber msg socket setsockopt exception, error[%d]: %s, Identity:%s!", e.num(),
@@ -312,6 +351,8 @@ void CUnitConnection::InitMsgSocket()
         m_sub.reset();
         return;
     }
+    m_subDroppedAt = 0;
+    m_subMonitor = Monitor(*m_sub, ZMQ_EVENT_DISCONNECTED | ZMQ_EVENT_CONNECT_RETRIED);
     try {
         m_sub->connect(m_pubEndpoint);
     } catch (const zmq::error_t& e) {
@@ -321,52 +362,54 @@ void CUnitConnection::InitMsgSocket()
     }
 }
 
-// Watches the control socket's connection: made (its handshake done), dropped, or not
-// made at all.
-void CUnitConnection::StartMonitor()
+// Watches a socket's connection: the control socket's made (its handshake done), dropped,
+// or not made at all; the subscriber's dropped, and whether ZeroMQ makes it again.
+std::unique_ptr<zmq::socket_t> CUnitConnection::Monitor(zmq::socket_t& socket, int events)
 {
     static std::atomic<unsigned> sequence{0};
     char endpoint[96];
     std::snprintf(endpoint, sizeof endpoint, "inproc://unit-monitor-%p-%u", static_cast<void*>(this),
                   sequence.fetch_add(1));
-    if (zmq_socket_monitor(m_ctrl->handle(), endpoint,
-                           ZMQ_EVENT_CONNECTED | ZMQ_EVENT_HANDSHAKE_SUCCEEDED | ZMQ_EVENT_DISCONNECTED |
-                               ZMQ_EVENT_CLOSED) != 0)
-        return;
+    if (zmq_socket_monitor(socket.handle(), endpoint, events) != 0)
+        return nullptr;
     try {
         auto monitor = std::make_unique<zmq::socket_t>(*m_context, zmq::socket_type::pair);
+        monitor->set(zmq::sockopt::maxmsgsize, kMonitorFrameBound);
         monitor->set(zmq::sockopt::linger, 0);
         monitor->connect(endpoint);
-        m_monitor = std::move(monitor);
-        m_monitorEndpoint = endpoint;
+        return monitor;
     } catch (const zmq::error_t&) {
-        zmq_socket_monitor(m_ctrl->handle(), nullptr, 0);
+        zmq_socket_monitor(socket.handle(), nullptr, 0);
+        return nullptr;
     }
 }
 
-void CUnitConnection::StopMonitor()
+void CUnitConnection::StopMonitor(std::unique_ptr<zmq::socket_t>& monitor, zmq::socket_t* socket)
 {
-    if (!m_monitor)
+    if (!monitor)
         return;
-    if (m_ctrl)
-        zmq_socket_monitor(m_ctrl->handle(), nullptr, 0);
+    if (socket)
+        zmq_socket_monitor(socket->handle(), nullptr, 0);
     try {
-        m_monitor->close();
+        monitor->close();
     } catch (const zmq::error_t&) {
     }
-    m_monitor.reset();
-    m_monitorEndpoint.clear();
+    monitor.reset();
 }
 
 void CUnitConnection::CloseCtrlSocket()
 {
     m_ctrlEnded = false;
-    StopMonitor();
+    m_ctrlDropped = false;
+    m_ctrlRetried = false;
+    StopMonitor(m_monitor, m_ctrl.get());
     CloseSocket(m_ctrl, "m_psocketCtrl");
 }
 
 void CUnitConnection::CloseSubSocket()
 {
+    m_subDroppedAt = 0;
+    StopMonitor(m_subMonitor, m_sub.get());
     CloseSocket(m_sub, "m_psocketSub");
 }
 
@@ -410,7 +453,7 @@ void CUnitConnection::RecvLoop()
 
 int CUnitConnection::Poll(unsigned timeoutMs)
 {
-    zmq_pollitem_t items[4] = {};
+    zmq_pollitem_t items[5] = {};
     items[0].socket = m_sub ? m_sub->handle() : nullptr;
     items[0].fd = -1;
     items[0].events = m_sub ? ZMQ_POLLIN : 0;
@@ -423,7 +466,10 @@ int CUnitConnection::Poll(unsigned timeoutMs)
     items[3].socket = nullptr;
     items[3].fd = m_wakeFd;
     items[3].events = ZMQ_POLLIN;
-    const int rc = zmq_poll(items, 4, static_cast<long>(timeoutMs));
+    items[4].socket = m_subMonitor ? m_subMonitor->handle() : nullptr;
+    items[4].fd = -1;
+    items[4].events = m_subMonitor ? ZMQ_POLLIN : 0;
+    const int rc = zmq_poll(items, 5, static_cast<long>(timeoutMs));
     int ready = 0;
     if (rc < 0) {
         if (zmq_errno() != EINTR)
@@ -440,6 +486,7 @@ int CUnitConnection::Poll(unsigned timeoutMs)
     // A drop is seen before handed-over sends go; were it not, a request would find the
     // dropped connection's socket, which takes nothing any more.
     DrainMonitor();
+    DrainSubMonitor();
     ServeHandedSends();
     return ready;
 }
@@ -601,26 +648,38 @@ void CUnitConnection::PushBatch(Batch&& batch)
 
 void CUnitConnection::DrainMonitor()
 {
-    while (m_monitor) {
-        zmq::message_t event;
-        if (RecvFrame(m_monitor->handle(), event) < 0)
-            return;
-        bool more = MoreFrames(m_monitor->handle());
-        while (more) {
-            zmq::message_t rest;
-            if (RecvFrame(m_monitor->handle(), rest) < 0)
-                break;
-            more = MoreFrames(m_monitor->handle());
-        }
-        if (event.size() < 2)
-            continue;
-        std::uint16_t id = 0;
-        std::memcpy(&id, event.data(), sizeof id);
+    std::uint16_t id = 0;
+    while (m_monitor && NextEvent(*m_monitor, id)) {
         if (id == ZMQ_EVENT_CONNECTED || id == ZMQ_EVENT_HANDSHAKE_SUCCEEDED)
             m_ctrlLinked = true;
         else if (id == ZMQ_EVENT_DISCONNECTED || id == ZMQ_EVENT_CLOSED)
             NoteConnectionEnded(id == ZMQ_EVENT_DISCONNECTED);
+        else if (id == ZMQ_EVENT_CONNECT_RETRIED)
+            m_ctrlRetried = true;
     }
+}
+
+void CUnitConnection::DrainSubMonitor()
+{
+    std::uint16_t id = 0;
+    while (m_subMonitor && NextEvent(*m_subMonitor, id)) {
+        if (id == ZMQ_EVENT_DISCONNECTED && m_subDroppedAt == 0)
+            m_subDroppedAt = Tick();
+        else if (id == ZMQ_EVENT_CONNECT_RETRIED)
+            m_subDroppedAt = 0;   // ZeroMQ makes the connection again itself
+    }
+}
+
+void CUnitConnection::ServeSub(std::uint64_t now)
+{
+    if (!m_sub || m_subDroppedAt == 0 || now < m_subDroppedAt + m_timings.connectRetryMs)
+        return;
+    Log(LogLevel::Warn,
+        "the subscriber connection to %s dropped: a message over the bound of %lld bytes or a protocol error ended "
+        "it, and ZeroMQ does not make it again; subscribing again over a fresh connection, Identity:%s!",
+        m_pubEndpoint.c_str(), static_cast<long long>(kFrameBound), m_identity.c_str());
+    CloseSubSocket();
+    InitMsgSocket();
 }
 
 void CUnitConnection::NoteConnectionEnded(bool dropped)
@@ -634,14 +693,29 @@ void CUnitConnection::NoteConnectionEnded(bool dropped)
         StartSchedule(true);
         SetControl(Control::Connecting);
     }
+    if (!m_ctrlEnded) {
+        m_ctrlEndedAt = Tick();
+        m_ctrlDropped = dropped;
+    }
     m_ctrlLinked = false;
     m_ctrlEnded = true;
 }
 
-void CUnitConnection::CloseEndedConnection()
+bool CUnitConnection::EndedConnectionSettled(std::uint64_t now) const
 {
+    return !m_ctrlDropped || m_ctrlRetried || now >= m_ctrlEndedAt + m_timings.connectRetryMs;
+}
+
+void CUnitConnection::CloseEndedConnection(std::uint64_t now)
+{
+    if (m_ctrlDropped && !m_ctrlRetried)
+        Log(LogLevel::Warn,
+            "the control connection to Module %s dropped: a message over the bound of %lld bytes or a protocol error "
+            "ended it, and ZeroMQ does not make it again; connecting again over a fresh connection, Identity:%s!",
+            m_ctrlEndpoint.c_str(), static_cast<long long>(kFrameBound), m_identity.c_str());
+    const std::uint64_t endedAt = m_ctrlEndedAt;
     CloseCtrlSocket();
-    m_rebuildAt = Tick() + m_timings.connectRetryMs;
+    m_rebuildAt = std::max(now, endedAt + m_timings.connectRetryMs);
 }
 
 void CUnitConnection::Deliver(const char* text, std::size_t length, void* third)
@@ -676,6 +750,12 @@ unsigned CUnitConnection::RegistrationWait() const
     return waits[std::min(m_attempt, waits.size() - 1)];
 }
 
+unsigned CUnitConnection::ConnectWait() const
+{
+    const std::vector<unsigned>& waits = m_timings.registrationWaitsMs;
+    return waits[std::min(m_connectAttempt, waits.size() - 1)];
+}
+
 void CUnitConnection::NextAttempt()
 {
     m_attempt = std::min(m_attempt + 1, m_timings.registrationWaitsMs.size() - 1);
@@ -696,17 +776,26 @@ void CUnitConnection::ServeControl()
 {
     const std::uint64_t now = Tick();
     RefuseExpired(now);
+    ServeSub(now);
     if (!m_ctrl) {
         RebuildDue(now);
         return;
     }
+    // An ended connection's socket goes at the end of a pass.
+    if (m_ctrlEnded)
+        return;
     if (m_control == Control::Connecting && m_ctrlLinked) {
         const std::string doc = UnitFrame::FormatUnitStart(m_identity);
-        if (SendOnOwnThread(doc.data(), doc.size(), UnitFrame::TypeRegister, nullptr) == 0)
+        if (SendOnOwnThread(doc.data(), doc.size(), UnitFrame::TypeRegister, nullptr) == 0) {
             SetControl(Control::Registered);
-    } else if (m_control == Control::Registered && now - m_controlSince >= RegistrationWait()) {
-        RegisterAgain();
+            m_connectAttempt = 0;
+            return;
+        }
     }
+    if (m_control == Control::Connecting && now >= m_ctrlBuiltAt + ConnectWait())
+        GiveUpSilentConnection();
+    else if (m_control == Control::Registered && now >= m_controlSince + RegistrationWait())
+        RegisterAgain();
 }
 
 void CUnitConnection::RebuildDue(std::uint64_t now)
@@ -732,11 +821,32 @@ void CUnitConnection::RegisterAgain()
         "Module %s did not answer the registration, register again over a fresh connection (waited %u ms, next "
         "wait %u ms), Identity:%s!",
         m_ctrlEndpoint.c_str(), waited, RegistrationWait(), m_identity.c_str());
-    RefuseHeld("the server did not answer the registration before the connection was given up");
+    GiveUpConnection("the server did not answer the registration before the connection was given up");
+}
+
+// A server that takes the TCP connection and never completes ZeroMQ's handshake (a stopped
+// process whose kernel still accepts, a peer that speaks something else) is given up like
+// one that ignores the registration.
+void CUnitConnection::GiveUpSilentConnection()
+{
+    const unsigned waited = ConnectWait();
+    m_connectAttempt = std::min(m_connectAttempt + 1, m_timings.registrationWaitsMs.size() - 1);
+    Log(LogLevel::Info,
+        "Module %s did not complete the connection, connect again over a fresh connection (waited %u ms, next "
+        "wait %u ms), Identity:%s!",
+        m_ctrlEndpoint.c_str(), waited, ConnectWait(), m_identity.c_str());
+    GiveUpConnection("the server did not complete the connection before it was given up");
+}
+
+void CUnitConnection::GiveUpConnection(const char* heldWhy)
+{
+    RefuseHeld(heldWhy);
     CloseCtrlSocket();
-    SetControl(Control::Connecting);
+    // A new attempt: its making counts from now.
+    m_control = Control::Connecting;
+    m_controlSince = Tick();
     m_ctrlLinked = false;
-    m_rebuildAt = Tick() + m_timings.reconnectDelayMs;
+    m_rebuildAt = m_controlSince + m_timings.reconnectDelayMs;
 }
 
 unsigned CUnitConnection::ClientPollTimeout(std::uint64_t now, std::uint64_t nextKeepAlive) const
@@ -747,8 +857,14 @@ unsigned CUnitConnection::ClientPollTimeout(std::uint64_t now, std::uint64_t nex
         due = std::min(due, nextKeepAlive + 1);
     if (!m_ctrl)
         due = std::min(due, m_rebuildAt);
+    else if (m_ctrlEnded)
+        due = std::min(due, m_ctrlEndedAt + m_timings.connectRetryMs);
     else if (m_control == Control::Registered)
         due = std::min(due, m_controlSince + RegistrationWait());
+    else if (m_control == Control::Connecting)
+        due = std::min(due, m_ctrlBuiltAt + ConnectWait());
+    if (m_sub && m_subDroppedAt != 0)
+        due = std::min(due, m_subDroppedAt + m_timings.connectRetryMs);
     for (const auto& pending : m_held)
         due = std::min(due, pending->deadline);
     unsigned timeout = due > now ? static_cast<unsigned>(std::min<std::uint64_t>(due - now, m_timings.pollMs)) : 0;
@@ -829,8 +945,8 @@ void CUnitConnection::LoopClient()
                 }
             }
         }
-        if (m_ctrlEnded && m_ctrl)
-            CloseEndedConnection();
+        if (m_ctrlEnded && m_ctrl && EndedConnectionSettled(Tick()))
+            CloseEndedConnection(Tick());
 
         const std::uint64_t now = Tick();
         if (rebuilt) {
@@ -891,7 +1007,14 @@ void CUnitConnection::LoopServer()
     zmq::message_t identity;
     zmq::message_t body;
     while (!m_stop.load()) {
-        const int ready = Poll(m_timings.pollMs);
+        const std::uint64_t now = Tick();
+        ServeSub(now);
+        unsigned timeout = m_timings.pollMs;
+        if (m_sub && m_subDroppedAt != 0) {
+            const std::uint64_t due = m_subDroppedAt + m_timings.connectRetryMs;
+            timeout = due > now ? static_cast<unsigned>(std::min<std::uint64_t>(due - now, timeout)) : 0;
+        }
+        const int ready = Poll(timeout);
         if (ready & 1)
             DrainSub();
         if (!(ready & 2) || !m_ctrl)

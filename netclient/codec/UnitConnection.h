@@ -19,16 +19,30 @@
 //   connection was made. A published type 2 marks the server online, but says nothing of
 //   the control connection: a server that still holds an older connection of the same
 //   identity publishes to every unit and ignores this one.
-// A control socket carries one connection in its life: ZeroMQ's own reconnect is off, so
-// whatever the socket reads or sends belongs to the connection its registration went
-// over. When that connection drops, or cannot be made, the socket is closed and a new one
-// built (after `connectRetryMs`); a request can only go over a socket whose server
-// answered its registration, so no request reaches a new connection before the
+// A control socket carries one connection in its life: ZeroMQ's own reconnect is put off
+// beyond the socket's life, so whatever the socket reads or sends belongs to the connection
+// its registration went over. When that connection drops, or cannot be made, the socket is
+// closed and a new one built (after `connectRetryMs`); a request can only go over a socket
+// whose server answered its registration, so no request reaches a new connection before the
 // registration, by order rather than by a delay.
+// Every socket takes frames of at most a unit body (UnitFrame::kBodyCapacity, 64 KiB, the
+// largest message the protocol carries): ZeroMQ drops the connection that brings a longer
+// one before holding it (ZMQ_MAXMSGSIZE), and never makes that connection again itself.
+// Such a drop is told from one the peer or the network caused by ZeroMQ's word that it will
+// reconnect, which follows every other drop at once: the unit builds the socket anew (the
+// control socket as after any drop, the subscriber after `connectRetryMs` without that
+// word; otherwise the subscriber relies on ZeroMQ's reconnect) and logs one line (Warn)
+// naming the socket and the bound.
 // Recovery:
 // - a registration without an answer is sent again over a fresh control connection once
 //   the wait of its place in `registrationWaitsMs` is over (the last wait repeats), after
 //   `reconnectDelayMs`, so that the server has dropped the old connection first;
+// - a connection over which no registration could go (the server took the TCP connection
+//   but never completed ZeroMQ's handshake) is a server that does not answer: given up
+//   once the wait of its own place on the same schedule is over, counted from the socket's
+//   making, and made again after `reconnectDelayMs`. A registration that goes out starts
+//   that place again; the registration's own place is not moved by it, so a server that
+//   stalled and runs again answers the first registration at the short wait;
 // - any answer, and a real loss of the connection, starts the schedule again: with the
 //   short first wait when this unit gave the connection up itself (silence over an answered
 //   connection, or at the start), since the server may still hold it; with the second wait
@@ -76,7 +90,8 @@ struct UnitTimings
     // than a request's hold (`sendWaitMs`), so a registration is never given up while a
     // request still waits for its answer; the second lets a server that answers up to
     // about 14 s late answer, and bounds how long a server that let an older connection of
-    // the unit go waits for the next registration.
+    // the unit go waits for the next registration. A connection whose handshake is not done
+    // waits as long before it is given up (the first, second, ... such connection in a row).
     std::vector<unsigned> registrationWaitsMs{2000, 14000};
     // A request not yet answered waits at most this long for the answer to the
     // registration: counted from its press, or from the start of the attempt then under
@@ -197,10 +212,11 @@ private:
     void CloseSubSocket();
     void CloseSocket(std::unique_ptr<zmq::socket_t>& socket, const char* name);
     void CloseAll();
-    void StartMonitor();
-    void StopMonitor();
+    // A PAIR hearing `events` of `socket`; null when no monitor could be made.
+    std::unique_ptr<zmq::socket_t> Monitor(zmq::socket_t& socket, int events);
+    void StopMonitor(std::unique_ptr<zmq::socket_t>& monitor, zmq::socket_t* socket);
 
-    // Polls the sockets that exist and the wake-up descriptor; then takes the monitor's
+    // Polls the sockets that exist and the wake-up descriptor; then takes the monitors'
     // events and serves handed-over sends. Bits: 1 SUB readable, 2 control readable.
     int Poll(unsigned timeoutMs);
     RecvResult RecvUnit(zmq::socket_t& socket, bool routed, zmq::message_t& identity, zmq::message_t& body,
@@ -211,12 +227,18 @@ private:
     Batch TakeSpareBatch();
     void ReturnSpareBatches(std::deque<Batch>& handled);
     void DrainMonitor();
+    // The subscriber's connection: a drop ZeroMQ does not follow with its reconnect is
+    // rebuilt here, `connectRetryMs` after the drop.
+    void DrainSubMonitor();
+    void ServeSub(std::uint64_t now);
     // The control socket's one connection dropped (dropped) or could not be made. A drop
-    // makes the connection unanswered at once; the socket goes at the end of the pass, once
-    // what the connection delivered before it ended was read (CloseEndedConnection), and a
-    // new one is built after `connectRetryMs`.
+    // makes the connection unanswered at once; the socket goes once what the connection
+    // delivered before it ended was read and ZeroMQ said whether it would make it again (or
+    // `connectRetryMs` passed without that word: ZeroMQ ended it itself), and a new one is
+    // built `connectRetryMs` after the end.
     void NoteConnectionEnded(bool dropped);
-    void CloseEndedConnection();
+    bool EndedConnectionSettled(std::uint64_t now) const;
+    void CloseEndedConnection(std::uint64_t now);
     // The server spoke on the control socket (type 2 or 9).
     void NoteAnswer();
     void NoticeOffline();
@@ -228,9 +250,16 @@ private:
     void ServeControl();
     void RebuildDue(std::uint64_t now);
     void RegisterAgain();
+    // Gives the control connection up (held requests refused with `heldWhy`) and builds a
+    // fresh one after `reconnectDelayMs`: a new attempt.
+    void GiveUpConnection(const char* heldWhy);
+    // A control socket over which no registration could go: given up after its wait.
+    void GiveUpSilentConnection();
     // A state left for another one starts its time; staying in a state keeps it.
     void SetControl(Control state);
     unsigned RegistrationWait() const;
+    // How long a control socket may be without its registration going out.
+    unsigned ConnectWait() const;
     void NextAttempt();
     // Where the schedule starts after the connection was made or lost; see the .cpp.
     void StartSchedule(bool serverEnded);
@@ -286,13 +315,19 @@ private:
     // Receive thread only.
     std::unique_ptr<zmq::socket_t> m_sub;
     std::unique_ptr<zmq::socket_t> m_ctrl;
-    std::unique_ptr<zmq::socket_t> m_monitor;
-    std::string m_monitorEndpoint;
+    std::unique_ptr<zmq::socket_t> m_monitor;      // the control socket's
+    std::unique_ptr<zmq::socket_t> m_subMonitor;
     Control m_control = Control::Connecting;
     std::uint64_t m_controlSince = 0;   // when the control connection entered its state
     std::size_t m_attempt = 0;          // the registration's place in the schedule
+    std::size_t m_connectAttempt = 0;   // the making's place: sockets given up silent in a row
+    std::uint64_t m_ctrlBuiltAt = 0;    // when the control socket was made
     bool m_ctrlLinked = false;          // the monitor saw the socket's connection made
     bool m_ctrlEnded = false;           // ... and then end, or never made
+    bool m_ctrlDropped = false;         // it ended by a drop
+    bool m_ctrlRetried = false;         // ... after which ZeroMQ would have made it again
+    std::uint64_t m_ctrlEndedAt = 0;
+    std::uint64_t m_subDroppedAt = 0;   // the subscriber's drop, until ZeroMQ reconnects
     std::uint64_t m_rebuildAt = 0;      // while no control socket: when the next one is built
     std::deque<std::shared_ptr<PendingSend>> m_held;   // requests waiting for the answer, in order
     bool m_noticeOwed = false;      // the server answered since the last offline notice

@@ -1,4 +1,5 @@
-// The simulator itself: repeatable runs, its unit servers and its task platform server.
+// The simulator itself: repeatable runs, its unit servers, its task platform server, and
+// what its servers take.
 #include "SimFixture.h"
 
 #include "SimAlarmServer.h"
@@ -11,9 +12,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -49,6 +53,79 @@ std::string Payload(const zmq::message_t& body)
     if (UnitFrame::DecodeBody(body.data(), body.size(), decoded) != UnitFrame::DecodeStatus::Ok || !decoded.payload)
         return std::string();
     return std::string(reinterpret_cast<const char*>(decoded.payload), decoded.payloadLength);
+}
+
+// A unit body of exactly `size` bytes carrying `document`, the rest bytes after the payload,
+// which a receiver ignores.
+std::string FrameOfSize(std::uint8_t type, const std::string& document, std::size_t size)
+{
+    const std::vector<std::uint8_t> body = UnitFrame::EncodeBody(type, document.data(), document.size());
+    std::string frame(body.begin(), body.end());
+    frame.resize(size, ' ');
+    return frame;
+}
+
+struct Posted
+{
+    std::string answer;   // what the server wrote back, its first 64 KiB
+    bool sentAll = false;
+};
+
+// POSTs a body of `bodyBytes` bytes to the simulator's web port in pieces of 1 MiB, its
+// length declared or chunked, reading what the server answers meanwhile, until all was sent
+// or the server ended the connection.
+Posted PostLongBody(int port, const std::string& path, bool chunked, std::uint64_t bodyBytes)
+{
+    Posted posted;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return posted;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    // A server that neither reads nor closes fails the row rather than holding the test.
+    const timeval wait{60, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return posted;
+    }
+    std::thread reader([&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            if (posted.answer.size() < 65536)
+                posted.answer.append(buffer, static_cast<std::size_t>(n));
+    });
+    const auto sendAll = [fd](const std::string& bytes) {
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+    bool sent = sendAll("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+                        (chunked ? std::string("Transfer-Encoding: chunked\r\n")
+                                 : "Content-Length: " + std::to_string(bodyBytes) + "\r\n") +
+                        "\r\n");
+    const std::string piece(std::size_t(1) << 20, ' ');
+    for (std::uint64_t done = 0; sent && done < bodyBytes; done += piece.size()) {
+        const std::string part =
+            piece.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), bodyBytes - done)));
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx\r\n", part.size());
+        sent = chunked ? sendAll(size) && sendAll(part) && sendAll("\r\n") : sendAll(part);
+    }
+    if (sent && chunked)
+        sent = sendAll("0\r\n\r\n");
+    posted.sentAll = sent;
+    ::shutdown(fd, SHUT_WR);
+    reader.join();
+    ::close(fd);
+    return posted;
 }
 
 } // namespace
@@ -212,4 +289,82 @@ TEST_F(SimFixture, TaskPlatformServerTakesFramedRequests)
     EXPECT_TRUE(sim->RequestLog().WaitFor([](const SimRequest& r) {
         return r.strServer == "tps" && r.strName == "TASK_CANCLE_REQ";
     }, 5000));
+}
+
+static_assert(CSimWebService::kMaxRequestBytes == WS_MAX_DOCUMENT_BYTES,
+              "the simulator takes the documents the client takes");
+
+// A request body longer than its route takes is never held whole: a declared length over the
+// bound is refused before the body is read, a chunked one once it runs past the bound. The
+// request is answered 413 and its connection closed before all was sent; the simulator
+// serves the next one.
+TEST_F(SimFixture, TheWebSideRefusesARequestLongerThanItTakesUnread)
+{
+    struct Row
+    {
+        const char* name;
+        std::string path;
+        bool chunked;
+        std::uint64_t bodyBytes;
+        const char* logged;   // the request log's entry of the refusal
+    };
+    const std::uint64_t past = std::uint64_t(64) << 20;
+    const Row rows[] = {
+        {"web-service call, declared", "/ws/Login_Wms", false, CSimWebService::kMaxRequestBytes + past, "REFUSED"},
+        {"web-service call, chunked", "/ws/Login_Wms", true, CSimWebService::kMaxRequestBytes + past, "REFUSED"},
+        {"upload, declared", CSimFileService::kUploadPath, false, CSimFileService::kMaxUploadBytes + past, "UPLOAD"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::size_t logged = sim->RequestLog().Snapshot().size();
+        const Posted posted = PostLongBody(sim->Ports().iWeb, row.path, row.chunked, row.bodyBytes);
+        EXPECT_EQ(0u, posted.answer.rfind("HTTP/1.1 413", 0)) << posted.answer.substr(0, 200);
+        EXPECT_FALSE(posted.sentAll);
+        const std::vector<SimRequest> requests = sim->RequestLog().Snapshot();
+        ASSERT_EQ(logged + 1, requests.size());
+        EXPECT_EQ(row.logged, requests.back().strName);
+        EXPECT_NE(std::string::npos, requests.back().strDetail.find("more than")) << requests.back().strDetail;
+    }
+    EXPECT_EQ(0, Login());
+}
+
+// The robot control server's ROUTER takes a unit body whole and ends the connection that
+// brings a frame a byte longer, before holding it; the unit's next connection is served.
+TEST_F(SimFixture, RobotServerEndsTheConnectionOfAFrameOverTheBound)
+{
+    zmq::context_t context(1);
+    zmq::socket_t dealer(context, zmq::socket_type::dealer);
+    dealer.set(zmq::sockopt::routing_id, "127.0.0.1");
+    dealer.set(zmq::sockopt::linger, 0);
+    dealer.set(zmq::sockopt::rcvtimeo, 60000);
+    ASSERT_EQ(0, zmq_socket_monitor(dealer.handle(), "inproc://bound-dealer", ZMQ_EVENT_DISCONNECTED));
+    zmq::socket_t monitor(context, zmq::socket_type::pair);
+    monitor.set(zmq::sockopt::rcvtimeo, 60000);
+    monitor.connect("inproc://bound-dealer");
+    dealer.connect("tcp://127.0.0.1:" + std::to_string(sim->Ports().iZorCtrl));
+
+    const std::string start = UnitFrame::FormatUnitStart("127.0.0.1");
+    const std::vector<std::uint8_t> registration =
+        UnitFrame::EncodeBody(UnitFrame::TypeRegister, start.data(), start.size());
+    dealer.send(zmq::buffer(registration));
+    zmq::message_t reply;
+    ASSERT_TRUE(dealer.recv(reply));
+
+    dealer.send(zmq::buffer(FrameOfSize(UnitFrame::TypeRequest, "<Message><Type>AT_THE_BOUND</Type></Message>",
+                                        UnitFrame::kBodyCapacity)));
+    EXPECT_TRUE(sim->RequestLog().WaitFor([](const SimRequest& r) { return r.strName == "AT_THE_BOUND"; }, 60000));
+
+    dealer.send(zmq::buffer(FrameOfSize(UnitFrame::TypeRequest, "<Message><Type>OVER_THE_BOUND</Type></Message>",
+                                        UnitFrame::kBodyCapacity + 1)));
+    zmq::message_t event;
+    ASSERT_TRUE(monitor.recv(event)) << "the connection was not ended";
+    // ZeroMQ makes the test's connection again: a registration over it is answered (after
+    // whatever answer to the request of the bound came before the end).
+    dealer.send(zmq::buffer(registration));
+    bool answered = false;
+    while (!answered && dealer.recv(reply))
+        answered = Payload(reply).find("<UnitStart>") != std::string::npos;
+    EXPECT_TRUE(answered);
+    for (const SimRequest& r : sim->RequestLog().Snapshot())
+        EXPECT_NE("OVER_THE_BOUND", r.strName);
 }

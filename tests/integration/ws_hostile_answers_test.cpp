@@ -1,5 +1,7 @@
 // Answers no honest server gives: tokens that would break a header, a server trickling
-// its answer, map lists declaring huge grids, numbers beyond float's range.
+// its answer, answers longer than a document may be, map lists declaring huge grids,
+// numbers beyond float's range.
+#include "LogCapture.h"
 #include "SimGrid.h"
 
 #include "ElementManage/MapInfoMgr.h"
@@ -10,12 +12,16 @@
 #include <httplib.h>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -66,6 +72,121 @@ private:
     std::vector<std::string> m_sessions;
     httplib::Server m_server;
     int m_port = 0;
+    std::thread m_thread;
+};
+
+// An HTTP server on a free loopback port for one call: it reads the request, then answers
+// with a body of `bodyBytes` spaces in pieces of 1 MiB, its length declared, chunked, or
+// ended by the close, and counts what the system took from it before the client closed.
+class StreamingServer
+{
+public:
+    enum class Framing { Declared, Chunked, UntilClose };
+
+    StreamingServer(Framing framing, std::uint64_t bodyBytes) : m_framing(framing), m_bodyBytes(bodyBytes)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(m_listener, 4) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
+            return;
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~StreamingServer()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+
+    std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
+    // Once the call has ended: whether the whole answer went out, and how much of its body.
+    bool SentAll()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_sentAll;
+    }
+    std::uint64_t BodySent() const { return m_bodySent; }
+
+private:
+    void Serve()
+    {
+        int peer = -1;
+        while (!m_stop && peer < 0) {
+            pollfd wait{m_listener, POLLIN, 0};
+            if (::poll(&wait, 1, 50) > 0)
+                peer = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        }
+        if (peer < 0)
+            return;
+        // The request: its head and the body it declares.
+        std::string request;
+        char buffer[4096];
+        std::size_t headEnd = std::string::npos;
+        std::size_t wanted = 0;
+        while (headEnd == std::string::npos || request.size() < headEnd + 4 + wanted) {
+            const ssize_t n = ::recv(peer, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            request.append(buffer, static_cast<std::size_t>(n));
+            headEnd = request.find("\r\n\r\n");
+            const std::size_t length = request.find("Content-Length: ");
+            if (length != std::string::npos && length < headEnd)
+                wanted = std::strtoul(request.c_str() + length + 16, nullptr, 10);
+        }
+        std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+        if (m_framing == Framing::Declared)
+            head += "Content-Length: " + std::to_string(m_bodyBytes) + "\r\n\r\n";
+        else if (m_framing == Framing::Chunked)
+            head += "Transfer-Encoding: chunked\r\n\r\n";
+        else
+            head += "Connection: close\r\n\r\n";
+        const std::string piece(std::size_t(1) << 20, ' ');
+        bool sent = SendAll(peer, head);
+        while (sent && !m_stop && m_bodySent < m_bodyBytes) {
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), m_bodyBytes - m_bodySent));
+            if (m_framing == Framing::Chunked) {
+                char size[32];
+                std::snprintf(size, sizeof size, "%zx\r\n", n);
+                sent = SendAll(peer, size) && SendAll(peer, piece.substr(0, n)) && SendAll(peer, "\r\n");
+            } else {
+                sent = SendAll(peer, piece.substr(0, n));
+            }
+            if (sent)
+                m_bodySent += n;
+        }
+        if (sent && m_framing == Framing::Chunked)
+            sent = SendAll(peer, "0\r\n\r\n");
+        m_sentAll = sent && m_bodySent == m_bodyBytes;
+        ::close(peer);
+    }
+
+    static bool SendAll(int fd, const std::string& bytes)
+    {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    Framing m_framing;
+    std::uint64_t m_bodyBytes;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<std::uint64_t> m_bodySent{0};
+    bool m_sentAll = false;
     std::thread m_thread;
 };
 
@@ -160,6 +281,43 @@ TEST_F(WsHostile, AServerTricklingItsAnswerCannotHoldTheCallPastItsDeadline)
     ::close(listener);
     trickler.join();
     WS_SetTimeouts(saved);
+}
+
+// An answer longer than a document may be is never held whole: a declared length over the
+// bound is refused before the body is read, a body without one once it runs past the bound.
+// The call fails as a bad answer with one line saying why, and the server sees the client
+// close before all was sent. An answer of the bound whole is read (and here, being spaces,
+// is no envelope).
+TEST_F(WsHostile, AnAnswerLongerThanADocumentIsNeverHeldWhole)
+{
+    using Framing = StreamingServer::Framing;
+    struct Row
+    {
+        const char* name;
+        Framing framing;
+        std::uint64_t bodyBytes;
+        const char* why;
+        bool sentAll;
+    };
+    const std::uint64_t bound = WS_MAX_DOCUMENT_BYTES;
+    const std::uint64_t over = bound + (std::uint64_t(16) << 20);
+    const Row rows[] = {
+        {"declared over the bound", Framing::Declared, over, "the answer declares", false},
+        {"chunked past the bound", Framing::Chunked, over, "the answer ran past the", false},
+        {"until the close, past the bound", Framing::UntilClose, over, "the answer ran past the", false},
+        {"declared, the bound whole", Framing::Declared, bound, "not a web-service envelope", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StreamingServer server(row.framing, row.bodyBytes);
+        LogCapture log;
+        std::string error = "untouched";
+        EXPECT_EQ(-1, WS_Login_Wms("op", "x", server.Address(), &error));
+        EXPECT_EQ("untouched", error);
+        EXPECT_EQ(1, log.Count("Web service Login_Wms:"));
+        EXPECT_EQ("ERROR", log.LevelOf(row.why));
+        EXPECT_EQ(row.sentAll, server.SentAll()) << server.BodySent() << " bytes of the body went out";
+    }
 }
 
 // Twenty maps in about 1.5 KB, each declaring the largest grid and bringing one cell.

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -202,6 +203,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_registrationTimes[identity];
     }
+    // When the server answered each registration of a unit, in order.
+    std::vector<Clock::time_point> AnswerTimes(const std::string& identity)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_answerTimes[identity];
+    }
     // Registrations received but not answered yet.
     std::size_t PendingAnswers()
     {
@@ -243,8 +250,28 @@ public:
     void SendControl(const std::string& identity, const std::string& payload)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_outbox.emplace_back(identity, payload);
+        m_outbox.push_back(Outgoing{Outgoing::Control, identity, payload});
     }
+    // A frame as it is, to a unit over the control socket or to every subscriber, and a
+    // document published (type 6): sent by the server thread in their order with the
+    // control messages.
+    void SendRawControl(const std::string& identity, const std::string& frame)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_outbox.push_back(Outgoing{Outgoing::RawControl, identity, frame});
+    }
+    void PublishRaw(const std::string& frame)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_outbox.push_back(Outgoing{Outgoing::RawPublish, std::string(), frame});
+    }
+    void PublishDocument(const std::string& document)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_outbox.push_back(Outgoing{Outgoing::Publish, std::string(), document});
+    }
+    // When the server thread sent the last raw frame.
+    Clock::time_point RawSentAt() const { return m_rawSentAt; }
 
     bool WaitRequest(const std::string& identity, const std::string& payload, int timeoutMs)
     {
@@ -256,6 +283,13 @@ public:
     }
 
 private:
+    struct Outgoing
+    {
+        enum Kind { Control, RawControl, RawPublish, Publish } kind;
+        std::string identity;
+        std::string bytes;
+    };
+
     void Stop(bool graceful)
     {
         if (!m_thread.joinable())
@@ -283,7 +317,7 @@ private:
         int stop = 0;
         while (stop == 0) {
             unsigned freezeMs = 0;
-            std::vector<std::pair<std::string, std::string>> outbox;
+            std::vector<Outgoing> outbox;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 stop = m_stop;
@@ -298,8 +332,8 @@ private:
                 m_readyAt = Clock::now();
                 continue;
             }
-            for (const auto& message : outbox)
-                Send(message.first, UnitFrame::TypeControl, message.second);
+            for (const Outgoing& message : outbox)
+                SendOutgoing(message);
             AnswerDue();
             // A pass takes some 20 ms: one that ends seconds later, the process was stopped.
             // What the pass the stop fell into did after it (a publication then due) comes
@@ -361,6 +395,30 @@ private:
         m_closedAt = Clock::now();
     }
 
+    void SendOutgoing(const Outgoing& message)
+    {
+        switch (message.kind) {
+        case Outgoing::Control:
+            Send(message.identity, UnitFrame::TypeControl, message.bytes);
+            break;
+        case Outgoing::RawControl:
+            m_router->send(zmq::buffer(message.identity), zmq::send_flags::sndmore);
+            m_router->send(zmq::buffer(message.bytes), zmq::send_flags::dontwait);
+            m_rawSentAt = Clock::now();
+            break;
+        case Outgoing::RawPublish:
+            m_pub->send(zmq::buffer(message.bytes), zmq::send_flags::dontwait);
+            m_rawSentAt = Clock::now();
+            break;
+        case Outgoing::Publish: {
+            const std::vector<std::uint8_t> body =
+                UnitFrame::EncodeBody(UnitFrame::TypePublished, message.bytes.data(), message.bytes.size());
+            m_pub->send(zmq::buffer(body.data(), body.size()), zmq::send_flags::dontwait);
+            break;
+        }
+        }
+    }
+
     void WatchAccepts()
     {
         static std::atomic<unsigned> sequence{0};
@@ -393,6 +451,7 @@ private:
             while (!m_pendingAnswers.empty() && m_pendingAnswers.front().first <= Clock::now()) {
                 due.push_back(m_pendingAnswers.front().second);
                 m_registered.insert(due.back());
+                m_answerTimes[due.back()].push_back(Clock::now());
                 m_pendingAnswers.pop_front();
             }
         }
@@ -459,6 +518,7 @@ private:
     std::atomic<Clock::time_point> m_readyAt{Clock::now()};
     std::atomic<Clock::time_point> m_stoppedReadingAt{};
     std::atomic<Clock::time_point> m_closedAt{};
+    std::atomic<Clock::time_point> m_rawSentAt{};
     std::unique_ptr<zmq::socket_t> m_monitor;
     int m_answerDelayMs = 0;
     std::uint8_t m_publishedType = UnitFrame::TypePublished;
@@ -470,15 +530,85 @@ private:
     std::condition_variable m_changed;
     int m_stop = 0;
     unsigned m_freezeMs = 0;
-    std::vector<std::pair<std::string, std::string>> m_outbox;
+    std::vector<Outgoing> m_outbox;
     std::set<std::string> m_registered;
     int m_registrations = 0;
     std::map<std::string, std::vector<Clock::time_point>> m_registrationTimes;
+    std::map<std::string, std::vector<Clock::time_point>> m_answerTimes;
     std::deque<std::pair<Clock::time_point, std::string>> m_pendingAnswers;   // due, identity
     int m_accepted = 0;
     Clock::time_point m_lastAccepted{};
     int m_requestsBeforeRegistration = 0;
     std::vector<std::pair<std::string, std::string>> m_requests;
+};
+
+// A server that takes TCP connections and never writes to them: ZeroMQ's handshake is
+// never completed (a stopped process whose system still accepts, a peer speaking something
+// else). It counts the connections it took, each held open until it stops.
+class SilentServer
+{
+public:
+    explicit SilentServer(int port)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_listener < 0)
+            return;
+        const int one = 1;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<std::uint16_t>(port));
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listener, 16) != 0) {
+            ::close(m_listener);
+            m_listener = -1;
+            return;
+        }
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~SilentServer()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        for (int fd : m_taken)
+            ::close(fd);
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    bool Ok() const { return m_listener >= 0; }
+    // When each connection was taken, in order.
+    std::vector<Clock::time_point> AcceptTimes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_times;
+    }
+
+private:
+    void Run()
+    {
+        while (!m_stop.load()) {
+            pollfd wait{m_listener, POLLIN, 0};
+            if (::poll(&wait, 1, 20) <= 0)
+                continue;
+            const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                continue;
+            m_taken.push_back(fd);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_times.push_back(Clock::now());
+        }
+    }
+
+    int m_listener = -1;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::vector<int> m_taken;   // server thread only
+    std::mutex m_mutex;
+    std::vector<Clock::time_point> m_times;
 };
 
 // The unit under trial, whichever face it is.

@@ -2,15 +2,20 @@
 // A table of server behaviours for unit connections, each row a server of the test's own
 // on 127.0.0.1 (RestartTrial.h) and the unit under the shipped timings: a server that
 // answers the registration at once, late (each registration answered its delay after it
-// arrived, with data published meanwhile or none), never; one that holds an older
-// connection of the unit's identity (another DEALER connected first), publishing a type 2
-// or not; one that restarts, freezes (sockets open, nothing read) or stops gracefully
-// while requests are under way. Each row counts the connections the server accepted, the
-// registrations it received, the unit-start notices the unit delivered and, where the
+// arrived, with data published meanwhile or none), never; one that takes the TCP
+// connection and never completes ZeroMQ's handshake; one that holds an older connection of
+// the unit's identity (another DEALER connected first), publishing a type 2 or not; one
+// that restarts, freezes (sockets open, nothing read) or stops gracefully while requests
+// are under way; one that sends a frame of the bound whole and then one byte longer, on the
+// publishing or the control socket. Each row counts the connections the server accepted,
+// the registrations it received, the unit-start notices the unit delivered and, where the
 // unit sends requests (the client's face), the requests made, reported sent, refused and
 // arrived: every request reported sent arrives, but those sent as a server stopped (from
 // 100 ms before it last read until 100 ms after its connections closed, when the unit
-// has heard of it: counted apart), and none reaches a server before the registration.
+// has heard of it) or as a connection was ended for a frame over the bound (from 100 ms
+// before the frame until the registration after it): counted apart; and none reaches a
+// server before the registration. Where the face logs, the lines telling that a frame over
+// the bound ended a connection are counted too.
 //
 // The rows run side by side; a test per row checks the counts its row expects. Shared by
 // the client's tests and the message library's tests.
@@ -38,7 +43,7 @@ namespace ServerBehaviours {
 
 using namespace RestartTrial;
 
-enum class Behaviour { Answers, NeverAnswers, OlderConnection, Restarts, Freezes, StopsGracefully };
+enum class Behaviour { Answers, NeverAnswers, Silent, OlderConnection, Restarts, Freezes, StopsGracefully, FrameOverBound };
 
 struct Row
 {
@@ -57,6 +62,8 @@ struct Row
     // Restarts, StopsGracefully: each new server reads nothing this long after it bound (it
     // loads first).
     unsigned newServerLoadsMs = 0;
+    // FrameOverBound: on the control socket, else on the publishing one.
+    bool overBoundOnControl = false;
 };
 
 // Requests sent this close to a server's stop are counted apart: nobody can tell whether
@@ -95,6 +102,9 @@ inline const std::vector<Row>& Rows()
         {"AnswersAfter10sSilent", Behaviour::Answers, 10000, 0, false, 1, 2, 1, 2, true},
         // Registered again on the schedule: three registrations are watched.
         {"NeverAnswersSilent", Behaviour::NeverAnswers, -1, 0, false, 3, 3, 0, 0, true},
+        // Connected again on the schedule: three connections are watched; no registration
+        // can go.
+        {"TakesTheConnectionNeverGreets", Behaviour::Silent, -1, 0, false, 0, 0, 0, 0, true},
         // While held: nothing; once let go, the registration after the second wait.
         {"HoldsAnOlderConnection", Behaviour::OlderConnection, 0, k2Hz, false, 1, 1, 1, 1, true},
         {"HoldsAnOlderConnectionPublishingType2", Behaviour::OlderConnection, 0, k2Hz, true, 1, 1, 1, 1, true},
@@ -112,6 +122,10 @@ inline const std::vector<Row>& Rows()
          kRestarts + 1, kRestarts + 1, true, 3000},
         {"StopsGracefullyLoading3sWithRequestsUnderWay", Behaviour::StopsGracefully, 0, k2Hz, false,
          kGracefulStops + 1, kGracefulStops + 1, kGracefulStops + 1, kGracefulStops + 1, true, 3000},
+        // The subscriber's connection is made again; the control connection goes on.
+        {"PublishesAFrameOverTheBound", Behaviour::FrameOverBound, 0, k2Hz, false, 1, 1, 1, 1, false, 0, false},
+        // The control connection is made again, with a registration of its own.
+        {"SendsAControlFrameOverTheBound", Behaviour::FrameOverBound, 0, k2Hz, false, 2, 2, 2, 2, true, 0, true},
     };
     return rows;
 }
@@ -125,12 +139,14 @@ struct Counts
     int made = 0;            // requests
     int sent = 0;
     int refused = 0;
+    int holdOver = 0;        // refused, pressed too long before an answer to wait for it
     int arrived = 0;
     int apart = 0;               // sent as a server stopped
     int missing = 0;             // sent, not apart, never arrived
     int arrivedUnsent = 0;       // refused, yet arrived
     int beforeRegistration = 0;  // reached a server before its registration
     int refusalLines = -1;       // log lines of refused requests; -1: the face logs none
+    int boundLines = -1;         // log lines of connections a frame over the bound ended
     bool requests = false;   // the unit sends requests
     double seconds = 0;
     std::string failure;   // what else went wrong
@@ -160,6 +176,7 @@ public:
     {
         std::string text;
         bool sent = false;
+        Clock::time_point pressed;
         Clock::time_point done;
     };
     std::vector<Request> Requests()
@@ -194,6 +211,7 @@ private:
         for (std::size_t n = 0; !m_stop.load(); ++n) {
             Request request;
             request.text = m_prefix + std::to_string(n);
+            request.pressed = Clock::now();
             request.sent = m_unit.SendRequest(request.text);
             request.done = Clock::now();
             {
@@ -239,6 +257,84 @@ inline bool Settle(TrialServer& server, Unit& unit, RequestSender& sender, const
     return false;
 }
 
+// Each wait of the schedule, counted from one attempt, comes before the next attempt; the
+// later wait is longer. Empty when the times keep to it, else what they were.
+inline std::string OffSchedule(const std::vector<Clock::time_point>& times, const char* what)
+{
+    const UnitCore::UnitTimings shipped;
+    const auto gap = [&](std::size_t i) { return times[i + 1] - times[i]; };
+    if (gap(0) >= std::chrono::milliseconds(shipped.registrationWaitsMs[0]) &&
+        gap(1) >= std::chrono::milliseconds(shipped.registrationWaitsMs[1]) && gap(1) > gap(0))
+        return std::string();
+    return std::string(what) + " " + std::to_string(std::chrono::duration<double>(gap(0)).count()) + " s and " +
+           std::to_string(std::chrono::duration<double>(gap(1)).count()) + " s apart, not on the schedule";
+}
+
+// A unit body of exactly `size` bytes (at least a header's) carrying `payload`, the rest
+// bytes after the payload, which a receiver ignores.
+inline std::string FrameOfSize(std::uint8_t type, const std::string& payload, std::size_t size)
+{
+    std::vector<std::uint8_t> body = UnitFrame::EncodeBody(type, payload.data(), payload.size());
+    std::string frame(body.begin(), body.end());
+    frame.resize(std::max(size, frame.size()), ' ');
+    return frame;
+}
+
+// A frame of the bound whole reaches the unit; then one a byte longer ends its connection,
+// and a message sent after it reaches the unit over the connection made again. Empty when
+// so, else what went wrong; `lost` is when requests may have gone with the connection.
+inline std::string FramesAroundTheBound(const Row& row, TrialServer& server, Unit& unit, RequestSender& sender,
+                                        const std::string& identity, int& pings,
+                                        std::pair<Clock::time_point, Clock::time_point>& lost)
+{
+    const auto deadline = [] { return Clock::now() + std::chrono::milliseconds(kBoundAfterReadyMs); };
+    if (!Settle(server, unit, sender, identity, pings, deadline()))
+        return "no answered registration before the frames";
+    const std::uint8_t type = row.overBoundOnControl ? UnitFrame::TypeControl : UnitFrame::TypePublished;
+    const std::string atBound = "<Message><Type>AT_THE_BOUND</Type></Message>";
+    const std::string overBound = "<Message><Type>OVER_THE_BOUND</Type></Message>";
+    const std::string after = "<Message><Type>AFTER_THE_BOUND</Type></Message>";
+    const auto send = [&](const std::string& frame) {
+        if (row.overBoundOnControl)
+            server.SendRawControl(identity, frame);
+        else
+            server.PublishRaw(frame);
+    };
+    // A subscriber joins late: published until it arrives.
+    bool arrived = false;
+    for (const Clock::time_point end = deadline(); !arrived && Clock::now() < end;) {
+        send(FrameOfSize(type, atBound, UnitFrame::kBodyCapacity));
+        arrived = unit.WaitDelivered(atBound, row.overBoundOnControl ? kBoundAfterReadyMs : 200);
+    }
+    if (!arrived)
+        return "the frame of the bound whole did not reach the unit";
+    const int registrations = static_cast<int>(server.RegistrationTimes(identity).size());
+    send(FrameOfSize(type, overBound, UnitFrame::kBodyCapacity + 1));
+    if (row.overBoundOnControl) {
+        // The next registration, once answered and a ping delivered, is over the new connection.
+        const Clock::time_point end = deadline();
+        while (static_cast<int>(server.RegistrationTimes(identity).size()) <= registrations && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::vector<Clock::time_point> times = server.RegistrationTimes(identity);
+        if (static_cast<int>(times.size()) <= registrations)
+            return "no registration after the control frame over the bound";
+        lost = {server.RawSentAt() - kApartMs, times[static_cast<std::size_t>(registrations)]};
+        if (!Settle(server, unit, sender, identity, pings, deadline()))
+            return "no answered registration after the control frame over the bound";
+    } else {
+        arrived = false;
+        for (const Clock::time_point end = deadline(); !arrived && Clock::now() < end;) {
+            server.PublishDocument(after);
+            arrived = unit.WaitDelivered(after, 200);
+        }
+        if (!arrived)
+            return "nothing published after the frame over the bound reached the unit";
+    }
+    if (unit.Delivered(overBound) > 0)
+        return "the frame over the bound was delivered";
+    return std::string();
+}
+
 inline std::unique_ptr<TrialServer> StartServer(const Row& row, const TrialPorts& ports, unsigned loadsMs = 0)
 {
     auto server = std::make_unique<TrialServer>(ports.Ctrl(), ports.Pub(), loadsMs, row.publishEveryMs);
@@ -260,11 +356,24 @@ inline Counts RunRow(const Row& row, const std::function<std::unique_ptr<Unit>()
     }
     const std::string identity = std::string("unit-") + row.name;
     std::vector<std::unique_ptr<TrialServer>> servers;   // each server in turn on the ports
-    servers.push_back(StartServer(row, ports));
-    if (!servers.back()) {
-        counts.failure = "the server did not bind";
-        return counts;
+    std::unique_ptr<SilentServer> silentCtrl;
+    std::unique_ptr<SilentServer> silentPub;
+    if (row.behaviour == Behaviour::Silent) {
+        silentCtrl = std::make_unique<SilentServer>(ports.Ctrl());
+        silentPub = std::make_unique<SilentServer>(ports.Pub());
+        if (!silentCtrl->Ok() || !silentPub->Ok()) {
+            counts.failure = "the silent server did not listen";
+            return counts;
+        }
+    } else {
+        servers.push_back(StartServer(row, ports));
+        if (!servers.back()) {
+            counts.failure = "the server did not bind";
+            return counts;
+        }
     }
+    // When requests may have gone with a connection a frame over the bound ended.
+    std::pair<Clock::time_point, Clock::time_point> lost;
     std::unique_ptr<OlderConnection> older;
     if (row.behaviour == Behaviour::OlderConnection) {
         older = std::make_unique<OlderConnection>(ports.Ctrl(), identity);
@@ -294,21 +403,28 @@ inline Counts RunRow(const Row& row, const std::function<std::unique_ptr<Unit>()
         while (servers.back()->RegistrationTimes(identity).size() < 3 && Clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const std::vector<Clock::time_point> times = servers.back()->RegistrationTimes(identity);
-        if (times.size() < 3) {
+        if (times.size() < 3)
             counts.failure = "fewer than three registrations by the deadline";
-            break;
-        }
-        // Each wait of the schedule, counted from the registration, comes before the next
-        // one; the later wait is longer.
-        const UnitCore::UnitTimings shipped;
-        const auto gap = [&](std::size_t i) { return times[i + 1] - times[i]; };
-        if (gap(0) < std::chrono::milliseconds(shipped.registrationWaitsMs[0]) ||
-            gap(1) < std::chrono::milliseconds(shipped.registrationWaitsMs[1]) || gap(1) <= gap(0))
-            counts.failure = "registrations " + std::to_string(std::chrono::duration<double>(gap(0)).count()) +
-                             " s and " + std::to_string(std::chrono::duration<double>(gap(1)).count()) +
-                             " s apart, not on the schedule";
+        else
+            counts.failure = OffSchedule(times, "registrations");
         break;
     }
+    case Behaviour::Silent: {
+        // Each connection is given up after the wait of its place and made again.
+        const Clock::time_point end = deadline() + std::chrono::seconds(30);
+        while (silentCtrl->AcceptTimes().size() < 3 && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::vector<Clock::time_point> times = silentCtrl->AcceptTimes();
+        counts.connections = static_cast<int>(times.size());
+        if (times.size() < 3)
+            counts.failure = "fewer than three connections by the deadline";
+        else
+            counts.failure = OffSchedule(times, "connections");
+        break;
+    }
+    case Behaviour::FrameOverBound:
+        counts.failure = FramesAroundTheBound(row, *servers.back(), *unit, sender, identity, pings, lost);
+        break;
     case Behaviour::OlderConnection: {
         // Held until the unit gave up its first connection and registered over a second one;
         // the requests made meanwhile, while a published type 2 (in one row) marks the unit
@@ -386,7 +502,10 @@ inline Counts RunRow(const Row& row, const std::function<std::unique_ptr<Unit>()
     for (auto& server : servers)
         server->Crash();
     std::set<std::string> arrived;
+    std::vector<Clock::time_point> answers;
     for (auto& server : servers) {
+        const std::vector<Clock::time_point> times = server->AnswerTimes(identity);
+        answers.insert(answers.end(), times.begin(), times.end());
         counts.connections += server->ConnectionsAccepted();
         counts.registrations += static_cast<int>(server->RegistrationTimes(identity).size());
         counts.beforeRegistration += server->RequestsBeforeRegistration();
@@ -401,6 +520,14 @@ inline Counts RunRow(const Row& row, const std::function<std::unique_ptr<Unit>()
         if (!request.sent) {
             ++counts.refused;
             counts.arrivedUnsent += reached;
+            // A request waits for the answer its hold long after its press: one pressed
+            // while the connection was being made sees its hold end first when making the
+            // connection took the machine longer than the hold leaves the server (the last
+            // 100 ms of the hold are the answer's way).
+            const UnitCore::UnitTimings shipped;
+            const Clock::time_point holdEnd = request.pressed + std::chrono::milliseconds(shipped.sendWaitMs) - kApartMs;
+            counts.holdOver += std::none_of(answers.begin(), answers.end(),
+                                            [&](const Clock::time_point& answer) { return answer <= holdEnd; });
             continue;
         }
         ++counts.sent;
@@ -411,7 +538,7 @@ inline Counts RunRow(const Row& row, const std::function<std::unique_ptr<Unit>()
         // Sent as a server stopped: from 100 ms before it last read until the unit could
         // hear that its connection closed (within 100 ms). The last server ran until the
         // row ended: only the ones before it count.
-        bool apart = false;
+        bool apart = request.done >= lost.first && request.done <= lost.second;
         for (std::size_t i = 0; i + 1 < servers.size(); ++i)
             apart = apart || (request.done >= servers[i]->StoppedReadingAt() - kApartMs &&
                               request.done <= servers[i]->ClosedAt() + kApartMs);
@@ -426,12 +553,12 @@ inline Counts RunRow(const Row& row, const std::function<std::unique_ptr<Unit>()
 
 inline std::string Line(const Row& row, const Counts& c)
 {
-    char line[320];
+    char line[360];
     std::snprintf(line, sizeof line,
                   "%-38s %5.1f s | connections %2d registrations %2d notices %2d (offline %d) | requests made %5d "
-                  "sent %5d refused %5d arrived %5d apart %3d missing %d before registration %d",
+                  "sent %5d refused %5d (hold over %d) arrived %5d apart %3d missing %d before registration %d",
                   row.name, c.seconds, c.connections, c.registrations, c.notices, c.offlineNotices, c.made, c.sent,
-                  c.refused, c.arrived, c.apart, c.missing, c.beforeRegistration);
+                  c.refused, c.holdOver, c.arrived, c.apart, c.missing, c.beforeRegistration);
     return line;
 }
 
@@ -497,16 +624,21 @@ protected:
         if (c.refusalLines >= 0) {
             EXPECT_EQ(c.refusalLines, c.refused);
         }
+        // One line for the connection the frame over the bound ended; none where no
+        // connection dropped (where servers go, their drops are the servers' doing).
+        if (c.boundLines >= 0 && row.behaviour != Behaviour::Restarts && row.behaviour != Behaviour::StopsGracefully) {
+            EXPECT_EQ(c.boundLines, row.behaviour == Behaviour::FrameOverBound ? 1 : 0);
+        }
         if (!c.requests)
             return;
         EXPECT_GT(c.made, 0);
-        if (row.behaviour == Behaviour::NeverAnswers) {
+        if (row.behaviour == Behaviour::NeverAnswers || row.behaviour == Behaviour::Silent) {
             EXPECT_EQ(c.sent, 0);
         } else {
             EXPECT_GT(c.arrived, 0);
         }
         if (!row.refusalsAllowed) {
-            EXPECT_EQ(c.refused, 0);
+            EXPECT_EQ(c.refused - c.holdOver, 0);
         }
     }
 };

@@ -106,13 +106,10 @@ TEST(ZorNetZmq, HostileFramesAreDroppedWithoutHarm)
     lengthBeyondBody[5] = 0x10; // announces 4106 bytes
     std::string hugeLength = ZmqTestServer::Body(6, "0123456789");
     hugeLength.replace(4, 4, "\xff\xff\xff\xff");
-    std::string overCapacity = ZmqTestServer::Body(6, std::string(65464, 'o'));
-    overCapacity += "extra";
     const std::string tooLongForAMessage = ZmqTestServer::Body(6, std::string(2049, 'l'));
 
     server.Publish(lengthBeyondBody);
     server.Publish(hugeLength);
-    server.Publish(overCapacity);
     server.Publish(tooLongForAMessage);
     server.Publish(std::string("\x06\x00\x00", 3));
     server.Publish(std::string());

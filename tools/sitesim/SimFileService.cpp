@@ -1,5 +1,7 @@
 #include "SimFileService.h"
 
+#include "SimRequestBody.h"
+
 #include "base/Base64.h"
 #include "base/Digest.h"
 
@@ -217,7 +219,21 @@ void CSimFileService::AddRoutes(httplib::Server& server)
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    server.Post(kUploadPath, [this](const httplib::Request& req, httplib::Response& res) {
+    server.Post(kUploadPath, [this](const httplib::Request& req, httplib::Response& res,
+                                    const httplib::ContentReader& reader) {
+        std::string received;
+        switch (SimRequestBody::Read(req, reader, kMaxUploadBytes, received)) {
+        case SimRequestBody::Outcome::Read:
+            break;
+        case SimRequestBody::Outcome::TooLong:
+            m_log.Add("http", "UPLOAD", "refused: more than " + std::to_string(kMaxUploadBytes) + " bytes");
+            SimRequestBody::RefuseAndClose(res, 413, "An upload takes at most " + std::to_string(kMaxUploadBytes) +
+                                                         " bytes.");
+            return;
+        case SimRequestBody::Outcome::Broken:
+            res.status = 400;
+            return;
+        }
         bool enabled = true;
         {
             std::lock_guard<std::mutex> guard(m_lock);
@@ -233,7 +249,7 @@ void CSimFileService::AddRoutes(httplib::Server& server)
             res.set_content(kNotFoundPage, "text/html;charset=utf-8");
             return;
         }
-        SimUpload upload = ParseUpload(req.get_header_value(kMultipartHeader), req.body);
+        SimUpload upload = ParseUpload(req.get_header_value(kMultipartHeader), received);
         std::string location;
         std::string fileName;
         std::string content;

@@ -21,6 +21,7 @@
 #include "SimScenario.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <string>
@@ -47,6 +48,10 @@ class CSimFileService
 public:
     static const char* const kFolder;       // "/update/monitor/bin/"
     static const char* const kUploadPath;   // "/zor/services/rest/fileProcessService/uploadFile"
+    // The longest upload taken: the largest file the client fetches from the update folder
+    // (256 MiB) and the form around it. A longer one is answered 413 unread and its
+    // connection closed.
+    static constexpr std::size_t kMaxUploadBytes = (std::size_t(256) << 20) + (std::size_t(1) << 20);
 
     CSimFileService(const SimScenario& scenario, CSimRequestLog& log);
 

@@ -29,6 +29,11 @@ zmq::message_t Body(std::uint8_t type, const std::string& payload)
     return zmq::message_t(body.data(), body.size());
 }
 
+// What a unit sends: a unit body at most. What a subscriber sends the PUB socket: its
+// subscription, a byte and the prefix (units take everything: no prefix).
+constexpr std::int64_t kUnitFrameBound = static_cast<std::int64_t>(UnitFrame::kBodyCapacity);
+constexpr std::int64_t kSubscriptionBound = 256;
+
 // What fleet-wide requests carry: parameters, bookings, modes and counts.
 void DescribeFleetRequest(const pugi::xml_node& message, const std::string& type, std::string& detail)
 {
@@ -117,6 +122,8 @@ bool CSimUnitServer::Start(int pubPort, int ctrlPort)
             // A tick of a large site is published in one burst: the default limit of 1,000
             // queued messages per subscriber would drop most of it.
             pub.set(zmq::sockopt::sndhwm, 0);
+            pub.set(zmq::sockopt::maxmsgsize, kSubscriptionBound);
+            router.set(zmq::sockopt::maxmsgsize, kUnitFrameBound);
             router.set(zmq::sockopt::linger, 0);
             router.set(zmq::sockopt::router_mandatory, 0);
             pub.bind(Endpoint(pubPort));
@@ -204,6 +211,9 @@ bool CSimUnitServer::Start(int pubPort, int ctrlPort)
                 outbox.swap(m_outbox);
             }
             for (const std::string& document : outbox) {
+                // A document longer than a unit body cannot be published (no unit takes it).
+                if (document.size() > UnitFrame::kMaxPayload)
+                    continue;
                 zmq::message_t body = Body(UnitFrame::TypePublished, document);
                 if (pub.send(body, zmq::send_flags::dontwait))
                     m_published.fetch_add(1, std::memory_order_relaxed);

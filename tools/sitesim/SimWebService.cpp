@@ -1,6 +1,7 @@
 #include "SimWebService.h"
 
 #include "SimGrid.h"
+#include "SimRequestBody.h"
 
 #include "base/Digest.h"
 #include "base/UuidUtil.h"
@@ -73,12 +74,29 @@ int CSimWebService::Start(int port)
     Stop();
     m_delay.Resume();
     m_server = std::make_unique<httplib::Server>();
-    m_server->Post(R"(/ws/([A-Za-z_]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    // A declared length over the bound is refused by the library too (413, the body skipped).
+    m_server->set_payload_max_length(CSimFileService::kMaxUploadBytes);
+    m_server->Post(R"(/ws/([A-Za-z_]+))", [this](const httplib::Request& req, httplib::Response& res,
+                                                  const httplib::ContentReader& content) {
+        std::string body;
+        switch (SimRequestBody::Read(req, content, kMaxRequestBytes, body)) {
+        case SimRequestBody::Outcome::Read:
+            break;
+        case SimRequestBody::Outcome::TooLong:
+            m_log.Add("web", "REFUSED", std::string(req.matches[1]) + ": more than " + std::to_string(kMaxRequestBytes) +
+                                            " bytes");
+            SimRequestBody::RefuseAndClose(res, 413, "A request takes at most " + std::to_string(kMaxRequestBytes) +
+                                                         " bytes.");
+            return;
+        case SimRequestBody::Outcome::Broken:
+            res.status = 400;
+            return;
+        }
         Json::Value args;
         Json::CharReaderBuilder builder;
         std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         std::string errors;
-        if (!reader->parse(req.body.data(), req.body.data() + req.body.size(), &args, &errors) || !args.isObject()) {
+        if (!reader->parse(body.data(), body.data() + body.size(), &args, &errors) || !args.isObject()) {
             res.status = 400;
             return;
         }
@@ -87,6 +105,14 @@ int CSimWebService::Start(int port)
         res.set_content(Write(answer), "application/json; charset=utf-8");
     });
     m_files->AddRoutes(*m_server);
+    // Whatever else carries a body is not read at all.
+    const auto nowhere = [](const httplib::Request&, httplib::Response& res, const httplib::ContentReader&) {
+        SimRequestBody::RefuseAndClose(res, 404, "Not found.");
+    };
+    m_server->Post(".*", nowhere);
+    m_server->Put(".*", nowhere);
+    m_server->Patch(".*", nowhere);
+    m_server->Delete(".*", nowhere);
     const int bound = port == 0 ? m_server->bind_to_any_port(kHost) : (m_server->bind_to_port(kHost, port) ? port : -1);
     if (bound <= 0) {
         m_server.reset();

@@ -11,6 +11,7 @@
 
 #include <json/json.h>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +26,11 @@ class CSimWebService
 public:
     CSimWebService(const SimScenario& scenario, CSimRequestLog& log);
     ~CSimWebService();
+
+    // The longest request body a web-service function takes (the client's bound on a
+    // document, WS_MAX_DOCUMENT_BYTES); a longer one is answered 413 unread and its
+    // connection closed.
+    static constexpr std::size_t kMaxRequestBytes = std::size_t(256) << 20;
 
     // Listens on 127.0.0.1:port (0: a free port); the port, or -1 when it cannot listen.
     int Start(int port);

@@ -143,10 +143,40 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
     if (!session.strToken.empty())
         headers.emplace(kSessionHeader, session.strToken);
 
-    const std::string path = std::string("/ws/") + function;
-    const std::string body = WsJson::Write(args.isNull() ? Json::Value(Json::objectValue) : args);
+    httplib::Request request;
+    request.method = "POST";
+    request.path = std::string("/ws/") + function;
+    request.headers = std::move(headers);
+    request.set_header("Content-Type", "application/json; charset=utf-8");
+    request.body = WsJson::Write(args.isNull() ? Json::Value(Json::objectValue) : args);
+    // The answer is taken as it comes and never past the bound: a declared length over it
+    // is refused before the body is read, and a body without one (chunked, or up to the
+    // close) once it passes the bound. Either ends the call, and its connection goes.
+    std::string answerText;
+    std::string refused;
+    request.response_handler = [&](const httplib::Response& response) {
+        if (!response.has_header("Content-Length"))
+            return true;
+        const std::uint64_t declared = response.get_header_value<std::uint64_t>("Content-Length");
+        if (declared > WS_MAX_DOCUMENT_BYTES) {
+            refused = "the answer declares " + std::to_string(declared) + " bytes, more than the " +
+                      std::to_string(WS_MAX_DOCUMENT_BYTES) + " a document may have";
+            return false;
+        }
+        answerText.reserve(static_cast<std::size_t>(declared));
+        return true;
+    };
+    request.content_receiver = [&](const char* data, std::size_t length, std::uint64_t, std::uint64_t) {
+        if (length > WS_MAX_DOCUMENT_BYTES - answerText.size()) {
+            refused = "the answer ran past the " + std::to_string(WS_MAX_DOCUMENT_BYTES) +
+                      " bytes a document may have";
+            return false;
+        }
+        answerText.append(data, length);
+        return true;
+    };
     const std::uint64_t watched = CDeadlines::Instance().Arm([raw = client.get()] { raw->stop(); }, t.iTotalMs);
-    httplib::Result res = client->Post(path.c_str(), headers, body, "application/json; charset=utf-8");
+    httplib::Result res = client->send(request);
     // A call cut, its socket shut down, leaves its client unused.
     switch (CDeadlines::Instance().Disarm(watched)) {
     case CDeadlines::End::Cut:
@@ -158,6 +188,10 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
         return kNetworkFailed;
     case CDeadlines::End::InTime:
         break;
+    }
+    if (!refused.empty()) {
+        QLOG_ERROR("Qarvel", "Web service %s: %s", function, refused.c_str());
+        return kBadAnswer;
     }
     if (!res) {
         QLOG_ERROR("Qarvel", "Web service %s: network request failed (%s)", function,
@@ -171,7 +205,7 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
         return kBadAnswer;
     }
     Json::Value answer;
-    if (!WsJson::Parse(res->body, answer) || !answer.isObject() || !answer["code"].isInt()) {
+    if (!WsJson::Parse(answerText, answer) || !answer.isObject() || !answer["code"].isInt()) {
         QLOG_ERROR("Qarvel", "Web service %s: answer is not a web-service envelope", function);
         return kBadAnswer;
     }

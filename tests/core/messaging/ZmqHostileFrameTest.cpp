@@ -143,7 +143,6 @@ TEST(ZmqMsgHostile, ConnectionSurvivesHostilePublishedAndControlFrames)
     bool delivered = false;
     for (int i = 0; i < 3000 && !delivered; ++i) {
         server.PublishRaw(Body(6, 100000, 4));
-        server.PublishRaw(Body(6, 20, 80000));
         server.PublishRaw(std::string("\x06\x01", 2));
         server.Publish(UnitFrame::TypePublished, "<Message><Type>GOOD</Type></Message>");
         delivered = deliveries.WaitFor("GOOD", good, 50);

@@ -1,6 +1,6 @@
 // The client's unit connection against a table of server behaviours (ServerBehaviours.h):
-// registrations, unit-start notices and requests counted per row, and each refused request
-// logged once.
+// registrations, unit-start notices and requests counted per row, each refused request
+// logged once, and each connection a frame over the bound ended logged once.
 
 #include "ClientUnit.h"
 #include "LogCapture.h"
@@ -22,9 +22,15 @@ public:
         for (auto& outcome : Outcomes()) {
             const std::string unit = "Identity:unit-" + outcome.first + "!";
             int refusals = 0;
-            for (const std::string& line : lines)
-                refusals += line.find("request refused") != std::string::npos && line.find(unit) != std::string::npos;
+            int bound = 0;
+            for (const std::string& line : lines) {
+                if (line.find(unit) == std::string::npos)
+                    continue;
+                refusals += line.find("request refused") != std::string::npos;
+                bound += line.find("over the bound of 65536 bytes") != std::string::npos;
+            }
             outcome.second.refusalLines = refusals;
+            outcome.second.boundLines = bound;
         }
     }
 };

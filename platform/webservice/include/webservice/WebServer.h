@@ -17,6 +17,7 @@
 #include "webservice/WsMapRecords.h"
 #include "webservice/WsRecords.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,13 @@
 using WsMapPointTable = std::map<std::string, std::vector<WsMapPoint>>;
 
 constexpr int WS_CUT = -1001;
+
+// The largest web-service document a side takes, the client's answers and the site
+// simulator's requests: the map list with the most grid cells the client holds in one load
+// (eight maps of 2,048,000 cells, two grids each, 175 MB of base64) with room for their
+// content and point lists; as large as a downloaded file or a recorded value may be. A
+// longer answer is never held whole: the call gives -1, the connection is closed.
+constexpr std::size_t WS_MAX_DOCUMENT_BYTES = std::size_t(256) << 20;
 
 // Whether a call failed only because the program ended the layer (or had not started it):
 // cut under way (WS_CUT) or made while the layer does not run (2). Neither server nor network
