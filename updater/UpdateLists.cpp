@@ -64,7 +64,13 @@ bool SaveXml(const QString& path, const std::function<void(QXmlStreamWriter&)>& 
         SetError(error, QStringLiteral("cannot write %1").arg(path));
         return false;
     }
-    return Base::ReplaceFile(path, bytes, error);   // its error names the file and the step
+    // A list or journal counts as written only once its folder is synced too: after a power
+    // cut the former one could come back over changes it no longer speaks of.
+    const Base::SaveOutcome saved = Base::SaveFile(path, bytes);
+    if (saved.saved && saved.warning.isEmpty())
+        return true;
+    SetError(error, saved.saved ? saved.warning : saved.error);   // names the file and the step
+    return false;
 }
 
 QString PhaseText(Journal::Phase phase)
