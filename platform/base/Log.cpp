@@ -1,14 +1,18 @@
 #include "base/Log.h"
 
+#include "krt/krt_entry.h"
+
 #include <log4cxx/basicconfigurator.h>
 #include <log4cxx/file.h>
 #include <log4cxx/fileappender.h>
 #include <log4cxx/helpers/loglog.h>
 #include <log4cxx/helpers/onlyonceerrorhandler.h>
 #include <log4cxx/helpers/pool.h>
+#include <log4cxx/helpers/transcoder.h>
 #include <log4cxx/logger.h>
 #include <log4cxx/logmanager.h>
 #include <log4cxx/propertyconfigurator.h>
+#include <log4cxx/spi/loggingevent.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +23,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -183,14 +188,53 @@ void Note(WatchedFile& file, const log4cxx::helpers::WriterPtr& writer, const st
     file.inode = st.st_ino;
 }
 
+// Hands the line to each appender of the logger and of its ancestors (as far as additivity
+// goes), as the library does, but each on its own: one that throws (its file cannot grow)
+// drops the line for itself alone, and the console still has it. Under the write lock; false
+// when an appender dropped the line.
+bool AppendLocked(const log4cxx::LoggerPtr& target, const log4cxx::LevelPtr& level, const std::string& record,
+                  const log4cxx::spi::LocationInfo& location) noexcept
+{
+    bool dropped = false;
+    std::string reason;
+    try {
+        log4cxx::helpers::Pool pool;
+        log4cxx::LogString message;
+        log4cxx::helpers::Transcoder::decode(record, message);   // as the library takes a line of text
+        const auto event = std::make_shared<log4cxx::spi::LoggingEvent>(target->getName(), level, message, location);
+        for (log4cxx::LoggerPtr logger = target; logger; logger = logger->getParent()) {
+            for (const log4cxx::AppenderPtr& appender : logger->getAllAppenders()) {
+                try {
+                    appender->doAppend(event, pool);
+                } catch (const std::exception& e) {
+                    dropped = true;
+                    reason = e.what();
+                } catch (...) {
+                    dropped = true;
+                    reason = "an unknown exception";
+                }
+            }
+            if (!logger->getAdditivity())
+                break;
+        }
+    } catch (const std::exception& e) {
+        dropped = true;
+        reason = e.what();
+    } catch (...) {
+        dropped = true;
+        reason = "an unknown exception";
+    }
+    if (dropped)
+        NoteTrouble(reason, true);
+    return !dropped;
+}
+
 // Writes a record of this logger's own, under the write lock.
 void WriteOwnLocked(const log4cxx::LevelPtr& level, const std::string& text) noexcept
 {
     try {
-        log4cxx::Logger::getLogger("Base")->forcedLog(
-            level, "[Base::CLog]" + text, log4cxx::spi::LocationInfo(__FILE__, "Log.cpp", "Base::CLog", __LINE__));
-    } catch (const std::exception& e) {
-        NoteTrouble(e.what(), true);
+        AppendLocked(log4cxx::Logger::getLogger("Base"), level, "[Base::CLog]" + text,
+                     log4cxx::spi::LocationInfo(__FILE__, "Log.cpp", "Base::CLog", __LINE__));
     } catch (...) {
         NoteTrouble("an unknown exception", true);
     }
@@ -334,6 +378,16 @@ const char* ShortFileName(const char* file)
     return slash ? slash + 1 : file;
 }
 
+// What the runtime's entries (threads, timers, pieces of work) were ended by goes into the
+// log, from the moment this library is loaded.
+void LogEscape(const char* entry, const char* what) noexcept
+{
+    QLOG_ERROR("Base", "an exception ended %s: %s", entry ? entry : "an entry",
+               what ? what : "not a standard exception");
+}
+
+[[maybe_unused]] const bool g_escapesLogged = (KRT_SetEscapeReport(&LogEscape), true);
+
 } // namespace
 
 std::string CLog::QualifiedFunctionName(const char* prettyFunction)
@@ -414,12 +468,12 @@ void CLog::Write(Level level, const char* logger, const char* file, const char* 
         std::lock_guard<std::mutex> lock(s.write);
         if (s.appenderTrouble.load() || Clock::now() >= s.nextLook)
             LookAtFilesLocked(s);
-        target->forcedLog(log4cxxLevel, record, location);
+        const bool written = AppendLocked(target, log4cxxLevel, record, location);
         if (s.appenderTrouble.load())
             LookAtFilesLocked(s);   // the line's own rollover failed
-        if (s.broken)
+        if (s.broken && written)
             NoteTrouble(std::string(), true);   // the line went to no file
-        else if (s.failing.load())
+        else if (written && s.failing.load())
             ResumedLocked(s);
     } catch (const std::exception& e) {
         NoteTrouble(e.what(), true);

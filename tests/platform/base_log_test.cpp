@@ -1,4 +1,7 @@
 #include "base/Log.h"
+#include "base/MessageLoop.h"
+#include "krt/krt_thread.h"
+#include "krt/krt_timer.h"
 
 #include "WaitUntil.h"
 
@@ -18,7 +21,10 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cctype>
 #include <cstdio>
+#include <functional>
+#include <stdexcept>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -397,3 +403,94 @@ TEST_F(LogFolderRemoved, IsMadeAgainAndTheLinesLandInIt)
     EXPECT_TRUE(written.contains("was removed or replaced; written anew")) << written.toStdString();
     EXPECT_TRUE(errors.Lines().isEmpty()) << errors.Lines().join(QLatin1Char('\n')).toStdString();
 }
+
+// ---- what ends an entry of ours --------------------------------------------------------------
+//
+// A thread body, a timer's callback and a notification that throw: the program goes on, the
+// log tells what ended which, and the entry's next turn comes (the timer ticks again, the loop
+// runs the next task).
+
+namespace {
+
+struct ThrowingTask : Base::CTask
+{
+    std::function<void()> work;
+    explicit ThrowingTask(std::function<void()> w) : work(std::move(w)) {}
+    void Run() override { work(); }
+};
+
+struct Entry
+{
+    const char* name;   // as the log names it
+    // Makes the entry throw `thrown` once; true once its next turn came after it.
+    std::function<bool(const std::function<void()>& thrown)> run;
+};
+
+const Entry kEntries[] = {
+    {"a thread's body",
+     [](const std::function<void()>& thrown) {
+         static std::function<void()> body;
+         body = thrown;
+         KRT_THREAD thread = KRT_Thread_Create(
+             [](void*) -> unsigned int {
+                 body();
+                 return 0;
+             },
+             nullptr);
+         return thread && KRT_Thread_Wait(thread) == 0;
+     }},
+    {"a timer's callback",
+     [](const std::function<void()>& thrown) {
+         static std::function<void()> first;
+         static std::atomic<int> calls{0};
+         first = thrown;
+         calls = 0;
+         int id = -1;
+         const int set = KRT_SetTimer(
+             [](void*) -> int {
+                 if (++calls == 1)
+                     first();
+                 return 0;
+             },
+             nullptr, 10, &id);
+         const bool tickedOn = set == 0 && WaitUntil([] { return calls.load() >= 2; }, 60000);
+         KRT_KillTimer(id);
+         return tickedOn;
+     }},
+    {"a notification",
+     [](const std::function<void()>& thrown) {
+         Base::CMessageLoopBase loop;
+         std::atomic<bool> next{false};
+         loop.PostTask(new ThrowingTask(thrown));
+         loop.PostTask(new ThrowingTask([&next] { next = true; }));
+         return loop.WaitIdle(60000) && next.load();
+     }},
+};
+
+} // namespace
+
+class EntryBoundaryThreads : public LogFileFixture, public ::testing::WithParamInterface<Entry>
+{
+protected:
+    void SetUp() override { ConfigureLog(kAppenders[0]); }
+};
+
+TEST_P(EntryBoundaryThreads, AnExceptionIsToldAndTheEntryGoesOn)
+{
+    const Entry& entry = GetParam();
+    ASSERT_TRUE(entry.run([] { throw std::runtime_error("thrown in the entry"); }));
+    ASSERT_TRUE(entry.run([] { throw 7; }));
+    const QByteArray written = ReadAll(logPath);
+    const QByteArray told = QByteArray("ERROR [Base::{anonymous}::LogEscape]an exception ended ") + entry.name;
+    EXPECT_TRUE(written.contains(told + ": thrown in the entry\n")) << written.toStdString();
+    EXPECT_TRUE(written.contains(told + ": not a standard exception\n")) << written.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, EntryBoundaryThreads, ::testing::ValuesIn(kEntries),
+                         [](const ::testing::TestParamInfo<Entry>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalpha(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });

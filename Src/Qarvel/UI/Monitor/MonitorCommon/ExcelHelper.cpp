@@ -3,6 +3,7 @@
 #include "base/FileReplacement.h"
 #include "toolkit/Dialog/HoverDialog.h"
 #include "toolkit/Dialog/WarnDialog.h"
+#include "krt/krt_entry.h"
 
 #include <QDateTime>
 #include <QFutureWatcher>
@@ -104,11 +105,11 @@ void CExcelHelper::SaveInBackground(QObject* context, const QString& path, const
         if (saved)
             saved(outcome.ok, outcome.error);
     });
-    watcher->setFuture(QtConcurrent::run([path, workbook] {
+    watcher->setFuture(QtConcurrent::run(KRT_Guarded("the save of an export", [path, workbook] {
         Outcome outcome;
         outcome.ok = Base::ReplaceFile(path, workbook, &outcome.error);
         return outcome;
-    }));
+    })));
 }
 
 CExcelHelper::Saved CExcelHelper::TellOperator(QWidget* owner, const QString& savedText, const QString& failedText)
