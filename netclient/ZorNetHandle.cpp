@@ -68,8 +68,10 @@ unsigned int CZorNetHandle::DeliveryWorker(void* arg)
     while (!self->StopRequested()) {
         NetMsgPool::MsgPtr msg;
         if (self->m_recvPool.FetchMsg(msg) && msg->HasDeliverablePayload()) {
+            // A handler that throws loses its message, not the deliveries after it.
             if (self->m_callback)
-                self->m_callback(msg->GetData(), msg->GetLength(), 0, self->m_userData);
+                KRT_RunEntry("a message handler of zor_net_client",
+                             [&] { self->m_callback(msg->GetData(), msg->GetLength(), 0, self->m_userData); });
         } else {
             KRT_Sleep(10);
         }

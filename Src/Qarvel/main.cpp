@@ -19,10 +19,19 @@
 #include <cstdlib>
 #include <functional>
 
+#include <csignal>
 #include <exception>
+
+namespace {
+// The main window shown (`shown` names it meanwhile) until the program ends.
+int RunMainWindow(Qarvel::CApplication& app, Qarvel::CMainWindow*& shown);
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    // A write past a file-size limit fails rather than ending the program: the log drops
+    // such a line and says so, the other writers say what was not saved.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     Qarvel::CApplication app(argc, argv);
     // The display going away ends the program from inside Qt: the threads stop first.
@@ -56,12 +65,32 @@ int main(int argc, char* argv[])
         QLOG_ERROR("Qarvel", "start-up failed: %s", e.what());
     } catch (const std::exception& e) {
         QLOG_ERROR("Qarvel", "start-up failed: %s", e.what());
+    } catch (...) {
+        QLOG_ERROR("Qarvel", "start-up failed: not a standard exception");
     }
     if (!started) {
         app.UnInit();   // the threads first, then what they use
         return -1;
     }
 
+    // What escapes the main window's set-up ends the program as a failed start-up does
+    // (an event handler's exception never gets here).
+    try {
+        return RunMainWindow(app, shown);
+    } catch (const std::exception& e) {
+        QLOG_ERROR("Qarvel", "the main window failed: %s", e.what());
+    } catch (...) {
+        QLOG_ERROR("Qarvel", "the main window failed: not a standard exception");
+    }
+    shown = nullptr;
+    app.UnInit();
+    return -1;
+}
+
+namespace {
+
+int RunMainWindow(Qarvel::CApplication& app, Qarvel::CMainWindow*& shown)
+{
     Qarvel::CMainWindow window(nullptr);
     app.SetMainWindow(&window);
     shown = &window;
@@ -86,3 +115,5 @@ int main(int argc, char* argv[])
     app.exec();
     return 0;   // not reached: the main window ends the process when it goes
 }
+
+} // namespace

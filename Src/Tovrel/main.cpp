@@ -5,8 +5,13 @@
 #include "Shell/LostDisplayGuard.h"
 #include "Shell/ScreenshotTimer.h"
 
+#include "base/Log.h"
+
 #include <QWidget>
 #include <QString>
+
+#include <csignal>
+#include <exception>
 
 namespace {
 // The centre of a visible control in the window as "x,y"; "-" while it is hidden.
@@ -22,6 +27,9 @@ QString CentreOf(QWidget* window, const char* name)
 
 int main(int argc, char* argv[])
 {
+    // A write past a file-size limit fails rather than ending the program: the log drops
+    // such a line and says so, the other writers say what was not saved.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     int status = 0;
     {
@@ -33,28 +41,52 @@ int main(int argc, char* argv[])
                 window->StopThreads();
             app.UnInit();
         });
-        if (!app.Init()) {
+        // An exception that escapes the start-up fails it like any other failed start-up (an
+        // event handler's exception never gets here).
+        bool started = false;
+        try {
+            started = app.Init();
+        } catch (const std::exception& e) {
+            QLOG_ERROR("Tovrel", "start-up failed: %s", e.what());
+        } catch (...) {
+            QLOG_ERROR("Tovrel", "start-up failed: not a standard exception");
+        }
+        if (!started) {
             app.UnInit();
             QCoreApplication::exit(0);
             status = -1;
         } else {
-            window = new Tovrel::CMainWindow(nullptr);
-            app.SetActivateWindow(window);
-            window->show();
-            // Each picture is announced with the tick shown, where some of the controls are in
-            // it and how many recordings have opened, for those who drive the program from
-            // outside.
-            const Qarvel::CScreenshotTimer screenshots(window, app.arguments(), QStringLiteral("tovrel-main"), [window] {
-                return QStringLiteral("seq %1 open %2 play %3 details %4 number %5 locate %6 opened %7")
-                    .arg(window->Controller().GetCurSeq())
-                    .arg(CentreOf(window, "m_pBtnSelectFile"), CentreOf(window, "m_pBtnStartPlay"),
-                         CentreOf(window, "m_pBtnDevDetail"), CentreOf(window, "m_pEdtRobotIndex"),
-                         CentreOf(window, "m_pBtnRobotLocate"))
-                    .arg(window->OpenedCount());
-            });
-            app.exec();
-            delete window;
-            window = nullptr;
+            // What escapes the main window's set-up ends the program as a failed start-up does.
+            try {
+                window = new Tovrel::CMainWindow(nullptr);
+                app.SetActivateWindow(window);
+                window->show();
+                // Each picture is announced with the tick shown, where some of the controls are in
+                // it and how many recordings have opened, for those who drive the program from
+                // outside.
+                const Qarvel::CScreenshotTimer screenshots(window, app.arguments(), QStringLiteral("tovrel-main"), [window] {
+                    return QStringLiteral("seq %1 open %2 play %3 details %4 number %5 locate %6 opened %7")
+                        .arg(window->Controller().GetCurSeq())
+                        .arg(CentreOf(window, "m_pBtnSelectFile"), CentreOf(window, "m_pBtnStartPlay"),
+                             CentreOf(window, "m_pBtnDevDetail"), CentreOf(window, "m_pEdtRobotIndex"),
+                             CentreOf(window, "m_pBtnRobotLocate"))
+                        .arg(window->OpenedCount());
+                });
+                app.exec();
+                delete window;
+                window = nullptr;
+            } catch (const std::exception& e) {
+                QLOG_ERROR("Tovrel", "the main window failed: %s", e.what());
+                status = -1;
+            } catch (...) {
+                QLOG_ERROR("Tovrel", "the main window failed: not a standard exception");
+                status = -1;
+            }
+            if (status != 0) {
+                if (window)
+                    window->StopThreads();
+                app.UnInit();
+            }
         }
     }
     return status;

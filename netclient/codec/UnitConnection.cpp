@@ -234,7 +234,16 @@ int CUnitConnection::Init()
         return -1;
     }
     try {
-        m_workerThread = std::thread([this] { WorkerLoop(); });
+        m_workerThread = std::thread([this] {
+            try {
+                WorkerLoop();
+            } catch (const std::exception& e) {
+                Log(LogLevel::Error, "proc msg work thread ended by an exception: %s, Identity:%s!", e.what(),
+                    m_identity.c_str());
+            } catch (...) {
+                Log(LogLevel::Error, "proc msg work thread ended by an exception, Identity:%s!", m_identity.c_str());
+            }
+        });
     } catch (const std::exception&) {
         Log(LogLevel::Error, "Create proc msg work thread failed, Identity:%s!", m_identity.c_str());
         // A connection that failed to start runs no thread at all.
@@ -438,10 +447,17 @@ void CUnitConnection::CloseAll()
 void CUnitConnection::RecvLoop()
 {
     m_recvThreadId = std::this_thread::get_id();
-    if (m_mode == ModeServer)
-        LoopServer();
-    else
-        LoopClient();
+    // Nothing thrown leaves the thread: the loop ends, and the sends still held are refused.
+    try {
+        if (m_mode == ModeServer)
+            LoopServer();
+        else
+            LoopClient();
+    } catch (const std::exception& e) {
+        Log(LogLevel::Error, "receive loop ended by an exception: %s, Identity:%s!", e.what(), m_identity.c_str());
+    } catch (...) {
+        Log(LogLevel::Error, "receive loop ended by an exception, Identity:%s!", m_identity.c_str());
+    }
     RefuseHeld(StoppedWhy().c_str());
     {
         std::lock_guard<std::mutex> lock(m_sendLock);

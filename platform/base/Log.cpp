@@ -1,40 +1,364 @@
 #include "base/Log.h"
 
+#include "krt/krt_entry.h"
+
 #include <log4cxx/basicconfigurator.h>
 #include <log4cxx/file.h>
+#include <log4cxx/fileappender.h>
+#include <log4cxx/helpers/loglog.h>
+#include <log4cxx/helpers/onlyonceerrorhandler.h>
+#include <log4cxx/helpers/pool.h>
 #include <log4cxx/helpers/transcoder.h>
 #include <log4cxx/logger.h>
 #include <log4cxx/logmanager.h>
 #include <log4cxx/propertyconfigurator.h>
+#include <log4cxx/spi/loggingevent.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <atomic>
+#include <ctime>
+#include <exception>
+#include <memory>
 #include <mutex>
+#include <set>
+#include <vector>
 
 namespace Base {
 
 namespace {
 
-std::mutex g_configMutex;
-std::atomic<bool> g_configured{false};
+using Clock = std::chrono::steady_clock;
 
-// Called under g_configMutex: records must never be lost for want of an appender.
-void EnsureConfiguredLocked()
+// How often the files are looked at, and an appender that lost its file opened anew.
+constexpr auto kLookEvery = std::chrono::seconds(1);
+
+// A file appender and the file it writes, as last seen.
+struct WatchedFile
 {
-    if (g_configured)
-        return;
-    if (log4cxx::Logger::getRootLogger()->getAllAppenders().empty())
-        log4cxx::BasicConfigurator::configure();
-    g_configured = true;
+    log4cxx::FileAppenderPtr appender;
+    const void* writer = nullptr;   // the library's writer when the file was noted
+    bool noted = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+struct LogState
+{
+    // One line, configuration or look at the files at a time: the library's appenders are
+    // only ever used under it, so a look may reopen them.
+    std::mutex write;
+    std::atomic<bool> configured{false};
+    std::vector<WatchedFile> files;      // under write
+    Clock::time_point nextLook;          // under write
+    bool broken = false;                 // under write: an appender has no file to write
+    // An appender told of trouble (a failed rollover, open or flush): look at the files.
+    std::atomic<bool> appenderTrouble{false};
+
+    // Lines are being dropped; the rest is guarded by `trouble`.
+    std::atomic<bool> failing{false};
+    std::mutex trouble;
+    std::string reason;
+    unsigned long long dropped = 0;      // since the trouble began
+    std::time_t since = 0;
+    bool toldOfThis = false;             // standard error heard of this trouble
+    bool told = false;                   // standard error heard of some trouble, at lastTold
+    Clock::time_point lastTold;
+    Clock::duration tellEvery = std::chrono::minutes(1);
+};
+
+// Never destroyed: threads may log while static objects go away at exit, and the appenders
+// it holds must not be destroyed after the library's own teardown.
+LogState& State()
+{
+    static auto* state = new LogState;
+    return *state;
 }
 
-void EnsureConfigured()
+// "2024-05-01 12:00:00", or the time alone.
+std::string LocalTime(std::time_t when, bool withDate)
 {
-    if (g_configured.load())
+    std::tm parts{};
+    localtime_r(&when, &parts);
+    char text[32];
+    const std::size_t length = withDate ? std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts)
+                                        : std::strftime(text, sizeof text, "%H:%M:%S", &parts);
+    return std::string(text, length);
+}
+
+// Standard error, at once and unbuffered.
+void TellStandardError(const std::string& line)
+{
+    const char* data = line.data();
+    std::size_t left = line.size();
+    while (left > 0) {
+        const ssize_t written = ::write(STDERR_FILENO, data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+// Notes that the log cannot be written and why (reason empty: the reason known so far), and
+// a dropped line. Standard error hears of it when the trouble begins and then at most once
+// per span. Never logs: it is called from inside the library.
+void NoteTrouble(const std::string& reason, bool lineDropped) noexcept
+{
+    LogState& s = State();
+    std::string line;
+    try {
+        std::lock_guard<std::mutex> lock(s.trouble);
+        if (!s.failing.load()) {
+            s.failing = true;
+            s.dropped = 0;
+            s.since = std::time(nullptr);
+            s.reason.clear();
+            s.toldOfThis = false;
+        }
+        if (!reason.empty())
+            s.reason = reason;
+        if (lineDropped)
+            ++s.dropped;
+        const Clock::time_point now = Clock::now();
+        if (s.told && now - s.lastTold < s.tellEvery)
+            return;
+        s.told = true;
+        s.lastTold = now;
+        line = LocalTime(std::time(nullptr), true) + " " + program_invocation_short_name + ": the log " +
+               (s.toldOfThis ? "still " : "") + "cannot be written (" +
+               (s.reason.empty() ? "no reason given" : s.reason) + "); ";
+        line += s.toldOfThis ? std::to_string(s.dropped) + " lines dropped since " + LocalTime(s.since, false)
+                             : std::string("lines are dropped until it can be");
+        line += '\n';
+        s.toldOfThis = true;
+    } catch (...) {
+        return;   // no room even for the word: the line is dropped all the same
+    }
+    TellStandardError(line);
+}
+
+std::string TroubleText(const std::string& message, const char* what)
+{
+    if (!what || message == what)
+        return message;
+    return message + ": " + what;
+}
+
+// Installed on every appender in place of the library's own handler, which writes to
+// standard error: the trouble is told here, once a span.
+class CAppenderTrouble : public log4cxx::helpers::OnlyOnceErrorHandler
+{
+public:
+    // label: what the appender writes (its file), named in the reason.
+    explicit CAppenderTrouble(std::string label) : m_label(std::move(label)) {}
+
+    void error(const log4cxx::LogString& message, const std::exception& e, int) const override
+    {
+        Tell(TroubleText(message, e.what()));
+    }
+    void error(const log4cxx::LogString& message, const std::exception& e, int,
+               const log4cxx::spi::LoggingEventPtr&) const override
+    {
+        Tell(TroubleText(message, e.what()));
+    }
+    void error(const log4cxx::LogString& message) const override { Tell(message); }
+
+private:
+    void Tell(const std::string& text) const
+    {
+        State().appenderTrouble = true;
+        NoteTrouble(m_label.empty() ? text : m_label + ": " + text, false);
+    }
+
+    const std::string m_label;
+};
+
+void Note(WatchedFile& file, const log4cxx::helpers::WriterPtr& writer, const struct stat& st)
+{
+    file.writer = writer.get();
+    file.noted = true;
+    file.device = st.st_dev;
+    file.inode = st.st_ino;
+}
+
+// Hands the line to each appender of the logger and of its ancestors (as far as additivity
+// goes), as the library does, but each on its own: one that throws (its file cannot grow)
+// drops the line for itself alone, and the console still has it. Under the write lock; false
+// when an appender dropped the line.
+bool AppendLocked(const log4cxx::LoggerPtr& target, const log4cxx::LevelPtr& level, const std::string& record,
+                  const log4cxx::spi::LocationInfo& location) noexcept
+{
+    bool dropped = false;
+    std::string reason;
+    try {
+        log4cxx::helpers::Pool pool;
+        log4cxx::LogString message;
+        log4cxx::helpers::Transcoder::decode(record, message);   // as the library takes a line of text
+        const auto event = std::make_shared<log4cxx::spi::LoggingEvent>(target->getName(), level, message, location);
+        for (log4cxx::LoggerPtr logger = target; logger; logger = logger->getParent()) {
+            for (const log4cxx::AppenderPtr& appender : logger->getAllAppenders()) {
+                try {
+                    appender->doAppend(event, pool);
+                } catch (const std::exception& e) {
+                    dropped = true;
+                    reason = e.what();
+                } catch (...) {
+                    dropped = true;
+                    reason = "an unknown exception";
+                }
+            }
+            if (!logger->getAdditivity())
+                break;
+        }
+    } catch (const std::exception& e) {
+        dropped = true;
+        reason = e.what();
+    } catch (...) {
+        dropped = true;
+        reason = "an unknown exception";
+    }
+    if (dropped)
+        NoteTrouble(reason, true);
+    return !dropped;
+}
+
+// Writes a record of this logger's own, under the write lock.
+void WriteOwnLocked(const log4cxx::LevelPtr& level, const std::string& text) noexcept
+{
+    try {
+        AppendLocked(log4cxx::Logger::getLogger("Base"), level, "[Base::CLog]" + text,
+                     log4cxx::spi::LocationInfo(__FILE__, "Log.cpp", "Base::CLog", __LINE__));
+    } catch (...) {
+        NoteTrouble("an unknown exception", true);
+    }
+}
+
+// Under the write lock: every file appender writes the file at its path, or is opened anew
+// (the library makes a missing folder). One whose file cannot be opened leaves the log
+// broken until a later look opens it.
+void LookAtFilesLocked(LogState& s) noexcept
+{
+    s.nextLook = Clock::now() + kLookEvery;
+    bool broken = false;
+    for (WatchedFile& file : s.files) {
+        try {
+            const std::string path = file.appender->getFile();
+            log4cxx::helpers::WriterPtr writer = file.appender->getWriter();
+            struct stat st {};
+            bool present = ::stat(path.c_str(), &st) == 0;
+            if (writer && present) {
+                if (!file.noted || writer.get() != file.writer) {
+                    Note(file, writer, st);   // opened anew by the library itself (a rollover)
+                    continue;
+                }
+                if (st.st_dev == file.device && st.st_ino == file.inode)
+                    continue;
+            }
+            // No file: the library lost it (a failed rollover or open), or it was removed or
+            // replaced, and the lines go nowhere.
+            const bool hadWriter = writer != nullptr;
+            log4cxx::helpers::Pool pool;
+            file.appender->activateOptions(pool);
+            writer = file.appender->getWriter();
+            const int openErrno = (present = ::stat(path.c_str(), &st) == 0) ? 0 : errno;
+            if (writer && present) {
+                Note(file, writer, st);
+                if (hadWriter)
+                    WriteOwnLocked(log4cxx::Level::getWarn(),
+                                   "the log file " + path + " was removed or replaced; written anew");
+                continue;
+            }
+            broken = true;
+            NoteTrouble(openErrno ? path + ": " + std::strerror(openErrno) : std::string(), false);
+        } catch (const std::exception& e) {
+            broken = true;
+            NoteTrouble(e.what(), false);
+        } catch (...) {
+            broken = true;
+            NoteTrouble("an unknown exception", false);
+        }
+    }
+    s.broken = broken;
+    s.appenderTrouble = false;
+}
+
+// Under the write lock, once a line was written whole: the log works again, and tells what
+// it missed.
+void ResumedLocked(LogState& s) noexcept
+{
+    unsigned long long dropped = 0;
+    std::time_t since = 0;
+    std::string reason;
+    {
+        std::lock_guard<std::mutex> lock(s.trouble);
+        if (!s.failing.load())
+            return;
+        s.failing = false;
+        dropped = s.dropped;
+        since = s.since;
+        try {
+            reason.swap(s.reason);
+        } catch (...) {
+        }
+    }
+    try {
+        WriteOwnLocked(log4cxx::Level::getWarn(),
+                       "the log could not be written from " + LocalTime(since, true) + ": " +
+                           std::to_string(dropped) + " lines dropped (" + reason + ")");
+    } catch (...) {
+    }
+}
+
+// Every appender tells its trouble here; the file appenders are watched.
+void WatchAppendersLocked(LogState& s)
+{
+    s.files.clear();
+    s.broken = false;
+    std::set<const log4cxx::Appender*> seen;
+    log4cxx::LoggerList loggers = log4cxx::LogManager::getCurrentLoggers();
+    loggers.push_back(log4cxx::Logger::getRootLogger());
+    for (const log4cxx::LoggerPtr& logger : loggers) {
+        for (const log4cxx::AppenderPtr& appender : logger->getAllAppenders()) {
+            if (!appender || !seen.insert(appender.get()).second)
+                continue;
+            const auto file = log4cxx::cast<log4cxx::FileAppender>(appender);
+            if (const auto skeleton = log4cxx::cast<log4cxx::AppenderSkeleton>(appender))
+                skeleton->setErrorHandler(std::make_shared<CAppenderTrouble>(file ? file->getFile() : appender->getName()));
+            if (file) {
+                WatchedFile watched;
+                watched.appender = file;
+                s.files.push_back(std::move(watched));
+            }
+        }
+    }
+    LookAtFilesLocked(s);
+}
+
+// Called under the write lock: records must never be lost for want of an appender.
+void EnsureConfiguredLocked(LogState& s)
+{
+    if (s.configured)
         return;
-    std::lock_guard<std::mutex> lock(g_configMutex);
-    EnsureConfiguredLocked();
+    log4cxx::helpers::LogLog::setQuietMode(true);
+    if (log4cxx::Logger::getRootLogger()->getAllAppenders().empty())
+        log4cxx::BasicConfigurator::configure();
+    WatchAppendersLocked(s);
+    s.configured = true;
+}
+
+void EnsureConfigured(LogState& s)
+{
+    if (s.configured.load())
+        return;
+    std::lock_guard<std::mutex> lock(s.write);
+    EnsureConfiguredLocked(s);
 }
 
 log4cxx::LevelPtr ToLog4cxx(CLog::Level level)
@@ -53,6 +377,16 @@ const char* ShortFileName(const char* file)
     const char* slash = std::strrchr(file, '/');
     return slash ? slash + 1 : file;
 }
+
+// What the runtime's entries (threads, timers, pieces of work) were ended by goes into the
+// log, from the moment this library is loaded.
+void LogEscape(const char* entry, const char* what) noexcept
+{
+    QLOG_ERROR("Base", "an exception ended %s: %s", entry ? entry : "an entry",
+               what ? what : "not a standard exception");
+}
+
+[[maybe_unused]] const bool g_escapesLogged = (KRT_SetEscapeReport(&LogEscape), true);
 
 } // namespace
 
@@ -118,22 +452,39 @@ std::string CLog::FormatRecord(const char* func, const char* fmt, va_list args)
 }
 
 void CLog::Write(Level level, const char* logger, const char* file, const char* func, int line,
-                 const char* fmt, va_list args)
+                 const char* fmt, va_list args) noexcept
 {
-    EnsureConfigured();
-    const log4cxx::LoggerPtr target = log4cxx::Logger::getLogger(logger ? logger : "Qarvel");
-    const log4cxx::LevelPtr log4cxxLevel = ToLog4cxx(level);
-    if (!target->isEnabledFor(log4cxxLevel))
-        return;
-    const std::string record = FormatRecord(func, fmt, args);
-    const char* sourceFile = file ? file : "";
-    target->forcedLog(log4cxxLevel, record,
-                      log4cxx::spi::LocationInfo(sourceFile, ShortFileName(sourceFile), func ? func : "", line));
+    LogState& s = State();
+    try {
+        EnsureConfigured(s);
+        const log4cxx::LoggerPtr target = log4cxx::Logger::getLogger(logger ? logger : "Qarvel");
+        const log4cxx::LevelPtr log4cxxLevel = ToLog4cxx(level);
+        if (!target->isEnabledFor(log4cxxLevel))
+            return;
+        const std::string record = FormatRecord(func, fmt, args);
+        const char* sourceFile = file ? file : "";
+        const log4cxx::spi::LocationInfo location(sourceFile, ShortFileName(sourceFile), func ? func : "", line);
+
+        std::lock_guard<std::mutex> lock(s.write);
+        if (s.appenderTrouble.load() || Clock::now() >= s.nextLook)
+            LookAtFilesLocked(s);
+        const bool written = AppendLocked(target, log4cxxLevel, record, location);
+        if (s.appenderTrouble.load())
+            LookAtFilesLocked(s);   // the line's own rollover failed
+        if (s.broken && written)
+            NoteTrouble(std::string(), true);   // the line went to no file
+        else if (written && s.failing.load())
+            ResumedLocked(s);
+    } catch (const std::exception& e) {
+        NoteTrouble(e.what(), true);
+    } catch (...) {
+        NoteTrouble("an unknown exception", true);
+    }
 }
 
 #define QARVEL_LOG_LEVEL_FUNCTION(Name, LevelValue)                                                 \
     void CLog::Name(const char* logger, const char* file, const char* func, int line, const char* fmt, \
-                    ...)                                                                            \
+                    ...) noexcept                                                                   \
     {                                                                                               \
         va_list args;                                                                               \
         va_start(args, fmt);                                                                        \
@@ -148,25 +499,58 @@ QARVEL_LOG_LEVEL_FUNCTION(Error, LevelError)
 
 #undef QARVEL_LOG_LEVEL_FUNCTION
 
-bool CLog::Configure(const char* configFile)
+bool CLog::Configure(const char* configFile) noexcept
 {
-    std::lock_guard<std::mutex> lock(g_configMutex);
-    log4cxx::helpers::Pool pool;
-    if (!configFile || !*configFile || !log4cxx::File(configFile).exists(pool)) {
-        EnsureConfiguredLocked();
-        return false;
+    LogState& s = State();
+    try {
+        std::lock_guard<std::mutex> lock(s.write);
+        log4cxx::helpers::LogLog::setQuietMode(true);
+        log4cxx::helpers::Pool pool;
+        if (!configFile || !*configFile || !log4cxx::File(configFile).exists(pool)) {
+            EnsureConfiguredLocked(s);
+            return false;
+        }
+        s.files.clear();
+        {
+            // A log of its own: what standard error heard of an earlier one does not count.
+            std::lock_guard<std::mutex> trouble(s.trouble);
+            s.failing = false;
+            s.told = false;
+        }
+        log4cxx::LogManager::resetConfiguration();
+        log4cxx::PropertyConfigurator::configure(log4cxx::File(configFile));
+        WatchAppendersLocked(s);
+        s.configured = true;
+        return true;
+    } catch (const std::exception& e) {
+        NoteTrouble(std::string("the log configuration failed: ") + e.what(), false);
+    } catch (...) {
+        NoteTrouble("the log configuration failed", false);
     }
-    log4cxx::LogManager::resetConfiguration();
-    log4cxx::PropertyConfigurator::configure(log4cxx::File(configFile));
-    g_configured = true;
-    return true;
+    return false;
 }
 
-void CLog::UninitLog()
+void CLog::UninitLog() noexcept
 {
-    std::lock_guard<std::mutex> lock(g_configMutex);
-    log4cxx::LogManager::shutdown();
-    g_configured = false;
+    LogState& s = State();
+    try {
+        std::lock_guard<std::mutex> lock(s.write);
+        s.files.clear();
+        s.broken = false;
+        s.configured = false;
+        log4cxx::LogManager::shutdown();
+    } catch (const std::exception& e) {
+        NoteTrouble(e.what(), false);
+    } catch (...) {
+        NoteTrouble("an unknown exception", false);
+    }
+}
+
+void CLog::SetTroubleReportInterval(std::chrono::milliseconds interval) noexcept
+{
+    LogState& s = State();
+    std::lock_guard<std::mutex> lock(s.trouble);
+    s.tellEvery = interval;
 }
 
 } // namespace Base

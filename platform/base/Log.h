@@ -5,9 +5,19 @@
 // qualified function name into at most 1,023 characters, and written under the given
 // logger name with the source location. The format is always a literal of the caller:
 // text received from outside is passed as an argument of "%s", never as the format.
+//
+// A line never ends or stops the program: whatever the logging library reports (no room, a
+// file-size limit, an I/O error, a log file that cannot be opened), the line is dropped,
+// standard error hears of it at most once a minute (with the library's reason), and the
+// log goes on by itself once its file can be written again: an appender that lost its file
+// (a failed rollover, a file or folder removed or replaced) is opened anew, at most once a
+// second, and the first line written then tells how many lines were dropped. The library's
+// own messages on standard error are silenced from the first configuration on: this is
+// where its trouble is told.
 
 #include "base/Singleton.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <string>
 
@@ -18,24 +28,28 @@ class CLog
 public:
     enum Level { LevelDebug, LevelInfo, LevelWarn, LevelError };
 
-    void Debug(const char* logger, const char* file, const char* func, int line, const char* fmt, ...)
+    void Debug(const char* logger, const char* file, const char* func, int line, const char* fmt, ...) noexcept
         __attribute__((format(printf, 6, 7)));
-    void Info(const char* logger, const char* file, const char* func, int line, const char* fmt, ...)
+    void Info(const char* logger, const char* file, const char* func, int line, const char* fmt, ...) noexcept
         __attribute__((format(printf, 6, 7)));
-    void Warn(const char* logger, const char* file, const char* func, int line, const char* fmt, ...)
+    void Warn(const char* logger, const char* file, const char* func, int line, const char* fmt, ...) noexcept
         __attribute__((format(printf, 6, 7)));
-    void Error(const char* logger, const char* file, const char* func, int line, const char* fmt, ...)
+    void Error(const char* logger, const char* file, const char* func, int line, const char* fmt, ...) noexcept
         __attribute__((format(printf, 6, 7)));
 
     void Write(Level level, const char* logger, const char* file, const char* func, int line,
-               const char* fmt, va_list args);
+               const char* fmt, va_list args) noexcept;
 
     // Reads a log4cxx configuration file; without one, records go to a console appender.
     // False (console kept) when the file cannot be read.
-    bool Configure(const char* configFile);
-    bool InitLog(const char* configFile) { return Configure(configFile); }
+    bool Configure(const char* configFile) noexcept;
+    bool InitLog(const char* configFile) noexcept { return Configure(configFile); }
     // Flushes and closes the appenders at the end of the program.
-    void UninitLog();
+    void UninitLog() noexcept;
+
+    // How long standard error hears nothing more of a log that cannot be written after it
+    // heard of it: a minute. Tests set another span.
+    static void SetTroubleReportInterval(std::chrono::milliseconds interval) noexcept;
 
     // "Qarvel::CTaskMgr::ProcEcsTask" from "void Qarvel::CTaskMgr::ProcEcsTask(const string&)":
     // return type, parameters and qualifiers removed. Text without a parameter list is kept.

@@ -1,6 +1,7 @@
 #include "base/MessageLoop.h"
 
 #include "base/Log.h"
+#include "krt/krt_entry.h"
 
 #include <algorithm>
 #include <chrono>
@@ -130,7 +131,7 @@ void CMessageLoopBase::ThreadMain()
             m_queue.pop_front();
         }
         ReportDropped();
-        task->Run();
+        KRT_RunEntry("a notification", [&task] { task->Run(); });
         task.reset();
         {
             std::lock_guard<std::mutex> lock(m_mutex);

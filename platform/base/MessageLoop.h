@@ -3,7 +3,8 @@
 //
 // The queue is bounded: a post that finds it full drops the oldest task that has not
 // started (deleted without running). The loop logs how many it dropped, at most once a
-// second while dropping goes on.
+// second while dropping goes on. A task that throws is told in the log (krt_entry.h) and the
+// loop goes on with the next.
 
 #include "base/Task.h"
 

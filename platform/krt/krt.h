@@ -4,6 +4,7 @@
 // (errno), which KRT_GetLastError reads.
 #pragma once
 
+#include "krt/krt_entry.h"
 #include "krt/krt_sync.h"
 #include "krt/krt_thread.h"
 #include "krt/krt_timer.h"

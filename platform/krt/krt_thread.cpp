@@ -1,5 +1,7 @@
 #include "krt/krt_thread.h"
 
+#include "krt/krt_entry.h"
+
 #include <cerrno>
 #include <chrono>
 #include <new>
@@ -27,7 +29,7 @@ KRT_THREAD createThread(Proc body, void* arg)
     }
     try {
         // The body owns nothing of the record, so Close may free it while the body runs.
-        rec->thread = std::thread([body, arg] { body(arg); });
+        rec->thread = std::thread([body, arg] { KRT_RunEntry("a thread's body", [&] { body(arg); }); });
     } catch (const std::system_error& e) {
         delete rec;
         errno = e.code().value() ? e.code().value() : EAGAIN;

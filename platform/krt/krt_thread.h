@@ -1,6 +1,7 @@
 #pragma once
 
-// Thread bodies take one pointer and return a code (ignored by the runtime).
+// Thread bodies take one pointer and return a code (ignored by the runtime). An exception
+// that would leave a body is told (krt_entry.h) and ends the thread there.
 using KRT_THREAD_PROC = unsigned int (*)(void* arg);
 using KRT_THREAD_PROC_INT = int (*)(void* arg);
 

@@ -1,5 +1,7 @@
 #include "krt/krt_timer.h"
 
+#include "krt/krt_entry.h"
+
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -50,10 +52,12 @@ void runTimer(const std::shared_ptr<TimerRec>& rec)
             if (rec->wake.wait_until(lock, deadline, [&rec] { return rec->stop; }))
                 return;
         }
-        if (rec->proc)
-            rec->proc(rec->id, rec->context);
-        else
-            rec->procCtx(rec->context);
+        KRT_RunEntry("a timer's callback", [&rec] {
+            if (rec->proc)
+                rec->proc(rec->id, rec->context);
+            else
+                rec->procCtx(rec->context);
+        });
 
         // Next tick on the fixed grid; skip the ticks a long callback has overrun.
         deadline += rec->period;

@@ -3,7 +3,8 @@
 // Periodic timers. Each timer has its own thread, so a callback may block
 // (sleep, walk a large store) without delaying other timers. Ticks follow
 // absolute deadlines (start + n * period): the period does not drift; ticks
-// missed while a callback overran are skipped, not bunched.
+// missed while a callback overran are skipped, not bunched. An exception that would leave a
+// callback is told (krt_entry.h); the timer ticks on.
 
 using KRT_TIMER_PROC = int (*)(int timerId, void* context);
 using KRT_TIMER_PROC_CTX = int (*)(void* context);

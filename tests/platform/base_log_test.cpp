@@ -1,11 +1,36 @@
 #include "base/Log.h"
+#include "base/MessageLoop.h"
+#include "krt/krt_thread.h"
+#include "krt/krt_timer.h"
+
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cctype>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
 
 using Base::CLog;
 
@@ -92,3 +117,380 @@ TEST(BaseLog, ReceivedTextIsWrittenLiterally)
 
     EXPECT_FALSE(log.Configure(dir.filePath("missing.properties").toLocal8Bit().constData()));
 }
+
+// ---- a log that cannot be written ----------------------------------------------------------
+//
+// Lines written from several threads while the log file cannot grow or cannot be opened:
+// none ends the program, standard error hears of it once with the library's reason, and the
+// lines land in the file again once it can be written.
+
+namespace {
+
+// Standard error into a pipe while it lives (a pipe, which no file-size limit reaches).
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture()
+    {
+        std::fflush(stderr);
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return;
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(ends[1], STDERR_FILENO);
+        ::close(ends[1]);
+        m_reader = std::thread([this, fd = ends[0]] {
+            char buffer[4096];
+            for (;;) {
+                const ssize_t got = ::read(fd, buffer, sizeof buffer);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                    break;
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_text.append(buffer, static_cast<int>(got));
+            }
+            ::close(fd);
+        });
+    }
+    ~StandardErrorCapture()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);   // the pipe's last writer goes: the reader ends
+        ::close(m_saved);
+        m_reader.join();
+    }
+    // Every line written to standard error so far: a mark goes after them, and the lines
+    // before it are taken once it came through.
+    QStringList Lines()
+    {
+        const QByteArray mark = "-- mark " + QByteArray::number(++m_marks) + " --\n";
+        if (::write(STDERR_FILENO, mark.constData(), static_cast<size_t>(mark.size())) != mark.size())
+            return {QStringLiteral("the mark was not written")};
+        QByteArray text;
+        const bool marked = WaitUntil(
+            [&] {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                text = m_text;
+                return text.contains(mark);
+            },
+            60000);
+        if (!marked)
+            return {QStringLiteral("the mark did not come through")};
+        text.truncate(text.indexOf(mark));
+        QStringList lines;
+        for (const QString& line : QString::fromLocal8Bit(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!line.startsWith(QLatin1String("-- mark ")))
+                lines << line;
+        return lines;
+    }
+
+private:
+    int m_marks = 0;
+    int m_saved = -1;
+    std::thread m_reader;
+    mutable std::mutex m_mutex;
+    QByteArray m_text;
+};
+
+// Files may not grow past `bytes` while it lives (the soft limit: root lifts it again), and a
+// write past it fails with EFBIG rather than raising SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { Lift(); }
+    void Lift()
+    {
+        if (m_lifted)
+            return;
+        m_lifted = true;
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+    bool m_lifted = false;
+};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct AppenderKind
+{
+    const char* name;
+    const char* properties;   // the appender "F" without its file
+};
+
+struct LogFault
+{
+    const char* name;
+    const char* reason;       // the library's words for it on standard error
+};
+
+const AppenderKind kAppenders[] = {
+    {"File", "log4j.appender.F=org.apache.log4j.FileAppender\n"},
+    // As shipped: no rollover while the fault lasts.
+    {"Rolling", "log4j.appender.F=org.apache.log4j.RollingFileAppender\n"
+                "log4j.appender.F.MaxFileSize=20MB\nlog4j.appender.F.MaxBackupIndex=10\n"},
+    // Rollovers while the fault lasts.
+    {"RollingOften", "log4j.appender.F=org.apache.log4j.RollingFileAppender\n"
+                     "log4j.appender.F.MaxFileSize=2KB\nlog4j.appender.F.MaxBackupIndex=2\n"},
+};
+
+const LogFault kFaults[] = {
+    {"FileSizeLimit", "File too large"},
+    // The folder gone and a file in its place, which root cannot write through either.
+    {"FolderReplacedByAFile", "Not a directory"},
+};
+
+} // namespace
+
+// A log of one file appender "F" in a folder of the test's own, written by the one logger.
+class LogFileFixture : public ::testing::Test
+{
+protected:
+    void ConfigureLog(const AppenderKind& appender)
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("log")));
+        logPath = dir.filePath(QStringLiteral("log/x.log"));
+        const QString configPath = dir.filePath(QStringLiteral("x.properties"));
+        QFile config(configPath);
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(QByteArray("log4j.rootLogger=INFO, F\n") + appender.properties +
+                     "log4j.appender.F.File=" + logPath.toLocal8Bit() + "\n"
+                     "log4j.appender.F.Append=true\n"
+                     "log4j.appender.F.layout=org.apache.log4j.PatternLayout\n"
+                     "log4j.appender.F.layout.ConversionPattern=%p %m%n\n");
+        config.close();
+        ASSERT_TRUE(log.Configure(configPath.toLocal8Bit().constData()));
+        // Every word the trouble is worth within the test, whatever the machine's pace.
+        CLog::SetTroubleReportInterval(std::chrono::hours(1));
+        QLOG_WARN("Qarvel", "before the fault");
+        ASSERT_TRUE(ReadAll(logPath).contains("before the fault\n"));
+    }
+    void TearDown() override
+    {
+        log.UninitLog();
+        CLog::SetTroubleReportInterval(std::chrono::minutes(1));
+    }
+
+    // Writes lines until one lands in the file.
+    bool LinesLandAgain()
+    {
+        int i = 0;
+        return WaitUntil(
+            [&] {
+                const QByteArray marker = "after line " + QByteArray::number(++i);
+                QLOG_WARN("Qarvel", "%s", marker.constData());
+                return ReadAll(logPath).contains(marker + "\n");
+            },
+            120000);
+    }
+
+    CLog& log = Base::CSingleton<CLog>::Instance();
+    QTemporaryDir dir{QDir::current().filePath(QStringLiteral("log-test-XXXXXX"))};
+    QString logPath;
+};
+
+class LogUnwritableThreads : public LogFileFixture,
+                             public ::testing::WithParamInterface<std::tuple<AppenderKind, LogFault>>
+{
+protected:
+    void SetUp() override { ConfigureLog(std::get<0>(GetParam())); }
+
+    // Lines from several threads until standard error told of the trouble, then 800 more;
+    // the test goes on once they have all returned.
+    void LinesFromThreads(StandardErrorCapture& errors)
+    {
+        std::atomic<bool> told{false};
+        std::atomic<int> afterTold{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; afterTold.load() < 800; ++i) {
+                    QLOG_WARN("Qarvel", "fault line %d of thread %d", i, t);
+                    if (told.load())
+                        ++afterTold;
+                    else
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+        EXPECT_TRUE(WaitUntil([&] { return !errors.Lines().isEmpty(); }, 120000)) << "standard error heard nothing";
+        told = true;
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+};
+
+TEST_P(LogUnwritableThreads, LinesAreDroppedOnceToldAndLandAgain)
+{
+    const LogFault fault = std::get<1>(GetParam());
+
+    StandardErrorCapture errors;
+    std::unique_ptr<FileSizeLimit> limit;
+    const QString folder = dir.filePath(QStringLiteral("log"));
+    if (std::string(fault.name) == "FileSizeLimit") {
+        limit = std::make_unique<FileSizeLimit>(QFileInfo(logPath).size());
+    } else {
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+
+    LinesFromThreads(errors);
+    const QStringList told = errors.Lines();
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("the log cannot be written"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QLatin1String(fault.reason))) << told[0].toStdString();
+
+    // Once its span is over, standard error hears again, with the lines dropped meanwhile.
+    CLog::SetTroubleReportInterval(std::chrono::milliseconds(0));
+    QLOG_WARN("Qarvel", "one more fault line");
+    ASSERT_EQ(errors.Lines().size(), 2);
+    const QString again = errors.Lines()[1];
+    const QRegularExpressionMatch dropped = QRegularExpression(QStringLiteral("; (\\d+) lines dropped")).match(again);
+    ASSERT_TRUE(dropped.hasMatch()) << again.toStdString();
+    EXPECT_GE(dropped.captured(1).toInt(), 800) << again.toStdString();
+    CLog::SetTroubleReportInterval(std::chrono::hours(1));
+
+    // The fault ends: the log goes on by itself, and says what it missed.
+    if (limit)
+        limit->Lift();
+    else
+        ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(LinesLandAgain()) << ReadAll(logPath).right(2000).toStdString();
+    const QByteArray written = ReadAll(logPath);
+    EXPECT_TRUE(written.contains("lines dropped (")) << written.right(2000).toStdString();
+    EXPECT_TRUE(written.contains(fault.reason)) << written.right(2000).toStdString();
+    EXPECT_EQ(errors.Lines().size(), 2) << errors.Lines().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AppendersAndFaults, LogUnwritableThreads, ::testing::Combine(::testing::ValuesIn(kAppenders), ::testing::ValuesIn(kFaults)),
+    [](const ::testing::TestParamInfo<std::tuple<AppenderKind, LogFault>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+// A log folder removed while the log runs is made again, and the lines land in it: no word on
+// standard error, since the log can be written, but the new file tells what happened.
+class LogFolderRemoved : public LogFileFixture
+{
+};
+
+TEST_F(LogFolderRemoved, IsMadeAgainAndTheLinesLandInIt)
+{
+    ConfigureLog(kAppenders[1]);
+    StandardErrorCapture errors;
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("log"))).removeRecursively());
+    ASSERT_TRUE(LinesLandAgain());
+    const QByteArray written = ReadAll(logPath);
+    EXPECT_TRUE(written.contains("was removed or replaced; written anew")) << written.toStdString();
+    EXPECT_TRUE(errors.Lines().isEmpty()) << errors.Lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// ---- what ends an entry of ours --------------------------------------------------------------
+//
+// A thread body, a timer's callback and a notification that throw: the program goes on, the
+// log tells what ended which, and the entry's next turn comes (the timer ticks again, the loop
+// runs the next task).
+
+namespace {
+
+struct ThrowingTask : Base::CTask
+{
+    std::function<void()> work;
+    explicit ThrowingTask(std::function<void()> w) : work(std::move(w)) {}
+    void Run() override { work(); }
+};
+
+struct Entry
+{
+    const char* name;   // as the log names it
+    // Makes the entry throw `thrown` once; true once its next turn came after it.
+    std::function<bool(const std::function<void()>& thrown)> run;
+};
+
+const Entry kEntries[] = {
+    {"a thread's body",
+     [](const std::function<void()>& thrown) {
+         static std::function<void()> body;
+         body = thrown;
+         KRT_THREAD thread = KRT_Thread_Create(
+             [](void*) -> unsigned int {
+                 body();
+                 return 0;
+             },
+             nullptr);
+         return thread && KRT_Thread_Wait(thread) == 0;
+     }},
+    {"a timer's callback",
+     [](const std::function<void()>& thrown) {
+         static std::function<void()> first;
+         static std::atomic<int> calls{0};
+         first = thrown;
+         calls = 0;
+         int id = -1;
+         const int set = KRT_SetTimer(
+             [](void*) -> int {
+                 if (++calls == 1)
+                     first();
+                 return 0;
+             },
+             nullptr, 10, &id);
+         const bool tickedOn = set == 0 && WaitUntil([] { return calls.load() >= 2; }, 60000);
+         KRT_KillTimer(id);
+         return tickedOn;
+     }},
+    {"a notification",
+     [](const std::function<void()>& thrown) {
+         Base::CMessageLoopBase loop;
+         std::atomic<bool> next{false};
+         loop.PostTask(new ThrowingTask(thrown));
+         loop.PostTask(new ThrowingTask([&next] { next = true; }));
+         return loop.WaitIdle(60000) && next.load();
+     }},
+};
+
+} // namespace
+
+class EntryBoundaryThreads : public LogFileFixture, public ::testing::WithParamInterface<Entry>
+{
+protected:
+    void SetUp() override { ConfigureLog(kAppenders[0]); }
+};
+
+TEST_P(EntryBoundaryThreads, AnExceptionIsToldAndTheEntryGoesOn)
+{
+    const Entry& entry = GetParam();
+    ASSERT_TRUE(entry.run([] { throw std::runtime_error("thrown in the entry"); }));
+    ASSERT_TRUE(entry.run([] { throw 7; }));
+    const QByteArray written = ReadAll(logPath);
+    const QByteArray told = QByteArray("ERROR [Base::{anonymous}::LogEscape]an exception ended ") + entry.name;
+    EXPECT_TRUE(written.contains(told + ": thrown in the entry\n")) << written.toStdString();
+    EXPECT_TRUE(written.contains(told + ": not a standard exception\n")) << written.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, EntryBoundaryThreads, ::testing::ValuesIn(kEntries),
+                         [](const ::testing::TestParamInfo<Entry>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalpha(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });

@@ -5,6 +5,7 @@
 #include "PlayerOnXvfb.h"
 #include "RecordingWriter.h"
 #include "ProgramFolder.h"
+#include "UnwritableLog.h"
 #include "VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -80,12 +81,18 @@ struct WalkOnScreen
             return "no recording";
         const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QLatin1Char('/') + QLatin1String(pictures);
         QDir(folder).removeRecursively();
-        return run.Start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
-                         QStringList{QStringLiteral("--screenshots"), folder, QStringLiteral("--screenshot-every"),
-                                     QStringLiteral("1")}
-                             + extra);
+        const QString program = QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME));
+        const QStringList arguments =
+            QStringList{QStringLiteral("--screenshots"), folder, QStringLiteral("--screenshot-every"), QStringLiteral("1")}
+            + extra;
+        if (launcher.isEmpty())
+            return run.Start(program, arguments);
+        return run.Start(launcher.first(), launcher.mid(1) + QStringList{program} + arguments);
     }
 
+    // A program that runs the player (its path, then its arguments before the player's own);
+    // none unless set before Start.
+    QStringList launcher;
     CVirtualDisplay display;
     QTemporaryDir dir;
     std::string recording;
@@ -285,4 +292,75 @@ TEST(PlayerProgram, EndsCleanlyEachTimeItsDisplayIsKilledDuringTheReplay)
         EXPECT_FALSE(errors.contains(QStringLiteral("cannot be stopped from another thread"))) << errors.toStdString();
     }
 }
+
+// With a log that cannot grow (its file as large as its files may be), a recording opens and
+// plays as usual, the clicks are answered, and the player ends as it does otherwise: closed
+// from its title bar with status 0 (standard error then hears of the log, at most once a
+// minute: the close is logged), or by SIGTERM, which it leaves to its default; never a crash.
+struct PlayerEnd
+{
+    const char* name;
+    bool closed;   // from the title bar; else SIGTERM
+};
+
+class PlayerLogCannotGrow : public ::testing::TestWithParam<PlayerEnd>
+{
+};
+
+TEST_P(PlayerLogCannotGrow, PlaysARecordingAndEnds)
+{
+    const PlayerEnd& end = GetParam();
+    const QString log = QString::fromStdString(ProgramFolder::ProgramPath("log/tovrel.log"));
+    ASSERT_TRUE(UnwritableLog::Fill(log));
+    WalkOnScreen scene;
+    if (scene.display.display.isEmpty())
+        GTEST_SKIP() << scene.display.error;
+    scene.launcher = QStringList{QStringLiteral(QARVEL_FSIZE_LIMIT_PATH), QString::number(UnwritableLog::kLimit)};
+    ASSERT_EQ("", scene.Start((std::string("player-log-unwritable-") + end.name).c_str(),
+                              {QStringLiteral("--report-widgets"), QStringLiteral("m_pBtnClose,m_pBtnConfirm")}));
+    PlayerOnXvfb& run = scene.run;
+    ASSERT_EQ("", run.OpenThroughDialog(run.main, run.first.at.value("open"), scene.recording));
+    ASSERT_FALSE(run.NextShot([](const Shot& s) { return s.seq == 0; }, 120000).path.isEmpty());
+    run.Click(run.main.topLeft() + run.first.at.value("play"));
+    const Shot a = run.NextShot([](const Shot& s) { return s.seq > 0; }, 120000);
+    ASSERT_FALSE(a.path.isEmpty()) << "the replay did not start";
+    const QImage imageA(a.path);
+    ASSERT_FALSE(imageA.isNull());
+    const QRect area(0, 30, imageA.width() - 1, imageA.height() - 110);
+    const Shot b = run.NextShot([&](const Shot& s) {
+        const QImage image(s.path);
+        return s.seq > a.seq && image.size() == imageA.size() && ChangedPixels(imageA, image, area) >= 60
+               && s.widgets.contains("m_pBtnClose");
+    }, 120000);
+    ASSERT_FALSE(b.path.isEmpty()) << "the robots did not move after " << a.path.toStdString();
+
+    const qint64 pid = run.player.processId();
+    if (end.closed) {
+        run.Click(b.widgets.value("m_pBtnClose").center());
+        const Shot asked = run.NextShot([](const Shot& s) { return s.widgets.contains("m_pBtnConfirm"); }, 120000);
+        ASSERT_FALSE(asked.path.isEmpty()) << "no question";
+        run.Click(asked.widgets.value("m_pBtnConfirm").center());
+    } else {
+        run.player.terminate();   // SIGTERM
+    }
+    const bool finished = run.player.waitForFinished(120000);
+    const QByteArray errors = run.player.readAllStandardError();
+    ASSERT_TRUE(finished) << errors.toStdString();
+    if (end.closed) {
+        EXPECT_EQ(QProcess::NormalExit, run.player.exitStatus()) << errors.toStdString();
+        EXPECT_EQ(0, run.player.exitCode()) << errors.toStdString();
+    } else {
+        EXPECT_EQ(QProcess::CrashExit, run.player.exitStatus()) << "the player has no SIGTERM handler of its own";
+    }
+    const QDir dumps(QString::fromStdString(ProgramFolder::ProgramPath("client_dump")));
+    const QStringList reports = dumps.entryList({QStringLiteral("crash_*_%1.txt").arg(pid)}, QDir::Files);
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char(' ')).toStdString() << "\n" << errors.toStdString();
+    EXPECT_FALSE(errors.contains("Qt has caught an exception")) << errors.toStdString();
+    EXPECT_EQ("", UnwritableLog::ToldAtMostOnceAMinute(errors, "File too large", end.closed));
+    EXPECT_EQ(UnwritableLog::kLimit, QFileInfo(log).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PlayerLogCannotGrow,
+                         ::testing::Values(PlayerEnd{"closed", true}, PlayerEnd{"sigterm", false}),
+                         [](const ::testing::TestParamInfo<PlayerEnd>& info) { return std::string(info.param.name); });
 #endif

@@ -66,7 +66,11 @@ protected:
         client.setProcessEnvironment(env);
         client.setProcessChannelMode(QProcess::SeparateChannels);
         client.setWorkingDirectory(workFolder.path());
-        client.start(QString::fromStdString(ProgramFolder::ProgramPath(QARVEL_PROGRAM_NAME)), arguments);
+        const QString program = QString::fromStdString(ProgramFolder::ProgramPath(QARVEL_PROGRAM_NAME));
+        if (launcher.isEmpty())
+            client.start(program, arguments);
+        else
+            client.start(launcher.first(), launcher.mid(1) + QStringList{program} + arguments);
         ASSERT_TRUE(client.waitForStarted(10000));
         startArguments = arguments;
     }
@@ -183,6 +187,9 @@ protected:
         return folder.entryList({QStringLiteral("crash_*_%1.txt").arg(pid)}, QDir::Files);
     }
 
+    // A program that runs the client (its path, then its arguments before the client's own):
+    // e.g. qarvel_fsize_limit and a size. None unless the test sets it before Start.
+    QStringList launcher;
     int language = ProgramFolder::English;
     ProgramFolder::LastMap lastMap;   // none unless the test sets it before Start
     UiSite site;

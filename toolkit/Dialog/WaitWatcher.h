@@ -3,6 +3,8 @@
 #include "toolkit/QarvelGUIToolKitGlobal.h"
 #include "toolkit/Singleton/ObjectSingleton.h"
 
+#include "krt/krt_entry.h"
+
 #include <QFuture>
 #include <QList>
 #include <QObject>
@@ -36,7 +38,8 @@ public:
     QFuture<void> RunWithLoading(T* object, R (T::*function)(), QWidget* parent, const QString& text,
                                  int timeoutMs)
     {
-        return RunWork(QtConcurrent::run(object, function), parent, text, timeoutMs);
+        return RunWork(QtConcurrent::run(KRT_Guarded("work behind a loading dialog", [object, function] { (object->*function)(); })),
+                       parent, text, timeoutMs);
     }
 
     // The same with one argument, copied for the work.
@@ -44,7 +47,9 @@ public:
     QFuture<void> RunWithLoading(T* object, R (T::*function)(P), const A& argument, QWidget* parent,
                                  const QString& text, int timeoutMs)
     {
-        return RunWork(QtConcurrent::run(object, function, argument), parent, text, timeoutMs);
+        return RunWork(QtConcurrent::run(KRT_Guarded("work behind a loading dialog",
+                                                     [object, function, argument] { (object->*function)(argument); })),
+                       parent, text, timeoutMs);
     }
 
     // The client's name for the form without an argument.

@@ -86,6 +86,19 @@ std::string DescribeDelivery(QObject* receiver, QEvent* event)
     return where + ", event " + (name ? name : "user") + " (" + std::to_string(type) + ")";
 }
 
+// Nothing leaves an event handler: what would have is told in the log.
+void TellEscaped(const char* logger, QObject* receiver, QEvent* event, const char* what) noexcept
+{
+    std::string where;
+    try {
+        where = DescribeDelivery(receiver, event);
+    } catch (...) {
+        where = "a receiver";   // no room to describe it
+    }
+    QLOG_ERROR(logger, "exception escaped the delivery to %s: %s", where.c_str(),
+               what ? what : "not a standard exception");
+}
+
 } // namespace
 
 bool DeliverEvent(const char* logger, QObject* receiver, QEvent* event, const std::function<bool()>& deliver)
@@ -95,11 +108,9 @@ bool DeliverEvent(const char* logger, QObject* receiver, QEvent* event, const st
             return true;
         return deliver();
     } catch (const std::exception& e) {
-        QLOG_ERROR(logger, "exception escaped the delivery to %s: %s", DescribeDelivery(receiver, event).c_str(),
-                   e.what());
+        TellEscaped(logger, receiver, event, e.what());
     } catch (...) {
-        QLOG_ERROR(logger, "exception escaped the delivery to %s: not a standard exception",
-                   DescribeDelivery(receiver, event).c_str());
+        TellEscaped(logger, receiver, event, nullptr);
     }
     return false;
 }

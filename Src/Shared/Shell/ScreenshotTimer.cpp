@@ -3,6 +3,7 @@
 #include "base/CodePage.h"
 #include "base/FileReplacement.h"
 #include "base/Log.h"
+#include "krt/krt_entry.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -57,11 +58,11 @@ CScreenshotTimer::CScreenshotTimer(QWidget* window, const QStringList& arguments
     if (const QImage* shown = ShownImage(m_window)) {
         const QSize size = m_window->size() * shown->devicePixelRatio();
         const QImage::Format format = shown->format();
-        m_writer.start([this, size, format] {
+        m_writer.start(KRT_Guarded("the screenshots' first picture", [this, size, format] {
             QImage spare(size, format);
             spare.fill(0);
             GiveBack(std::move(spare));
-        });
+        }));
     }
     connect(&m_timer, &QTimer::timeout, this, &CScreenshotTimer::TakeOne);
     m_timer.start(seconds * 1000);
@@ -96,46 +97,51 @@ void CScreenshotTimer::TakeOne()
     if (m_suffix)
         extra += QStringLiteral(" ") + m_suffix();
     m_writer.start([this, picture = std::move(picture), path, expired, extra]() mutable {
-        // The oldest goes first, so the folder never holds more than it keeps.
-        if (!expired.isEmpty())
-            QFile::remove(expired);
-        // Written under a temporary name and renamed when complete: a reader never finds
-        // half a picture, even when the program ends while one is written.
-        // Encoded in memory, then written: libpng leaks on a refused write.
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        const bool encoded = picture.save(&buffer, "PNG");
-        GiveBack(std::move(picture));
-        Base::SaveOutcome outcome;
-        outcome.error = QStringLiteral("the picture could not be encoded");
-        if (encoded)
-            outcome = Base::SaveFile(path, png);
-        const bool written = outcome.saved;
-        // Trouble is said where the announcement would go: a failure (the former picture, if
-        // any, stays whole), or a picture whose folder could not be synced, announced too.
-        QString trouble;
-        if (!written)
-            trouble = QStringLiteral("screenshot failed ") + path + QStringLiteral(": ") + outcome.error;
-        else if (!outcome.warning.isEmpty())
-            trouble = QStringLiteral("screenshot may not survive a power cut ") + path + QStringLiteral(": ") +
-                      outcome.warning;
-        if (!trouble.isEmpty()) {
-            if (!m_logger.empty())
-                QMetaObject::invokeMethod(this, [this, trouble] { Log(trouble, true); }, Qt::QueuedConnection);
-            else
-                std::fprintf(stderr, "%s\n", qUtf8Printable(trouble));
-        }
-        if (written && !m_logger.empty()) {
-            // Logged on the GUI thread, where the program closes its log: never beside the close.
-            const QString line = QStringLiteral("screenshot ") + path + extra;
-            QMetaObject::invokeMethod(this, [this, line] { Log(line); }, Qt::QueuedConnection);
-        } else if (written) {
-            std::printf("screenshot %s%s\n", qUtf8Printable(path), qUtf8Printable(extra));
-            std::fflush(stdout);
-        }
+        KRT_RunEntry("the writing of a screenshot", [&] { Write(std::move(picture), path, expired, extra); });
         m_writing.store(false);
     });
+}
+
+void CScreenshotTimer::Write(QImage picture, const QString& path, const QString& expired, const QString& extra)
+{
+    // The oldest goes first, so the folder never holds more than it keeps.
+    if (!expired.isEmpty())
+        QFile::remove(expired);
+    // Written under a temporary name and renamed when complete: a reader never finds
+    // half a picture, even when the program ends while one is written.
+    // Encoded in memory, then written: libpng leaks on a refused write.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    const bool encoded = picture.save(&buffer, "PNG");
+    GiveBack(std::move(picture));
+    Base::SaveOutcome outcome;
+    outcome.error = QStringLiteral("the picture could not be encoded");
+    if (encoded)
+        outcome = Base::SaveFile(path, png);
+    const bool written = outcome.saved;
+    // Trouble is said where the announcement would go: a failure (the former picture, if
+    // any, stays whole), or a picture whose folder could not be synced, announced too.
+    QString trouble;
+    if (!written)
+        trouble = QStringLiteral("screenshot failed ") + path + QStringLiteral(": ") + outcome.error;
+    else if (!outcome.warning.isEmpty())
+        trouble = QStringLiteral("screenshot may not survive a power cut ") + path + QStringLiteral(": ") +
+                  outcome.warning;
+    if (!trouble.isEmpty()) {
+        if (!m_logger.empty())
+            QMetaObject::invokeMethod(this, [this, trouble] { Log(trouble, true); }, Qt::QueuedConnection);
+        else
+            std::fprintf(stderr, "%s\n", qUtf8Printable(trouble));
+    }
+    if (written && !m_logger.empty()) {
+        // Logged on the GUI thread, where the program closes its log: never beside the close.
+        const QString line = QStringLiteral("screenshot ") + path + extra;
+        QMetaObject::invokeMethod(this, [this, line] { Log(line); }, Qt::QueuedConnection);
+    } else if (written) {
+        std::printf("screenshot %s%s\n", qUtf8Printable(path), qUtf8Printable(extra));
+        std::fflush(stdout);
+    }
 }
 
 void CScreenshotTimer::Log(const QString& announcement, bool failure)

@@ -53,6 +53,8 @@ private:
     QImage Picture();
     // Worker: the pixels of a written picture serve the next one.
     void GiveBack(QImage picture);
+    // Worker: the picture encoded, written in place of the expired one and announced.
+    void Write(QImage picture, const QString& path, const QString& expired, const QString& extra);
 
     QString PathOf(int number) const;
     // GUI thread: an announcement into the program's log (a failed picture's at WARN).

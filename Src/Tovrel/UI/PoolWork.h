@@ -3,12 +3,16 @@
 // then(result) on the GUI thread once the work has ended, unless `context` (an object of the
 // GUI thread) is gone by then. The work holds only copies and touches no widget, and no event
 // loop waits for it. The future returned lets an owner wait for the work before anything the
-// work uses goes.
+// work uses goes. A work that throws is told in the log and hands back a value-initialized
+// result (krt_entry.h), so its continuation still comes and its waiters are not thrown at:
+// a result's default says failure.
 
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include "krt/krt_entry.h"
 
 #include <type_traits>
 #include <utility>
@@ -19,7 +23,7 @@ template <class Work, class Then>
 QFuture<std::invoke_result_t<Work&>> RunOnPool(QObject* context, Work work, Then then)
 {
     using Result = std::invoke_result_t<Work&>;
-    QFuture<Result> future = QtConcurrent::run(std::move(work));
+    QFuture<Result> future = QtConcurrent::run(KRT_Guarded("work on the player's pool", std::move(work)));
     // Goes with the context, and the continuation with it.
     auto* watcher = new QFutureWatcher<Result>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, then = std::move(then)]() mutable {

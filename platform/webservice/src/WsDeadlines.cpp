@@ -1,5 +1,7 @@
 #include "WsDeadlines.h"
 
+#include "krt/krt_entry.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -44,7 +46,12 @@ std::uint64_t CDeadlines::Arm(Cut cut, int totalMs)
         // takes it over, under the lock, and waits for it alone.
         ended = std::move(m_thread);
         try {
-            m_thread = std::thread([this] { Loop(); });
+            m_thread = std::thread([this] {
+                if (!KRT_RunEntry("the web-service deadline watcher", [this] { Loop(); })) {
+                    std::lock_guard<std::mutex> ended(m_lock);
+                    m_running = false;   // the next call starts another
+                }
+            });
             m_running = true;
         } catch (const std::system_error&) {
             // No watcher for now: the next call tries again.
@@ -95,7 +102,7 @@ void CDeadlines::Loop()
             Watched& call = entry.second;
             if (call.bExpired || now >= call.deadline) {
                 call.bExpired = true;
-                call.cut();
+                KRT_RunEntry("the cut of a web-service call past its deadline", call.cut);
                 next = std::min(next, now + kRestop);
             } else {
                 next = std::min(next, call.deadline);

@@ -81,7 +81,11 @@ bool Parse(const std::string& text, Json::Value& value)
     builder["collectComments"] = false;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &value, &errors);
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &value, &errors);
+    } catch (const Json::Exception&) {
+        return false;   // nested deeper than the reader goes: not an answer we read
+    }
 }
 
 } // namespace WsJson

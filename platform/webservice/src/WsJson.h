@@ -22,6 +22,7 @@ const Json::Value& GetArray(const Json::Value& object, const char* key);
 std::vector<std::int32_t> DecodeGrid(const std::string& base64, std::size_t limit);
 
 std::string Write(const Json::Value& value);
+// False for text that is not JSON, or nested deeper than the reader goes.
 bool Parse(const std::string& text, Json::Value& value);
 
 } // namespace WsJson

@@ -9,6 +9,7 @@
 #include "krt/krt.h"
 
 #include <chrono>
+#include <system_error>
 #include <cstdlib>
 
 namespace Qarvel {
@@ -167,7 +168,11 @@ int CRabbitmqMgr::StartMq()
 
 void CRabbitmqMgr::StartThreadLocked()
 {
-    m_thread = std::thread([this] { WaitRecv(); });
+    try {
+        m_thread = std::thread([this] { KRT_RunEntry("the broker's receive thread", [this] { WaitRecv(); }); });
+    } catch (const std::system_error& e) {
+        QLOG_ERROR("Qarvel", "Rabbitmq receive thread not started: %s", e.what());
+    }
 }
 
 void CRabbitmqMgr::StopMq()

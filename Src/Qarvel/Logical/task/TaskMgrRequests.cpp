@@ -226,7 +226,12 @@ void CTaskMgr::ProcTpsTaskPriorityRsp(std::string text)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     Json::Reader reader;
-    const bool parsed = reader.parse(text, reply, true);
+    bool parsed = false;
+    try {
+        parsed = reader.parse(text, reply, true);
+    } catch (const Json::Exception&) {
+        // nested deeper than the reader goes
+    }
 #pragma GCC diagnostic pop
     if (!parsed) {
         QLOG_ERROR("Qarvel", "reader.parse fail");

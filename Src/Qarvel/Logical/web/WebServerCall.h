@@ -12,6 +12,8 @@
 
 #include "web/DisplayBoardRecords.h"
 
+#include "krt/krt_entry.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QString>
@@ -36,9 +38,9 @@ public:
     // Stops both call threads; answers not yet delivered are dropped.
     static void DeleteInstance();
 
-    // Runs work() on the lane's call thread, then then(result) on the GUI thread, in the
-    // order the calls were made. A context (a GUI-thread object) destroyed before the
-    // answer arrives drops it; the work itself must hold only copies.
+    // A work that throws is told in the log and ends as a failed call (krt_entry.h): its
+    // continuation gets a value-initialized result, so a result's default says failure.
+
     // Runs work() on the lane's call thread; nothing comes back.
     template <class Work>
     static void Post(Work work, Lane lane = Lane::Queries)
@@ -48,7 +50,7 @@ public:
         QMetaObject::invokeMethod(
             call,
             [work = std::move(work)]() mutable {
-                work();
+                KRT_RunEntry("a call on the web-service call thread", work);
                 Pending(-1);
             },
             Qt::QueuedConnection);
@@ -58,6 +60,9 @@ public:
     // benchmarks wait for 0.
     static int Pending() { return Pending(0); }
 
+    // Runs work() on the lane's call thread, then then(result) on the GUI thread, in the
+    // order the calls were made. A context (a GUI-thread object) destroyed before the
+    // answer arrives drops it; the work itself must hold only copies.
     template <class Work, class Then>
     static void Run(QObject* context, Work work, Then then, Lane lane = Lane::Queries)
     {
@@ -69,7 +74,7 @@ public:
         QMetaObject::invokeMethod(
             call,
             [home, guard, work = std::move(work), then = std::move(then)]() mutable {
-                auto result = std::make_shared<Result>(work());
+                auto result = std::make_shared<Result>(KRT_RunForResult("a call on the web-service call thread", work));
                 QMetaObject::invokeMethod(
                     home,
                     [guard, result, then = std::move(then)]() mutable {

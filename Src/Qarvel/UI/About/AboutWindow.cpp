@@ -3,6 +3,7 @@
 #include "toolkit/Core/PathUtil.h"
 #include "toolkit/Core/TextCodec.h"
 #include "webservice/WebServer.h"
+#include "krt/krt_entry.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -170,12 +171,12 @@ void CAboutWindow::AskPlatformVersion()
     if (m_watcher.isRunning())
         return;
     const VersionQuery query = m_query;
-    m_watcher.setFuture(QtConcurrent::run([query] {
+    m_watcher.setFuture(QtConcurrent::run(KRT_Guarded("the platform version's query", [query] {
         Answer answer;
         std::string name;
         answer.result = query ? query(name, answer.version) : -1;
         return answer;
-    }));
+    })));
 }
 
 void CAboutWindow::OnAnswer()

@@ -52,17 +52,17 @@ bool RunRobotCommand(QObject* context, const QString& key, RobotRequest request,
             if (!zor) {
                 QLOG_REQUEST_REFUSED("robot command %s: no adapter for the platform",
                                      key.isEmpty() ? "-" : key.toUtf8().constData());
-                return -1;
+                return false;
             }
             // Sent to the map the command was given on, though another be shown by now.
             const CZorObject::CommandOnMap onMap(map);
-            return request(*zor);
+            return request(*zor) == 0;
         },
-        [key, caller, done = std::move(done)](int result) {
+        [key, caller, done = std::move(done)](bool sent) {
             if (!key.isEmpty())
                 KeysOut().erase(key);
             if (caller && done)
-                done(result == 0);
+                done(sent);
         },
         CWebServerCall::Lane::Commands);
     return true;

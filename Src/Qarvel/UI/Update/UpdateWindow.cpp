@@ -11,6 +11,7 @@
 #include "toolkit/Core/ScreenUtil.h"
 #include "toolkit/Dialog/DropShadow.h"
 #include "toolkit/Core/TextCodec.h"
+#include "krt/krt_entry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -260,7 +261,7 @@ QFuture<Update::ClientStep> CUpdateWindow::RunOnProgramFolder(std::function<Upda
     // The last piece asked for; each waits for the one before (taken off the pool's queue
     // and run at once when it has not begun), so two never move the same files at once.
     static QFuture<Update::ClientStep> last;
-    last = QtConcurrent::run([before = last, work = std::move(work)]() mutable {
+    last = QtConcurrent::run(KRT_Guarded("work on the program folder", [before = last, work = std::move(work)]() mutable {
         before.waitForFinished();
         const Update::ClientStep step = work();
         if (step.settling) {
@@ -271,7 +272,7 @@ QFuture<Update::ClientStep> CUpdateWindow::RunOnProgramFolder(std::function<Upda
         if (step.installLeft)
             QLOG_ERROR("Qarvel", "The former update is not finished: %s", Base::QStringToLocal(step.why).c_str());
         return step;
-    });
+    }));
     return last;
 }
 

@@ -23,6 +23,8 @@
 #include "toolkit/Core/ScreenUtil.h"
 #include "toolkit/Dialog/WarnDialog.h"
 
+#include "krt/krt_entry.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -50,6 +52,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 #include <utility>
 
 namespace Tovrel {
@@ -1247,7 +1250,11 @@ void CMainWindow::RefreshStep(unsigned pass)
 void CMainWindow::StartRobotMsgThread()
 {
     m_bMsgStop = false;
-    m_msgThread = std::thread([this] { RobotMsgThreadProc(); });
+    try {
+        m_msgThread = std::thread([this] { KRT_RunEntry("the player's refresh thread", [this] { RobotMsgThreadProc(); }); });
+    } catch (const std::system_error& e) {
+        QLOG_ERROR(kLogger, "The robots' refresh thread did not start: %s", e.what());
+    }
 }
 
 void CMainWindow::RobotMsgThreadProc()

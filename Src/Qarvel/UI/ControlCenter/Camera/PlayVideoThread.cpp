@@ -1,6 +1,7 @@
 #include "ControlCenter/Camera/PlayVideoThread.h"
 
 #include "camera/camx.h"
+#include "krt/krt_entry.h"
 
 #include <cstring>
 
@@ -76,8 +77,10 @@ void CPlayVideoThread::StopPlay()
 
 void CPlayVideoThread::run()
 {
-    StopPlay();
-    LoginAndPlay();
+    KRT_RunEntry("the camera's play thread", [this] {
+        StopPlay();
+        LoginAndPlay();
+    });
 }
 
 bool CPlayVideoThread::LoginAndPlay()

@@ -3,6 +3,7 @@
 #include "base/FileReplacement.h"
 #include "toolkit/Dialog/HoverDialog.h"
 #include "toolkit/Dialog/WarnDialog.h"
+#include "krt/krt_entry.h"
 
 #include <QDateTime>
 #include <QFutureWatcher>
@@ -98,7 +99,8 @@ void CExcelHelper::SaveInBackground(QObject* context, const QString& path, const
         if (saved)
             saved(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([path, workbook] { return Base::SaveFile(path, workbook); }));
+    watcher->setFuture(QtConcurrent::run(
+        KRT_Guarded("the save of an export", [path, workbook] { return Base::SaveFile(path, workbook); })));
 }
 
 CExcelHelper::Saved CExcelHelper::TellOperator(QWidget* owner, const QString& savedText, const QString& failedText)

@@ -28,6 +28,7 @@
 #include "toolkit/Dialog/LoadingDialog.h"
 #include "toolkit/Dialog/WaitWatcher.h"
 #include "toolkit/Dialog/WarnDialog.h"
+#include "krt/krt_entry.h"
 
 #include <QFutureWatcher>
 #include <QGridLayout>
@@ -307,7 +308,8 @@ void CMapTitleWidget::PrepareMap(const std::string& mapCode, int platformType, s
     dialog->ShowLoading(tr("Map Loading..."), -1);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
-    watcher->setFuture(QtConcurrent::run(&CMapSwitch::PrepareMap, mapCode, platformType));
+    watcher->setFuture(QtConcurrent::run(
+        KRT_Guarded("the preparation of a map", [mapCode, platformType] { CMapSwitch::PrepareMap(mapCode, platformType); })));
 }
 
 void CMapTitleWidget::ChangeMap_EMap(int iIndex)

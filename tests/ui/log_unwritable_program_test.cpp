@@ -1,0 +1,196 @@
+// The client with a log that cannot grow (its file as large as its files may be): its login
+// window and a logged-in session against the simulator answer and work as with a writable
+// log, standard error hears of the log at most once a minute, and the client ends as it does
+// otherwise, by its close or by SIGTERM, with status 0 and no crash.
+#include "ProgramOnXvfb.h"
+#include "UnwritableLog.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QMultiMap>
+#include <QProcess>
+#include <QRect>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#if defined(QARVEL_PROGRAM_NAME) && defined(QARVEL_SCREENSHOT_DIR)
+
+namespace {
+
+// One announced picture: its path, the reported widgets' rectangles (by name, each as often
+// as shown) and the state the client reports.
+struct Announced
+{
+    QString path;
+    QMultiMap<QByteArray, QRect> widgets;
+    int online = -1;
+};
+
+Announced Parse(const QByteArray& line)
+{
+    Announced shot;
+    const QList<QByteArray> parts = line.mid(11).trimmed().split(' ');
+    shot.path = QString::fromUtf8(parts.value(0));
+    for (int i = 1; i < parts.size(); ++i) {
+        const QByteArray& part = parts.at(i);
+        const int equals = part.indexOf('=');
+        if (equals > 0) {
+            const QList<QByteArray> n = part.mid(equals + 1).split(',');
+            if (n.size() == 4)
+                shot.widgets.insert(part.left(equals),
+                                    QRect(n.at(0).toInt(), n.at(1).toInt(), n.at(2).toInt(), n.at(3).toInt()));
+        } else if (part == "online" && i + 1 < parts.size()) {
+            shot.online = parts.at(i + 1).toInt();
+        }
+    }
+    return shot;
+}
+
+} // namespace
+
+class UnwritableLogClient : public ProgramOnXvfb
+{
+protected:
+    void SetUp() override
+    {
+        ProgramOnXvfb::SetUp();
+        ASSERT_TRUE(UnwritableLog::Fill(LogPath()));
+        launcher = QStringList{QStringLiteral(QARVEL_FSIZE_LIMIT_PATH), QString::number(UnwritableLog::kLimit)};
+    }
+
+    static QString LogPath() { return QString::fromStdString(ProgramFolder::ProgramPath("log/qarvel.log")); }
+
+    // The next announced picture that satisfies `wanted`, reading standard error on the way;
+    // an empty path when none came.
+    Announced Next(const std::function<bool(const Announced&)>& wanted, int timeoutMs = 180000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs && client.state() == QProcess::Running) {
+            if (!client.canReadLine())
+                client.waitForReadyRead(500);
+            errors += client.readAllStandardError();
+            while (client.canReadLine()) {
+                const QByteArray line = client.readLine();
+                if (!line.startsWith("screenshot "))
+                    continue;
+                const Announced shot = Parse(line);
+                ++pictures;
+                if (wanted(shot))
+                    return shot;
+            }
+        }
+        return Announced();
+    }
+
+    // The top-right button of that name in the main window's title bar.
+    static QRect TitleButton(const Announced& shot, const QByteArray& name)
+    {
+        QRect found;
+        for (const QRect& r : shot.widgets.values(name))
+            if (r.top() < 60 && r.left() > found.left())
+                found = r;
+        return found;
+    }
+
+    void Click(const QPoint& at)
+    {
+        XdoTool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        XdoTool({QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    // Waits for the client's end: status 0, no crash report, standard error as it should be,
+    // the log file never grown.
+    void EndsAsUsual(qint64 pid)
+    {
+        const bool finished = client.waitForFinished(120000);
+        errors += client.readAllStandardError();
+        if (!finished) {
+            client.kill();
+            client.waitForFinished(5000);
+        }
+        ASSERT_TRUE(finished) << errors.toStdString();
+        EXPECT_EQ(QProcess::NormalExit, client.exitStatus()) << errors.toStdString();
+        EXPECT_EQ(0, client.exitCode()) << errors.toStdString();
+        EXPECT_TRUE(CrashReportsOf(pid).isEmpty()) << CrashReportsOf(pid).join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(errors.contains("Qt has caught an exception")) << errors.toStdString();
+        EXPECT_EQ("", UnwritableLog::ToldAtMostOnceAMinute(errors, "File too large"));
+        EXPECT_EQ(UnwritableLog::kLimit, QFileInfo(LogPath()).size());
+    }
+
+    QByteArray errors;   // the client's standard error so far
+    int pictures = 0;    // announced so far
+};
+
+// The login window answers a refused password, stays for another attempt, and the client
+// ends on SIGTERM.
+TEST_F(UnwritableLogClient, LoginWindowAnswersAndTheClientEndsOnSigterm)
+{
+    Start(LoginArguments());
+    ASSERT_TRUE(LogInThroughWindow(QStringLiteral("not-the-password")));
+    QElapsedTimer waited;
+    waited.start();
+    while (!errors.contains("Login failed") && waited.elapsed() < 60000 && client.state() == QProcess::Running) {
+        client.waitForReadyRead(200);
+        errors += client.readAllStandardError();
+    }
+    ASSERT_TRUE(errors.contains("Login failed")) << errors.toStdString();
+    ASSERT_FALSE(WaitForLoginWindow(30000).isEmpty()) << "the window waits for another attempt";
+    const qint64 pid = client.processId();
+    client.terminate();   // SIGTERM
+    EndsAsUsual(pid);
+}
+
+// Logged in: the live map shows the simulator's robots, pictures keep coming, the title bar's
+// close button asks its question; then the client ends by the way of the case.
+struct ClientEnd
+{
+    const char* name;
+    bool confirmed;   // the question answered "Confirm"; else cancelled, then SIGTERM
+};
+
+class UnwritableLogSession : public UnwritableLogClient, public ::testing::WithParamInterface<ClientEnd>
+{
+};
+
+TEST_P(UnwritableLogSession, WorksAsUsualAndEnds)
+{
+    const ClientEnd& end = GetParam();
+    ASSERT_NO_FATAL_FAILURE(LogInWithScreenshots(
+        QStringLiteral("ui-log-unwritable-") + QLatin1String(end.name),
+        {QStringLiteral("--report-state"), QStringLiteral("--report-widgets"),
+         QStringLiteral("m_pBtnClose,m_pBtnConfirm,m_pBtnCancel")}));
+
+    const Announced live = Next([](const Announced& s) { return s.online > 0 && !s.widgets.isEmpty(); });
+    ASSERT_FALSE(live.path.isEmpty()) << "no robot online in " << pictures << " pictures: " << errors.toStdString();
+    const int before = pictures;
+    const Announced later = Next([&](const Announced&) { return pictures >= before + 3; });
+    ASSERT_FALSE(later.path.isEmpty()) << "the pictures stopped: " << errors.toStdString();
+    ASSERT_FALSE(QImage(later.path).isNull()) << later.path.toStdString();
+
+    const QRect close = TitleButton(later, "m_pBtnClose");
+    ASSERT_FALSE(close.isEmpty()) << "no close button in the title bar";
+    Click(close.center());
+    const Announced asked = Next([](const Announced& s) { return s.widgets.contains("m_pBtnConfirm"); });
+    ASSERT_FALSE(asked.path.isEmpty()) << "the close question did not come: " << errors.toStdString();
+    const qint64 pid = client.processId();
+    if (end.confirmed) {
+        Click(asked.widgets.value("m_pBtnConfirm").center());
+    } else {
+        Click(asked.widgets.value("m_pBtnCancel").center());
+        const Announced answered = Next([](const Announced& s) { return !s.widgets.contains("m_pBtnConfirm"); });
+        ASSERT_FALSE(answered.path.isEmpty()) << "the question stayed";
+        client.terminate();   // SIGTERM
+    }
+    EndsAsUsual(pid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, UnwritableLogSession,
+                         ::testing::Values(ClientEnd{"closed", true}, ClientEnd{"sigterm", false}),
+                         [](const ::testing::TestParamInfo<ClientEnd>& info) { return std::string(info.param.name); });
+
+#endif
