@@ -29,9 +29,11 @@ int RunMainWindow(Qarvel::CApplication& app, Qarvel::CMainWindow*& shown);
 
 int main(int argc, char* argv[])
 {
-    // A write past a file-size limit fails rather than ending the program: the log drops
-    // such a line and says so, the other writers say what was not saved.
+    // A write past a file-size limit, or to a console whose reader went, fails rather than
+    // ending the program: the log drops such a line and says so, the other writers say what
+    // was not saved.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     Qarvel::CApplication app(argc, argv);
     // The display going away ends the program from inside Qt: the threads stop first.
