@@ -134,7 +134,9 @@ bool CRcdMapInfo::IndexTopology(const std::function<bool()>& stop)
     if (found == m_mapTopoPoints.end() || found->second.empty())
         return true;
     const std::vector<RcdTopoPoint>& points = found->second;
-    if (!m_partsHold.Take(Base::HeapBytes(MapView::CPointIndex::BytesFor(points.size())))) {
+    // Charged for the most the build may take; what the built index does not hold goes back.
+    const std::int64_t most = Base::HeapBytes(MapView::CPointIndex::BytesFor(points.size()));
+    if (!m_partsHold.Take(most)) {
         DropContent(stop && stop() ? ContentRefusal::Stopped : ContentRefusal::TooLarge);
         return false;
     }
@@ -142,6 +144,7 @@ bool CRcdMapInfo::IndexTopology(const std::function<bool()>& stop)
         DropContent(ContentRefusal::Stopped);
         return false;
     }
+    m_partsHold.Return(most - Base::HeapBytes(m_topoIndex.HeldBytes()));
     return true;
 }
 
