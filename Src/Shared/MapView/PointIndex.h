@@ -4,8 +4,9 @@
 //
 // A static 2-d tree over the list's places, built once per list. A later point at the place
 // of an earlier one can never be the answer, so a place is kept once, with its first
-// position: a part of the tree whose points all lie at one place becomes that one entry (a
-// list of points at one spot is one entry), and a leaf keeps each of its places once. Every
+// position: a point at the place of the one before it is dropped as the list is read (a list
+// of points at one spot is one entry and takes no room), a part of the tree whose points all
+// lie at one place becomes that one entry, and a leaf keeps each of its places once. Every
 // part of the tree is known by the tight box of its points (not by the lines that split them)
 // and the least list position among them; a part splits its points at the median of its
 // box's longer side (ties ordered by the other coordinate), down to leaves of a few places in
@@ -63,15 +64,27 @@ public:
             return true;
         if (count > std::numeric_limits<std::uint32_t>::max())
             return false;
-        m_places.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
+        // A point at the place of the one before it is folded at once: counted first, then
+        // copied, so that a run of copies (a spot) takes no room.
+        const auto samePlace = [&at](std::size_t i) {
             const auto& point = at(i);
-            m_places[i] = Place{static_cast<std::int32_t>(point.x), static_cast<std::int32_t>(point.y),
-                                static_cast<std::uint32_t>(i)};
+            const auto& before = at(i - 1);
+            return point.x == before.x && point.y == before.y;
+        };
+        std::size_t runs = 1;
+        for (std::size_t i = 1; i < count; ++i)
+            runs += samePlace(i) ? 0 : 1;
+        m_places.reserve(runs);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0 && samePlace(i))
+                continue;
+            const auto& point = at(i);
+            m_places.push_back(Place{static_cast<std::int32_t>(point.x), static_cast<std::int32_t>(point.y),
+                                     static_cast<std::uint32_t>(i)});
         }
-        m_nodes.reserve(MostNodes(count));
+        m_nodes.reserve(MostNodes(runs));
         Builder builder{*this, stop, 0, 0};
-        if (!builder.Make(0, count, m_root)) {
+        if (builder.Busy(count) || !builder.Make(0, runs, m_root)) {
             Clear();
             return false;
         }
