@@ -25,6 +25,7 @@
 // rebuilt: the leading declaration as given, then one element per line, no indentation,
 // lines ended like the declaration ("\r\n" when there is none).
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -73,6 +74,9 @@ public:
     void ResetChildPos();
 
     bool FindElem(const Text& name = nullptr, bool fromFirst = false);
+    // How many elements FindElem(name) would find one after the other from here; positions
+    // unchanged. A reader counts what it is to keep before it takes room for it.
+    std::size_t CountElems(const Text& name) const;
     bool FindChildElem(const Text& name = nullptr, bool fromFirst = false);
     bool IntoElem();
     bool OutOfElem();

@@ -258,6 +258,16 @@ bool CRcdMapInfo::ReadContent(Base::CMarkupSTL& doc, const std::function<bool()>
         doc.OutOfElem();
     }
 
+    // Counted first, their room taken once: a list grown by doubling would touch and copy
+    // twice as much, and hold a third more at its last step.
+    const std::size_t pointCount = doc.CountElems("PointInfo");
+    if (stop && stop())
+        return fail(ContentRefusal::Stopped);
+    if (pointCount > 0) {
+        if (!m_partsHold.Take(Base::HeapBytes(pointCount * sizeof(RcdTopoPoint))))
+            return fail(ContentRefusal::TooLarge);
+        points.reserve(pointCount);
+    }
     while (doc.FindElem("PointInfo")) {
         if (stopped())
             return fail(ContentRefusal::Stopped);
@@ -272,7 +282,8 @@ bool CRcdMapInfo::ReadContent(Base::CMarkupSTL& doc, const std::function<bool()>
         if (doc.FindElem("value"))
             point.value = ToInt(doc.PeekData());
         doc.OutOfElem();
-        if (!Base::AppendCharged(points, std::move(point), m_partsHold) || outOfRoom())
+        points.push_back(point);
+        if (outOfRoom())
             return fail(ContentRefusal::TooLarge);
     }
     return true;
