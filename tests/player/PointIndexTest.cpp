@@ -74,6 +74,8 @@ TEST(PointIndex, AnswersAsTheWalkDoes)
         {"duplicates before a match elsewhere", {{900, 900}, {900, 900}, {0, 0}, {900, 900}}, {0, 0}, 50, false, 2},
         {"tolerance 0 strict finds nothing", {{3, 3}}, {3, 3}, 0, false, -1},
         {"tolerance 0 inclusive finds the point itself", {{3, 3}}, {3, 3}, 0, true, 0},
+        {"the most negative tolerance finds nothing", {{3, 3}}, {3, 3}, INT64_MIN, false, -1},
+        {"the largest tolerance finds the first", {{INT_MIN, INT_MAX}, {0, 0}}, {INT_MAX, INT_MIN}, INT64_MAX, false, 0},
         {"no points", {}, {0, 0}, 50, false, -1},
         {"the edge: a spot at the origin, at (50,0)", std::vector<Pt>(5000, Pt{0, 0}), {50, 0}, 50, false, -1},
         {"the edge: at (49,0)", std::vector<Pt>(5000, Pt{0, 0}), {49, 0}, 50, false, 0},

@@ -100,11 +100,11 @@ public:
     // (<= both when inclusive); -1 when none.
     std::int64_t First(std::int32_t x, std::int32_t y, std::int64_t tolerance, bool inclusive) const
     {
-        std::int64_t reach = inclusive ? tolerance : tolerance - 1;
-        if (m_places.empty() || reach < 0)
+        if (m_places.empty() || tolerance < (inclusive ? 0 : 1))
             return -1;
         // Any reach from this far covers every coordinate.
-        reach = std::min<std::int64_t>(reach, std::numeric_limits<std::uint32_t>::max());
+        const std::int64_t reach =
+            std::min<std::int64_t>(inclusive ? tolerance : tolerance - 1, std::numeric_limits<std::uint32_t>::max());
         const Box square{Clamp(std::int64_t(x) - reach), Clamp(std::int64_t(y) - reach),
                          Clamp(std::int64_t(x) + reach), Clamp(std::int64_t(y) + reach)};
         std::uint32_t best = kNone;
