@@ -753,7 +753,8 @@ RcdTopoPoint TopoPoint(int i, std::int32_t x, std::int32_t y)
 // Beside a point, within reach or just beyond on either axis.
 Position NearAPoint(const std::vector<RcdTopoPoint>& points, std::mt19937& random)
 {
-    const RcdTopoPoint& near = points[static_cast<std::size_t>(Uniform(random, 0, static_cast<int>(points.size()) - 1))];
+    const int last = static_cast<int>(points.size()) - 1;
+    const RcdTopoPoint& near = points[static_cast<std::size_t>(Uniform(random, 0, last))];
     return Position{near.x + Uniform(random, -60, 60), near.y + Uniform(random, -60, 60)};
 }
 
@@ -779,7 +780,10 @@ const PointShape kPointShapes[] = {
          return TopoPoint(i, i % side, i / side);
      },
      NearAPoint},
-    {"random", [](int i, int, std::mt19937& random) { return TopoPoint(i, Uniform(random, 0, 20000), Uniform(random, 0, 20000)); },
+    {"random",
+     [](int i, int, std::mt19937& random) {
+         return TopoPoint(i, Uniform(random, 0, 20000), Uniform(random, 0, 20000));
+     },
      NearAPoint},
     {"clusters",
      [](int i, int, std::mt19937& random) {
@@ -787,7 +791,9 @@ const PointShape kPointShapes[] = {
      },
      NearAPoint},
     {"duplicates",
-     [](int i, int, std::mt19937& random) { return TopoPoint(i, Uniform(random, 0, 31) * 30, Uniform(random, 0, 31) * 30); },
+     [](int i, int, std::mt19937& random) {
+         return TopoPoint(i, Uniform(random, 0, 31) * 30, Uniform(random, 0, 31) * 30);
+     },
      NearAPoint},
 };
 
@@ -842,8 +848,8 @@ void IndexShare(benchmark::State& state, const PointShape* shape)
             // Built as the load builds it, asked whether to stop now and then.
             MapView::CPointIndex index;
             auto start = std::chrono::steady_clock::now();
-            const bool built = index.Build(points.size(), [&points](std::size_t i) -> const RcdTopoPoint& { return points[i]; },
-                                           [] { return false; });
+            const auto at = [&points](std::size_t i) -> const RcdTopoPoint& { return points[i]; };
+            const bool built = index.Build(points.size(), at, [] { return false; });
             const double buildMs = MsSince(start);
             if (!built)
                 state.SkipWithError("the index was not built");
@@ -968,16 +974,6 @@ WINDOW_LOADS(point_entries_50k);
 WINDOW_LOADS(points_line);
 WINDOW_LOADS(points_spot);
 WINDOW_LOADS(points_edge);
-BENCHMARK_CAPTURE(IndexShare, line, &kPointShapes[0])->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(IndexShare, line_spaced, &kPointShapes[1])->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(IndexShare, spot, &kPointShapes[2])->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(IndexShare, edge, &kPointShapes[3])->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(IndexShare, diagonal, &kPointShapes[4])->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(IndexShare, crossing_lines, &kPointShapes[5])->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(IndexShare, lattice_raster, &kPointShapes[6])->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(IndexShare, random, &kPointShapes[7])->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(IndexShare, clusters, &kPointShapes[8])->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(IndexShare, duplicates, &kPointShapes[9])->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(LoadCharged)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ContentCounted, grid, "grid")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ContentCounted, points, "points")->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -1021,6 +1017,11 @@ int main(int argc, char** argv)
     }
     MakeRunFolder();
     QApplication app(argc, argv);
+    for (const PointShape& shape : kPointShapes)
+        benchmark::RegisterBenchmark((std::string("IndexShare/") + shape.name).c_str(), IndexShare, &shape)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseManualTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     PrintLoads();
