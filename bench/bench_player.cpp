@@ -26,6 +26,13 @@
 // of every table of the same file and reading every value (its own process too). Esc: Esc on
 // the loading dialog at half the load's time, and the time from Esc to the load's end (1 s at
 // most).
+// IndexShare: the point index's share of an open of a point map of 500,000 points with four
+// lists of as many entries (the index built as the load builds it, then a position found for
+// every entry), for each arrangement of the points: its build and its 2,000,000 queries at the
+// player's tolerance (50, strict), against a goal of 2 s, and the same queries at the client's
+// (20 and 10 strict, 10 inclusive); beside the plain walk over the list, affordable on 10,000
+// points (the index on the same points and queries beside it). Answers are checked against
+// the walk.
 // LoadCharged: what a load's account holds for 10,000 ordinary box rows beside what the heap
 // grew. ContentCounted: what the account counts while a content is read into its document
 // (the XML library's allocations) beside what the heap grew, for a grid of 500 x 500 cells with
@@ -39,6 +46,8 @@
 #include "Tovrel/Logical/MapInfo/RcdMapInfo.h"
 #include "Tovrel/Public/robot/robot_hash.h"
 #include "Tovrel/UI/MainWindow/MainWindow.h"
+
+#include "MapView/PointIndex.h"
 
 #include "BenchLogging.h"
 #include "HostileRows.h"
@@ -57,6 +66,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -708,6 +718,214 @@ void ContentCounted(benchmark::State& state, const char* shape)
     }
 }
 
+// ---- the point index's share of an open --------------------------------------------------------
+
+struct Position
+{
+    std::int32_t x;
+    std::int32_t y;
+};
+
+// An arrangement of a point map's points, and the positions its lists' entries ask for.
+struct PointShape
+{
+    const char* name;
+    // The i-th of `count` points.
+    RcdTopoPoint (*point)(int i, int count, std::mt19937& random);
+    // An entry's position, given the points.
+    Position (*entry)(const std::vector<RcdTopoPoint>& points, std::mt19937& random);
+};
+
+int Uniform(std::mt19937& random, int lo, int hi)
+{
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+}
+
+RcdTopoPoint TopoPoint(int i, std::int32_t x, std::int32_t y)
+{
+    RcdTopoPoint point;
+    point.index = i + 1;
+    point.x = x;
+    point.y = y;
+    return point;
+}
+
+// Beside a point, within reach or just beyond on either axis.
+Position NearAPoint(const std::vector<RcdTopoPoint>& points, std::mt19937& random)
+{
+    const int last = static_cast<int>(points.size()) - 1;
+    const RcdTopoPoint& near = points[static_cast<std::size_t>(Uniform(random, 0, last))];
+    return Position{near.x + Uniform(random, -60, 60), near.y + Uniform(random, -60, 60)};
+}
+
+const PointShape kPointShapes[] = {
+    {"line", [](int i, int, std::mt19937&) { return TopoPoint(i, i, 0); }, NearAPoint},
+    {"line_spaced", [](int i, int, std::mt19937&) { return TopoPoint(i, 51 * i, 100); }, NearAPoint},
+    {"spot", [](int i, int, std::mt19937&) { return TopoPoint(i, 1500, 2500); }, NearAPoint},
+    // Every entry just out of the points' reach.
+    {"edge", [](int i, int, std::mt19937&) { return TopoPoint(i, 0, 0); },
+     [](const std::vector<RcdTopoPoint>&, std::mt19937& random) {
+         const Position sides[] = {{50, 0}, {-50, 0}, {0, 50}, {0, -50}};
+         return sides[Uniform(random, 0, 3)];
+     }},
+    {"diagonal", [](int i, int, std::mt19937&) { return TopoPoint(i, 7 * i, 7 * i); }, NearAPoint},
+    {"crossing_lines",
+     [](int i, int count, std::mt19937&) {
+         return i % 2 == 0 ? TopoPoint(i, i - count / 2, 0) : TopoPoint(i, 0, i - count / 2);
+     },
+     NearAPoint},
+    {"lattice_raster",
+     [](int i, int count, std::mt19937&) {
+         const int side = static_cast<int>(std::sqrt(static_cast<double>(count)));
+         return TopoPoint(i, i % side, i / side);
+     },
+     NearAPoint},
+    {"random",
+     [](int i, int, std::mt19937& random) {
+         return TopoPoint(i, Uniform(random, 0, 20000), Uniform(random, 0, 20000));
+     },
+     NearAPoint},
+    {"clusters",
+     [](int i, int, std::mt19937& random) {
+         return TopoPoint(i, (i % 50) * 5000 + Uniform(random, -200, 200), (i % 7) * 5000 + Uniform(random, -200, 200));
+     },
+     NearAPoint},
+    {"duplicates",
+     [](int i, int, std::mt19937& random) {
+         return TopoPoint(i, Uniform(random, 0, 31) * 30, Uniform(random, 0, 31) * 30);
+     },
+     NearAPoint},
+};
+
+constexpr int kIndexPoints = 500000;
+constexpr int kWalkPoints = 10000;
+constexpr double kMostIndexShareMs = 2000.0;
+
+// The walk the index stands for.
+std::int64_t WalkFirst(const std::vector<RcdTopoPoint>& points, Position at, std::int64_t tolerance, bool inclusive)
+{
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const std::int64_t dx = std::llabs(std::int64_t(at.x) - points[i].x);
+        const std::int64_t dy = std::llabs(std::int64_t(at.y) - points[i].y);
+        if (inclusive ? (dx <= tolerance && dy <= tolerance) : (dx < tolerance && dy < tolerance))
+            return static_cast<std::int64_t>(i);
+    }
+    return -1;
+}
+
+struct IndexFigures
+{
+    double buildMs = 0;
+    double queryMs[4] = {};   // 50, 20 and 10 strict, 10 inclusive
+    double found = 0;         // of the entries at 50
+    double smallIndexMs = 0;
+    double smallWalkMs = 0;
+    bool agreed = true;
+};
+
+constexpr std::pair<int, bool> kTolerances[] = {{50, false}, {20, false}, {10, false}, {10, true}};
+
+std::map<std::string, IndexFigures> g_indexShares;
+
+double MsSince(const std::chrono::steady_clock::time_point& start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void IndexShare(benchmark::State& state, const PointShape* shape)
+{
+    for (auto _ : state) {
+        IndexFigures figures;
+        for (const int count : {kIndexPoints, kWalkPoints}) {
+            std::mt19937 random(73);
+            std::vector<RcdTopoPoint> points;
+            points.reserve(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i)
+                points.push_back(shape->point(i, count, random));
+            std::vector<Position> entries;
+            for (int i = 0; i < 4 * count; ++i)
+                entries.push_back(shape->entry(points, random));
+            // Built as the load builds it, asked whether to stop now and then.
+            MapView::CPointIndex index;
+            auto start = std::chrono::steady_clock::now();
+            const auto at = [&points](std::size_t i) -> const RcdTopoPoint& { return points[i]; };
+            const bool built = index.Build(points.size(), at, [] { return false; });
+            const double buildMs = MsSince(start);
+            if (!built)
+                state.SkipWithError("the index was not built");
+            std::int64_t sum = 0;
+            std::int64_t found = 0;
+            for (std::size_t t = 0; t < std::size(kTolerances); ++t) {
+                if (count == kWalkPoints && t > 0)
+                    break;
+                start = std::chrono::steady_clock::now();
+                for (const Position& at : entries) {
+                    const std::int64_t first = index.First(at.x, at.y, kTolerances[t].first, kTolerances[t].second);
+                    sum += first;
+                    found += t == 0 && first >= 0 ? 1 : 0;
+                }
+                const double ms = MsSince(start);
+                if (count == kIndexPoints)
+                    figures.queryMs[t] = ms;
+                else
+                    figures.smallIndexMs = buildMs + ms;
+            }
+            if (count == kIndexPoints) {
+                figures.buildMs = buildMs;
+                figures.found = static_cast<double>(found) / static_cast<double>(entries.size());
+                // A sample against the walk, every tolerance.
+                for (std::size_t q = 0; q < 200; ++q)
+                    for (const auto& [tolerance, inclusive] : kTolerances)
+                        figures.agreed = figures.agreed
+                            && index.First(entries[q].x, entries[q].y, tolerance, inclusive)
+                                == WalkFirst(points, entries[q], tolerance, inclusive);
+            } else {
+                start = std::chrono::steady_clock::now();
+                std::int64_t walked = 0;
+                for (const Position& at : entries)
+                    walked += WalkFirst(points, at, 50, false);
+                figures.smallWalkMs = MsSince(start);
+                figures.agreed = figures.agreed && walked == sum;
+            }
+            benchmark::DoNotOptimize(sum);
+        }
+        if (!figures.agreed)
+            state.SkipWithError("the index answered otherwise than the walk");
+        g_indexShares[shape->name] = figures;
+        const double share = figures.buildMs + figures.queryMs[0];
+        state.SetIterationTime(share / 1000.0);
+        state.counters["build_ms"] = figures.buildMs;
+        state.counters["queries_ms"] = figures.queryMs[0];
+        state.counters["share_ms"] = share;
+        state.counters["within_2s"] = share <= kMostIndexShareMs ? 1 : 0;
+        state.counters["found"] = figures.found;
+        state.counters["walk_10k_ms"] = figures.smallWalkMs;
+        state.counters["index_10k_ms"] = figures.smallIndexMs;
+    }
+}
+
+// The point index's figures, one line a shape, against the goal of 2 s for its share.
+void PrintIndexShares()
+{
+    if (g_indexShares.empty())
+        return;
+    std::printf("\nthe point index's share of an open: %d points, %d entries; goal: build and queries at 50 within "
+                "%.0f ms\n",
+                kIndexPoints, 4 * kIndexPoints, kMostIndexShareMs);
+    std::printf("%-15s %9s %11s %9s %6s %8s %8s %8s %7s   %-22s\n", "points", "build ms", "queries ms", "share ms",
+                "goal", "20 ms", "10 ms", "10 incl", "found", "10,000: walk / index ms");
+    for (const PointShape& shape : kPointShapes) {
+        const auto figures = g_indexShares.find(shape.name);
+        if (figures == g_indexShares.end())
+            continue;
+        const IndexFigures& f = figures->second;
+        const double share = f.buildMs + f.queryMs[0];
+        std::printf("%-15s %9.1f %11.1f %9.1f %6s %8.1f %8.1f %8.1f %6.0f%%   %9.1f / %.1f\n", shape.name, f.buildMs,
+                    f.queryMs[0], share, share <= kMostIndexShareMs ? "met" : "MISSED", f.queryMs[1], f.queryMs[2],
+                    f.queryMs[3], 100.0 * f.found, f.smallWalkMs, f.smallIndexMs);
+    }
+}
+
 // The figures of the window loads, one line each, for the reader of the run: each against its
 // goals (peak within 1.3 GB, no gap of the GUI thread over 1 s, an open within 10 s, Esc taking
 // effect within 1 s).
@@ -753,6 +971,9 @@ WINDOW_LOADS(comma_boxes_20k);
 WINDOW_LOADS(comma_boxes_robots);
 WINDOW_LOADS(point_entries);
 WINDOW_LOADS(point_entries_50k);
+WINDOW_LOADS(points_line);
+WINDOW_LOADS(points_spot);
+WINDOW_LOADS(points_edge);
 BENCHMARK(LoadCharged)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ContentCounted, grid, "grid")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ContentCounted, points, "points")->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -796,8 +1017,14 @@ int main(int argc, char** argv)
     }
     MakeRunFolder();
     QApplication app(argc, argv);
+    for (const PointShape& shape : kPointShapes)
+        benchmark::RegisterBenchmark((std::string("IndexShare/") + shape.name).c_str(), IndexShare, &shape)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseManualTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     PrintLoads();
+    PrintIndexShares();
     return 0;
 }

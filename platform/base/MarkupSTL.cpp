@@ -513,6 +513,14 @@ bool CMarkupSTL::FindElem(const Text& name, bool fromFirst)
     return true;
 }
 
+std::size_t CMarkupSTL::CountElems(const Text& name) const
+{
+    std::size_t count = 0;
+    for (pugi::xml_node n = FindAfter(d->parent, d->main, name.c_str()); n; n = FindAfter(d->parent, n, name.c_str()))
+        ++count;
+    return count;
+}
+
 bool CMarkupSTL::FindChildElem(const Text& name, bool fromFirst)
 {
     if (!d->main && !FindElem())

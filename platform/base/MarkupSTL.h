@@ -27,6 +27,7 @@
 
 #include "base/FileRead.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -86,6 +87,9 @@ public:
     void ResetChildPos();
 
     bool FindElem(const Text& name = nullptr, bool fromFirst = false);
+    // How many elements FindElem(name) would find one after the other from here; positions
+    // unchanged. A reader counts what it is to keep before it takes room for it.
+    std::size_t CountElems(const Text& name) const;
     bool FindChildElem(const Text& name = nullptr, bool fromFirst = false);
     bool IntoElem();
     bool OutOfElem();

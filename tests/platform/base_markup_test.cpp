@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 using Base::CMarkupSTL;
 
@@ -21,7 +22,8 @@ const char* const kTopLevel =
 
 // Runs blank-separated steps and traces each result, joined by "|":
 // F[name] FindElem, S[name] FindElem from the first, C[name] FindChildElem, I IntoElem,
-// O OutOfElem, T tag, D data, CD child data, A<name> attribute, R ResetMainPos.
+// O OutOfElem, T tag, D data, CD child data, A<name> attribute, R ResetMainPos,
+// N[name] CountElems.
 std::string RunScript(CMarkupSTL& xml, const std::string& script)
 {
     std::istringstream steps(script);
@@ -50,6 +52,8 @@ std::string RunScript(CMarkupSTL& xml, const std::string& script)
             put(xml.GetAttrib(arg));
         else if (step == "R")
             xml.ResetMainPos();
+        else if (step[0] == 'N')
+            put(std::to_string(xml.CountElems(arg)));
     }
     return trace;
 }
@@ -86,6 +90,10 @@ TEST(BaseMarkup, NavigationTable)
          "1|10|1|20|0|1|30"},
         {"root-level name test", "<AlarmMessage><Id>4</Id></AlarmMessage>", "FMessage FAlarmMessage T",
          "0|1|AlarmMessage"},
+        {"a count finds what the searches would, moving nothing", kTopLevel,
+         "NCrossInfo FCrossInfo NCrossInfo Ax NPointInfo FCrossInfo Ax", "2|1|1|10|1|1|20"},
+        {"a count sees nothing before the current element", kTopLevel, "FPointInfo NCrossInfo NPointInfo", "1|0|0"},
+        {"a count of any name inside an element", kMessage, "FMessage I FType N FBlocks D", "1|1|1|3|1|3"},
     };
     for (const NavigationCase& c : cases) {
         CMarkupSTL xml;

@@ -540,6 +540,9 @@ TEST_F(HostileRecording, HostileMapRecordsPlayAndSayWhatWasLeftOut)
         {"comma_boxes_robots", "", true},
         {"point_entries", "", true},
         {"point_entries_50k", "", true},
+        {"points_line", "", true},
+        {"points_spot", "", true},
+        {"points_edge", "", true},
     };
     CRcdMapInfo* map = CRcdMapInfo::Instance();
     for (const Case& c : cases) {

@@ -161,7 +161,12 @@ inline bool SetMapText(const std::string& path, const std::string& column, long 
 //  - comma_boxes_robots: the 12,000 rows, their 12,000 robots in the status table;
 //  - point_entries: a point map of 150,000 points, and 150,000 map points, shelves, spaces
 //    and holes placed where no point is (26 MB);
-//  - point_entries_50k: the same with 50,000 (8.6 MB).
+//  - point_entries_50k: the same with 50,000 (8.6 MB);
+//  - points_line: a point map of 500,000 points on one line (y = 0, a millimetre apart), and
+//    500,000 map points, shelves, spaces and holes on it;
+//  - points_spot: 500,000 points at one spot, and as many entries of each list at it;
+//  - points_edge: 500,000 points at the origin, and as many entries of each list just out of
+//    their reach (50 mm along x).
 struct HostileShape
 {
     const char* name;
@@ -173,14 +178,28 @@ inline long long Scaled(double count, double scale)
     return std::max<long long>(1, static_cast<long long>(count * scale));
 }
 
-// The topology of a point map: `points` points of ids 1, 2, ...
-inline std::string PointMapContent(long long points)
+// A length of millimetres (0 or more) as the map content gives it, in metres.
+inline std::string Metres(long long millimetres)
+{
+    std::string thousandths = std::to_string(millimetres % 1000);
+    thousandths.insert(0, 3 - thousandths.size(), '0');
+    return std::to_string(millimetres / 1000) + "." + thousandths;
+}
+
+// The topology of a point map: `points` points of ids 1, 2, ..., all at (1500, 2500), all at
+// the origin, or the i-th at (i, 0) along a line (millimetres).
+enum class PointsLie { AtOneSpot, AtTheOrigin, OnALine };
+inline std::string PointMapContent(long long points, PointsLie lie = PointsLie::AtOneSpot)
 {
     std::string content = "<MapCfg><MapName>Points</MapName><MapType>2</MapType><Row>2</Row><Col>3</Col>";
-    const std::string tail = "</id><xpos>1.5</xpos><ypos>2.5</ypos><value>3</value></PointInfo>";
-    content.reserve(content.size() + static_cast<std::size_t>(points) * (tail.size() + 24));
-    for (long long i = 1; i <= points; ++i)
-        content += "<PointInfo><id>" + std::to_string(i) + tail;
+    const std::string tail = "</ypos><value>3</value></PointInfo>";
+    content.reserve(content.size() + static_cast<std::size_t>(points) * (tail.size() + 48));
+    for (long long i = 1; i <= points; ++i) {
+        const char* x = lie == PointsLie::AtOneSpot ? "1.5" : "0";
+        const char* y = lie == PointsLie::AtOneSpot ? "2.5" : "0";
+        content += "<PointInfo><id>" + std::to_string(i) + "</id><xpos>" + (lie == PointsLie::OnALine ? Metres(i) : x)
+            + "</xpos><ypos>" + y + tail;
+    }
     return content + "</MapCfg>";
 }
 
@@ -215,20 +234,21 @@ inline std::string StatusRows(int robots)
         + std::to_string(robots) + ", 0 from n where " + id + " <> 7;";
 }
 
-// A point map of `count` points (all at 1500, 2500), and as many map points, shelves, spaces
-// and holes placed where no point is.
-inline bool PointEntries(const std::string& path, long long count)
+// A point map of `count` points lying as `lie` says, and as many map points, shelves, spaces
+// and holes, the i-th (1 to count) at x = `entryX`, y = `entryY` (SQL of i, millimetres); by
+// default where no point is.
+inline bool PointEntries(const std::string& path, long long count, PointsLie lie = PointsLie::AtOneSpot,
+                         const std::string& entryX = "1000000 + 100 * i", const std::string& entryY = "7")
 {
     const std::string numbers = "from (with recursive n(i) as (select 1 union all select i + 1 from n where i < "
         + std::to_string(count) + ") select i from n)";
+    const std::string place = " || ',' || (" + entryX + ") || ',' || (" + entryY + ")";
     std::string lists;
     for (const char* table : {"MapPoint", "Space", "Hole"})
-        lists += std::string("insert into ") + table
-            + " select group_concat('E' || i || ',' || (1000000 + 100 * i) || ',7', ';') " + numbers + ";";
-    lists += "insert into Shelf select group_concat('S' || i || ',' || (1000000 + 100 * i) || ',9,CAR' || i || ',A', "
-             "';') "
-        + numbers + ";";
-    return RunSql(path, SmallRecordingSql() + lists).empty() && SetMapContent(path, PointMapContent(count), 2);
+        lists += std::string("insert into ") + table + " select group_concat('E' || i" + place + ", ';') " + numbers
+            + ";";
+    lists += "insert into Shelf select group_concat('S' || i" + place + " || ',CAR' || i || ',A', ';') " + numbers + ";";
+    return RunSql(path, SmallRecordingSql() + lists).empty() && SetMapContent(path, PointMapContent(count, lie), 2);
 }
 
 inline const std::vector<HostileShape>& HostileShapes()
@@ -318,6 +338,18 @@ inline const std::vector<HostileShape>& HostileShapes()
         {"point_entries", [](const std::string& path, double scale) { return PointEntries(path, Scaled(150000, scale)); }},
         {"point_entries_50k",
          [](const std::string& path, double scale) { return PointEntries(path, Scaled(50000, scale)); }},
+        {"points_line",
+         [](const std::string& path, double scale) {
+             return PointEntries(path, Scaled(500000, scale), PointsLie::OnALine, "i", "0");
+         }},
+        {"points_spot",
+         [](const std::string& path, double scale) {
+             return PointEntries(path, Scaled(500000, scale), PointsLie::AtOneSpot, "1500", "2500");
+         }},
+        {"points_edge",
+         [](const std::string& path, double scale) {
+             return PointEntries(path, Scaled(500000, scale), PointsLie::AtTheOrigin, "50", "0");
+         }},
     };
     return shapes;
 }

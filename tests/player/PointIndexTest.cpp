@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -73,7 +74,14 @@ TEST(PointIndex, AnswersAsTheWalkDoes)
         {"duplicates before a match elsewhere", {{900, 900}, {900, 900}, {0, 0}, {900, 900}}, {0, 0}, 50, false, 2},
         {"tolerance 0 strict finds nothing", {{3, 3}}, {3, 3}, 0, false, -1},
         {"tolerance 0 inclusive finds the point itself", {{3, 3}}, {3, 3}, 0, true, 0},
+        {"the most negative tolerance finds nothing", {{3, 3}}, {3, 3}, INT64_MIN, false, -1},
+        {"the largest tolerance finds the first", {{INT_MIN, INT_MAX}, {0, 0}}, {INT_MAX, INT_MIN}, INT64_MAX, false, 0},
         {"no points", {}, {0, 0}, 50, false, -1},
+        {"the edge: a spot at the origin, at (50,0)", std::vector<Pt>(5000, Pt{0, 0}), {50, 0}, 50, false, -1},
+        {"the edge: at (49,0)", std::vector<Pt>(5000, Pt{0, 0}), {49, 0}, 50, false, 0},
+        {"the edge: at (-50,0)", std::vector<Pt>(5000, Pt{0, 0}), {-50, 0}, 50, false, -1},
+        {"the edge: at (50,0), inclusive", std::vector<Pt>(5000, Pt{0, 0}), {50, 0}, 50, true, 0},
+        {"the edge: at (20,0) and (10,0), inclusive 10", std::vector<Pt>(5000, Pt{0, 0}), {11, 0}, 10, true, -1},
         {"near INT_MAX", {{INT_MAX, INT_MAX}, {INT_MAX - 49, INT_MAX}}, {INT_MAX - 49, INT_MAX - 1}, 50, false, 0},
         {"near INT_MIN", {{INT_MIN + 60, INT_MIN}, {INT_MIN, INT_MIN}}, {INT_MIN, INT_MIN + 49}, 50, false, 1},
         {"INT_MIN against INT_MAX", {{INT_MAX, INT_MAX}}, {INT_MIN, INT_MIN}, 50, true, -1},
@@ -85,42 +93,74 @@ TEST(PointIndex, AnswersAsTheWalkDoes)
     }
 }
 
-// Point sets of every kind a file can hold, each against the walk at positions on, beside and
-// between its points, for the programs' tolerances.
-TEST(PointIndex, RandomSetsAnswerAsTheWalk)
+// Point sets of every arrangement, each against the walk at positions on, beside, between
+// and just out of reach of its points, for every tolerance the programs use, strict and
+// inclusive.
+TEST(PointIndex, EveryArrangementAnswersAsTheWalk)
 {
     std::mt19937 random(20260317);
     const auto uniform = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     struct Shape
     {
         const char* what;
-        std::function<Pt(int i)> make;
+        std::function<Pt(int i, int count)> make;
     };
     const std::vector<Shape> shapes{
-        {"spread", [&](int) { return Pt{uniform(-5000, 5000), uniform(-5000, 5000)}; }},
-        {"crowded", [&](int) { return Pt{uniform(0, 120), uniform(0, 120)}; }},
-        {"few places, many duplicates", [&](int) { return Pt{uniform(0, 3) * 40, uniform(0, 3) * 40}; }},
-        {"a line in x", [&](int i) { return Pt{i * 7, 100}; }},
-        {"a column, equal x", [&](int i) { return Pt{-300, i * 3}; }},
-        {"extremes", [&](int) { return Pt{uniform(0, 1) ? INT_MAX - uniform(0, 80) : INT_MIN + uniform(0, 80),
-                                          uniform(0, 1) ? INT_MAX - uniform(0, 80) : INT_MIN + uniform(0, 80)}; }},
+        {"a line in x, spacing 1", [](int i, int) { return Pt{i, 0}; }},
+        {"a line in x, spacing over the tolerance", [](int i, int) { return Pt{i * 51, 100}; }},
+        {"a column, equal x, spacing 3", [](int i, int) { return Pt{-300, i * 3}; }},
+        {"one spot", [](int, int) { return Pt{1500, 2500}; }},
+        {"the edge: all at the origin", [](int, int) { return Pt{0, 0}; }},
+        {"a diagonal", [](int i, int) { return Pt{i * 7, i * 7}; }},
+        {"two crossing lines",
+         [](int i, int count) { return i % 2 == 0 ? Pt{i - count / 2, 0} : Pt{0, i - count / 2}; }},
+        {"a dense lattice in raster order",
+         [](int i, int count) {
+             const int side = std::max(1, static_cast<int>(std::sqrt(count)));
+             return Pt{i % side, i / side};
+         }},
+        {"spread", [&](int, int) { return Pt{uniform(-5000, 5000), uniform(-5000, 5000)}; }},
+        {"clusters",
+         [&](int i, int) { return Pt{(i % 5) * 400 + uniform(-30, 30), (i % 3) * 400 + uniform(-30, 30)}; }},
+        {"few places, many duplicates, any order",
+         [&](int, int) { return Pt{uniform(0, 3) * 40, uniform(0, 3) * 40}; }},
+        {"a line's duplicates, any order", [&](int, int) { return Pt{uniform(0, 40) * 10, 0}; }},
+        {"two places' copies, any order", [&](int, int) { return Pt{uniform(0, 1) * 30, 0}; }},
+        {"extremes", [&](int, int) {
+             return Pt{uniform(0, 1) ? INT_MAX - uniform(0, 80) : INT_MIN + uniform(0, 80),
+                       uniform(0, 1) ? INT_MAX - uniform(0, 80) : INT_MIN + uniform(0, 80)};
+         }},
+    };
+    const std::vector<std::pair<int, bool>> tolerances{{50, false}, {50, true}, {20, false},
+                                                       {20, true},  {10, false}, {10, true}};
+    const auto clamped = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
     };
     for (const Shape& shape : shapes) {
-        for (const int count : {1, 2, 3, 17, 600}) {
+        for (const int count : {1, 2, 3, 9, 17, 600, 3000}) {
             std::vector<Pt> points;
             for (int i = 0; i < count; ++i)
-                points.push_back(shape.make(i));
+                points.push_back(shape.make(i, count));
             const MapView::CPointIndex index = IndexOf(points);
-            for (int q = 0; q < 400; ++q) {
+            std::vector<Pt> at;
+            for (int q = 0; q < 300; ++q) {
                 const Pt& near = points[static_cast<std::size_t>(uniform(0, count - 1))];
-                const Pt at{static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t(near.x) + uniform(-60, 60),
-                                                                                 INT_MIN, INT_MAX)),
-                            static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t(near.y) + uniform(-60, 60),
-                                                                                 INT_MIN, INT_MAX))};
-                for (const auto& [tolerance, inclusive] :
-                     std::vector<std::pair<int, bool>>{{50, false}, {20, false}, {10, false}, {10, true}}) {
-                    ASSERT_EQ(Walk(points, at.x, at.y, tolerance, inclusive), index.First(at.x, at.y, tolerance, inclusive))
-                        << shape.what << ", " << count << " points, at " << at.x << "," << at.y << " within "
+                at.push_back(Pt{clamped(std::int64_t(near.x) + uniform(-60, 60)),
+                                clamped(std::int64_t(near.y) + uniform(-60, 60))});
+            }
+            // Just within and just out of reach of a point, on each side.
+            for (const int t : {10, 20, 50}) {
+                const Pt& near = points[static_cast<std::size_t>(uniform(0, count - 1))];
+                for (const int d : {t, t - 1, t + 1, -t, -(t - 1)}) {
+                    at.push_back(Pt{clamped(std::int64_t(near.x) + d), near.y});
+                    at.push_back(Pt{near.x, clamped(std::int64_t(near.y) + d)});
+                    at.push_back(Pt{clamped(std::int64_t(near.x) + d), clamped(std::int64_t(near.y) - d)});
+                }
+            }
+            for (const Pt& p : at) {
+                for (const auto& [tolerance, inclusive] : tolerances) {
+                    ASSERT_EQ(Walk(points, p.x, p.y, tolerance, inclusive), index.First(p.x, p.y, tolerance, inclusive))
+                        << shape.what << ", " << count << " points, at " << p.x << "," << p.y << " within "
                         << tolerance << (inclusive ? " inclusive" : "");
                 }
             }
@@ -128,14 +168,35 @@ TEST(PointIndex, RandomSetsAnswerAsTheWalk)
     }
 }
 
+// Points sharing a place are kept once: a spot of any size is one place, at its first
+// position, and the room its copies took while the index was built goes back.
+TEST(PointIndex, PointsAtOnePlaceAreKeptOnce)
+{
+    for (const bool alone : {true, false}) {
+        std::vector<Pt> points(100000, Pt{0, 0});
+        if (!alone)
+            points.insert(points.begin(), Pt{900, 900});
+        const MapView::CPointIndex index = IndexOf(points);
+        if (alone)
+            EXPECT_EQ(1u, index.Size());
+        EXPECT_LT(index.HeldBytes() * 100, MapView::CPointIndex::BytesFor(points.size())) << alone;
+        for (const auto& [x, expected] : std::vector<std::pair<int, std::int64_t>>{{0, 0}, {49, 0}, {50, -1}, {-50, -1}})
+            EXPECT_EQ(expected < 0 || alone ? expected : expected + 1, index.First(x, 0, 50, false)) << x << alone;
+    }
+}
+
 TEST(PointIndex, AStopLeavesItEmpty)
 {
-    std::vector<Pt> points(1 << 20, Pt{1, 1});
-    MapView::CPointIndex index;
-    EXPECT_FALSE(index.Build(points.size(), [&points](std::size_t i) -> const Pt& { return points[i]; },
-                             [] { return true; }));
-    EXPECT_TRUE(index.Empty());
-    EXPECT_EQ(-1, index.First(1, 1, 50, false));
+    for (const bool spot : {true, false}) {
+        std::vector<Pt> points;
+        for (int i = 0; i < (1 << 20); ++i)
+            points.push_back(spot ? Pt{1, 1} : Pt{i, 1});
+        MapView::CPointIndex index;
+        EXPECT_FALSE(index.Build(points.size(), [&points](std::size_t i) -> const Pt& { return points[i]; },
+                                 [] { return true; }));
+        EXPECT_TRUE(index.Empty());
+        EXPECT_EQ(-1, index.First(1, 1, 50, false));
+    }
 }
 
 // The player's map store gives the id of the point the index finds; a first point with a

@@ -134,7 +134,9 @@ bool CRcdMapInfo::IndexTopology(const std::function<bool()>& stop)
     if (found == m_mapTopoPoints.end() || found->second.empty())
         return true;
     const std::vector<RcdTopoPoint>& points = found->second;
-    if (!m_partsHold.Take(Base::HeapBytes(MapView::CPointIndex::BytesFor(points.size())))) {
+    // Charged for the most the build may take; what the built index does not hold goes back.
+    const std::int64_t most = Base::HeapBytes(MapView::CPointIndex::BytesFor(points.size()));
+    if (!m_partsHold.Take(most)) {
         DropContent(stop && stop() ? ContentRefusal::Stopped : ContentRefusal::TooLarge);
         return false;
     }
@@ -142,6 +144,7 @@ bool CRcdMapInfo::IndexTopology(const std::function<bool()>& stop)
         DropContent(ContentRefusal::Stopped);
         return false;
     }
+    m_partsHold.Return(most - Base::HeapBytes(m_topoIndex.HeldBytes()));
     return true;
 }
 
@@ -255,6 +258,16 @@ bool CRcdMapInfo::ReadContent(Base::CMarkupSTL& doc, const std::function<bool()>
         doc.OutOfElem();
     }
 
+    // Counted first, their room taken once: a list grown by doubling would touch and copy
+    // twice as much, and hold a third more at its last step.
+    const std::size_t pointCount = doc.CountElems("PointInfo");
+    if (stop && stop())
+        return fail(ContentRefusal::Stopped);
+    if (pointCount > 0) {
+        if (!m_partsHold.Take(Base::HeapBytes(pointCount * sizeof(RcdTopoPoint))))
+            return fail(ContentRefusal::TooLarge);
+        points.reserve(pointCount);
+    }
     while (doc.FindElem("PointInfo")) {
         if (stopped())
             return fail(ContentRefusal::Stopped);
@@ -269,7 +282,8 @@ bool CRcdMapInfo::ReadContent(Base::CMarkupSTL& doc, const std::function<bool()>
         if (doc.FindElem("value"))
             point.value = ToInt(doc.PeekData());
         doc.OutOfElem();
-        if (!Base::AppendCharged(points, std::move(point), m_partsHold) || outOfRoom())
+        points.push_back(point);
+        if (outOfRoom())
             return fail(ContentRefusal::TooLarge);
     }
     return true;
