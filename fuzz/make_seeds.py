@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora under corpus/<target>/ (but webservice): documents shaped as the
-site simulator (tools/sitesim) and the tests send them. Run again after changing it; the
+"""Writes the seed corpora under corpus/<target>/ (of webservice only the whole HTTP answers,
+http_*): documents shaped as the site simulator (tools/sitesim) and the tests send them. Run again after changing it; the
 files are checked in."""
 import json
 import os
@@ -222,6 +222,38 @@ write('login_history', 'two_users',
 # The web-service answers (corpus/webservice) are the site simulator's own answers to each
 # function, captured once from a running sitesim; their first byte picks the function
 # (the order of the table in webservice.cpp).
+# The whole HTTP answers (http_*) frame such bodies as servers do.
+def http(status, headers, payload=b''):
+    return (status + '\r\n' + ''.join(h + '\r\n' for h in headers) + '\r\n').encode() + payload
+
+
+def chunked(payload, piece, extension='', trailers=()):
+    out = b''
+    for i in range(0, len(payload), piece):
+        part = payload[i:i + piece]
+        out += ('%x%s\r\n' % (len(part), extension)).encode() + part + b'\r\n'
+    return out + b'0\r\n' + ''.join(t + '\r\n' for t in trailers).encode() + b'\r\n'
+
+
+robots = b'{"code":0,"msg":"","data":{"robots":[{"id":7,"name":"R7","mapCode":"ZM1","size1":1.5}]}}'
+platform = b'{"code":0,"msg":"","data":{"name":"Site","version":"1.0"}}'
+token = b'{"code":0,"msg":"","data":{"token":"t"}}'
+types = b'{"code":0,"msg":"","data":{"types":"1,2"}}'
+JSON = 'Content-Type: application/json; charset=utf-8'
+write('webservice', 'http_chunked_with_trailers',
+      bytes([9]) + http('HTTP/1.1 200 OK', [JSON, 'Transfer-Encoding: chunked'],
+                        chunked(robots, 16, ';name=value', ['Expires: 0'])))
+write('webservice', 'http_1_0_until_the_close', bytes([5]) + http('HTTP/1.0 200 OK', [JSON], platform))
+write('webservice', 'http_1_0_kept_alive',
+      bytes([5]) + http('HTTP/1.0 200 OK', [JSON, 'Connection: Keep-Alive', 'Content-Length: %d' % len(platform)],
+                        platform))
+write('webservice', 'http_continue_first',
+      bytes([0]) + http('HTTP/1.1 100 Continue', []) +
+      http('HTTP/1.1 200 OK', ['content-length: %d' % len(token), 'CONNECTION: close'], token))
+write('webservice', 'http_no_content', bytes([18]) + http('HTTP/1.1 204 No Content', ['Content-Length: 5']))
+write('webservice', 'http_line_feeds_alone',
+      bytes([10]) + http('HTTP/1.1 200 OK', [JSON, 'Content-Length: %d' % len(types)], types).replace(b'\r\n', b'\n'))
+write('webservice', 'http_not_found', bytes([3]) + http('HTTP/1.1 404 Not Found', ['Content-Length: 9'], b'Not Found'))
 
 
 # ---- reproducers of mended faults (regressions/<target>/): they run every time ------------
@@ -246,6 +278,33 @@ regression('webservice', 'all_map_padded_grids',
 regression('webservice', 'robot_size_beyond_float',
         bytes([9]) + b'{"code":0,"msg":"","data":{"robots":[{"id":7,"name":"R7","mapCode":"ZM1","size1":1e300,'
                      b'"size2":-1e300}]}}')
+# A whole HTTP answer past each bound of the reader: a line (status, header, chunk size,
+# trailer), the lines and bytes of a head (interim answers counted in) and of the trailers,
+# the body's declared length and a chunk's size.
+def chunked_head(rest):
+    return bytes([9]) + http('HTTP/1.1 200 OK', ['Transfer-Encoding: chunked']) + rest
+
+
+regression('webservice', 'http_status_line_past_its_bound', bytes([9]) + http('HTTP/1.1 200 ' + 'a' * 8200, []))
+regression('webservice', 'http_header_line_past_its_bound', bytes([9]) + http('HTTP/1.1 200 OK', ['X-A: ' + 'a' * 8200]))
+regression('webservice', 'http_header_lines_past_their_bound',
+           bytes([9]) + http('HTTP/1.1 200 OK', ['X-A: b'] * 101))
+regression('webservice', 'http_head_past_its_bytes',
+           bytes([9]) + http('HTTP/1.1 200 OK', ['X-A: ' + 'a' * 8000] * 9))
+regression('webservice', 'http_interim_answers_past_the_lines',
+           bytes([9]) + http('HTTP/1.1 100 Continue', []) * 101 + http('HTTP/1.1 200 OK', ['Content-Length: 2'], b'{}'))
+regression('webservice', 'http_chunk_size_line_past_its_bound', chunked_head(b'1;' + b'x' * 8200 + b'\r\n'))
+regression('webservice', 'http_trailer_lines_past_their_bound',
+           chunked_head(b'0\r\n' + b'T: v\r\n' * 101 + b'\r\n'))
+regression('webservice', 'http_trailers_past_their_bytes',
+           chunked_head(b'0\r\n' + (b'T: ' + b'v' * 8000 + b'\r\n') * 9 + b'\r\n'))
+regression('webservice', 'http_declared_past_a_document',
+           bytes([9]) + http('HTTP/1.1 200 OK', ['Content-Length: %d' % ((256 << 20) + 1)], b'{}'))
+regression('webservice', 'http_declared_length_past_64_bits',
+           bytes([9]) + http('HTTP/1.1 200 OK', ['Content-Length: ' + '9' * 30], b'{}'))
+regression('webservice', 'http_chunk_past_a_document', chunked_head(b'10000001\r\n{}\r\n0\r\n\r\n'))
+regression('webservice', 'http_chunk_size_past_64_bits', chunked_head(b'1' * 30 + b'\r\n{}\r\n0\r\n\r\n'))
+
 # Signed overflows in the generation B parsers.
 regression('dispatcher', 'laser_angle_int_min',
         '<Message><Type>SLAM_LASER_INFO</Type><MapCode>ZM1</MapCode><Robot PosX="0" PosY="0" '

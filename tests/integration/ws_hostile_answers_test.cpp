@@ -1,6 +1,6 @@
 // Answers no honest server gives: tokens that would break a header, a server trickling
-// its answer, answers longer than a document may be, map lists declaring huge grids,
-// numbers beyond float's range.
+// its answer, answers or heads longer than a document or a head may be, map lists declaring
+// huge grids, numbers beyond float's range.
 #include "LogCapture.h"
 #include "SimGrid.h"
 
@@ -75,15 +75,59 @@ private:
     std::thread m_thread;
 };
 
-// An HTTP server on a free loopback port for one call: it reads the request, then answers
-// with a body of `bodyBytes` spaces in pieces of 1 MiB, its length declared, chunked, or
-// ended by the close, and counts what the system took from it before the client closed.
+// What a StreamingServer sends: its head, then a piece of the body as often as it says,
+// then its tail.
+struct Stream
+{
+    std::string head;
+    std::string piece;
+    std::uint64_t pieces = 0;
+    std::string tail;
+};
+
+constexpr std::size_t kMiB = std::size_t(1) << 20;
+
+const std::string kOk = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+
+// A body of spaces, its length declared.
+Stream Declared(std::uint64_t bytes)
+{
+    return {kOk + "Content-Length: " + std::to_string(bytes) + "\r\n\r\n", std::string(kMiB, ' '), bytes / kMiB, ""};
+}
+
+// A body of spaces in chunks of chunkBytes, ended by the last chunk.
+Stream Chunked(std::size_t chunkBytes, std::uint64_t bytes)
+{
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", chunkBytes);
+    std::string piece;
+    for (std::size_t n = 0; n < kMiB; n += chunkBytes)
+        piece += size + std::string(chunkBytes, ' ') + "\r\n";
+    return {kOk + "Transfer-Encoding: chunked\r\n\r\n", piece, bytes / kMiB, "0\r\n\r\n"};
+}
+
+// A body of spaces ended by the close.
+Stream UntilClose(std::uint64_t bytes)
+{
+    return {kOk + "Connection: close\r\n\r\n", std::string(kMiB, ' '), bytes / kMiB, ""};
+}
+
+// After head, unit again and again: 64 MiB, far past any bound of a head, which no honest
+// answer ever ends.
+Stream Endless(std::string head, const std::string& unit)
+{
+    std::string piece;
+    while (piece.size() < kMiB)
+        piece += unit;
+    return {std::move(head), piece, 64, ""};
+}
+
+// An HTTP server on a free loopback port for one call: it reads the request, then sends its
+// stream, and counts what the system took from it before the client closed.
 class StreamingServer
 {
 public:
-    enum class Framing { Declared, Chunked, UntilClose };
-
-    StreamingServer(Framing framing, std::uint64_t bodyBytes) : m_framing(framing), m_bodyBytes(bodyBytes)
+    explicit StreamingServer(Stream stream) : m_stream(std::move(stream))
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
@@ -106,14 +150,14 @@ public:
     }
 
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
-    // Once the call has ended: whether the whole answer went out, and how much of its body.
+    // Once the call has ended: whether the whole stream went out, and how many of its pieces.
     bool SentAll()
     {
         if (m_thread.joinable())
             m_thread.join();
         return m_sentAll;
     }
-    std::uint64_t BodySent() const { return m_bodySent; }
+    std::uint64_t PiecesSent() const { return m_piecesSent; }
 
 private:
     void Serve()
@@ -141,30 +185,13 @@ private:
             if (length != std::string::npos && length < headEnd)
                 wanted = std::strtoul(request.c_str() + length + 16, nullptr, 10);
         }
-        std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
-        if (m_framing == Framing::Declared)
-            head += "Content-Length: " + std::to_string(m_bodyBytes) + "\r\n\r\n";
-        else if (m_framing == Framing::Chunked)
-            head += "Transfer-Encoding: chunked\r\n\r\n";
-        else
-            head += "Connection: close\r\n\r\n";
-        const std::string piece(std::size_t(1) << 20, ' ');
-        bool sent = SendAll(peer, head);
-        while (sent && !m_stop && m_bodySent < m_bodyBytes) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), m_bodyBytes - m_bodySent));
-            if (m_framing == Framing::Chunked) {
-                char size[32];
-                std::snprintf(size, sizeof size, "%zx\r\n", n);
-                sent = SendAll(peer, size) && SendAll(peer, piece.substr(0, n)) && SendAll(peer, "\r\n");
-            } else {
-                sent = SendAll(peer, piece.substr(0, n));
-            }
+        bool sent = SendAll(peer, m_stream.head);
+        while (sent && !m_stop && m_piecesSent < m_stream.pieces) {
+            sent = SendAll(peer, m_stream.piece);
             if (sent)
-                m_bodySent += n;
+                ++m_piecesSent;
         }
-        if (sent && m_framing == Framing::Chunked)
-            sent = SendAll(peer, "0\r\n\r\n");
-        m_sentAll = sent && m_bodySent == m_bodyBytes;
+        m_sentAll = sent && m_piecesSent == m_stream.pieces && SendAll(peer, m_stream.tail);
         ::close(peer);
     }
 
@@ -180,12 +207,11 @@ private:
         return true;
     }
 
-    Framing m_framing;
-    std::uint64_t m_bodyBytes;
+    const Stream m_stream;
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
-    std::atomic<std::uint64_t> m_bodySent{0};
+    std::atomic<std::uint64_t> m_piecesSent{0};
     bool m_sentAll = false;
     std::thread m_thread;
 };
@@ -283,40 +309,58 @@ TEST_F(WsHostile, AServerTricklingItsAnswerCannotHoldTheCallPastItsDeadline)
     WS_SetTimeouts(saved);
 }
 
-// An answer longer than a document may be is never held whole: a declared length over the
-// bound is refused before the body is read, a body without one once it runs past the bound.
-// The call fails as a bad answer with one line saying why, and the server sees the client
-// close before all was sent. An answer of the bound whole is read (and here, being spaces,
-// is no envelope).
+// An answer longer than a document may be is never held whole, nor a head longer than any
+// answer's: a declared length over the bound is refused before the body is read, a body
+// without one once it runs past the bound, and every line, head and trailer part of the
+// answer at its own bound (a line 8 KiB, a head 100 lines and 64 KiB, interim answers
+// counted in). The call fails as a bad answer with one line saying which bound, and the
+// server sees the client close before all was sent. An answer of the bound whole is read
+// (and here, being spaces, is no envelope).
 TEST_F(WsHostile, AnAnswerLongerThanADocumentIsNeverHeldWhole)
 {
-    using Framing = StreamingServer::Framing;
     struct Row
     {
         const char* name;
-        Framing framing;
-        std::uint64_t bodyBytes;
+        Stream stream;
         const char* why;
         bool sentAll;
     };
     const std::uint64_t bound = WS_MAX_DOCUMENT_BYTES;
-    const std::uint64_t over = bound + (std::uint64_t(16) << 20);
+    const std::uint64_t over = bound + 16 * kMiB;
+    const std::string chunked = kOk + "Transfer-Encoding: chunked\r\n\r\n";
     const Row rows[] = {
-        {"declared over the bound", Framing::Declared, over, "the answer declares", false},
-        {"chunked past the bound", Framing::Chunked, over, "the answer ran past the", false},
-        {"until the close, past the bound", Framing::UntilClose, over, "the answer ran past the", false},
-        {"declared, the bound whole", Framing::Declared, bound, "not a web-service envelope", true},
+        {"declared over the bound", Declared(over), "the answer declares", false},
+        {"chunked past the bound", Chunked(kMiB, over), "the answer ran past the", false},
+        {"many small chunks past the bound", Chunked(1024, over), "the answer ran past the", false},
+        {"until the close, past the bound", UntilClose(over), "the answer ran past the", false},
+        {"endless header lines", Endless(kOk, "X-Header: value\r\n"), "the answer's head has more than 100 lines",
+         false},
+        {"one endless header line", Endless(kOk + "X-Header: ", "a"), "a header line of the answer is longer than 8192",
+         false},
+        {"long header lines past the head's bytes", Endless(kOk, "X-Header: " + std::string(8000, 'a') + "\r\n"),
+         "the answer's head is longer than 65536", false},
+        {"endless status line", Endless("HTTP/1.1 200 ", "a"), "the answer's status line is longer than 8192", false},
+        {"endless interim answers", Endless("", "HTTP/1.1 100 Continue\r\n\r\n"),
+         "the answer's head has more than 100 lines", false},
+        {"endless chunk-size line", Endless(chunked, "0"), "a chunk-size line of the answer is longer than 8192",
+         false},
+        {"endless chunk extension", Endless(chunked + "1;", "x"), "a chunk-size line of the answer is longer than 8192",
+         false},
+        {"endless trailers", Endless(chunked + "0\r\n", "X-Trailer: value\r\n"),
+         "the answer's trailers have more than 100 lines", false},
+        {"declared, the bound whole", Declared(bound), "not a web-service envelope", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        StreamingServer server(row.framing, row.bodyBytes);
+        StreamingServer server(row.stream);
         LogCapture log;
         std::string error = "untouched";
         EXPECT_EQ(-1, WS_Login_Wms("op", "x", server.Address(), &error));
         EXPECT_EQ("untouched", error);
         EXPECT_EQ(1, log.Count("Web service Login_Wms:"));
         EXPECT_EQ("ERROR", log.LevelOf(row.why));
-        EXPECT_EQ(row.sentAll, server.SentAll()) << server.BodySent() << " bytes of the body went out";
+        EXPECT_EQ(row.sentAll, server.SentAll()) << server.PiecesSent() << " of " << row.stream.pieces
+                                                 << " pieces went out";
     }
 }
 

@@ -1,13 +1,12 @@
 #include "WsTransport.h"
 
+#include "HttpConnection.h"
 #include "WsDeadlines.h"
 #include "WsJson.h"
 #include "WsSession.h"
 
 #include "base/CodePage.h"
 #include "base/Log.h"
-
-#include <httplib.h>
 
 #include <chrono>
 #include <cstdint>
@@ -29,30 +28,23 @@ constexpr auto kMaxIdle = std::chrono::milliseconds(2000);
 // Idle connections kept per server: as many as calls may run at once.
 constexpr std::size_t kMaxIdlePerServer = 4;
 
-void ApplyTimeouts(httplib::Client& client, const WsTimeouts& t)
-{
-    client.set_connection_timeout(t.iConnectMs / 1000, (t.iConnectMs % 1000) * 1000);
-    client.set_read_timeout(t.iReadMs / 1000, (t.iReadMs % 1000) * 1000);
-    client.set_write_timeout(t.iWriteMs / 1000, (t.iWriteMs % 1000) * 1000);
-}
-
-// Keep-alive clients per server ("host:port"). A client serves one call at a time: a
-// call takes one (an idle one, or a new one) and gives it back after a whole answer, so
+// Keep-alive connections per server ("host:port"). A connection serves one call at a time:
+// a call takes one (an idle one, or a new one) and gives it back after a whole answer, so
 // calls of several threads run side by side and each server's connections are reused.
-class CClientPool
+class CConnectionPool
 {
 public:
-    static CClientPool& Instance()
+    static CConnectionPool& Instance()
     {
-        static CClientPool* pool = new CClientPool();   // outlives threads still calling at exit
+        static CConnectionPool* pool = new CConnectionPool();   // outlives threads still calling at exit
         return *pool;
     }
 
-    std::unique_ptr<httplib::Client> Take(const std::string& host, int port)
+    std::unique_ptr<CHttpConnection> Take(const std::string& host, int port)
     {
         const std::string key = Key(host, port);
         std::vector<Idle> stale;   // closed outside the lock
-        std::unique_ptr<httplib::Client> client;
+        std::unique_ptr<CHttpConnection> connection;
         {
             std::lock_guard<std::mutex> lock(m_lock);
             auto found = m_idle.find(key);
@@ -62,27 +54,26 @@ public:
                 while (!idle.empty()) {
                     Idle last = std::move(idle.back());
                     idle.pop_back();
-                    if (now - last.since <= kMaxIdle) {
-                        client = std::move(last.client);
+                    // One the server closed meanwhile goes too.
+                    if (now - last.since <= kMaxIdle && last.connection->Reusable()) {
+                        connection = std::move(last.connection);
                         break;
                     }
                     stale.push_back(std::move(last));
                 }
             }
         }
-        if (!client) {
-            client = std::make_unique<httplib::Client>(host, port);
-            client->set_keep_alive(true);
-        }
-        return client;
+        if (!connection)
+            connection = std::make_unique<CHttpConnection>(host, port);
+        return connection;
     }
 
-    void Give(const std::string& host, int port, std::unique_ptr<httplib::Client> client)
+    void Give(const std::string& host, int port, std::unique_ptr<CHttpConnection> connection)
     {
         std::lock_guard<std::mutex> lock(m_lock);
         std::vector<Idle>& idle = m_idle[Key(host, port)];
         if (idle.size() < kMaxIdlePerServer)
-            idle.push_back(Idle{std::move(client), Clock::now()});
+            idle.push_back(Idle{std::move(connection), Clock::now()});
     }
 
     // Closes every idle connection (the session ends or changes server).
@@ -98,7 +89,7 @@ public:
 private:
     struct Idle
     {
-        std::unique_ptr<httplib::Client> client;
+        std::unique_ptr<CHttpConnection> connection;
         Clock::time_point since;
     };
 
@@ -108,11 +99,39 @@ private:
     std::map<std::string, std::vector<Idle>> m_idle;
 };
 
+// A call's watch by the deadline watcher, ended however the call leaves (an exception
+// included), so the watcher never cuts a connection that is gone.
+class CWatch
+{
+public:
+    CWatch(CHttpConnection& connection, int totalMs)
+        : m_id(CDeadlines::Instance().Arm([raw = &connection] { raw->Cut(); }, totalMs))
+    {
+    }
+    ~CWatch()
+    {
+        if (!m_bEnded)
+            CDeadlines::Instance().Disarm(m_id);
+    }
+    CWatch(const CWatch&) = delete;
+    CWatch& operator=(const CWatch&) = delete;
+
+    CDeadlines::End End()
+    {
+        m_bEnded = true;
+        return CDeadlines::Instance().Disarm(m_id);
+    }
+
+private:
+    const std::uint64_t m_id;
+    bool m_bEnded = false;
+};
+
 } // namespace
 
 void CloseConnections()
 {
-    CClientPool::Instance().Clear();
+    CConnectionPool::Instance().Clear();
 }
 
 void CutCalls()
@@ -135,50 +154,24 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
         return kNetworkFailed;
     }
 
-    std::unique_ptr<httplib::Client> client = CClientPool::Instance().Take(session.strHost, session.iPort);
-    const WsTimeouts& t = session.timeouts;
-    ApplyTimeouts(*client, t);
-
-    httplib::Headers headers;
+    std::unique_ptr<CHttpConnection> connection = CConnectionPool::Instance().Take(session.strHost, session.iPort);
+    CHttpConnection::Headers headers{{"Content-Type", "application/json; charset=utf-8"}};
     if (!session.strToken.empty())
-        headers.emplace(kSessionHeader, session.strToken);
+        headers.emplace_back(kSessionHeader, session.strToken);
+    const std::string body = WsJson::Write(args.isNull() ? Json::Value(Json::objectValue) : args);
+    const WsTimeouts& t = session.timeouts;
 
-    httplib::Request request;
-    request.method = "POST";
-    request.path = std::string("/ws/") + function;
-    request.headers = std::move(headers);
-    request.set_header("Content-Type", "application/json; charset=utf-8");
-    request.body = WsJson::Write(args.isNull() ? Json::Value(Json::objectValue) : args);
-    // The answer is taken as it comes and never past the bound: a declared length over it
-    // is refused before the body is read, and a body without one (chunked, or up to the
-    // close) once it passes the bound. Either ends the call, and its connection goes.
+    // The answer is read as it comes, every part under its bound (HttpConnection.h), the
+    // body never past WS_MAX_DOCUMENT_BYTES; an answer past a bound ends the call, and its
+    // connection goes.
+    int status = 0;
     std::string answerText;
-    std::string refused;
-    request.response_handler = [&](const httplib::Response& response) {
-        if (!response.has_header("Content-Length"))
-            return true;
-        const std::uint64_t declared = response.get_header_value<std::uint64_t>("Content-Length");
-        if (declared > WS_MAX_DOCUMENT_BYTES) {
-            refused = "the answer declares " + std::to_string(declared) + " bytes, more than the " +
-                      std::to_string(WS_MAX_DOCUMENT_BYTES) + " a document may have";
-            return false;
-        }
-        answerText.reserve(static_cast<std::size_t>(declared));
-        return true;
-    };
-    request.content_receiver = [&](const char* data, std::size_t length, std::uint64_t, std::uint64_t) {
-        if (length > WS_MAX_DOCUMENT_BYTES - answerText.size()) {
-            refused = "the answer ran past the " + std::to_string(WS_MAX_DOCUMENT_BYTES) +
-                      " bytes a document may have";
-            return false;
-        }
-        answerText.append(data, length);
-        return true;
-    };
-    const std::uint64_t watched = CDeadlines::Instance().Arm([raw = client.get()] { raw->stop(); }, t.iTotalMs);
-    httplib::Result res = client->send(request);
-    // A call cut, its socket shut down, leaves its client unused.
-    switch (CDeadlines::Instance().Disarm(watched)) {
+    std::string why;
+    CWatch watch(*connection, t.iTotalMs);
+    const CHttpConnection::Outcome outcome =
+        connection->Post(std::string("/ws/") + function, headers, body, t, status, answerText, why);
+    // A call cut, its socket shut down, leaves its connection unused.
+    switch (watch.End()) {
     case CDeadlines::End::Cut:
         // The program ends the layer: no fault, nothing for the console.
         QLOG_INFO("Qarvel", "Web service %s: cut, the layer ends", function);
@@ -189,19 +182,21 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
     case CDeadlines::End::InTime:
         break;
     }
-    if (!refused.empty()) {
-        QLOG_ERROR("Qarvel", "Web service %s: %s", function, refused.c_str());
-        return kBadAnswer;
-    }
-    if (!res) {
-        QLOG_ERROR("Qarvel", "Web service %s: network request failed (%s)", function,
-                   httplib::to_string(res.error()).c_str());
+    switch (outcome) {
+    case CHttpConnection::Outcome::NetworkFailed:
+        QLOG_ERROR("Qarvel", "Web service %s: network request failed (%s)", function, why.c_str());
         return kNetworkFailed;
+    case CHttpConnection::Outcome::BadAnswer:
+        QLOG_ERROR("Qarvel", "Web service %s: %s", function, why.c_str());
+        return kBadAnswer;
+    case CHttpConnection::Outcome::Answered:
+        break;
     }
-    // A whole answer arrived: the connection can carry the next call.
-    CClientPool::Instance().Give(session.strHost, session.iPort, std::move(client));
-    if (res->status != 200) {
-        QLOG_ERROR("Qarvel", "Web service %s: HTTP status %d", function, res->status);
+    // A whole answer arrived: the connection can carry the next call, unless it said close.
+    if (connection->Reusable())
+        CConnectionPool::Instance().Give(session.strHost, session.iPort, std::move(connection));
+    if (status != 200) {
+        QLOG_ERROR("Qarvel", "Web service %s: HTTP status %d", function, status);
         return kBadAnswer;
     }
     Json::Value answer;
