@@ -395,6 +395,11 @@ std::string CLog::QualifiedFunctionName(const char* prettyFunction)
     if (!prettyFunction)
         return {};
     std::string text(prettyFunction);
+    // Both compilers name an unnamed namespace alike: clang's "(anonymous namespace)" is gcc's
+    // "{anonymous}".
+    static const std::string clangAnonymous = "(anonymous namespace)";
+    for (size_t at = text.find(clangAnonymous); at != std::string::npos; at = text.find(clangAnonymous, at))
+        text.replace(at, clangAnonymous.size(), "{anonymous}");
     // Template arguments of the instance: " [with T = int]".
     const size_t with = text.rfind(" [with ");
     if (with != std::string::npos)
@@ -418,13 +423,13 @@ std::string CLog::QualifiedFunctionName(const char* prettyFunction)
         return text;
     text.erase(open);
 
-    // The return type ends at the last blank outside template brackets.
+    // The return type ends at the last blank outside template brackets and parentheses.
     depth = 0;
     for (size_t i = text.size(); i-- > 0;) {
         const char c = text[i];
-        if (c == '>')
+        if (c == '>' || c == ')')
             ++depth;
-        else if (c == '<')
+        else if (c == '<' || c == '(')
             --depth;
         else if (c == ' ' && depth == 0) {
             // "operator new", "operator()" keep their blank.

@@ -80,6 +80,10 @@ TEST(BaseLog, QualifiedFunctionNames)
         {"std::map<int, std::__cxx11::basic_string<char> > Base::split(const string&, const string&)", "Base::split"},
         {"bool Foo::operator==(const Foo&) const", "Foo::operator=="},
         {"Qarvel::CControlCenterWidget::OnOperate", "Qarvel::CControlCenterWidget::OnOperate"},
+        // The same function as gcc and clang name it.
+        {"void Base::{anonymous}::LogEscape(const char*, const char*)", "Base::{anonymous}::LogEscape"},
+        {"void Base::(anonymous namespace)::LogEscape(const char *, const char *)", "Base::{anonymous}::LogEscape"},
+        {"auto Foo::Bar()::(anonymous class)::operator()() const", "Foo::Bar()::(anonymous class)::operator()"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CLog::QualifiedFunctionName(c.pretty), c.qualified) << c.pretty;
