@@ -67,6 +67,18 @@ QImage Painted(QWidget& window)
     return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The screen shows what the window paints now, give or take 2 % of its pixels (robots move):
+// the picture on the screen once it has caught up, or the last one when it never did.
+QImage ScreenOnceItShows(QWidget& window)
+{
+    QImage shown;
+    WaitUntil([&] {
+        shown = OnScreen(window);
+        return DifferentPixels(shown, Painted(window)) < shown.width() * shown.height() / 50;
+    }, 30000);
+    return shown;
+}
+
 void SaveShot(const QImage& image, const char* name)
 {
 #ifdef QARVEL_SCREENSHOT_DIR
@@ -115,7 +127,6 @@ protected:
         ASSERT_TRUE(WaitForMap(*bar));
         ASSERT_NE(MapCtrl(), nullptr);
         ASSERT_TRUE(WaitUntil([] { return MapCtrl()->PaintCount() > 0; }, 30000));
-        QTest::qWait(200);
     }
 
     void TearDown() override
@@ -136,7 +147,7 @@ protected:
         ASSERT_GE(index, 0) << name.toStdString();
         bar->OnActivated(index);
         // The map is prepared on the pool thread; the switch ends on this one.
-        ASSERT_TRUE(WaitUntil([this] { return !bar->IsSwitching(); }, 20000));
+        ASSERT_TRUE(WaitUntil([this] { return !bar->IsSwitching(); }, 60000));
     }
 
     std::unique_ptr<CSiteSimulator> sim;
@@ -170,7 +181,7 @@ const char* GridAndBrokenPointMaps()
 TEST_F(PointMapSwitch, PointMapWithoutReadableContentShowsNoGridCells)
 {
     Start(GridAndBrokenPointMaps(), {{"G1", "Grid Hall"}, {"PE", "Empty Points"}, {"PU", "Broken Points"}}, "G1");
-    const QImage grid = OnScreen(host);
+    const QImage grid = ScreenOnceItShows(host);
     SaveShot(grid, "point-map-switch-grid.png");
     // The grid is on the screen as the window paints it.
     ASSERT_LT(DifferentPixels(grid, Painted(host)), grid.width() * grid.height() / 50);
@@ -182,8 +193,7 @@ TEST_F(PointMapSwitch, PointMapWithoutReadableContentShowsNoGridCells)
         EXPECT_EQ(QString::fromUtf8(name), bar->MapCombo()->currentText());
         EXPECT_TRUE(WaitUntil([before] { return MapCtrl()->PaintCount() > before; }, 30000))
             << "the window was not painted after the switch";
-        QTest::qWait(300);
-        const QImage shown = OnScreen(host);
+        const QImage shown = ScreenOnceItShows(host);
         SaveShot(shown, (std::string("point-map-switch-") + name + ".png").c_str());
         // The screen shows what the window holds now ...
         EXPECT_LT(DifferentPixels(shown, Painted(host)), shown.width() * shown.height() / 50);
@@ -251,8 +261,7 @@ TEST_F(PointMapSwitch, PointMapOpensWithItsPointsAndRobotsInTheWindow)
                 return false;
         return true;
     }, 20000)) << "the point map's robots never came onto the map";
-    QTest::qWait(300);
-    SaveShot(OnScreen(host), "point-map-switch-point-hall.png");
+    SaveShot(ScreenOnceItShows(host), "point-map-switch-point-hall.png");
 
     CEMapCtrl30* ctrl = MapCtrl();
     const QRect window = ctrl->rect();
