@@ -176,8 +176,9 @@ public:
         QByteArray text;
         const bool marked = WaitUntil(
             [&] {
+                // A deep copy: Qt's sharing counts are outside ThreadSanitizer's sight.
                 std::lock_guard<std::mutex> lock(m_mutex);
-                text = m_text;
+                text = QByteArray(m_text.constData(), m_text.size());
                 return text.contains(mark);
             },
             60000);
