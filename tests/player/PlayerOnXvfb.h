@@ -3,6 +3,7 @@
 // keys through xdotool, and the screenshots the program announces with its tick, how many
 // recordings it has opened and where some of its controls are.
 
+#include "ProgramEnd.h"
 #include "VirtualDisplay.h"
 
 #include <QElapsedTimer>
@@ -67,9 +68,10 @@ public:
         player.start(program, arguments);
         if (!player.waitForStarted(10000))
             return "the program did not start";
+        end.Started(player);
         first = NextShot([](const Shot&) { return true; }, 120000);
         if (first.path.isEmpty())
-            return "no picture: " + player.readAllStandardError().toStdString();
+            return "no picture: " + end.Report(player, console);
         const QStringList windows = Windows();
         if (windows.isEmpty())
             return "no window";
@@ -192,6 +194,8 @@ public:
                     return shot;
             }
         }
+        // Ended while the test waited for it: how, and what it wrote.
+        end.PrintIfEnded(player, console);
         return Shot();
     }
 
@@ -205,6 +209,7 @@ public:
     QByteArray console;
     // How many recordings the window had opened, by the last picture NextShot read.
     int opened = 0;
+    CProgramEnd end;
 };
 
 // What the screen of a virtual display started with "-fbdir <folder>" shows now (the server
