@@ -20,6 +20,11 @@
 
 namespace PlayerTest {
 
+// The last tick of a recording whose replay (two ticks a second) a test looks at: its replay
+// outlasts every wait a test makes after Play, so that it never ends before the test's last
+// look, however slowly a busy machine brings the pictures.
+constexpr int kTicksOutlastingTheTest = 1500;
+
 struct Shot
 {
     QString path;
