@@ -177,7 +177,12 @@ private:
                                        + QStringList{QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                                                      // The check below is its first client:
                                                      // no reset when it leaves.
-                                                     QStringLiteral("-noreset")});
+                                                     QStringLiteral("-noreset"),
+                                                     // No key repeats: a busy machine that
+                                                     // holds the server or xdotool between a
+                                                     // key's press and its release would
+                                                     // repeat the key (a Down twice).
+                                                     QStringLiteral("-r")});
             if (!server->waitForStarted(5000)) {
                 if (only) {
                     error = QStringLiteral("Xvfb did not start on display :%1").arg(number).toStdString();

@@ -7,6 +7,7 @@
 
 #include "SiteSimulator.h"
 #include "SimRequestLog.h"
+#include "ProgramEnd.h"
 #include "ProgramFolder.h"
 #include "VirtualDisplay.h"
 
@@ -266,7 +267,10 @@ public:
                                                       QStringLiteral("--screenshot-every"), QStringLiteral("1"),
                                                       QStringLiteral("--report-widgets"), m_widgets.join(','),
                                                       QStringLiteral("--report-state")});
-        return process.waitForStarted(10000);
+        if (!process.waitForStarted(10000))
+            return false;
+        m_end.Started(process);
+        return true;
     }
     void Kill()
     {
@@ -286,35 +290,43 @@ public:
         while (waited.elapsed() < timeoutMs && Running()) {
             if (!process.canReadLine())
                 process.waitForReadyRead(200);
-            m_errors += process.readAllStandardError();
+            CProgramEnd::Keep(m_errors, process.readAllStandardError());
             while (process.canReadLine()) {
-                const Shot shot = ParseShot(process.readLine(), Now());
-                if (shot.path.isEmpty())
+                const QByteArray line = process.readLine();
+                const Shot shot = ParseShot(line, Now());
+                if (shot.path.isEmpty()) {
+                    CProgramEnd::Keep(m_console, line);
                     continue;
+                }
                 last = shot;
                 if (wanted(shot))
                     return shot;
             }
         }
+        // Ended while the test waited for it: how, and what it wrote.
+        m_end.PrintIfEnded(process, m_console, m_errors);
         return Shot();
     }
     Shot NextAny(int timeoutMs = 120000) { return Next([](const Shot&) { return true; }, timeoutMs); }
     // Reads the announcements already written, so that the next one read was taken after now.
     void Drain()
     {
-        m_errors += process.readAllStandardError();
+        CProgramEnd::Keep(m_errors, process.readAllStandardError());
         while (process.canReadLine() || process.waitForReadyRead(0)) {
             if (!process.canReadLine())
                 break;
-            const Shot shot = ParseShot(process.readLine(), Now());
+            const QByteArray line = process.readLine();
+            const Shot shot = ParseShot(line, Now());
             if (!shot.path.isEmpty())
                 last = shot;
+            else
+                CProgramEnd::Keep(m_console, line);
         }
     }
     // What the program wrote on its error channel so far (for failure messages).
     std::string Errors()
     {
-        m_errors += process.readAllStandardError();
+        CProgramEnd::Keep(m_errors, process.readAllStandardError());
         return m_errors.right(4000).toStdString();
     }
 
@@ -328,6 +340,8 @@ private:
     QStringList m_widgets;
     QElapsedTimer m_clock;
     QByteArray m_errors;
+    QByteArray m_console;   // what it wrote on its standard output besides the pictures' lines
+    CProgramEnd m_end;
 };
 
 // Opens a program's file dialog with its button and chooses `path` in it as an operator does:

@@ -77,6 +77,24 @@ const QStringList kPlayerWidgets = {QStringLiteral("m_pBtnSelectFile"), QStringL
                                     QStringLiteral("m_pBtnDevDetail"),  QStringLiteral("m_pBtnParamSet"),
                                     QStringLiteral("m_pBtnFileDetail"), QStringLiteral("m_pWidgetMap")};
 
+// The Monitor tab's lists, one shown at a time.
+const QStringList kLists = {QStringLiteral("m_pDeviceListWidget"), QStringLiteral("m_pTaskListWidget"),
+                            QStringLiteral("m_pChargingPileListWidget"), QStringLiteral("m_pKeyPointListWidget")};
+
+// Which of the named widgets a picture shows, for a failure message.
+std::string ShownOf(const Shot& shot, const QStringList& names)
+{
+    if (shot.path.isEmpty())
+        return "(no picture)";
+    QStringList shown;
+    for (const QString& name : names)
+        if (shot.Shows(name))
+            shown << name;
+    return (shown.isEmpty() ? QStringLiteral("none of ") + names.join(QStringLiteral(", "))
+                            : shown.join(QStringLiteral(", ")))
+        .toStdString();
+}
+
 const char* const kPassword = "admin123";
 const char* const kDisplayVariable = "QARVEL_XVFB_DISPLAY";
 
@@ -250,20 +268,29 @@ protected:
     }
 
     // Opens an entry of the robot list's switch menu: the menu's keyboard picks the n-th entry.
-    // With a step named, the open menu is photographed first.
+    // The keys go once a picture shows the menu open: the client reads its input in order, so
+    // they reach the menu, each once (the display repeats no key). With a step named, the open
+    // menu is photographed first.
     Shot SwitchList(Program& client, int entry, const QString& list, const QString& step = QString())
     {
+        const QString menuName = QStringLiteral("m_pMenuListSwitch");
         const Shot shot = Await(client, QStringLiteral("m_pBtnSelect"));
         screen.Click(shot.Widget(QStringLiteral("m_pBtnSelect")).center());
-        const Shot menu = Await(client, QStringLiteral("m_pMenuListSwitch"));
-        EXPECT_FALSE(menu.path.isEmpty()) << "no list switch";
+        const Shot menu = Await(client, menuName);
+        if (menu.path.isEmpty()) {
+            ADD_FAILURE() << "no list switch after a click on m_pBtnSelect; the last picture shows "
+                          << ShownOf(client.last, QStringList{menuName} + kLists);
+            return Shot();
+        }
         if (!step.isEmpty())
-            Capture(step, menu.Widget(QStringLiteral("m_pMenuListSwitch")));
+            Capture(step, menu.Widget(menuName));
         for (int i = 0; i < entry; ++i)
             screen.Key(QStringLiteral("Down"));
         screen.Key(QStringLiteral("Return"));
         const Shot shown = Await(client, list);
-        EXPECT_FALSE(shown.path.isEmpty()) << list.toStdString() << " did not show";
+        EXPECT_FALSE(shown.path.isEmpty()) << list.toStdString() << " did not show after " << entry
+                                           << " Down and Return; the last picture shows "
+                                           << ShownOf(client.last, QStringList{menuName} + kLists);
         return shown;
     }
 

@@ -127,7 +127,8 @@ TEST_F(PlayerCopies, EscDuringTheCopyOfALargeRecordingEndsItAndTheNextOneOpens)
     const long long large = 4LL << 30;
     PlayerTest::LeaveLargeHotJournal(whole, hot, large);
     const std::string small = dir.path().toStdString() + "/small.rcd";
-    PlayerTest::HandRecording(small, 3, PlayerTest::RobotRow(1, 1) + PlayerTest::RobotRow(1, 2) + PlayerTest::RobotRow(1, 3));
+    PlayerTest::HandRecording(small, PlayerTest::kTicksOutlastingTheTest,
+                              PlayerTest::RobotRow(1, 1) + PlayerTest::RobotRow(1, 2) + PlayerTest::RobotRow(1, 3));
     const QString shots = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/player-copy-esc");
     QDir(shots).removeRecursively();
 

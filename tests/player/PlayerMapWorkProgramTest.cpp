@@ -37,7 +37,8 @@ std::string GridContent(int cols, int rows)
     return content + "</Map>";
 }
 
-// `robots` robots walking right for kTicks ticks, in rows of 25 `apart` cells apart.
+// `robots` robots walking right for kTicks ticks, in rows of 25 `apart` cells apart. The
+// recordings' replay goes on after them, with the robots where they stopped.
 std::string Walking(int robots, int apart)
 {
     const std::string count = std::to_string(robots);
@@ -71,10 +72,10 @@ TEST(PlayerMapWorkProgram, BoxesAndPointListsPlayWhileTheWindowPaints)
     ASSERT_TRUE(ProgramFolder::WriteSettings(ProgramFolder::English, dir.path().toStdString()));
 
     const std::string declared = dir.path().toStdString() + "/declared-boxes.rcd";
-    PlayerTest::HandRecording(declared, kTicks, Walking(50, 4) + Boxes(50, 2147483647, 3));
+    PlayerTest::HandRecording(declared, PlayerTest::kTicksOutlastingTheTest, Walking(50, 4) + Boxes(50, 2147483647, 3));
     ASSERT_TRUE(PlayerTest::SetMapContent(declared, GridContent(30, 10)));
     const std::string many = dir.path().toStdString() + "/many-boxes.rcd";
-    PlayerTest::HandRecording(many, kTicks, Walking(1500, 1) + Boxes(1500, 512, 512));
+    PlayerTest::HandRecording(many, PlayerTest::kTicksOutlastingTheTest, Walking(1500, 1) + Boxes(1500, 512, 512));
     ASSERT_TRUE(PlayerTest::SetMapContent(many, GridContent(30, 62)));
     // Points on a grid of 30 x 10 a metre apart (ids from 1), 20 shelves on points and 50,000
     // entries of each list where no point is.
@@ -95,7 +96,7 @@ TEST(PlayerMapWorkProgram, BoxesAndPointListsPlayWhileTheWindowPaints)
             + ";";
     }
     const std::string pointLists = dir.path().toStdString() + "/point-lists.rcd";
-    PlayerTest::HandRecording(pointLists, kTicks, Walking(20, 1) + lists);
+    PlayerTest::HandRecording(pointLists, PlayerTest::kTicksOutlastingTheTest, Walking(20, 1) + lists);
     ASSERT_TRUE(PlayerTest::SetMapContent(pointLists, points, 2));
 
     const QString pictures = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/player-map-work");

@@ -3,6 +3,7 @@
 // keys through xdotool, and the screenshots the program announces with its tick, how many
 // recordings it has opened and where some of its controls are.
 
+#include "ProgramEnd.h"
 #include "VirtualDisplay.h"
 
 #include <QElapsedTimer>
@@ -18,6 +19,11 @@
 #include <string>
 
 namespace PlayerTest {
+
+// The last tick of a recording whose replay (two ticks a second) a test looks at: its replay
+// outlasts every wait a test makes after Play, so that it never ends before the test's last
+// look, however slowly a busy machine brings the pictures.
+constexpr int kTicksOutlastingTheTest = 1500;
 
 struct Shot
 {
@@ -67,9 +73,10 @@ public:
         player.start(program, arguments);
         if (!player.waitForStarted(10000))
             return "the program did not start";
+        end.Started(player);
         first = NextShot([](const Shot&) { return true; }, 120000);
         if (first.path.isEmpty())
-            return "no picture: " + player.readAllStandardError().toStdString();
+            return "no picture: " + end.Report(player, console);
         const QStringList windows = Windows();
         if (windows.isEmpty())
             return "no window";
@@ -192,6 +199,8 @@ public:
                     return shot;
             }
         }
+        // Ended while the test waited for it: how, and what it wrote.
+        end.PrintIfEnded(player, console);
         return Shot();
     }
 
@@ -205,6 +214,7 @@ public:
     QByteArray console;
     // How many recordings the window had opened, by the last picture NextShot read.
     int opened = 0;
+    CProgramEnd end;
 };
 
 // What the screen of a virtual display started with "-fbdir <folder>" shows now (the server

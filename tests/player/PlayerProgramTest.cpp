@@ -28,7 +28,8 @@ using PlayerTest::RecRobot;
 using PlayerTest::RecTick;
 using PlayerTest::Shot;
 
-// A map of 10 x 6 cells with robots walking across it, one cell a tick.
+// A map of 10 x 6 cells with robots walking across it, one cell a tick, for as long as a test
+// looks.
 std::string WriteWalk(const std::string& folder)
 {
     RecMap map;
@@ -42,7 +43,7 @@ std::string WriteWalk(const std::string& folder)
     content += "</Map>";
     map.content = content;
     std::vector<RecTick> ticks;
-    for (int t = 0; t < 120; ++t) {
+    for (int t = 0; t < PlayerTest::kTicksOutlastingTheTest; ++t) {
         RecTick tick;
         for (int id = 1; id <= 3; ++id) {
             RecRobot robot;

@@ -8,6 +8,7 @@
 // `language` before Start, and no map shown last unless it sets `lastMap`. Program tests derive from ProgramOnXvfb.
 
 #include "ProcessStacks.h"
+#include "ProgramEnd.h"
 #include "ProgramFolder.h"
 #include "UiSite.h"
 #include "VirtualDisplay.h"
@@ -41,6 +42,9 @@ protected:
     }
     void TearDown() override
     {
+        // A client that ended by itself in a failed test: how, and what it wrote.
+        if (HasFailure())
+            clientEnd.PrintIfEnded(client, clientConsole);
         if (client.state() != QProcess::NotRunning) {
             client.kill();
             client.waitForFinished(5000);
@@ -72,6 +76,7 @@ protected:
         else
             client.start(launcher.first(), launcher.mid(1) + QStringList{program} + arguments);
         ASSERT_TRUE(client.waitForStarted(10000));
+        clientEnd.Started(client);
         startArguments = arguments;
     }
 
@@ -120,9 +125,8 @@ protected:
                     Start(startArguments);
                     continue;
                 }
-                ADD_FAILURE() << "the client ended before its login window showed, exit code " << client.exitCode()
-                              << (client.exitStatus() == QProcess::CrashExit ? " (crashed)" : "") << ":\n"
-                              << errors.toStdString() << "\n" << xvfb.ServerReport();
+                ADD_FAILURE() << "the client ended before its login window showed: "
+                              << clientEnd.Report(client, clientConsole, errors) << "\n" << xvfb.ServerReport();
                 return QString();
             }
             const QString found = WindowTitled(LoginTitle());
@@ -173,10 +177,14 @@ protected:
         waited.start();
         while (shots.size() < count && waited.elapsed() < 90000 && client.state() == QProcess::Running) {
             client.waitForReadyRead(500);
-            for (const QByteArray& line : client.readAllStandardOutput().split('\n'))
+            for (const QByteArray& line : client.readAllStandardOutput().split('\n')) {
                 if (line.startsWith("screenshot "))
                     shots << QString::fromUtf8(line.mid(11)).trimmed();
+                else if (!line.isEmpty())
+                    CProgramEnd::Keep(clientConsole, line + '\n');
+            }
         }
+        clientEnd.PrintIfEnded(client, clientConsole);
         return shots;
     }
 
@@ -197,4 +205,8 @@ protected:
     QTemporaryDir workFolder;
     QProcess client;
     QStringList startArguments;   // of the last Start, for a start that is repeated
+    // How the client ended, when it did while the test waited for it; with what the helpers
+    // read of its standard output besides the pictures' lines.
+    CProgramEnd clientEnd;
+    QByteArray clientConsole;
 };
