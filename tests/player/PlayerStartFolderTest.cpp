@@ -306,6 +306,8 @@ TEST(PlayerWritersUnderAFileSizeLimit, KeepTheFormerFileAndSayTheSaveFailed)
     }
 }
 
+// The folder's sync fails through the file fault point: only in a build with the test hooks.
+#ifdef QARVEL_TEST_HOOKS
 // Where only the folder's sync after the rename fails (the fault point, on every folder the
 // process syncs first), the new file is in place and the player says it may not survive a
 // power cut.
@@ -343,3 +345,4 @@ TEST(PlayerWritersWhoseFolderIsNotSynced, SaveAndSayTheFileMayNotSurviveAPowerCu
             EXPECT_FALSE(entry.endsWith(QLatin1String(".new"))) << qPrintable(entry);
     }
 }
+#endif

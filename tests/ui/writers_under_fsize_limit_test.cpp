@@ -291,6 +291,8 @@ TEST(WritersUnderAFileSizeLimit, KeepTheFormerFileAndSayTheSaveFailed)
     }
 }
 
+// The folder's sync fails through the file fault point: only in a build with the test hooks.
+#ifdef QARVEL_TEST_HOOKS
 TEST(WritersWhoseFolderIsNotSynced, SaveAndSayTheFileMayNotSurviveAPowerCut)
 {
     const QString reason = QString::fromLocal8Bit(std::strerror(EIO));
@@ -320,3 +322,4 @@ TEST(WritersWhoseFolderIsNotSynced, SaveAndSayTheFileMayNotSurviveAPowerCut)
             EXPECT_FALSE(entry.endsWith(QLatin1String(".new"))) << qPrintable(entry);
     }
 }
+#endif
