@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -164,10 +166,14 @@ TEST(SiteSimulator, ScenariosThatDoNotHoldASiteAreRefused)
         R"({"maps": [ { "code": "A", "rows": 2000, "columns": 2000 } ]})",
         R"({"maps": [ { "code": "A", "rows": 1, "columns": 1 }, { "code": "A", "rows": 1, "columns": 1 } ]})",
     };
-    for (const char* text : bad) {
+    // Nested deeper than the JSON reader goes: refused, not thrown.
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    std::vector<std::string> texts(std::begin(bad), std::end(bad));
+    texts.push_back(deep);
+    for (const std::string& text : texts) {
         SimScenario scenario;
         std::string error;
-        EXPECT_FALSE(scenario.Load(text, error)) << text;
+        EXPECT_FALSE(scenario.Load(text, error)) << text.substr(0, 100);
         EXPECT_FALSE(error.empty());
     }
 }

@@ -1,4 +1,5 @@
 #include "SimScenario.h"
+#include "SimJson.h"
 
 #include "SimWarehouse.h"
 
@@ -62,9 +63,7 @@ bool SimMap::Contains(int x, int y) const
 bool SimScenario::Load(const std::string& text, std::string& error)
 {
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &error) || !root.isObject()) {
+    if (!SimParseJson(text, root, error) || !root.isObject()) {
         if (error.empty())
             error = "the scenario is not a JSON object";
         return false;

@@ -1,4 +1,5 @@
 #include "SimTaskPlatformServer.h"
+#include "SimJson.h"
 
 #include <pugixml.hpp>
 
@@ -206,10 +207,8 @@ std::vector<std::string> CSimTaskPlatformServer::Answer(const std::string& paylo
     if (!doc.load_buffer(payload.data(), payload.size())) {
         // The priority request is JSON.
         Json::Value request;
-        Json::CharReaderBuilder builder;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         std::string errors;
-        if (!reader->parse(payload.data(), payload.data() + payload.size(), &request, &errors) ||
+        if (!SimParseJson(payload, request, errors) ||
             !request.isObject() || request["function"].asString() != "SET_TASK_PRIORITY_REQ")
             return docs;
         const int priority = request["priority"].isInt() ? request["priority"].asInt() : -1;

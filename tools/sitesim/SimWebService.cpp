@@ -1,4 +1,5 @@
 #include "SimWebService.h"
+#include "SimJson.h"
 
 #include "SimGrid.h"
 #include "SimRequestBody.h"
@@ -93,10 +94,8 @@ int CSimWebService::Start(int port)
             return;
         }
         Json::Value args;
-        Json::CharReaderBuilder builder;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         std::string errors;
-        if (!reader->parse(body.data(), body.data() + body.size(), &args, &errors) || !args.isObject()) {
+        if (!SimParseJson(body, args, errors) || !args.isObject()) {
             res.status = 400;
             return;
         }
