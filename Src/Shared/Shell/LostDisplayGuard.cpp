@@ -1,5 +1,7 @@
 #include "Shell/LostDisplayGuard.h"
 
+#include "krt/krt_entry.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QtGlobal>
@@ -29,7 +31,8 @@ void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString&
         return;
     if (!CLostDisplayGuard::IsLostDisplayMessage(text.toUtf8().constData()) || g_stopping.exchange(true))
         return;
-    (*stop)();
+    // The program ends here whatever the stop met.
+    KRT_RunEntry("the stop after the display was lost", [stop] { (*stop)(); });
     std::fflush(nullptr);
     ::_exit(1);   // the status Qt's exit() would have given
 }
