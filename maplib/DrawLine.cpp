@@ -24,7 +24,10 @@ QPoint RescaledTo(const QPoint& p, const CMapRect& v, const CMapRect& d)
 
 } // namespace
 
-CDrawLine::CDrawLine(CDrawD2D* draw) : m_pDraw(draw) {}
+CDrawLine::CDrawLine(CDrawD2D* draw)
+{
+    SetSurface(draw, nullptr);
+}
 
 bool CDrawLine::Ends(const CMapRect& d, QPointF& p0, QPointF& p1, float& w) const
 {

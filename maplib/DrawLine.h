@@ -7,13 +7,13 @@
 
 #include <QPointF>
 
-class CDrawD2D;
 class CDrawPoint;
 
 class ZANDOR_EXPORT CDrawLine : public CDrawObject
 {
 public:
-    explicit CDrawLine(CDrawD2D* draw);
+    // Nothing in it needs the GUI thread: a map's lines are built on a load's thread.
+    explicit CDrawLine(CDrawD2D* draw = nullptr);
 
     void DrawObject(const CMapRect& mapRect) override { Draw(mapRect); }
     void DrawArrow(const CMapRect& mapRect) override { DrawDirection(mapRect); }
@@ -42,7 +42,6 @@ private:
     // Both ends in the drawing rectangle and the road width; false when not drawable.
     bool Ends(const CMapRect& d, QPointF& p0, QPointF& p1, float& w) const;
 
-    CDrawD2D* m_pDraw = nullptr;
     CDrawPoint* m_pStart = nullptr;
     CDrawPoint* m_pEnd = nullptr;
     CMapRect m_rcOwn;

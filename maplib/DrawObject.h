@@ -6,6 +6,9 @@
 
 #include <QPoint>
 
+class CDrawD2D;
+class CDrawImage;
+
 class ZANDOR_EXPORT CDrawObject
 {
 public:
@@ -31,6 +34,14 @@ public:
     virtual bool GetScreenPoint(QPoint& out, const CMapRect& drawRect) { return false; }
     virtual void MoveAlong(int mode, const QPoint& point, const CMapRect& bounds) {}
 
+    // The surface it draws on and the pictures it draws with: those of the control that shows
+    // it (none while a map is built off the GUI thread; the control gives them as it lays the
+    // map out).
+    void SetSurface(CDrawD2D* draw, CDrawImage* pictures)
+    {
+        m_pDraw = draw;
+        m_pPictures = pictures;
+    }
     // Where the screen position was last computed (empty: not laid out yet).
     void SetViewRect(const CMapRect& rect) { m_rcView = rect; }
     const CMapRect& GetViewRect() const { return m_rcView; }
@@ -57,6 +68,8 @@ public:
     }
 
 protected:
+    CDrawD2D* m_pDraw = nullptr;
+    CDrawImage* m_pPictures = nullptr;
     CMapRect m_rcBound;
     bool m_bShowPath = true;
     int m_nFirst = 0;

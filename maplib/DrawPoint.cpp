@@ -70,7 +70,10 @@ void DrawPicked(CDrawD2D& draw, const CMapRect& r)
 
 } // namespace
 
-CDrawPoint::CDrawPoint(CDrawD2D* draw, CDrawImage* pictures) : m_pDraw(draw), m_pPictures(pictures) {}
+CDrawPoint::CDrawPoint(CDrawD2D* draw, CDrawImage* pictures)
+{
+    SetSurface(draw, pictures);
+}
 
 void CDrawPoint::SetLabels(const std::string& t1, const std::string& t2, const std::string&, const std::string&)
 {

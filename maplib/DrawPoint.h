@@ -9,13 +9,11 @@
 #include <map>
 #include <string>
 
-class CDrawD2D;
-class CDrawImage;
-
 class ZANDOR_EXPORT CDrawPoint : public CDrawObject
 {
 public:
-    CDrawPoint(CDrawD2D* draw, CDrawImage* pictures);
+    // Nothing in it needs the GUI thread: a map's points are built on a load's thread.
+    CDrawPoint(CDrawD2D* draw = nullptr, CDrawImage* pictures = nullptr);
 
     // Drawing-object operations.
     void DrawObject(const CMapRect& mapRect) override { Draw(mapRect); }
@@ -44,7 +42,6 @@ public:
     QPointF GetSizeFractions() const { return QPointF(m_fSizeX, m_fSizeY); }
     void SetScreenPos(const QPoint& p) { m_ptScreen = p; }
     QPoint GetScreenPos() const { return m_ptScreen; }
-    void SetGrid(int columns, int rows) { m_nCols = columns; m_nRows = rows; }
 
     // Texts: label 0 the name, 1 and 2 the first two details texts, 3 the type text.
     void SetLabels(const std::string& t1, const std::string& t2, const std::string& t3, const std::string& t4);
@@ -99,8 +96,6 @@ private:
     bool DrawSymbol(const CMapRect& f, const CMapRect& sq);
     void DrawLabels(const CMapRect& f);
 
-    CDrawD2D* m_pDraw = nullptr;
-    CDrawImage* m_pPictures = nullptr;
     MapXml::TopoPoint m_rec;
     float m_fSizeX = 0.0f, m_fSizeY = 0.0f;
     bool m_bShowDetails = false;
@@ -109,7 +104,6 @@ private:
     bool m_bPodMark = false;
     int m_nFlags = 0;
     QPoint m_ptScreen;
-    int m_nCols = 0, m_nRows = 0;
     bool m_bBlocked = false;
     std::map<int, std::wstring> m_labels;
     bool m_bHasPod = false;

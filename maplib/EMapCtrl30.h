@@ -40,6 +40,7 @@ class CDrawD2D;
 class CDrawImage;
 class CDrawObject;
 class CDrawPoint;
+struct EMapTopology;
 class CDrawWordObject;
 class CEMapElement;
 class CEmapImage;
@@ -135,8 +136,9 @@ public:
     // Map documents. The getters' text lives in the control's output document and stays valid
     // until the next getter call. Setters: 0, or -1 when refused.
     int SetMapCfg(const char* text, int unitWidth, int unitHeight);
-    // The same from a document read before (off the GUI thread, maplib/PreparedMap.h).
-    int ApplyMapCfg(MapXml::MapCfgDoc doc, int unitWidth, int unitHeight);
+    // The same from a document read and built before (off the GUI thread, maplib/PreparedMap.h):
+    // its header's fields, and its objects, which the control takes over from `built`.
+    int ApplyMapCfg(const MapXml::MapCfgDoc& header, EMapTopology& built, int unitWidth, int unitHeight);
     const char* GetMapCfg();
     void ClearDrawObjects();
     int SetMapRetCfg(const char* text);
@@ -150,8 +152,9 @@ public:
     // them, keyed by cell for a grid of `columns` columns.
     int SetPreparedCells(int columns, std::map<int, MapCrossPoint> crosses, std::map<int, MapCrossPoint> pointInfo);
     const char* GetMapCorss();
-    // Lays the topology points out in the drawn map rectangle (extents with a margin of 5 map
-    // units); -1 without objects or without a background picture.
+    // Gives the topology objects the control's surface and modes and lays the points out in
+    // the drawn map rectangle (the world's extents); -1 without objects or without a
+    // background picture (the points are not placed then).
     int LayoutTopology();
     // The process-wide id counter of background texts (a text's key is its id).
     static int NextTextId();

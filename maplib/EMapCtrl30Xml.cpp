@@ -8,6 +8,7 @@
 #include "maplib/DrawPoint.h"
 #include "maplib/DrawWordObject.h"
 #include "maplib/EmapImage.h"
+#include "maplib/PreparedMap.h"
 #include "maplib/xml/MapXml.h"
 
 #include "base/CodePage.h"
@@ -82,55 +83,40 @@ void CEMapCtrl30::ClearDrawObjects()
 int CEMapCtrl30::SetMapCfg(const char* text, int unitWidth, int unitHeight)
 {
     MarkChanged();
-    // Read whole before anything changes: a text that is refused leaves the map as it was.
+    // Read and built whole before anything changes: a text that is refused leaves the map as
+    // it was.
     MapXml::MapCfgDoc doc;
     std::string reason;
     if (MapXml::ReadMapCfg(text, doc, &reason) != 0) {
         QLOG_WARN("Qarvel", "topology map not loaded: %s", reason.c_str());
         return -1;
     }
-    return ApplyMapCfg(std::move(doc), unitWidth, unitHeight);
+    EMapTopology built;
+    if (BuildTopology(doc, built) != 0)
+        return -1;
+    return ApplyMapCfg(doc, built, unitWidth, unitHeight);
 }
 
-int CEMapCtrl30::ApplyMapCfg(MapXml::MapCfgDoc doc, int unitWidth, int unitHeight)
+int CEMapCtrl30::ApplyMapCfg(const MapXml::MapCfgDoc& header, EMapTopology& built, int unitWidth, int unitHeight)
 {
     MarkChanged();
     m_timer.stop();
     m_nMapType = 2;
     m_view.SetMapRect(CMapRect());
     m_grid.SetCellSize(unitWidth, unitHeight);
-    if (doc.hasMapType)
-        m_nPlatformType = doc.mapType;
-    if (doc.hasQRCode)
-        m_qrCodes.SetMain(doc.qrCode);
-    m_grid.SetCellSize(doc.hasWidth ? doc.width : m_grid.CellWidth(), doc.hasHeight ? doc.height : m_grid.CellHeight());
+    if (header.hasMapType)
+        m_nPlatformType = header.mapType;
+    if (header.hasQRCode)
+        m_qrCodes.SetMain(header.qrCode);
+    m_grid.SetCellSize(header.hasWidth ? header.width : m_grid.CellWidth(),
+                       header.hasHeight ? header.height : m_grid.CellHeight());
     if (m_view.Frame())
         m_view.Frame()->SetMapGrid(m_grid.World().width, m_grid.World().height, m_grid.CellAspect(), 5);
+    // The former map's objects go off this thread; the built ones are taken over as they are.
     ClearDrawObjects();
-
-    std::vector<CDrawPoint*> points;
-    points.reserve(doc.points.size());
-    m_objects.Reserve(doc.points.size() + doc.lines.size());
-    for (MapXml::TopoPoint& rec : doc.points) {
-        auto made = std::make_unique<CDrawPoint>(m_renderer.Draw(), m_renderer.Pictures());
-        CDrawPoint* point = made.get();
-        point->Record() = std::move(rec);
-        point->SetMapType(m_nPlatformType, m_nOperMode);
-        point->SetShowDetails(m_bShowPosDetails);
-        point->SetShowName(m_bShowPosName);
-        point->SetGrid(m_grid.Cols(), m_grid.Rows());
-        point->SetLabelText(1, std::wstring());
-        point->SetLabelText(2, std::wstring());
-        points.push_back(point);
-        m_objects.Add(std::move(made));
-    }
-    for (const MapXml::TopoLine& rec : doc.lines) {
-        auto line = std::make_unique<CDrawLine>(m_renderer.Draw());
-        line->SetPoints(points[rec.start], points[rec.end]);
-        line->Attrs() = rec.attrs;
-        line->SetMapType(m_nPlatformType, m_nOperMode);
-        m_objects.Add(std::move(line));
-    }
+    m_objects.Swap(built.objects);
+    if (!m_objects.All().empty())
+        m_grid.SetWorld(built.world);
     LayoutTopology();
     m_view.SetClientRect(CMapRect{0, 0, width(), height()});
     m_timer.start(kRepaintMs);
@@ -142,54 +128,38 @@ int CEMapCtrl30::LayoutTopology()
     MarkChanged();
     if (m_objects.All().empty())
         return -1;
-    bool any = false;
-    float minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (CDrawObject* object : m_objects.All()) {
-        object->SetMapType(m_nPlatformType, m_nOperMode);
-        auto* point = object->IsPoint() ? static_cast<CDrawPoint*>(object) : nullptr;
-        if (point == nullptr)
-            continue;
-        const float x = point->Record().x, y = point->Record().y;
-        if (x < 0 || y < 0)
-            continue;
-        if (!any) {
-            minX = maxX = x;
-            minY = maxY = y;
-            any = true;
-        }
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
+    // The objects draw on this control's surface, in its modes; the points are placed in the
+    // drawn map rectangle once the control has a picture and a view.
+    const bool laidOut = m_backImage && m_view.Frame();
+    CMapRect d;
+    if (laidOut) {
+        m_bMapLoaded = true;
+        m_view.Frame()->SetMapGrid(m_grid.World().width, m_grid.World().height, m_grid.CellAspect(), 5);
+        FitToWindow(false);
+        d = m_view.Frame()->DrawRect();
+        m_view.SetMapRect(d);
     }
-    minX -= 5;
-    maxX += 5;
-    minY -= 5;
-    maxY += 5;
-    m_grid.SetWorld(CMapWorld{minX, minY, maxX, maxY, maxX - minX, maxY - minY});
-    if (!m_backImage || !m_view.Frame())
-        return -1;
-    m_bMapLoaded = true;
-    m_view.Frame()->SetMapGrid(m_grid.World().width, m_grid.World().height, m_grid.CellAspect(), 5);
-    FitToWindow(false);
-    const CMapRect d = m_view.Frame()->DrawRect();
-    m_view.SetMapRect(d);
-    const float sx = m_grid.World().width != 0 ? d.Width() / m_grid.World().width : 0.0f;
-    const float sy = m_grid.World().height != 0 ? d.Height() / m_grid.World().height : 0.0f;
+    const CMapWorld& world = m_grid.World();
+    const float sx = world.width != 0 ? d.Width() / world.width : 0.0f;
+    const float sy = world.height != 0 ? d.Height() / world.height : 0.0f;
     for (CDrawObject* object : m_objects.All()) {
+        object->SetSurface(m_renderer.Draw(), m_renderer.Pictures());
+        object->SetMapType(m_nPlatformType, m_nOperMode);
         if (!object->IsPoint())
             continue;
         auto* point = static_cast<CDrawPoint*>(object);
+        point->SetShowDetails(m_bShowPosDetails);
+        point->SetShowName(m_bShowPosName);
         const MapXml::TopoPoint& rec = point->Record();
-        if (rec.x < 0 || rec.y < 0)
+        if (!laidOut || rec.x < 0 || rec.y < 0)
             continue;  // keeps its previous place
-        point->SetSizeFractions(m_grid.World().width != 0 ? rec.width / m_grid.World().width : 0.0f,
-                                m_grid.World().height != 0 ? rec.height / m_grid.World().height : 0.0f);
+        point->SetSizeFractions(world.width != 0 ? rec.width / world.width : 0.0f,
+                                world.height != 0 ? rec.height / world.height : 0.0f);
         point->SetViewRect(d);
-        point->SetScreenPos(QPoint(MapXml::TruncToInt(d.left + (rec.x - minX) * sx),
-                                   MapXml::TruncToInt(d.bottom - (rec.y - minY) * sy)));
+        point->SetScreenPos(QPoint(MapXml::TruncToInt(d.left + (rec.x - world.left) * sx),
+                                   MapXml::TruncToInt(d.bottom - (rec.y - world.bottom) * sy)));
     }
-    return 0;
+    return laidOut ? 0 : -1;
 }
 
 const char* CEMapCtrl30::GetMapCfg()

@@ -346,7 +346,7 @@ int CStaticMapWnd::SetPreparedMap(EMapPreparedMap& map, int cellWidth, int cellH
         m_nPlatformType = map.topology.mapType;
     FillElementTypes(m_nPlatformType, true);
     HandTypesToControl();
-    return m_pMapCtrl->ApplyMapCfg(std::move(map.topology), cellWidth, cellHeight);
+    return m_pMapCtrl->ApplyMapCfg(map.topology, map.built, cellWidth, cellHeight);
 }
 
 int CStaticMapWnd::SetDisplayBizEleTyp(const std::string& text)

@@ -6,10 +6,17 @@
 #include "maplib/DrawImage.h"
 #include "maplib/DrawLine.h"
 #include "maplib/DrawPoint.h"
+#include "maplib/Emap.h"
+#include "maplib/PreparedMap.h"
+
+#include "base/MarkupSTL.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -342,4 +349,79 @@ TEST(TopologyMap, DetailsGoToEveryPointOfTheirId)
     EXPECT_EQ(detail(1), L"");
     EXPECT_EQ(detail(2), L"Task 3");
     EXPECT_EQ(f.map->SetPosDetails(9, "nowhere", "", "", ""), 0);
+}
+
+// A map built on a load's thread and handed in is the map the same text read here gives:
+// laid out and drawn alike, its ids found; the next one handed in takes its place whole.
+TEST(TopologyMap, APreparedMapIsShownAndFoundAsTheSameTextReadHere)
+{
+    const std::vector<std::string> texts = {
+        "<MapCfg><PointInfo><id>7</id><xpos>0</xpos><ypos>0</ypos><value>15</value>"
+        "<NeighbInfo><id>8</id></NeighbInfo></PointInfo>"
+        "<PointInfo><id>8</id><xpos>5</xpos><ypos>2</ypos><value>15</value></PointInfo>"
+        "<PointInfo><id>7</id><xpos>10</xpos><ypos>0</ypos><value>15</value></PointInfo>"
+        "<PointInfo><id>9</id><xpos>-1</xpos><ypos>4</ypos><value>15</value></PointInfo></MapCfg>",
+        "<MapCfg><PointInfo><id>20</id><xpos>2</xpos><ypos>2</ypos><value>15</value></PointInfo>"
+        "<PointInfo><id>21</id><xpos>6</xpos><ypos>3</ypos><value>15</value>"
+        "<NeighbInfo><id>20</id></NeighbInfo></PointInfo></MapCfg>",
+    };
+    const auto prepare = [](const std::string& text) {
+        std::shared_ptr<EMapPreparedMap> map;
+        std::thread([&text, &map] {
+            Base::CMarkupSTL document;
+            if (document.SetDoc(text))
+                Emap_PrepareTPMap(&document, &map);
+        }).join();
+        return map;
+    };
+    const auto ids = [](MapFixture& f) {
+        std::vector<int> found;
+        for (CDrawObject* object : f.map->Objects())
+            found.push_back(object->IsPoint() ? static_cast<CDrawPoint*>(object)->GetPointId() : -1);
+        return found;
+    };
+    MapFixture read(400, 300);
+    MapFixture handed(400, 300);
+    read.map->LoadBackground(1, L"points", L"missing.jpg");
+    handed.map->LoadBackground(1, L"points", L"missing.jpg");
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(read.map->SetMapCfg(text.c_str(), 1000, 1000), 0);
+        std::shared_ptr<EMapPreparedMap> map = prepare(text);
+        ASSERT_TRUE(map);
+        ASSERT_EQ(handed.map->ApplyMapCfg(map->topology, map->built, 1000, 1000), 0);
+        EXPECT_TRUE(map->built.objects.All().empty());
+        EXPECT_EQ(ids(handed), ids(read));
+        EXPECT_FLOAT_EQ(handed.map->World().width, read.map->World().width);
+        EXPECT_FLOAT_EQ(handed.map->World().height, read.map->World().height);
+        EXPECT_EQ(handed.map->MapRect(), read.map->MapRect());
+        for (std::size_t i = 0; i < read.map->Objects().size() && i < handed.map->Objects().size(); ++i) {
+            if (!read.map->Objects()[i]->IsPoint())
+                continue;
+            const auto* a = static_cast<CDrawPoint*>(read.map->Objects()[i]);
+            const auto* b = static_cast<CDrawPoint*>(handed.map->Objects()[i]);
+            EXPECT_EQ(b->GetViewRect(), a->GetViewRect()) << i;
+            EXPECT_EQ(b->GetScreenPos(), a->GetScreenPos()) << i;
+            EXPECT_EQ(b->GetSizeFractions(), a->GetSizeFractions()) << i;
+        }
+        const std::vector<CDrawCall> expected = read.Frame();
+        const std::vector<CDrawCall> drawn = handed.Frame();
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_EQ(drawn[i].op, expected[i].op) << i;
+            EXPECT_EQ(drawn[i].rect, expected[i].rect) << i;
+            EXPECT_EQ(drawn[i].points, expected[i].points) << i;
+            EXPECT_EQ(drawn[i].text, expected[i].text) << i;
+        }
+        EXPECT_FALSE(handed.CallsOf(QStringLiteral("DrawLine")).empty());
+        // Every point is found by its id, those of the former map no more.
+        for (int id : {7, 8, 9, 20, 21})
+            ASSERT_EQ(handed.map->SetPosDetails(id, ("Task " + std::to_string(id)).c_str(), "", "", ""), 0);
+        for (CDrawObject* object : handed.map->Objects()) {
+            if (!object->IsPoint())
+                continue;
+            const auto* point = static_cast<CDrawPoint*>(object);
+            EXPECT_EQ(point->GetDetail(0), L"Task " + std::to_wstring(point->GetPointId()));
+        }
+    }
 }
