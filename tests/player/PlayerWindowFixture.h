@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -73,6 +74,9 @@ protected:
         });
         // The played files an earlier test's window saved are not this test's.
         std::remove(CPlayParamOperate::Instance().HistoryPath().c_str());
+        // A load's outcome never hangs on the machine's speed: its deadline, which a test of
+        // the deadline sets itself, lies beyond what a busy machine takes.
+        Tovrel::CDbModule::Instance().SetLoadDeadline(kTestLoadDeadline);
         window = std::make_unique<Tovrel::CMainWindow>(nullptr, &calls, std::make_unique<ManualPlayTimer>(clock));
     }
     void TearDown() override
@@ -83,6 +87,7 @@ protected:
         Tovrel::CMainWindow::SetFileChooser(nullptr);
         QarvelGUIToolKit::CWarnDialog::SetAnswerHook(nullptr);
         Tovrel::CDbModule::Instance().ClearRcdData();
+        Tovrel::CDbModule::Instance().SetLoadDeadline(Tovrel::CDbModule::kLoadDeadline);
         CRobotHash::Instance().Init();
     }
 
@@ -95,7 +100,12 @@ protected:
     }
     // Waits for a load the window started to end and its outcome (the recording shown, or
     // the box saying why not) to be shown.
-    bool LoadEnded() { return WaitUntil([this] { return !window->IsLoading(); }, 120000); }
+    bool LoadEnded()
+    {
+        const auto deadline = Tovrel::CDbModule::Instance().LoadDeadline() + std::chrono::minutes(2);
+        return WaitUntil([this] { return !window->IsLoading(); }, static_cast<int>(deadline.count()));
+    }
+    static constexpr std::chrono::milliseconds kTestLoadDeadline{std::chrono::minutes(8)};
     // Lets the queued tick results reach the widgets.
     static void Settle() { QApplication::processEvents(); }
     void Advance(long long ms)
