@@ -296,7 +296,6 @@ TEST(UpdaterOnAFullDisk, ClientsStartDropsAnUpdateTheMachineKeptOutAndSaysWhy)
         EXPECT_EQ("", update_scene::ChangedEntries(before, update_scene::Snapshot(inst.app, leaveOut)).toStdString());
     }
 }
-#endif
 
 // A commit that the machine stops at the second or third file (a read-only or failing disk, no
 // room, a quota, a folder that cannot be written) puts back what went into place, refuses
@@ -379,6 +378,7 @@ TEST(UpdaterOnAFullDisk, CommitTheMachineStopsAtTheClientsStartIsNotInstalled)
     EXPECT_EQ("", update_scene::Untruthful(inst.app).join(QLatin1Char(',')).toStdString());
     EXPECT_FALSE(Update::IsRefusedUpdate(inst.app, QStringLiteral("5ce4e")));
 }
+#endif
 
 // Under a 1 KiB file-size limit the journal's "committing" write fails: the install stops
 // before anything changes in place, the hand-over and the installed list stay whole (never a
