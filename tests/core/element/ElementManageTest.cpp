@@ -237,25 +237,38 @@ TEST_F(ElementManage, RobotsOfManyTasksInAnyOrder)
     manager.ClearTaskRobotMap();
 }
 
-TEST_F(ElementManage, BindingATaskClearsTheRobotsOldTask)
+// The binding never writes the robot's task record: the task parser's merge replaces it in
+// one visit. A record cleared here would read as "no task" until that merge, though the
+// server resends the same task all along.
+TEST_F(ElementManage, BindingATaskUnbindsTheRobotsOldTaskAndLeavesItsRecord)
 {
     _ROBOT_TASK task;
     task.strTaskId = "T1";
     task.iActionType = 5;
     CRobotHash::Instance().do_something_to_one(5, MergeTask(task));
+    const auto stored = [] {
+        _ROBOT_TASK read;
+        CRobotHash::Instance().do_something_to_one(5, ReadTask(read));
+        return read;
+    };
     manager.SetTaskRobot("T1", 5);
+    manager.SetTaskRobot("T1", 5);   // the same task again
+    EXPECT_EQ(stored().strTaskId, "T1");
+    EXPECT_EQ(stored().iActionType, 5);
     manager.SetTaskRobot("T2", 5);
     int robotId = -1;
     manager.GetTaskRobotId("T1", robotId);
     EXPECT_EQ(robotId, 0);
     manager.GetTaskRobotId("T2", robotId);
     EXPECT_EQ(robotId, 5);
-    _ROBOT_TASK stored;
-    CRobotHash::Instance().do_something_to_one(5, ReadTask(stored));
-    EXPECT_EQ(stored.strTaskId, "");
+    EXPECT_EQ(stored().strTaskId, "T1");
     manager.SetTaskRobot("T2", 0);
     manager.GetTaskRobotId("T2", robotId);
     EXPECT_EQ(robotId, 0);
+    // A robot the store never held gets no record from its bindings.
+    manager.SetTaskRobot("T3", 66);
+    manager.SetTaskRobot("T3", 66);
+    EXPECT_EQ(CRobotHash::Instance().IsRobotExist(66), 0);
 }
 
 TEST_F(ElementManage, ShelfTolerancesOnAPointMap)

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using Qarvel::CElementManage;
@@ -112,6 +115,56 @@ TEST_F(ZorBMessages, EndedTaskOfAnotherIdKeepsTheStoredTaskAndStillUnbinds)
     EXPECT_EQ(task.strTaskId, "T1");
     CElementManage::Instance().GetTaskRobotId("T2", bound);
     EXPECT_EQ(bound, 0);
+}
+
+std::string RunningTask(int robotId)
+{
+    return "<Message><Type>TASK_INFO_REQ</Type><MapCode>ZM1</MapCode><Task><Id>T9</Id><TaskType>MOVE_POD</TaskType>"
+           "<RobotId>" + std::to_string(robotId) + "</RobotId><SubTask><SubTaskId>9</SubTaskId><Target x=\"4\" y=\"5\"/>"
+           "<ActionType>0</ActionType></SubTask><Status>0</Status></Task></Message>";
+}
+
+// The server resends a running task every few steps: a robot the store does not admit gets
+// no record however often a task names it.
+TEST_F(ZorBMessages, ATaskSentAgainAdmitsNoRobotTheStoreDoesNotHold)
+{
+    for (int i = 0; i < 3; ++i)
+        Parse(&CZorB::ProcZorTask, RunningTask(99));
+    EXPECT_EQ(CRobotHash::Instance().IsRobotExist(99), 0);
+    int bound = 0;
+    CElementManage::Instance().GetTaskRobotId("T9", bound);
+    EXPECT_EQ(bound, 99);
+}
+
+class ZorBMessagesThreads : public ZorBMessages
+{
+protected:
+    std::string StoredTaskId(int robotId) { return Read<_ROBOT_TASK, ReadTask>(robotId).strTaskId; }
+};
+
+// Each resend replaces the robot's task record in one visit: a reader on another thread
+// (the lists, the recorder) never finds the robot without the task it keeps.
+TEST_F(ZorBMessagesThreads, ARobotKeepsItsTaskWhileTheServerResendsIt)
+{
+    const std::string running = RunningTask(41);
+    Parse(&CZorB::ProcZorTask, running);
+    ASSERT_EQ(StoredTaskId(41), "T9");
+    std::atomic<bool> done{false};
+    std::atomic<int> emptyReads{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            _ROBOT_TASK task;
+            CRobotHash::Instance().do_something_if_exist(41, ReadTask(task));
+            if (task.strTaskId.empty())
+                emptyReads.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 2000; ++i)
+        Parse(&CZorB::ProcZorTask, running);
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(emptyReads.load(), 0) << "robot 41 read without its task";
+    EXPECT_EQ(StoredTaskId(41), "T9");
 }
 
 TEST_F(ZorBMessages, MapWideBlockCellFillsTheBlockRobotAndTheAreas)

@@ -87,12 +87,13 @@ void CElementManage::OnChangeMap()
 void CElementManage::SetTaskRobot(const std::string& taskId, int robotId)
 {
     KRT_Guard guard(m_taskMutex);
-    // A robot holds one task: binding it again first clears its task record.
+    // A robot holds one task: binding it again first drops its old binding. Its task record
+    // is left to the caller, whose task merge replaces it in one visit; clearing it here
+    // first would show every reader a robot without a task until that merge, and would
+    // make a record for a robot the store does not admit.
     for (auto it = m_mapTaskRobot.begin(); it != m_mapTaskRobot.end(); ++it) {
         if (it->second != robotId)
             continue;
-        const _ROBOT_TASK cleared;
-        CRobotHash::Instance().do_something_to_one(robotId, MergeTask(cleared));
         m_mapTaskRobot.erase(it);
         break;
     }

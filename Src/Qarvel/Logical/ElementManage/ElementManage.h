@@ -142,6 +142,8 @@ public:
     int SetShelfPos(const std::string& mapCode, const std::string& podCode, int x, int y);
 
     // ---- task binding (m_taskMutex) ------------------------------------------------
+    // Binds the task to the robot (robot 0: unbinds the task); a robot holds one binding.
+    // Only the binding changes: the robot's task record is written by the task parsers.
     void SetTaskRobot(const std::string& taskId, int robotId);
     void GetTaskRobotId(const std::string& taskId, int& robotId);
     // The robots of many tasks under one lock: robotIds[i] for *taskIds[i], 0 when none is
