@@ -308,6 +308,24 @@ CHttpConnection::Line CHttpConnection::ReadLine(std::string& line, std::size_t m
     }
 }
 
+bool CHttpConnection::ReadAnswerLine(std::string& line, std::size_t maxBytes, std::size_t& consumed,
+                                     const std::string& what, int timeoutMs)
+{
+    switch (ReadLine(line, maxBytes, consumed, timeoutMs)) {
+    case Line::Read:
+        return true;
+    case Line::TooLong:
+        // A bound of 0: the line was to be empty (the end of a chunk).
+        return Fail(Outcome::BadAnswer, what + (maxBytes == 0 ? std::string(" is longer than its size says")
+                                                              : " is longer than " + Bytes(maxBytes)));
+    case Line::Ended:
+        return ClosedEarly();
+    case Line::Failed:
+        break;
+    }
+    return false;
+}
+
 bool CHttpConnection::ReadFields(Head* head, std::size_t& lines, std::size_t& bytes, bool trailers, int timeoutMs)
 {
     const char* what = trailers ? "trailer" : "header";
@@ -316,17 +334,9 @@ bool CHttpConnection::ReadFields(Head* head, std::size_t& lines, std::size_t& by
     std::string line;
     for (;;) {
         std::size_t consumed = 0;
-        switch (ReadLine(line, kMaxHttpLineBytes, consumed, timeoutMs)) {
-        case Line::Read:
-            break;
-        case Line::TooLong:
-            return Fail(Outcome::BadAnswer, std::string("a ") + what + " line of the answer is longer than " +
-                                                Bytes(kMaxHttpLineBytes));
-        case Line::Ended:
-            return ClosedEarly();
-        case Line::Failed:
+        if (!ReadAnswerLine(line, kMaxHttpLineBytes, consumed, std::string("a ") + what + " line of the answer",
+                            timeoutMs))
             return false;
-        }
         bytes += consumed;
         if (bytes > kMaxHttpHeadBytes)
             return Fail(Outcome::BadAnswer, isLonger + Bytes(kMaxHttpHeadBytes));
@@ -378,16 +388,8 @@ bool CHttpConnection::ReadHead(Head& head, int timeoutMs)
     for (;;) {
         head = Head{};
         std::size_t consumed = 0;
-        switch (ReadLine(line, kMaxHttpLineBytes, consumed, timeoutMs)) {
-        case Line::Read:
-            break;
-        case Line::TooLong:
-            return Fail(Outcome::BadAnswer, "the answer's status line is longer than " + Bytes(kMaxHttpLineBytes));
-        case Line::Ended:
-            return ClosedEarly();
-        case Line::Failed:
+        if (!ReadAnswerLine(line, kMaxHttpLineBytes, consumed, "the answer's status line", timeoutMs))
             return false;
-        }
         bytes += consumed;
         if (bytes > kMaxHttpHeadBytes)
             return Fail(Outcome::BadAnswer, "the answer's head is longer than " + Bytes(kMaxHttpHeadBytes));
@@ -425,16 +427,8 @@ bool CHttpConnection::ReadChunked(std::string& body, int timeoutMs)
     std::string line;
     for (;;) {
         std::size_t consumed = 0;
-        switch (ReadLine(line, kMaxHttpLineBytes, consumed, timeoutMs)) {
-        case Line::Read:
-            break;
-        case Line::TooLong:
-            return Fail(Outcome::BadAnswer, "a chunk-size line of the answer is longer than " + Bytes(kMaxHttpLineBytes));
-        case Line::Ended:
-            return ClosedEarly();
-        case Line::Failed:
+        if (!ReadAnswerLine(line, kMaxHttpLineBytes, consumed, "a chunk-size line of the answer", timeoutMs))
             return false;
-        }
         // Hex digits, then nothing or the extensions (';', after blanks perhaps), which are ignored.
         std::uint64_t size = 0;
         bool overflows = false;
@@ -466,16 +460,8 @@ bool CHttpConnection::ReadChunked(std::string& body, int timeoutMs)
         }
         if (!ReadExactly(size, body, timeoutMs))
             return false;
-        switch (ReadLine(line, 0, consumed, timeoutMs)) {
-        case Line::Read:
-            break;
-        case Line::TooLong:
-            return Fail(Outcome::BadAnswer, "a chunk of the answer is longer than its size says");
-        case Line::Ended:
-            return ClosedEarly();
-        case Line::Failed:
+        if (!ReadAnswerLine(line, 0, consumed, "a chunk of the answer", timeoutMs))
             return false;
-        }
     }
 }
 

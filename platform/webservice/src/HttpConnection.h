@@ -64,6 +64,10 @@ private:
     // More of the answer into the buffer; false at its end (m_bEnded) or on a failure.
     bool Fill(int timeoutMs);
     Line ReadLine(std::string& line, std::size_t maxBytes, std::size_t& consumed, int timeoutMs);
+    // ReadLine with its outcome told: false (the call failed, with why) unless a line was read.
+    // `what` names the line for the message when it passes maxBytes.
+    bool ReadAnswerLine(std::string& line, std::size_t maxBytes, std::size_t& consumed, const std::string& what,
+                        int timeoutMs);
     bool ReadHead(Head& head, int timeoutMs);
     bool ReadFields(Head* head, std::size_t& lines, std::size_t& bytes, bool trailers, int timeoutMs);
     bool ReadBody(const Head& head, std::string& body, int timeoutMs);
