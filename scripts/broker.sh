@@ -45,6 +45,32 @@ sys.exit(0 if len(head) == 11 and head[0] == 1 and head[1:3] == b"\0\0" and head
 PY
 }
 
+# Whether another program holds the port on 127.0.0.1 (a bind there fails as in use).
+qarvel_broker_port_taken() {
+  python3 - "$1" <<'PY'
+import errno, socket, sys
+s = socket.socket()
+try:
+    s.bind(("127.0.0.1", int(sys.argv[1])))
+except OSError as e:
+    sys.exit(0 if e.errno == errno.EADDRINUSE else 1)
+finally:
+    s.close()
+sys.exit(1)
+PY
+}
+
+# Names each of the broker's ports that another program holds, with the variable that
+# chooses another.
+qarvel_broker_say_taken_ports() {
+  if qarvel_broker_port_taken "$qarvel_broker_port"; then
+    echo "The AMQP port $qarvel_broker_port is taken by another program: QARVEL_TEST_AMQP_PORT chooses another." >&2
+  fi
+  if qarvel_broker_port_taken "$qarvel_broker_dist_port"; then
+    echo "The broker's distribution port $qarvel_broker_dist_port is taken by another program: QARVEL_TEST_AMQP_DIST_PORT chooses another." >&2
+  fi
+}
+
 # Whether the process runs (one that ended and was not yet waited for does not).
 qarvel_broker_running() {
   local stat
@@ -137,8 +163,9 @@ qarvel_broker_wait() {
   fi
   for i in $(seq 1 180); do
     if [ -n "$pid" ] && ! qarvel_broker_running "$pid"; then
-      echo "The AMQP broker ended while it started (port $qarvel_broker_port, node $qarvel_broker_node); it wrote:" >&2
+      echo "The AMQP broker ended while it started (port $qarvel_broker_port, distribution port $qarvel_broker_dist_port, node $qarvel_broker_node); it wrote:" >&2
       qarvel_broker_last_lines | sed 's/^/  /' >&2
+      qarvel_broker_say_taken_ports
       return 1
     fi
     if { [ -z "$pid" ] || grep -q "Starting broker\.\.\. completed" "$qarvel_broker_dir.out" 2>/dev/null; } &&
@@ -152,6 +179,7 @@ qarvel_broker_wait() {
   if [ -n "$pid" ]; then
     qarvel_broker_last_lines | sed 's/^/  /' >&2
   fi
+  qarvel_broker_say_taken_ports
   return 1
 }
 
