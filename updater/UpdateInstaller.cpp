@@ -1101,7 +1101,9 @@ void Install::SettleWithoutJournal(const QString& why)
 
 void Install::Settle()
 {
-    if (!QFileInfo::exists(m_strJournal)) {
+    // A link in the journal's place (dangling, or a loop) is a journal that cannot be read,
+    // not a missing one.
+    if (!Exists(m_strJournal)) {
         m_result.ok = m_result.settled = true;   // nothing handed over: a plain restart
         return;
     }
@@ -1307,7 +1309,7 @@ UpdaterRefresh RefreshUpdater(const QString& programDir, const std::function<voi
         return result;   // nothing waits: no reason to give
     // "Temp" is the source of an install that is handed over or under way: left alone.
     const FolderLock lock(dir, false);
-    if (!lock.Held() || QFileInfo::exists(dir + QLatin1Char('/') + QLatin1String(kJournalName))) {
+    if (!lock.Held() || Exists(dir + QLatin1Char('/') + QLatin1String(kJournalName))) {
         result.reason = QStringLiteral("an install is under way");
         return result;
     }

@@ -47,7 +47,16 @@ bool ReadListFile(const QString& path, QByteArray& bytes, QString* error, int* s
     const Base::ReadOutcome read = Base::ReadBounded(path, kMaxListBytes, &bytes, &reason, systemError);
     if (read == Base::ReadOutcome::Read)
         return true;
-    SetError(error, read == Base::ReadOutcome::Missing ? QStringLiteral("cannot read %1: it is not there").arg(path) : reason);
+    if (read != Base::ReadOutcome::Missing) {
+        SetError(error, reason);
+        return false;
+    }
+    // Missing through a link that leads nowhere is told as such.
+    struct stat info;
+    const bool danglingLink = ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+    SetError(error, danglingLink ? QStringLiteral("cannot read %1: a link to %2, which is not there")
+                                       .arg(path, QFile::symLinkTarget(path))
+                                 : QStringLiteral("cannot read %1: it is not there").arg(path));
     return false;
 }
 

@@ -3,9 +3,11 @@
 // the reason names it. The updater ends whatever lies in their place.
 
 #include "HostileFiles.h"
+#include "QtMessageCapture.h"
 #include "UpdateScene.h"
 #include "WaitUntil.h"
 
+#include "UpdateInstaller.h"
 #include "UpdateLists.h"
 
 #include <QDir>
@@ -14,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -146,6 +150,46 @@ TEST(UpdateListReads, TheUpdaterEndsWhateverLiesInPlaceOfItsFiles)
             ASSERT_TRUE(HostileFiles::Ends(
                 [&] { status = update_scene::RunUpdater(app, QStringLiteral(UPDATER_PROGRAM_PATH)); }, path));
             EXPECT_EQ(0, status);
+        }
+    }
+}
+
+// A link in the journal's place that leads nowhere (dangling, or a loop) is a journal that
+// cannot be read: the updater and the client's start both say so, as of any refused journal,
+// rather than taking it for no journal at all.
+TEST(UpdateListReads, AJournalLinkThatLeadsNowhereIsTold)
+{
+    struct LinkCase
+    {
+        const char* name;
+        const char* to;   // relative to the program folder
+        const char* told;
+    };
+    const LinkCase cases[] = {
+        {"a dangling link", "gone.update", "which is not there"},
+        {"a link loop", Update::kJournalName, "Too many levels of symbolic links"},
+    };
+    for (const LinkCase& c : cases) {
+        for (const bool byUpdater : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (byUpdater ? ", the updater" : ", the client's start"));
+            QTemporaryDir dir(QDir::current().filePath(QStringLiteral("app-XXXXXX")));
+            ASSERT_TRUE(dir.isValid());
+            const QString app = FolderPath(dir);
+            const QString journal = app + QLatin1Char('/') + QLatin1String(Update::kJournalName);
+            ASSERT_EQ(0, ::symlink(c.to, QFile::encodeName(journal).constData()));
+            QString told;
+            if (byUpdater) {
+                update_scene::UpdaterTurn turn;
+                EXPECT_EQ(0, update_scene::RunUpdater(app, QStringLiteral(UPDATER_PROGRAM_PATH),
+                                                      QProcessEnvironment::systemEnvironment(), &told));
+            } else {
+                const QtMessageCapture messages;
+                Update::SettleLeftInstall(app);
+                told = messages.Messages().join(QLatin1Char('\n'));
+            }
+            EXPECT_TRUE(told.contains(QStringLiteral("install journal refused"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(journal)) << told.toStdString();
+            EXPECT_TRUE(told.contains(QLatin1String(c.told))) << told.toStdString();
         }
     }
 }
