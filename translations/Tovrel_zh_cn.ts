@@ -77,6 +77,10 @@
         <translation>临时文件夹%1中的录制文件副本无法读取。</translation>
     </message>
     <message>
+        <source>The recording is not opened: %1.</source>
+        <translation>录制文件未打开：%1。</translation>
+    </message>
+    <message>
         <source>The table %1 is left out: it would take more memory than a recording may (%2 MB).</source>
         <translation>已略过表%1：所需内存超过一个录制文件的上限（%2 MB）。</translation>
     </message>

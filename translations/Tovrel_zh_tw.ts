@@ -77,6 +77,10 @@
         <translation>暫存資料夾%1中的錄製檔案副本無法讀取。</translation>
     </message>
     <message>
+        <source>The recording is not opened: %1.</source>
+        <translation>錄製檔案未開啟：%1。</translation>
+    </message>
+    <message>
         <source>The table %1 is left out: it would take more memory than a recording may (%2 MB).</source>
         <translation>已略過資料表%1：所需記憶體超過一個錄製檔案的上限（%2 MB）。</translation>
     </message>

@@ -3,6 +3,10 @@
 
 #include "Tovrel/Logical/Param/PlayParamOperate.h"
 
+#include "LogCapture.h"
+
+#include "base/MarkupSTL.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -148,4 +152,63 @@ TEST_F(PlayerSettings, TheHistoryRoundTripsAndReadingAppends)
     list.clear();
     settings.ReadHistoryFiles(list);
     EXPECT_TRUE(list.empty());
+}
+
+// Each file near its reader's cap: what is saved is read back, or the file is left as it is
+// and the log says why; nothing past the cap is written.
+TEST_F(PlayerSettings, NothingIsWrittenPastWhatItsReaderTakes)
+{
+    const qint64 cap = Base::CMarkupSTL::kMaxFileBytes;
+    // A document of `bytes` bytes, its root `root` holding a note that fills it.
+    const auto filled = [](const std::string& root, qint64 bytes) {
+        const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<" + root + "><Note>";
+        const std::string tail = "</Note></" + root + ">";
+        return head + std::string(static_cast<std::size_t>(bytes) - head.size() - tail.size(), 'n') + tail;
+    };
+    const struct
+    {
+        const char* what;
+        const char* file;
+        qint64 size;
+        bool saved;
+    } cases[] = {
+        {"map options at the cap", "tovrel_param_setup.xml", cap, false},
+        {"map options well under the cap", "tovrel_param_setup.xml", cap - 4096, true},
+        {"played files at the cap", "HistoryFiles.xml", cap, false},
+        {"played files well under the cap", "HistoryFiles.xml", cap - 4096, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool options = std::string(c.file) == "tovrel_param_setup.xml";
+        const std::string former = filled(options ? "BasicParam" : "HistoryFilesInfo", c.size);
+        Write(c.file, former);
+        LogCapture log;
+        CPlayParamOperate settings(Folder());
+        if (options) {
+            std::string reason;
+            EXPECT_EQ(c.saved, settings.SetMapOption(CPlayParamOperate::ShowMapPath, true, &reason)) << reason;
+            if (!c.saved) {
+                EXPECT_NE(std::string::npos, reason.find("more than the " + std::to_string(cap))) << reason;
+            }
+        } else {
+            settings.SaveHistoryFiles({"/data/hall 2/a.rcd"});
+        }
+        const std::string now = Read(c.file);
+        EXPECT_LE(static_cast<qint64>(now.size()), cap);
+        CPlayParamOperate next(Folder());
+        if (c.saved) {
+            if (options) {
+                next.ReadMapOption();
+                EXPECT_TRUE(next.GetMapOption(CPlayParamOperate::ShowMapPath));
+            } else {
+                std::vector<std::string> list;
+                next.ReadHistoryFiles(list);
+                EXPECT_EQ(std::vector<std::string>{"/data/hall 2/a.rcd"}, list);
+            }
+        } else {
+            EXPECT_TRUE(now == former) << "the file changed";
+            EXPECT_EQ("WARN", log.LevelOf("not saved"));
+            EXPECT_TRUE(log.Contains("more than the " + std::to_string(cap)));
+        }
+    }
 }

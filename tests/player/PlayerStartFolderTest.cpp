@@ -8,6 +8,7 @@
 #include "PlayerWindowFixture.h"
 #include "WaitUntil.h"
 #include "LogCapture.h"
+#include "HostileFiles.h"
 
 #include "Tovrel/Logical/Param/PlayParamOperate.h"
 #include "Tovrel/Public/robot/robot_hash.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -201,6 +203,50 @@ TEST_F(PlayerStartFolderWindow, TheChosenRecordingsFolderIsWhereTheDialogsStartN
     EXPECT_EQ(ReadBack(ini, QStringLiteral("LastFilePath")), folder);
     EXPECT_TRUE(ReadFile(ini).startsWith("[General]\n"));
     EXPECT_TRUE(ReadFile(ini).endsWith("good=1\n"));
+    QFile::remove(ini);
+}
+
+// A Setting.ini at its reader's cap or near it: what the player saves is what it reads at its
+// next start, or the file is left as it is and the log says why.
+TEST_F(PlayerStartFolderWindow, NeverWritesMoreThanItsReaderTakes)
+{
+    const QString ini = QString::fromLatin1(Tovrel::kSettingIni);
+    const qint64 cap = Tovrel::kMaxSettingIniBytes;
+    const QByteArray lines = "[General]\ngood=1\nLastFilePath=/old\n";
+    const struct
+    {
+        const char* what;
+        qint64 size;
+        QString folder;
+        bool saved;
+    } cases[] = {
+        {"at the cap, a folder as long as the last", cap, QStringLiteral("/new"), true},
+        {"at the cap, a longer folder", cap, QStringLiteral("/newer"), false},
+        {"two bytes under the cap, a folder three longer", cap - 2, QStringLiteral("/oldest"), false},
+        {"two bytes under the cap, a folder two longer", cap - 2, QStringLiteral("/older"), true},
+        {"a hundred bytes under the cap", cap - 100, QStringLiteral("/data/hall 2"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray former = HostileFiles::Padded(lines, c.size);
+        WriteFile(ini, former);
+        LogCapture log;
+        chosen = QStringList{c.folder + QStringLiteral("/a.rcd")};
+        Find<QPushButton>("m_pBtnAddFile")->click();
+        if (c.saved) {
+            ASSERT_TRUE(WaitUntil([&] { return Tovrel::StartFolderIn(ReadFile(ini)) == c.folder; }, 120000));
+            EXPECT_LE(QFileInfo(ini).size(), cap);
+        } else {
+            ASSERT_TRUE(WaitUntil([&log] { return log.Contains("not remembered"); }, 120000));
+            EXPECT_EQ(ReadFile(ini), former);
+            EXPECT_TRUE(log.Contains("more than the " + std::to_string(cap))) << log.Lines().back();
+            EXPECT_EQ("WARN", log.LevelOf("not remembered"));
+        }
+        // What the next start reads.
+        Base::ReadOutcome read;
+        EXPECT_EQ(Tovrel::ReadStartFolder(ini, &read), c.saved ? c.folder : QStringLiteral("/old"));
+        EXPECT_EQ(read, Base::ReadOutcome::Read);
+    }
     QFile::remove(ini);
 }
 

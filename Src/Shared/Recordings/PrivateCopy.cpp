@@ -1,5 +1,6 @@
 #include "Recordings/PrivateCopy.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -133,13 +134,26 @@ bool CPrivateCopyFolder::Make(const std::string& parent, int* error)
 }
 
 bool CPrivateCopyFolder::CopyIn(const std::string& from, const std::string& name, int* error,
-                                const std::function<bool()>& stop) const
+                                const std::function<bool()>& stop, std::int64_t maxBytes) const
 {
-    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    int in;
+    do {
+        in = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (in < 0 && errno == EINTR);
     if (in < 0) {
         *error = errno;
         return false;
     }
+    struct stat source = {};
+    const bool known = fstat(in, &source) == 0;
+    if (!known || !S_ISREG(source.st_mode)) {
+        *error = known ? EINVAL : errno;
+        close(in);
+        return false;
+    }
+    std::int64_t left = static_cast<std::int64_t>(source.st_size);
+    if (maxBytes >= 0)
+        left = std::min(left, maxBytes);
     const int out = openat(m_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (out < 0) {
         *error = errno;
@@ -153,7 +167,9 @@ bool CPrivateCopyFolder::CopyIn(const std::string& from, const std::string& name
             failed = ECANCELED;
             break;
         }
-        const ssize_t got = read(in, piece.data(), piece.size());
+        if (left == 0)
+            break;
+        const ssize_t got = read(in, piece.data(), static_cast<std::size_t>(std::min<std::int64_t>(left, piece.size())));
         if (got == 0)
             break;
         if (got < 0) {
@@ -162,6 +178,7 @@ bool CPrivateCopyFolder::CopyIn(const std::string& from, const std::string& name
             failed = errno;
             break;
         }
+        left -= got;
         for (ssize_t done = 0; failed == 0 && done < got;) {
             const ssize_t put = write(out, piece.data() + done, static_cast<std::size_t>(got - done));
             if (put > 0)

@@ -31,11 +31,13 @@ public:
     // The path of the copy of a recording in the folder.
     std::string CopyPath() const { return m_path + "/" + kCopyName; }
     // Copies the file `from` to `name` in the folder, piece by piece; false with errno in
-    // *error (a full file system gives ENOSPC, not a general input/output error). Before
-    // each piece it asks `stop`: true ends the copy with ECANCELED, the part copied stays
-    // for Remove.
+    // *error (a full file system gives ENOSPC, not a general input/output error). Only a
+    // regular file is copied, opened without blocking (anything else fails with EINVAL), and
+    // no more of it than it held when opened and than `maxBytes` (when not negative): a file
+    // that grows meanwhile is copied as it was. Before each piece it asks `stop`: true ends
+    // the copy with ECANCELED, the part copied stays for Remove.
     bool CopyIn(const std::string& from, const std::string& name, int* error,
-                const std::function<bool()>& stop = {}) const;
+                const std::function<bool()>& stop = {}, std::int64_t maxBytes = -1) const;
     // Removes the copy's files, the mark and the folder, and lets the lock go.
     void Remove();
 

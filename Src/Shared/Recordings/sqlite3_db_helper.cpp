@@ -1,5 +1,7 @@
 #include "Recordings/sqlite3_db_helper.h"
 
+#include "Recordings/RegularFiles.h"
+
 #include "base/CodePage.h"
 #include "base/FileUtil.h"
 #include "base/Log.h"
@@ -43,16 +45,23 @@ void BindArg(sqlite3_stmt* stmt, int index, const CSqlArg& arg)
     }
 }
 
+// Before any connection of the program opens a file.
+[[maybe_unused]] const struct RegularFilesOnly
+{
+    RegularFilesOnly() { Recordings::OpenOnlyRegularFiles(); }
+} kRegularFilesOnly;
+
+// What a regular file holds now; 0 for anything else.
+std::int64_t FileBytes(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : 0;
+}
+
 // What a copy of a recording and its journal takes: as much as both hold now.
 std::int64_t CopyBytes(const std::string& path)
 {
-    std::int64_t bytes = 0;
-    for (const std::string& file : {path, path + "-journal"}) {
-        struct stat info;
-        if (stat(file.c_str(), &info) == 0)
-            bytes += static_cast<std::int64_t>(info.st_size);
-    }
-    return bytes;
+    return FileBytes(path) + FileBytes(path + "-journal");
 }
 
 } // namespace
@@ -399,6 +408,13 @@ int CDBHelper::OpenForReading(const char* path)
     m_bWriterHolds = false;
     m_bReading = true;
     m_openFailure = ReadFailure();
+    const std::string cause = Recordings::NotRegularCause(path);
+    if (!cause.empty()) {
+        QLOG_ERROR(m_logger, "%s is not read: %s", path, cause.c_str());
+        m_openFailure.kind = ReadFailure::Refused;
+        m_openFailure.cause = cause;
+        return -1;
+    }
     // Read-only: the player never changes a recording, and a path that does not exist
     // must not turn into an empty database.
     if (OpenFile(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX) != 0) {
@@ -468,7 +484,10 @@ int CDBHelper::OpenPrivateCopy(const char* path)
 {
     const std::string journal = std::string(path) + "-journal";
     m_openFailure.folder = Recordings::CopyParentFolder();
-    m_openFailure.bytes = CopyBytes(path);
+    // The copy takes what the files hold as it begins, however they grow meanwhile.
+    const std::int64_t fileBytes = FileBytes(path);
+    const std::int64_t journalBytes = FileBytes(journal);
+    m_openFailure.bytes = fileBytes + journalBytes;
     // Checked first, so that a full temporary folder gets no part of a copy.
     const std::int64_t free = Recordings::FreeBytes(m_openFailure.folder);
     if (free >= 0 && free < m_openFailure.bytes)
@@ -482,9 +501,20 @@ int CDBHelper::OpenPrivateCopy(const char* path)
     const std::string copy = m_copy.CopyPath();
     const std::string name = Recordings::CPrivateCopyFolder::kCopyName;
     const auto stop = [this] { return ShouldStop(); };
-    if (!m_copy.CopyIn(path, name, &error, stop) || !m_copy.CopyIn(journal, name + "-journal", &error, stop)) {
+    if (!m_copy.CopyIn(path, name, &error, stop, fileBytes)
+        || !m_copy.CopyIn(journal, name + "-journal", &error, stop, journalBytes)) {
         if (error == ECANCELED)
             return FailCopy(ReadFailure::Stopped, 0, path);
+        // A file that changed into something else since it was looked at.
+        if (error == EINVAL) {
+            std::string cause = Recordings::NotRegularCause(path);
+            if (cause.empty())
+                cause = std::string(path) + " or its journal is no regular file";
+            QLOG_ERROR(m_logger, "%s is not read: %s", path, cause.c_str());
+            FailCopy(ReadFailure::Refused, 0, path);
+            m_openFailure.cause = cause;
+            return -1;
+        }
         QLOG_ERROR(m_logger, "%s and its journal cannot be copied to %s: %s", path, m_copy.Path().c_str(),
                    std::strerror(error));
         return FailCopy(ReadFailure::CopyWrite, error, path);

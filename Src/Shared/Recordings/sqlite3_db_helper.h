@@ -7,10 +7,12 @@
 // the file locked (the rows themselves: "Recordings/RcdRows.h").
 //
 // Reading (OpenForReading): opens an existing file read-only. A recording is outside input:
-// a file left with a hot rollback journal (its writer died while committing a tick) is read
-// from a private copy in the temporary folder (Recordings/PrivateCopy.h), where the journal
-// rolls back, so the operator's file stays as it is; the copy goes piece by piece and stops
-// with the reading. Only stored tables count as tables, no value is longer than
+// it is read only when it and the files beside it are regular files, never opened in a way
+// that can block (Recordings/RegularFiles.h). A file left with a hot rollback journal (its
+// writer died while committing a tick) is read from a private copy in the temporary folder
+// (Recordings/PrivateCopy.h), where the journal rolls back, so the operator's file stays as
+// it is; the copy goes piece by piece, takes no more than the file and its journal held when
+// it began, and stops with the reading. Only stored tables count as tables, no value is longer than
 // kMaxValueBytes, and a deadline or a cancel (from any thread) interrupts any statement, any
 // wait for a writer's lock and the copy. A writer's lock that stays (another program is
 // writing the file) ends the reading instead of being waited out. While the reading thread
@@ -136,6 +138,7 @@ public:
         {
             None,
             Open,        // the file cannot be opened
+            Refused,     // the file, or one beside it, is no regular file: `cause` says which
             CopyFolder,  // no private folder for the copy in `folder`
             CopyWrite,   // the copy of `bytes` bytes cannot be written into `folder`
             CopyRead,    // the copy cannot be read
@@ -147,6 +150,7 @@ public:
         std::string folder;
         // What the copy needs: the file and its journal, grown as far as they had when it failed.
         std::int64_t bytes = 0;
+        std::string cause;   // of a refusal, UTF-8 (Recordings/RegularFiles.h)
     };
     const ReadFailure& OpenFailure() const { return m_openFailure; }
     int Close();

@@ -234,6 +234,8 @@ QString CDbModule::OpenFailureText(const CDBHelper& db) const
     case Failure::CopyRead:
         return tr("The copy of the recording in the temporary folder %1 cannot be read.")
             .arg(folder);
+    case Failure::Refused:
+        return tr("The recording is not opened: %1.").arg(QString::fromUtf8(failure.cause.c_str()));
     case Failure::Writer:    // these two the load says itself
     case Failure::Stopped:
     case Failure::Open:

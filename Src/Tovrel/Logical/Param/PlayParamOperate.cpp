@@ -144,6 +144,15 @@ bool CPlayParamOperate::Save(const char* what, const Base::CMarkupSTL& doc, cons
                              std::string* reason) const
 {
     std::string error, warning;
+    // What the reader would refuse is not written: the file stays as it is.
+    const std::size_t bytes = doc.GetDoc().size();
+    if (bytes > static_cast<std::size_t>(Base::CMarkupSTL::kMaxFileBytes)) {
+        error = "cannot save " + path + ": it would hold " + std::to_string(bytes) + " bytes, more than the "
+            + std::to_string(Base::CMarkupSTL::kMaxFileBytes) + " it may; the file is left as it is";
+        if (reason)
+            *reason = error;
+        return NoteSave(what, path, false, error);
+    }
     const bool ok = doc.Save(path, &error, &warning);
     if (!ok && reason)
         *reason = error;

@@ -69,7 +69,8 @@ private:
     bool Read(Base::CMarkupSTL& doc, const char* what, const std::string& path,
               Base::ReadOutcome* read = nullptr, std::string* reason = nullptr) const;
     // Saves the document over path and says in the log how it went (see above), `what`
-    // naming the file for a reader.
+    // naming the file for a reader. A document longer than the reader takes
+    // (CMarkupSTL::kMaxFileBytes) is not written: the file is left as it is, and that said.
     bool Save(const char* what, const Base::CMarkupSTL& doc, const std::string& path, std::string* reason) const;
     // warning: saved, but may not survive a power cut (when ok and not empty).
     bool NoteSave(const char* what, const std::string& path, bool ok, const std::string& reason,

@@ -317,7 +317,17 @@ bool StoreStartFolder(const QString& iniPath, const QString& folder, QString* er
             *error = reason;
         return false;
     }
-    const Base::SaveOutcome saved = Base::SaveFile(iniPath, WithStartFolder(ini, folder));
+    // What the reader would refuse is not written: the file stays as it is.
+    const QByteArray text = WithStartFolder(ini, folder);
+    if (text.size() > kMaxSettingIniBytes) {
+        if (error)
+            *error = QStringLiteral("%1 would hold %2 bytes, more than the %3 it may; the file is left as it is")
+                         .arg(iniPath)
+                         .arg(text.size())
+                         .arg(kMaxSettingIniBytes);
+        return false;
+    }
+    const Base::SaveOutcome saved = Base::SaveFile(iniPath, text);
     if (!saved.saved && error)
         *error = saved.error;
     if (warning)

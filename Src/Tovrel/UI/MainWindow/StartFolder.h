@@ -41,7 +41,8 @@ QString ReadStartFolder(const QString& iniPath, Base::ReadOutcome* read = nullpt
 
 // Stores `folder` in the file at `iniPath`; false with the reason, the file then as it was.
 // A file that is there but not read is left as it is: `read` is then Refused, and the log
-// has said why already. True once stored; `warning`, when given, then says why it may not
+// has said why already. So is one that would grow past kMaxSettingIniBytes (the reason says
+// so): what the reader would refuse is never written. True once stored; `warning`, when given, then says why it may not
 // survive a power cut (else empty).
 bool StoreStartFolder(const QString& iniPath, const QString& folder, QString* error, QString* warning = nullptr,
                       Base::ReadOutcome* read = nullptr);
