@@ -3,6 +3,7 @@
 // part of the answer is read under a bound (a line, the lines and bytes of a head, the body
 // by WS_MAX_DOCUMENT_BYTES), so no answer is held whole past them however a server frames it.
 
+#include "HttpBounds.h"
 #include "webservice/WsSettings.h"
 
 #include <atomic>
@@ -14,13 +15,6 @@
 #include <vector>
 
 namespace WsTransport {
-
-// Far above any real answer. A line: the status line, a header or trailer line, a chunk-size
-// line with its extensions (without the line end). A head: its status line and header lines,
-// with those of interim (1xx) answers before it; the trailers count as a head of their own.
-constexpr std::size_t kMaxHttpLineBytes = 8 * 1024;
-constexpr std::size_t kMaxHttpHeadLines = 100;
-constexpr std::size_t kMaxHttpHeadBytes = 64 * 1024;
 
 class CHttpConnection
 {

@@ -1,5 +1,6 @@
 #include "WsTransport.h"
 
+#include "CurlConnection.h"
 #include "HttpConnection.h"
 #include "WsDeadlines.h"
 #include "WsJson.h"
@@ -8,6 +9,7 @@
 #include "base/CodePage.h"
 #include "base/Log.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -31,6 +33,7 @@ constexpr std::size_t kMaxIdlePerServer = 4;
 // Keep-alive connections per server ("host:port"). A connection serves one call at a time:
 // a call takes one (an idle one, or a new one) and gives it back after a whole answer, so
 // calls of several threads run side by side and each server's connections are reused.
+template <typename Connection>
 class CConnectionPool
 {
 public:
@@ -40,11 +43,11 @@ public:
         return *pool;
     }
 
-    std::unique_ptr<CHttpConnection> Take(const std::string& host, int port)
+    std::unique_ptr<Connection> Take(const std::string& host, int port)
     {
         const std::string key = Key(host, port);
         std::vector<Idle> stale;   // closed outside the lock
-        std::unique_ptr<CHttpConnection> connection;
+        std::unique_ptr<Connection> connection;
         {
             std::lock_guard<std::mutex> lock(m_lock);
             auto found = m_idle.find(key);
@@ -64,11 +67,11 @@ public:
             }
         }
         if (!connection)
-            connection = std::make_unique<CHttpConnection>(host, port);
+            connection = std::make_unique<Connection>(host, port);
         return connection;
     }
 
-    void Give(const std::string& host, int port, std::unique_ptr<CHttpConnection> connection)
+    void Give(const std::string& host, int port, std::unique_ptr<Connection> connection)
     {
         std::lock_guard<std::mutex> lock(m_lock);
         std::vector<Idle>& idle = m_idle[Key(host, port)];
@@ -89,7 +92,7 @@ public:
 private:
     struct Idle
     {
-        std::unique_ptr<CHttpConnection> connection;
+        std::unique_ptr<Connection> connection;
         Clock::time_point since;
     };
 
@@ -104,7 +107,8 @@ private:
 class CWatch
 {
 public:
-    CWatch(CHttpConnection& connection, int totalMs)
+    template <typename Connection>
+    CWatch(Connection& connection, int totalMs)
         : m_id(CDeadlines::Instance().Arm([raw = &connection] { raw->Cut(); }, totalMs))
     {
     }
@@ -127,11 +131,19 @@ private:
     bool m_bEnded = false;
 };
 
+std::atomic<bool> g_bOwnReader{false};
+
 } // namespace
+
+void UseOwnReader(bool on)
+{
+    g_bOwnReader = on;
+}
 
 void CloseConnections()
 {
-    CConnectionPool::Instance().Clear();
+    CConnectionPool<CHttpConnection>::Instance().Clear();
+    CConnectionPool<CCurlConnection>::Instance().Clear();
 }
 
 void CutCalls()
@@ -144,7 +156,10 @@ void AllowCalls()
     CDeadlines::Instance().Resume();
 }
 
-int Call(const char* function, const Json::Value& args, Json::Value& data, std::string& msg)
+namespace {
+
+template <typename Connection>
+int CallWith(const char* function, const Json::Value& args, Json::Value& data, std::string& msg)
 {
     const WsSessionState session = CWsSession::Instance().Snapshot();
     if (!session.bInitialised)
@@ -154,8 +169,8 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
         return kNetworkFailed;
     }
 
-    std::unique_ptr<CHttpConnection> connection = CConnectionPool::Instance().Take(session.strHost, session.iPort);
-    CHttpConnection::Headers headers{{"Content-Type", "application/json; charset=utf-8"}};
+    std::unique_ptr<Connection> connection = CConnectionPool<Connection>::Instance().Take(session.strHost, session.iPort);
+    typename Connection::Headers headers{{"Content-Type", "application/json; charset=utf-8"}};
     if (!session.strToken.empty())
         headers.emplace_back(kSessionHeader, session.strToken);
     const std::string body = WsJson::Write(args.isNull() ? Json::Value(Json::objectValue) : args);
@@ -168,7 +183,7 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
     std::string answerText;
     std::string why;
     CWatch watch(*connection, t.iTotalMs);
-    const CHttpConnection::Outcome outcome =
+    const typename Connection::Outcome outcome =
         connection->Post(std::string("/ws/") + function, headers, body, t, status, answerText, why);
     // A call cut, its socket shut down, leaves its connection unused.
     switch (watch.End()) {
@@ -183,18 +198,18 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
         break;
     }
     switch (outcome) {
-    case CHttpConnection::Outcome::NetworkFailed:
+    case Connection::Outcome::NetworkFailed:
         QLOG_ERROR("Qarvel", "Web service %s: network request failed (%s)", function, why.c_str());
         return kNetworkFailed;
-    case CHttpConnection::Outcome::BadAnswer:
+    case Connection::Outcome::BadAnswer:
         QLOG_ERROR("Qarvel", "Web service %s: %s", function, why.c_str());
         return kBadAnswer;
-    case CHttpConnection::Outcome::Answered:
+    case Connection::Outcome::Answered:
         break;
     }
     // A whole answer arrived: the connection can carry the next call, unless it said close.
     if (connection->Reusable())
-        CConnectionPool::Instance().Give(session.strHost, session.iPort, std::move(connection));
+        CConnectionPool<Connection>::Instance().Give(session.strHost, session.iPort, std::move(connection));
     if (status != 200) {
         QLOG_ERROR("Qarvel", "Web service %s: HTTP status %d", function, status);
         return kBadAnswer;
@@ -210,6 +225,14 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
     if (code != kOk)
         QLOG_WARN("Qarvel", "Web service %s: code %d: %s", function, code, msg.c_str());
     return code;
+}
+
+} // namespace
+
+int Call(const char* function, const Json::Value& args, Json::Value& data, std::string& msg)
+{
+    return g_bOwnReader ? CallWith<CHttpConnection>(function, args, data, msg)
+                        : CallWith<CCurlConnection>(function, args, data, msg);
 }
 
 } // namespace WsTransport
