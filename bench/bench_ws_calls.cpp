@@ -3,9 +3,8 @@
 // rights, the robots, each map's elements, the display types) from the site simulator
 // playing the full site (tools/sitesim/scenarios/site.json). The simulator's answers are
 // made before the run, so the figure is mostly the calls' own: requests, answers read under
-// their bounds, envelopes, records.
-//
-// Run against both HTTP transports for now: libcurl and the layer's own reader.
+// their bounds, envelopes, records. Aim: no slower than the layer's own HTTP reader it
+// replaced, measured in the same run before it went: 334 ms (libcurl 349 ms).
 
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
@@ -14,7 +13,6 @@
 #include "web/WebMgr.h"
 
 #include "SiteSimulator.h"
-#include "WsTransport.h"
 
 #include "base/Digest.h"
 #include "webservice/WebServer.h"
@@ -58,10 +56,8 @@ void StartSite()
     CRobotHash::Instance().Init();
 }
 
-void LoginAndBaseData(benchmark::State& state, bool ownReader)
+void LoginAndBaseData(benchmark::State& state)
 {
-    WsTransport::UseOwnReader(ownReader);
-    WsTransport::CloseConnections();
     for (auto _ : state) {
         std::string error;
         if (WS_Login_Wms("admin", Base::MD5Encode("admin123"), Address(), &error) != 0) {
@@ -74,13 +70,11 @@ void LoginAndBaseData(benchmark::State& state, bool ownReader)
         }
     }
     state.counters["maps"] = static_cast<double>(CMapInfoMgr::Instance().GetMapCodeList().size());
-    WsTransport::UseOwnReader(false);
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(LoginAndBaseData, libcurl, false)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK_CAPTURE(LoginAndBaseData, own_reader, true)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(LoginAndBaseData)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 int main(int argc, char** argv)
 {

@@ -1,7 +1,6 @@
 #include "WsTransport.h"
 
 #include "CurlConnection.h"
-#include "HttpConnection.h"
 #include "WsDeadlines.h"
 #include "WsJson.h"
 #include "WsSession.h"
@@ -9,7 +8,6 @@
 #include "base/CodePage.h"
 #include "base/Log.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -30,10 +28,11 @@ constexpr auto kMaxIdle = std::chrono::milliseconds(2000);
 // Idle connections kept per server: as many as calls may run at once.
 constexpr std::size_t kMaxIdlePerServer = 4;
 
+using Connection = CCurlConnection;
+
 // Keep-alive connections per server ("host:port"). A connection serves one call at a time:
 // a call takes one (an idle one, or a new one) and gives it back after a whole answer, so
 // calls of several threads run side by side and each server's connections are reused.
-template <typename Connection>
 class CConnectionPool
 {
 public:
@@ -107,7 +106,6 @@ private:
 class CWatch
 {
 public:
-    template <typename Connection>
     CWatch(Connection& connection, int totalMs)
         : m_id(CDeadlines::Instance().Arm([raw = &connection] { raw->Cut(); }, totalMs))
     {
@@ -131,19 +129,11 @@ private:
     bool m_bEnded = false;
 };
 
-std::atomic<bool> g_bOwnReader{false};
-
 } // namespace
-
-void UseOwnReader(bool on)
-{
-    g_bOwnReader = on;
-}
 
 void CloseConnections()
 {
-    CConnectionPool<CHttpConnection>::Instance().Clear();
-    CConnectionPool<CCurlConnection>::Instance().Clear();
+    CConnectionPool::Instance().Clear();
 }
 
 void CutCalls()
@@ -156,10 +146,7 @@ void AllowCalls()
     CDeadlines::Instance().Resume();
 }
 
-namespace {
-
-template <typename Connection>
-int CallWith(const char* function, const Json::Value& args, Json::Value& data, std::string& msg)
+int Call(const char* function, const Json::Value& args, Json::Value& data, std::string& msg)
 {
     const WsSessionState session = CWsSession::Instance().Snapshot();
     if (!session.bInitialised)
@@ -169,23 +156,23 @@ int CallWith(const char* function, const Json::Value& args, Json::Value& data, s
         return kNetworkFailed;
     }
 
-    std::unique_ptr<Connection> connection = CConnectionPool<Connection>::Instance().Take(session.strHost, session.iPort);
-    typename Connection::Headers headers{{"Content-Type", "application/json; charset=utf-8"}};
+    std::unique_ptr<Connection> connection = CConnectionPool::Instance().Take(session.strHost, session.iPort);
+    Connection::Headers headers{{"Content-Type", "application/json; charset=utf-8"}};
     if (!session.strToken.empty())
         headers.emplace_back(kSessionHeader, session.strToken);
     const std::string body = WsJson::Write(args.isNull() ? Json::Value(Json::objectValue) : args);
     const WsTimeouts& t = session.timeouts;
 
-    // The answer is read as it comes, every part under its bound (HttpConnection.h), the
+    // The answer is read as it comes, every part under its bound (HttpAnswerCheck.h), the
     // body never past WS_MAX_DOCUMENT_BYTES; an answer past a bound ends the call, and its
     // connection goes.
     int status = 0;
     std::string answerText;
     std::string why;
     CWatch watch(*connection, t.iTotalMs);
-    const typename Connection::Outcome outcome =
+    const Connection::Outcome outcome =
         connection->Post(std::string("/ws/") + function, headers, body, t, status, answerText, why);
-    // A call cut, its socket shut down, leaves its connection unused.
+    // A call cut leaves its connection unused.
     switch (watch.End()) {
     case CDeadlines::End::Cut:
         // The program ends the layer: no fault, nothing for the console.
@@ -209,7 +196,7 @@ int CallWith(const char* function, const Json::Value& args, Json::Value& data, s
     }
     // A whole answer arrived: the connection can carry the next call, unless it said close.
     if (connection->Reusable())
-        CConnectionPool<Connection>::Instance().Give(session.strHost, session.iPort, std::move(connection));
+        CConnectionPool::Instance().Give(session.strHost, session.iPort, std::move(connection));
     if (status != 200) {
         QLOG_ERROR("Qarvel", "Web service %s: HTTP status %d", function, status);
         return kBadAnswer;
@@ -225,14 +212,6 @@ int CallWith(const char* function, const Json::Value& args, Json::Value& data, s
     if (code != kOk)
         QLOG_WARN("Qarvel", "Web service %s: code %d: %s", function, code, msg.c_str());
     return code;
-}
-
-} // namespace
-
-int Call(const char* function, const Json::Value& args, Json::Value& data, std::string& msg)
-{
-    return g_bOwnReader ? CallWith<CHttpConnection>(function, args, data, msg)
-                        : CallWith<CCurlConnection>(function, args, data, msg);
 }
 
 } // namespace WsTransport

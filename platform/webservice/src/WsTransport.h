@@ -29,9 +29,6 @@ constexpr const char* kSessionHeader = "X-Qarvel-Session";
 // Calls from any thread; connections to a server are kept open and reused.
 int Call(const char* function, const Json::Value& args, Json::Value& data, std::string& msg);
 
-// Calls on the layer's own HTTP reader rather than libcurl, to compare the two.
-void UseOwnReader(bool on);
-
 // Closes the idle connections (the layer ends).
 void CloseConnections();
 
