@@ -245,10 +245,17 @@ CCurlConnection::Outcome CCurlConnection::Failure(CURLcode code, std::string& wh
         why = "cannot connect to " + m_host + " port " + std::to_string(m_port) + ": " +
               (systemError ? SystemText(systemError) : said);
         return Outcome::NetworkFailed;
-    case CURLE_OPERATION_TIMEDOUT:
-        why = m_bRequestStarted ? said
-                                : "cannot connect to " + m_host + " port " + std::to_string(m_port) + ": " + said;
+    case CURLE_OPERATION_TIMEDOUT: {
+        curl_off_t lookedUp = 0;
+        curl_easy_getinfo(m_easy, CURLINFO_NAMELOOKUP_TIME_T, &lookedUp);
+        if (m_bRequestStarted)
+            why = said;
+        else if (lookedUp == 0)
+            why = "cannot resolve " + m_host + ": " + said;
+        else
+            why = "cannot connect to " + m_host + " port " + std::to_string(m_port) + ": " + said;
         return Outcome::NetworkFailed;
+    }
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
     case CURLE_SEND_FAIL_REWIND:
