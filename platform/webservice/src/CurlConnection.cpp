@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace WsTransport {
 
@@ -111,8 +112,14 @@ std::size_t CCurlConnection::OnWrite(char* data, std::size_t size, std::size_t c
     const std::size_t bytes = size * count;
     if (!c.m_check.Body(c.m_answer->size(), bytes))
         return 0;
-    c.Reserve(bytes);
-    c.m_answer->append(data, bytes);
+    // No exception may cross libcurl.
+    try {
+        c.Reserve(bytes);
+        c.m_answer->append(data, bytes);
+    } catch (const std::bad_alloc&) {
+        c.m_bNoMemory = true;
+        return 0;
+    }
     return bytes;
 }
 
@@ -229,6 +236,10 @@ CCurlConnection::Outcome CCurlConnection::Failure(CURLcode code, std::string& wh
         why = m_check.Why();
         return Outcome::BadAnswer;
     }
+    if (m_bNoMemory) {
+        why = "no memory is left for the answer";
+        return Outcome::BadAnswer;
+    }
     if (!m_timedOut.empty()) {
         why = m_timedOut;
         return Outcome::NetworkFailed;
@@ -331,6 +342,7 @@ CCurlConnection::Outcome CCurlConnection::Post(const std::string& path, const He
     m_bRequestStarted = false;
     m_lastMoved = Clock::now();
     m_timedOut.clear();
+    m_bNoMemory = false;
     m_error[0] = '\0';
 
     const bool ipv6 = m_host.find(':') != std::string::npos;

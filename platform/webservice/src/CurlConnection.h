@@ -81,6 +81,7 @@ private:
     Clock::time_point m_lastMoved;
     bool m_bRequestStarted = false;
     std::string m_timedOut;
+    bool m_bNoMemory = false;
 
     curl_socket_t m_socket = CURL_SOCKET_BAD;
     bool m_bReusable = false;
