@@ -1,9 +1,9 @@
 // The client's web-service calls over loopback: a login and the load of the base data the
 // start-up makes (CWebMgr::Init: servers, the maps with their grids and points, the map
 // rights, the robots, each map's elements, the display types) from the site simulator
-// playing the full site (tools/sitesim/scenarios/site.json). The simulator's answers are
-// made before the run, so the figure is mostly the calls' own: requests, answers read under
-// their bounds, envelopes, records. Aim: at most a tenth slower than the layer's own HTTP
+// playing the full site (tools/sitesim/scenarios/site.json), in the same process: the figure
+// holds the simulator's work beside the calls' own (requests, answers read under their
+// bounds, envelopes, records). Aim: at most a tenth slower than the layer's own HTTP
 // reader libcurl replaced, measured in one run before it went (a loaded machine, mean of
 // five): the reader 334 ms, libcurl 349 ms.
 
