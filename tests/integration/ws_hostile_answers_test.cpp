@@ -1,6 +1,7 @@
 // Answers no honest server gives: tokens that would break a header, a server trickling
-// its answer, answers or heads longer than a document or a head may be, map lists declaring
-// huge grids, numbers beyond float's range.
+// its answer, answers or heads longer than a document or a head may be (compressed or not),
+// map lists declaring huge grids, numbers beyond float's range.
+#include "Compressed.h"
 #include "LogCapture.h"
 #include "SimGrid.h"
 
@@ -76,13 +77,17 @@ private:
 };
 
 // What a StreamingServer sends: its head, then a piece of the body as often as it says,
-// then its tail.
+// then its tail. An answer with holdsEnd never ends before the client closes the
+// connection: the server waits for the close before its tail (or its own close, which ends
+// an answer framed by it), so a client that holds an answer past its bound waits for the
+// rest, however much the system buffers and however fast either side runs.
 struct Stream
 {
     std::string head;
     std::string piece;
     std::uint64_t pieces = 0;
     std::string tail;
+    bool holdsEnd = true;
 };
 
 constexpr std::size_t kMiB = std::size_t(1) << 20;
@@ -90,9 +95,10 @@ constexpr std::size_t kMiB = std::size_t(1) << 20;
 const std::string kOk = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
 
 // A body of spaces, its length declared.
-Stream Declared(std::uint64_t bytes)
+Stream Declared(std::uint64_t bytes, bool holdsEnd = true)
 {
-    return {kOk + "Content-Length: " + std::to_string(bytes) + "\r\n\r\n", std::string(kMiB, ' '), bytes / kMiB, ""};
+    return {kOk + "Content-Length: " + std::to_string(bytes) + "\r\n\r\n", std::string(kMiB, ' '), bytes / kMiB, "",
+            holdsEnd};
 }
 
 // A body of spaces in chunks of chunkBytes, ended by the last chunk.
@@ -112,6 +118,13 @@ Stream UntilClose(std::uint64_t bytes)
     return {kOk + "Connection: close\r\n\r\n", std::string(kMiB, ' '), bytes / kMiB, ""};
 }
 
+// A body of spaces, bytes of them once decoded, gzip-compressed and ended by the close.
+Stream GzipUntilClose(std::uint64_t bytes)
+{
+    return {kOk + "Content-Encoding: gzip\r\nConnection: close\r\n\r\n",
+            TestHttp::Compressed(std::string(kMiB, ' '), TestHttp::Coding::Gzip, bytes / kMiB), 1, ""};
+}
+
 // After head, unit again and again: 64 MiB, far past any bound of a head, which no honest
 // answer ever ends.
 Stream Endless(std::string head, const std::string& unit)
@@ -123,7 +136,7 @@ Stream Endless(std::string head, const std::string& unit)
 }
 
 // An HTTP server on a free loopback port for one call: it reads the request, then sends its
-// stream, and counts what the system took from it before the client closed.
+// stream, and tells whether the client closed the connection before the answer ended.
 class StreamingServer
 {
 public:
@@ -150,12 +163,13 @@ public:
     }
 
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
-    // Once the call has ended: whether the whole stream went out, and how many of its pieces.
-    bool SentAll()
+    // Once the call has ended: whether the client closed the connection before the answer
+    // ended (a send failed, or the close came while the server held the end back).
+    bool ClosedByClient()
     {
         if (m_thread.joinable())
             m_thread.join();
-        return m_sentAll;
+        return m_closedByClient;
     }
     std::uint64_t PiecesSent() const { return m_piecesSent; }
 
@@ -191,8 +205,27 @@ private:
             if (sent)
                 ++m_piecesSent;
         }
-        m_sentAll = sent && m_piecesSent == m_stream.pieces && SendAll(peer, m_stream.tail);
+        if (sent && m_stream.holdsEnd)
+            sent = !ClientCloses(peer);
+        m_closedByClient = !sent;
+        if (sent)
+            SendAll(peer, m_stream.tail);
         ::close(peer);
+    }
+
+    // Waits a minute at most for the client's close; nothing more is to come from it.
+    bool ClientCloses(int peer)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!m_stop && std::chrono::steady_clock::now() < giveUp) {
+            pollfd wait{peer, POLLIN, 0};
+            if (::poll(&wait, 1, 50) <= 0)
+                continue;
+            char byte;
+            if (::recv(peer, &byte, 1, 0) <= 0)
+                return true;
+        }
+        return false;
     }
 
     static bool SendAll(int fd, const std::string& bytes)
@@ -212,7 +245,7 @@ private:
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<std::uint64_t> m_piecesSent{0};
-    bool m_sentAll = false;
+    bool m_closedByClient = false;
     std::thread m_thread;
 };
 
@@ -313,9 +346,10 @@ TEST_F(WsHostile, AServerTricklingItsAnswerCannotHoldTheCallPastItsDeadline)
 // answer's: a declared length over the bound is refused before the body is read, a body
 // without one once it runs past the bound, and every line, head and trailer part of the
 // answer at its own bound (a line 8 KiB, a head 100 lines and 64 KiB, interim answers
-// counted in). The call fails as a bad answer with one line saying which bound, and the
-// server sees the client close before all was sent. An answer of the bound whole is read
-// (and here, being spaces, is no envelope).
+// counted in), a compressed body by the bytes it decodes to. The call fails as a bad answer
+// with one line saying which bound, and the client closes the connection while the server
+// holds the answer's end back. An answer of the bound whole is read (and here, being spaces,
+// is no envelope).
 TEST_F(WsHostile, AnAnswerLongerThanADocumentIsNeverHeldWhole)
 {
     struct Row
@@ -323,32 +357,33 @@ TEST_F(WsHostile, AnAnswerLongerThanADocumentIsNeverHeldWhole)
         const char* name;
         Stream stream;
         const char* why;
-        bool sentAll;
+        bool refused;
     };
     const std::uint64_t bound = WS_MAX_DOCUMENT_BYTES;
     const std::uint64_t over = bound + 16 * kMiB;
     const std::string chunked = kOk + "Transfer-Encoding: chunked\r\n\r\n";
     const Row rows[] = {
-        {"declared over the bound", Declared(over), "the answer declares", false},
-        {"chunked past the bound", Chunked(kMiB, over), "the answer ran past the", false},
-        {"many small chunks past the bound", Chunked(1024, over), "the answer ran past the", false},
-        {"until the close, past the bound", UntilClose(over), "the answer ran past the", false},
+        {"declared over the bound", Declared(over), "the answer declares", true},
+        {"chunked past the bound", Chunked(kMiB, over), "the answer ran past the", true},
+        {"many small chunks past the bound", Chunked(1024, over), "the answer ran past the", true},
+        {"until the close, past the bound", UntilClose(over), "the answer ran past the", true},
+        {"compressed, past the bound once decoded", GzipUntilClose(over), "the answer ran past the", true},
         {"endless header lines", Endless(kOk, "X-Header: value\r\n"), "the answer's head has more than 100 lines",
-         false},
+         true},
         {"one endless header line", Endless(kOk + "X-Header: ", "a"), "a header line of the answer is longer than 8192",
-         false},
+         true},
         {"long header lines past the head's bytes", Endless(kOk, "X-Header: " + std::string(8000, 'a') + "\r\n"),
-         "the answer's head is longer than 65536", false},
-        {"endless status line", Endless("HTTP/1.1 200 ", "a"), "the answer's status line is longer than 8192", false},
+         "the answer's head is longer than 65536", true},
+        {"endless status line", Endless("HTTP/1.1 200 ", "a"), "the answer's status line is longer than 8192", true},
         {"endless interim answers", Endless("", "HTTP/1.1 100 Continue\r\n\r\n"),
-         "the answer's head has more than 100 lines", false},
+         "the answer's head has more than 100 lines", true},
         {"endless chunk-size line", Endless(chunked, "0"), "a chunk-size line of the answer is longer than 8192",
-         false},
+         true},
         {"endless chunk extension", Endless(chunked + "1;", "x"), "a chunk-size line of the answer is longer than 8192",
-         false},
+         true},
         {"endless trailers", Endless(chunked + "0\r\n", "X-Trailer: value\r\n"),
-         "the answer's trailers have more than 100 lines", false},
-        {"declared, the bound whole", Declared(bound), "not a web-service envelope", true},
+         "the answer's trailers have more than 100 lines", true},
+        {"declared, the bound whole", Declared(bound, false), "not a web-service envelope", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -359,8 +394,32 @@ TEST_F(WsHostile, AnAnswerLongerThanADocumentIsNeverHeldWhole)
         EXPECT_EQ("untouched", error);
         EXPECT_EQ(1, log.Count("Web service Login_Wms:"));
         EXPECT_EQ("ERROR", log.LevelOf(row.why));
-        EXPECT_EQ(row.sentAll, server.SentAll()) << server.PiecesSent() << " of " << row.stream.pieces
-                                                 << " pieces went out";
+        EXPECT_EQ(row.refused, server.ClosedByClient()) << server.PiecesSent() << " of " << row.stream.pieces
+                                                        << " pieces went out";
+    }
+}
+
+// A server or proxy may compress an answer the client did not ask to be compressed: it is
+// decoded, gzip or deflate, framed by its length or by chunks.
+TEST_F(WsHostile, ACompressedAnswerIsDecoded)
+{
+    using TestHttp::Coding;
+    const std::string answer = LoginAnswer(R"("t")");
+    const std::string gzip = TestHttp::Compressed(answer, Coding::Gzip);
+    const std::string deflate = TestHttp::Compressed(answer, Coding::Deflate);
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", deflate.size());
+    const Stream streams[] = {
+        {kOk + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(gzip.size()) + "\r\n\r\n", gzip, 1, "",
+         false},
+        {kOk + "Content-Encoding: deflate\r\nTransfer-Encoding: chunked\r\n\r\n" + size, deflate, 1, "\r\n0\r\n\r\n",
+         false},
+    };
+    for (const Stream& stream : streams) {
+        SCOPED_TRACE(stream.head);
+        StreamingServer server(stream);
+        std::string error;
+        EXPECT_EQ(0, WS_Login_Wms("op", "x", server.Address(), &error));
     }
 }
 

@@ -1,8 +1,10 @@
 // The web-service layer's HTTP connection against servers on 127.0.0.1 that send their
 // answers byte for byte: what of HTTP it reads, what it refuses and why, when it keeps the
-// connection for the next request, and a cut from another thread wherever the call waits.
+// connection for the next request, that a request goes once, and a cut from another thread
+// wherever the call waits.
 
-#include "HttpConnection.h"
+#include "Compressed.h"
+#include "CurlConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +25,10 @@
 namespace {
 
 using namespace std::chrono_literals;
-using WsTransport::CHttpConnection;
-using Outcome = CHttpConnection::Outcome;
+using Connection = WsTransport::CCurlConnection;
+using Outcome = Connection::Outcome;
+using TestHttp::Coding;
+using TestHttp::Compressed;
 
 template <typename Done>
 bool WaitFor(Done done, std::chrono::seconds limit = 60s)
@@ -36,6 +40,13 @@ bool WaitFor(Done done, std::chrono::seconds limit = 60s)
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+std::string Hex(std::size_t n)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%zx", n);
+    return text;
 }
 
 int Listener(int backlog, int& port)
@@ -53,11 +64,12 @@ int Listener(int backlog, int& port)
 }
 
 // Answers every request of a connection with the same bytes, closing the connection after
-// each answer or keeping it; or, once a request came, answers nothing; or reads nothing.
+// each answer or keeping it; or, once a request came, answers nothing; or reads nothing; or
+// answers a connection's first request and closes it on the second without an answer.
 class RawServer
 {
 public:
-    enum class Mode { Answer, AnswerAndClose, Silent, ReadsNothing };
+    enum class Mode { Answer, AnswerAndClose, Silent, ReadsNothing, AnswerOnce };
 
     RawServer(Mode mode, std::string answer = {}) : m_mode(mode), m_answer(std::move(answer))
     {
@@ -117,8 +129,11 @@ private:
                 std::this_thread::sleep_for(5ms);
             return;
         }
+        int requests = 0;
         while (ReadRequest(peer, received)) {
             ++m_requests;
+            if (m_mode == Mode::AnswerOnce && ++requests == 2)
+                return;
             if (m_mode == Mode::Silent) {
                 while (Receive(peer, received)) {
                 }
@@ -178,7 +193,7 @@ struct Reply
     std::string why;
 };
 
-Reply Post(CHttpConnection& connection, const std::string& body = "{}")
+Reply Post(Connection& connection, const std::string& body = "{}")
 {
     Reply reply;
     reply.outcome = connection.Post("/ws/Test", {{"Content-Type", "application/json"}}, body, Patient(), reply.status,
@@ -197,6 +212,9 @@ TEST(HttpConnection, ReadsWhatServersSendAndRefusesTheRest)
     const std::string ok = "HTTP/1.1 200 OK\r\n";
     const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
     const std::string closed = "the server closed the connection before the whole answer";
+    const std::string envelope = R"({"code":0,"msg":"compressed","data":null})";
+    const std::string gzipped = Compressed(envelope, Coding::Gzip);
+    const std::string deflated = Compressed(envelope, Coding::Deflate);
     struct Row
     {
         const char* name;
@@ -234,6 +252,13 @@ TEST(HttpConnection, ReadsWhatServersSendAndRefusesTheRest)
          Outcome::Answered, 404, "Not Found", true},
         {"bytes after the answer", Mode::AnswerAndClose, ok + "Content-Length: 2\r\n\r\n{}HTTP/1.1", Outcome::Answered,
          200, "{}", false},
+        {"gzip", Mode::Answer, ok + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(gzipped.size()) +
+         "\r\n\r\n" + gzipped, Outcome::Answered, 200, envelope, true},
+        {"deflate in chunks", Mode::Answer, ok + "Content-Encoding: deflate\r\nTransfer-Encoding: chunked\r\n\r\n" +
+         Hex(deflated.size()) + "\r\n" + deflated + "\r\n0\r\n\r\n", Outcome::Answered, 200, envelope, true},
+        {"a coding that does not decode", Mode::AnswerAndClose,
+         ok + "Content-Encoding: gzip\r\nContent-Length: 9\r\n\r\nnot gzip!", Outcome::BadAnswer, 0,
+         "the answer's content coding cannot be decoded", false},
         {"a length and chunks", Mode::AnswerAndClose, ok + "Content-Length: 9\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
          Outcome::Answered, 200, "{}", false},
         {"not HTTP", Mode::AnswerAndClose, "SSH-2.0-OpenSSH_9.2\r\n", Outcome::BadAnswer, 0,
@@ -275,7 +300,7 @@ TEST(HttpConnection, ReadsWhatServersSendAndRefusesTheRest)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         RawServer server(row.mode, row.answer);
-        CHttpConnection connection("127.0.0.1", server.Port());
+        Connection connection("127.0.0.1", server.Port());
         for (int round = 0; round < 2; ++round) {
             const Reply reply = Post(connection);
             ASSERT_EQ(row.outcome, reply.outcome) << reply.why;
@@ -297,11 +322,28 @@ TEST(HttpConnection, ReadsWhatServersSendAndRefusesTheRest)
 TEST(HttpConnection, AConnectionTheServerClosedIsNotReused)
 {
     RawServer server(RawServer::Mode::AnswerAndClose, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
-    CHttpConnection connection("127.0.0.1", server.Port());
+    Connection connection("127.0.0.1", server.Port());
     EXPECT_EQ(Outcome::Answered, Post(connection).outcome);
     EXPECT_TRUE(WaitFor([&] { return !connection.Reusable(); })) << "the server's close was not seen";
     EXPECT_EQ(Outcome::Answered, Post(connection).outcome);
     EXPECT_EQ(2, server.Accepted());
+}
+
+// A kept connection the server closes on the next request without answering fails that
+// call: the request may have been carried out, so it is not sent again, on a new
+// connection or any other.
+TEST(HttpConnection, ARequestAKeptConnectionLeftUnansweredIsNotSentAgain)
+{
+    RawServer server(RawServer::Mode::AnswerOnce, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
+    Connection connection("127.0.0.1", server.Port());
+    ASSERT_EQ(Outcome::Answered, Post(connection).outcome);
+    ASSERT_TRUE(connection.Reusable());
+    const Reply second = Post(connection, R"({"command":"move"})");
+    EXPECT_EQ(Outcome::NetworkFailed, second.outcome) << "the request was sent again and answered";
+    EXPECT_EQ("the server closed the connection before the whole answer", second.why);
+    EXPECT_FALSE(connection.Reusable());
+    // Sent again, it would have been answered before the call returned.
+    EXPECT_EQ(2, server.Requests());
 }
 
 namespace {
@@ -363,7 +405,7 @@ TEST(HttpConnectionThreads, ACutEndsTheCallWhereverItWaits)
                                                                            : RawServer::Mode::Silent);
             port = server->Port();
         }
-        CHttpConnection connection("127.0.0.1", port);
+        Connection connection("127.0.0.1", port);
         if (row.where == Where::Before)
             connection.Cut();
         std::atomic<bool> ended{false};

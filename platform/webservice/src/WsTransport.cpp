@@ -1,6 +1,6 @@
 #include "WsTransport.h"
 
-#include "HttpConnection.h"
+#include "CurlConnection.h"
 #include "WsDeadlines.h"
 #include "WsJson.h"
 #include "WsSession.h"
@@ -28,6 +28,8 @@ constexpr auto kMaxIdle = std::chrono::milliseconds(2000);
 // Idle connections kept per server: as many as calls may run at once.
 constexpr std::size_t kMaxIdlePerServer = 4;
 
+using Connection = CCurlConnection;
+
 // Keep-alive connections per server ("host:port"). A connection serves one call at a time:
 // a call takes one (an idle one, or a new one) and gives it back after a whole answer, so
 // calls of several threads run side by side and each server's connections are reused.
@@ -40,11 +42,11 @@ public:
         return *pool;
     }
 
-    std::unique_ptr<CHttpConnection> Take(const std::string& host, int port)
+    std::unique_ptr<Connection> Take(const std::string& host, int port)
     {
         const std::string key = Key(host, port);
         std::vector<Idle> stale;   // closed outside the lock
-        std::unique_ptr<CHttpConnection> connection;
+        std::unique_ptr<Connection> connection;
         {
             std::lock_guard<std::mutex> lock(m_lock);
             auto found = m_idle.find(key);
@@ -64,11 +66,11 @@ public:
             }
         }
         if (!connection)
-            connection = std::make_unique<CHttpConnection>(host, port);
+            connection = std::make_unique<Connection>(host, port);
         return connection;
     }
 
-    void Give(const std::string& host, int port, std::unique_ptr<CHttpConnection> connection)
+    void Give(const std::string& host, int port, std::unique_ptr<Connection> connection)
     {
         std::lock_guard<std::mutex> lock(m_lock);
         std::vector<Idle>& idle = m_idle[Key(host, port)];
@@ -89,7 +91,7 @@ public:
 private:
     struct Idle
     {
-        std::unique_ptr<CHttpConnection> connection;
+        std::unique_ptr<Connection> connection;
         Clock::time_point since;
     };
 
@@ -104,7 +106,7 @@ private:
 class CWatch
 {
 public:
-    CWatch(CHttpConnection& connection, int totalMs)
+    CWatch(Connection& connection, int totalMs)
         : m_id(CDeadlines::Instance().Arm([raw = &connection] { raw->Cut(); }, totalMs))
     {
     }
@@ -154,23 +156,23 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
         return kNetworkFailed;
     }
 
-    std::unique_ptr<CHttpConnection> connection = CConnectionPool::Instance().Take(session.strHost, session.iPort);
-    CHttpConnection::Headers headers{{"Content-Type", "application/json; charset=utf-8"}};
+    std::unique_ptr<Connection> connection = CConnectionPool::Instance().Take(session.strHost, session.iPort);
+    Connection::Headers headers{{"Content-Type", "application/json; charset=utf-8"}};
     if (!session.strToken.empty())
         headers.emplace_back(kSessionHeader, session.strToken);
     const std::string body = WsJson::Write(args.isNull() ? Json::Value(Json::objectValue) : args);
     const WsTimeouts& t = session.timeouts;
 
-    // The answer is read as it comes, every part under its bound (HttpConnection.h), the
+    // The answer is read as it comes, every part under its bound (HttpAnswerCheck.h), the
     // body never past WS_MAX_DOCUMENT_BYTES; an answer past a bound ends the call, and its
     // connection goes.
     int status = 0;
     std::string answerText;
     std::string why;
     CWatch watch(*connection, t.iTotalMs);
-    const CHttpConnection::Outcome outcome =
+    const Connection::Outcome outcome =
         connection->Post(std::string("/ws/") + function, headers, body, t, status, answerText, why);
-    // A call cut, its socket shut down, leaves its connection unused.
+    // A call cut leaves its connection unused.
     switch (watch.End()) {
     case CDeadlines::End::Cut:
         // The program ends the layer: no fault, nothing for the console.
@@ -183,13 +185,13 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
         break;
     }
     switch (outcome) {
-    case CHttpConnection::Outcome::NetworkFailed:
+    case Connection::Outcome::NetworkFailed:
         QLOG_ERROR("Qarvel", "Web service %s: network request failed (%s)", function, why.c_str());
         return kNetworkFailed;
-    case CHttpConnection::Outcome::BadAnswer:
+    case Connection::Outcome::BadAnswer:
         QLOG_ERROR("Qarvel", "Web service %s: %s", function, why.c_str());
         return kBadAnswer;
-    case CHttpConnection::Outcome::Answered:
+    case Connection::Outcome::Answered:
         break;
     }
     // A whole answer arrived: the connection can carry the next call, unless it said close.
