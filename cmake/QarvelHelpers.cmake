@@ -102,6 +102,26 @@ function(_qarvel_has_threads_suites out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# The ThreadSanitizer build runs only the suites whose threads are ours: with
+# QARVEL_THREADS_SUITES_ONLY an area compiles only its test files that declare such a suite,
+# beside its files that declare no test (helpers): the same tests, far fewer files to compile.
+option(QARVEL_THREADS_SUITES_ONLY "Test executables hold only their *Threads suites" OFF)
+function(_qarvel_threads_sources out)
+  set(kept)
+  foreach(source ${ARGN})
+    if(source MATCHES "\\.cpp$")
+      file(STRINGS ${source} tests LIMIT_COUNT 1
+        REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\(")
+      _qarvel_has_threads_suites(threads ${source})
+      if(tests AND NOT threads)
+        continue()
+      endif()
+    endif()
+    list(APPEND kept ${source})
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
 # One test executable per area: every *.cpp under the folder (recursively),
 # linked with the shared test main, registered with CTest through gtest discovery.
 #
@@ -118,6 +138,9 @@ endfunction()
 function(qarvel_add_test_area name)
   cmake_parse_arguments(ARG "GUI" "COST;TIMEOUT" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(QARVEL_THREADS_SUITES_ONLY)
+    _qarvel_threads_sources(sources ${sources})
+  endif()
   if(NOT sources)
     return()
   endif()

@@ -223,6 +223,20 @@ protected:
 
     QString Folder(const char* name) const { return QStringLiteral(QARVEL_SCREENSHOT_DIR "/") + QString::fromLatin1(name); }
 
+    // The screen once the area differs from `earlier` in at least 300 pixels (a loaded machine
+    // draws late), or as it stands after two minutes.
+    QImage ScreenUnlike(const QImage& earlier, const QRect& area)
+    {
+        QImage now = screen.Capture();
+        QElapsedTimer waited;
+        waited.start();
+        while (ChangedPixels(earlier, now, area) < 300 && waited.elapsed() < 120000) {
+            QThread::msleep(500);
+            now = screen.Capture();
+        }
+        return now;
+    }
+
     // A capture of the whole screen, kept under the run's folder.
     void Capture(const QString& step)
     {
@@ -521,7 +535,9 @@ TEST_F(OperatorRun, LogsInWatchesSwitchesMapsConfirmsAnAlarmRecordsAndPlaysTheRe
                 confirm = r;
         ASSERT_FALSE(confirm.isEmpty()) << "no Confirm button in the alarm centre";
         screen.Click(Centre(confirm));
-        QThread::msleep(500);
+        // A picture of the client's own taken after the click: it has handled it and painted.
+        client->Drain();
+        client->NextAny();
         Capture(QStringLiteral("06-alarm-centre-confirmed"));
         // Closed with its title bar's close button.
         const Shot open = client->Next([](const Shot& s) { return s.Shows(QStringLiteral("m_pDialogCloseBtn")); }, 120000);
@@ -642,11 +658,9 @@ TEST_F(OperatorRun, RobotControlServerOutageShowsRobotsOfflineAndTheyComeBackWit
     const qint64 offlineAfter = offline.atMs - killedAt;
     std::fprintf(stderr, "robots offline %lld ms after the server went\n", static_cast<long long>(offlineAfter));
     // How soon (the goal is 13 s) is a figure for the eye: a loaded machine stretches it.
-    const qint64 shown = client->Now() + 4000;
-    client->Next([shown](const Shot& s) { return s.atMs >= shown; }, 120000);
-    Capture(QStringLiteral("02-robots-offline"));
     // The operator sees it: the map's robots are drawn otherwise than before.
-    const QImage duringOutage = screen.Capture();
+    const QImage duringOutage = ScreenUnlike(beforeOutage, map);
+    Capture(QStringLiteral("02-robots-offline"));
     EXPECT_GE(ChangedPixels(beforeOutage, duringOutage, map), 300) << "the map still shows the robots as before";
 
     ASSERT_TRUE(server.Start(pub, ctrl)) << "the robot control server did not start again on its ports";
@@ -655,10 +669,8 @@ TEST_F(OperatorRun, RobotControlServerOutageShowsRobotsOfflineAndTheyComeBackWit
     ASSERT_FALSE(back.path.isEmpty()) << "the robots did not come back (last: " << client->last.online << " online)";
     std::fprintf(stderr, "robots back %lld ms after the server restarted\n",
                  static_cast<long long>(back.atMs - restartedAt));
-    const qint64 redrawn = client->Now() + 4000;
-    client->Next([redrawn](const Shot& s) { return s.atMs >= redrawn; }, 120000);
+    const QImage afterOutage = ScreenUnlike(duringOutage, map);
     Capture(QStringLiteral("03-robots-back"));
-    const QImage afterOutage = screen.Capture();
     EXPECT_GE(ChangedPixels(duringOutage, afterOutage, map), 300) << "the robots are not drawn on the map again";
     const qint64 outageMs = restartedAt - killedAt;
 

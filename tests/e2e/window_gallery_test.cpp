@@ -27,6 +27,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -65,6 +66,7 @@ const QStringList kClientWidgets = {
     QStringLiteral("m_pBtnCancel"),           QStringLiteral("CParamSetup"),
     QStringLiteral("CAboutWindow"),           QStringLiteral("CAlarmCenterWindow"),
     QStringLiteral("m_pPageControlCenter"),   QStringLiteral("m_pPageOperate"),
+    QStringLiteral("m_pPageDashboard"),
     QStringLiteral("m_pBtnGoback"),           QStringLiteral("m_pBtnKnockOffEdit"),
     QStringLiteral("m_pBtnCameraEdit"),       QStringLiteral("m_pBtnBookBootEdit"),
     QStringLiteral("m_pBtnPickingOrificeSwitchEdit"), QStringLiteral("m_pBtnRuningParamEdit"),
@@ -139,10 +141,12 @@ protected:
     QRect Whole() const { return QRect(QPoint(0, 0), GetParam()); }
 
     // Waits until the area stays the same between two looks a fifth of a second apart, which
-    // tells that what was asked for has painted; true when it did within the deadline. Live
-    // windows (the dashboard's counts and clock) change now and then, and a loaded machine
-    // takes long over each look: the deadline leaves room for many tries.
-    bool Settle(const QRect& area, int timeoutMs = 90000)
+    // tells that what was asked for has painted; true when it did within the deadline. Only
+    // what must rest is looked at: the live parts (a list of moving robots, the dashboard's
+    // figures) are left out, and a text field's blinking caret (a change at most 3 pixels
+    // wide) is no unrest. A loaded machine takes long over each look: the deadline leaves
+    // room for many tries.
+    bool Settle(const QRect& area, const QList<QRect>& live = {}, int timeoutMs = 90000)
     {
         QElapsedTimer waited;
         waited.start();
@@ -150,11 +154,42 @@ protected:
         while (waited.elapsed() < timeoutMs) {
             QThread::msleep(200);
             const QImage now = screen.Capture();
-            if (!before.isNull() && !now.isNull() && E2e::ChangedPixels(before, now, area) == 0)
-                return true;
+            if (!before.isNull() && !now.isNull() && before.size() == now.size()) {
+                const QRect changed = ChangedArea(before, now, area, live);
+                if (changed.isEmpty() || changed.width() <= 3)
+                    return true;
+            }
             before = now;
         }
         return false;
+    }
+
+    // Where two pictures differ inside the area, outside the live parts: the bounding box.
+    static QRect ChangedArea(const QImage& a, const QImage& b, const QRect& area, const QList<QRect>& live)
+    {
+        int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
+        const QRect inside = area.intersected(a.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            const auto* left = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+            const auto* right = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (left[x] != right[x] &&
+                    std::none_of(live.begin(), live.end(), [x, y](const QRect& r) { return r.contains(x, y); })) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        }
+        return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+    }
+
+    // The live part of the Monitor tab's lists: the rows under each table's header (32 pixels
+    // high), whose robots, tasks and piles change as the site works.
+    static QList<QRect> Rows(const Shot& shot)
+    {
+        QList<QRect> rows;
+        for (const QRect& table : shot.widgets.value(QStringLiteral("CCommonListWidget")))
+            rows << table.adjusted(0, 32, 0, 0);
+        return rows;
     }
 
     // A picture of the program's own, taken after everything the test did so far: the program
@@ -165,10 +200,11 @@ protected:
         return program.NextAny(120000);
     }
 
-    // The whole screen once the area (where the step's window lies) has settled.
-    void Capture(const QString& step, const QRect& area)
+    // The whole screen once the area (where the step's window lies) has settled, its live
+    // parts left out.
+    void Capture(const QString& step, const QRect& area, const QList<QRect>& live = {})
     {
-        EXPECT_TRUE(Settle(area)) << step.toStdString() << ": the window did not come to rest";
+        EXPECT_TRUE(Settle(area, live)) << step.toStdString() << ": the window did not come to rest";
         Save(step);
     }
     void Save(const QString& step)
@@ -394,13 +430,45 @@ protected:
         EXPECT_FALSE(AwaitGone(client, QStringLiteral("m_pBtnGoback")).path.isEmpty()) << "the page stayed";
     }
 
+    // A visible window of the program that was not among `known` and whose place `wanted`
+    // accepts, once the X server shows it; its id, or an empty one when none came.
+    QString AwaitNewWindow(Program& program, const QStringList& known, const std::function<bool(const QRect&)>& wanted,
+                           int timeoutMs = 120000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs && program.Running()) {
+            for (const QString& id : screen.WindowIdsOf(program.process.processId()))
+                if (!known.contains(id) && wanted(screen.Geometry(id)))
+                    return id;
+            QThread::msleep(100);
+        }
+        return QString();
+    }
+
+    // Waits until the window is no longer shown; whether it went within the deadline.
+    bool AwaitWindowGone(Program& program, const QString& window, int timeoutMs = 120000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs && program.Running()) {
+            if (!screen.WindowIdsOf(program.process.processId()).contains(window))
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
     // The toast that tells a command's outcome, over the robot's details dialog and its light
-    // table: the robot paused from its details, then set going again. The first toast shows
-    // where toasts over the dialog come; the pointer waits there for the second, which holds
-    // from its start as it does while the pointer is over it, and is photographed whole. Its
-    // text stands out from what lies under it at least 4.5:1, as WCAG asks of normal text.
+    // table: the robot paused from its details, then set going again. A toast lasts seconds,
+    // and a loaded machine announces its pictures seldom: each toast is caught by its window,
+    // and the pointer holds it (its time stands still while the pointer is over it) until a
+    // picture reports it. The first shows where toasts over the dialog come; the pointer waits
+    // there for the second, which holds from its start, and is photographed whole. Its text
+    // stands out from what lies under it at least 4.5:1, as WCAG asks of normal text.
     void PhotographToast(Program& client, const QString& step)
     {
+        const QString hover = QStringLiteral("CHoverDialog");
         const Shot shown = Await(client, QStringLiteral("CDeviceDetailsWidget"));
         const QRect dialog = shown.Widget(QStringLiteral("CDeviceDetailsWidget"));
         const auto inside = [](const Shot& shot, const QString& name, const QRect& area) {
@@ -412,27 +480,54 @@ protected:
         const auto pointAt = [this](const QPoint& p) {
             screen.Xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
         };
+        // The pointer's tip at a toast's lower left corner, its arrow away from the text.
+        const auto tipOf = [](const QRect& toast) { return toast.bottomLeft() + QPoint(6, -6); };
+        const auto heldAt = [&](const QPoint& tip) {
+            return client.Next([&](const Shot& s) { return s.Widget(hover).contains(tip); }, 120000);
+        };
         const QRect pause = inside(shown, QStringLiteral("m_pBtnPause"), dialog);
         const QRect resume = inside(shown, QStringLiteral("m_pBtnContinue"), dialog);
         ASSERT_FALSE(pause.isEmpty() || resume.isEmpty()) << "no Pause and Continue in the robot's details";
-        screen.Click(pause.center());
-        const QRect first = Await(client, QStringLiteral("CHoverDialog"), 60000).Widget(QStringLiteral("CHoverDialog"));
+        const qint64 pid = client.process.processId();
+
+        // The first toast: the pointer goes to it once its window shows. When it went before
+        // the pointer came (a stalled machine), Pause is asked again.
+        QRect first;
+        for (int tries = 0; tries < 4 && first.isEmpty(); ++tries) {
+            const QStringList known = screen.WindowIdsOf(pid);
+            screen.Click(pause.center());
+            const QString window = AwaitNewWindow(client, known, [](const QRect&) { return true; }, 60000);
+            if (window.isEmpty())
+                continue;
+            const QPoint tip = tipOf(screen.Geometry(window));
+            pointAt(tip);
+            first = heldAt(tip).Widget(hover);
+        }
         ASSERT_FALSE(first.isEmpty()) << "no toast after Pause";
         const QImage under = [&] {
-            AwaitGone(client, QStringLiteral("CHoverDialog"));
+            pointAt(dialog.topLeft() + QPoint(20, 10));   // the toast fades and goes
+            AwaitGone(client, hover);
             Fresh(client);
             return screen.Capture();
         }();
-        // The pointer's tip at the toast's lower left corner, its arrow away from the text.
-        screen.Click(resume.center());
-        pointAt(first.bottomLeft() + QPoint(6, -6));
-        const Shot toast = Await(client, QStringLiteral("CHoverDialog"), 60000);
-        ASSERT_FALSE(toast.path.isEmpty()) << "no toast after Continue";
-        const QRect box = toast.Widget(QStringLiteral("CHoverDialog"));
+
+        // The second: Continue clicked and the pointer moved to the first toast's place in one
+        // run of xdotool, long before the client hears back from the robot's server.
+        const QPoint tip = tipOf(first);
+        const QStringList known = screen.WindowIdsOf(pid);
+        screen.Xdo({QStringLiteral("mousemove"), QString::number(resume.center().x()),
+                    QString::number(resume.center().y()), QStringLiteral("sleep"), QStringLiteral("0.15"),
+                    QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                    QString::number(tip.x()), QString::number(tip.y())});
+        const QString window = AwaitNewWindow(client, known, [&tip](const QRect& r) { return r.contains(tip); });
+        ASSERT_FALSE(window.isEmpty()) << "no toast after Continue over " << tip.x() << "," << tip.y();
+        pointAt(tip + QPoint(1, 0));   // a move inside tells the client the pointer is there
+        const Shot toast = heldAt(tip);
+        ASSERT_FALSE(toast.path.isEmpty()) << "the toast after Continue did not stay under the pointer";
+        const QRect box = toast.Widget(hover);
         const QRect text = inside(toast, QStringLiteral("m_pLabelText"), box);
         ASSERT_FALSE(text.isEmpty()) << "the toast shows no text";
-        EXPECT_TRUE(box.contains(first.bottomLeft() + QPoint(6, -6))) << "the second toast came elsewhere";
-        Fresh(client);
+        EXPECT_TRUE(Settle(text)) << step.toStdString() << ": the toast's text did not come to rest";
         const QImage picture = screen.Capture();
         EXPECT_TRUE(!picture.isNull() && picture.save(m_folder + QStringLiteral("/") + step + QStringLiteral(".png")))
             << "no capture for " << step.toStdString();
@@ -568,7 +663,7 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
     // The main window with each side tab.
     const Shot tabs = Await(client, QStringLiteral("m_pWidgetControl"));
     const QRect panel = tabs.Widget(QStringLiteral("m_pTabWidget"));
-    Capture(QStringLiteral("03-main-monitor"), panel);
+    Capture(QStringLiteral("03-main-monitor"), panel, Rows(tabs));
     ExpectDrawn(tabs, QStringLiteral("m_pBtnSelect"));
     ExpectDrawn(tabs, QStringLiteral("m_pBtnMenu"));
     ExpectDrawn(tabs, QStringLiteral("m_pBtnDeviceListExport"));
@@ -577,7 +672,8 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
     Capture(QStringLiteral("04-main-control"), panel);
     screen.Click(tabs.Widget(QStringLiteral("m_pWidgetDashboard")).center());
     AwaitGone(client, QStringLiteral("m_pBtnSynchronize"));
-    Capture(QStringLiteral("05-main-dashboard"), panel);
+    Capture(QStringLiteral("05-main-dashboard"), panel,
+            {Await(client, QStringLiteral("m_pPageDashboard")).Widget(QStringLiteral("m_pPageDashboard"))});
     screen.Click(tabs.Widget(QStringLiteral("m_pWidgetMonitor")).center());
     Await(client, QStringLiteral("m_pDeviceListWidget"));
 
@@ -613,12 +709,12 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
 
     // The Monitor tab's lists: the switch, the tasks, the charging piles, the key points.
     {
-        SwitchList(client, 2, QStringLiteral("m_pTaskListWidget"), QStringLiteral("09-list-switch"));
-        Capture(QStringLiteral("10-task-list"), panel);
-        SwitchList(client, 3, QStringLiteral("m_pChargingPileListWidget"));
-        Capture(QStringLiteral("11-charging-pile-list"), panel);
-        SwitchList(client, 4, QStringLiteral("m_pKeyPointListWidget"));
-        Capture(QStringLiteral("12-key-point-list"), panel);
+        const Shot tasks = SwitchList(client, 2, QStringLiteral("m_pTaskListWidget"), QStringLiteral("09-list-switch"));
+        Capture(QStringLiteral("10-task-list"), panel, Rows(tasks));
+        const Shot piles = SwitchList(client, 3, QStringLiteral("m_pChargingPileListWidget"));
+        Capture(QStringLiteral("11-charging-pile-list"), panel, Rows(piles));
+        const Shot points = SwitchList(client, 4, QStringLiteral("m_pKeyPointListWidget"));
+        Capture(QStringLiteral("12-key-point-list"), panel, Rows(points));
         SwitchList(client, 1, QStringLiteral("m_pDeviceListWidget"));
     }
 
@@ -630,7 +726,7 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
         const QPoint row(list.left() + 40, list.top() + 140);
         const Shot card = UnfoldCard(client, row);
         EXPECT_FALSE(card.path.isEmpty()) << "no card under the clicked robot";
-        Capture(QStringLiteral("13-robot-card"), panel);
+        Capture(QStringLiteral("13-robot-card"), panel, Rows(card));
         if (card.Shows(QStringLiteral("m_pBtnMoreDetails"))) {
             const Shot dialog = FromCard(client, row, QStringLiteral("m_pBtnMoreDetails"),
                                          QStringLiteral("CDeviceDetailsWidget"));
@@ -750,11 +846,18 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
         EXPECT_FALSE(options.path.isEmpty()) << "no map options";
         Capture(QStringLiteral("25-map-options"), options.Widget(QStringLiteral("CMapOptionWidget")));
         ClickAway(client, QStringLiteral("CMapOptionWidget"));
+        // The list opens as a window of its own over the choice; Escape closes it.
         const QRect maps = Await(client, QStringLiteral("m_pComboBoxMap")).Widget(QStringLiteral("m_pComboBoxMap"));
+        const QStringList known = screen.WindowIdsOf(client.process.processId());
         screen.Click(maps.center());
-        Capture(QStringLiteral("26-map-list"), maps.adjusted(0, 0, 0, 120));
-        screen.Key(QStringLiteral("Escape"));
-        Settle(maps.adjusted(0, 0, 0, 120));
+        const QString list =
+            AwaitNewWindow(client, known, [&maps](const QRect& r) { return r.width() < 1000 && r.contains(maps.center()); });
+        EXPECT_FALSE(list.isEmpty()) << "the map list did not open";
+        if (!list.isEmpty()) {
+            Capture(QStringLiteral("26-map-list"), screen.Geometry(list));
+            screen.Key(QStringLiteral("Escape"));
+            AwaitWindowGone(client, list);
+        }
     }
 
     // A short recording for the player.
@@ -842,7 +945,7 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
         const QString window = AwaitWindow(updating, QStringLiteral("^Update$"));
         EXPECT_FALSE(window.isEmpty()) << "no update window: " << updating.Errors();
         if (!window.isEmpty())
-            Capture(QStringLiteral("33-update"), Whole());
+            Capture(QStringLiteral("33-update"), screen.Geometry(window));
         updating.Kill();
         files.RemoveFile("readme.txt");
         QFile::remove(updater.fileName());
@@ -860,7 +963,10 @@ TEST_P(WindowGallery, EveryWindowAnOperatorOpens)
         ASSERT_TRUE(player.Start({}, work.path()));
         const Shot first = Await(player, QStringLiteral("m_pBtnSelectFile"), 120000);
         ASSERT_FALSE(first.path.isEmpty()) << player.Errors();
-        Capture(QStringLiteral("34-player"), Whole());
+        QRect windows;
+        for (const QRect& r : screen.WindowsOf(player.process.processId()))
+            windows |= r;
+        Capture(QStringLiteral("34-player"), windows.isEmpty() ? Whole() : windows);
         const bool chosen =
             ChooseFile(screen, player, first.Widget(QStringLiteral("m_pBtnSelectFile")).center(), files.last(),
                        [this](const QRect& chooser) { Capture(QStringLiteral("35-player-open-file"), chooser); });

@@ -97,11 +97,22 @@ protected:
 TEST_F(MapSwitchProgram, PickingTheOtherMapShowsItsCellsAndRobots)
 {
     ASSERT_NO_FATAL_FAILURE(LogInWithScreenshots(QStringLiteral("ui-map-switch")));
-    const QStringList before = Screenshots(3);
-    ASSERT_GE(before.size(), 3) << client.readAllStandardError().toStdString();
-    const QImage north(before.last());
+    // The first map once its cells are drawn; a loaded machine draws them late.
+    QStringList before = Screenshots(1);
+    ASSERT_FALSE(before.isEmpty()) << client.readAllStandardError().toStdString();
+    QImage north(before.last());
     ASSERT_FALSE(north.isNull());
     const QRect area = MapArea(north);
+    QElapsedTimer cells;
+    cells.start();
+    while (DistinctColours(north, area) < 8 && cells.elapsed() < 120000) {
+        const QStringList next = Screenshots(1);
+        if (next.isEmpty())
+            break;
+        before << next;
+        north = QImage(next.last());
+        ASSERT_FALSE(north.isNull());
+    }
     EXPECT_GE(DistinctColours(north, area), 8) << "no cells drawn: " << before.last().toStdString();
 
     const QPoint combo = ComboPoint(north);
@@ -112,7 +123,7 @@ TEST_F(MapSwitchProgram, PickingTheOtherMapShowsItsCellsAndRobots)
     QRect list;
     QElapsedTimer waited;
     waited.start();
-    while (list.isEmpty() && waited.elapsed() < 10000) {
+    while (list.isEmpty() && waited.elapsed() < 120000 && client.state() == QProcess::Running) {
         client.waitForReadyRead(200);
         const QStringList windows = XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                    QStringLiteral("--pid"), QString::number(client.processId())})
@@ -133,11 +144,11 @@ TEST_F(MapSwitchProgram, PickingTheOtherMapShowsItsCellsAndRobots)
 
     // The switch registers the client with the second map's own server.
     EXPECT_TRUE(site.sim->RequestLog().WaitFor(
-        [](const SimRequest& r) { return r.strServer == "zor:SB" && r.strName == "REGISTER"; }, 30000))
+        [](const SimRequest& r) { return r.strServer == "zor:SB" && r.strName == "REGISTER"; }, 120000))
         << "the client never subscribed to the second map's server";
-    // The second map shows within a few screenshots; a loaded machine draws it later.
-    QStringList after = Screenshots(4);
-    ASSERT_GE(after.size(), 4) << client.readAllStandardError().toStdString();
+    // The second map shows in a later screenshot; a loaded machine draws it late.
+    QStringList after = Screenshots(1);
+    ASSERT_FALSE(after.isEmpty()) << client.readAllStandardError().toStdString();
     QImage shown(after.last());
     ASSERT_FALSE(shown.isNull());
     ASSERT_EQ(north.size(), shown.size());

@@ -84,26 +84,28 @@ TEST_F(ProgramOnXvfb, LogsInAndShowsTheSimulatorsRobotsMoving)
     ASSERT_NO_FATAL_FAILURE(LogInWithScreenshots(QStringLiteral("ui-program")));
 
     // Screenshots come every second once the main window is up. The first one that shows
-    // robots on the map is compared with the third after it; a loaded machine may take many
-    // shots before the map and its robots arrive.
+    // robots on the map is compared with each later one until a robot has moved; a loaded
+    // machine may take many shots before the map and its robots arrive.
     QStringList shots;
-    int withRobots = -1;
+    int withRobots = -1, moved = -1;
     QRect area;
     QImage first;
     QElapsedTimer waited;
     waited.start();
-    while ((withRobots < 0 || shots.size() < withRobots + 4) && waited.elapsed() < 180000
-           && client.state() == QProcess::Running) {
+    while (moved < 0 && waited.elapsed() < 180000 && client.state() == QProcess::Running) {
         client.waitForReadyRead(500);
         for (const QByteArray& line : client.readAllStandardOutput().split('\n')) {
-            if (!line.startsWith("screenshot "))
+            if (!line.startsWith("screenshot ") || moved >= 0)
                 continue;
             shots << QString::fromUtf8(line.mid(11)).trimmed();
-            if (withRobots >= 0)
-                continue;
             const QImage shot(shots.last());
             if (shot.isNull() || shot.width() < 1280)
                 continue;
+            if (withRobots >= 0) {
+                if (shot.size() == first.size() && ChangedPixels(first, shot, area) >= 50)
+                    moved = shots.size() - 1;
+                continue;
+            }
             const QRect map = MapArea(shot);
             if (RobotPixels(shot, map) >= 100) {
                 withRobots = shots.size() - 1;
@@ -115,14 +117,9 @@ TEST_F(ProgramOnXvfb, LogsInAndShowsTheSimulatorsRobotsMoving)
     ASSERT_GE(withRobots, 0) << "no robot on the map in " << shots.size() << " screenshots, the last "
                              << (shots.isEmpty() ? std::string("none") : shots.last().toStdString()) << "; "
                              << client.readAllStandardError().toStdString();
-    ASSERT_GE(shots.size(), withRobots + 4) << client.readAllStandardError().toStdString();
-    const QImage later(shots.at(withRobots + 3));
-    ASSERT_FALSE(later.isNull());
-    ASSERT_EQ(first.size(), later.size());
     EXPECT_GE(DistinctColours(first, area), 8) << "the map area is blank: " << shots.at(withRobots).toStdString();
-    EXPECT_GE(ChangedPixels(first, later, area), 50)
-        << "no robot moved between " << shots.at(withRobots).toStdString() << " and "
-        << shots.at(withRobots + 3).toStdString();
+    EXPECT_GE(moved, 0) << "no robot moved after " << shots.at(withRobots).toStdString() << " up to "
+                        << shots.last().toStdString() << "; " << client.readAllStandardError().toStdString();
     EXPECT_EQ(QProcess::Running, client.state());
 }
 
