@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -49,6 +50,8 @@ struct Console
     Queue err{STDERR_FILENO};
     bool running = false;    // a thread runs, or is being stopped
     bool stopping = false;
+    bool returned = false;   // the thread's function returned
+    std::condition_variable returnedChanged;
     bool ending = false;     // the program ends: no thread starts again
     int wake = -1;           // eventfd: a queue was empty, or the stop
     std::thread thread;      // started under `mutex`, joined under `stop`
@@ -195,7 +198,7 @@ bool WriteFront(Console& c, Queue& q)
     return false;
 }
 
-void Run(Console& c)
+void Loop(Console& c)
 {
     sigset_t pipeSignal;
     sigemptyset(&pipeSignal);
@@ -247,6 +250,14 @@ void Run(Console& c)
     }
 }
 
+void Run(Console& c)
+{
+    Loop(c);
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.returned = true;
+    c.returnedChanged.notify_all();
+}
+
 void EndAtExit()
 {
     Console& c = TheConsole();
@@ -269,6 +280,7 @@ void EnsureRunningLocked(Console& c)
         std::atexit(&EndAtExit);
         std::at_quick_exit(&EndAtExit);
     }
+    c.returned = false;
     c.thread = std::thread([&c] { Run(c); });
     c.running = true;
 }
@@ -338,8 +350,17 @@ void Stop() noexcept
             c.stopping = true;
         }
         Wake(c);
-        c.thread.join();
-        std::lock_guard<std::mutex> lock(c.mutex);
+        std::unique_lock<std::mutex> lock(c.mutex);
+        // A write to a terminal stopped in its midst holds the thread until the terminal goes
+        // on: the program does not wait for that, nor does a thread start beside it.
+        if (c.returnedChanged.wait_for(lock, kPatienceAtStop + std::chrono::seconds(4), [&c] { return c.returned; })) {
+            lock.unlock();
+            c.thread.join();
+            lock.lock();
+        } else {
+            c.thread.detach();
+            c.ending = true;
+        }
         c.running = false;
         c.stopping = false;
     } catch (...) {

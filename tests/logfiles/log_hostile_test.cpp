@@ -21,9 +21,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -83,7 +85,7 @@ bool Ends(const std::function<void()>& work, const QString& fifo = QString())
 class LogFolder
 {
 public:
-    LogFolder() { ASSERT_TRUE(dir.isValid()); }
+    LogFolder() { EXPECT_TRUE(dir.isValid()); }
     ~LogFolder()
     {
         Base::CSingleton<CLog>::Instance().UninitLog();
