@@ -66,7 +66,9 @@ public:
     // to kMaxMessage characters, then "[%s]%s" with the qualified name cut to kMaxRecord.
     static std::string FormatRecord(const char* func, const char* fmt, va_list args);
 
-    static constexpr long long kMaxConfigBytes = 1024 * 1024;
+    // log4cxx parses a properties text in a time that grows with the square of its length (a
+    // MiB takes seconds): the cap keeps the parse of the longest within a few tens of ms.
+    static constexpr long long kMaxConfigBytes = 64 * 1024;
     static constexpr int kMaxMessage = 959;
     static constexpr int kMaxRecord = 1023;
 };
