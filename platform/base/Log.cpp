@@ -1,19 +1,31 @@
 #include "base/Log.h"
 
+#include "base/FileRead.h"
+#include "base/FileReadNote.h"
+#include "base/LogConsole.h"
 #include "krt/krt_entry.h"
 
 #include <log4cxx/basicconfigurator.h>
-#include <log4cxx/file.h>
+#include <log4cxx/consoleappender.h>
 #include <log4cxx/fileappender.h>
+#include <log4cxx/helpers/bytearrayinputstream.h>
 #include <log4cxx/helpers/loglog.h>
 #include <log4cxx/helpers/onlyonceerrorhandler.h>
+#include <log4cxx/helpers/optionconverter.h>
 #include <log4cxx/helpers/pool.h>
+#include <log4cxx/helpers/properties.h>
+#include <log4cxx/helpers/stringhelper.h>
 #include <log4cxx/helpers/transcoder.h>
 #include <log4cxx/logger.h>
 #include <log4cxx/logmanager.h>
 #include <log4cxx/propertyconfigurator.h>
 #include <log4cxx/spi/loggingevent.h>
 
+#include <QByteArray>
+#include <QString>
+
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,21 +102,76 @@ std::string LocalTime(std::time_t when, bool withDate)
     return std::string(text, length);
 }
 
-// Standard error, at once and unbuffered.
+// Standard error, unbuffered, without waiting for it.
 void TellStandardError(const std::string& line)
 {
-    const char* data = line.data();
-    std::size_t left = line.size();
-    while (left > 0) {
-        const ssize_t written = ::write(STDERR_FILENO, data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
+    LogConsole::Write(STDERR_FILENO, line);
 }
+
+const char* KindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "no regular file";
+}
+
+// Why no log file is opened at `path`, or "" when one may be: nothing there yet, or a
+// regular file (a link followed). A FIFO is never opened to write (that waits for a reader),
+// a device never written (/dev/zero takes every line); what stat cannot tell is left to the
+// library's open and its reason.
+std::string NotALogFile(const std::string& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return std::string();
+    return path + " is " + KindOf(info.st_mode) + ", not a regular file";
+}
+
+// Read ends held on every FIFO a configuration names, while the library opens its files: its
+// open of a FIFO to write would wait for a reader. The files are looked at after, and those
+// that are no regular file let go.
+class CFifoReaders
+{
+public:
+    explicit CFifoReaders(log4cxx::helpers::Properties& properties)
+    {
+        for (const log4cxx::LogString& key : properties.propertyNames()) {
+            try {
+                const log4cxx::LogString value = log4cxx::helpers::StringHelper::trim(
+                    log4cxx::helpers::OptionConverter::substVars(properties.getProperty(key), properties));
+                std::string path;
+                log4cxx::helpers::Transcoder::encode(value, path);
+                struct stat info;
+                if (path.empty() || path.size() >= PATH_MAX || ::stat(path.c_str(), &info) != 0 ||
+                    !S_ISFIFO(info.st_mode))
+                    continue;
+                const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+                if (fd >= 0)
+                    m_readers.push_back(fd);
+            } catch (...) {
+                // A value the library cannot take either.
+            }
+        }
+    }
+    ~CFifoReaders()
+    {
+        for (const int fd : m_readers)
+            ::close(fd);
+    }
+    CFifoReaders(const CFifoReaders&) = delete;
+    CFifoReaders& operator=(const CFifoReaders&) = delete;
+
+private:
+    std::vector<int> m_readers;
+};
 
 // Notes that the log cannot be written and why (reason empty: the reason known so far), and
 // a dropped line. Standard error hears of it when the trouble begins and then at most once
@@ -251,6 +318,16 @@ void LookAtFilesLocked(LogState& s) noexcept
         try {
             const std::string path = file.appender->getFile();
             log4cxx::helpers::WriterPtr writer = file.appender->getWriter();
+            const std::string refused = NotALogFile(path);
+            if (!refused.empty()) {
+                // Its lines would go nowhere, or wait: none is written until a file is there.
+                if (writer)
+                    file.appender->setWriter(log4cxx::helpers::WriterPtr());
+                file.noted = false;
+                broken = true;
+                NoteTrouble(refused, false);
+                continue;
+            }
             struct stat st {};
             bool present = ::stat(path.c_str(), &st) == 0;
             if (writer && present) {
@@ -316,7 +393,8 @@ void ResumedLocked(LogState& s) noexcept
     }
 }
 
-// Every appender tells its trouble here; the file appenders are watched.
+// Every appender tells its trouble here; the file appenders are watched, the console
+// appenders write through the console that never waits.
 void WatchAppendersLocked(LogState& s)
 {
     s.files.clear();
@@ -331,6 +409,9 @@ void WatchAppendersLocked(LogState& s)
             const auto file = log4cxx::cast<log4cxx::FileAppender>(appender);
             if (const auto skeleton = log4cxx::cast<log4cxx::AppenderSkeleton>(appender))
                 skeleton->setErrorHandler(std::make_shared<CAppenderTrouble>(file ? file->getFile() : appender->getName()));
+            if (const auto console = log4cxx::cast<log4cxx::ConsoleAppender>(appender))
+                console->setWriter(LogConsole::WriterFor(
+                    console->getTarget() == log4cxx::ConsoleAppender::getSystemErr() ? STDERR_FILENO : STDOUT_FILENO));
             if (file) {
                 WatchedFile watched;
                 watched.appender = file;
@@ -507,32 +588,47 @@ QARVEL_LOG_LEVEL_FUNCTION(Error, LevelError)
 bool CLog::Configure(const char* configFile) noexcept
 {
     LogState& s = State();
+    const QString path = configFile ? QString::fromLocal8Bit(configFile) : QString();
+    ReadOutcome outcome = ReadOutcome::Missing;
+    QString reason;
+    bool configured = false;
     try {
+        QByteArray bytes;
+        if (!path.isEmpty())
+            outcome = ReadBounded(path, kMaxConfigBytes, &bytes, &reason);
         std::lock_guard<std::mutex> lock(s.write);
         log4cxx::helpers::LogLog::setQuietMode(true);
-        log4cxx::helpers::Pool pool;
-        if (!configFile || !*configFile || !log4cxx::File(configFile).exists(pool)) {
+        if (outcome != ReadOutcome::Read) {
             EnsureConfiguredLocked(s);
-            return false;
+        } else {
+            // As the library reads a properties file.
+            log4cxx::helpers::Properties properties;
+            properties.load(std::make_shared<log4cxx::helpers::ByteArrayInputStream>(
+                log4cxx::helpers::ByteList(bytes.begin(), bytes.end())));
+            s.files.clear();
+            {
+                // A log of its own: what standard error heard of an earlier one does not count.
+                std::lock_guard<std::mutex> trouble(s.trouble);
+                s.failing = false;
+                s.told = false;
+            }
+            log4cxx::LogManager::resetConfiguration();
+            {
+                const CFifoReaders readers(properties);
+                log4cxx::PropertyConfigurator::configure(properties);
+                WatchAppendersLocked(s);
+            }
+            s.configured = true;
+            configured = true;
         }
-        s.files.clear();
-        {
-            // A log of its own: what standard error heard of an earlier one does not count.
-            std::lock_guard<std::mutex> trouble(s.trouble);
-            s.failing = false;
-            s.told = false;
-        }
-        log4cxx::LogManager::resetConfiguration();
-        log4cxx::PropertyConfigurator::configure(log4cxx::File(configFile));
-        WatchAppendersLocked(s);
-        s.configured = true;
-        return true;
     } catch (const std::exception& e) {
         NoteTrouble(std::string("the log configuration failed: ") + e.what(), false);
     } catch (...) {
         NoteTrouble("the log configuration failed", false);
     }
-    return false;
+    if (!path.isEmpty())
+        NoteRead("Base", "Log configuration", path, outcome, reason);
+    return configured;
 }
 
 void CLog::UninitLog() noexcept
@@ -549,6 +645,7 @@ void CLog::UninitLog() noexcept
     } catch (...) {
         NoteTrouble("an unknown exception", false);
     }
+    LogConsole::Stop();
 }
 
 void CLog::SetTroubleReportInterval(std::chrono::milliseconds interval) noexcept

@@ -11,9 +11,14 @@
 // standard error hears of it at most once a minute (with the library's reason), and the
 // log goes on by itself once its file can be written again: an appender that lost its file
 // (a failed rollover, a file or folder removed or replaced) is opened anew, at most once a
-// second, and the first line written then tells how many lines were dropped. The library's
-// own messages on standard error are silenced from the first configuration on: this is
-// where its trouble is told.
+// second, and the first line written then tells how many lines were dropped. A log file that
+// is no regular file (a FIFO, a device, a folder) is such a file that cannot be written: it
+// is never opened, nor written. The library's own messages on standard error are silenced
+// from the first configuration on: this is where its trouble is told.
+//
+// No line waits for the console: the console appenders, and what standard error is told,
+// go through LogConsole (LogConsole.h), which drops what a console that reads nothing cannot
+// take.
 
 #include "base/Singleton.h"
 
@@ -40,11 +45,13 @@ public:
     void Write(Level level, const char* logger, const char* file, const char* func, int line,
                const char* fmt, va_list args) noexcept;
 
-    // Reads a log4cxx configuration file; without one, records go to a console appender.
-    // False (console kept) when the file cannot be read.
+    // Reads a log4cxx configuration file, a regular file of at most kMaxConfigBytes
+    // (ReadBounded; a refusal is logged as Base::NoteRead says); without one, records go to a
+    // console appender. False (console kept) when the file cannot be read.
     bool Configure(const char* configFile) noexcept;
     bool InitLog(const char* configFile) noexcept { return Configure(configFile); }
-    // Flushes and closes the appenders at the end of the program.
+    // Flushes and closes the appenders at the end of the program, and ends the console's
+    // writer thread (LogConsole::Stop).
     void UninitLog() noexcept;
 
     // How long standard error hears nothing more of a log that cannot be written after it
@@ -59,6 +66,9 @@ public:
     // to kMaxMessage characters, then "[%s]%s" with the qualified name cut to kMaxRecord.
     static std::string FormatRecord(const char* func, const char* fmt, va_list args);
 
+    // log4cxx parses a properties text in a time that grows with the square of its length (a
+    // MiB takes seconds): the cap keeps the parse of the longest within a few tens of ms.
+    static constexpr long long kMaxConfigBytes = 64 * 1024;
     static constexpr int kMaxMessage = 959;
     static constexpr int kMaxRecord = 1023;
 };

@@ -3,6 +3,7 @@
 #include "krt/krt_thread.h"
 #include "krt/krt_timer.h"
 
+#include "OutputCapture.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -130,76 +131,6 @@ TEST(BaseLog, ReceivedTextIsWrittenLiterally)
 
 namespace {
 
-// Standard error into a pipe while it lives (a pipe, which no file-size limit reaches).
-class StandardErrorCapture
-{
-public:
-    StandardErrorCapture()
-    {
-        std::fflush(stderr);
-        int ends[2];
-        if (::pipe(ends) != 0)
-            return;
-        m_saved = ::dup(STDERR_FILENO);
-        ::dup2(ends[1], STDERR_FILENO);
-        ::close(ends[1]);
-        m_reader = std::thread([this, fd = ends[0]] {
-            char buffer[4096];
-            for (;;) {
-                const ssize_t got = ::read(fd, buffer, sizeof buffer);
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got <= 0)
-                    break;
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_text.append(buffer, static_cast<int>(got));
-            }
-            ::close(fd);
-        });
-    }
-    ~StandardErrorCapture()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_saved, STDERR_FILENO);   // the pipe's last writer goes: the reader ends
-        ::close(m_saved);
-        m_reader.join();
-    }
-    // Every line written to standard error so far: a mark goes after them, and the lines
-    // before it are taken once it came through.
-    QStringList Lines()
-    {
-        const QByteArray mark = "-- mark " + QByteArray::number(++m_marks) + " --\n";
-        if (::write(STDERR_FILENO, mark.constData(), static_cast<size_t>(mark.size())) != mark.size())
-            return {QStringLiteral("the mark was not written")};
-        QByteArray text;
-        const bool marked = WaitUntil(
-            [&] {
-                // A deep copy: Qt's sharing counts are outside ThreadSanitizer's sight.
-                std::lock_guard<std::mutex> lock(m_mutex);
-                text = QByteArray(m_text.constData(), m_text.size());
-                return text.contains(mark);
-            },
-            60000);
-        if (!marked)
-            return {QStringLiteral("the mark did not come through")};
-        text.truncate(text.indexOf(mark));
-        QStringList lines;
-        for (const QString& line : QString::fromLocal8Bit(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            if (!line.startsWith(QLatin1String("-- mark ")))
-                lines << line;
-        return lines;
-    }
-
-private:
-    int m_marks = 0;
-    int m_saved = -1;
-    std::thread m_reader;
-    mutable std::mutex m_mutex;
-    QByteArray m_text;
-};
-
 // Files may not grow past `bytes` while it lives (the soft limit: root lifts it again), and a
 // write past it fails with EFBIG rather than raising SIGXFSZ.
 class FileSizeLimit
@@ -321,7 +252,7 @@ protected:
 
     // Lines from several threads until standard error told of the trouble, then 800 more;
     // the test goes on once they have all returned.
-    void LinesFromThreads(StandardErrorCapture& errors)
+    void LinesFromThreads(OutputCapture& errors)
     {
         std::atomic<bool> told{false};
         std::atomic<int> afterTold{0};
@@ -347,7 +278,7 @@ TEST_P(LogUnwritableThreads, LinesAreDroppedOnceToldAndLandAgain)
 {
     const LogFault fault = std::get<1>(GetParam());
 
-    StandardErrorCapture errors;
+    OutputCapture errors;
     std::unique_ptr<FileSizeLimit> limit;
     const QString folder = dir.filePath(QStringLiteral("log"));
     if (std::string(fault.name) == "FileSizeLimit") {
@@ -401,7 +332,7 @@ class LogFolderRemoved : public LogFileFixture
 TEST_F(LogFolderRemoved, IsMadeAgainAndTheLinesLandInIt)
 {
     ConfigureLog(kAppenders[1]);
-    StandardErrorCapture errors;
+    OutputCapture errors;
     ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("log"))).removeRecursively());
     ASSERT_TRUE(LinesLandAgain());
     const QByteArray written = ReadAll(logPath);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QImage>
@@ -364,4 +365,35 @@ TEST_P(PlayerLogCannotGrow, PlaysARecordingAndEnds)
 INSTANTIATE_TEST_SUITE_P(Ends, PlayerLogCannotGrow,
                          ::testing::Values(PlayerEnd{"closed", true}, PlayerEnd{"sigterm", false}),
                          [](const ::testing::TestParamInfo<PlayerEnd>& info) { return std::string(info.param.name); });
+// A FIFO in place of the log configuration or of the log file: the window shows, and SIGTERM
+// (left to its default) ends the player.
+TEST(PlayerProgram, ShowsItsWindowWithAFifoForItsLogConfigurationOrFile)
+{
+    const QString config = QString::fromStdString(ProgramFolder::ProgramPath("tovrel.log4cxx.properties"));
+    const QString logFile = QString::fromStdString(ProgramFolder::ProgramPath("log/tovrel.log"));
+    for (const QString& place : {config, logFile}) {
+        SCOPED_TRACE(place.toStdString());
+        WalkOnScreen scene;
+        if (scene.display.display.isEmpty())
+            GTEST_SKIP() << scene.display.error;
+        QByteArray saved;
+        if (place == config) {
+            QFile shipped(config);
+            ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+            saved = shipped.readAll();
+        }
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(place).absolutePath()));
+        QFile::remove(place);
+        ASSERT_TRUE(HostileFiles::Make(HostileFiles::Shape::Fifo, place, 0, QByteArray()));
+        const std::string started = scene.Start(place == config ? "player-log-config-fifo" : "player-log-file-fifo");
+        // The program folder as it was, whatever the verdict.
+        QFile::remove(place);
+        if (!saved.isEmpty())
+            ASSERT_TRUE(HostileFiles::WriteBytes(config, saved));
+        ASSERT_EQ("", started);
+        scene.run.player.terminate();
+        EXPECT_TRUE(scene.run.player.waitForFinished(120000)) << "SIGTERM did not end the player";
+    }
+}
+
 #endif

@@ -1,11 +1,15 @@
 // The client with a log that cannot grow (its file as large as its files may be): its login
 // window and a logged-in session against the simulator answer and work as with a writable
 // log, standard error hears of the log at most once a minute, and the client ends as it does
-// otherwise, by its close or by SIGTERM, with status 0 and no crash.
+// otherwise, by its close or by SIGTERM, with status 0 and no crash. So it does with a FIFO
+// in place of its log configuration or of its log file, and with a standard output that
+// nobody reads.
+#include "HostileFiles.h"
 #include "ProgramOnXvfb.h"
 #include "UnwritableLog.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMultiMap>
@@ -13,6 +17,10 @@
 #include <QRect>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -192,5 +200,110 @@ TEST_P(UnwritableLogSession, WorksAsUsualAndEnds)
 INSTANTIATE_TEST_SUITE_P(Ends, UnwritableLogSession,
                          ::testing::Values(ClientEnd{"closed", true}, ClientEnd{"sigterm", false}),
                          [](const ::testing::TestParamInfo<ClientEnd>& info) { return std::string(info.param.name); });
+
+// ---- a FIFO for the log's files, a console nobody reads -------------------------------------
+
+struct HostileLog
+{
+    const char* name;
+    enum Place { Configuration, LogFile, StandardOutput } place;
+};
+
+class HostileLogClient : public ProgramOnXvfb, public ::testing::WithParamInterface<HostileLog>
+{
+protected:
+    void TearDown() override
+    {
+        ProgramOnXvfb::TearDown();
+        // The program folder as it was, for the tests after this one in a run by hand.
+        if (!savedConfig.isEmpty()) {
+            QFile::remove(ConfigPath());
+            HostileFiles::WriteBytes(ConfigPath(), savedConfig);
+        }
+        if (QFileInfo(LogPath()).isSymLink() || !QFileInfo(LogPath()).isFile())
+            QFile::remove(LogPath());
+        if (unread >= 0)
+            ::close(unread);
+    }
+
+    static QString ConfigPath()
+    {
+        return QString::fromStdString(ProgramFolder::ProgramPath("qarvel.log4cxx.properties"));
+    }
+    static QString LogPath() { return QString::fromStdString(ProgramFolder::ProgramPath("log/qarvel.log")); }
+
+    // Standard output of the client: a full pipe whose read end is held here and never read.
+    void UnreadStandardOutput()
+    {
+        int ends[2];
+        ASSERT_EQ(0, ::pipe2(ends, O_CLOEXEC));
+        unread = ends[0];
+        ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+        const QByteArray page(4096, 'f');
+        while (::write(ends[1], page.constData(), static_cast<size_t>(page.size())) > 0) {
+        }
+        ::close(ends[1]);
+        // Opened anew by its name: a descriptor of the same pipe, blocking, for the client.
+        client.setStandardOutputFile(QStringLiteral("/proc/self/fd/%1").arg(unread));
+    }
+
+    QByteArray savedConfig;
+    int unread = -1;
+};
+
+// The login window shows and answers a refused password (the refusal is logged at ERROR, for
+// the console too), and SIGTERM ends the client with status 0.
+TEST_P(HostileLogClient, ShowsItsWindowAndEndsOnSigterm)
+{
+    switch (GetParam().place) {
+    case HostileLog::Configuration: {
+        QFile shipped(ConfigPath());
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        savedConfig = shipped.readAll();
+        shipped.close();
+        ASSERT_FALSE(savedConfig.isEmpty());
+        ASSERT_TRUE(QFile::remove(ConfigPath()));
+        ASSERT_TRUE(HostileFiles::Make(HostileFiles::Shape::Fifo, ConfigPath(), 0, QByteArray()));
+        break;
+    }
+    case HostileLog::LogFile:
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(LogPath()).absolutePath()));
+        QFile::remove(LogPath());
+        ASSERT_TRUE(HostileFiles::Make(HostileFiles::Shape::Fifo, LogPath(), 0, QByteArray()));
+        break;
+    case HostileLog::StandardOutput:
+        ASSERT_NO_FATAL_FAILURE(UnreadStandardOutput());
+        break;
+    }
+    Start(LoginArguments());
+    ASSERT_TRUE(LogInThroughWindow(QStringLiteral("not-the-password")));
+    QByteArray errors;
+    QElapsedTimer waited;
+    waited.start();
+    while (!errors.contains("Login failed") && waited.elapsed() < 120000 && client.state() == QProcess::Running) {
+        client.waitForReadyRead(200);
+        errors += client.readAllStandardError();
+    }
+    ASSERT_TRUE(errors.contains("Login failed")) << errors.toStdString();
+    ASSERT_FALSE(WaitForLoginWindow(30000).isEmpty()) << "the window waits for another attempt";
+    const qint64 pid = client.processId();
+    client.terminate();   // SIGTERM
+    const bool finished = client.waitForFinished(120000);
+    errors += client.readAllStandardError();
+    ASSERT_TRUE(finished) << errors.toStdString();
+    EXPECT_EQ(QProcess::NormalExit, client.exitStatus()) << errors.toStdString();
+    EXPECT_EQ(0, client.exitCode()) << errors.toStdString();
+    EXPECT_TRUE(CrashReportsOf(pid).isEmpty());
+    if (GetParam().place == HostileLog::LogFile)
+        EXPECT_EQ("", UnwritableLog::ToldAtMostOnceAMinute(errors, "qarvel.log is a FIFO, not a regular file"));
+    if (GetParam().place == HostileLog::Configuration)
+        EXPECT_TRUE(client.readAllStandardOutput().contains("Log configuration not read, the file is left as it is: "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, HostileLogClient,
+                         ::testing::Values(HostileLog{"ConfigurationFifo", HostileLog::Configuration},
+                                           HostileLog{"LogFileFifo", HostileLog::LogFile},
+                                           HostileLog{"StandardOutputUnread", HostileLog::StandardOutput}),
+                         [](const ::testing::TestParamInfo<HostileLog>& info) { return std::string(info.param.name); });
 
 #endif

@@ -1,0 +1,95 @@
+#pragma once
+// Standard error (or output) into a pipe while it lives (a pipe, which no file-size limit
+// reaches), read by a thread of its own.
+
+#include "WaitUntil.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+class OutputCapture
+{
+public:
+    explicit OutputCapture(int fd = STDERR_FILENO) : m_fd(fd)
+    {
+        std::fflush(nullptr);
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return;
+        m_saved = ::dup(m_fd);
+        ::dup2(ends[1], m_fd);
+        ::close(ends[1]);
+        m_reader = std::thread([this, fd = ends[0]] {
+            char buffer[4096];
+            for (;;) {
+                const ssize_t got = ::read(fd, buffer, sizeof buffer);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                    break;
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_text.append(buffer, static_cast<int>(got));
+            }
+            ::close(fd);
+        });
+    }
+    ~OutputCapture()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(nullptr);
+        ::dup2(m_saved, m_fd);   // the pipe's last writer goes: the reader ends
+        ::close(m_saved);
+        m_reader.join();
+    }
+    OutputCapture(const OutputCapture&) = delete;
+    OutputCapture& operator=(const OutputCapture&) = delete;
+
+    // What came through so far.
+    QByteArray Text() const
+    {
+        // A deep copy: Qt's sharing counts are outside ThreadSanitizer's sight.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return QByteArray(m_text.constData(), m_text.size());
+    }
+
+    // Every line written so far: a mark goes after them, and the lines before it are taken
+    // once it came through.
+    QStringList Lines()
+    {
+        const QByteArray mark = "-- mark " + QByteArray::number(++m_marks) + " --\n";
+        if (::write(m_fd, mark.constData(), static_cast<size_t>(mark.size())) != mark.size())
+            return {QStringLiteral("the mark was not written")};
+        QByteArray text;
+        const bool marked = WaitUntil(
+            [&] {
+                text = Text();
+                return text.contains(mark);
+            },
+            60000);
+        if (!marked)
+            return {QStringLiteral("the mark did not come through")};
+        text.truncate(text.indexOf(mark));
+        QStringList lines;
+        for (const QString& line : QString::fromLocal8Bit(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!line.startsWith(QLatin1String("-- mark ")))
+                lines << line;
+        return lines;
+    }
+
+private:
+    const int m_fd;
+    int m_marks = 0;
+    int m_saved = -1;
+    std::thread m_reader;
+    mutable std::mutex m_mutex;
+    QByteArray m_text;
+};

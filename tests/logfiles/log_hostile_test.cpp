@@ -1,0 +1,405 @@
+// What may lie where the log's files are, and a console that nobody reads. The logger reads
+// its configuration only as a regular file within its cap; it never opens a log file that is
+// no regular file, says so on standard error and writes the file once one is there; and no
+// line waits for the console.
+#include "base/Log.h"
+#include "base/LogConsole.h"
+
+#include "HostileFiles.h"
+#include "OutputCapture.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <tuple>
+
+using Base::CLog;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const char kFileAppender[] = "log4j.appender.F=org.apache.log4j.FileAppender\n";
+// As shipped.
+const char kRollingAppender[] = "log4j.appender.F=org.apache.log4j.RollingFileAppender\n"
+                                "log4j.appender.F.MaxFileSize=20MB\nlog4j.appender.F.MaxBackupIndex=10\n";
+
+// A configuration whose appender "F" (`appender`, without its file) writes `logPath`.
+QByteArray ConfigurationOf(const char* appender, const QString& logPath)
+{
+    return QByteArray("log4j.rootLogger=INFO, F\n") + appender + "log4j.appender.F.File=" +
+           QFile::encodeName(logPath) +
+           "\nlog4j.appender.F.Append=true\n"
+           "log4j.appender.F.layout=org.apache.log4j.PatternLayout\n"
+           "log4j.appender.F.layout.ConversionPattern=%p %m%n\n";
+}
+
+// Runs `work` on a thread of its own and waits for its end with a deadline far beyond the
+// normal case: false when it did not end. A thread held opening the FIFO `fifo` to write is
+// then let go by a reader that comes and goes.
+bool Ends(const std::function<void()>& work, const QString& fifo = QString())
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([work, done] {
+        work();
+        done->store(true);
+    });
+    if (WaitUntil([&done] { return done->load(); }, 120000)) {
+        thread.join();
+        return true;
+    }
+    if (!fifo.isEmpty()) {
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        WaitUntil([&done] { return done->load(); }, 10000);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (WaitUntil([&done] { return done->load(); }, 10000))
+        thread.join();
+    else
+        thread.detach();
+    return false;
+}
+
+class LogFolder
+{
+public:
+    LogFolder() { EXPECT_TRUE(dir.isValid()); }
+    ~LogFolder()
+    {
+        Base::CSingleton<CLog>::Instance().UninitLog();
+        CLog::SetTroubleReportInterval(std::chrono::minutes(1));
+    }
+    QString Path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    QTemporaryDir dir{QDir::current().filePath(QStringLiteral("log-test-XXXXXX"))};
+};
+
+} // namespace
+
+// ---- the configuration ---------------------------------------------------------------------
+
+class LogConfigurationThreads : public ::testing::TestWithParam<HostileFiles::Case>
+{
+};
+
+// Refused at once and left as it is: the log goes to the console, which hears why.
+TEST_P(LogConfigurationThreads, IsRefusedAtOnceAndTheConsoleHearsWhy)
+{
+    LogFolder folder;
+    CLog& log = Base::CSingleton<CLog>::Instance();
+    log.UninitLog();   // unconfigured: the next line goes to the console
+    const QString config = folder.Path("x.properties");
+    const QString logPath = folder.Path("x.log");
+    ASSERT_TRUE(HostileFiles::Make(GetParam().shape, config, CLog::kMaxConfigBytes,
+                                   ConfigurationOf(kFileAppender, logPath) + "#"));
+    const QString before = HostileFiles::Identity(config);
+
+    OutputCapture console(STDOUT_FILENO);
+    bool configured = true;
+    ASSERT_TRUE(Ends([&] { configured = log.Configure(QFile::encodeName(config).constData()); }));
+    EXPECT_FALSE(configured);
+    const QByteArray told = "Log configuration not read, the file is left as it is: " + QFile::encodeName(config) + " ";
+    EXPECT_TRUE(WaitUntil([&] { return console.Text().contains(told); }, 60000)) << console.Text().toStdString();
+    EXPECT_EQ(before, HostileFiles::Identity(config));
+    EXPECT_FALSE(QFileInfo::exists(logPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LogConfigurationThreads, ::testing::ValuesIn(HostileFiles::kRefused),
+                         [](const ::testing::TestParamInfo<HostileFiles::Case>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
+
+TEST(LogConfigurationAtCap, IsRead)
+{
+    LogFolder folder;
+    CLog& log = Base::CSingleton<CLog>::Instance();
+    const QString config = folder.Path("x.properties");
+    const QString logPath = folder.Path("x.log");
+    ASSERT_TRUE(HostileFiles::Make(HostileFiles::Shape::AtCap, config, CLog::kMaxConfigBytes,
+                                   ConfigurationOf(kRollingAppender, logPath) + "#"));
+    ASSERT_EQ(CLog::kMaxConfigBytes, QFileInfo(config).size());
+    ASSERT_TRUE(log.Configure(QFile::encodeName(config).constData()));
+    QLOG_WARN("Qarvel", "written under a configuration of exactly the cap");
+    EXPECT_TRUE(ReadAll(logPath).contains("]written under a configuration of exactly the cap\n"));
+}
+
+// ---- the log file --------------------------------------------------------------------------
+
+namespace {
+
+const HostileFiles::Case kLogFileShapes[] = {
+    {"a FIFO", HostileFiles::Shape::Fifo},
+    {"a character device", HostileFiles::Shape::LinkToDevZero},
+    {"a folder", HostileFiles::Shape::Folder},
+};
+
+struct Appender
+{
+    const char* name;
+    const char* properties;
+};
+
+const Appender kAppenders[] = {{"File", kFileAppender}, {"Rolling", kRollingAppender}};
+
+} // namespace
+
+class LogFileShapesThreads : public ::testing::TestWithParam<std::tuple<HostileFiles::Case, Appender>>
+{
+};
+
+// No thread waits, standard error hears once why the log cannot be written, and the lines
+// land in a file once one is there, which tells what was missed.
+TEST_P(LogFileShapesThreads, IsAnUnwritableLogUntilAFileIsThere)
+{
+    const HostileFiles::Case shape = std::get<0>(GetParam());
+    LogFolder folder;
+    CLog& log = Base::CSingleton<CLog>::Instance();
+    ASSERT_TRUE(QDir(folder.dir.path()).mkdir(QStringLiteral("log")));
+    const QString logPath = folder.Path("log/x.log");
+    ASSERT_TRUE(HostileFiles::Make(shape.shape, logPath, 0, QByteArray()));
+    const QString config = folder.Path("x.properties");
+    ASSERT_TRUE(HostileFiles::WriteBytes(config, ConfigurationOf(std::get<1>(GetParam()).properties, logPath)));
+
+    OutputCapture errors;
+    CLog::SetTroubleReportInterval(std::chrono::hours(1));
+    const QString fifo = shape.shape == HostileFiles::Shape::Fifo ? logPath : QString();
+    bool configured = false;
+    ASSERT_TRUE(Ends([&] { configured = log.Configure(QFile::encodeName(config).constData()); }, fifo));
+    EXPECT_TRUE(configured);
+    ASSERT_TRUE(Ends(
+        [] {
+            for (int i = 0; i < 50; ++i)
+                QLOG_WARN("Qarvel", "line %d while no file is there", i);
+        },
+        fifo));
+
+    QStringList told;
+    EXPECT_TRUE(WaitUntil([&] { return !(told = errors.Lines()).isEmpty(); }, 60000));
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+    const QString reason = logPath + QStringLiteral(" is ") + QLatin1String(shape.name) + QStringLiteral(", not a regular file");
+    EXPECT_TRUE(told[0].contains(QStringLiteral("the log cannot be written (") + reason + QLatin1Char(')')))
+        << told[0].toStdString();
+
+    if (shape.shape == HostileFiles::Shape::Folder)
+        ASSERT_TRUE(QDir().rmdir(logPath));
+    else
+        ASSERT_TRUE(QFile::remove(logPath));
+    int i = 0;
+    const bool landed = WaitUntil(
+        [&] {
+            const QByteArray marker = "after line " + QByteArray::number(++i);
+            QLOG_WARN("Qarvel", "%s", marker.constData());
+            return ReadAll(logPath).contains(marker + "\n");
+        },
+        120000);
+    const QByteArray written = ReadAll(logPath);
+    ASSERT_TRUE(landed) << written.toStdString();
+    EXPECT_TRUE(written.contains("lines dropped (" + reason.toLocal8Bit() + ")")) << written.toStdString();
+    EXPECT_FALSE(written.contains("while no file is there")) << written.toStdString();
+    EXPECT_EQ(errors.Lines().size(), 1) << errors.Lines().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShapesAndAppenders, LogFileShapesThreads,
+    ::testing::Combine(::testing::ValuesIn(kLogFileShapes), ::testing::ValuesIn(kAppenders)),
+    [](const ::testing::TestParamInfo<std::tuple<HostileFiles::Case, Appender>>& info) {
+        std::string name;
+        for (const char* c = std::get<0>(info.param).name; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += *c;
+        return name + "_" + std::get<1>(info.param).name;
+    });
+
+// ---- the console ---------------------------------------------------------------------------
+
+namespace {
+
+// Standard output a pipe whose reader is held but reads nothing until Read(), full from the
+// start, as a terminal piped into a pager nobody pages or stopped with Ctrl-S. Nothing may be
+// asserted while it stands in place of standard output (GoogleTest writes there): the
+// verdicts wait for its end.
+class UnreadStandardOutput
+{
+public:
+    UnreadStandardOutput()
+    {
+        std::fflush(nullptr);
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return;
+        m_read = ends[0];
+        // Filled without blocking, then blocking again as the descriptor a program inherits is.
+        const int flags = ::fcntl(ends[1], F_GETFL);
+        ::fcntl(ends[1], F_SETFL, flags | O_NONBLOCK);
+        const std::string page(4096, 'f');
+        while (::write(ends[1], page.data(), page.size()) > 0) {
+        }
+        ::fcntl(ends[1], F_SETFL, flags);
+        m_saved = ::dup(STDOUT_FILENO);
+        ::dup2(ends[1], STDOUT_FILENO);
+        ::close(ends[1]);
+    }
+    ~UnreadStandardOutput()
+    {
+        Read();
+        Restore();
+        if (m_reader.joinable())
+            m_reader.join();
+    }
+    bool Valid() const { return m_saved >= 0; }
+
+    // From now on the pipe is read.
+    void Read()
+    {
+        if (m_reader.joinable() || m_read < 0)
+            return;
+        m_reader = std::thread([this] {
+            char buffer[4096];
+            for (;;) {
+                const ssize_t got = ::read(m_read, buffer, sizeof buffer);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                    break;
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_text.append(buffer, static_cast<int>(got));
+            }
+            ::close(m_read);
+        });
+    }
+    // Standard output as before; the reader ends with the pipe's last writer.
+    void Restore()
+    {
+        if (m_saved < 0)
+            return;
+        ::dup2(m_saved, STDOUT_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QByteArray Text() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return QByteArray(m_text.constData(), m_text.size());
+    }
+
+private:
+    int m_read = -1;
+    int m_saved = -1;
+    std::thread m_reader;
+    mutable std::mutex m_mutex;
+    QByteArray m_text;
+};
+
+// Runs `work` on a thread of its own; `done` says when it returned.
+struct Worker
+{
+    explicit Worker(std::function<void()> work)
+        : thread([this, work = std::move(work)] {
+              work();
+              done = true;
+          })
+    {
+    }
+    ~Worker() { thread.join(); }
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+} // namespace
+
+// The shipped arrangement: the root logger to a file and to the console (WARN and up), a
+// logger of its own to a file only. With standard output a full pipe nobody reads, lines for
+// the console return at once, the root's file gets every one of them, a line for the file-only
+// logger lands at once; once the pipe is read, the console tells how many lines it dropped.
+TEST(LogConsoleThreads, NoLineWaitsForAConsoleNobodyReads)
+{
+    LogFolder folder;
+    CLog& log = Base::CSingleton<CLog>::Instance();
+    const QString rootFile = folder.Path("root.log");
+    const QString ownFile = folder.Path("own.log");
+    const QString config = folder.Path("x.properties");
+    ASSERT_TRUE(HostileFiles::WriteBytes(
+        config, "log4j.rootLogger=INFO, F, console\n"
+                "log4j.appender.F=org.apache.log4j.FileAppender\n"
+                "log4j.appender.F.File=" + QFile::encodeName(rootFile) + "\n"
+                "log4j.appender.F.layout=org.apache.log4j.PatternLayout\n"
+                "log4j.appender.F.layout.ConversionPattern=%p %m%n\n"
+                "log4j.appender.console=org.apache.log4j.ConsoleAppender\n"
+                "log4j.appender.console.Threshold=WARN\n"
+                "log4j.appender.console.layout=org.apache.log4j.PatternLayout\n"
+                "log4j.appender.console.layout.ConversionPattern=%p %c - %m%n\n"
+                "log4j.logger.Own=INFO, G\n"
+                "log4j.additivity.Own=false\n"
+                "log4j.appender.G=org.apache.log4j.FileAppender\n"
+                "log4j.appender.G.File=" + QFile::encodeName(ownFile) + "\n"
+                "log4j.appender.G.layout=org.apache.log4j.PatternLayout\n"
+                "log4j.appender.G.layout.ConversionPattern=%p %m%n\n"));
+    ASSERT_TRUE(log.Configure(QFile::encodeName(config).constData()));
+
+    // Far more than the console holds for a reader.
+    constexpr int kConsoleLines = 3000;
+    const std::string filler(400, 'w');
+    bool consoleLinesReturned = false;
+    bool ownLineLanded = false;
+    QByteArray console;
+    {
+        UnreadStandardOutput output;
+        ASSERT_TRUE(output.Valid());
+        {
+            Worker warnings([&] {
+                for (int i = 0; i < kConsoleLines; ++i)
+                    QLOG_WARN("Qarvel", "console line %d %s", i, filler.c_str());
+            });
+            consoleLinesReturned = WaitUntil([&] { return warnings.done.load(); }, 120000);
+            Worker own([] { QLOG_INFO("Own", "a line for its file only"); });
+            ownLineLanded = WaitUntil([&] { return ReadAll(ownFile).contains("]a line for its file only\n"); }, 120000);
+            // Whatever the verdict, the pipe is read from now on: a held thread goes on.
+            output.Read();
+        }
+        WaitUntil([&] { return output.Text().contains(" lines dropped\n"); }, 120000);
+        log.UninitLog();
+        output.Restore();
+        console = output.Text();
+    }
+    EXPECT_TRUE(consoleLinesReturned) << "a line for the console waited for it";
+    EXPECT_TRUE(ownLineLanded) << "the file-only line waited for the console";
+    const QByteArray root = ReadAll(rootFile);
+    EXPECT_TRUE(root.contains(QByteArray("]console line ") + QByteArray::number(kConsoleLines - 1) + " "))
+        << root.right(2000).toStdString();
+
+    // The console took what it holds, then was told the rest was dropped.
+    EXPECT_TRUE(console.contains("WARN Qarvel - [")) << console.left(2000).toStdString();
+    const QRegularExpressionMatch dropped =
+        QRegularExpression(QStringLiteral(": the console took no lines from \\d\\d:\\d\\d:\\d\\d; (\\d+) lines dropped\n"))
+            .match(QString::fromLocal8Bit(console));
+    ASSERT_TRUE(dropped.hasMatch()) << console.right(2000).toStdString();
+    const int droppedLines = dropped.captured(1).toInt();
+    EXPECT_GT(droppedLines, 0);
+    EXPECT_EQ(kConsoleLines, console.count("WARN Qarvel - [") + droppedLines) << "each line written or counted";
+}
