@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QMap>
+#include <QMultiMap>
 #include <QProcess>
 #include <QRect>
 #include <QTemporaryDir>
@@ -37,7 +37,7 @@ QString ScreenFolder()
 struct Shot
 {
     QString path;
-    QMap<QByteArray, QRect> widgets;   // the last one shown of each name
+    QMultiMap<QByteArray, QRect> widgets;   // by name, each as often as shown
     int online = -1;
     int recording = -1;
     QString folder;
@@ -92,6 +92,8 @@ std::string NotClosedProperly(const QString& file)
     return verdict;
 }
 
+} // namespace
+
 enum class Ending { Terminated, DisplayLost };
 
 class BoxAtEnd;
@@ -105,8 +107,6 @@ struct BoxCase
     void (BoxAtEnd::*open)();       // opens the box and waits until it is up
     Ending ending;
 };
-
-} // namespace
 
 class BoxAtEnd : public ProgramOnXvfb, public ::testing::WithParamInterface<BoxCase>
 {
@@ -152,6 +152,20 @@ public:
         Click(close.center());
         ASSERT_FALSE(Next([](const Shot& s) { return s.widgets.contains("m_pBtnConfirm"); }).path.isEmpty())
             << "the close question did not come: " << Errors();
+    }
+
+    // A warn box of the map's edit toolbar: its attribute button with nothing to change.
+    void EditToolbarBox()
+    {
+        Click(m_last.widgets.value("m_pBtnMapOption").center());
+        const Shot menu = Next([](const Shot& s) { return s.widgets.contains("m_pBtnEditMapRoad"); });
+        ASSERT_FALSE(menu.path.isEmpty()) << "the map option menu did not open: " << Errors();
+        Click(menu.widgets.value("m_pBtnEditMapRoad").center());
+        const Shot toolbar = Next([](const Shot& s) { return s.widgets.contains("m_pBtnReviseAttr"); });
+        ASSERT_FALSE(toolbar.path.isEmpty()) << "no edit toolbar: " << Errors();
+        Click(toolbar.widgets.value("m_pBtnReviseAttr").center());
+        ASSERT_FALSE(Next([](const Shot& s) { return s.widgets.contains("m_pBtnConfirm"); }).path.isEmpty())
+            << "no box: " << Errors();
     }
 
     // The setup dialog, from the main window's menu.
@@ -239,10 +253,14 @@ public:
         return Shot();
     }
 
+    // The top-right button of that name in the main window's title bar.
     static QRect TitleButton(const Shot& shot, const QByteArray& name)
     {
-        const QRect r = shot.widgets.value(name);
-        return r.top() < 60 ? r : QRect();
+        QRect found;
+        for (const QRect& r : shot.widgets.values(name))
+            if (r.top() < 60 && r.left() > found.left())
+                found = r;
+        return found;
     }
 
     void Click(const QPoint& at)
@@ -268,7 +286,7 @@ public:
             QStringLiteral("ui-box-at-end/") + QLatin1String(GetParam().name) + QStringLiteral("/main"),
             {QStringLiteral("--report-state"), QStringLiteral("--report-widgets"),
              QStringLiteral("m_pBtnClose,m_pBtnConfirm,m_pBtnMenu,m_pBtnSetup,m_pWidgetLock,m_pBtnMapOption,"
-                            "m_pBtnMapRecord")}));
+                            "m_pBtnMapRecord,m_pBtnEditMapRoad,m_pBtnReviseAttr")}));
         const Shot live = Next([](const Shot& s) { return s.online > 0 && s.widgets.contains("m_pBtnMapOption"); });
         ASSERT_FALSE(live.path.isEmpty()) << "no robot online: " << Errors();
         Click(live.widgets.value("m_pBtnMapOption").center());
@@ -304,8 +322,9 @@ TEST_P(BoxAtEnd, EndsAsUsualAndNothingGoesOn)
     QDir().mkpath(Folder());
     if (box.historyUnwritable)
         launcher = QStringList{QStringLiteral(QARVEL_FSIZE_LIMIT_PATH), QStringLiteral("0")};
-    if (box.loggedIn)
+    if (box.loggedIn) {
         ASSERT_NO_FATAL_FAILURE(LogInAndRecord());
+    }
     ASSERT_NO_FATAL_FAILURE((this->*box.open)());
     // The box is drawn before the end comes.
     QThread::msleep(1000);
@@ -351,6 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"platform_type_window", false, false, &BoxAtEnd::PlatformTypeWindow, Ending::Terminated},
                       BoxCase{"platform_history_box", true, false, &BoxAtEnd::PlatformHistoryBox, Ending::Terminated},
                       BoxCase{"close_question", false, true, &BoxAtEnd::CloseQuestion, Ending::Terminated},
+                      BoxCase{"edit_toolbar_box", false, true, &BoxAtEnd::EditToolbarBox, Ending::Terminated},
                       BoxCase{"setup_dialog", false, true, &BoxAtEnd::SetupDialog, Ending::Terminated},
                       BoxCase{"lock_prompt", false, true, &BoxAtEnd::LockPrompt, Ending::Terminated},
                       BoxCase{"login_history_box_display_lost", true, false, &BoxAtEnd::LoginHistoryBox,
