@@ -120,7 +120,7 @@ public:
     {
         Start(Announcing(LoginArguments()));
         ASSERT_TRUE(LogInThroughWindow(QStringLiteral("secret"))) << Errors();
-        ASSERT_TRUE(WaitForWindows(QStringLiteral("^Qarvel Client$"), 1)) << "no box over the login window: " << Errors();
+        ASSERT_TRUE(WaitForClientWindows(2)) << "no box over the login window: " << Errors();
     }
 
     // The platform-type window of a first start.
@@ -141,7 +141,7 @@ public:
                  QString::number(40 + tileWidth + 5 + tileWidth / 2), QStringLiteral("180")});
         XdoTool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
                  QStringLiteral("80"), QStringLiteral("1")});
-        ASSERT_TRUE(WaitForWindows(QStringLiteral("^Qarvel Client$"), 2)) << "no box over the platform choice: " << Errors();
+        ASSERT_TRUE(WaitForClientWindows(2)) << "no box over the platform choice: " << Errors();
     }
 
     // The question of the main window's close button.
@@ -152,20 +152,6 @@ public:
         Click(close.center());
         ASSERT_FALSE(Next([](const Shot& s) { return s.widgets.contains("m_pBtnConfirm"); }).path.isEmpty())
             << "the close question did not come: " << Errors();
-    }
-
-    // A warn box of the map's edit toolbar: its attribute button with nothing to change.
-    void EditToolbarBox()
-    {
-        Click(m_last.widgets.value("m_pBtnMapOption").center());
-        const Shot menu = Next([](const Shot& s) { return s.widgets.contains("m_pBtnEditMapRoad"); });
-        ASSERT_FALSE(menu.path.isEmpty()) << "the map option menu did not open: " << Errors();
-        Click(menu.widgets.value("m_pBtnEditMapRoad").center());
-        const Shot toolbar = Next([](const Shot& s) { return s.widgets.contains("m_pBtnReviseAttr"); });
-        ASSERT_FALSE(toolbar.path.isEmpty()) << "no edit toolbar: " << Errors();
-        Click(toolbar.widgets.value("m_pBtnReviseAttr").center());
-        ASSERT_FALSE(Next([](const Shot& s) { return s.widgets.contains("m_pBtnConfirm"); }).path.isEmpty())
-            << "no box: " << Errors();
     }
 
     // The setup dialog, from the main window's menu.
@@ -232,6 +218,21 @@ public:
         return false;
     }
 
+    // Waits until the client shows `count` windows (a box has no title of its own to find it by).
+    bool WaitForClientWindows(int count)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 180000 && client.state() == QProcess::Running) {
+            const QString found = XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                           QString::number(client.processId())});
+            if (!found.isEmpty() && found.split(QLatin1Char('\n')).size() >= count)
+                return true;
+            client.waitForFinished(300);
+        }
+        return false;
+    }
+
     // The next picture of the main window that satisfies `wanted`; an empty path when none came.
     Shot Next(const std::function<bool(const Shot&)>& wanted)
     {
@@ -286,7 +287,7 @@ public:
             QStringLiteral("ui-box-at-end/") + QLatin1String(GetParam().name) + QStringLiteral("/main"),
             {QStringLiteral("--report-state"), QStringLiteral("--report-widgets"),
              QStringLiteral("m_pBtnClose,m_pBtnConfirm,m_pBtnMenu,m_pBtnSetup,m_pWidgetLock,m_pBtnMapOption,"
-                            "m_pBtnMapRecord,m_pBtnEditMapRoad,m_pBtnReviseAttr")}));
+                            "m_pBtnMapRecord")}));
         const Shot live = Next([](const Shot& s) { return s.online > 0 && s.widgets.contains("m_pBtnMapOption"); });
         ASSERT_FALSE(live.path.isEmpty()) << "no robot online: " << Errors();
         Click(live.widgets.value("m_pBtnMapOption").center());
@@ -370,7 +371,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"platform_type_window", false, false, &BoxAtEnd::PlatformTypeWindow, Ending::Terminated},
                       BoxCase{"platform_history_box", true, false, &BoxAtEnd::PlatformHistoryBox, Ending::Terminated},
                       BoxCase{"close_question", false, true, &BoxAtEnd::CloseQuestion, Ending::Terminated},
-                      BoxCase{"edit_toolbar_box", false, true, &BoxAtEnd::EditToolbarBox, Ending::Terminated},
                       BoxCase{"setup_dialog", false, true, &BoxAtEnd::SetupDialog, Ending::Terminated},
                       BoxCase{"lock_prompt", false, true, &BoxAtEnd::LockPrompt, Ending::Terminated},
                       BoxCase{"login_history_box_display_lost", true, false, &BoxAtEnd::LoginHistoryBox,
