@@ -13,6 +13,7 @@
 #include "base/Log.h"
 
 #include <QString>
+#include <QThread>
 #include <zmq.hpp>
 
 #include <cstdio>
@@ -36,25 +37,20 @@ int main(int argc, char* argv[])
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     Qarvel::CApplication app(argc, argv);
-    // The display going away ends the program from inside Qt: the threads stop first.
+    // The display going away ends the program from inside Qt: the threads stop first. The
+    // windows stay, whatever loop stands on them.
     const Qarvel::CLostDisplayGuard lostDisplay([&app] { app.UnInit(); });
-    // Asked to close from outside (the updater, the session's end): the main window closes as
-    // its confirmed close button does; before it is shown the start-up ends where it stands,
-    // its threads stopped first.
+    // Asked to close from outside (the updater, the session's end): with only the main
+    // window's own loop running it closes as its confirmed close button does. Before it is
+    // shown, or with a box or dialog open in its own loop, the program ends right there:
+    // no loop resumes into code that would go on, and no window goes under a loop.
     Qarvel::CMainWindow* shown = nullptr;
-    bool closing = false;   // a second request while the first one stops the threads waits
-    Qarvel::CCloseRequestWatch closeRequests([&app, &shown, &closing] {
-        if (shown) {
+    Qarvel::CCloseRequestWatch closeRequests([&app, &shown] {
+        if (shown && QThread::currentThread()->loopLevel() <= 1) {
             shown->CloseWindow();
             return;
         }
-        if (closing)
-            return;
-        closing = true;
-        QLOG_INFO("Qarvel", "asked to close during the start-up");
-        app.UnInit();
-        std::fflush(nullptr);
-        std::_Exit(0);
+        app.EndRightHere("asked to close");
     });
 
     // An exception that escapes the start-up fails it like any other failed start-up.

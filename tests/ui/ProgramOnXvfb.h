@@ -29,8 +29,12 @@
 class ProgramOnXvfb : public ::testing::Test
 {
 protected:
-    // A fixture of its own site passes the simulator's scenario.
-    explicit ProgramOnXvfb(const char* scenarioText = UiScenarioText()) : site(scenarioText) {}
+    // A fixture of its own site passes the simulator's scenario; one of its own screen, the
+    // X server's arguments after the screen's size.
+    explicit ProgramOnXvfb(const char* scenarioText = UiScenarioText(), const QStringList& xvfbArguments = QStringList())
+        : site(scenarioText), xvfb(140, 7, 1000, xvfbArguments)
+    {
+    }
 
     void SetUp() override
     {

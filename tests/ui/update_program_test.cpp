@@ -11,6 +11,7 @@
 #include "UpdateScene.h"
 #include "VirtualDisplay.h"
 #include "WaitUntil.h"
+#include "XvfbScreenFile.h"
 
 #include "Login/LoginWindow.h"
 
@@ -50,30 +51,6 @@ class Client : public QProcess
 protected:
     void setupChildProcess() override { update_scene::WithoutWriteOverride::DropForGood(); }
 };
-
-// The screen Xvfb keeps as an XWD file in its -fbdir folder.
-QImage ScreenOf(const QString& fbdir)
-{
-    QFile file(fbdir + QStringLiteral("/Xvfb_screen0"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QImage();
-    const QByteArray data = file.readAll();
-    if (data.size() < 100)
-        return QImage();
-    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
-    const bool bigEndian = bytes[7] == 7;
-    const auto field = [&](int index) -> quint32 {
-        const uchar* p = bytes + 4 * index;
-        return bigEndian ? (quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3])
-                         : (quint32(p[3]) << 24 | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0]);
-    };
-    const quint32 headerSize = field(0), width = field(4), height = field(5), bitsPerPixel = field(11),
-                  bytesPerLine = field(12), colours = field(19);
-    const qint64 offset = qint64(headerSize) + qint64(colours) * 12;
-    if (bitsPerPixel != 32 || width == 0 || height == 0 || offset + qint64(bytesPerLine) * height > data.size())
-        return QImage();
-    return QImage(bytes + offset, int(width), int(height), int(bytesPerLine), QImage::Format_RGB32).copy();
-}
 
 int Colours(const QImage& image)
 {
@@ -222,7 +199,7 @@ protected:
     {
         const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR "/update-program");
         QDir().mkpath(folder);
-        const QImage screen = ScreenOf(fbdir.path());
+        const QImage screen = XvfbScreenOf(fbdir.path());
         (area.isNull() ? screen : screen.copy(area)).save(folder + QLatin1Char('/') + name);
     }
 
@@ -272,7 +249,7 @@ TEST_F(UpdateOnXvfb, UpdateTheMachineCannotStageIsToldOnceAndALaterStartInstalls
             if (windows.size() != 1)
                 return false;
             prompt = windows.first();
-            return Colours(ScreenOf(fbdir.path()).copy(prompt.second)) > 8;
+            return Colours(XvfbScreenOf(fbdir.path()).copy(prompt.second)) > 8;
         },
         60000))
         << Story();
@@ -283,7 +260,7 @@ TEST_F(UpdateOnXvfb, UpdateTheMachineCannotStageIsToldOnceAndALaterStartInstalls
     // The main window, painted.
     const auto mainWindowShown = [&] {
         for (const auto& window : WindowsOf(second)) {
-            if (window.second.width() >= 1280 && Colours(ScreenOf(fbdir.path()).copy(window.second)) > 50)
+            if (window.second.width() >= 1280 && Colours(XvfbScreenOf(fbdir.path()).copy(window.second)) > 50)
                 return true;
         }
         return false;

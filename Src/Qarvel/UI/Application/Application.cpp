@@ -51,6 +51,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -307,6 +308,20 @@ void CApplication::UnInit()
     Base::CSingleton<Base::CLog>::Instance().UninitLog();
 }
 
+void CApplication::EndRightHere(const char* why)
+{
+    if (m_bEnding)
+        return;   // a request that comes while the first one stops the threads
+    m_bEnding = true;
+    QLOG_INFO("Qarvel", "%s: the program ends where it stands (event loops open: %d)", why,
+              QThread::currentThread()->loopLevel());
+    if (m_pMainWindow)
+        CXmlParamOperate::Instance().SaveParamSetup();   // kept as the main window's close keeps it
+    UnInit();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 void CApplication::StopThreads()
 {
     // The web-service calls under way are cut first: a thread waiting for one (login, loader,
@@ -319,7 +334,9 @@ void CApplication::StopThreads()
     WS_Fini();
     if (m_pMainWindow)
         m_pMainWindow->StopThreads();
-    m_pLoginWindow.reset();   // ends the login thread
+    // The login window stays: a box or the slot that opened it may stand on it.
+    if (m_pLoginWindow)
+        m_pLoginWindow->StopLoginThread();
     if (m_pStartup)
         m_pStartup->StopLoader();
     StopServiceThreads();

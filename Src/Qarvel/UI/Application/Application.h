@@ -36,8 +36,14 @@ public:
     // the display is lost): the threads first, the log last.
     void UnInit();
     // Ends the program's own threads in order, before anything they use goes; every way out
-    // of the program passes here. Safe to call again.
+    // of the program passes here. Deletes no window. Safe to call again.
     void StopThreads();
+    // Ends the process with status 0 from inside whatever event loop runs (a box's, a
+    // dialog's, the login window's): the settings kept when the main window is up, the
+    // threads stopped (a recording closed), the log closed, and then no loop resumes and no
+    // window is deleted under one. A second call while the first one stops the threads
+    // returns at once.
+    void EndRightHere(const char* why);
 
     QWidget* GetMainWindow() const;
     void SetMainWindow(CMainWindow* window);
@@ -96,6 +102,7 @@ private:
     std::unique_ptr<CStartup> m_pStartup;
     std::unique_ptr<CLoginWindow> m_pLoginWindow;
     bool m_bUnInitDone = false;
+    bool m_bEnding = false;
     // What this start found of a former install; a hand-over it dropped is not handed over
     // again in this run (told once).
     Update::InstallResult m_settledAtStart;

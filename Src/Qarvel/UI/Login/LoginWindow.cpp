@@ -183,13 +183,18 @@ CLoginWindow::CLoginWindow(QWidget* parent)
 
 CLoginWindow::~CLoginWindow()
 {
+    StopLoginThread();
+    delete m_pCompleter;
+    m_pCompleter = nullptr;
+    m_loadingTimer.stop();
+}
+
+void CLoginWindow::StopLoginThread()
+{
     if (m_loginThread.isRunning()) {
         m_loginThread.quit();
         m_loginThread.wait();
     }
-    delete m_pCompleter;
-    m_pCompleter = nullptr;
-    m_loadingTimer.stop();
 }
 
 void CLoginWindow::BuildForm()

@@ -55,6 +55,10 @@ public:
     explicit CLoginWindow(QWidget* parent = nullptr);
     ~CLoginWindow() override;
 
+    // Ends the login thread (a login under way is dropped); the window itself stays. Safe to
+    // call again.
+    void StopLoginThread();
+
     // True at once when a platform type is stored; otherwise asks for one (false: cancelled).
     bool SelectPlatformType();
     // Starts the remembered automatic login once (first call only); true when it already
