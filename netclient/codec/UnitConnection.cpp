@@ -2,6 +2,8 @@
 
 #include "UnitFrame.h"
 
+#include "krt/krt_entry.h"
+
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -234,15 +236,10 @@ int CUnitConnection::Init()
         return -1;
     }
     try {
+        // Lives as long as the connection: what is thrown in it is told, and it goes on.
         m_workerThread = std::thread([this] {
-            try {
-                WorkerLoop();
-            } catch (const std::exception& e) {
-                Log(LogLevel::Error, "proc msg work thread ended by an exception: %s, Identity:%s!", e.what(),
-                    m_identity.c_str());
-            } catch (...) {
-                Log(LogLevel::Error, "proc msg work thread ended by an exception, Identity:%s!", m_identity.c_str());
-            }
+            while (!KRT_RunEntry("a unit connection's delivery thread", [this] { WorkerLoop(); }) && !m_stop.load())
+                PauseAfterEscape();
         });
     } catch (const std::exception&) {
         Log(LogLevel::Error, "Create proc msg work thread failed, Identity:%s!", m_identity.c_str());
@@ -447,17 +444,15 @@ void CUnitConnection::CloseAll()
 void CUnitConnection::RecvLoop()
 {
     m_recvThreadId = std::this_thread::get_id();
-    // Nothing thrown leaves the thread: the loop ends, and the sends still held are refused.
-    try {
+    // The loop lives as long as the connection: what is thrown in it is told, and the loop
+    // goes on from where its sockets stand. Once it ends, the sends still held are refused.
+    while (!KRT_RunEntry("a unit connection's receive loop", [this] {
         if (m_mode == ModeServer)
             LoopServer();
         else
             LoopClient();
-    } catch (const std::exception& e) {
-        Log(LogLevel::Error, "receive loop ended by an exception: %s, Identity:%s!", e.what(), m_identity.c_str());
-    } catch (...) {
-        Log(LogLevel::Error, "receive loop ended by an exception, Identity:%s!", m_identity.c_str());
-    }
+    }) && !m_stop.load())
+        PauseAfterEscape();
     RefuseHeld(StoppedWhy().c_str());
     {
         std::lock_guard<std::mutex> lock(m_sendLock);
@@ -738,13 +733,14 @@ void CUnitConnection::Deliver(const char* text, std::size_t length, void* third)
 {
     if (!m_handlers.control)
         return;
-    try {
-        m_handlers.control(text, length, third);
-    } catch (const std::exception& e) {
-        Log(LogLevel::Error, "receive callback exception: %s, Identity:%s!", e.what(), m_identity.c_str());
-    } catch (...) {
-        Log(LogLevel::Error, "receive callback exception, Identity:%s!", m_identity.c_str());
-    }
+    KRT_RunEntry("a unit connection's control handler", [&] { m_handlers.control(text, length, third); });
+}
+
+void CUnitConnection::PauseAfterEscape() const
+{
+    // A pass that keeps throwing does not spin; a stop is noticed within the pause.
+    for (int i = 0; i < 10 && !m_stop.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void CUnitConnection::SetControl(Control state)
@@ -1099,13 +1095,8 @@ void CUnitConnection::WorkerLoop()
                     break;
                 if (!m_handlers.published)
                     continue;
-                try {
-                    m_handlers.published(batch.bytes.data() + item.first, item.second, m_userData);
-                } catch (const std::exception& e) {
-                    Log(LogLevel::Error, "receive callback exception: %s, Identity:%s!", e.what(), m_identity.c_str());
-                } catch (...) {
-                    Log(LogLevel::Error, "receive callback exception, Identity:%s!", m_identity.c_str());
-                }
+                KRT_RunEntry("a unit connection's message handler",
+                             [&] { m_handlers.published(batch.bytes.data() + item.first, item.second, m_userData); });
             }
         }
         ReturnSpareBatches(batches);

@@ -268,6 +268,7 @@ private:
     // How long the client loop may poll before a time rule is due.
     unsigned ClientPollTimeout(std::uint64_t now, std::uint64_t nextKeepAlive) const;
     void Deliver(const char* text, std::size_t length, void* third);
+    void PauseAfterEscape() const;
 
     int SendOnOwnThread(const char* text, std::size_t length, unsigned type, const std::string* identity);
     bool BuildBody(std::string& body, const char* text, std::size_t length, unsigned type);

@@ -4,6 +4,7 @@
 #include "base/FileReadNote.h"
 #include "base/LogConsole.h"
 #include "krt/krt_entry.h"
+#include "krt/krt_escape_throttle.h"
 
 #include <log4cxx/basicconfigurator.h>
 #include <log4cxx/consoleappender.h>
@@ -460,11 +461,19 @@ const char* ShortFileName(const char* file)
 }
 
 // What the runtime's entries (threads, timers, pieces of work) were ended by goes into the
-// log, from the moment this library is loaded.
+// log, from the moment this library is loaded; the same again at most once a minute.
 void LogEscape(const char* entry, const char* what) noexcept
 {
-    QLOG_ERROR("Base", "an exception ended %s: %s", entry ? entry : "an entry",
-               what ? what : "not a standard exception");
+    static KRT_EscapeThrottle throttle;
+    unsigned long untold = 0;
+    if (!throttle.Admit(entry, what, KRT_EscapeThrottle::Clock::now(), untold))
+        return;
+    if (untold == 0)
+        QLOG_ERROR("Base", "an exception ended %s: %s", entry ? entry : "an entry",
+                   what ? what : "not a standard exception");
+    else
+        QLOG_ERROR("Base", "an exception ended %s: %s (%lu more times since the last line)",
+                   entry ? entry : "an entry", what ? what : "not a standard exception", untold);
 }
 
 [[maybe_unused]] const bool g_escapesLogged = (KRT_SetEscapeReport(&LogEscape), true);

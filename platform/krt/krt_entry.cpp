@@ -1,4 +1,5 @@
 #include "krt/krt_entry.h"
+#include "krt/krt_escape_report.h"
 
 #include <unistd.h>
 
@@ -32,6 +33,12 @@ std::atomic<KRT_ESCAPE_REPORT> g_report{nullptr};
 void KRT_SetEscapeReport(KRT_ESCAPE_REPORT report) noexcept
 {
     g_report = report;
+}
+
+KRT_ESCAPE_REPORT KRT_GetEscapeReport() noexcept
+{
+    const KRT_ESCAPE_REPORT report = g_report.load();
+    return report ? report : &TellStandardError;
 }
 
 void KRT_ReportEscape(const char* entry, const char* what) noexcept

@@ -1,3 +1,4 @@
+#include "EscapeWatch.h"
 #include "ProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     ::testing::InitGoogleTest(&argc, argv);
+    EscapeWatch::Install();
     TestApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    return failed ? failed : EscapeWatch::CleanOutsideTests() ? 0 : 1;
 }

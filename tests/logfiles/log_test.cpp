@@ -3,6 +3,7 @@
 #include "krt/krt_thread.h"
 #include "krt/krt_timer.h"
 
+#include "EscapeWatch.h"
 #include "OutputCapture.h"
 #include "WaitUntil.h"
 
@@ -414,12 +415,51 @@ protected:
 TEST_P(EntryBoundaryThreads, AnExceptionIsToldAndTheEntryGoesOn)
 {
     const Entry& entry = GetParam();
+    ExpectEscapes escapes;
     ASSERT_TRUE(entry.run([] { throw std::runtime_error("thrown in the entry"); }));
     ASSERT_TRUE(entry.run([] { throw 7; }));
+    EXPECT_EQ(escapes.Count(), 2);
     const QByteArray written = ReadAll(logPath);
     const QByteArray told = QByteArray("ERROR [Base::{anonymous}::LogEscape]an exception ended ") + entry.name;
     EXPECT_TRUE(written.contains(told + ": thrown in the entry\n")) << written.toStdString();
     EXPECT_TRUE(written.contains(told + ": not a standard exception\n")) << written.toStdString();
+}
+
+// A timer whose every tick throws the same: its first escape is told at once, the same
+// again at most once a minute.
+class EscapeLogThreads : public LogFileFixture
+{
+protected:
+    void SetUp() override { ConfigureLog(kAppenders[0]); }
+};
+
+TEST_F(EscapeLogThreads, ATimerThatKeepsThrowingWritesALineAMinute)
+{
+    static std::atomic<int> ticks{0};
+    static std::string thrown;
+    static int run = 0;
+    ticks = 0;
+    // Its own text each run: the same again within a minute would not be told at all.
+    thrown = "thrown on every tick of run " + std::to_string(++run) + ".";
+    ExpectEscapes escapes;
+    const auto start = std::chrono::steady_clock::now();
+    int id = -1;
+    ASSERT_EQ(KRT_SetTimer(
+                  [](void*) -> int {
+                      ++ticks;
+                      throw std::runtime_error(thrown);
+                  },
+                  nullptr, 5, &id),
+              0);
+    const bool ticked = WaitUntil([] { return ticks.load() >= 50; }, 60000);
+    KRT_KillTimer(id);
+    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - start);
+    ASSERT_TRUE(ticked);
+    EXPECT_GE(escapes.Count(), 50);
+    const QByteArray written = ReadAll(logPath);
+    const int lines = written.count(QByteArray("an exception ended a timer's callback: ") + thrown.c_str());
+    EXPECT_GE(lines, 1) << written.toStdString();
+    EXPECT_LE(lines, 1 + minutes.count()) << written.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, EntryBoundaryThreads, ::testing::ValuesIn(kEntries),

@@ -26,6 +26,7 @@
 #include "webservice/WebServer.h"
 
 #include "CallThreads.h"
+#include "LogCapture.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -309,9 +310,10 @@ TEST_F(RobotCommands, TaskPlatformIdsGoToTheTaskManagerOnTypeOne)
     EXPECT_EQ(QStringLiteral("Operate success|ok"), Toast());
     EXPECT_TRUE(Received("tps", "JSON", ""));
 
-    // Empty ids do nothing.
+    // Empty ids do nothing but write their one error line.
     op.asked.clear();
     ClearToast();
+    LogCapture log;
     Commands()->OnEndTask(QString(), &window);
     ASSERT_TRUE(WaitForCalls());
     Commands()->OnImmediatelyIssued(QString(), &window);
@@ -320,6 +322,11 @@ TEST_F(RobotCommands, TaskPlatformIdsGoToTheTaskManagerOnTypeOne)
     ASSERT_TRUE(WaitForCalls());
     EXPECT_TRUE(op.asked.empty());
     EXPECT_EQ(QString(), Toast());
+    for (const char* line : {"OnEndTask faild, strTaskId is null!", "OnImmediatelyIssued faild, strTaskId is null!",
+                             "request refused: task priority: no task id given"}) {
+        EXPECT_EQ(log.Count(line), 1) << line;
+        EXPECT_EQ(log.LevelOf(line), "ERROR") << line;
+    }
 }
 
 TEST_F(RobotCommands, PlatformCancelShowsTheServersFailure)

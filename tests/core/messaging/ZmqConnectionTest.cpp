@@ -1,5 +1,6 @@
 // A unit connection against a real ROUTER and PUB on 127.0.0.1.
 
+#include "EscapeWatch.h"
 #include "LogCapture.h"
 #include "TestWait.h"
 #include "UnitTestServer.h"
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -194,6 +196,31 @@ TEST(ZmqConnectionThreads, ControlReplyOnReceiveThreadPublishedOnWorker)
     server.Publish(UnitFrame::TypeControl, "<Message><Type>NOT_DELIVERED</Type></Message>");
     ASSERT_TRUE(PublishUntilDelivered(server, unit, "<Message><Type>AFTER</Type></Message>", published));
     EXPECT_EQ(unit.deliveries.Count("NOT_DELIVERED"), 0);
+}
+
+// A handler that throws loses the message it was given, never the connection's threads: the
+// control reply and the published message after it still come.
+TEST(ZmqConnectionThreads, AHandlerThatThrowsLosesItsMessageOnly)
+{
+    UnitTestServer server;
+    UnitConnection unit(server);
+    unit.sub.SetCallback([&unit](const char* text, int length, void* user) {
+        if (std::string(text, length).find("THROWS") != std::string::npos)
+            throw std::runtime_error("thrown by a handler");
+        unit.deliveries.Add(text, length, user);
+    });
+    ExpectEscapes escapes;
+    ASSERT_EQ(unit.sub.Init(), 0);
+    UnitTestServer::Received reg;
+    ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, UnitTestServer::kArrivesMs));
+    server.Reply(reg.frames[0], UnitFrame::TypeControl, "<Message><Type>THROWS</Type></Message>");
+    server.Reply(reg.frames[0], UnitFrame::TypeControl, "<Message><Type>CONTROL_AFTER</Type></Message>");
+    Delivery delivered;
+    ASSERT_TRUE(unit.deliveries.WaitFor("CONTROL_AFTER", delivered));
+    server.Publish(UnitFrame::TypePublished, "<Message><Type>THROWS</Type></Message>");
+    ASSERT_TRUE(PublishUntilDelivered(server, unit, "<Message><Type>PUBLISHED_AFTER</Type></Message>", delivered));
+    EXPECT_TRUE(escapes.WaitFor(1, UnitTestServer::kArrivesMs));
+    EXPECT_EQ(unit.deliveries.Count("THROWS"), 0);
 }
 
 TEST(ZmqConnectionThreads, SendsFromManyThreadsArriveInEachSendersOrder)

@@ -2,6 +2,7 @@
 // manager, account changes at login, and recovery after the broker went away.
 
 #include "BrokerSupport.h"
+#include "EscapeWatch.h"
 #include "task/TaskTestSupport.h"
 
 #include "mq/RabbitMqMgr.h"
@@ -18,12 +19,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 using Qarvel::CRabbitmqMgr;
 using Qarvel::CRepeatedFailure;
@@ -212,6 +216,48 @@ TEST_F(RabbitmqMgrThreads, ReconnectsAfterTheBrokerWentAwayAndCameBack)
     EXPECT_EQ(bodies[50], "after 0");
     EXPECT_EQ(bodies.back(), "after 49");
     EXPECT_EQ(bodies.size(), 100u);   // nothing lost, nothing twice
+}
+
+// What throws in a pass of the receive thread costs that pass, never the consumer: a
+// message whose handling throws is lost alone, and a connection whose set-up throws is made
+// again; the next task row still arrives.
+TEST_F(RabbitmqMgrThreads, AnExceptionInAPassLeavesTheConsumerReceiving)
+{
+    REQUIRE_BROKER(broker);
+    struct Case
+    {
+        const char* where;
+        bool throwsOnConnecting;
+    };
+    for (const Case& c : {Case{"the handling of a message", false}, Case{"the connection's set-up", true}}) {
+        SCOPED_TRACE(c.where);
+        ExpectEscapes escapes;
+        Received received;
+        std::atomic<bool> thrownOnConnecting{false};
+        CRabbitmqMgr consumer(
+            [&] {
+                if (c.throwsOnConnecting && !thrownOnConnecting.exchange(true))
+                    throw std::runtime_error("thrown on connecting");
+                received.Connected();
+            },
+            [&](std::string body) {
+                if (body == "throws")
+                    throw std::runtime_error("thrown by a message");
+                received.Body(std::move(body));
+            });
+        const std::string exchange = UniqueName("qtest-throw");
+        consumer.SetMqInfo(Account(broker.host, broker.port, exchange));
+        ASSERT_TRUE(received.WaitConnections(1, 30000));
+        TestPublisher publisher(broker, exchange);
+        ASSERT_TRUE(publisher.Ok()) << publisher.Error();
+        ASSERT_EQ(publisher.Publish("throws"), 0);
+        ASSERT_EQ(publisher.Publish(Row("T1", "AMQ1", "P1")), 0);
+        ASSERT_TRUE(received.WaitBodies(1, 30000));
+        EXPECT_EQ(received.Bodies(), std::vector<std::string>{Row("T1", "AMQ1", "P1")});
+        EXPECT_TRUE(escapes.WaitFor(c.throwsOnConnecting ? 2 : 1, 15000));
+        EXPECT_TRUE(consumer.IsConnected());
+        consumer.StopMq();
+    }
 }
 
 TEST_F(RabbitmqMgrThreads, StopReturnsWhileAReconnectIsPendingOrNothingRuns)

@@ -14,6 +14,7 @@
 
 #include "base/CodePage.h"
 #include "base/Log.h"
+#include "krt/krt_entry.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -312,7 +313,8 @@ unsigned int CDbModule::InsertToDb(void* arg)
         CLetter* letter = nullptr;
         if (!self->WaitLetter(letter))
             continue;
-        self->InsertLetter(letter);
+        // A record whose writing throws is lost alone: the thread writes the next.
+        KRT_RunEntry("the writing of a record to the database", [self, letter] { self->InsertLetter(letter); });
     }
     return 0;
 }

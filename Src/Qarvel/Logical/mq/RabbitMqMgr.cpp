@@ -169,7 +169,12 @@ int CRabbitmqMgr::StartMq()
 void CRabbitmqMgr::StartThreadLocked()
 {
     try {
-        m_thread = std::thread([this] { KRT_RunEntry("the broker's receive thread", [this] { WaitRecv(); }); });
+        // Thrown out of connecting or consuming, the thread ends as after a consumer error:
+        // with its reconnect armed, which starts another.
+        m_thread = std::thread([this] {
+            if (!KRT_RunEntry("the broker's receive thread", [this] { WaitRecv(); }))
+                ArmReconnect();
+        });
     } catch (const std::system_error& e) {
         QLOG_ERROR("Qarvel", "Rabbitmq receive thread not started: %s", e.what());
     }
@@ -310,15 +315,20 @@ bool CRabbitmqMgr::WaitRecv()
         const int result = m_client ? m_client->consumer(boundQueue, bodies, kBatchSize, &batchWait, err) : -1;
         if (result < 0) {
             QLOG_ERROR("Qarvel", "Rabbitmq consumer err:%s", err.c_str());
-            m_bReconnect = true;
-            std::lock_guard<std::mutex> lock(m_lock);
-            if (!m_bStop && KRT_SetTimer(&CRabbitmqMgr::OnReconnectTimer, this, kReconnectMs, &m_timerId) != 0) {
-                m_timerId = -1;
-                QLOG_ERROR("Qarvel", "Rabbitmq reconnect timer failed: %d", KRT_GetLastError());
-            }
+            ArmReconnect();
             return false;
         }
         HandOver(bodies);
+    }
+}
+
+void CRabbitmqMgr::ArmReconnect()
+{
+    m_bReconnect = true;
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_bStop && KRT_SetTimer(&CRabbitmqMgr::OnReconnectTimer, this, kReconnectMs, &m_timerId) != 0) {
+        m_timerId = -1;
+        QLOG_ERROR("Qarvel", "Rabbitmq reconnect timer failed: %d", KRT_GetLastError());
     }
 }
 
@@ -338,8 +348,9 @@ void CRabbitmqMgr::HandOver(const std::vector<std::string>& bodies)
             QLOG_ERROR("Qarvel", "Rabbitmq message of %zu bytes is not UTF-8, dropped", body.size());
             continue;
         }
+        // A message whose handling throws is lost, not the messages after it.
         if (m_onBody)
-            m_onBody(Base::u82mb(body));
+            KRT_RunEntry("the handling of a message from the broker", [&] { m_onBody(Base::u82mb(body)); });
     }
 }
 

@@ -80,6 +80,7 @@ private:
     void ConnectFailed(const char* step, std::string err);
     void HandOver(const std::vector<std::string>& bodies);
     void StartThreadLocked();   // caller holds m_lock
+    void ArmReconnect();        // the receive thread, as it ends
 
     std::function<void()> m_onConnected;
     std::function<void(std::string)> m_onBody;

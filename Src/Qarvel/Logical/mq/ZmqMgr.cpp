@@ -175,8 +175,14 @@ int CZmqMgr::SendControlMsgWithTcp(const std::string& text, std::string address,
     // A client per request: concurrent requests never share a connection.
     CNetCom client;
     const std::vector<char> frame = TpsFrame::Build(text);
-    if (!client.Connect(address.c_str(), port) || !client.Send(frame.data(), static_cast<unsigned>(frame.size()))) {
-        QLOG_REQUEST_REFUSED("%s, task platform server %s:%d", client.Failure().c_str(), address.c_str(), port);
+    if (!client.Connect(address.c_str(), port)) {
+        QLOG_REQUEST_REFUSED_ERROR("CTpsMsgProc Connect fail.ip:%s,port :%d: %s", address.c_str(), port,
+                                   client.Failure().c_str());
+        return -1;
+    }
+    if (!client.Send(frame.data(), static_cast<unsigned>(frame.size()))) {
+        QLOG_REQUEST_REFUSED_ERROR("send failed: %s, task platform server %s:%d", client.Failure().c_str(),
+                                   address.c_str(), port);
         return -1;
     }
     client.Close();

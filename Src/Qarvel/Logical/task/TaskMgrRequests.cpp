@@ -167,7 +167,7 @@ int CTaskMgr::ReExcludeTask(std::string subTaskId, std::string podCode, _CLIENT_
 bool CTaskMgr::SetTpsTaskPriority(std::string taskId, int priority)
 {
     if (taskId.empty()) {
-        QLOG_REQUEST_REFUSED("task priority: no task id given");
+        QLOG_REQUEST_REFUSED_ERROR("SetPlatTaskPriority to tps,strTaskId is null!");
         return false;
     }
     Json::Value request(Json::objectValue);

@@ -1262,7 +1262,8 @@ void CMainWindow::RobotMsgThreadProc()
     std::unique_lock<std::mutex> lock(m_msgMutex);
     while (!m_msgStop.wait_for(lock, std::chrono::milliseconds(300), [this] { return m_bMsgStop; })) {
         lock.unlock();
-        EmitRobotMsgType(kRobotRefreshCode);
+        // A pass that throws is told; the refresh goes on.
+        KRT_RunEntry("a pass of the player's refresh thread", [this] { EmitRobotMsgType(kRobotRefreshCode); });
         lock.lock();
     }
 }

@@ -228,7 +228,7 @@ void CControlMsg::OnEndTask(QString strTaskId, QWidget* pParent)
 {
     QWidget* parent = Resolve(pParent);
     if (strTaskId.isEmpty()) {
-        QLOG_REQUEST_REFUSED("task end: no task id given");
+        QLOG_REQUEST_REFUSED_ERROR("OnEndTask faild, strTaskId is null!");
         return;
     }
     const QString key = QStringLiteral("end:") + strTaskId;
@@ -246,7 +246,7 @@ void CControlMsg::OnImmediatelyIssued(QString strTaskId, QWidget* pParent)
 {
     QWidget* parent = Resolve(pParent);
     if (strTaskId.isEmpty()) {
-        QLOG_REQUEST_REFUSED("immediate issue: no task id given");
+        QLOG_REQUEST_REFUSED_ERROR("OnImmediatelyIssued faild, strTaskId is null!");
         return;
     }
     const QString key = QStringLiteral("issue:") + strTaskId;
@@ -264,7 +264,7 @@ void CControlMsg::OnSetTaskPriority(QString strTaskId, int iPriority, QWidget* p
 {
     QWidget* parent = Resolve(pParent);
     if (strTaskId.isEmpty()) {
-        QLOG_REQUEST_REFUSED("task priority: no task id given");
+        QLOG_REQUEST_REFUSED_ERROR("request refused: task priority: no task id given");
         return;
     }
     // A priority change while the last one is out waits its turn behind it: the operator's
