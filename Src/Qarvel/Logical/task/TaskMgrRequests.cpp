@@ -105,9 +105,11 @@ int CTaskMgr::CancelPlatTask(std::string subTaskId, std::string podCode, std::st
 {
     const int type = CLoginManage::Instance().GetPlatformType();
     int result = -1;
-    if (type == PlatformType_TamselA)
-        result = SendToTps(CTpsRequestDoc("TASK_CANCLE_REQ", subTaskId).Text());
-    else if (IsEcsPlatform(type))
+    if (type == PlatformType_TamselA) {
+        const std::string doc = CTpsRequestDoc("TASK_CANCLE_REQ", subTaskId).Text();
+        QLOG_INFO("Qarvel", "cancel task msg is %s.", doc.c_str());
+        result = SendToTps(doc);
+    } else if (IsEcsPlatform(type))
         result = Calls().cancelTask(subTaskId, errorText);
     else
         result = RefuseOnPlatform("task cancel", type);
@@ -121,7 +123,9 @@ bool CTaskMgr::EndPlatTask(std::string subTaskId)
     const int type = CLoginManage::Instance().GetPlatformType();
     if (type != PlatformType_TamselA)
         return RefuseOnPlatform("task end", type) == 0;
-    return SendToTps(CTpsRequestDoc("TASK_CANCEL_CROSS_MAP_REQ", subTaskId).Text()) == 0;
+    const std::string doc = CTpsRequestDoc("TASK_CANCEL_CROSS_MAP_REQ", subTaskId).Text();
+    QLOG_INFO("Qarvel", "start send end task to tps,msg is %s", doc.c_str());
+    return SendToTps(doc) == 0;
 }
 
 bool CTaskMgr::ImmediatelyIssued(std::string subTaskId)
@@ -129,7 +133,9 @@ bool CTaskMgr::ImmediatelyIssued(std::string subTaskId)
     const int type = CLoginManage::Instance().GetPlatformType();
     if (type != PlatformType_TamselA)
         return RefuseOnPlatform("immediate issue", type) == 0;
-    return SendToTps(CTpsRequestDoc("INSTANT_EXC_REQ", subTaskId).Text()) == 0;
+    const std::string doc = CTpsRequestDoc("INSTANT_EXC_REQ", subTaskId).Text();
+    QLOG_INFO("Qarvel", "ImmediatelyIssued task to tps,msg is %s", doc.c_str());
+    return SendToTps(doc) == 0;
 }
 
 int CTaskMgr::ReExcludeTask(std::string subTaskId, std::string podCode, _CLIENT_POINT start, _CLIENT_POINT stop,
@@ -138,7 +144,9 @@ int CTaskMgr::ReExcludeTask(std::string subTaskId, std::string podCode, _CLIENT_
     const int type = CLoginManage::Instance().GetPlatformType();
     int result = -1;
     if (type == PlatformType_TamselA) {
-        result = SendToTps(ReExecuteDoc(subTaskId, start, stop));
+        const std::string doc = ReExecuteDoc(subTaskId, start, stop);
+        QLOG_INFO("Qarvel", "start send reset task to tps,msg is %s", doc.c_str());
+        result = SendToTps(doc);
         if (result == 0) {
             KRT_Guard guard(m_mutexTask);
             MoveToChanged(m_mapTpsTask, subTaskId);
@@ -179,6 +187,7 @@ bool CTaskMgr::SetTpsTaskPriority(std::string taskId, int priority)
     Json::StyledWriter writer;
     const std::string text = writer.write(request);
 #pragma GCC diagnostic pop
+    QLOG_INFO("Qarvel", "SetPlatTaskPriority to tps,msg is %s", text.c_str());
     return SendToTps(text) == 0;
 }
 
