@@ -92,17 +92,6 @@ LogState& State()
     return *state;
 }
 
-// "2024-05-01 12:00:00", or the time alone.
-std::string LocalTime(std::time_t when, bool withDate)
-{
-    std::tm parts{};
-    localtime_r(&when, &parts);
-    char text[32];
-    const std::size_t length = withDate ? std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts)
-                                        : std::strftime(text, sizeof text, "%H:%M:%S", &parts);
-    return std::string(text, length);
-}
-
 // Standard error, unbuffered, without waiting for it.
 void TellStandardError(const std::string& line)
 {
@@ -199,10 +188,10 @@ void NoteTrouble(const std::string& reason, bool lineDropped) noexcept
             return;
         s.told = true;
         s.lastTold = now;
-        line = LocalTime(std::time(nullptr), true) + " " + program_invocation_short_name + ": the log " +
+        line = LogConsole::LocalTime(std::time(nullptr), true) + " " + program_invocation_short_name + ": the log " +
                (s.toldOfThis ? "still " : "") + "cannot be written (" +
                (s.reason.empty() ? "no reason given" : s.reason) + "); ";
-        line += s.toldOfThis ? std::to_string(s.dropped) + " lines dropped since " + LocalTime(s.since, false)
+        line += s.toldOfThis ? std::to_string(s.dropped) + " lines dropped since " + LogConsole::LocalTime(s.since, false)
                              : std::string("lines are dropped until it can be");
         line += '\n';
         s.toldOfThis = true;
@@ -388,7 +377,7 @@ void ResumedLocked(LogState& s) noexcept
     }
     try {
         WriteOwnLocked(log4cxx::Level::getWarn(),
-                       "the log could not be written from " + LocalTime(since, true) + ": " +
+                       "the log could not be written from " + LogConsole::LocalTime(since, true) + ": " +
                            std::to_string(dropped) + " lines dropped (" + reason + ")");
     } catch (...) {
     }

@@ -74,17 +74,6 @@ Queue* QueueOf(Console& c, int fd)
     return nullptr;
 }
 
-// "2024-05-01 12:00:00", or the time alone.
-std::string LocalTime(std::time_t when, bool withDate)
-{
-    std::tm parts{};
-    localtime_r(&when, &parts);
-    char text[32];
-    const std::size_t length = withDate ? std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts)
-                                        : std::strftime(text, sizeof text, "%H:%M:%S", &parts);
-    return std::string(text, length);
-}
-
 void NoteDropped(Queue& q, unsigned long long lines)
 {
     if (q.dropped == 0)
@@ -365,6 +354,16 @@ void Stop() noexcept
         c.stopping = false;
     } catch (...) {
     }
+}
+
+std::string LocalTime(std::time_t when, bool withDate)
+{
+    std::tm parts{};
+    localtime_r(&when, &parts);
+    char text[32];
+    const std::size_t length = withDate ? std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts)
+                                        : std::strftime(text, sizeof text, "%H:%M:%S", &parts);
+    return std::string(text, length);
 }
 
 } // namespace LogConsole

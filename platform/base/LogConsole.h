@@ -11,6 +11,7 @@
 #include <log4cxx/helpers/writer.h>
 
 #include <cstddef>
+#include <ctime>
 #include <string>
 
 namespace Base {
@@ -29,6 +30,9 @@ log4cxx::helpers::WriterPtr WriterFor(int fd);
 // took nothing), then ends the writer thread. A later line starts it again, unless the
 // program is ending: the thread is ended the same way at exit() and quick_exit().
 void Stop() noexcept;
+
+// "2024-05-01 12:00:00", or the time alone: how the log's own notices give a moment.
+std::string LocalTime(std::time_t when, bool withDate);
 
 } // namespace LogConsole
 } // namespace Base
