@@ -175,7 +175,42 @@ public:
         ASSERT_FALSE(WindowTitled(QStringLiteral("UnLock")).isEmpty()) << "no unlock prompt: " << Errors();
     }
 
+    // The robot list's export dialog, from the button over the list.
+    void ExportDialog()
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickThenWaitFor("m_pBtnDeviceListExport", "m_pTableWidgetExport"));
+    }
+
+    // The exclude dialog: a robot's row in the list unfolded, then its Exclude button.
+    void ExcludeDialog()
+    {
+        const Shot listed = Next([](const Shot& s) { return !FirstRow(s).isNull(); });
+        ASSERT_FALSE(listed.path.isEmpty()) << "no robot list: " << Errors();
+        Click(FirstRow(listed));
+        ASSERT_NO_FATAL_FAILURE(ClickThenWaitFor("m_pBtnExclude", "m_pLabelWarehouseManager"));
+    }
+
     // ---- the steps around them ----------------------------------------------------------
+
+    // Clicks the widget `button` once a picture shows it, then waits for the widget `shown`.
+    void ClickThenWaitFor(const QByteArray& button, const QByteArray& shown)
+    {
+        const Shot before = Next([&button](const Shot& s) { return !s.widgets.value(button).isEmpty(); });
+        ASSERT_FALSE(before.path.isEmpty()) << "no " << button.constData() << ": " << Errors();
+        Click(before.widgets.value(button).center());
+        ASSERT_FALSE(Next([&shown](const Shot& s) { return s.widgets.contains(shown); }).path.isEmpty())
+            << "no " << shown.constData() << " after a click on " << button.constData() << ": " << Errors();
+    }
+
+    // A point on the robot list's first row: the top of the list's viewport, under its header.
+    static QPoint FirstRow(const Shot& shot)
+    {
+        const QRect list = shot.widgets.value("CCommonListWidget");
+        for (const QRect& viewport : shot.widgets.values("qt_scrollarea_viewport"))
+            if (!list.isEmpty() && list.contains(viewport) && viewport.top() > list.top())
+                return QPoint(viewport.left() + 60, viewport.top() + 12);
+        return QPoint();
+    }
 
     QStringList FirstStartArguments() const
     {
@@ -287,7 +322,8 @@ public:
             QStringLiteral("ui-box-at-end/") + QLatin1String(GetParam().name) + QStringLiteral("/main"),
             {QStringLiteral("--report-state"), QStringLiteral("--report-widgets"),
              QStringLiteral("m_pBtnClose,m_pBtnConfirm,m_pBtnMenu,m_pBtnSetup,m_pWidgetLock,m_pBtnMapOption,"
-                            "m_pBtnMapRecord")}));
+                            "m_pBtnMapRecord,m_pBtnDeviceListExport,m_pTableWidgetExport,CCommonListWidget,"
+                            "qt_scrollarea_viewport,m_pBtnExclude,m_pLabelWarehouseManager")}));
         const Shot live = Next([](const Shot& s) { return s.online > 0 && s.widgets.contains("m_pBtnMapOption"); });
         ASSERT_FALSE(live.path.isEmpty()) << "no robot online: " << Errors();
         Click(live.widgets.value("m_pBtnMapOption").center());
@@ -373,6 +409,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"close_question", false, true, &BoxAtEnd::CloseQuestion, Ending::Terminated},
                       BoxCase{"setup_dialog", false, true, &BoxAtEnd::SetupDialog, Ending::Terminated},
                       BoxCase{"lock_prompt", false, true, &BoxAtEnd::LockPrompt, Ending::Terminated},
+                      BoxCase{"export_dialog", false, true, &BoxAtEnd::ExportDialog, Ending::Terminated},
+                      BoxCase{"exclude_dialog", false, true, &BoxAtEnd::ExcludeDialog, Ending::Terminated},
                       BoxCase{"login_history_box_display_lost", true, false, &BoxAtEnd::LoginHistoryBox,
                               Ending::DisplayLost},
                       BoxCase{"setup_dialog_display_lost", false, true, &BoxAtEnd::SetupDialog, Ending::DisplayLost}),
