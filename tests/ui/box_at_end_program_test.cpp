@@ -175,7 +175,60 @@ public:
         ASSERT_FALSE(WindowTitled(QStringLiteral("UnLock")).isEmpty()) << "no unlock prompt: " << Errors();
     }
 
+    // The robot list's export dialog, from the button over the list.
+    void ExportDialog()
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickThenWaitFor("m_pBtnDeviceListExport", "m_pTableWidgetExport"));
+    }
+
+    // The exclude dialog: a robot's row in the list unfolded, then its Exclude button.
+    void ExcludeDialog()
+    {
+        const Shot listed = Next([](const Shot& s) { return !FirstRow(s).isNull(); });
+        ASSERT_FALSE(listed.path.isEmpty()) << "no robot list: " << Errors();
+        Click(FirstRow(listed));
+        ASSERT_NO_FATAL_FAILURE(ClickThenWaitFor("m_pBtnExclude", "m_pLabelWarehouseManager"));
+    }
+
+    // The colour dialog of the map background's editor: a text placed on the map from the
+    // Control tab, picked in pan mode, then its attributes asked for.
+    void ColourDialog()
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickThenWaitFor("m_pWidgetControl", "m_pBtnBackGroundEdit"));
+        ASSERT_NO_FATAL_FAILURE(ClickThenWaitFor("m_pBtnBackGroundEdit", "m_pBtnTextMode"));
+        ASSERT_NO_FATAL_FAILURE(ClickThenWaitFor("m_pBtnTextMode", "m_pEdtMapWordInfo"));
+        // An empty part of the map, away from the robots in its middle.
+        const QPoint text = m_last.widgets.value("m_pBtnTextMode").bottomLeft() + QPoint(0, 250);
+        Click(text);   // the text's box
+        Click(m_last.widgets.value("m_pEdtMapWordInfo").center());
+        XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("Dock")});
+        Click(text + QPoint(0, 200));   // the text is placed
+        ASSERT_NO_FATAL_FAILURE(ClickThenWaitFor("m_pBtnFreeMode", "m_pBtnReviseAttr"));
+        Click(text + QPoint(20, 8));   // and picked
+        ASSERT_NO_FATAL_FAILURE(ClickThenWaitFor("m_pBtnReviseAttr", "m_pColorPreview"));
+    }
+
     // ---- the steps around them ----------------------------------------------------------
+
+    // Clicks the widget `button` once a picture shows it, then waits for the widget `shown`.
+    void ClickThenWaitFor(const QByteArray& button, const QByteArray& shown)
+    {
+        const Shot before = Next([&button](const Shot& s) { return !s.widgets.value(button).isEmpty(); });
+        ASSERT_FALSE(before.path.isEmpty()) << "no " << button.constData() << ": " << Errors();
+        Click(before.widgets.value(button).center());
+        ASSERT_FALSE(Next([&shown](const Shot& s) { return s.widgets.contains(shown); }).path.isEmpty())
+            << "no " << shown.constData() << " after a click on " << button.constData() << ": " << Errors();
+    }
+
+    // A point on the robot list's first row: the top of the list's viewport, under its header.
+    static QPoint FirstRow(const Shot& shot)
+    {
+        const QRect list = shot.widgets.value("CCommonListWidget");
+        for (const QRect& viewport : shot.widgets.values("qt_scrollarea_viewport"))
+            if (!list.isEmpty() && list.contains(viewport) && viewport.top() > list.top())
+                return QPoint(viewport.left() + 60, viewport.top() + 12);
+        return QPoint();
+    }
 
     QStringList FirstStartArguments() const
     {
@@ -287,7 +340,10 @@ public:
             QStringLiteral("ui-box-at-end/") + QLatin1String(GetParam().name) + QStringLiteral("/main"),
             {QStringLiteral("--report-state"), QStringLiteral("--report-widgets"),
              QStringLiteral("m_pBtnClose,m_pBtnConfirm,m_pBtnMenu,m_pBtnSetup,m_pWidgetLock,m_pBtnMapOption,"
-                            "m_pBtnMapRecord")}));
+                            "m_pBtnMapRecord,m_pBtnDeviceListExport,m_pTableWidgetExport,CCommonListWidget,"
+                            "qt_scrollarea_viewport,m_pBtnExclude,m_pLabelWarehouseManager,m_pWidgetControl,"
+                            "m_pBtnBackGroundEdit,m_pBtnTextMode,m_pEdtMapWordInfo,m_pBtnFreeMode,m_pBtnReviseAttr,"
+                            "m_pColorPreview")}));
         const Shot live = Next([](const Shot& s) { return s.online > 0 && s.widgets.contains("m_pBtnMapOption"); });
         ASSERT_FALSE(live.path.isEmpty()) << "no robot online: " << Errors();
         Click(live.widgets.value("m_pBtnMapOption").center());
@@ -373,6 +429,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"close_question", false, true, &BoxAtEnd::CloseQuestion, Ending::Terminated},
                       BoxCase{"setup_dialog", false, true, &BoxAtEnd::SetupDialog, Ending::Terminated},
                       BoxCase{"lock_prompt", false, true, &BoxAtEnd::LockPrompt, Ending::Terminated},
+                      BoxCase{"export_dialog", false, true, &BoxAtEnd::ExportDialog, Ending::Terminated},
+                      BoxCase{"exclude_dialog", false, true, &BoxAtEnd::ExcludeDialog, Ending::Terminated},
+                      BoxCase{"colour_dialog", false, true, &BoxAtEnd::ColourDialog, Ending::Terminated},
                       BoxCase{"login_history_box_display_lost", true, false, &BoxAtEnd::LoginHistoryBox,
                               Ending::DisplayLost},
                       BoxCase{"setup_dialog_display_lost", false, true, &BoxAtEnd::SetupDialog, Ending::DisplayLost}),
