@@ -105,10 +105,14 @@ inline QString Identity(const QString& path)
     return text;
 }
 
+// The end of a FIFO that a thread under test may be held opening.
+enum class HeldEnd { Read, Write };
+
 // Runs `work` on a thread of its own and waits for its end, with a deadline far beyond any
-// read: false when it did not end. A thread held in the open of a FIFO is then let go (its
-// FIFO opened for writing and closed again); one that still does not end is left running.
-inline bool Ends(const std::function<void()>& work, const QString& fifo = QString())
+// read: false when it did not end. A thread held opening the FIFO `fifo` is then let go by
+// its other end: a reader by a writer that comes and goes at once, a writer by a reader kept
+// until it ends (so its writes find one). One that still does not end is left running.
+inline bool Ends(const std::function<void()>& work, const QString& fifo = QString(), HeldEnd held = HeldEnd::Read)
 {
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([work, done] {
@@ -120,7 +124,10 @@ inline bool Ends(const std::function<void()>& work, const QString& fifo = QStrin
         return true;
     }
     if (!fifo.isEmpty()) {
-        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const int otherEnd = held == HeldEnd::Read ? O_WRONLY : O_RDONLY;
+        const int fd = ::open(QFile::encodeName(fifo).constData(), otherEnd | O_NONBLOCK | O_CLOEXEC);
+        if (held == HeldEnd::Write)
+            WaitUntil([&done] { return done->load(); }, 10000);
         if (fd >= 0)
             ::close(fd);
     }

@@ -10,12 +10,12 @@
 #include "ProgramEnd.h"
 #include "ProgramFolder.h"
 #include "VirtualDisplay.h"
+#include "XvfbScreenFile.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
@@ -117,28 +117,7 @@ public:
     }
 
     // The whole screen as it stands (the server keeps it as an XWD file).
-    QImage Capture() const
-    {
-        QFile file(m_fbDir.filePath(QStringLiteral("Xvfb_screen0")));
-        if (!file.open(QIODevice::ReadOnly))
-            return QImage();
-        const QByteArray data = file.readAll();
-        if (data.size() < 100)
-            return QImage();
-        const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
-        const bool bigEndian = bytes[7] == 7;   // file_version 7 in the header's byte order
-        auto field = [&](int index) -> quint32 {
-            const uchar* p = bytes + 4 * index;
-            return bigEndian ? (quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3])
-                             : (quint32(p[3]) << 24 | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0]);
-        };
-        const quint32 headerSize = field(0), width = field(4), height = field(5), bitsPerPixel = field(11),
-                      bytesPerLine = field(12), colours = field(19);
-        const qint64 offset = qint64(headerSize) + qint64(colours) * 12;
-        if (bitsPerPixel != 32 || width == 0 || height == 0 || offset + qint64(bytesPerLine) * height > data.size())
-            return QImage();
-        return QImage(bytes + offset, int(width), int(height), int(bytesPerLine), QImage::Format_RGB32).copy();
-    }
+    QImage Capture() const { return XvfbScreenOf(m_fbDir.path()); }
     bool Save(const QString& path) const
     {
         QDir().mkpath(QFileInfo(path).absolutePath());

@@ -15,19 +15,19 @@
 #include <mutex>
 #include <thread>
 
-class OutputCapture
+// Reads a pipe's read end on a thread of its own until the pipe's last writer goes, then
+// closes it.
+class PipeReader
 {
 public:
-    explicit OutputCapture(int fd = STDERR_FILENO) : m_fd(fd)
+    PipeReader() = default;
+    ~PipeReader() { Join(); }
+    PipeReader(const PipeReader&) = delete;
+    PipeReader& operator=(const PipeReader&) = delete;
+
+    void Start(int fd)
     {
-        std::fflush(nullptr);
-        int ends[2];
-        if (::pipe(ends) != 0)
-            return;
-        m_saved = ::dup(m_fd);
-        ::dup2(ends[1], m_fd);
-        ::close(ends[1]);
-        m_reader = std::thread([this, fd = ends[0]] {
+        m_thread = std::thread([this, fd] {
             char buffer[4096];
             for (;;) {
                 const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -41,17 +41,12 @@ public:
             ::close(fd);
         });
     }
-    ~OutputCapture()
+    bool Started() const { return m_thread.joinable(); }
+    void Join()
     {
-        if (m_saved < 0)
-            return;
-        std::fflush(nullptr);
-        ::dup2(m_saved, m_fd);   // the pipe's last writer goes: the reader ends
-        ::close(m_saved);
-        m_reader.join();
+        if (m_thread.joinable())
+            m_thread.join();
     }
-    OutputCapture(const OutputCapture&) = delete;
-    OutputCapture& operator=(const OutputCapture&) = delete;
 
     // What came through so far.
     QByteArray Text() const
@@ -60,6 +55,42 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return QByteArray(m_text.constData(), m_text.size());
     }
+
+private:
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    QByteArray m_text;
+};
+
+// Standard error (or output) into a pipe, read as it comes, while it lives.
+class OutputCapture
+{
+public:
+    explicit OutputCapture(int fd = STDERR_FILENO) : m_fd(fd)
+    {
+        std::fflush(nullptr);
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return;
+        m_saved = ::dup(m_fd);
+        ::dup2(ends[1], m_fd);
+        ::close(ends[1]);
+        m_reader.Start(ends[0]);
+    }
+    ~OutputCapture()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(nullptr);
+        ::dup2(m_saved, m_fd);   // the pipe's last writer goes: the reader ends
+        ::close(m_saved);
+        m_reader.Join();
+    }
+    OutputCapture(const OutputCapture&) = delete;
+    OutputCapture& operator=(const OutputCapture&) = delete;
+
+    // What came through so far.
+    QByteArray Text() const { return m_reader.Text(); }
 
     // Every line written so far: a mark goes after them, and the lines before it are taken
     // once it came through.
@@ -89,7 +120,5 @@ private:
     const int m_fd;
     int m_marks = 0;
     int m_saved = -1;
-    std::thread m_reader;
-    mutable std::mutex m_mutex;
-    QByteArray m_text;
+    PipeReader m_reader;
 };

@@ -24,8 +24,6 @@
 #include <cctype>
 #include <chrono>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -53,33 +51,6 @@ QByteArray ConfigurationOf(const char* appender, const QString& logPath)
            "\nlog4j.appender.F.Append=true\n"
            "log4j.appender.F.layout=org.apache.log4j.PatternLayout\n"
            "log4j.appender.F.layout.ConversionPattern=%p %m%n\n";
-}
-
-// Runs `work` on a thread of its own and waits for its end with a deadline far beyond the
-// normal case: false when it did not end. A thread held opening the FIFO `fifo` to write is
-// then let go by a reader that comes and goes.
-bool Ends(const std::function<void()>& work, const QString& fifo = QString())
-{
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([work, done] {
-        work();
-        done->store(true);
-    });
-    if (WaitUntil([&done] { return done->load(); }, 120000)) {
-        thread.join();
-        return true;
-    }
-    if (!fifo.isEmpty()) {
-        const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        WaitUntil([&done] { return done->load(); }, 10000);
-        if (fd >= 0)
-            ::close(fd);
-    }
-    if (WaitUntil([&done] { return done->load(); }, 10000))
-        thread.join();
-    else
-        thread.detach();
-    return false;
 }
 
 class LogFolder
@@ -118,7 +89,7 @@ TEST_P(LogConfigurationThreads, IsRefusedAtOnceAndTheConsoleHearsWhy)
 
     OutputCapture console(STDOUT_FILENO);
     bool configured = true;
-    ASSERT_TRUE(Ends([&] { configured = log.Configure(QFile::encodeName(config).constData()); }));
+    ASSERT_TRUE(HostileFiles::Ends([&] { configured = log.Configure(QFile::encodeName(config).constData()); }));
     EXPECT_FALSE(configured);
     const QByteArray told = "Log configuration not read, the file is left as it is: " + QFile::encodeName(config) + " ";
     EXPECT_TRUE(WaitUntil([&] { return console.Text().contains(told); }, 60000)) << console.Text().toStdString();
@@ -189,15 +160,17 @@ TEST_P(LogFileShapesThreads, IsAnUnwritableLogUntilAFileIsThere)
     OutputCapture errors;
     CLog::SetTroubleReportInterval(std::chrono::hours(1));
     const QString fifo = shape.shape == HostileFiles::Shape::Fifo ? logPath : QString();
+    const auto writer = HostileFiles::HeldEnd::Write;
     bool configured = false;
-    ASSERT_TRUE(Ends([&] { configured = log.Configure(QFile::encodeName(config).constData()); }, fifo));
+    ASSERT_TRUE(HostileFiles::Ends([&] { configured = log.Configure(QFile::encodeName(config).constData()); }, fifo,
+                                   writer));
     EXPECT_TRUE(configured);
-    ASSERT_TRUE(Ends(
+    ASSERT_TRUE(HostileFiles::Ends(
         [] {
             for (int i = 0; i < 50; ++i)
                 QLOG_WARN("Qarvel", "line %d while no file is there", i);
         },
-        fifo));
+        fifo, writer));
 
     QStringList told;
     EXPECT_TRUE(WaitUntil([&] { return !(told = errors.Lines()).isEmpty(); }, 60000));
@@ -269,29 +242,17 @@ public:
     {
         Read();
         Restore();
-        if (m_reader.joinable())
-            m_reader.join();
+        m_reader.Join();
     }
     bool Valid() const { return m_saved >= 0; }
 
     // From now on the pipe is read.
     void Read()
     {
-        if (m_reader.joinable() || m_read < 0)
+        if (m_read < 0)
             return;
-        m_reader = std::thread([this] {
-            char buffer[4096];
-            for (;;) {
-                const ssize_t got = ::read(m_read, buffer, sizeof buffer);
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got <= 0)
-                    break;
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_text.append(buffer, static_cast<int>(got));
-            }
-            ::close(m_read);
-        });
+        m_reader.Start(m_read);
+        m_read = -1;
     }
     // Standard output as before; the reader ends with the pipe's last writer.
     void Restore()
@@ -302,18 +263,12 @@ public:
         ::close(m_saved);
         m_saved = -1;
     }
-    QByteArray Text() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return QByteArray(m_text.constData(), m_text.size());
-    }
+    QByteArray Text() const { return m_reader.Text(); }
 
 private:
     int m_read = -1;
     int m_saved = -1;
-    std::thread m_reader;
-    mutable std::mutex m_mutex;
-    QByteArray m_text;
+    PipeReader m_reader;
 };
 
 // Runs `work` on a thread of its own; `done` says when it returned.

@@ -69,7 +69,7 @@ public:
     {
         const Shot box = run.NextShot([](const Shot& s) { return s.widgets.contains("m_pBtnConfirm"); }, 120000);
         EXPECT_FALSE(box.path.isEmpty()) << "no box";
-        const QImage screen = PlayerTest::ScreenOfDisplay(fbdir);
+        const QImage screen = XvfbScreenOf(fbdir);
         EXPECT_FALSE(screen.isNull());
         EXPECT_TRUE(screen.save(pictures + QLatin1Char('/') + picture));
         const QString said = QString::fromUtf8(run.console);

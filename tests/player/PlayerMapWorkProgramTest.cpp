@@ -122,7 +122,7 @@ TEST(PlayerMapWorkProgram, BoxesAndPointListsPlayWhileTheWindowPaints)
         // Play goes on while the window paints a picture a second.
         const Shot playing = run.NextShot([](const Shot& s) { return s.seq >= 3; }, 120000);
         ASSERT_FALSE(playing.path.isEmpty()) << "play did not go on";
-        const QImage screen = PlayerTest::ScreenOfDisplay(fbdir);
+        const QImage screen = XvfbScreenOf(fbdir);
         ASSERT_FALSE(screen.isNull());
         EXPECT_TRUE(screen.save(pictures + QStringLiteral("/%1.png").arg(QLatin1String(name))));
         const Shot later = run.NextShot([&playing](const Shot& s) { return s.seq > playing.seq; }, 120000);

@@ -5,11 +5,10 @@
 
 #include "ProgramEnd.h"
 #include "VirtualDisplay.h"
+#include "XvfbScreenFile.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
-#include <QtEndian>
 #include <QMap>
 #include <QProcess>
 #include <QRect>
@@ -216,30 +215,5 @@ public:
     int opened = 0;
     CProgramEnd end;
 };
-
-// What the screen of a virtual display started with "-fbdir <folder>" shows now (the server
-// keeps it there as an XWD file: a big-endian header, a colour map, then the pixels).
-inline QImage ScreenOfDisplay(const QString& fbdir)
-{
-    QFile file(fbdir + QStringLiteral("/Xvfb_screen0"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QImage();
-    const QByteArray data = file.readAll();
-    if (data.size() < 100)
-        return QImage();
-    const auto word = [&data](int index) { return qFromBigEndian<quint32>(data.constData() + 4 * index); };
-    const quint32 headerSize = word(0);
-    const quint32 width = word(4);
-    const quint32 height = word(5);
-    const quint32 bitsPerPixel = word(11);
-    const quint32 bytesPerLine = word(12);
-    const quint32 colours = word(19);
-    const qint64 pixels = static_cast<qint64>(headerSize) + 12 * static_cast<qint64>(colours);
-    if (bitsPerPixel != 32 || pixels + static_cast<qint64>(bytesPerLine) * height > data.size())
-        return QImage();
-    return QImage(reinterpret_cast<const uchar*>(data.constData() + pixels), static_cast<int>(width),
-                  static_cast<int>(height), static_cast<int>(bytesPerLine), QImage::Format_RGB32)
-        .copy();
-}
 
 } // namespace PlayerTest

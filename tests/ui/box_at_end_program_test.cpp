@@ -4,13 +4,12 @@
 // up goes on afterwards (after the login-history box no login reaches the site and no main
 // window opens). Each case leaves a picture of the screen with the box up in
 // "<build>/screenshots/ui-box-at-end".
-#include "ProgramOnXvfb.h"
+#include "AnnouncedPictures.h"
 #include "XvfbScreenFile.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QMultiMap>
 #include <QProcess>
 #include <QRect>
 #include <QTemporaryDir>
@@ -31,37 +30,6 @@ QString ScreenFolder()
 {
     static QTemporaryDir folder;
     return folder.path();
-}
-
-// One announced picture of the main window: the reported widgets' rectangles and the state.
-struct Shot
-{
-    QString path;
-    QMultiMap<QByteArray, QRect> widgets;   // by name, each as often as shown
-    int online = -1;
-    int recording = -1;
-    QString folder;
-};
-
-Shot Parse(const QByteArray& line)
-{
-    Shot shot;
-    const QList<QByteArray> parts = line.mid(11).trimmed().split(' ');
-    shot.path = QString::fromUtf8(parts.value(0));
-    for (int i = 1; i < parts.size(); ++i) {
-        const QByteArray& part = parts.at(i);
-        const int equals = part.indexOf('=');
-        const QList<QByteArray> n = part.mid(equals + 1).split(',');
-        if (equals > 0 && n.size() == 4)
-            shot.widgets.insert(part.left(equals), QRect(n.at(0).toInt(), n.at(1).toInt(), n.at(2).toInt(), n.at(3).toInt()));
-        else if (part == "online" && i + 1 < parts.size())
-            shot.online = parts.at(i + 1).toInt();
-        else if (part == "recording" && i + 1 < parts.size())
-            shot.recording = parts.at(i + 1).toInt();
-        else if (part == "folder")
-            shot.folder = QString::fromUtf8(parts.mid(i + 1).join(' '));
-    }
-    return shot;
 }
 
 // What a recording file that was closed properly shows: no journal left beside it, intact,
@@ -108,10 +76,10 @@ struct BoxCase
     Ending ending;
 };
 
-class BoxAtEnd : public ProgramOnXvfb, public ::testing::WithParamInterface<BoxCase>
+class BoxAtEnd : public ProgramAnnouncingPictures, public ::testing::WithParamInterface<BoxCase>
 {
 public:
-    BoxAtEnd() : ProgramOnXvfb(UiScenarioText(), {QStringLiteral("-fbdir"), ScreenFolder()}) {}
+    BoxAtEnd() : ProgramAnnouncingPictures(UiScenarioText(), {QStringLiteral("-fbdir"), ScreenFolder()}) {}
 
     // ---- the ways the boxes open ----------------------------------------------------------
 
@@ -147,10 +115,10 @@ public:
     // The question of the main window's close button.
     void CloseQuestion()
     {
-        const QRect close = TitleButton(m_last, "m_pBtnClose");
+        const QRect close = TitleButton(last, "m_pBtnClose");
         ASSERT_FALSE(close.isEmpty()) << "no close button in the title bar";
         Click(close.center());
-        ASSERT_FALSE(Next([](const Shot& s) { return s.widgets.contains("m_pBtnConfirm"); }).path.isEmpty())
+        ASSERT_FALSE(Next([](const Announced& s) { return s.widgets.contains("m_pBtnConfirm"); }).path.isEmpty())
             << "the close question did not come: " << Errors();
     }
 
@@ -184,7 +152,7 @@ public:
     // The exclude dialog: a robot's row in the list unfolded, then its Exclude button.
     void ExcludeDialog()
     {
-        const Shot listed = Next([](const Shot& s) { return !FirstRow(s).isNull(); });
+        const Announced listed = Next([](const Announced& s) { return !FirstRow(s).isNull(); });
         ASSERT_FALSE(listed.path.isEmpty()) << "no robot list: " << Errors();
         Click(FirstRow(listed));
         ASSERT_NO_FATAL_FAILURE(ClickThenWaitFor("m_pBtnExclude", "m_pLabelWarehouseManager"));
@@ -198,9 +166,9 @@ public:
         ASSERT_NO_FATAL_FAILURE(ClickThenWaitFor("m_pBtnBackGroundEdit", "m_pBtnTextMode"));
         ASSERT_NO_FATAL_FAILURE(ClickThenWaitFor("m_pBtnTextMode", "m_pEdtMapWordInfo"));
         // An empty part of the map, away from the robots in its middle.
-        const QPoint text = m_last.widgets.value("m_pBtnTextMode").bottomLeft() + QPoint(0, 250);
+        const QPoint text = last.widgets.value("m_pBtnTextMode").bottomLeft() + QPoint(0, 250);
         Click(text);   // the text's box
-        Click(m_last.widgets.value("m_pEdtMapWordInfo").center());
+        Click(last.widgets.value("m_pEdtMapWordInfo").center());
         XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("Dock")});
         Click(text + QPoint(0, 200));   // the text is placed
         ASSERT_NO_FATAL_FAILURE(ClickThenWaitFor("m_pBtnFreeMode", "m_pBtnReviseAttr"));
@@ -213,15 +181,15 @@ public:
     // Clicks the widget `button` once a picture shows it, then waits for the widget `shown`.
     void ClickThenWaitFor(const QByteArray& button, const QByteArray& shown)
     {
-        const Shot before = Next([&button](const Shot& s) { return !s.widgets.value(button).isEmpty(); });
+        const Announced before = Next([&button](const Announced& s) { return !s.widgets.value(button).isEmpty(); });
         ASSERT_FALSE(before.path.isEmpty()) << "no " << button.constData() << ": " << Errors();
         Click(before.widgets.value(button).center());
-        ASSERT_FALSE(Next([&shown](const Shot& s) { return s.widgets.contains(shown); }).path.isEmpty())
+        ASSERT_FALSE(Next([&shown](const Announced& s) { return s.widgets.contains(shown); }).path.isEmpty())
             << "no " << shown.constData() << " after a click on " << button.constData() << ": " << Errors();
     }
 
     // A point on the robot list's first row: the top of the list's viewport, under its header.
-    static QPoint FirstRow(const Shot& shot)
+    static QPoint FirstRow(const Announced& shot)
     {
         const QRect list = shot.widgets.value("CCommonListWidget");
         for (const QRect& viewport : shot.widgets.values("qt_scrollarea_viewport"))
@@ -248,12 +216,6 @@ public:
     QString Folder() const
     {
         return QStringLiteral(QARVEL_SCREENSHOT_DIR "/ui-box-at-end/") + QLatin1String(GetParam().name);
-    }
-
-    std::string Errors()
-    {
-        m_errors += client.readAllStandardError();
-        return m_errors.toStdString();
     }
 
     // Waits until `count` windows titled as `pattern` (a regular expression) are shown.
@@ -286,49 +248,11 @@ public:
         return false;
     }
 
-    // The next picture of the main window that satisfies `wanted`; an empty path when none came.
-    Shot Next(const std::function<bool(const Shot&)>& wanted)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 180000 && client.state() == QProcess::Running) {
-            if (!client.canReadLine())
-                client.waitForReadyRead(500);
-            m_errors += client.readAllStandardError();
-            while (client.canReadLine()) {
-                const QByteArray line = client.readLine();
-                if (!line.startsWith("screenshot "))
-                    continue;
-                m_last = Parse(line);
-                if (wanted(m_last))
-                    return m_last;
-            }
-        }
-        return Shot();
-    }
-
-    // The top-right button of that name in the main window's title bar.
-    static QRect TitleButton(const Shot& shot, const QByteArray& name)
-    {
-        QRect found;
-        for (const QRect& r : shot.widgets.values(name))
-            if (r.top() < 60 && r.left() > found.left())
-                found = r;
-        return found;
-    }
-
-    void Click(const QPoint& at)
-    {
-        XdoTool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-        QThread::msleep(150);
-        XdoTool({QStringLiteral("click"), QStringLiteral("1")});
-    }
-
     void FromMenu(const QByteArray& item)
     {
-        ASSERT_FALSE(m_last.widgets.value("m_pBtnMenu").isEmpty()) << "no menu button";
-        Click(m_last.widgets.value("m_pBtnMenu").center());
-        const Shot menu = Next([&item](const Shot& s) { return s.widgets.contains(item); });
+        ASSERT_FALSE(last.widgets.value("m_pBtnMenu").isEmpty()) << "no menu button";
+        Click(last.widgets.value("m_pBtnMenu").center());
+        const Announced menu = Next([&item](const Announced& s) { return s.widgets.contains(item); });
         ASSERT_FALSE(menu.path.isEmpty()) << "the menu did not open: " << Errors();
         Click(menu.widgets.value(item).center());
     }
@@ -344,18 +268,19 @@ public:
                             "qt_scrollarea_viewport,m_pBtnExclude,m_pLabelWarehouseManager,m_pWidgetControl,"
                             "m_pBtnBackGroundEdit,m_pBtnTextMode,m_pEdtMapWordInfo,m_pBtnFreeMode,m_pBtnReviseAttr,"
                             "m_pColorPreview")}));
-        const Shot live = Next([](const Shot& s) { return s.online > 0 && s.widgets.contains("m_pBtnMapOption"); });
+        const Announced live =
+            Next([](const Announced& s) { return s.online > 0 && s.widgets.contains("m_pBtnMapOption"); });
         ASSERT_FALSE(live.path.isEmpty()) << "no robot online: " << Errors();
         Click(live.widgets.value("m_pBtnMapOption").center());
-        const Shot menu = Next([](const Shot& s) { return s.widgets.contains("m_pBtnMapRecord"); });
+        const Announced menu = Next([](const Announced& s) { return s.widgets.contains("m_pBtnMapRecord"); });
         ASSERT_FALSE(menu.path.isEmpty()) << "the map option menu did not open: " << Errors();
         Click(menu.widgets.value("m_pBtnMapRecord").center());
-        const Shot recording = Next([](const Shot& s) { return s.recording == 1; });
+        const Announced recording = Next([](const Announced& s) { return s.recording == 1; });
         ASSERT_FALSE(recording.path.isEmpty()) << "the recording did not start: " << Errors();
         m_recordFolder = recording.folder;
         // A few ticks are in before the box opens.
-        ASSERT_FALSE(Next([](const Shot& s) { return s.recording == 1; }).path.isEmpty());
-        ASSERT_FALSE(Next([](const Shot& s) { return s.recording == 1; }).path.isEmpty());
+        ASSERT_FALSE(Next([](const Announced& s) { return s.recording == 1; }).path.isEmpty());
+        ASSERT_FALSE(Next([](const Announced& s) { return s.recording == 1; }).path.isEmpty());
     }
 
     QStringList RecordingFiles() const
@@ -367,9 +292,7 @@ public:
         return files;
     }
 
-    Shot m_last;
     QString m_recordFolder;
-    QByteArray m_errors;
 };
 
 TEST_P(BoxAtEnd, EndsAsUsualAndNothingGoesOn)
@@ -394,19 +317,19 @@ TEST_P(BoxAtEnd, EndsAsUsualAndNothingGoesOn)
     else
         xvfb.Kill();
     const bool finished = client.waitForFinished(120000);
-    const std::string errors = Errors();
+    const std::string told = Errors();
     const QByteArray out = client.readAllStandardOutput();
     if (!finished) {
         client.kill();
         client.waitForFinished(5000);
     }
-    ASSERT_TRUE(finished) << "the client hung: " << errors;
-    EXPECT_EQ(QProcess::NormalExit, client.exitStatus()) << errors;
+    ASSERT_TRUE(finished) << "the client hung: " << told;
+    EXPECT_EQ(QProcess::NormalExit, client.exitStatus()) << told;
     // A lost display ends with the status Qt gives it.
-    EXPECT_EQ(box.ending == Ending::Terminated ? 0 : 1, client.exitCode()) << errors;
+    EXPECT_EQ(box.ending == Ending::Terminated ? 0 : 1, client.exitCode()) << told;
     EXPECT_TRUE(CrashReportsOf(pid).isEmpty()) << CrashReportsOf(pid).join(QLatin1Char(' ')).toStdString();
-    EXPECT_FALSE(QString::fromStdString(errors).contains(QStringLiteral("ERROR: AddressSanitizer"))) << errors;
-    EXPECT_FALSE(QString::fromStdString(errors).contains(QStringLiteral("runtime error:"))) << errors;
+    EXPECT_FALSE(QString::fromStdString(told).contains(QStringLiteral("ERROR: AddressSanitizer"))) << told;
+    EXPECT_FALSE(QString::fromStdString(told).contains(QStringLiteral("runtime error:"))) << told;
 
     if (box.loggedIn) {
         const QStringList files = RecordingFiles();

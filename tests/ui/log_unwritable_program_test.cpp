@@ -4,15 +4,13 @@
 // otherwise, by its close or by SIGTERM, with status 0 and no crash. So it does with a FIFO
 // in place of its log configuration or of its log file, and with a standard output that
 // nobody reads.
+#include "AnnouncedPictures.h"
 #include "HostileFiles.h"
-#include "ProgramOnXvfb.h"
 #include "UnwritableLog.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QMultiMap>
 #include <QProcess>
 #include <QRect>
 
@@ -22,94 +20,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <functional>
 #include <string>
 
 #if defined(QARVEL_PROGRAM_NAME) && defined(QARVEL_SCREENSHOT_DIR)
 
-namespace {
-
-// One announced picture: its path, the reported widgets' rectangles (by name, each as often
-// as shown) and the state the client reports.
-struct Announced
-{
-    QString path;
-    QMultiMap<QByteArray, QRect> widgets;
-    int online = -1;
-};
-
-Announced Parse(const QByteArray& line)
-{
-    Announced shot;
-    const QList<QByteArray> parts = line.mid(11).trimmed().split(' ');
-    shot.path = QString::fromUtf8(parts.value(0));
-    for (int i = 1; i < parts.size(); ++i) {
-        const QByteArray& part = parts.at(i);
-        const int equals = part.indexOf('=');
-        if (equals > 0) {
-            const QList<QByteArray> n = part.mid(equals + 1).split(',');
-            if (n.size() == 4)
-                shot.widgets.insert(part.left(equals),
-                                    QRect(n.at(0).toInt(), n.at(1).toInt(), n.at(2).toInt(), n.at(3).toInt()));
-        } else if (part == "online" && i + 1 < parts.size()) {
-            shot.online = parts.at(i + 1).toInt();
-        }
-    }
-    return shot;
-}
-
-} // namespace
-
-class UnwritableLogClient : public ProgramOnXvfb
+class UnwritableLogClient : public ProgramAnnouncingPictures
 {
 protected:
     void SetUp() override
     {
-        ProgramOnXvfb::SetUp();
+        ProgramAnnouncingPictures::SetUp();
         ASSERT_TRUE(UnwritableLog::Fill(LogPath()));
         launcher = QStringList{QStringLiteral(QARVEL_FSIZE_LIMIT_PATH), QString::number(UnwritableLog::kLimit)};
     }
 
     static QString LogPath() { return QString::fromStdString(ProgramFolder::ProgramPath("log/qarvel.log")); }
-
-    // The next announced picture that satisfies `wanted`, reading standard error on the way;
-    // an empty path when none came.
-    Announced Next(const std::function<bool(const Announced&)>& wanted, int timeoutMs = 180000)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < timeoutMs && client.state() == QProcess::Running) {
-            if (!client.canReadLine())
-                client.waitForReadyRead(500);
-            errors += client.readAllStandardError();
-            while (client.canReadLine()) {
-                const QByteArray line = client.readLine();
-                if (!line.startsWith("screenshot "))
-                    continue;
-                const Announced shot = Parse(line);
-                ++pictures;
-                if (wanted(shot))
-                    return shot;
-            }
-        }
-        return Announced();
-    }
-
-    // The top-right button of that name in the main window's title bar.
-    static QRect TitleButton(const Announced& shot, const QByteArray& name)
-    {
-        QRect found;
-        for (const QRect& r : shot.widgets.values(name))
-            if (r.top() < 60 && r.left() > found.left())
-                found = r;
-        return found;
-    }
-
-    void Click(const QPoint& at)
-    {
-        XdoTool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-        XdoTool({QStringLiteral("click"), QStringLiteral("1")});
-    }
 
     // Waits for the client's end: status 0, no crash report, standard error as it should be,
     // the log file never grown.
@@ -130,8 +55,6 @@ protected:
         EXPECT_EQ(UnwritableLog::kLimit, QFileInfo(LogPath()).size());
     }
 
-    QByteArray errors;   // the client's standard error so far
-    int pictures = 0;    // announced so far
 };
 
 // The login window answers a refused password, stays for another attempt, and the client
@@ -140,13 +63,7 @@ TEST_F(UnwritableLogClient, LoginWindowAnswersAndTheClientEndsOnSigterm)
 {
     Start(LoginArguments());
     ASSERT_TRUE(LogInThroughWindow(QStringLiteral("not-the-password")));
-    QElapsedTimer waited;
-    waited.start();
-    while (!errors.contains("Login failed") && waited.elapsed() < 60000 && client.state() == QProcess::Running) {
-        client.waitForReadyRead(200);
-        errors += client.readAllStandardError();
-    }
-    ASSERT_TRUE(errors.contains("Login failed")) << errors.toStdString();
+    ASSERT_TRUE(WaitForError("Login failed", 60000)) << errors.toStdString();
     ASSERT_FALSE(WaitForLoginWindow(30000).isEmpty()) << "the window waits for another attempt";
     const qint64 pid = client.processId();
     client.terminate();   // SIGTERM
@@ -209,12 +126,12 @@ struct HostileLog
     enum Place { Configuration, LogFile, StandardOutput } place;
 };
 
-class HostileLogClient : public ProgramOnXvfb, public ::testing::WithParamInterface<HostileLog>
+class HostileLogClient : public ProgramAnnouncingPictures, public ::testing::WithParamInterface<HostileLog>
 {
 protected:
     void TearDown() override
     {
-        ProgramOnXvfb::TearDown();
+        ProgramAnnouncingPictures::TearDown();
         // The program folder as it was, for the tests after this one in a run by hand.
         if (!savedConfig.isEmpty()) {
             QFile::remove(ConfigPath());
@@ -277,14 +194,7 @@ TEST_P(HostileLogClient, ShowsItsWindowAndEndsOnSigterm)
     }
     Start(LoginArguments());
     ASSERT_TRUE(LogInThroughWindow(QStringLiteral("not-the-password")));
-    QByteArray errors;
-    QElapsedTimer waited;
-    waited.start();
-    while (!errors.contains("Login failed") && waited.elapsed() < 120000 && client.state() == QProcess::Running) {
-        client.waitForReadyRead(200);
-        errors += client.readAllStandardError();
-    }
-    ASSERT_TRUE(errors.contains("Login failed")) << errors.toStdString();
+    ASSERT_TRUE(WaitForError("Login failed", 120000)) << errors.toStdString();
     ASSERT_FALSE(WaitForLoginWindow(30000).isEmpty()) << "the window waits for another attempt";
     const qint64 pid = client.processId();
     client.terminate();   // SIGTERM
