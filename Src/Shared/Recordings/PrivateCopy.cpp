@@ -1,5 +1,9 @@
 #include "Recordings/PrivateCopy.h"
 
+#include "base/FileRead.h"
+
+#include <QFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -136,18 +140,17 @@ bool CPrivateCopyFolder::Make(const std::string& parent, int* error)
 bool CPrivateCopyFolder::CopyIn(const std::string& from, const std::string& name, int* error,
                                 const std::function<bool()>& stop, std::int64_t maxBytes) const
 {
-    int in;
-    do {
-        in = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (in < 0 && errno == EINTR);
+    // Opened as every side file is: a FIFO never holds the open, a device is not opened.
+    Base::ReadOutcome outcome = Base::ReadOutcome::Missing;
+    int openError = 0;
+    const int in = Base::OpenRegularFile(QFile::decodeName(from.c_str()), &outcome, nullptr, &openError);
     if (in < 0) {
-        *error = errno;
+        *error = outcome == Base::ReadOutcome::Missing ? ENOENT : (openError != 0 ? openError : EINVAL);
         return false;
     }
     struct stat source = {};
-    const bool known = fstat(in, &source) == 0;
-    if (!known || !S_ISREG(source.st_mode)) {
-        *error = known ? EINVAL : errno;
+    if (fstat(in, &source) != 0) {
+        *error = errno;
         close(in);
         return false;
     }
