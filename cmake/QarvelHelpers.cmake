@@ -106,6 +106,8 @@ endfunction()
 # QARVEL_THREADS_SUITES_ONLY an area compiles only its test files that declare such a suite,
 # beside its files that declare no test (helpers): the same tests, far fewer files to compile.
 option(QARVEL_THREADS_SUITES_ONLY "Test executables hold only their *Threads suites" OFF)
+option(QARVEL_UNITY_TESTS "Compile test files several to a compiler run" ON)
+set(QARVEL_UNITY_TESTS_BATCH 8 CACHE STRING "Test files per compiler run with QARVEL_UNITY_TESTS")
 function(_qarvel_threads_sources out)
   set(kept)
   foreach(source ${ARGN})
@@ -136,7 +138,7 @@ endfunction()
 # once a run has left them). TIMEOUT: seconds after which CTest stops a test of the area
 # (900 unless given).
 function(qarvel_add_test_area name)
-  cmake_parse_arguments(ARG "GUI" "COST;TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "COST;TIMEOUT" "LIBS;UNITY_APART" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(QARVEL_THREADS_SUITES_ONLY)
     _qarvel_threads_sources(sources ${sources})
@@ -167,6 +169,15 @@ function(qarvel_add_test_area name)
   target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   if(QARVEL_SANITIZE)
     target_compile_options(${exe} PRIVATE -O0)
+  endif()
+  # Test files share most of their headers and templates: compiled a few to a file, they
+  # take half the time (cold builds, CI). A file whose names clash with another's in the
+  # same compile is named in UNITY_APART (paths from the area's folder) and compiled alone.
+  if(QARVEL_UNITY_TESTS)
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QARVEL_UNITY_TESTS_BATCH})
+    foreach(apart ${ARG_UNITY_APART})
+      set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${apart} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
   endif()
 
   _qarvel_has_threads_suites(has_threads ${sources})
