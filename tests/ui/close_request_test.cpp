@@ -14,28 +14,50 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/types.h>
 
 TEST(CloseRequestWatch, SignalRunsTheCloseOnTheOwningThreadAndIsUndoneAfterwards)
 {
+    for (int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        int closes = 0;
+        Qt::HANDLE closingThread = nullptr;
+        {
+            Qarvel::CCloseRequestWatch watch([&] {
+                ++closes;
+                closingThread = QThread::currentThreadId();
+            });
+            ASSERT_TRUE(watch.IsActive());
+            ASSERT_EQ(::raise(signal), 0);   // would end the test program without the watch
+            QElapsedTimer timer;
+            timer.start();
+            while (closes == 0 && timer.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            EXPECT_EQ(closes, 1);
+            EXPECT_EQ(closingThread, QThread::currentThreadId());
+        }
+        struct sigaction current {};
+        ASSERT_EQ(::sigaction(signal, nullptr, &current), 0);
+        EXPECT_EQ(current.sa_handler, SIG_DFL);
+    }
+}
+
+// Started ignoring hangups (nohup), the client goes on ignoring them.
+TEST(CloseRequestWatch, AnIgnoredHangupStaysIgnored)
+{
+    ::signal(SIGHUP, SIG_IGN);
     int closes = 0;
-    Qt::HANDLE closingThread = nullptr;
     {
-        Qarvel::CCloseRequestWatch watch([&] {
-            ++closes;
-            closingThread = QThread::currentThreadId();
-        });
+        Qarvel::CCloseRequestWatch watch([&] { ++closes; });
         ASSERT_TRUE(watch.IsActive());
-        ASSERT_EQ(::raise(SIGTERM), 0);   // would end the test program without the watch
-        QElapsedTimer timer;
-        timer.start();
-        while (closes == 0 && timer.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        EXPECT_EQ(closes, 1);
-        EXPECT_EQ(closingThread, QThread::currentThreadId());
+        ASSERT_EQ(::raise(SIGHUP), 0);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+        EXPECT_EQ(closes, 0);
     }
     struct sigaction current {};
-    ASSERT_EQ(::sigaction(SIGTERM, nullptr, &current), 0);
-    EXPECT_EQ(current.sa_handler, SIG_DFL);
+    ASSERT_EQ(::sigaction(SIGHUP, nullptr, &current), 0);
+    EXPECT_EQ(current.sa_handler, SIG_IGN);
+    ::signal(SIGHUP, SIG_DFL);
 }
 
 #ifdef QARVEL_PROGRAM_NAME
@@ -43,7 +65,13 @@ class CloseRequestOfTheClient : public ProgramOnXvfb
 {
 };
 
-TEST_F(CloseRequestOfTheClient, LoggedInClientAskedToCloseEndsNormally)
+// The updater's stop (SIGTERM) and the end of the session the client was started from
+// (SIGHUP) alike.
+class CloseRequestBySignal : public ProgramOnXvfb, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(CloseRequestBySignal, LoggedInClientAskedToCloseEndsNormally)
 {
     ASSERT_NO_FATAL_FAILURE(LogInWithScreenshots(QStringLiteral("ui-close-request")));
 
@@ -59,7 +87,7 @@ TEST_F(CloseRequestOfTheClient, LoggedInClientAskedToCloseEndsNormally)
     }
     ASSERT_FALSE(shot.isEmpty()) << client.readAllStandardError().toStdString();
 
-    client.terminate();   // SIGTERM
+    ASSERT_EQ(::kill(static_cast<pid_t>(client.processId()), GetParam()), 0);
     const bool finished = client.waitForFinished(60000);
     if (!finished) {
         client.kill();
@@ -69,6 +97,11 @@ TEST_F(CloseRequestOfTheClient, LoggedInClientAskedToCloseEndsNormally)
     EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, CloseRequestBySignal, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "sigterm" : "sighup");
+                         });
 
 // Asked to close while a map switch waits for the web service (the site holds its answers
 // back for a minute): the calls under way are cut and the client ends long before the answer

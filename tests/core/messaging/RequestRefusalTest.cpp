@@ -467,7 +467,9 @@ std::vector<Row> AdapterRows()
          "request refused: CLOSE_ROBOT_REQ on the map RQ1: no robot given"},
         {"ParametersWithoutEntry", refusedBefore(MapTypeGrid, [] { return Qarvel::CZorB().SetConfigPara({}); }),
          "request refused: CONFIG_PARA on the map RQ1: no parameter given"},
-        // Two robots, two documents: the first is refused, and the request ends there.
+        // Two robots, two documents: the first is refused, and the request ends there. The
+        // move of every robot has always had its own error line for a failed send, whichever
+        // layer refused it.
         {"MoveAllRefusedByTheConnection",
          refusedBefore(MapTypeGrid,
                        [] {
@@ -475,7 +477,41 @@ std::vector<Row> AdapterRows()
                            ReportRobot(62);
                            return Qarvel::CZorB().MoveAllRobot({{1, 1, 0}, {2, 2, 0}});
                        }),
-         "request refused: no connection to Module tcp://127.0.0.1:1 is open"},
+         "[Qarvel::CZorB::MoveAllRobot]SendControMsg(MoveAllRobot): no connection to Module tcp://127.0.0.1:1 is open",
+         0, "ERROR"},
+        {"MoveAllOfGenerationARefused",
+         refusedBefore(MapTypeGrid,
+                       [] {
+                           ReportRobot(61);
+                           return Qarvel::CZorA().MoveAllRobot({{1, 1, 0}});
+                       }),
+         "[Qarvel::CZorA::MoveAllRobot]SendControMsg: no connection to Module tcp://127.0.0.1:1 is open", 0, "ERROR"},
+        {"MoveAllOfGenerationCRefused",
+         refusedBefore(MapTypeGrid,
+                       [] {
+                           ReportRobot(61);
+                           return Qarvel::CZorC().MoveAllRobot({{1, 1, 0}});
+                       }),
+         "[Qarvel::CZorC::MoveAllRobot]SendControMsg: no connection to Module tcp://127.0.0.1:1 is open", 0, "ERROR"},
+        // Refused by the connection core, on the thread that sent it.
+        {"MoveAllRefusedByTheConnectionCore",
+         [](LogCapture& log) {
+             UnitTestServer server;
+             RowManager manager;
+             if (!manager.StartAnswered(server, "<Message>HOLD</Message>"))
+                 return Failed("the receive thread was not held");
+             AdapterPath path(manager);
+             UseRequestMap(MapTypeGrid, server.ctrlPort);
+             ReportRobot(61);
+             ReportRobot(62);
+             const std::size_t from = log.Records().size();
+             const int result = Qarvel::CZorB().MoveAllRobot({{1, 1, 0}, {2, 2, 0}});
+             manager.Release();
+             manager.StopMq();
+             return Result(result, from);
+         },
+         "[Qarvel::CZorB::MoveAllRobot]SendControMsg(MoveAllRobot): the receive thread did not get to it in time", 0,
+         "ERROR"},
         {"MoveAllTakenBySocket",
          [](LogCapture& log) {
              UnitTestServer server;

@@ -35,7 +35,7 @@ int CZorA::MoveRobot(int robotId, _CLIENT_POINT target)
 
 int CZorA::MoveAllRobot(std::vector<_CLIENT_POINT> targets)
 {
-    return ZorTaskForm::MoveAllRobot(*this, targets);
+    return ZorTaskForm::MoveAllRobot(*this, targets, "Qarvel::CZorA::MoveAllRobot");
 }
 
 int CZorA::ChargeRemove(int flag, _CLIENT_POINT pile)

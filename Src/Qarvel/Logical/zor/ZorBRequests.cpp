@@ -78,7 +78,9 @@ int CZorB::MoveAllRobot(std::vector<_CLIENT_POINT> targets)
     std::vector<std::string> docs;
     for (std::size_t i = 0; i < targets.size() && i < robotIds.size(); ++i)
         docs.push_back(MoveDocument(mapCode, robotIds[i], targets[i], true));
-    return SendEach("EXECUTE_REQ", docs, OnRefusal::Stop, targets.empty() ? "no target given" : "no robot has reported");
+    static const OwnLine kOwnLine{"Qarvel::CZorB::MoveAllRobot", "SendControMsg(MoveAllRobot)"};
+    return SendEach("EXECUTE_REQ", docs, OnRefusal::Stop, targets.empty() ? "no target given" : "no robot has reported",
+                    &kOwnLine);
 }
 
 std::string CZorB::ChargeExcludeDocument(const std::string& mapCode, int exclude, int x, int y)

@@ -58,7 +58,7 @@ int CZorC::MoveRobot(int robotId, _CLIENT_POINT target)
 
 int CZorC::MoveAllRobot(std::vector<_CLIENT_POINT> targets)
 {
-    return ZorTaskForm::MoveAllRobot(*this, targets);
+    return ZorTaskForm::MoveAllRobot(*this, targets, "Qarvel::CZorC::MoveAllRobot");
 }
 
 int CZorC::ChargeRemove(int flag, _CLIENT_POINT pile)

@@ -11,6 +11,8 @@
 #include "zor/ZorSendPath.h"
 #include "zor/ZorXmlRead.h"
 
+#include <optional>
+
 namespace Qarvel {
 
 CZorObject::~CZorObject() = default;
@@ -48,13 +50,16 @@ int CZorObject::SendMsg(std::string doc)
 }
 
 int CZorObject::SendEach(const char* type, const std::vector<std::string>& docs, OnRefusal rule,
-                         const std::string& whyNone)
+                         const std::string& whyNone, const OwnLine* ownLine)
 {
     if (docs.empty())
         return Refuse(type, whyNone);
     // A refused document was logged where it was refused: nothing more is written here.
     int result = 0;
     for (const std::string& doc : docs) {
+        std::optional<RequestLog::OwnRefusalLine> own;
+        if (ownLine)
+            own.emplace(ownLine->function, ownLine->text);
         const int sent = SendMsg(doc);
         if (sent == 0)
             continue;

@@ -99,7 +99,15 @@ public:
     // Sends the documents of one request of `type` in order: 0 when every one went, else
     // the first refusal's result, so that a request partly lost never tells of success. No
     // document at all is a refusal of the adapter's, logged with `whyNone`.
-    int SendEach(const char* type, const std::vector<std::string>& docs, OnRefusal rule, const std::string& whyNone);
+    // `ownLine`, when given, is the request's own error line for a document refused on its
+    // way ("[function]text: why", RequestLog::OwnRefusalLine).
+    struct OwnLine
+    {
+        const char* function;
+        const char* text;
+    };
+    int SendEach(const char* type, const std::vector<std::string>& docs, OnRefusal rule, const std::string& whyNone,
+                 const OwnLine* ownLine = nullptr);
     // The adapter's refusal of a request of `type` for the request's map, before anything
     // was sent: its one line, and -1.
     static int Refuse(const char* type, const std::string& why);

@@ -42,15 +42,16 @@ std::string MoveDocument(const std::string& mapCode, int robotId, const _CLIENT_
     return doc.Text();
 }
 
-int MoveAllRobot(CZorObject& zor, const std::vector<_CLIENT_POINT>& targets)
+int MoveAllRobot(CZorObject& zor, const std::vector<_CLIENT_POINT>& targets, const char* function)
 {
     const int robots = CElementManage::Instance().GetRobotCountAll();
     const std::string mapCode = CZorObject::RequestMapCode();
     std::vector<std::string> docs;
     for (std::size_t i = 0; i < targets.size() && static_cast<long long>(i) < robots; ++i)
         docs.push_back(MoveDocument(mapCode, -1, targets[i], true));
+    const CZorObject::OwnLine ownLine{function, "SendControMsg"};
     return zor.SendEach("MOVE_ROBOT_REQ", docs, CZorObject::OnRefusal::Stop,
-                        targets.empty() ? "no target given" : "no robot has reported");
+                        targets.empty() ? "no target given" : "no robot has reported", &ownLine);
 }
 
 std::string ChargeRemoveDocument(const std::string& mapCode, int flag, int x, int y)

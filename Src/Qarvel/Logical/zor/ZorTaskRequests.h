@@ -19,8 +19,8 @@ int SendRobotCommand(CZorObject& zor, const char* type, int robotId, bool allRob
 // Task { Id; RobotId; Target (x, y, th) [; StopWork = 1] }; th only within -360..360.
 std::string MoveDocument(const std::string& mapCode, int robotId, const _CLIENT_POINT& target, bool stopWork);
 // One MOVE_ROBOT_REQ with robot -1 per target, at most as many as robots have reported;
-// stops at the first refused one.
-int MoveAllRobot(CZorObject& zor, const std::vector<_CLIENT_POINT>& targets);
+// stops at the first refused one, whose line is "[function]SendControMsg: why" at ERROR.
+int MoveAllRobot(CZorObject& zor, const std::vector<_CLIENT_POINT>& targets, const char* function);
 // ChargePos (Count = 1) { Charge (Remove = flag) { x; y } }
 std::string ChargeRemoveDocument(const std::string& mapCode, int flag, int x, int y);
 // Task { Id; RobotId; Action }

@@ -11,7 +11,40 @@
 //   not reached or not taking the frame, a task request without its id) writes that line
 //   instead, at ERROR, through QLOG_REQUEST_REFUSED_ERROR; a reason may follow its text.
 
+// - A request whose failed send has always had its own error line (the move of every robot)
+//   sends its documents under a RequestLog::OwnRefusalLine: a refusal decided on that thread
+//   while it stands, by any layer, is written as that line instead, "[function]text: why".
+
 #include "base/Log.h"
 
-#define QLOG_REQUEST_REFUSED(why, ...) QLOG_WARN("Qarvel", "request refused: " why, ##__VA_ARGS__)
+#include <string>
+
+namespace RequestLog {
+
+// The error line of the request being sent on this thread, while the object lives.
+class OwnRefusalLine
+{
+public:
+    OwnRefusalLine(const char* function, const char* text);
+    ~OwnRefusalLine();
+    OwnRefusalLine(const OwnRefusalLine&) = delete;
+    OwnRefusalLine& operator=(const OwnRefusalLine&) = delete;
+
+private:
+    friend void WriteRefusal(const char*, const char*, int, const std::string&);
+    const char* m_function;
+    const char* m_text;
+    OwnRefusalLine* m_outer;
+};
+
+// Writes a refusal whose reason is `why`: the own line standing on this thread at ERROR,
+// else "request refused: why" at WARN, behind the function that decided.
+void WriteRefusal(const char* file, const char* function, int line, const std::string& why);
+void Refused(const char* file, const char* function, int line, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+} // namespace RequestLog
+
+#define QLOG_REQUEST_REFUSED(why, ...) \
+    ::RequestLog::Refused(__FILE__, __PRETTY_FUNCTION__, __LINE__, why, ##__VA_ARGS__)
 #define QLOG_REQUEST_REFUSED_ERROR(text, ...) QLOG_ERROR("Qarvel", text, ##__VA_ARGS__)

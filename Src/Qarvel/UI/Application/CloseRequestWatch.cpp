@@ -12,6 +12,9 @@ namespace Qarvel {
 namespace {
 
 int g_fds[2] = {-1, -1};
+// SIGTERM (the updater, a shutdown) and SIGHUP (the session the client was started from
+// ended, as at a logout). A hangup that was ignored when the client started (nohup) stays so.
+bool g_hangupWatched = false;
 
 void OnTerm(int)
 {
@@ -35,6 +38,10 @@ CCloseRequestWatch::CCloseRequestWatch(std::function<void()> onClose, QObject* p
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
+    struct sigaction hangup {};
+    g_hangupWatched = ::sigaction(SIGHUP, nullptr, &hangup) == 0 && hangup.sa_handler != SIG_IGN;
+    if (g_hangupWatched)
+        ::sigaction(SIGHUP, &action, nullptr);
 }
 
 CCloseRequestWatch::~CCloseRequestWatch()
@@ -42,6 +49,9 @@ CCloseRequestWatch::~CCloseRequestWatch()
     if (!m_pNotifier)
         return;
     ::signal(SIGTERM, SIG_DFL);
+    if (g_hangupWatched)
+        ::signal(SIGHUP, SIG_DFL);
+    g_hangupWatched = false;
     delete m_pNotifier;
     ::close(g_fds[0]);
     ::close(g_fds[1]);

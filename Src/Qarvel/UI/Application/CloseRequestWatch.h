@@ -1,7 +1,8 @@
 #pragma once
 // Turns a close request from outside the program (SIGTERM, as the updater sends before it
-// replaces the program) into an orderly close on the GUI thread, so that a running recording
-// and the settings are closed properly.
+// replaces the program; SIGHUP, as the end of the session it was started from sends, unless
+// it was started ignoring it) into an orderly close on the GUI thread, so that a running
+// recording and the settings are closed properly.
 
 #include <QObject>
 
