@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #ifdef TOVREL_PROGRAM_NAME
 namespace {
@@ -58,6 +59,10 @@ public:
             for (const QString& window : run.Windows())
                 if (window != main)
                     loading = window;
+            // Each look starts xdotool: a look without a pause would take a processor from
+            // the player it waits for.
+            if (loading.isEmpty())
+                QThread::msleep(50);
         }
         ASSERT_FALSE(loading.isEmpty()) << "no loading dialog";
         run.XdoTool({QStringLiteral("windowfocus"), loading});

@@ -445,6 +445,29 @@ std::vector<Row> AdapterRows()
             return Result(request(), from);
         };
     };
+    // The move of robots 61 and 62 over a connection whose server answered `answer`; a hold
+    // keeps its receive thread in that answer's delivery, so that it takes nothing.
+    auto moveAllAnswered = [](const std::string& answer) {
+        return [answer](LogCapture& log) {
+            UnitTestServer server;
+            RowManager manager;
+            if (!manager.StartAnswered(server, answer))
+                return Failed("not answered");
+            AdapterPath path(manager);
+            UseRequestMap(MapTypeGrid, server.ctrlPort);
+            ReportRobot(61);
+            ReportRobot(62);
+            const std::size_t from = log.Records().size();
+            const int result = Qarvel::CZorB().MoveAllRobot({{1, 1, 0}, {2, 2, 0}});
+            manager.Release();
+            UnitTestServer::Received req;
+            for (int i = 0; i < 2 && result == 0; ++i)
+                if (!server.ReceiveType(UnitFrame::TypeRequest, req, UnitTestServer::kArrivesMs))
+                    return Failed("taken, but not both arrived");
+            manager.StopMq();
+            return Result(result, from);
+        };
+    };
     return {
         {"BlockPathOnAMapNeitherGridNorPoint",
          refusedBefore(3, [] { return Qarvel::CZorB().AddDynamicBlockPath({{1, 2, 0}}); }),
@@ -494,43 +517,10 @@ std::vector<Row> AdapterRows()
                        }),
          "[Qarvel::CZorC::MoveAllRobot]SendControMsg: no connection to Module tcp://127.0.0.1:1 is open", 0, "ERROR"},
         // Refused by the connection core, on the thread that sent it.
-        {"MoveAllRefusedByTheConnectionCore",
-         [](LogCapture& log) {
-             UnitTestServer server;
-             RowManager manager;
-             if (!manager.StartAnswered(server, "<Message>HOLD</Message>"))
-                 return Failed("the receive thread was not held");
-             AdapterPath path(manager);
-             UseRequestMap(MapTypeGrid, server.ctrlPort);
-             ReportRobot(61);
-             ReportRobot(62);
-             const std::size_t from = log.Records().size();
-             const int result = Qarvel::CZorB().MoveAllRobot({{1, 1, 0}, {2, 2, 0}});
-             manager.Release();
-             manager.StopMq();
-             return Result(result, from);
-         },
+        {"MoveAllRefusedByTheConnectionCore", moveAllAnswered("<Message>HOLD</Message>"),
          "[Qarvel::CZorB::MoveAllRobot]SendControMsg(MoveAllRobot): the receive thread did not get to it in time", 0,
          "ERROR"},
-        {"MoveAllTakenBySocket",
-         [](LogCapture& log) {
-             UnitTestServer server;
-             RowManager manager;
-             if (!manager.StartAnswered(server))
-                 return Failed("not answered");
-             AdapterPath path(manager);
-             UseRequestMap(MapTypeGrid, server.ctrlPort);
-             ReportRobot(61);
-             ReportRobot(62);
-             const std::size_t from = log.Records().size();
-             const int result = Qarvel::CZorB().MoveAllRobot({{1, 1, 0}, {2, 2, 0}});
-             UnitTestServer::Received req;
-             for (int i = 0; i < 2 && result == 0; ++i)
-                 if (!server.ReceiveType(UnitFrame::TypeRequest, req, UnitTestServer::kArrivesMs))
-                     return Failed("taken, but not both arrived");
-             manager.StopMq();
-             return Result(result, from);
-         },
+        {"MoveAllTakenBySocket", moveAllAnswered(UnitFrame::FormatUnitStart("server")),
          nullptr, 2},
     };
 }
