@@ -26,6 +26,25 @@ function(qarvel_test_hooks target)
   endif()
 endfunction()
 
+# Files of a target are compiled eight to a compiler run (CMake's unity build): they share
+# most of their headers and templates, and a cold build takes a third less (the tests' files
+# half). Files of one run share one translation unit: a file that gives a name to something
+# else than another file of its target does (an anonymous namespace's helper too) is named
+# with qarvel_unity_apart in its folder's CMakeLists.txt and compiled alone.
+option(QARVEL_UNITY_BUILD "Compile each target's files several to a compiler run" ON)
+set(QARVEL_UNITY_BATCH 8 CACHE STRING "Files per compiler run with QARVEL_UNITY_BUILD")
+if(QARVEL_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QARVEL_UNITY_BATCH})
+endif()
+
+# Files of the current folder (paths from it) compiled alone under QARVEL_UNITY_BUILD.
+function(qarvel_unity_apart)
+  foreach(apart ${ARGN})
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${apart} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
 # Precompiled headers are off by default: measured with g++ 12 on this tree, a file compiled
 # against the whole-module Qt header set takes longer than without it (the 165 MB header is
 # mapped and searched for every file), and a precompiled header is never identical twice, so
@@ -106,8 +125,7 @@ endfunction()
 # QARVEL_THREADS_SUITES_ONLY an area compiles only its test files that declare such a suite,
 # beside its files that declare no test (helpers): the same tests, far fewer files to compile.
 option(QARVEL_THREADS_SUITES_ONLY "Test executables hold only their *Threads suites" OFF)
-option(QARVEL_UNITY_TESTS "Compile test files several to a compiler run" ON)
-set(QARVEL_UNITY_TESTS_BATCH 8 CACHE STRING "Test files per compiler run with QARVEL_UNITY_TESTS")
+
 function(_qarvel_threads_sources out)
   set(kept)
   foreach(source ${ARGN})
@@ -170,15 +188,9 @@ function(qarvel_add_test_area name)
   if(QARVEL_SANITIZE)
     target_compile_options(${exe} PRIVATE -O0)
   endif()
-  # Test files share most of their headers and templates: compiled a few to a file, they
-  # take half the time (cold builds, CI). A file whose names clash with another's in the
-  # same compile is named in UNITY_APART (paths from the area's folder) and compiled alone.
-  if(QARVEL_UNITY_TESTS)
-    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QARVEL_UNITY_TESTS_BATCH})
-    foreach(apart ${ARG_UNITY_APART})
-      set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${apart} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endforeach()
-  endif()
+  # A file whose names clash with another's in the same compiler run (QARVEL_UNITY_BUILD) is
+  # named in UNITY_APART (paths from the area's folder) and compiled alone.
+  qarvel_unity_apart(${ARG_UNITY_APART})
 
   _qarvel_has_threads_suites(has_threads ${sources})
   if(has_threads)
