@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRect>
 #include <QTemporaryDir>
@@ -74,6 +76,7 @@ struct BoxCase
     bool loggedIn;                  // the box opens over the main window (a recording runs)
     void (BoxAtEnd::*open)();       // opens the box and waits until it is up
     Ending ending;
+    bool afterLogin = false;        // the box comes once the login has gone to the site
 };
 
 class BoxAtEnd : public ProgramAnnouncingPictures, public ::testing::WithParamInterface<BoxCase>
@@ -110,6 +113,25 @@ public:
         XdoTool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
                  QStringLiteral("80"), QStringLiteral("1")});
         ASSERT_TRUE(WaitForClientWindows(2)) << "no box over the platform choice: " << Errors();
+    }
+
+    // The wait box of the start-up, over the client's initialisation after the login: held
+    // open by the test hook for as long as the hold file exists.
+    void WaitBox()
+    {
+        const QString hold = Folder() + QStringLiteral("/hold-wait-box");
+        QFile file(hold);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        qputenv("QARVEL_TEST_HOLD_WAIT_BOX", hold.toLocal8Bit());
+        Start(Announcing(LoginArguments()));
+        ASSERT_TRUE(LogInThroughWindow(QStringLiteral("secret"))) << Errors();
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(hold + QStringLiteral(".held")) && waited.elapsed() < 180000 &&
+               client.state() == QProcess::Running)
+            client.waitForFinished(200);
+        ASSERT_TRUE(QFileInfo::exists(hold + QStringLiteral(".held"))) << "no wait box: " << Errors();
     }
 
     // The question of the main window's close button.
@@ -316,6 +338,8 @@ TEST_P(BoxAtEnd, EndsAsUsualAndNothingGoesOn)
         client.terminate();   // SIGTERM
     else
         xvfb.Kill();
+    // A wait box's work, held open by the test, ends as work does.
+    QFile::remove(Folder() + QStringLiteral("/hold-wait-box"));
     const bool finished = client.waitForFinished(120000);
     const std::string told = Errors();
     const QByteArray out = client.readAllStandardOutput();
@@ -337,9 +361,10 @@ TEST_P(BoxAtEnd, EndsAsUsualAndNothingGoesOn)
         for (const QString& file : files)
             EXPECT_EQ("", NotClosedProperly(file)) << file.toStdString();
     } else {
-        // What the box held up never went on: no login asked the site, no main window showed.
+        // What the box held up never went on: no login asked the site (a box before it), no
+        // main window showed.
         for (const SimRequest& r : site.sim->RequestLog().Snapshot())
-            EXPECT_FALSE(r.strServer == "web" && r.strName.rfind("Login", 0) == 0) << r.strName;
+            EXPECT_FALSE(!box.afterLogin && r.strServer == "web" && r.strName.rfind("Login", 0) == 0) << r.strName;
         EXPECT_FALSE(out.contains("screenshot ")) << out.toStdString();
     }
 }
@@ -355,6 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"export_dialog", false, true, &BoxAtEnd::ExportDialog, Ending::Terminated},
                       BoxCase{"exclude_dialog", false, true, &BoxAtEnd::ExcludeDialog, Ending::Terminated},
                       BoxCase{"colour_dialog", false, true, &BoxAtEnd::ColourDialog, Ending::Terminated},
+                      BoxCase{"wait_box", false, false, &BoxAtEnd::WaitBox, Ending::Terminated, true},
                       BoxCase{"login_history_box_display_lost", true, false, &BoxAtEnd::LoginHistoryBox,
                               Ending::DisplayLost},
                       BoxCase{"setup_dialog_display_lost", false, true, &BoxAtEnd::SetupDialog, Ending::DisplayLost}),

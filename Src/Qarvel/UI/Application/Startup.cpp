@@ -9,6 +9,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#ifdef QARVEL_TEST_HOOKS
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#endif
 
 namespace Qarvel {
 
@@ -19,7 +24,21 @@ QString Tr(const char* text)
     return QCoreApplication::translate("Qarvel::CApplication", text);
 }
 
-void NoWork() {}
+void NoWork()
+{
+#ifdef QARVEL_TEST_HOOKS
+    // A test holds the start-up's wait box open while the file named here exists (at most
+    // half a minute), and learns that it is held from "<file>.held".
+    const QString hold = QString::fromLocal8Bit(qgetenv("QARVEL_TEST_HOLD_WAIT_BOX"));
+    if (hold.isEmpty() || !QFileInfo::exists(hold))
+        return;
+    QFile(hold + QStringLiteral(".held")).open(QIODevice::WriteOnly);
+    QElapsedTimer held;
+    held.start();
+    while (QFileInfo::exists(hold) && held.elapsed() < 30000)
+        QThread::msleep(50);
+#endif
+}
 
 struct CEmptyTask
 {
