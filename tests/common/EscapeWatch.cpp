@@ -40,22 +40,8 @@ const char* LastEntry()
 class EscapeCheck : public ::testing::EmptyTestEventListener
 {
 public:
-    void OnTestStart(const ::testing::TestInfo&) override
-    {
-        const long now = g_unexpected.load();
-        if (now != m_seen)
-            ADD_FAILURE() << "an entry boundary caught " << now - m_seen << " exception(s) between the tests, "
-                          << "before this one (the last ended " << LastEntry() << "; the log tells what)";
-        m_seen = now;
-    }
-    void OnTestEnd(const ::testing::TestInfo&) override
-    {
-        const long now = g_unexpected.load();
-        if (now != m_seen)
-            ADD_FAILURE() << "an entry boundary caught " << now - m_seen << " exception(s) that no ExpectEscapes "
-                          << "awaited (the last ended " << LastEntry() << "; the log tells what)";
-        m_seen = now;
-    }
+    void OnTestStart(const ::testing::TestInfo&) override { FailOnNew("between the tests, before this one"); }
+    void OnTestEnd(const ::testing::TestInfo&) override { FailOnNew("that no ExpectEscapes awaited"); }
     void OnTestProgramEnd(const ::testing::UnitTest&) override
     {
         const long now = g_unexpected.load();
@@ -67,6 +53,16 @@ public:
     }
 
 private:
+    // Fails the current test when exceptions were caught since the last look.
+    void FailOnNew(const char* which)
+    {
+        const long now = g_unexpected.load();
+        if (now != m_seen)
+            ADD_FAILURE() << "an entry boundary caught " << now - m_seen << " exception(s) " << which
+                          << " (the last ended " << LastEntry() << "; the log tells what)";
+        m_seen = now;
+    }
+
     long m_seen = 0;
 };
 

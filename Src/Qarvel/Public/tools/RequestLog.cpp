@@ -1,8 +1,6 @@
 #include "tools/RequestLog.h"
 
 #include <cstdarg>
-#include <cstdio>
-#include <vector>
 
 namespace RequestLog {
 
@@ -32,20 +30,23 @@ void WriteRefusal(const char* file, const char* function, int line, const std::s
 
 void Refused(const char* file, const char* function, int line, const char* format, ...)
 {
+    // The logger formats the reason: the prefix joins the caller's literal format.
+    const OwnRefusalLine* own = t_standing;
+    std::string prefixed;
+    if (own) {
+        for (const char* c = own->m_text; *c; ++c)
+            prefixed += *c == '%' ? std::string("%%") : std::string(1, *c);
+        prefixed += ": ";
+    } else {
+        prefixed = "request refused: ";
+    }
+    prefixed += format;
     std::va_list args;
     va_start(args, format);
-    std::va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
+    Base::CSingleton<Base::CLog>::Instance().Write(own ? Base::CLog::LevelError : Base::CLog::LevelWarn, "Qarvel",
+                                                   file, own ? own->m_function : function, line, prefixed.c_str(),
+                                                   args);
     va_end(args);
-    std::string why;
-    if (length > 0) {
-        std::vector<char> text(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, again);
-        why.assign(text.data(), static_cast<std::size_t>(length));
-    }
-    va_end(again);
-    WriteRefusal(file, function, line, why);
 }
 
 } // namespace RequestLog

@@ -32,6 +32,7 @@ public:
 
 private:
     friend void WriteRefusal(const char*, const char*, int, const std::string&);
+    friend void Refused(const char*, const char*, int, const char*, ...);
     const char* m_function;
     const char* m_text;
     OwnRefusalLine* m_outer;
