@@ -12,6 +12,10 @@
 
 #include <csignal>
 #include <exception>
+#ifdef QARVEL_TEST_HOOKS
+#include "Tovrel/Logical/DbModule/DbModule.h"
+#include <chrono>
+#endif
 
 namespace {
 // The centre of a visible control in the window as "x,y"; "-" while it is hidden.
@@ -22,6 +26,18 @@ QString CentreOf(QWidget* window, const char* name)
         return QStringLiteral("-");
     const QPoint centre = button->mapTo(window, button->rect().center());
     return QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y());
+}
+
+// A test that runs the program on a loaded machine, where a sanitizer's build reads a
+// recording at the bounds several times slower, gives a load more time than an operator's.
+void TestLoadDeadline()
+{
+#ifdef QARVEL_TEST_HOOKS
+    bool valid = false;
+    const int seconds = qEnvironmentVariableIntValue("QARVEL_TEST_LOAD_DEADLINE_S", &valid);
+    if (valid && seconds > 0)
+        Tovrel::CDbModule::Instance().SetLoadDeadline(std::chrono::seconds(seconds));
+#endif
 }
 } // namespace
 
@@ -36,6 +52,7 @@ int main(int argc, char* argv[])
     int status = 0;
     {
         Tovrel::CApplication app(argc, argv);
+        TestLoadDeadline();
         Tovrel::CMainWindow* window = nullptr;
         // The display going away ends the program from inside Qt: the replay stops first.
         const Qarvel::CLostDisplayGuard lostDisplay([&app, &window] {

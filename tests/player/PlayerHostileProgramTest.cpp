@@ -72,7 +72,9 @@ public:
     // gone; what the player logged on its console since the last box.
     QString Box(const QString& picture)
     {
-        const Shot box = run.NextShot([](const Shot& s) { return s.widgets.contains("m_pBtnConfirm"); }, 120000);
+        // Each load ends within the program's deadline, with a box.
+        const Shot box = run.NextShot([](const Shot& s) { return s.widgets.contains("m_pBtnConfirm"); },
+                                      (PlayerOnXvfb::kLoadDeadlineSeconds + 60) * 1000);
         EXPECT_FALSE(box.path.isEmpty()) << "no box";
         const QImage screen = XvfbScreenOf(fbdir);
         EXPECT_FALSE(screen.isNull());
@@ -123,7 +125,7 @@ TEST(PlayerHostileProgram, HostileRecordingsPlayWithABoxThatSaysWhatWasLeftOutAn
     QDir(pictures).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(pictures));
 
-    // The cancels in the players' log (the folder's other tests may have started players).
+    // The cancels in the player's log, as it stood before the player starts.
     const auto CancelsLogged = [] {
         QFile log(QString::fromStdString(ProgramFolder::ProgramPath("log/tovrel.log")));
         return log.open(QIODevice::ReadOnly) ? log.readAll().count("Opening the recording was cancelled.") : 0;

@@ -46,11 +46,16 @@ inline QPoint ParsePoint(const QByteArray& text)
 class PlayerOnXvfb
 {
 public:
+    static constexpr int kLoadDeadlineSeconds = 480;
     explicit PlayerOnXvfb(const QString& display)
     {
         env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // A load's outcome never hangs on the machine's speed (a build with the test hooks):
+        // a recording at the reader's bounds takes a sanitizer's build on a loaded machine
+        // longer than the operator's deadline.
+        env.insert(QStringLiteral("QARVEL_TEST_LOAD_DEADLINE_S"), QString::number(kLoadDeadlineSeconds));
     }
     ~PlayerOnXvfb()
     {
