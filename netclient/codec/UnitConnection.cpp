@@ -1179,7 +1179,7 @@ bool CUnitConnection::IsGatedRequest(unsigned type) const
 void CUnitConnection::LogRefusal(unsigned type, const char* why) const
 {
     if ((type & 0xFF) == UnitFrame::TypeRequest)
-        Log(LogLevel::Warn, "request refused: %s, Module %s, Identity:%s!", why, m_ctrlEndpoint.c_str(),
+        Log(LogLevel::Refusal, "%s, Module %s, Identity:%s!", why, m_ctrlEndpoint.c_str(),
             m_identity.c_str());
     else
         Log(LogLevel::Warn, "message of type %u refused: %s, Module %s, Identity:%s!", type & 0xFF, why,
@@ -1335,11 +1335,10 @@ void CUnitConnection::TakeRequest(const std::shared_ptr<PendingSend>& pending)
         // The attempt under way is older than a request may wait.
         const unsigned long long waited = now - m_controlSince;
         if (m_control == Control::Registered)
-            Log(LogLevel::Warn,
-                "request refused: Module %s has not answered the registration for %llu ms, Identity:%s!",
+            Log(LogLevel::Refusal, "Module %s has not answered the registration for %llu ms, Identity:%s!",
                 m_ctrlEndpoint.c_str(), waited, m_identity.c_str());
         else
-            Log(LogLevel::Warn, "request refused: no connection to Module %s for %llu ms, Identity:%s!",
+            Log(LogLevel::Refusal, "no connection to Module %s for %llu ms, Identity:%s!",
                 m_ctrlEndpoint.c_str(), waited, m_identity.c_str());
         pending->result = -1;
     }

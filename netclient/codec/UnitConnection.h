@@ -102,7 +102,9 @@ struct UnitTimings
     std::size_t queueLimitBytes = std::size_t(100) << 20;   // published data waiting for the worker
 };
 
-enum class LogLevel { Info, Warn, Error };
+// Refusal: a request refused before it went; the text is the reason alone, which the
+// handler writes as the program's refusal line.
+enum class LogLevel { Info, Warn, Error, Refusal };
 
 struct UnitHandlers
 {

@@ -56,10 +56,10 @@ int CZorObject::SendEach(const char* type, const std::vector<std::string>& docs,
         return Refuse(type, whyNone);
     // A refused document was logged where it was refused: nothing more is written here.
     int result = 0;
+    std::optional<RequestLog::OwnRefusalLine> own;
+    if (ownLine)
+        own.emplace(ownLine->function, ownLine->text);
     for (const std::string& doc : docs) {
-        std::optional<RequestLog::OwnRefusalLine> own;
-        if (ownLine)
-            own.emplace(ownLine->function, ownLine->text);
         const int sent = SendMsg(doc);
         if (sent == 0)
             continue;

@@ -1,6 +1,7 @@
 #include "tools/RequestLog.h"
 
 #include <cstdarg>
+#include <string>
 
 namespace RequestLog {
 
@@ -17,15 +18,6 @@ OwnRefusalLine::OwnRefusalLine(const char* function, const char* text)
 OwnRefusalLine::~OwnRefusalLine()
 {
     t_standing = m_outer;
-}
-
-void WriteRefusal(const char* file, const char* function, int line, const std::string& why)
-{
-    auto& log = Base::CSingleton<Base::CLog>::Instance();
-    if (const OwnRefusalLine* own = t_standing)
-        log.Error("Qarvel", file, own->m_function, line, "%s: %s", own->m_text, why.c_str());
-    else
-        log.Warn("Qarvel", file, function, line, "request refused: %s", why.c_str());
 }
 
 void Refused(const char* file, const char* function, int line, const char* format, ...)

@@ -6,7 +6,8 @@
 // - It did not: exactly one line "request refused: <why>" (WARN), written by the layer that
 //   decided, through QLOG_REQUEST_REFUSED. A layer that hands a refusal up (a result, a
 //   reason text) writes nothing of it, and a caller that gets one from below writes nothing
-//   more. The connection core writes its refusals in the same form through its owner's log.
+//   more. The connection core hands its refusals to its owner's log as such
+//   (UnitCore::LogLevel::Refusal), which writes them in the same form.
 // - A place that has always had its own error line for the refusal (the task platform server
 //   not reached or not taking the frame, a task request without its id) writes that line
 //   instead, at ERROR, through QLOG_REQUEST_REFUSED_ERROR; a reason may follow its text.
@@ -16,8 +17,6 @@
 //   while it stands, by any layer, is written as that line instead, "[function]text: why".
 
 #include "base/Log.h"
-
-#include <string>
 
 namespace RequestLog {
 
@@ -31,16 +30,14 @@ public:
     OwnRefusalLine& operator=(const OwnRefusalLine&) = delete;
 
 private:
-    friend void WriteRefusal(const char*, const char*, int, const std::string&);
     friend void Refused(const char*, const char*, int, const char*, ...);
     const char* m_function;
     const char* m_text;
     OwnRefusalLine* m_outer;
 };
 
-// Writes a refusal whose reason is `why`: the own line standing on this thread at ERROR,
-// else "request refused: why" at WARN, behind the function that decided.
-void WriteRefusal(const char* file, const char* function, int line, const std::string& why);
+// Writes a refusal whose reason is `format`: the own line standing on this thread at ERROR,
+// else "request refused: why" at WARN, behind the function that decided (QLOG_REQUEST_REFUSED).
 void Refused(const char* file, const char* function, int line, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 

@@ -5,11 +5,6 @@
 
 #include <cstring>
 
-namespace {
-// How the connection core begins a refusal of a request (tools/RequestLog.h).
-constexpr char kRefused[] = "request refused: ";
-}
-
 CZmqSub::CZmqSub()
 {
     UnitCore::UnitHandlers handlers;
@@ -26,8 +21,8 @@ CZmqSub::CZmqSub()
     handlers.log = [](UnitCore::LogLevel level, const char* text) {
         if (level == UnitCore::LogLevel::Info)
             QLOG_INFO("Qarvel", "%s", text);
-        else if (level == UnitCore::LogLevel::Warn && std::strncmp(text, kRefused, sizeof kRefused - 1) == 0)
-            RequestLog::WriteRefusal(__FILE__, __PRETTY_FUNCTION__, __LINE__, text + sizeof kRefused - 1);
+        else if (level == UnitCore::LogLevel::Refusal)
+            QLOG_REQUEST_REFUSED("%s", text);
         else if (level == UnitCore::LogLevel::Warn)
             QLOG_WARN("Qarvel", "%s", text);
         else
