@@ -37,7 +37,16 @@ namespace {
 
 constexpr int kTicks = 10;
 
-enum class Case { NamesFileElsewhere, NamesRecordingBeside, NamesLargeFile, NamesFifo, NamesMissingPath, WalMode, WalModeWithLog };
+enum class Case
+{
+    NamesFileElsewhere,
+    NamesRecordingBeside,
+    NamesLargeFile,
+    NamesFifo,
+    NamesMissingPath,
+    WalMode,
+    WalModeWithLog,
+};
 
 struct Row
 {
@@ -289,7 +298,8 @@ TEST_F(PlayerSuperJournal, NoFileARecordingNamesIsTouchedAndTheLoadEndsWithItsOu
             const std::string path = folder + "/" + entry.toStdString();
             sums.emplace_back(path, Sha256(path));
         }
-        const QByteArray namedSum = NamesAFile(row.kind) && Exists(named) && !IsFifo(named) ? Sha256(named) : QByteArray();
+        const bool regular = NamesAFile(row.kind) && Exists(named) && !IsFifo(named);
+        const QByteArray namedSum = regular ? Sha256(named) : QByteArray();
         std::unique_ptr<NameWatch> watch;
         if (NamesAFile(row.kind)) {
             watch = std::make_unique<NameWatch>(named);
@@ -352,7 +362,7 @@ TEST_F(PlayerSuperJournal, NoFileARecordingNamesIsTouchedAndTheLoadEndsWithItsOu
                 << "the box says: \"" << box << "\"";
             EXPECT_FALSE(reader.IsOpened());
         }
-        EXPECT_TRUE(Entries(temp).isEmpty()) << "left in the temporary folder: " << Entries(temp).join(' ').toStdString();
+        EXPECT_EQ("", Entries(temp).join(' ').toStdString()) << "left in the temporary folder";
 
         window->close();
         ASSERT_TRUE(WaitUntil([this] { return window->Controller().IsExiting(); }, 120000)) << "the window stayed";

@@ -457,7 +457,8 @@ int CDBHelper::OpenForReading(const char* path)
         const std::string log = std::string(path) + "-wal";
         if (FileBytes(log) > 0) {
             m_openFailure.kind = ReadFailure::Refused;
-            m_openFailure.cause = log + " holds writes that are not in the recording itself (a write-ahead log, which is not read)";
+            m_openFailure.cause =
+                log + " holds writes that are not in the recording itself (a write-ahead log, which is not read)";
             QLOG_ERROR(m_logger, "%s is not read: %s", path, m_openFailure.cause.c_str());
             return -1;
         }
