@@ -4,11 +4,15 @@
 // and recordings kept in WAL mode. The file named is never opened, read, changed or removed,
 // nothing is made beside the recording, and each load ends with the recording as it was before
 // its interrupted write, or with the reason it is not read. Beneath the window, SQLite's own
-// rollback shows what a super-journal record does, and the reader's file layer what it does not.
+// rollback shows what a super-journal record does, and the reader's file layer what it does
+// not; above it, the player program plays such a recording on a virtual display.
 
 #include "MapLibraryTap.h"
+#include "PlayerOnXvfb.h"
 #include "PlayerTestSupport.h"
 #include "PlayerWindowFixture.h"
+#include "ProgramFolder.h"
+#include "VirtualDisplay.h"
 #include "WaitUntil.h"
 
 #include "Recordings/ConfinedFiles.h"
@@ -100,10 +104,12 @@ void AppendSuperJournal(const std::string& journal, const std::string& named)
     ASSERT_TRUE(out.good());
 }
 
-// A recording of `kTicks` ticks left with a hot journal whose record names `named`.
-void HotRecordingNaming(const std::string& made, const std::string& recording, const std::string& named)
+// A recording of `kTicks` ticks (its last tick `lastSeq`) left with a hot journal whose record
+// names `named`.
+void HotRecordingNaming(const std::string& made, const std::string& recording, const std::string& named,
+                        int lastSeq = kTicks)
 {
-    PlayerTest::HandRecording(made, kTicks, Ticks());
+    PlayerTest::HandRecording(made, lastSeq, Ticks());
     PlayerTest::LeaveHotJournal(made, recording);
     AppendSuperJournal(recording + "-journal", named);
 }
@@ -128,13 +134,14 @@ void WalRecording(const std::string& made, const std::string& recording, bool wi
     sqlite3_close(db);
 }
 
-QByteArray Sha256(const std::string& path)
+// Empty when the file cannot be read.
+std::string Sha256(const std::string& path)
 {
     QFile file(QString::fromStdString(path));
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return QByteArray();
-    return hash.result().toHex();
+        return std::string();
+    return hash.result().toHex().toStdString();
 }
 
 QStringList Entries(const QString& folder)
@@ -293,13 +300,13 @@ TEST_F(PlayerSuperJournal, NoFileARecordingNamesIsTouchedAndTheLoadEndsWithItsOu
             return;
 
         const std::string beside = Entries(QString::fromStdString(folder)).join(' ').toStdString();
-        std::vector<std::pair<std::string, QByteArray>> sums;
+        std::vector<std::pair<std::string, std::string>> sums;
         for (const QString& entry : Entries(QString::fromStdString(folder))) {
             const std::string path = folder + "/" + entry.toStdString();
             sums.emplace_back(path, Sha256(path));
         }
         const bool regular = NamesAFile(row.kind) && Exists(named) && !IsFifo(named);
-        const QByteArray namedSum = regular ? Sha256(named) : QByteArray();
+        const std::string namedSum = regular ? Sha256(named) : std::string();
         std::unique_ptr<NameWatch> watch;
         if (NamesAFile(row.kind)) {
             watch = std::make_unique<NameWatch>(named);
@@ -339,7 +346,7 @@ TEST_F(PlayerSuperJournal, NoFileARecordingNamesIsTouchedAndTheLoadEndsWithItsOu
         case Case::WalModeWithLog:
             break;
         default:
-            EXPECT_FALSE(namedSum.isEmpty());
+            EXPECT_FALSE(namedSum.empty());
             EXPECT_EQ(namedSum, Sha256(named)) << named;
         }
         // Nothing made beside the recording, nothing there changed.
@@ -413,9 +420,9 @@ TEST(RecordingFilesOfSqlite, AFileAJournalNamesIsLeftAloneByTheReadersFileLayer)
     }
     {
         const std::string confined = hotIn("confined");
-        const QByteArray sum = Sha256(named);
-        const QByteArray file = Sha256(confined);
-        const QByteArray journal = Sha256(confined + "-journal");
+        const std::string sum = Sha256(named);
+        const std::string file = Sha256(confined);
+        const std::string journal = Sha256(confined + "-journal");
         std::string layer;
         {
             // Where it lies: read-only, the hot journal is found and not played.
@@ -449,3 +456,46 @@ TEST(RecordingFilesOfSqlite, AFileAJournalNamesIsLeftAloneByTheReadersFileLayer)
         }
     }
 }
+
+#ifdef TOVREL_PROGRAM_NAME
+// The player program on a virtual display, as an operator opens and plays a recording whose
+// journal names another recording beside it: it plays, and the other recording stays as it was.
+TEST(PlayerSuperJournalProgram, PlaysARecordingWhoseJournalNamesAnotherAndLeavesThatOneAlone)
+{
+    CVirtualDisplay display;
+    if (display.display.isEmpty())
+        GTEST_SKIP() << display.error;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString();
+    const QString temp = dir.path() + QStringLiteral("/tmp");
+    for (const QString& folder : {QStringLiteral("/made"), QStringLiteral("/rec"), QStringLiteral("/tmp")})
+        ASSERT_TRUE(QDir().mkpath(dir.path() + folder));
+    const std::string other = root + "/rec/other.rcd";
+    PlayerTest::HandRecording(other, 1, PlayerTest::RobotRow(2, 1));
+    const std::string recording = root + "/rec/recording.rcd";
+    HotRecordingNaming(root + "/made/recording.rcd", recording, other, PlayerTest::kTicksOutlastingTheTest);
+    const std::string beside = Entries(dir.path() + QStringLiteral("/rec")).join(' ').toStdString();
+    const std::string sum = Sha256(other);
+    NameWatch watch(other);
+    ASSERT_TRUE(watch.Watching()) << std::strerror(errno);
+    const QString shots = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/player-super-journal");
+    QDir(shots).removeRecursively();
+
+    PlayerTest::PlayerOnXvfb run(display.display);
+    run.env.insert(QStringLiteral("TMPDIR"), temp);
+    ASSERT_EQ("", run.Start(QString::fromStdString(ProgramFolder::ProgramPath(TOVREL_PROGRAM_NAME)),
+                            {QStringLiteral("--screenshots"), shots, QStringLiteral("--screenshot-every"),
+                             QStringLiteral("1")}));
+    ASSERT_EQ("", run.OpenThroughDialog(run.main, run.first.at.value("open"), recording));
+    run.Click(run.main.topLeft() + run.first.at.value("play"));
+    const PlayerTest::Shot playing = run.NextShot([](const PlayerTest::Shot& shot) { return shot.seq > 0; }, 120000);
+    EXPECT_FALSE(playing.path.isEmpty()) << "the recording did not play";
+    EXPECT_EQ(QProcess::Running, run.player.state());
+
+    EXPECT_EQ("", Joined(watch.Events())) << other;
+    EXPECT_EQ(sum, Sha256(other));
+    EXPECT_EQ(beside, Entries(dir.path() + QStringLiteral("/rec")).join(' ').toStdString());
+    EXPECT_EQ("", Entries(temp).join(' ').toStdString()) << "left in the temporary folder";
+}
+#endif
