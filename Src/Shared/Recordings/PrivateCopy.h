@@ -38,6 +38,10 @@ public:
     // the copy with ECANCELED, the part copied stays for Remove.
     bool CopyIn(const std::string& from, const std::string& name, int* error,
                 const std::function<bool()>& stop = {}, std::int64_t maxBytes = -1) const;
+    // Clears the super-journal record the journal `name` in the folder ends with, if any, so
+    // that it rolls back as the journal of one file; true when there was one. The file it
+    // names is not looked at.
+    bool ClearSuperJournal(const std::string& name) const;
     // Removes the copy's files, the mark and the folder, and lets the lock go.
     void Remove();
 

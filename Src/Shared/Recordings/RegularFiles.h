@@ -1,8 +1,7 @@
 #pragma once
 // A recording is read from regular files only: the file itself and every file SQLite opens
-// for it (its journal, write-ahead log and that log's index beside it, a super-journal a
-// journal names). A FIFO holds an open until some writer comes; a device such as /dev/zero
-// never ends.
+// for it (its journal, write-ahead log and that log's index beside it). A FIFO holds an open
+// until some writer comes; a device such as /dev/zero never ends.
 
 #include <string>
 

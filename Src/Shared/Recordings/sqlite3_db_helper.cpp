@@ -1,5 +1,6 @@
 #include "Recordings/sqlite3_db_helper.h"
 
+#include "Recordings/ConfinedFiles.h"
 #include "Recordings/RegularFiles.h"
 
 #include "base/CodePage.h"
@@ -56,6 +57,12 @@ std::int64_t FileBytes(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : 0;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
 }
 
 // What a copy of a recording and its journal takes: as much as both hold now.
@@ -203,9 +210,14 @@ int CDBHelper::Close()
 {
     FreeTable();
     if (m_pHDb) {
-        sqlite3_close(m_pHDb);
+        // A connection kept open by a statement or value still in use keeps its file layer.
+        if (sqlite3_close(m_pHDb) != SQLITE_OK) {
+            QLOG_ERROR(m_logger, "the connection of %s stays open: %s", m_strPath.c_str(), sqlite3_errmsg(m_pHDb));
+            static_cast<void>(m_files.release());
+        }
         m_pHDb = nullptr;
     }
+    m_files.reset();
     m_copy.Remove();
     m_encoding = TextEncoding::Utf8;
     return 0;
@@ -416,8 +428,10 @@ int CDBHelper::OpenForReading(const char* path)
         return -1;
     }
     // Read-only: the player never changes a recording, and a path that does not exist
-    // must not turn into an empty database.
-    if (OpenFile(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX) != 0) {
+    // must not turn into an empty database. Nothing but the file and its journal is opened.
+    m_files = Recordings::CConfinedFiles::ForRecording(path);
+    if (!m_files || OpenFile(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, m_files->Name()) != 0) {
+        m_files.reset();
         m_openFailure.kind = ReadFailure::Open;
         return -1;
     }
@@ -430,11 +444,25 @@ int CDBHelper::OpenForReading(const char* path)
             QLOG_ERROR(m_logger, "%s is held by a writer", path);
         return -1;
     }
+    const bool walMode = probe != SQLITE_OK && m_files->RefusedLog();
     if (probe == SQLITE_READONLY_ROLLBACK) {
         // The writer died while committing: the journal that undoes its last tick can only
         // be played back into a file we may write.
         Close();
-        if (OpenPrivateCopy(path) != 0)
+        if (OpenPrivateCopy(path, CopyReason::HotJournal) != 0)
+            return -1;
+    } else if (walMode) {
+        // Read where it lies, SQLite would make its log and the log's index beside it.
+        Close();
+        const std::string log = std::string(path) + "-wal";
+        if (FileBytes(log) > 0) {
+            m_openFailure.kind = ReadFailure::Refused;
+            m_openFailure.cause =
+                log + " holds writes that are not in the recording itself (a write-ahead log, which is not read)";
+            QLOG_ERROR(m_logger, "%s is not read: %s", path, m_openFailure.cause.c_str());
+            return -1;
+        }
+        if (OpenPrivateCopy(path, CopyReason::WriteAheadLog) != 0)
             return -1;
     }
     ReadEncoding();
@@ -442,9 +470,9 @@ int CDBHelper::OpenForReading(const char* path)
     return 0;
 }
 
-int CDBHelper::OpenFile(const char* path, int flags)
+int CDBHelper::OpenFile(const char* path, int flags, const char* fileLayer)
 {
-    const int rc = sqlite3_open_v2(path, &m_pHDb, flags, nullptr);
+    const int rc = sqlite3_open_v2(path, &m_pHDb, flags, fileLayer);
     if (rc != SQLITE_OK) {
         QLOG_ERROR(m_logger, "sqlite3_open fail, reason: %s", m_pHDb ? sqlite3_errmsg(m_pHDb) : sqlite3_errstr(rc));
         sqlite3_close(m_pHDb);
@@ -480,7 +508,7 @@ int CDBHelper::Probe()
     return rc;
 }
 
-int CDBHelper::OpenPrivateCopy(const char* path)
+int CDBHelper::OpenPrivateCopy(const char* path, CopyReason reason)
 {
     const std::string journal = std::string(path) + "-journal";
     m_openFailure.folder = Recordings::CopyParentFolder();
@@ -501,8 +529,10 @@ int CDBHelper::OpenPrivateCopy(const char* path)
     const std::string copy = m_copy.CopyPath();
     const std::string name = Recordings::CPrivateCopyFolder::kCopyName;
     const auto stop = [this] { return ShouldStop(); };
+    // A file kept in WAL mode may have no journal.
+    const bool withJournal = reason == CopyReason::HotJournal || Exists(journal);
     if (!m_copy.CopyIn(path, name, &error, stop, fileBytes)
-        || !m_copy.CopyIn(journal, name + "-journal", &error, stop, journalBytes)) {
+        || (withJournal && !m_copy.CopyIn(journal, name + "-journal", &error, stop, journalBytes))) {
         if (error == ECANCELED)
             return FailCopy(ReadFailure::Stopped, 0, path);
         // A file that changed into something else since it was looked at.
@@ -519,7 +549,12 @@ int CDBHelper::OpenPrivateCopy(const char* path)
                    std::strerror(error));
         return FailCopy(ReadFailure::CopyWrite, error, path);
     }
-    if (OpenFile(copy.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) == 0)
+    // The recorder never writes a super-journal: one named in a recording is foreign, and the
+    // copy rolls back as the journal of one file, whether or not the file named is there.
+    if (withJournal && m_copy.ClearSuperJournal(name + "-journal"))
+        QLOG_WARN(m_logger, "the journal of %s names another file; that file is left alone", path);
+    m_files = Recordings::CConfinedFiles::InFolder(m_copy.Path());
+    if (m_files && OpenFile(copy.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, m_files->Name()) == 0)
         WatchReading();
     const int probe = m_pHDb ? Probe() : SQLITE_CANTOPEN;
     if (ShouldStop())
@@ -531,7 +566,10 @@ int CDBHelper::OpenPrivateCopy(const char* path)
             return FailCopy(ReadFailure::CopyWrite, ENOSPC, path);
         return FailCopy(ReadFailure::CopyRead, 0, path);
     }
-    QLOG_ERROR(m_logger, "%s was left in the middle of a write; read from a copy without it", path);
+    if (reason == CopyReason::HotJournal)
+        QLOG_ERROR(m_logger, "%s was left in the middle of a write; read from a copy without it", path);
+    else
+        QLOG_WARN(m_logger, "%s is kept in write-ahead-log mode; read from a copy", path);
     return 0;
 }
 

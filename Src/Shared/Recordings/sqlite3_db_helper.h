@@ -8,11 +8,15 @@
 //
 // Reading (OpenForReading): opens an existing file read-only. A recording is outside input:
 // it is read only when it and the files beside it are regular files, never opened in a way
-// that can block (Recordings/RegularFiles.h). A file left with a hot rollback journal (its
-// writer died while committing a tick) is read from a private copy in the temporary folder
-// (Recordings/PrivateCopy.h), where the journal rolls back, so the operator's file stays as
-// it is; the copy goes piece by piece, takes no more than the file and its journal held when
-// it began, and stops with the reading. Only stored tables count as tables, no value is longer than
+// that can block (Recordings/RegularFiles.h), and SQLite opens nothing for it but the file and
+// its journal, makes nothing beside it and deletes nothing (Recordings/ConfinedFiles.h). A
+// file left with a hot rollback journal (its writer died while committing a tick), or kept in
+// WAL mode without a log beside it that holds writes, is read from a private copy in the
+// temporary folder (Recordings/PrivateCopy.h), where the journal rolls back (as the journal
+// of one file: a super-journal it names is foreign) and the log is kept, so the operator's
+// file stays as it is; the copy's connection touches nothing outside the copy's folder, the
+// copy goes piece by piece, takes no more than the file and its journal held when it began,
+// and stops with the reading. Only stored tables count as tables, no value is longer than
 // kMaxValueBytes, and a deadline or a cancel (from any thread) interrupts any statement, any
 // wait for a writer's lock and the copy. A writer's lock that stays (another program is
 // writing the file) ends the reading instead of being waited out. While the reading thread
@@ -26,6 +30,7 @@
 //
 // One CDBHelper is used by one thread at a time. Messages go to the logger it is given.
 
+#include "Recordings/ConfinedFiles.h"
 #include "Recordings/PrivateCopy.h"
 
 #include "base/MemoryAccount.h"
@@ -227,7 +232,8 @@ public:
     std::unique_ptr<CDBStatement> Prepare(const char* sql);
 
 private:
-    int OpenFile(const char* path, int flags);
+    // `fileLayer`: SQLite's file layer by name, null for the default.
+    int OpenFile(const char* path, int flags, const char* fileLayer = nullptr);
     // Lowers the value limit of a reading to maxValueBytes, and to what the thread's account
     // has left.
     void LimitValues(std::int64_t maxValueBytes = kMaxValueBytes);
@@ -238,8 +244,9 @@ private:
     void WatchReading();
     // 0, or the extended result of the first read of the file.
     int Probe();
+    enum class CopyReason { HotJournal, WriteAheadLog };
     // Copies the file and its journal into a private folder and opens the copy there.
-    int OpenPrivateCopy(const char* path);
+    int OpenPrivateCopy(const char* path, CopyReason reason);
     // Ends the copy of the recording at `path` with a failure of the kind given.
     int FailCopy(ReadFailure::Kind kind, int error, const char* path);
     static int OnProgress(void* context);
@@ -260,6 +267,8 @@ private:
     std::string m_strPath;
     std::string m_strSchemaFile;
     Recordings::CPrivateCopyFolder m_copy;
+    // A reading's file layer: the recording and its journal, or the private copy's folder.
+    std::unique_ptr<Recordings::CConfinedFiles> m_files;
     ReadFailure m_openFailure;
     Clock::time_point m_deadline = Clock::time_point::max();
     const std::atomic<bool>* m_cancel = nullptr;
