@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -159,15 +160,35 @@ int RunInFolder(const std::string& test, char** argv)
     setenv(kFolderVariable, folder.c_str(), 1);
     // A session of its own: the programs' single-instance sockets lie in the runtime
     // folder, so programs of tests side by side never knock on each other (a knock raises
-    // the other program's window); and a session bus that is plainly not there, so that
-    // Qt does not have D-Bus start one by forking the test's threaded program.
+    // the other program's window); a session bus that is plainly not there, so that Qt
+    // does not have D-Bus start one by forking the test's threaded program; and a home with
+    // configuration, cache, data and state folders in the runtime folder, so that nothing a
+    // test runs (Qt's own settings, such as a file dialog's last folder) writes into the
+    // user's.
     std::string runtime = "/tmp/qarvel-test-run-XXXXXX";
     if (mkdtemp(runtime.data())) {
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + runtime + "/no-bus").c_str(), 1);
+        const fs::path home = fs::path(runtime) / "home";
+        const std::pair<const char*, fs::path> homes[] = {
+            {"HOME", home},
+            {"XDG_CONFIG_HOME", home / ".config"},
+            {"XDG_CACHE_HOME", home / ".cache"},
+            {"XDG_DATA_HOME", home / ".local/share"},
+            {"XDG_STATE_HOME", home / ".local/state"},
+        };
+        for (const auto& entry : homes) {
+            fs::create_directories(entry.second, error);
+            setenv(entry.first, entry.second.c_str(), 1);
+        }
     } else {
         runtime.clear();
     }
+    // The programs draw with QPainter: without this, Qt's xcb platform loads its GLX
+    // integration and with it the machine's OpenGL driver, some of whose allocations
+    // (Mesa's llvmpipe) LeakSanitizer reports once the driver is unloaded, where no
+    // suppression can name them. A caller's own choice stays.
+    setenv("QT_XCB_GL_INTEGRATION", "none", 0);
 
     const std::string program = (folder / self.filename()).string();
     setenv(kParentVariable, std::to_string(getpid()).c_str(), 1);

@@ -11,6 +11,9 @@
 // process, so each test has a folder of its own; the programs a test starts are taken from
 // the same folder (ProgramPath), and WriteSettings gives them the run's settings.
 //
+// The run also gets a session of its own (RunInFolder): a runtime folder, which holds its
+// home and configuration folders, and Qt's xcb platform without OpenGL.
+//
 // QARVEL_TEST_PROGRAM_FOLDER in the environment names the folder the tests run in; when it
 // is set already (in the run started from the fresh folder, or set by hand to run the tests
 // in place, e.g. under a debugger) nothing is made.

@@ -606,9 +606,20 @@ TEST_F(OperatorRun, LogsInWatchesSwitchesMapsConfirmsAnAlarmRecordsAndPlaysTheRe
         ASSERT_FALSE(opened.path.isEmpty()) << "the recording did not open: " << player.Errors();
         Capture(QStringLiteral("11-player-opened"));
 
-        // The speed list: two steps up from 1.0 X is 4.0 X.
+        // The speed list: two steps up from 1.0 X is 4.0 X. It opens as a window of its own
+        // over the choice; the keys go to it.
+        const QStringList known = screen.WindowIdsOf(player.process.processId());
         screen.Click(Centre(opened.Widget(QStringLiteral("m_pCbxSpeed"))));
-        QThread::msleep(500);
+        bool listed = false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!listed && waited.elapsed() < 120000) {
+            for (const QString& window : screen.WindowIdsOf(player.process.processId()))
+                listed = listed || !known.contains(window);
+            if (!listed)
+                QThread::msleep(200);
+        }
+        ASSERT_TRUE(listed) << "the speed list did not open";
         screen.Key(QStringLiteral("Up"));
         screen.Key(QStringLiteral("Up"));
         screen.Key(QStringLiteral("Return"));

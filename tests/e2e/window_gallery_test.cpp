@@ -562,8 +562,11 @@ protected:
             E2e::Site& site;
             ~Release() { site.sim->SetAnswerDelay(0); }
         } release{site};
+        // The list opens as a window of its own; the keys go to it.
+        const QStringList known = screen.WindowIdsOf(client.process.processId());
         screen.Click(maps.center());
-        QThread::msleep(500);
+        ASSERT_FALSE(AwaitNewWindow(client, known, [](const QRect&) { return true; }).isEmpty())
+            << "the map list did not open";
         screen.Key(QStringLiteral("Down"));
         screen.Key(QStringLiteral("Return"));
         const Shot loading = Await(client, QStringLiteral("CLoadingDialog"), 120000);

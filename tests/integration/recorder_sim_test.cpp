@@ -21,8 +21,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
+#include <memory>
 #include <map>
 #include <set>
 #include <thread>
@@ -131,13 +133,44 @@ TEST_F(RecorderAgainstSim, ARecordedMinuteHoldsTheRobotsTheSimulatorMoved)
 
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
-    const KRT_TIME realStart = KRT_TimeNow();
+    // Twelve times the machine's, from noon at its first reading (the first tick, however
+    // late a loaded machine takes it).
+    auto firstReading = std::make_shared<std::atomic<KRT_TIME>>(0);
     Qarvel::CDbModuleSources sources;
-    sources.clock = [realStart] { return NoonStamp() + (KRT_TimeNow() - realStart) * 12; };
+    sources.clock = [firstReading] {
+        const KRT_TIME now = KRT_TimeNow();
+        KRT_TIME unset = 0;
+        firstReading->compare_exchange_strong(unset, now);
+        return NoonStamp() + (now - firstReading->load()) * 12;
+    };
     sources.recordingFolder = [folder] { return folder; };
     Qarvel::CDbModule recorder(sources);
     recorder.StartOrStopVedio(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5300));
+    // Until the file holds a minute of the recording's clock in 8 ticks at least, before
+    // that clock reaches the next file's ten minutes (50 s).
+    const auto recordedEnough = [&folder] {
+        const QStringList names = QDir(QString::fromStdString(folder)).entryList({"*.rcd"}, QDir::Files);
+        if (names.size() != 1)
+            return false;
+        sqlite3* db = nullptr;
+        const std::string file = folder + "/" + names[0].toStdString();
+        bool enough = false;
+        sqlite3_stmt* stmt = nullptr;
+        // The recorder may hold the file or have made no table yet: looked at again later.
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "select count(*), max(PalyTime) from PalyTime", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            const unsigned char* last = sqlite3_column_text(stmt, 1);
+            enough = sqlite3_column_int(stmt, 0) >= 8 && last &&
+                     std::string(reinterpret_cast<const char*>(last)) >= "2026-03-01 12:01:00";
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return enough;
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (!recordedEnough() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     recorder.StartOrStopVedio(false);
     const long long steps = sim->Robots().Fleet().Steps();
 

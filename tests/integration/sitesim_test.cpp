@@ -7,6 +7,10 @@
 #include "SimUnitServer.h"
 #include "UnitFrame.h"
 
+#include "ProgramFolder.h"
+
+#include <QProcess>
+
 #include <zmq.hpp>
 
 #include <arpa/inet.h>
@@ -18,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <thread>
 #include <vector>
@@ -261,17 +266,19 @@ TEST(SiteSimulator, ABurstFarAboveTheDefaultSendLimitReachesABusySubscriberWhole
     constexpr int kBurst = 20000;   // 40 MB, far more than the sockets' buffers hold
     for (int i = 0; i < kBurst; ++i)
         server.Publish(document);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The subscriber reads nothing until the whole burst has gone to the PUB socket.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (server.PublishedCount() < published + kBurst && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(published + kBurst, server.PublishedCount());
 
     int received = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (received < kBurst && std::chrono::steady_clock::now() < deadline) {
         zmq::message_t body;
         if (sub.recv(body).has_value() && Payload(body) == document)
             ++received;
     }
     EXPECT_EQ(kBurst, received);
-    EXPECT_EQ(published + kBurst, server.PublishedCount());
 }
 
 TEST_F(SimFixture, TaskPlatformServerTakesFramedRequests)
@@ -373,4 +380,78 @@ TEST_F(SimFixture, RobotServerEndsTheConnectionOfAFrameOverTheBound)
     EXPECT_TRUE(answered);
     for (const SimRequest& r : sim->RequestLog().Snapshot())
         EXPECT_NE("OVER_THE_BOUND", r.strName);
+}
+
+namespace {
+
+// A port of 127.0.0.1 held by the test, as another program holds it; with reusePort as a
+// second server of the same user could share it.
+class HeldPort
+{
+public:
+    explicit HeldPort(bool reusePort = false)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        if (reusePort)
+            ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(m_fd, 4) == 0 &&
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            port = ntohs(addr.sin_port);
+    }
+    ~HeldPort() { ::close(m_fd); }
+    HeldPort(const HeldPort&) = delete;
+    HeldPort& operator=(const HeldPort&) = delete;
+
+    int port = 0;
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace
+
+// The program started with a port another program holds ends at once and names the port,
+// the argument that chose it and why, whichever of its servers it is.
+TEST(SiteSimulatorProgram, APortItCannotTakeIsNamedWithItsArgument)
+{
+    const std::string scenario = ProgramFolder::Folder() + "/taken-ports.json";
+    std::ofstream(scenario) << TestScenarioText();
+    const struct
+    {
+        const char* flag;
+        bool reusePort;
+    } rows[] = {
+        {"--web-port", false}, {"--web-port", true}, {"--zor-pub", false},  {"--zor-ctrl", false}, {"--alarm-pub", false},
+        {"--alarm-ctrl", false}, {"--tps-port", false}, {"--tps-pub", false}, {"--tps-ctrl", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.flag) + (row.reusePort ? " held with SO_REUSEPORT" : ""));
+        HeldPort held(row.reusePort);
+        ASSERT_GT(held.port, 0);
+        QStringList arguments{QStringLiteral("--scenario"), QString::fromStdString(scenario)};
+        // Every other port a free one (the web service's default is 8090).
+        if (std::string(row.flag) != "--web-port")
+            arguments << QStringLiteral("--web-port") << QStringLiteral("0");
+        arguments << QString::fromLatin1(row.flag) << QString::number(held.port);
+        QProcess sim;
+        sim.start(QString::fromStdString(ProgramFolder::ProgramPath("sitesim")), arguments);
+        ASSERT_TRUE(sim.waitForStarted(30000));
+        const bool ended = sim.waitForFinished(120000);
+        if (!ended) {
+            sim.kill();
+            sim.waitForFinished(30000);
+        }
+        ASSERT_TRUE(ended) << "it did not end";
+        EXPECT_EQ(QProcess::NormalExit, sim.exitStatus());
+        EXPECT_EQ(1, sim.exitCode());
+        EXPECT_EQ("sitesim: cannot listen on port " + std::to_string(held.port) + " (" + row.flag +
+                      "): Address already in use\n",
+                  sim.readAllStandardError().toStdString());
+        EXPECT_EQ("", sim.readAllStandardOutput().toStdString());
+    }
 }

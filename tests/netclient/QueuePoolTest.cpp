@@ -182,7 +182,11 @@ static void RunProducersAndConsumers(NetMsgPool& pool, bool expectNoLoss)
     threads.emplace_back(producer);
     threads.emplace_back(consumer);
     threads.emplace_back(consumer);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Until the consumers have taken a good many messages, however slow the machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (consumed < 100000 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(consumed.load(), 100000);
     stop = true;
     for (auto& t : threads)
         t.join();

@@ -3,6 +3,8 @@
 #include "base/MessageLoop.h"
 #include "base/RunnableMethod.h"
 
+#include "ThreadWait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -130,13 +132,15 @@ TEST(BaseLoopRevocationThreads, RevokingWaitsForARunningTaskOfThatObject)
 
     std::atomic<bool> revoked{false};
     bool leftBeforeRevokeReturned = false;
+    std::atomic<pid_t> destroyerId{0};
     std::thread destroyer([&] {
+        destroyerId = ThreadWait::Id();
         factory.reset();
         std::lock_guard<std::mutex> lock(target.mutex);
         leftBeforeRevokeReturned = target.left;
         revoked = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(ThreadWait::Until(destroyerId, ThreadWait::Kind::OnALock)) << "the revocation never waited";
     EXPECT_FALSE(revoked);
     {
         std::lock_guard<std::mutex> lock(target.mutex);

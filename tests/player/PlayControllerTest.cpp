@@ -234,6 +234,10 @@ TEST(PlayControllerThreads, SeeksRaceTheTimerWithoutTornTicks)
         controller.LocateAt(i % 900, time);
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
+    // The timer has replayed beside the seeks (each seek replays once itself).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (replays.load() <= 300 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     controller.KillTimer();
     const int after = replays.load();
     EXPECT_EQ(0, inReplay.load());

@@ -423,7 +423,7 @@ TEST(RobotsOnPlayerMap, PodsSetDownMarkTheNearestCellExceptForGenerationC)
 TEST_F(PlayerWindow, ARecordingOfTheSimulatorsFleetReplaysTickByTick)
 {
     std::string error;
-    const std::string file = PlayerTest::RecordSimulatorFleet(dir.path().toStdString(), 3000, error);
+    const std::string file = PlayerTest::RecordSimulatorFleet(dir.path().toStdString(), 6, error);
     ASSERT_FALSE(file.empty()) << error;
     CRobotHash::Instance().Init();
     chosen << QString::fromStdString(file);
@@ -476,7 +476,7 @@ TEST_F(PlayerWindow, ARecordingOfAWorkingSiteOpensWithoutAnError)
     site.mapCode = "W1";
     site.someAtWork = true;
     std::string error;
-    const std::string file = PlayerTest::RecordSimulatorFleet(dir.path().toStdString(), 2000, error, site);
+    const std::string file = PlayerTest::RecordSimulatorFleet(dir.path().toStdString(), 4, error, site);
     ASSERT_FALSE(file.empty()) << error;
     const auto count = [&file](const std::string& what) {
         return std::stoi(PlayerTest::QueryRows(file, "select count(" + what).at(0).at(0));

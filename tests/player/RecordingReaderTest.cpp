@@ -5,6 +5,7 @@
 #include "PlayerTestSupport.h"
 #include "RecordingWriter.h"
 #include "LogCapture.h"
+#include "ThreadWait.h"
 
 #include "Tovrel/Logical/MapInfo/RcdMapInfo.h"
 
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <fstream>
@@ -503,8 +505,10 @@ TEST(RecordingReaderThreads, ALoadWaitsForTheRecordersWriteLock)
     ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &writer));
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(writer, "begin exclusive; insert into PalyTime values(1,'x');", nullptr, nullptr,
                                       nullptr));
-    std::thread recorder([writer] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Commits once the load waits for the lock.
+    std::atomic<pid_t> loader{ThreadWait::Id()};
+    std::thread recorder([writer, &loader] {
+        EXPECT_TRUE(ThreadWait::Until(loader, ThreadWait::Kind::Sleeping)) << "the load never waited";
         sqlite3_exec(writer, "commit", nullptr, nullptr, nullptr);
     });
     Tovrel::CDbModule reader;

@@ -15,6 +15,8 @@
 
 #include <QDir>
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -35,6 +37,25 @@ KRT_TIME NoonStamp()
     return static_cast<KRT_TIME>(timegm(&tm)) * 1000000 - 28800000000LL;
 }
 
+// The ticks the recording in folder holds so far; 0 while the recorder holds the file.
+int TicksIn(const std::string& folder)
+{
+    const QStringList names = QDir(QString::fromStdString(folder)).entryList({"*.rcd"}, QDir::Files);
+    if (names.size() != 1)
+        return 0;
+    const std::string file = folder + "/" + names.first().toStdString();
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    int ticks = 0;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "select count(*) from PalyTime", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        ticks = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return ticks;
+}
+
 bool SomeRobotsAtWork()
 {
     std::vector<_ROBOT_TASK> tasks;
@@ -47,7 +68,7 @@ bool SomeRobotsAtWork()
 
 } // namespace
 
-std::string RecordSimulatorFleet(const std::string& folder, int milliseconds, std::string& error, const SimSite& site)
+std::string RecordSimulatorFleet(const std::string& folder, int ticks, std::string& error, const SimSite& site)
 {
     SimScenario scenario;
     if (!scenario.Load(site.scenario.empty() ? std::string(TestScenarioText()) : site.scenario, error))
@@ -101,7 +122,11 @@ std::string RecordSimulatorFleet(const std::string& folder, int milliseconds, st
         sources.recordingFolder = [folder] { return folder; };
         Qarvel::CDbModule recorder(sources);
         recorder.StartOrStopVedio(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        // Until the file holds the ticks (two a second on an idle machine), before the
+        // recording's clock reaches the next file's ten minutes (50 s).
+        const auto recorded = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+        while (TicksIn(folder) < ticks && std::chrono::steady_clock::now() < recorded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         recorder.StartOrStopVedio(false);
         const QStringList names = QDir(QString::fromStdString(folder)).entryList({"*.rcd"}, QDir::Files);
         if (names.size() == 1)

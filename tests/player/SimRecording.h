@@ -17,8 +17,9 @@ struct SimSite
     bool someAtWork = false;
 };
 
-// The recording file in folder; empty with error set when none could be made.
-std::string RecordSimulatorFleet(const std::string& folder, int milliseconds, std::string& error,
+// The recording file in folder, once it holds `ticks` ticks; empty with error set when none
+// could be made.
+std::string RecordSimulatorFleet(const std::string& folder, int ticks, std::string& error,
                                  const SimSite& site = SimSite());
 
 } // namespace PlayerTest

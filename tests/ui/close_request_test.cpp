@@ -131,10 +131,25 @@ TEST_F(CloseRequestOfTheClient, ClientAskedToCloseWhileACallIsOutDoesNotWaitForT
     // The operator picks the other map; its preparation asks the web service, which holds
     // the answer back.
     site.sim->SetAnswerDelay(60000);
+    // The list opens as a window of its own; the keys go to it.
+    const auto windows = [this] {
+        return XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                        QString::number(client.processId())})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    const QStringList known = windows();
     XdoTool({QStringLiteral("mousemove"), QString::number(combo.center().x()), QString::number(combo.center().y())});
     QThread::msleep(150);
     XdoTool({QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(500);
+    bool listed = false;
+    waited.restart();
+    while (!listed && waited.elapsed() < 120000) {
+        for (const QString& window : windows())
+            listed = listed || !known.contains(window);
+        if (!listed)
+            QThread::msleep(200);
+    }
+    ASSERT_TRUE(listed) << "the map list did not open";
     XdoTool({QStringLiteral("key"), QStringLiteral("Down")});
     XdoTool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(site.sim->RequestLog().WaitFor(

@@ -99,10 +99,11 @@ TEST_F(ScreenLock, AnnouncementFromTheSettingsArmsAndDisarmsTheIdleTimer)
 TEST_F(ScreenLock, LocksAfterTheIdleIntervalAndInputStartsItOver)
 {
     CAutoLockMrg& lock = CAutoLockMrg::Instance();
-    lock.SetMinuteMs(600);
+    lock.SetMinuteMs(3000);
     lock.StartAutoLock(1);
-    // Input every 200 ms keeps it open well past the interval.
-    for (int i = 0; i < 8; ++i) {
+    // Input every 200 ms keeps it open well past the interval, which leaves a loaded machine
+    // seconds between two inputs.
+    for (int i = 0; i < 20; ++i) {
         QTest::qWait(200);
         QTest::mouseMove(&target, QPoint(5 + i, 5));
         QMouseEvent move(QEvent::MouseMove, QPointF(5 + i, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);

@@ -20,6 +20,8 @@ public:
     void Stop();
     int PubPort() const { return m_unit.PubPort(); }
     int CtrlPort() const { return m_unit.CtrlPort(); }
+    // After a failed Start: the socket that could not bind and why.
+    const CSimUnitServer& Unit() const { return m_unit; }
 
     // The next alarm document (empty when the site has no robot).
     std::string NextAlarm();

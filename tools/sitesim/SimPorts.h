@@ -31,3 +31,13 @@ struct SimPorts
         return found != zorByMap.end() ? found->second : SimZorPorts{iZorPub, iZorCtrl};
     }
 };
+
+// The port a start could not listen on: which of the site's ports, the number asked for
+// (0: a free one) and the system's reason.
+struct SimPortRefusal
+{
+    enum Port { None, Web, ZorPub, ZorCtrl, AlarmPub, AlarmCtrl, Tps, TpsPub, TpsCtrl };
+    Port port = None;
+    int number = 0;
+    std::string reason;
+};

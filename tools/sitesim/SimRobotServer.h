@@ -22,6 +22,8 @@ public:
     void Stop();
     int PubPort() const { return m_unit.PubPort(); }
     int CtrlPort() const { return m_unit.CtrlPort(); }
+    // After a failed Start: the socket that could not bind and why.
+    const CSimUnitServer& Unit() const { return m_unit; }
     // Documents published so far.
     std::uint64_t PublishedCount() const { return m_unit.PublishedCount(); }
 

@@ -11,6 +11,7 @@
 
 #include <json/json.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -67,10 +68,13 @@ CSimTaskPlatformServer::~CSimTaskPlatformServer()
 bool CSimTaskPlatformServer::Start(int tcpPort, int pubPort, int ctrlPort)
 {
     Stop();
+    m_tcpError.clear();
     // Not inherited: a program a test starts would hold the port past a restart of this server.
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_listen < 0)
+    if (m_listen < 0) {
+        m_tcpError = std::strerror(errno);
         return false;
+    }
     const int on = 1;
     ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in addr{};
@@ -79,7 +83,13 @@ bool CSimTaskPlatformServer::Start(int tcpPort, int pubPort, int ctrlPort)
     addr.sin_port = htons(static_cast<std::uint16_t>(tcpPort));
     socklen_t len = sizeof addr;
     if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listen, 16) != 0 ||
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || !m_unit.Start(pubPort, ctrlPort)) {
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        m_tcpError = std::strerror(errno);
+        ::close(m_listen);
+        m_listen = -1;
+        return false;
+    }
+    if (!m_unit.Start(pubPort, ctrlPort)) {
         ::close(m_listen);
         m_listen = -1;
         return false;

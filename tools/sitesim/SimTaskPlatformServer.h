@@ -24,11 +24,15 @@ public:
     CSimTaskPlatformServer(const SimScenario& scenario, CSimRequestLog& log);
     ~CSimTaskPlatformServer();
 
+    // False when a socket cannot listen: TcpError says why the framed TCP port could not,
+    // else Unit() tells of its PUB and ROUTER.
     bool Start(int tcpPort, int pubPort, int ctrlPort);
     void Stop();
     int TcpPort() const { return m_tcpPort; }
     int PubPort() const { return m_unit.PubPort(); }
     int CtrlPort() const { return m_unit.CtrlPort(); }
+    const std::string& TcpError() const { return m_tcpError; }
+    const CSimUnitServer& Unit() const { return m_unit; }
 
     // Largest payload taken; a longer frame closes the connection.
     static constexpr std::uint32_t kMaxPayload = 163840 - 8;
@@ -58,6 +62,7 @@ private:
     CSimUnitServer m_unit;
     int m_listen = -1;
     int m_tcpPort = 0;
+    std::string m_tcpError;
     std::atomic<bool> m_stop{false};
     CSimAnswerDelay m_delay;
     std::thread m_thread;

@@ -114,9 +114,11 @@ bool CSimUnitServer::Start(int pubPort, int ctrlPort)
     m_context = std::make_unique<zmq::context_t>(1);
     std::promise<bool> bound;
     std::future<bool> ready = bound.get_future();
+    m_bindError.clear();
     m_thread = std::thread([this, pubPort, ctrlPort, &bound] {
         zmq::socket_t pub(*m_context, zmq::socket_type::pub);
         zmq::socket_t router(*m_context, zmq::socket_type::router);
+        m_refused = Socket::Pub;
         try {
             pub.set(zmq::sockopt::linger, 0);
             // A tick of a large site is published in one burst: the default limit of 1,000
@@ -127,8 +129,10 @@ bool CSimUnitServer::Start(int pubPort, int ctrlPort)
             router.set(zmq::sockopt::linger, 0);
             router.set(zmq::sockopt::router_mandatory, 0);
             pub.bind(Endpoint(pubPort));
+            m_refused = Socket::Ctrl;
             router.bind(Endpoint(ctrlPort));
-        } catch (const zmq::error_t&) {
+        } catch (const zmq::error_t& error) {
+            m_bindError = error.what();
             bound.set_value(false);
             return;
         }

@@ -27,13 +27,18 @@ public:
 
     void SetRequestHandler(RequestHandler handler) { m_handler = std::move(handler); }
     void SetKeepAliveMs(int ms) { m_keepAliveMs = ms; }
-    // Ports of 0 take free ones. False when a socket cannot bind.
+    enum class Socket { Pub, Ctrl };
+
+    // Ports of 0 take free ones. False when a socket cannot bind; then RefusedSocket and
+    // BindError say which and why.
     bool Start(int pubPort, int ctrlPort);
     // Tells the registered units that the server goes offline, then closes.
     void Stop();
 
     int PubPort() const { return m_pubPort; }
     int CtrlPort() const { return m_ctrlPort; }
+    Socket RefusedSocket() const { return m_refused; }
+    const std::string& BindError() const { return m_bindError; }
 
     // Queues one document for publishing as published data (type 6).
     void Publish(const std::string& document);
@@ -56,6 +61,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_bound{false};
     std::atomic<std::uint64_t> m_published{0};
+    Socket m_refused = Socket::Pub;
     std::string m_bindError;
 
     mutable std::mutex m_lock;   // guards the queue and the peers

@@ -9,8 +9,12 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -112,8 +116,17 @@ int CSimWebService::Start(int port)
     m_server->Put(".*", nowhere);
     m_server->Patch(".*", nowhere);
     m_server->Delete(".*", nowhere);
+    // The library's default adds SO_REUSEPORT, with which a second simulator of the same
+    // user would share a port that a first one listens on.
+    m_server->set_socket_options([](int socket) {
+        const int on = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
+    m_listenError.clear();
+    errno = 0;
     const int bound = port == 0 ? m_server->bind_to_any_port(kHost) : (m_server->bind_to_port(kHost, port) ? port : -1);
     if (bound <= 0) {
+        m_listenError = errno != 0 ? std::strerror(errno) : "cannot listen";
         m_server.reset();
         return -1;
     }

@@ -32,8 +32,10 @@ public:
     // connection closed.
     static constexpr std::size_t kMaxRequestBytes = std::size_t(256) << 20;
 
-    // Listens on 127.0.0.1:port (0: a free port); the port, or -1 when it cannot listen.
+    // Listens on 127.0.0.1:port (0: a free port); the port, or -1 when it cannot listen
+    // (ListenError says why).
     int Start(int port);
+    const std::string& ListenError() const { return m_listenError; }
     void Stop();
     // The other servers' ports, which map, alarm and task platform records carry.
     void SetPorts(const SimPorts& ports);
@@ -78,5 +80,6 @@ private:
     CSimAnswerDelay m_delay;
     std::unique_ptr<CSimFileService> m_files;
     std::unique_ptr<httplib::Server> m_server;
+    std::string m_listenError;
     std::thread m_thread;
 };

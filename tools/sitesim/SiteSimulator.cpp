@@ -33,11 +33,33 @@ CSiteSimulator::~CSiteSimulator()
     Stop();
 }
 
+namespace {
+
+SimPortRefusal UnitRefusal(const CSimUnitServer& unit, SimPortRefusal::Port pub, int pubPort, SimPortRefusal::Port ctrl,
+                           int ctrlPort)
+{
+    const bool isPub = unit.RefusedSocket() == CSimUnitServer::Socket::Pub;
+    return SimPortRefusal{isPub ? pub : ctrl, isPub ? pubPort : ctrlPort, unit.BindError()};
+}
+
+} // namespace
+
 bool CSiteSimulator::Start(const SimPorts& wanted)
 {
     Stop();
-    if (!m_robots->Start(wanted.iZorPub, wanted.iZorCtrl) || !m_alarms->Start(wanted.iAlarmPub, wanted.iAlarmCtrl) ||
-        !m_tps->Start(wanted.iTps, wanted.iTpsPub, wanted.iTpsCtrl)) {
+    m_refusal = SimPortRefusal();
+    if (!m_robots->Start(wanted.iZorPub, wanted.iZorCtrl))
+        m_refusal = UnitRefusal(m_robots->Unit(), SimPortRefusal::ZorPub, wanted.iZorPub, SimPortRefusal::ZorCtrl,
+                                wanted.iZorCtrl);
+    else if (!m_alarms->Start(wanted.iAlarmPub, wanted.iAlarmCtrl))
+        m_refusal = UnitRefusal(m_alarms->Unit(), SimPortRefusal::AlarmPub, wanted.iAlarmPub, SimPortRefusal::AlarmCtrl,
+                                wanted.iAlarmCtrl);
+    else if (!m_tps->Start(wanted.iTps, wanted.iTpsPub, wanted.iTpsCtrl))
+        m_refusal = !m_tps->TcpError().empty()
+                        ? SimPortRefusal{SimPortRefusal::Tps, wanted.iTps, m_tps->TcpError()}
+                        : UnitRefusal(m_tps->Unit(), SimPortRefusal::TpsPub, wanted.iTpsPub, SimPortRefusal::TpsCtrl,
+                                      wanted.iTpsCtrl);
+    if (m_refusal.port != SimPortRefusal::None) {
         Stop();
         return false;
     }
@@ -52,6 +74,8 @@ bool CSiteSimulator::Start(const SimPorts& wanted)
         m_ports.zorByMap[m_scenario.vecMaps.front().strCode] = SimZorPorts{m_ports.iZorPub, m_ports.iZorCtrl};
     for (auto& entry : m_mapRobots) {
         if (!entry.second->Start(0, 0)) {
+            m_refusal = UnitRefusal(entry.second->Unit(), SimPortRefusal::ZorPub, 0, SimPortRefusal::ZorCtrl, 0);
+            m_refusal.reason = "the robot control server of map " + entry.first + ": " + m_refusal.reason;
             Stop();
             return false;
         }
@@ -60,6 +84,7 @@ bool CSiteSimulator::Start(const SimPorts& wanted)
     m_web->SetPorts(m_ports);
     m_ports.iWeb = m_web->Start(wanted.iWeb);
     if (m_ports.iWeb <= 0) {
+        m_refusal = SimPortRefusal{SimPortRefusal::Web, wanted.iWeb, m_web->ListenError()};
         Stop();
         return false;
     }

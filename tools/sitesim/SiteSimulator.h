@@ -25,9 +25,10 @@ public:
     ~CSiteSimulator();
 
     // Starts every server; a port of 0 takes a free one. False (nothing left running)
-    // when one cannot listen.
+    // when one cannot listen: Refusal tells which port and why.
     bool Start(const SimPorts& wanted);
     void Stop();
+    const SimPortRefusal& Refusal() const { return m_refusal; }
     // Publishes ECS task rows to this broker account from now on, and hands the account
     // to ECS logins. False when the broker cannot be reached.
     bool StartBroker(const SimBrokerAccount& account);
@@ -51,6 +52,7 @@ private:
     SimScenario m_scenario;
     CSimRequestLog m_log;
     SimPorts m_ports;
+    SimPortRefusal m_refusal;
     std::unique_ptr<CSimWebService> m_web;
     std::unique_ptr<CSimRobotServer> m_robots;
     std::map<std::string, std::unique_ptr<CSimRobotServer>> m_mapRobots;   // the other maps' own servers

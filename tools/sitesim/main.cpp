@@ -31,6 +31,23 @@ void Usage()
                 "platform server back by MS milliseconds, as a slow site would.\n");
 }
 
+// The argument that chooses the port.
+const char* FlagOf(SimPortRefusal::Port port)
+{
+    switch (port) {
+    case SimPortRefusal::Web: return "--web-port";
+    case SimPortRefusal::ZorPub: return "--zor-pub";
+    case SimPortRefusal::ZorCtrl: return "--zor-ctrl";
+    case SimPortRefusal::AlarmPub: return "--alarm-pub";
+    case SimPortRefusal::AlarmCtrl: return "--alarm-ctrl";
+    case SimPortRefusal::Tps: return "--tps-port";
+    case SimPortRefusal::TpsPub: return "--tps-pub";
+    case SimPortRefusal::TpsCtrl: return "--tps-ctrl";
+    case SimPortRefusal::None: break;
+    }
+    return "no port";
+}
+
 std::string ProgramFolder()
 {
     char path[4096] = {0};
@@ -110,7 +127,13 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!sim.Start(wanted)) {
-        std::fprintf(stderr, "sitesim: a port is taken or cannot be opened\n");
+        const SimPortRefusal& refused = sim.Refusal();
+        if (refused.number > 0)
+            std::fprintf(stderr, "sitesim: cannot listen on port %d (%s): %s\n", refused.number, FlagOf(refused.port),
+                         refused.reason.c_str());
+        else
+            std::fprintf(stderr, "sitesim: cannot listen on a free port (%s): %s\n", FlagOf(refused.port),
+                         refused.reason.c_str());
         return 1;
     }
     if (broker.iPort > 0 && !sim.StartBroker(broker)) {

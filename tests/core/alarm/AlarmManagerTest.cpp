@@ -243,12 +243,20 @@ TEST(AlarmManagerThreads, ShutdownWhileAlarmsArrive)
         ASSERT_TRUE(Base::CSingleton<Base::CMessageLoopForNotify>::Instance().WaitIdle(10000));
         auto manager = std::make_unique<CAlarmManager>(ams);
         QObject::connect(manager.get(), &CAlarmManager::SignalAlarmInfo, [&](const AlarmInfo&) { ++delivered; });
+        const int before = delivered;
         paused = false;
         while (pauseAcknowledged.load())
             std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Shut down while alarms reach this manager.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (delivered == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
         manager->Shutdown();
         manager.reset();
+        if (delivered == before) {
+            ADD_FAILURE() << "no alarm reached the manager of round " << round;
+            break;
+        }
     }
     stop = true;
     sender.join();

@@ -3,6 +3,7 @@
 #include "EscapeWatch.h"
 #include "LogCapture.h"
 #include "TestWait.h"
+#include "ThreadWait.h"
 #include "UnitTestServer.h"
 
 #include "mq/ZmqMgr.h"
@@ -329,7 +330,8 @@ TEST(ZmqConnectionThreads, PublishedQueueIsBoundedAndDropsTheOldest)
     zmq::context_t context(1);
     CZmqSub sub;
     std::mutex mutex;
-    std::condition_variable released;
+    std::condition_variable changed;
+    bool holding = false;
     bool release = false;
     DeliveryLog deliveries;
     sub.SetContext(&context);
@@ -341,7 +343,9 @@ TEST(ZmqConnectionThreads, PublishedQueueIsBoundedAndDropsTheOldest)
     sub.SetCallback([&](const char* text, int length, void* user) {
         if (std::strstr(text, "hold")) {
             std::unique_lock<std::mutex> lock(mutex);
-            released.wait(lock, [&] { return release; });
+            holding = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
         }
         deliveries.Add(text, length, user);
     });
@@ -357,26 +361,45 @@ TEST(ZmqConnectionThreads, PublishedQueueIsBoundedAndDropsTheOldest)
 
     // The worker is held; 600 documents of 100 bytes (60 KB) arrive meanwhile.
     server.Publish(UnitFrame::TypePublished, "hold");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    constexpr int kDocs = 600;
-    for (int i = 0; i < kDocs; ++i) {
-        std::string doc = "doc-" + std::to_string(i) + "-";
-        doc.resize(100, 'x');
-        server.Publish(UnitFrame::TypePublished, doc);
-        if (i % 100 == 99)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return holding; }));
     }
-    EXPECT_TRUE(log.WaitFor("oldest messages dropped", 30000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto document = [](const std::string& name) {
+        std::string doc = name + "-";
+        doc.resize(100, 'x');
+        return doc;
+    };
+    constexpr int kDocs = 600;
+    for (int i = 0; i < kDocs; ++i)
+        server.Publish(UnitFrame::TypePublished, document("doc-" + std::to_string(i)));
+    // Then tail documents until the log has told of more drops than there were documents:
+    // the stream keeps its order, so every document had been taken off the socket by then.
+    const auto loggedDrops = [&log] {
+        const std::string told = "published message queue full, ";
+        long long drops = 0;
+        for (const std::string& line : log.Lines()) {
+            const std::string::size_type at = line.find(told);
+            if (at != std::string::npos)
+                drops += std::atoll(line.c_str() + at + told.size());
+        }
+        return drops;
+    };
+    int tails = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (loggedDrops() <= kDocs && std::chrono::steady_clock::now() < deadline) {
+        server.Publish(UnitFrame::TypePublished, document("tail-" + std::to_string(tails++)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_GT(loggedDrops(), kDocs);
     {
         std::lock_guard<std::mutex> lock(mutex);
         release = true;
     }
-    released.notify_all();
+    changed.notify_all();
     Delivery last;
-    EXPECT_TRUE(deliveries.WaitFor("doc-" + std::to_string(kDocs - 1) + "-", last));
-    const int delivered = deliveries.Count("doc-");
-    EXPECT_LT(delivered, kDocs / 2);
+    EXPECT_TRUE(deliveries.WaitFor(document("tail-" + std::to_string(tails - 1)), last));
+    EXPECT_LT(deliveries.Count("doc-"), kDocs / 2);
     EXPECT_EQ(deliveries.Count("doc-0-"), 0);
     sub.Fini();
 }
@@ -420,14 +443,17 @@ TEST(ZmqMgrThreads, WaitingSendLeavesTheConnectionListFree)
         ASSERT_TRUE(manager.changed.wait_for(lock, std::chrono::seconds(60), [&] { return manager.holding; }));
     }
     // The receive thread is held: this send waits up to its bound.
+    std::atomic<pid_t> senderId{0};
     std::thread sender([&] {
+        senderId = ThreadWait::Id();
         std::string text = "<Message>request</Message>";
         manager.SendControMsg(text, "127.0.0.1", server.ctrlPort);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(ThreadWait::Until(senderId, ThreadWait::Kind::OnALock, [&] { return manager.SendsUnderWay() == 1; }))
+        << "the send never waited";
+    // A count that waited for the list would return once the send has given up.
     EXPECT_EQ(manager.ConnectionCount(), 1u);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_EQ(manager.SendsUnderWay(), 1) << "the count waited for the send";
     {
         std::lock_guard<std::mutex> lock(manager.mutex);
         manager.release = true;

@@ -137,7 +137,7 @@ TEST_F(RabbitmqMgrThreads, Utf8BodiesReachTheTaskManagerInTheLocalCodePage)
     ASSERT_EQ(publisher.Publish(Row("Q2", "AMQ1", "P2")), 0);
     ASSERT_TRUE(received.WaitBodies(2));
     EXPECT_TRUE(consumer.IsConnected());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The queue keeps the order: the two refused bodies came before these.
     const auto bodies = received.Bodies();
     ASSERT_EQ(bodies.size(), 2u);
     EXPECT_EQ(bodies[0], Base::u82mb(Row("Q1", "AMQ1", "货架一")));
@@ -284,8 +284,9 @@ TEST_F(RabbitmqMgrThreads, StopReturnsWhileAReconnectIsPendingOrNothingRuns)
     consumer->StopMq();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_FALSE(consumer->IsConnected());
-    std::this_thread::sleep_for(std::chrono::milliseconds(CRabbitmqMgr::kReconnectMs + 500));
-    EXPECT_EQ(log.Count("Rabbitmq Connect start"), 1);   // no reconnect after the stop
+    // Neither a receive thread nor a reconnect timer is left to connect again.
+    EXPECT_FALSE(consumer->IsRunning());
+    EXPECT_EQ(log.Count("Rabbitmq Connect start"), 1);
 }
 
 // A clock of the test's, in milliseconds: it moves only when the test moves it, and

@@ -3,6 +3,7 @@
 
 #include "RecordingSupport.h"
 #include "LogCapture.h"
+#include "ThreadWait.h"
 
 #include "Recordings/RcdRows.h"
 #include "Recordings/RcdTables.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -246,8 +248,10 @@ TEST(DbHelperThreads, AFileLockedByAnotherConnectionIsWaitedFor)
 
     RcdReader other(path);
     ASSERT_EQ(SQLITE_OK, other.Exec("begin exclusive"));
-    std::thread release([&other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Released once the write below waits for the lock.
+    std::atomic<pid_t> writerId{ThreadWait::Id()};
+    std::thread release([&other, &writerId] {
+        EXPECT_TRUE(ThreadWait::Until(writerId, ThreadWait::Kind::Sleeping)) << "the write never waited";
         other.Exec("commit");
     });
     EXPECT_EQ(0, db.Exec("update config set value = value+1 where name='seq' "));

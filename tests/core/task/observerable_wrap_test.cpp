@@ -5,6 +5,8 @@
 #include "base/MessageLoop.h"
 #include "base/Singleton.h"
 
+#include "ThreadWait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -285,11 +287,14 @@ TEST(ObserverTeardownThreads, RemoveDuringAWalkReturnsAfterTheWalkAndTheObserver
     ASSERT_TRUE(blocker.WaitCalls(1));
 
     std::atomic<bool> removed{false};
+    std::atomic<pid_t> removerId{0};
     std::thread remover([&] {
+        removerId = ThreadWait::Id();
         EXPECT_TRUE(notifier.RemoveObserver(&blocker));
         removed = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The list polls while a walk holds it.
+    EXPECT_TRUE(ThreadWait::Until(removerId, ThreadWait::Kind::Sleeping)) << "the remover never waited for the walk";
     EXPECT_FALSE(removed) << "RemoveObserver returned while the walk still held the list";
     blocker.Open();
     remover.join();
@@ -311,12 +316,18 @@ TEST(ObserverTeardownThreads, DestroyingTheNotifierDuringItsWalkWaitsForTheWalk)
     notifier->Fire(2, "queued");
     ASSERT_TRUE(blocker.WaitCalls(1));
 
+    // The destroyer has revoked the notifier and waits for the walk: the queued walk cannot
+    // start any more.
+    const CObserverableWrap<CProbeNotifier, CProbeObserver>* wrap = notifier.get();
     std::atomic<bool> destroyed{false};
+    std::atomic<pid_t> destroyerId{0};
     std::thread destroyer([&] {
+        destroyerId = ThreadWait::Id();
         notifier.reset();
         destroyed = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(ThreadWait::Until(destroyerId, ThreadWait::Kind::OnALock, [&] { return destroyed || wrap->IsRevoked(); }))
+        << "the destroyer never waited for the walk";
     EXPECT_FALSE(destroyed) << "the notifier went away under its own walk";
     blocker.Open();
     destroyer.join();
@@ -357,8 +368,14 @@ TEST(ObserverTeardownThreads, DerivedMembersOutliveADeliveryRunningDuringDestruc
     notifier->Fire(1);
     ASSERT_TRUE(blocker.WaitCalls(1));
 
-    std::thread destroyer([&] { notifier.reset(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const CObserverableWrap<CMemberedNotifier, CProbeObserver>* wrap = notifier.get();
+    std::atomic<pid_t> destroyerId{0};
+    std::thread destroyer([&] {
+        destroyerId = ThreadWait::Id();
+        notifier.reset();
+    });
+    EXPECT_TRUE(ThreadWait::Until(destroyerId, ThreadWait::Kind::OnALock, [&] { return gone || wrap->IsRevoked(); }))
+        << "the destroyer never waited for the delivery";
     EXPECT_FALSE(gone) << "the derived part was torn down under a running delivery";
     blocker.Open();
     destroyer.join();
