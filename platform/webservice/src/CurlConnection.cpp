@@ -92,6 +92,16 @@ void CCurlConnection::Cut()
         curl_multi_wakeup(m_multi);
 }
 
+bool CCurlConnection::EndedByCut()
+{
+    if (!m_bCut)
+        return false;
+    // A refusal that ended the transfer first stays what ended it.
+    if (!m_check.Refused())
+        m_bEndedByCut = true;
+    return true;
+}
+
 bool CCurlConnection::Reusable()
 {
     if (!m_bReusable || m_socket == CURL_SOCKET_BAD || m_bCut)
@@ -103,6 +113,8 @@ bool CCurlConnection::Reusable()
 std::size_t CCurlConnection::OnHeader(char* data, std::size_t size, std::size_t count, void* self)
 {
     CCurlConnection& c = *static_cast<CCurlConnection*>(self);
+    if (c.EndedByCut())
+        return 0;
     return c.m_check.HeadLine(data, size * count) ? size * count : 0;
 }
 
@@ -110,7 +122,8 @@ std::size_t CCurlConnection::OnWrite(char* data, std::size_t size, std::size_t c
 {
     CCurlConnection& c = *static_cast<CCurlConnection*>(self);
     const std::size_t bytes = size * count;
-    if (!c.m_check.Body(c.m_answer->size(), bytes))
+    // Called for each piece a compressed body decodes to: the cut ends it between pieces.
+    if (c.EndedByCut() || !c.m_check.Body(c.m_answer->size(), bytes))
         return 0;
     // No exception may cross libcurl.
     try {
@@ -126,6 +139,8 @@ std::size_t CCurlConnection::OnWrite(char* data, std::size_t size, std::size_t c
 std::size_t CCurlConnection::OnRead(char* data, std::size_t size, std::size_t count, void* self)
 {
     CCurlConnection& c = *static_cast<CCurlConnection*>(self);
+    if (c.EndedByCut())
+        return CURL_READFUNC_ABORT;
     const std::size_t piece = std::min(size * count, c.m_body->size() - c.m_taken);
     std::memcpy(data, c.m_body->data() + c.m_taken, piece);
     c.m_taken += piece;
@@ -134,8 +149,8 @@ std::size_t CCurlConnection::OnRead(char* data, std::size_t size, std::size_t co
 
 int CCurlConnection::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    const CCurlConnection& c = *static_cast<CCurlConnection*>(self);
-    return c.m_bCut || c.m_check.Refused() ? 1 : 0;
+    CCurlConnection& c = *static_cast<CCurlConnection*>(self);
+    return c.EndedByCut() || c.m_check.Refused() ? 1 : 0;
 }
 
 int CCurlConnection::OnDebug(CURL*, curl_infotype type, char* data, std::size_t size, void* self)
@@ -197,7 +212,7 @@ CURLcode CCurlConnection::Run(const WsTimeouts& timeouts)
         }
         if (done)
             break;
-        if (m_bCut || m_check.Refused()) {
+        if (EndedByCut() || m_check.Refused()) {
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
@@ -228,7 +243,8 @@ CURLcode CCurlConnection::Run(const WsTimeouts& timeouts)
 
 CCurlConnection::Outcome CCurlConnection::Failure(CURLcode code, std::string& why) const
 {
-    if (m_bCut) {
+    // What ended the transfer: the cut, else a refusal that came before it.
+    if (m_bEndedByCut || (m_bCut && !m_check.Refused())) {
         why = "cut";
         return Outcome::NetworkFailed;
     }
@@ -340,6 +356,7 @@ CCurlConnection::Outcome CCurlConnection::Post(const std::string& path, const He
     m_taken = 0;
     m_answer = &answer;
     m_bRequestStarted = false;
+    m_bEndedByCut = false;
     m_lastMoved = Clock::now();
     m_timedOut.clear();
     m_bNoMemory = false;

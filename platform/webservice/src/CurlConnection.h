@@ -36,7 +36,7 @@ public:
     // at most the write time-out for each step, the answer the read time-out between its
     // bytes, the whole call the total one. The body goes once: a connection that closes
     // before answering fails the call, which libcurl cannot send again. why says in a
-    // phrase what failed or which bound the answer passed.
+    // phrase what ended the call: "cut", which bound the answer passed, what failed.
     Outcome Post(const std::string& path, const Headers& headers, const std::string& body,
                  const WsTimeouts& timeouts, int& status, std::string& answer, std::string& why);
 
@@ -46,7 +46,8 @@ public:
     bool Reusable();
 
     // From any thread while the object lives: a lookup, connect, write or read under way
-    // returns at once, and so does every later one.
+    // returns at once, a body decoding at full speed at its next piece, and so does every
+    // later call.
     void Cut();
 
 private:
@@ -58,6 +59,9 @@ private:
     static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     static int OnDebug(CURL*, curl_infotype type, char* data, std::size_t size, void* self);
 
+    // Whether the call is to end now because it was cut; the transfer is then ended by the
+    // cut, unless a refusal ended it before.
+    bool EndedByCut();
     // Runs the transfer until it ends, is cut, or waits past a time-out (why set).
     CURLcode Run(const WsTimeouts& timeouts);
     Outcome Failure(CURLcode code, std::string& why) const;
@@ -80,6 +84,7 @@ private:
     std::string* m_answer = nullptr;
     Clock::time_point m_lastMoved;
     bool m_bRequestStarted = false;
+    bool m_bEndedByCut = false;
     std::string m_timedOut;
     bool m_bNoMemory = false;
 
