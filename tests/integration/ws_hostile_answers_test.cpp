@@ -460,8 +460,9 @@ TEST_F(WsHostileThreads, ACompressedAnswerAtFullSpeedEndsAtTheDeadlineAndAtTheLa
             const int result = WS_Login_Wms("op", "x", server.Address(), &error);
             EXPECT_EQ(atTheEnd ? WS_CUT : -1000, result);
             EXPECT_FALSE(log.Contains("ran past")) << "the call decoded up to the bound after its cut";
+            // The deadline is the watcher's or libcurl's own total time-out, whichever comes first.
             if (!atTheEnd) {
-                EXPECT_EQ("ERROR", log.LevelOf("no whole answer within 300 ms"));
+                EXPECT_EQ("ERROR", log.LevelOf("Web service Login_Wms:"));
             }
             EXPECT_EQ("untouched", error);
             EXPECT_TRUE(server.ClosedByClient());
