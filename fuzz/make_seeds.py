@@ -280,7 +280,7 @@ regression('webservice', 'robot_size_beyond_float',
                      b'"size2":-1e300}]}}')
 # A whole HTTP answer past each bound of the reader: a line (status, header, chunk size,
 # trailer), the lines and bytes of a head (interim answers counted in) and of the trailers,
-# the body's declared length and a chunk's size.
+# the body's declared length, a chunk's size and its digits.
 def chunked_head(rest):
     return bytes([9]) + http('HTTP/1.1 200 OK', ['Transfer-Encoding: chunked']) + rest
 
@@ -304,6 +304,8 @@ regression('webservice', 'http_declared_length_past_64_bits',
            bytes([9]) + http('HTTP/1.1 200 OK', ['Content-Length: ' + '9' * 30], b'{}'))
 regression('webservice', 'http_chunk_past_a_document', chunked_head(b'10000001\r\n{}\r\n0\r\n\r\n'))
 regression('webservice', 'http_chunk_size_past_64_bits', chunked_head(b'1' * 30 + b'\r\n{}\r\n0\r\n\r\n'))
+# A chunk size of 17 digits, leading zeros: more than libcurl reads.
+regression('webservice', 'http_chunk_size_of_17_digits', chunked_head(b'0' * 16 + b'2\r\n{}\r\n0\r\n\r\n'))
 
 # Signed overflows in the generation B parsers.
 regression('dispatcher', 'laser_angle_int_min',

@@ -62,7 +62,8 @@ TEST_F(SimFixture, AnAddressThatIsNotHostAndPortIsRefusedWithoutARequest)
 {
     const std::string port = std::to_string(sim->Ports().iWeb);
     for (const std::string& address : std::vector<std::string>{"127.0.0.1:" + port + "/x", "a b:" + port, "user@127.0.0.1:" + port,
-                                      "127.0.0.1", "127.0.0.1:0", "127.0.0.1:99999"}) {
+                                      "127.0.0.1", "127.0.0.1:0", "127.0.0.1:99999", "[127.0.0.1]:" + port,
+                                      "::ffff:127.0.0.1:" + port, "-localhost:" + port}) {
         std::string error;
         EXPECT_EQ(-1000, WS_Login_Wms("op", "x", address, &error)) << address;
     }

@@ -1,6 +1,7 @@
 // Answers no honest server gives: tokens that would break a header, a server trickling
 // its answer, answers or heads longer than a document or a head may be (compressed or not),
-// map lists declaring huge grids, numbers beyond float's range.
+// compressed answers decoding at full speed when the deadline or the layer's end comes, map
+// lists declaring huge grids, numbers beyond float's range.
 #include "Compressed.h"
 #include "LogCapture.h"
 #include "SimGrid.h"
@@ -76,6 +77,8 @@ private:
     std::thread m_thread;
 };
 
+using Clock = std::chrono::steady_clock;
+
 // What a StreamingServer sends: its head, then a piece of the body as often as it says,
 // then its tail. An answer with holdsEnd never ends before the client closes the
 // connection: the server waits for the close before its tail (or its own close, which ends
@@ -88,6 +91,13 @@ struct Stream
     std::uint64_t pieces = 0;
     std::string tail;
     bool holdsEnd = true;
+};
+
+// What a StreamingServer does between two pieces, once, given the time the request came.
+struct Pause
+{
+    std::uint64_t after = 0;   // pieces sent before it
+    std::function<void(Clock::time_point)> action;
 };
 
 constexpr std::size_t kMiB = std::size_t(1) << 20;
@@ -118,11 +128,12 @@ Stream UntilClose(std::uint64_t bytes)
     return {kOk + "Connection: close\r\n\r\n", std::string(kMiB, ' '), bytes / kMiB, ""};
 }
 
-// A body of spaces, bytes of them once decoded, gzip-compressed and ended by the close.
-Stream GzipUntilClose(std::uint64_t bytes)
+// A body of zeros in a coding, bytes of them once decoded, a MiB a piece, ended by the close.
+Stream ZerosUntilClose(TestHttp::Coding coding, std::uint64_t bytes)
 {
-    return {kOk + "Content-Encoding: gzip\r\nConnection: close\r\n\r\n",
-            TestHttp::Compressed(std::string(kMiB, ' '), TestHttp::Coding::Gzip, bytes / kMiB), 1, ""};
+    const TestHttp::EndlessZeros zeros = TestHttp::Zeros(coding);
+    return {kOk + "Content-Encoding: " + TestHttp::Name(coding) + "\r\nConnection: close\r\n\r\n" + zeros.start,
+            zeros.next, bytes / kMiB - zeros.startMiB, ""};
 }
 
 // After head, unit again and again: 64 MiB, far past any bound of a head, which no honest
@@ -140,7 +151,7 @@ Stream Endless(std::string head, const std::string& unit)
 class StreamingServer
 {
 public:
-    explicit StreamingServer(Stream stream) : m_stream(std::move(stream))
+    explicit StreamingServer(Stream stream, Pause pause = {}) : m_stream(std::move(stream)), m_pause(std::move(pause))
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
@@ -199,8 +210,11 @@ private:
             if (length != std::string::npos && length < headEnd)
                 wanted = std::strtoul(request.c_str() + length + 16, nullptr, 10);
         }
+        const Clock::time_point requested = Clock::now();
         bool sent = SendAll(peer, m_stream.head);
         while (sent && !m_stop && m_piecesSent < m_stream.pieces) {
+            if (m_pause.action && m_piecesSent == m_pause.after)
+                m_pause.action(requested);
             sent = SendAll(peer, m_stream.piece);
             if (sent)
                 ++m_piecesSent;
@@ -241,6 +255,7 @@ private:
     }
 
     const Stream m_stream;
+    const Pause m_pause;
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
@@ -295,6 +310,9 @@ TEST_F(WsHostile, ATokenThatIsNotHeaderSafeRefusesTheLogin)
             EXPECT_EQ(-1000, next) << "a refused login leaves no server to call";
             EXPECT_EQ(1u, server.Sessions().size());
         }
+        // The kept connection closed, so that the server need not wait for it to end.
+        WS_Fini();
+        WS_Init(1);
     }
 }
 
@@ -367,7 +385,14 @@ TEST_F(WsHostile, AnAnswerLongerThanADocumentIsNeverHeldWhole)
         {"chunked past the bound", Chunked(kMiB, over), "the answer ran past the", true},
         {"many small chunks past the bound", Chunked(1024, over), "the answer ran past the", true},
         {"until the close, past the bound", UntilClose(over), "the answer ran past the", true},
-        {"compressed, past the bound once decoded", GzipUntilClose(over), "the answer ran past the", true},
+        {"gzip, past the bound once decoded", ZerosUntilClose(TestHttp::Coding::Gzip, over), "the answer ran past the",
+         true},
+        {"deflate, past the bound once decoded", ZerosUntilClose(TestHttp::Coding::Deflate, over),
+         "the answer ran past the", true},
+        {"br, past the bound once decoded", ZerosUntilClose(TestHttp::Coding::Brotli, over), "the answer ran past the",
+         true},
+        {"zstd, past the bound once decoded", ZerosUntilClose(TestHttp::Coding::Zstd, over), "the answer ran past the",
+         true},
         {"endless header lines", Endless(kOk, "X-Header: value\r\n"), "the answer's head has more than 100 lines",
          true},
         {"one endless header line", Endless(kOk + "X-Header: ", "a"), "a header line of the answer is longer than 8192",
@@ -397,6 +422,54 @@ TEST_F(WsHostile, AnAnswerLongerThanADocumentIsNeverHeldWhole)
         EXPECT_EQ(row.refused, server.ClosedByClient()) << server.PiecesSent() << " of " << row.stream.pieces
                                                         << " pieces went out";
     }
+}
+
+// A compressed answer decoding at full speed when the call's deadline (300 ms) or the layer's
+// end (WS_Fini) comes ends there, at the next piece it decodes to, not at the bound of a
+// document: the result is the deadline's or the end's, never the bad answer's. The server
+// sends zeros that decode to 128 MiB, half the bound, then the rest without end: for the
+// deadline once its time has passed, for the end once WS_Fini has returned. So the bound is
+// reached only by a call that goes on decoding after its cut.
+class WsHostileThreads : public WsHostile
+{
+};
+
+TEST_F(WsHostileThreads, ACompressedAnswerAtFullSpeedEndsAtTheDeadlineAndAtTheLayersEnd)
+{
+    using TestHttp::Coding;
+    constexpr int kDeadlineMs = 300;
+    constexpr std::uint64_t kFirstMiB = 128;
+    const WsTimeouts saved = WS_GetTimeouts();
+    for (const Coding coding : {Coding::Gzip, Coding::Deflate, Coding::Brotli, Coding::Zstd}) {
+        for (const bool atTheEnd : {false, true}) {
+            SCOPED_TRACE(std::string(TestHttp::Name(coding)) + (atTheEnd ? ", the layer's end" : ", the deadline"));
+            WsTimeouts t;
+            t.iTotalMs = atTheEnd ? saved.iTotalMs : kDeadlineMs;
+            WS_SetTimeouts(t);
+            Pause pause;
+            pause.after = kFirstMiB - TestHttp::Zeros(coding).startMiB;
+            if (atTheEnd)
+                pause.action = [](Clock::time_point) { WS_Fini(); };
+            else
+                pause.action = [](Clock::time_point requested) {
+                    std::this_thread::sleep_until(requested + std::chrono::milliseconds(kDeadlineMs + 50));
+                };
+            StreamingServer server(ZerosUntilClose(coding, std::uint64_t(4) << 30), pause);
+            LogCapture log;
+            std::string error = "untouched";
+            const int result = WS_Login_Wms("op", "x", server.Address(), &error);
+            EXPECT_EQ(atTheEnd ? WS_CUT : -1000, result);
+            EXPECT_FALSE(log.Contains("ran past")) << "the call decoded up to the bound after its cut";
+            // The deadline is the watcher's or libcurl's own total time-out, whichever comes first.
+            if (!atTheEnd) {
+                EXPECT_EQ("ERROR", log.LevelOf("Web service Login_Wms:"));
+            }
+            EXPECT_EQ("untouched", error);
+            EXPECT_TRUE(server.ClosedByClient());
+            WS_Init(1);
+        }
+    }
+    WS_SetTimeouts(saved);
 }
 
 // A server or proxy may compress an answer the client did not ask to be compressed: it is

@@ -1,7 +1,7 @@
 // The web-service layer's HTTP connection against servers on 127.0.0.1 that send their
 // answers byte for byte: what of HTTP it reads, what it refuses and why, when it keeps the
-// connection for the next request, that a request goes once, and a cut from another thread
-// wherever the call waits.
+// connection for the next request, that a request goes once, how many it keeps, the hosts it
+// takes, a head trickled byte by byte, and a cut from another thread wherever the call waits.
 
 #include "Compressed.h"
 #include "CurlConnection.h"
@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,12 @@ using Connection = WsTransport::CCurlConnection;
 using Outcome = Connection::Outcome;
 using TestHttp::Coding;
 using TestHttp::Compressed;
+
+// libcurl started as WS_Init starts it, before any thread makes a connection.
+const bool g_libcurlStarted = [] {
+    std::string why;
+    return WsTransport::StartLibcurl(why);
+}();
 
 template <typename Done>
 bool WaitFor(Done done, std::chrono::seconds limit = 60s)
@@ -64,12 +71,13 @@ int Listener(int backlog, int& port)
 }
 
 // Answers every request of a connection with the same bytes, closing the connection after
-// each answer or keeping it; or, once a request came, answers nothing; or reads nothing; or
-// answers a connection's first request and closes it on the second without an answer.
+// each answer or keeping it; or sends them a byte every 10 ms; or, once a request came,
+// answers nothing; or reads nothing; or answers a connection's first request and closes it on
+// the second without an answer.
 class RawServer
 {
 public:
-    enum class Mode { Answer, AnswerAndClose, Silent, ReadsNothing, AnswerOnce };
+    enum class Mode { Answer, AnswerAndClose, Trickle, Silent, ReadsNothing, AnswerOnce };
 
     RawServer(Mode mode, std::string answer = {}) : m_mode(mode), m_answer(std::move(answer))
     {
@@ -140,8 +148,12 @@ private:
                 return;
             }
             std::size_t done = 0;
+            const bool trickle = m_mode == Mode::Trickle;
             while (done < m_answer.size()) {
-                const ssize_t n = ::send(peer, m_answer.data() + done, m_answer.size() - done, MSG_NOSIGNAL);
+                if (trickle)
+                    std::this_thread::sleep_for(10ms);
+                const ssize_t n = ::send(peer, m_answer.data() + done, trickle ? 1 : m_answer.size() - done,
+                                         MSG_NOSIGNAL);
                 if (n <= 0)
                     return;
                 done += static_cast<std::size_t>(n);
@@ -176,6 +188,94 @@ private:
     std::thread m_thread;
 };
 
+// Keeps every connection open and answers each request on it with the same bytes; tells how
+// many connections the client has not closed. One thread serves them all.
+class KeepingServer
+{
+public:
+    explicit KeepingServer(std::string answer) : m_answer(std::move(answer))
+    {
+        m_listener = Listener(16, m_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~KeepingServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+    }
+    int Port() const { return m_port; }
+    int Accepted() const { return m_accepted; }
+    int Open() const { return m_open; }
+
+private:
+    struct Peer
+    {
+        int fd;
+        std::string received;
+    };
+
+    // False once the client closed the connection.
+    bool Serve(Peer& peer)
+    {
+        char buffer[65536];
+        const ssize_t n = ::recv(peer.fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return false;
+        peer.received.append(buffer, static_cast<std::size_t>(n));
+        for (;;) {
+            const std::size_t headEnd = peer.received.find("\r\n\r\n");
+            const std::size_t length = peer.received.find("Content-Length: ");
+            if (headEnd == std::string::npos || length > headEnd)
+                return true;
+            const std::size_t end = headEnd + 4 + std::strtoul(peer.received.c_str() + length + 16, nullptr, 10);
+            if (peer.received.size() < end)
+                return true;
+            peer.received.erase(0, end);
+            if (::send(peer.fd, m_answer.data(), m_answer.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(m_answer.size()))
+                return false;
+        }
+    }
+
+    void Serve()
+    {
+        std::vector<Peer> peers;
+        while (!m_stop) {
+            std::vector<pollfd> waits{{m_listener, POLLIN, 0}};
+            for (const Peer& peer : peers)
+                waits.push_back({peer.fd, POLLIN, 0});
+            if (::poll(waits.data(), waits.size(), 20) <= 0)
+                continue;
+            std::vector<Peer> open;
+            for (std::size_t i = 0; i < peers.size(); ++i) {
+                if (!waits[i + 1].revents || Serve(peers[i]))
+                    open.push_back(std::move(peers[i]));
+                else
+                    ::close(peers[i].fd);
+            }
+            peers.swap(open);
+            if (waits[0].revents) {
+                const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0) {
+                    peers.push_back(Peer{fd, {}});
+                    ++m_accepted;
+                }
+            }
+            m_open = static_cast<int>(peers.size());
+        }
+        for (const Peer& peer : peers)
+            ::close(peer.fd);
+    }
+
+    const std::string m_answer;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_accepted{0};
+    std::atomic<int> m_open{0};
+    std::thread m_thread;
+};
+
 // Far longer than any wait the rows have: a reader waiting where it should not fails the
 // row with a time-out, and a cut that does not work fails it before its time-outs end it.
 WsTimeouts Patient()
@@ -193,10 +293,10 @@ struct Reply
     std::string why;
 };
 
-Reply Post(Connection& connection, const std::string& body = "{}")
+Reply Post(Connection& connection, const std::string& body = "{}", const WsTimeouts& timeouts = Patient())
 {
     Reply reply;
-    reply.outcome = connection.Post("/ws/Test", {{"Content-Type", "application/json"}}, body, Patient(), reply.status,
+    reply.outcome = connection.Post("/ws/Test", {{"Content-Type", "application/json"}}, body, timeouts, reply.status,
                                     reply.body, reply.why);
     return reply;
 }
@@ -284,6 +384,14 @@ TEST(HttpConnection, ReadsWhatServersSendAndRefusesTheRest)
          "a chunk size of the answer is not a number", false},
         {"a chunk size past 64 bits", Mode::AnswerAndClose, chunked + std::string(30, 'f') + "\r\n",
          Outcome::BadAnswer, 0, "the answer ran past the", false},
+        {"a chunk size of 16 digits", Mode::Answer, chunked + std::string(15, '0') + "2\r\n{}\r\n0\r\n\r\n",
+         Outcome::Answered, 200, "{}", true},
+        {"a chunk size of 17 digits", Mode::AnswerAndClose, chunked + std::string(16, '0') + "2\r\n{}\r\n0\r\n\r\n",
+         Outcome::BadAnswer, 0, "a chunk size of the answer has 17 hex digits, more than 16", false},
+        {"a chunk size of 20 digits", Mode::AnswerAndClose, chunked + std::string(19, '0') + "2\r\n{}\r\n0\r\n\r\n",
+         Outcome::BadAnswer, 0, "a chunk size of the answer has 20 hex digits, more than 16", false},
+        {"a last chunk of 18 digits", Mode::AnswerAndClose, chunked + "2\r\n{}\r\n" + std::string(18, '0') + "\r\n\r\n",
+         Outcome::BadAnswer, 0, "a chunk size of the answer has 18 hex digits, more than 16", false},
         {"a chunk longer than its size", Mode::AnswerAndClose, chunked + "1\r\n{}\r\n0\r\n\r\n", Outcome::BadAnswer, 0,
          "longer than its size says", false},
         {"switching protocols", Mode::AnswerAndClose, "HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\n",
@@ -344,6 +452,95 @@ TEST(HttpConnection, ARequestAKeptConnectionLeftUnansweredIsNotSentAgain)
     EXPECT_FALSE(connection.Reusable());
     // Sent again, it would have been answered before the call returned.
     EXPECT_EQ(2, server.Requests());
+}
+
+// A connection whose answer leaves it unfit for the next request (here: framed by both a
+// length and chunks) takes a new one for the next call; libcurl, which keeps connections of
+// its own, keeps one at most, so the layer's bound of kept connections holds.
+TEST(HttpConnection, ItKeepsOneConnectionOpenAtMost)
+{
+    KeepingServer server("HTTP/1.1 200 OK\r\nContent-Length: 9\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n");
+    Connection connection("127.0.0.1", server.Port());
+    for (int call = 0; call < 6; ++call) {
+        const Reply reply = Post(connection);
+        ASSERT_EQ(Outcome::Answered, reply.outcome) << reply.why;
+        EXPECT_EQ("{}", reply.body);
+        EXPECT_FALSE(connection.Reusable());
+    }
+    EXPECT_EQ(6, server.Accepted());
+    EXPECT_TRUE(WaitFor([&] { return server.Open() <= 1; })) << server.Open() << " connections stayed open";
+}
+
+// A head that comes a byte every 10 ms takes longer than the read time-out, but no wait
+// between its bytes does: it is read. Silence is still told as such.
+TEST(HttpConnection, AHeadTrickledByteByByteIsReadWhileItsBytesCome)
+{
+    WsTimeouts t = Patient();
+    t.iReadMs = 2000;
+    const std::string head = "HTTP/1.1 200 OK\r\nX-Slow: " + std::string(300, 'a') + "\r\nContent-Length: 2\r\n\r\n";
+    RawServer trickling(RawServer::Mode::Trickle, head + "{}");
+    Connection connection("127.0.0.1", trickling.Port());
+    const Reply reply = Post(connection, "{}", t);
+    ASSERT_EQ(Outcome::Answered, reply.outcome) << reply.why;
+    EXPECT_EQ("{}", reply.body);
+
+    t.iReadMs = 300;
+    RawServer silent(RawServer::Mode::Silent);
+    Connection waiting("127.0.0.1", silent.Port());
+    const Reply nothing = Post(waiting, "{}", t);
+    EXPECT_EQ(Outcome::NetworkFailed, nothing.outcome);
+    EXPECT_EQ("nothing came within 300 ms", nothing.why);
+}
+
+// The host goes into the URL as it is: a host name or an IP address is taken, anything else,
+// which would change the host or the path, is refused before any connection.
+TEST(HttpConnection, AHostThatIsNotANameOrAnAddressIsRefused)
+{
+    RawServer server(RawServer::Mode::Answer, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
+    const std::string port = std::to_string(server.Port());
+    struct Row
+    {
+        std::string host;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"127.0.0.1", true},
+        {"localhost", true},
+        {"::1", true},
+        {"2001:db8::8:800:200c:417a", true},
+        {"site-7.example", true},
+        {std::string(63, 'a') + ".example", true},
+        {"user@127.0.0.1", false},
+        {"127.0.0.1:" + port + "/ws/Other?", false},
+        {"127.0.0.1:" + port + "/ws/Other#", false},
+        {"127.0.0.1:" + port, false},
+        {"127.0.0.1/x", false},
+        {"127.0.0.1 ", false},
+        {"127.0.0.1\r\nX-Header: y", false},
+        {std::string("127.0.0.1\0.example", 18), false},
+        {"[::1]", false},
+        {"fe80::1%lo", false},
+        {"", false},
+        {"-site.example", false},
+        {"site-.example", false},
+        {"site..example", false},
+        {"site_7.example", false},
+        {std::string(64, 'a') + ".example", false},
+        {std::string(250, 'a') + ".example", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.host);
+        Connection connection(row.host, server.Port());
+        EXPECT_EQ(row.taken, connection.Unusable().empty()) << connection.Unusable();
+        if (row.host == "127.0.0.1" || row.host == "localhost") {
+            EXPECT_EQ(Outcome::Answered, Post(connection).outcome);
+        } else if (!row.taken) {
+            const Reply reply = Post(connection);
+            EXPECT_EQ(Outcome::NetworkFailed, reply.outcome);
+            EXPECT_EQ("the server's host is not a host name or an IP address", reply.why);
+        }
+    }
+    EXPECT_EQ(2, server.Requests()) << "a refused host reached the server";
 }
 
 namespace {

@@ -4,12 +4,17 @@
 
 #include "webservice/WebServer.h"
 
+#include <arpa/inet.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 
 namespace WsTransport {
@@ -28,12 +33,6 @@ std::string SystemText(long error)
     return ::strerror_r(static_cast<int>(error), buffer, sizeof buffer);
 }
 
-void StartLibcurl()
-{
-    static std::once_flag started;
-    std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct SlistFree
 {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -41,40 +40,107 @@ struct SlistFree
 
 } // namespace
 
+bool StartLibcurl(std::string& why)
+{
+    static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (started != CURLE_OK) {
+        why = std::string("libcurl did not start: ") + curl_easy_strerror(started);
+        return false;
+    }
+    const CCurlConnection probe("localhost", 1);
+    why = probe.Unusable();
+    return why.empty();
+}
+
+bool IsHostNameOrAddress(const std::string& host)
+{
+    if (host.empty() || host.size() > 253 || host.find('\0') != std::string::npos)
+        return false;
+    in6_addr v6;
+    in_addr v4;
+    if (::inet_pton(AF_INET6, host.c_str(), &v6) == 1 || ::inet_pton(AF_INET, host.c_str(), &v4) == 1)
+        return true;
+    // Labels of letters, digits and hyphens, 1 to 63 long, neither beginning nor ending with a hyphen.
+    std::size_t label = 0;
+    for (std::size_t i = 0; i <= host.size(); ++i) {
+        const char c = i < host.size() ? host[i] : '.';
+        if (c == '.') {
+            if (label == 0 || label > 63 || host[i - 1] == '-')
+                return false;
+            label = 0;
+        } else if (std::isalnum(static_cast<unsigned char>(c)) || (c == '-' && label > 0)) {
+            ++label;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 CCurlConnection::CCurlConnection(std::string host, int port) : m_host(std::move(host)), m_port(port)
 {
-    StartLibcurl();
+    if (!IsHostNameOrAddress(m_host)) {
+        m_unusable = "the server's host is not a host name or an IP address";
+        return;
+    }
     m_easy = curl_easy_init();
     m_multi = curl_multi_init();
-    if (!m_easy || !m_multi)
+    if (!m_easy || !m_multi) {
+        m_unusable = "libcurl did not start";
         return;
-    CURL* e = m_easy;
+    }
+    // One connection kept (CURLOPT_MAXCONNECTS does not reach the multi handle's cache): a
+    // new one, made when the last answer left the old one unusable, closes the old one.
+    const CURLMcode kept = curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, 1L);
+    if (kept != CURLM_OK)
+        m_unusable = std::string("libcurl refused CURLMOPT_MAXCONNECTS: ") + curl_multi_strerror(kept);
     // No signals, and no wait for a name lookup still under way when a call ends.
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
-    curl_easy_setopt(e, CURLOPT_PROXY, "");   // the server named, never a proxy of the environment
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    Set(CURLOPT_NOSIGNAL, 1L);
+    Set(CURLOPT_QUICK_EXIT, 1L);
+    Set(CURLOPT_PROXY, "");   // the server named, never a proxy of the environment
+    Set(CURLOPT_PROTOCOLS_STR, "http");
+    Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    Set(CURLOPT_POST, 1L);
     // The body through a read callback without a seek callback: libcurl cannot send it twice.
-    curl_easy_setopt(e, CURLOPT_READFUNCTION, &CCurlConnection::OnRead);
-    curl_easy_setopt(e, CURLOPT_READDATA, this);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CCurlConnection::OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CCurlConnection::OnWrite);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &CCurlConnection::OnProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
-    // The debug callback sees the bytes as they move, a chunked body before it is taken apart.
-    curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, &CCurlConnection::OnDebug);
-    curl_easy_setopt(e, CURLOPT_DEBUGDATA, this);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, m_error);
+    Set(CURLOPT_READFUNCTION, &CCurlConnection::OnRead);
+    Set(CURLOPT_READDATA, this);
+    Set(CURLOPT_HEADERFUNCTION, &CCurlConnection::OnHeader);
+    Set(CURLOPT_HEADERDATA, this);
+    Set(CURLOPT_WRITEFUNCTION, &CCurlConnection::OnWrite);
+    Set(CURLOPT_WRITEDATA, this);
+    Set(CURLOPT_NOPROGRESS, 0L);
+    Set(CURLOPT_XFERINFOFUNCTION, &CCurlConnection::OnProgress);
+    Set(CURLOPT_XFERINFODATA, this);
+    // The debug callback sees the bytes as they move. libcurl 7.88.1 (Debian 12's) hands it
+    // a chunked body as it came, before taking the chunks apart: the chunk framing's bounds
+    // are checked there (HttpAnswerCheck::WireBody).
+    Set(CURLOPT_VERBOSE, 1L);
+    Set(CURLOPT_DEBUGFUNCTION, &CCurlConnection::OnDebug);
+    Set(CURLOPT_DEBUGDATA, this);
+    Set(CURLOPT_ERRORBUFFER, m_error);
+    // The connection's sockets, whose received bytes move the read time-out.
+    Set(CURLOPT_OPENSOCKETFUNCTION, &CCurlConnection::OnOpenSocket);
+    Set(CURLOPT_OPENSOCKETDATA, this);
+    Set(CURLOPT_CLOSESOCKETFUNCTION, &CCurlConnection::OnCloseSocket);
+    Set(CURLOPT_CLOSESOCKETDATA, this);
     // Asks for no coding, as servers are used to, and decodes one sent all the same.
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "identity");
-    curl_easy_setopt(e, CURLOPT_MAXCONNECTS, 1L);
-    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReadBufferBytes);
+    Set(CURLOPT_ACCEPT_ENCODING, "identity");
+    Set(CURLOPT_BUFFERSIZE, kReadBufferBytes);
+    // Set again for each call; tried here so that a libcurl refusing them refuses at once.
+    const WsTimeouts defaults;
+    Set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(defaults.iConnectMs));
+    Set(CURLOPT_TIMEOUT_MS, static_cast<long>(defaults.iTotalMs));
+}
+
+template <typename Value>
+void CCurlConnection::Set(CURLoption option, Value value)
+{
+    const CURLcode code = curl_easy_setopt(m_easy, option, value);
+    if (code == CURLE_OK || !m_unusable.empty())
+        return;
+    const curl_easyoption* named = curl_easy_option_by_id(option);
+    m_unusable = "libcurl refused CURLOPT_" + (named ? std::string(named->name) : std::to_string(option)) + ": " +
+                 curl_easy_strerror(code);
 }
 
 CCurlConnection::~CCurlConnection()
@@ -92,6 +158,16 @@ void CCurlConnection::Cut()
         curl_multi_wakeup(m_multi);
 }
 
+bool CCurlConnection::EndedByCut()
+{
+    if (!m_bCut)
+        return false;
+    // A refusal that ended the transfer first stays what ended it.
+    if (!m_check.Refused())
+        m_bEndedByCut = true;
+    return true;
+}
+
 bool CCurlConnection::Reusable()
 {
     if (!m_bReusable || m_socket == CURL_SOCKET_BAD || m_bCut)
@@ -103,6 +179,8 @@ bool CCurlConnection::Reusable()
 std::size_t CCurlConnection::OnHeader(char* data, std::size_t size, std::size_t count, void* self)
 {
     CCurlConnection& c = *static_cast<CCurlConnection*>(self);
+    if (c.EndedByCut())
+        return 0;
     return c.m_check.HeadLine(data, size * count) ? size * count : 0;
 }
 
@@ -110,7 +188,8 @@ std::size_t CCurlConnection::OnWrite(char* data, std::size_t size, std::size_t c
 {
     CCurlConnection& c = *static_cast<CCurlConnection*>(self);
     const std::size_t bytes = size * count;
-    if (!c.m_check.Body(c.m_answer->size(), bytes))
+    // Called for each piece a compressed body decodes to: the cut ends it between pieces.
+    if (c.EndedByCut() || !c.m_check.Body(c.m_answer->size(), bytes))
         return 0;
     // No exception may cross libcurl.
     try {
@@ -126,6 +205,8 @@ std::size_t CCurlConnection::OnWrite(char* data, std::size_t size, std::size_t c
 std::size_t CCurlConnection::OnRead(char* data, std::size_t size, std::size_t count, void* self)
 {
     CCurlConnection& c = *static_cast<CCurlConnection*>(self);
+    if (c.EndedByCut())
+        return CURL_READFUNC_ABORT;
     const std::size_t piece = std::min(size * count, c.m_body->size() - c.m_taken);
     std::memcpy(data, c.m_body->data() + c.m_taken, piece);
     c.m_taken += piece;
@@ -134,8 +215,45 @@ std::size_t CCurlConnection::OnRead(char* data, std::size_t size, std::size_t co
 
 int CCurlConnection::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    const CCurlConnection& c = *static_cast<CCurlConnection*>(self);
-    return c.m_bCut || c.m_check.Refused() ? 1 : 0;
+    CCurlConnection& c = *static_cast<CCurlConnection*>(self);
+    return c.EndedByCut() || c.m_check.Refused() ? 1 : 0;
+}
+
+curl_socket_t CCurlConnection::OnOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address)
+{
+    CCurlConnection& c = *static_cast<CCurlConnection*>(self);
+    if (purpose != CURLSOCKTYPE_IPCXN)
+        return CURL_SOCKET_BAD;
+    const curl_socket_t opened = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (opened == CURL_SOCKET_BAD)
+        return CURL_SOCKET_BAD;
+    try {
+        c.m_sockets.push_back(opened);
+    } catch (const std::bad_alloc&) {
+        ::close(opened);
+        return CURL_SOCKET_BAD;
+    }
+    return opened;
+}
+
+int CCurlConnection::OnCloseSocket(void* self, curl_socket_t socket)
+{
+    CCurlConnection& c = *static_cast<CCurlConnection*>(self);
+    c.m_sockets.erase(std::remove(c.m_sockets.begin(), c.m_sockets.end(), socket), c.m_sockets.end());
+    return ::close(socket);
+}
+
+std::uint64_t CCurlConnection::BytesReceived() const
+{
+    std::uint64_t total = 0;
+    for (const curl_socket_t socket : m_sockets) {
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        // A system that does not count them leaves the count 0: the head's lines move the time-out then.
+        if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) == 0)
+            total += info.tcpi_bytes_received;
+    }
+    return total;
 }
 
 int CCurlConnection::OnDebug(CURL*, curl_infotype type, char* data, std::size_t size, void* self)
@@ -197,12 +315,19 @@ CURLcode CCurlConnection::Run(const WsTimeouts& timeouts)
         }
         if (done)
             break;
-        if (m_bCut || m_check.Refused()) {
+        if (EndedByCut() || m_check.Refused()) {
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
         int waitMs = kLongestPollMs;
         if (m_bRequestStarted) {
+            // Any byte received moves the read time-out, a head's too, which libcurl hands
+            // over only in whole lines.
+            const std::uint64_t received = BytesReceived();
+            if (received != m_received) {
+                m_received = received;
+                m_lastMoved = Clock::now();
+            }
             // The connect time-out is libcurl's; from the request on, the time between bytes.
             const bool sending = m_taken < m_body->size();
             const int limitMs = sending ? timeouts.iWriteMs : timeouts.iReadMs;
@@ -228,7 +353,8 @@ CURLcode CCurlConnection::Run(const WsTimeouts& timeouts)
 
 CCurlConnection::Outcome CCurlConnection::Failure(CURLcode code, std::string& why) const
 {
-    if (m_bCut) {
+    // What ended the transfer: the cut, else a refusal that came before it.
+    if (m_bEndedByCut || (m_bCut && !m_check.Refused())) {
         why = "cut";
         return Outcome::NetworkFailed;
     }
@@ -331,8 +457,8 @@ CCurlConnection::Outcome CCurlConnection::Post(const std::string& path, const He
         why = "cut";
         return Outcome::NetworkFailed;
     }
-    if (!m_easy || !m_multi) {
-        why = "libcurl did not start";
+    if (!m_unusable.empty()) {
+        why = m_unusable;
         return Outcome::NetworkFailed;
     }
     m_check.Reset();
@@ -340,7 +466,9 @@ CCurlConnection::Outcome CCurlConnection::Post(const std::string& path, const He
     m_taken = 0;
     m_answer = &answer;
     m_bRequestStarted = false;
+    m_bEndedByCut = false;
     m_lastMoved = Clock::now();
+    m_received = BytesReceived();
     m_timedOut.clear();
     m_bNoMemory = false;
     m_error[0] = '\0';
@@ -355,16 +483,20 @@ CCurlConnection::Outcome CCurlConnection::Post(const std::string& path, const He
     for (const char* line : {"Connection: keep-alive", "Expect:", "Accept:"})
         list = curl_slist_append(list, line);
     const std::unique_ptr<curl_slist, SlistFree> sent(list);
-    CURL* e = m_easy;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.iConnectMs));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.iTotalMs));
+    Set(CURLOPT_URL, url.c_str());
+    Set(CURLOPT_HTTPHEADER, list);
+    Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    Set(CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
+    Set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.iConnectMs));
+    Set(CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.iTotalMs));
+    if (!m_unusable.empty()) {
+        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, nullptr);
+        why = m_unusable;
+        return Outcome::NetworkFailed;
+    }
 
     const CURLcode code = Run(timeouts);
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, nullptr);
     if (code != CURLE_OK || m_bCut || m_check.Refused() || !m_check.HeadEnded()) {
         m_socket = CURL_SOCKET_BAD;
         const Outcome outcome = Failure(code == CURLE_OK ? CURLE_WEIRD_SERVER_REPLY : code, why);

@@ -310,6 +310,10 @@ bool CAnswerCheck::ChunkLine()
             return Refuse("a chunk size of the answer is not a number");
         if (overflows || size > WS_MAX_DOCUMENT_BYTES - m_chunked)
             return Refuse(PastTheBound());
+        // libcurl reads 16 digits at most, leading zeros counted.
+        if (i > kMaxChunkSizeDigits)
+            return Refuse("a chunk size of the answer has " + std::to_string(i) + " hex digits, more than " +
+                          std::to_string(kMaxChunkSizeDigits));
         m_chunked += size;
         m_chunkLeft = size;
         m_chunk = size == 0 ? Chunk::Trailers : Chunk::Data;

@@ -1,7 +1,7 @@
 #pragma once
 // An answer checked against its bounds as libcurl hands it over: the lines of its heads (the
 // header callback), the bytes of a chunked body as they come on the wire, chunk framing and
-// trailers included (the debug callback, before libcurl takes the chunks apart), and the
+// trailers included (the debug callback, before libcurl 7.88.1 takes the chunks apart), and the
 // body's bytes as decoded (the write callback). The first refusal says why in a phrase; the
 // transfer is then ended.
 

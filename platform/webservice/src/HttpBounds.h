@@ -11,5 +11,7 @@ namespace WsTransport {
 constexpr std::size_t kMaxHttpLineBytes = 8 * 1024;
 constexpr std::size_t kMaxHttpHeadLines = 100;
 constexpr std::size_t kMaxHttpHeadBytes = 64 * 1024;
+// The hex digits of a chunk size, leading zeros included: as many as libcurl reads.
+constexpr std::size_t kMaxChunkSizeDigits = 16;
 
 } // namespace WsTransport

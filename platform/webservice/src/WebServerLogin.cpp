@@ -2,6 +2,7 @@
 #include "webservice/WebServer.h"
 #include "webservice/WsSettings.h"
 
+#include "CurlConnection.h"
 #include "WsCallHelpers.h"
 #include "WsSession.h"
 
@@ -11,8 +12,15 @@ using WsJson::Text;
 
 int WS_Init(int mode)
 {
+    // Here, before any call thread makes a connection: libcurl's start is not for them.
+    std::string why;
+    const bool usable = WsTransport::StartLibcurl(why);
     WsTransport::AllowCalls();
     CWsSession::Instance().SetInitialised(true);
+    if (!usable) {
+        QLOG_ERROR("Qarvel", "Web service layer cannot start: %s; every call fails", why.c_str());
+        return WsTransport::kNetworkFailed;
+    }
     QLOG_INFO("Qarvel", "Web service layer started (mode %d)", mode);
     return 0;
 }

@@ -81,8 +81,12 @@ void CDeadlines::CutAll()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_bCut = true;
-    for (auto& entry : m_calls)
+    // Cut here, so that no call goes on once the layer's end returned; the watcher cuts
+    // them again while they last.
+    for (auto& entry : m_calls) {
         entry.second.bExpired = entry.second.bCutByEnd = true;
+        KRT_RunEntry("the cut of a web-service call at the layer's end", entry.second.cut);
+    }
     m_wake.notify_all();
 }
 

@@ -1,5 +1,7 @@
 #include "WsSession.h"
 
+#include "CurlConnection.h"
+
 #include <cctype>
 
 CWsSession& CWsSession::Instance()
@@ -102,20 +104,15 @@ bool WsParseAddress(const std::string& address, std::string& host, int& port)
     const int n = std::stoi(p);
     if (n < 1 || n > 65535)
         return false;
-    if (h.front() == '[') {
+    // An IPv6 address in brackets, anything else without a colon.
+    const bool bracketed = h.front() == '[';
+    if (bracketed) {
         if (h.size() < 3 || h.back() != ']')
             return false;
         h = h.substr(1, h.size() - 2);
-        for (char c : h)
-            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.')
-                return false;
-    } else {
-        if (h.size() > 253)
-            return false;
-        for (char c : h)
-            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
-                return false;
     }
+    if (bracketed != (h.find(':') != std::string::npos) || !WsTransport::IsHostNameOrAddress(h))
+        return false;
     host = h;
     port = n;
     return true;

@@ -43,8 +43,8 @@ private:
     WsSessionState m_state;
 };
 
-// "host:port" with a plain host name, IPv4 or bracketed IPv6 address and a port of
-// 1..65535; anything else (paths, blanks, user info) is refused.
+// "host:port" with a host name, an IPv4 address or a bracketed IPv6 address and a port of
+// 1..65535; anything else (paths, blanks, user info) is refused. host is without brackets.
 bool WsParseAddress(const std::string& address, std::string& host, int& port);
 
 // A session token goes into a request header as it is: only visible ASCII (no blank, no

@@ -172,8 +172,14 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
     CWatch watch(*connection, t.iTotalMs);
     const Connection::Outcome outcome =
         connection->Post(std::string("/ws/") + function, headers, body, t, status, answerText, why);
+    const CDeadlines::End end = watch.End();
+    // An answer refused before the cut or the deadline ended the call is a bad one.
+    if (outcome == Connection::Outcome::BadAnswer) {
+        QLOG_ERROR("Qarvel", "Web service %s: %s", function, why.c_str());
+        return kBadAnswer;
+    }
     // A call cut leaves its connection unused.
-    switch (watch.End()) {
+    switch (end) {
     case CDeadlines::End::Cut:
         // The program ends the layer: no fault, nothing for the console.
         QLOG_INFO("Qarvel", "Web service %s: cut, the layer ends", function);
@@ -184,15 +190,9 @@ int Call(const char* function, const Json::Value& args, Json::Value& data, std::
     case CDeadlines::End::InTime:
         break;
     }
-    switch (outcome) {
-    case Connection::Outcome::NetworkFailed:
+    if (outcome == Connection::Outcome::NetworkFailed) {
         QLOG_ERROR("Qarvel", "Web service %s: network request failed (%s)", function, why.c_str());
         return kNetworkFailed;
-    case Connection::Outcome::BadAnswer:
-        QLOG_ERROR("Qarvel", "Web service %s: %s", function, why.c_str());
-        return kBadAnswer;
-    case Connection::Outcome::Answered:
-        break;
     }
     // A whole answer arrived: the connection can carry the next call, unless it said close.
     if (connection->Reusable())

@@ -41,8 +41,9 @@ constexpr bool WS_EndedByProgram(int result)
     return result == WS_CUT || result == 2;
 }
 
-// Start and end. WS_Fini cuts the calls under way (they answer WS_CUT at once); later calls
-// answer 2 until the next WS_Init.
+// Start and end. WS_Init gives -1000 when libcurl refuses an option the layer's bounds rest
+// on (every call then gives -1000). WS_Fini cuts the calls under way before it returns (they
+// answer WS_CUT at once); later calls answer 2 until the next WS_Init.
 int WS_Init(int mode);
 int WS_Fini();
 
