@@ -4,6 +4,8 @@
 
 #include "WaitUntil.h"
 
+#include "base/LogConsole.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -92,13 +94,13 @@ public:
     // What came through so far.
     QByteArray Text() const { return m_reader.Text(); }
 
-    // Every line written so far: a mark goes after them, and the lines before it are taken
-    // once it came through.
+    // Every line written so far through the console: a mark goes after them, and the lines
+    // before it are taken once it came through.
     QStringList Lines()
     {
+        // Behind the lines in the console's queue.
         const QByteArray mark = "-- mark " + QByteArray::number(++m_marks) + " --\n";
-        if (::write(m_fd, mark.constData(), static_cast<size_t>(mark.size())) != mark.size())
-            return {QStringLiteral("the mark was not written")};
+        Base::LogConsole::Write(m_fd, mark.constData(), static_cast<std::size_t>(mark.size()));
         QByteArray text;
         const bool marked = WaitUntil(
             [&] {
