@@ -144,12 +144,14 @@ public:
     }
 
 private:
-    // Counts the notices ("...; N lines dropped") that end in `tail` past `from`.
+    // Counts the notices ("...; N lines dropped", a terminal's line ending in "\r\n") that end
+    // in `tail` past `from`.
     void CountNotices(const std::string& tail, std::size_t from)
     {
-        static const std::string kNotice = " lines dropped\n";
+        static const std::string kNotice = " lines dropped";
         for (std::size_t at = tail.find(kNotice); at != std::string::npos; at = tail.find(kNotice, at + 1)) {
-            if (at + kNotice.size() <= from)
+            const std::size_t end = at + kNotice.size();
+            if (end >= tail.size() || (tail[end] != '\n' && tail[end] != '\r') || end + 1 <= from)
                 continue;
             std::size_t digits = at;
             while (digits > 0 && std::isdigit(static_cast<unsigned char>(tail[digits - 1])))
