@@ -1,10 +1,11 @@
 #pragma once
 // Standard output or error in place of a console while it lives: a pipe, or a pseudo-terminal
 // as a terminal has it (its output processing on: a line ends in "\r\n" at the other end).
-// Read at once, or taking nothing until Read(): a pipe full from the start that nobody reads
-// (a pager nobody pages), a terminal stopped as Ctrl-S stops it (tcflow TCOOFF). Nothing may
-// be asserted while it stands in place of standard output (GoogleTest writes there): the
-// verdicts wait for its end.
+// Read at once as a terminal window reads (what is there, then a moment to draw it), or
+// taking nothing until Read(): a pipe full from the start that nobody reads (a pager nobody
+// pages), a terminal stopped as Ctrl-S stops it (tcflow TCOOFF). Nothing may be asserted
+// while it stands in place of standard output (GoogleTest writes there): the verdicts wait
+// for its end.
 
 #include "OutputCapture.h"
 
@@ -79,7 +80,7 @@ public:
             return;
         if (m_terminal && m_saved >= 0)
             ::tcflow(m_fd, TCOON);
-        m_reader.Start(m_read);
+        m_reader.Start(m_read, std::chrono::microseconds(200));
         m_read = -1;
     }
     // The descriptor as before; the reader ends with the last writer of the stand-in.

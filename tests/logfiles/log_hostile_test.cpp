@@ -328,9 +328,11 @@ TEST_P(LogConsoleThreads, NoLineWaitsForAConsoleTakingNothing)
     EXPECT_EQ(kConsoleLines, console.count(" WARN  Qarvel - [") + droppedLines) << "each line written or counted";
 }
 
-// A console read at once loses no line of a burst from two threads through the logger, twice
-// as large as the console's queue holds: every line comes, in its thread's order.
-TEST_P(LogConsoleThreads, ReadAtOnceLosesNoLineOfABurst)
+// A console read at once loses no line: two threads log lines as long as the client's through
+// the logger at 10,000 lines a second each (twice the client's rate with every received
+// message logged), five times what the console's queue holds in all; every line comes, in its
+// thread's order.
+TEST_P(LogConsoleThreads, ReadAtOnceLosesNoLineAtTwiceTheClientsRate)
 {
     LogFolder folder;
     CLog& log = Base::CSingleton<CLog>::Instance();
@@ -338,8 +340,16 @@ TEST_P(LogConsoleThreads, ReadAtOnceLosesNoLineOfABurst)
     ASSERT_TRUE(HostileFiles::WriteBytes(config, "log4j.rootLogger=INFO, console\n" + QByteArray(kShippedConsole)));
     ASSERT_TRUE(log.Configure(QFile::encodeName(config).constData()));
 
-    const std::string filler(200, 'b');
-    const int kLinesEach = static_cast<int>(Base::LogConsole::kMaxQueuedBytes / filler.size());
+    const std::string filler(100, 'b');
+    const int kLinesEach = static_cast<int>(5 * Base::LogConsole::kMaxQueuedBytes / (2 * (filler.size() + 60)));
+    const auto logLines = [&filler, kLinesEach](int thread) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kLinesEach; ++i) {
+            if (i % 10 == 0)
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(i / 10));
+            QLOG_WARN("Qarvel", "thread %d line %d %s", thread, i, filler.c_str());
+        }
+    };
     bool returned = false;
     bool arrived = false;
     QByteArray console;
@@ -347,14 +357,8 @@ TEST_P(LogConsoleThreads, ReadAtOnceLosesNoLineOfABurst)
         ConsoleStandIn output(GetParam().kind, ConsoleStandIn::ReadAtOnce);
         ASSERT_TRUE(output.Valid());
         {
-            Worker first([&] {
-                for (int i = 0; i < kLinesEach; ++i)
-                    QLOG_WARN("Qarvel", "burst 1 line %d %s", i, filler.c_str());
-            });
-            Worker second([&] {
-                for (int i = 0; i < kLinesEach; ++i)
-                    QLOG_WARN("Qarvel", "burst 2 line %d %s", i, filler.c_str());
-            });
+            Worker first([&] { logLines(1); });
+            Worker second([&] { logLines(2); });
             returned = WaitUntil([&] { return first.done.load() && second.done.load(); }, 120000);
         }
         arrived = WaitUntil([&] { return output.Text().count(" WARN  Qarvel - [") >= 2 * kLinesEach; }, 120000);
@@ -365,11 +369,11 @@ TEST_P(LogConsoleThreads, ReadAtOnceLosesNoLineOfABurst)
     EXPECT_TRUE(returned);
     EXPECT_TRUE(arrived) << console.count(" WARN  Qarvel - [") << " of " << 2 * kLinesEach << " lines came";
     EXPECT_EQ(-1, DroppedTold(console)) << "no line dropped";
-    for (const char* burst : {"burst 1 line ", "burst 2 line "}) {
+    for (const char* thread : {"thread 1 line ", "thread 2 line "}) {
         int at = 0;
         for (int i = 0; i < kLinesEach && at >= 0; ++i) {
-            at = console.indexOf(QByteArray(burst) + QByteArray::number(i) + ' ', at);
-            EXPECT_GE(at, 0) << burst << i << " is missing or out of its order";
+            at = console.indexOf(QByteArray(thread) + QByteArray::number(i) + ' ', at);
+            EXPECT_GE(at, 0) << thread << i << " is missing or out of its order";
         }
     }
 }
