@@ -1,11 +1,14 @@
 // Update: ends the running clients of this installation, installs the update that the client
 // downloaded into "Temp" and handed over (or finishes one that was cut short) and starts the
 // client again with the argument "command". It has no window, reads no settings and ignores
-// its arguments; its exit code is always 0. What it did goes to standard error: one line per
-// copy, and the report of the install, which also says when the client could not be started.
+// its arguments; its exit code is always 0. What it did goes to standard error (through the
+// console that never waits for it): one line per copy, and the report of the install, which
+// also says when the client could not be started.
 
 #include "ClientProcesses.h"
 #include "UpdateInstaller.h"
+
+#include "base/ConsoleStart.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +26,7 @@ constexpr int kForceWaitMs = 5000;
 
 int main(int argc, char* argv[])
 {
+    Base::StartConsole();
     QCoreApplication app(argc, argv);
 
     // One updater at a time. A segment left by an updater that crashed has no one attached:

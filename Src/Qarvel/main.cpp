@@ -10,6 +10,7 @@
 #include "ElementManage/ElementManage.h"
 #include "ElementManage/MapInfoMgr.h"
 
+#include "base/ConsoleStart.h"
 #include "base/Log.h"
 
 #include <QString>
@@ -30,6 +31,9 @@ int RunMainWindow(Qarvel::CApplication& app, Qarvel::CMainWindow*& shown);
 
 int main(int argc, char* argv[])
 {
+    // Before Qt or the log opens a file: no thread but the console's writers waits for the
+    // console, Qt's messages and the constructor's own included.
+    Base::StartConsole();
     // A write past a file-size limit, or to a console whose reader went, fails rather than
     // ending the program: the log drops such a line and says so, the other writers say what
     // was not saved.

@@ -5,6 +5,7 @@
 #include "Shell/LostDisplayGuard.h"
 #include "Shell/ScreenshotTimer.h"
 
+#include "base/ConsoleStart.h"
 #include "base/Log.h"
 
 #include <QWidget>
@@ -43,6 +44,9 @@ void TestLoadDeadline()
 
 int main(int argc, char* argv[])
 {
+    // Before Qt or the log opens a file: no thread but the console's writers waits for the
+    // console, Qt's messages and the constructor's own included.
+    Base::StartConsole();
     // A write past a file-size limit, or to a console whose reader went, fails rather than
     // ending the program: the log drops such a line and says so, the other writers say what
     // was not saved.

@@ -1,5 +1,7 @@
 #include "base/FileOps.h"
 
+#include "base/LogConsole.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -87,7 +89,8 @@ void ReadEnvironmentOnce()
         if (ParseFault(item, &fault))
             g_faults.push_back(fault);
         else
-            std::fprintf(stderr, "QARVEL_FILE_FAULT: \"%s\" is not <op>:<n>:<errno name>\n", qPrintable(item));
+            LogConsole::Write(STDERR_FILENO, "QARVEL_FILE_FAULT: \"" + item.toStdString() +
+                                                 "\" is not <op>:<n>:<errno name>\n");
     }
 }
 

@@ -17,6 +17,7 @@
 #include <log4cxx/helpers/properties.h>
 #include <log4cxx/helpers/stringhelper.h>
 #include <log4cxx/helpers/transcoder.h>
+#include <log4cxx/helpers/writer.h>
 #include <log4cxx/logger.h>
 #include <log4cxx/logmanager.h>
 #include <log4cxx/propertyconfigurator.h>
@@ -92,11 +93,34 @@ LogState& State()
     return *state;
 }
 
-// Standard error, unbuffered, without waiting for it.
+// Standard error, without waiting for it.
 void TellStandardError(const std::string& line)
 {
     LogConsole::Write(STDERR_FILENO, line);
 }
+
+// What a console appender writes, into the console that never waits.
+class CConsoleWriter : public log4cxx::helpers::Writer
+{
+public:
+    explicit CConsoleWriter(int fd) : m_fd(fd) {}
+
+    void close(log4cxx::helpers::Pool&) override {}
+    void flush(log4cxx::helpers::Pool&) override {}
+    void write(const log4cxx::LogString& text, log4cxx::helpers::Pool&) override
+    {
+#if LOG4CXX_LOGCHAR_IS_UTF8
+        LogConsole::Write(m_fd, text.data(), text.size());
+#else
+        std::string bytes;
+        log4cxx::helpers::Transcoder::encode(text, bytes);
+        LogConsole::Write(m_fd, bytes);
+#endif
+    }
+
+private:
+    const int m_fd;
+};
 
 const char* KindOf(mode_t mode)
 {
@@ -400,7 +424,7 @@ void WatchAppendersLocked(LogState& s)
             if (const auto skeleton = log4cxx::cast<log4cxx::AppenderSkeleton>(appender))
                 skeleton->setErrorHandler(std::make_shared<CAppenderTrouble>(file ? file->getFile() : appender->getName()));
             if (const auto console = log4cxx::cast<log4cxx::ConsoleAppender>(appender))
-                console->setWriter(LogConsole::WriterFor(
+                console->setWriter(std::make_shared<CConsoleWriter>(
                     console->getTarget() == log4cxx::ConsoleAppender::getSystemErr() ? STDERR_FILENO : STDOUT_FILENO));
             if (file) {
                 WatchedFile watched;

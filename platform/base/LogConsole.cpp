@@ -1,24 +1,17 @@
 #include "base/LogConsole.h"
 
-#include <log4cxx/helpers/transcoder.h>
-
+#include <errno.h>
 #include <limits.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <cstdlib>
-#include <ctime>
-#include <deque>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -31,16 +24,26 @@ using Clock = std::chrono::steady_clock;
 
 // How long the end of the program waits for a console that takes nothing.
 constexpr auto kPatienceAtStop = std::chrono::seconds(1);
+// The largest piece a write hands a terminal or a file.
+constexpr std::size_t kMaxPiece = 64 * 1024;
+// How long a writer that wrote gathers lines before it writes again: lines that come faster
+// than that go out several to a write, and a producer wakes only an idle writer.
+constexpr auto kGatherTime = std::chrono::milliseconds(2);
 
 struct Queue
 {
     explicit Queue(int descriptor) : fd(descriptor) {}
     const int fd;
-    // The front is the one the thread writes: others only append, which leaves it in place.
-    std::deque<std::string> lines;
-    std::size_t bytes = 0;
+    std::string pending;      // appended by Write, taken whole by the writer
+    std::size_t bytes = 0;    // pending, and what the writer took and has not written yet
     unsigned long long dropped = 0;   // not told yet
     std::time_t droppedSince = 0;
+    std::condition_variable work;     // the idle writer waits here
+    bool idle = false;
+    bool running = false;     // a writer was started and not yet joined or left to itself
+    bool returned = false;    // its function returned
+    Clock::time_point lastProgress;
+    std::thread writer;
 };
 
 struct Console
@@ -48,14 +51,11 @@ struct Console
     std::mutex mutex;
     Queue out{STDOUT_FILENO};
     Queue err{STDERR_FILENO};
-    bool running = false;    // a thread runs, or is being stopped
     bool stopping = false;
-    bool returned = false;   // the thread's function returned
-    std::condition_variable returnedChanged;
-    bool ending = false;     // the program ends: no thread starts again
-    int wake = -1;           // eventfd: a queue was empty, or the stop
-    std::thread thread;      // started under `mutex`, joined under `stop`
-    std::mutex stop;
+    bool ending = false;      // the program ends, or a writer was left stuck: none starts again
+    bool exitHooked = false;
+    std::condition_variable progress;   // Stop waits here while stopping
+    std::mutex stop;                    // one Stop at a time
 };
 
 // Never destroyed: lines come while static objects go away at exit.
@@ -89,162 +89,140 @@ void TellDroppedLocked(Queue& q)
                          std::to_string(q.dropped) + " lines dropped\n";
     q.dropped = 0;
     q.bytes += notice.size();
-    q.lines.push_back(std::move(notice));
+    q.pending += notice;
 }
 
-// Under the mutex. True when the queue was empty.
-bool QueueLocked(Queue& q, const std::string& line)
+unsigned long long LinesIn(const char* data, std::size_t size)
 {
-    if (q.bytes + line.size() > kMaxQueuedBytes) {
-        NoteDropped(q, 1);
-        return false;
-    }
-    const bool wasEmpty = q.lines.empty();
-    if (q.dropped)
-        TellDroppedLocked(q);
-    q.bytes += line.size();
-    q.lines.push_back(line);
-    return wasEmpty;
+    if (size == 0)
+        return 0;
+    const auto ends = static_cast<unsigned long long>(std::count(data, data + size, '\n'));
+    return data[size - 1] == '\n' ? ends : ends + 1;
 }
 
-// A pipe whose reader went raises SIGPIPE in the writing thread: it is kept from the
-// program here, and the write fails with EPIPE.
-ssize_t WriteShielded(int fd, const char* data, std::size_t size)
+// A piece from `at` of at most `limit` bytes, cut after its last line's end when the rest is
+// longer.
+std::size_t PieceOf(const std::string& batch, std::size_t at, std::size_t limit)
 {
-    sigset_t pipeSignal, previous;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
-    ssize_t written;
-    do {
-        written = ::write(fd, data, size);
-    } while (written < 0 && errno == EINTR);
-    const int error = errno;
-    if (written < 0 && error == EPIPE && !sigismember(&previous, SIGPIPE)) {
-        const timespec none{};
-        sigtimedwait(&pipeSignal, nullptr, &none);
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    errno = error;
-    return written;
+    const std::size_t rest = batch.size() - at;
+    if (rest <= limit)
+        return rest;
+    const char* begin = batch.data() + at;
+    for (std::size_t i = limit; i > 0; --i)
+        if (begin[i - 1] == '\n')
+            return i;
+    return limit;
 }
 
-// Whether a write of `size` bytes to `fd` returns at once: a regular file, or a pipe with
-// room (a write of at most PIPE_BUF bytes then takes a free page of it whole).
-bool TakesNow(int fd, std::size_t size)
+// Writes lose their atomicity past PIPE_BUF on a pipe or socket that another writer shares.
+bool IsPipeLike(int fd)
 {
     struct stat info;
-    if (::fstat(fd, &info) != 0)
-        return false;
-    if (S_ISREG(info.st_mode))
-        return true;
-    if (!S_ISFIFO(info.st_mode) || size > PIPE_BUF)
-        return false;
-    pollfd ready{fd, POLLOUT, 0};
-    return ::poll(&ready, 1, 0) == 1 && ready.revents == POLLOUT;
+    return ::fstat(fd, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
 }
 
-void Wake(Console& c)
+// The writer's SIGPIPE, blocked in its thread, is taken back after a write failed with EPIPE.
+void ClearPipeSignal()
 {
-    const std::uint64_t one = 1;
-    if (c.wake >= 0)
-        (void)!::write(c.wake, &one, sizeof one);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    const timespec none{};
+    while (sigtimedwait(&pipeSignal, nullptr, &none) == SIGPIPE) {
+    }
 }
 
-// Writes a piece of the front line of `q` (the console said it takes one); true when some
-// of it was written.
-bool WriteFront(Console& c, Queue& q)
+// Writes `batch` to the queue's descriptor, noting each piece written. False when the
+// console takes nothing any more (its reader went, it was closed): the rest is dropped.
+bool WriteBatch(Console& c, Queue& q, const std::string& batch)
 {
-    const std::string* front;
-    std::size_t piece;
+    const bool pipeLike = IsPipeLike(q.fd);
+    bool stopping;
     {
         std::lock_guard<std::mutex> lock(c.mutex);
-        if (q.lines.empty())
-            return false;
-        front = &q.lines.front();
-        piece = std::min<std::size_t>(front->size(), PIPE_BUF);
+        stopping = c.stopping;
     }
-    const ssize_t written = WriteShielded(q.fd, front->data(), piece);
-    const int error = errno;
-    std::lock_guard<std::mutex> lock(c.mutex);
-    std::string& line = q.lines.front();
-    if (written > 0) {
-        q.bytes -= static_cast<std::size_t>(written);
-        if (static_cast<std::size_t>(written) == line.size())
-            q.lines.pop_front();
-        else
-            line.erase(0, static_cast<std::size_t>(written));
-        if (q.lines.empty() && q.dropped)
-            TellDroppedLocked(q);
-        return true;
-    }
-    if (written < 0 && (error == EAGAIN || error == EINTR))
+    std::size_t at = 0;
+    while (at < batch.size()) {
+        // While the program ends, small pieces: a slow reader still shows progress.
+        const std::size_t piece = PieceOf(batch, at, pipeLike || stopping ? PIPE_BUF : kMaxPiece);
+        const ssize_t written = ::write(q.fd, batch.data() + at, piece);
+        if (written > 0) {
+            at += static_cast<std::size_t>(written);
+            std::lock_guard<std::mutex> lock(c.mutex);
+            q.bytes -= static_cast<std::size_t>(written);
+            q.lastProgress = Clock::now();
+            stopping = c.stopping;
+            if (stopping)
+                c.progress.notify_all();
+            continue;
+        }
+        const int error = written < 0 ? errno : EIO;
+        if (error == EINTR)
+            continue;
+        if (error == EAGAIN) {
+            // A descriptor that came non-blocking: its room is waited for here.
+            pollfd ready{q.fd, POLLOUT, 0};
+            if (::poll(&ready, 1, -1) >= 0 || errno == EINTR)
+                continue;
+        }
+        if (error == EPIPE)
+            ClearPipeSignal();
+        const std::size_t rest = batch.size() - at;
+        std::lock_guard<std::mutex> lock(c.mutex);
+        q.bytes -= rest;
+        NoteDropped(q, LinesIn(batch.data() + at, rest));
         return false;
-    // The console takes nothing any more (its reader went, it was closed): the line is dropped.
-    q.bytes -= line.size();
-    q.lines.pop_front();
-    NoteDropped(q, 1);
-    return false;
+    }
+    return true;
 }
 
-void Loop(Console& c)
+void WriterLoop(Console& c, Queue& q)
 {
     sigset_t pipeSignal;
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
 
-    bool stopSeen = false;
-    Clock::time_point lastProgress;
+    std::string batch;
+    bool wrote = false;
+    std::unique_lock<std::mutex> lock(c.mutex);
     for (;;) {
-        pollfd ready[3];
-        Queue* queues[2];
-        int count = 0;
-        {
-            std::lock_guard<std::mutex> lock(c.mutex);
-            if (c.stopping && !stopSeen) {
-                stopSeen = true;
-                lastProgress = Clock::now();
-            }
-            for (Queue* q : {&c.out, &c.err}) {
-                if (q->lines.empty())
-                    continue;
-                queues[count] = q;
-                ready[count++] = pollfd{q->fd, POLLOUT, 0};
-            }
-            if (stopSeen && (count == 0 || Clock::now() - lastProgress >= kPatienceAtStop)) {
-                for (Queue* q : {&c.out, &c.err}) {
-                    if (!q->lines.empty())
-                        NoteDropped(*q, q->lines.size());
-                    q->lines.clear();
-                    q->bytes = 0;
-                }
-                return;
-            }
-        }
-        ready[count] = pollfd{c.wake, POLLIN, 0};
-        const int polled = ::poll(ready, static_cast<nfds_t>(count + 1), stopSeen ? 100 : -1);
-        if (polled < 0) {
-            if (errno != EINTR)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (q.pending.empty() && wrote && !c.stopping) {
+            wrote = false;
+            q.work.wait_for(lock, kGatherTime, [&] { return c.stopping; });
             continue;
         }
-        if (ready[count].revents & POLLIN) {
-            std::uint64_t wakes;
-            (void)!::read(c.wake, &wakes, sizeof wakes);
+        if (q.pending.empty()) {
+            if (c.stopping)
+                return;
+            // What a burst needed is given back while nothing comes.
+            if (batch.capacity() > kMaxPiece)
+                std::string().swap(batch);
+            if (q.pending.capacity() > kMaxPiece)
+                std::string().swap(q.pending);
+            q.idle = true;
+            q.work.wait(lock, [&] { return !q.idle || c.stopping; });
+            q.idle = false;
+            continue;
         }
-        for (int i = 0; i < count; ++i)
-            if (ready[i].revents && WriteFront(c, *queues[i]))
-                lastProgress = Clock::now();
+        batch.clear();
+        batch.swap(q.pending);   // the writer's spent buffer goes back to the producers
+        lock.unlock();
+        const bool taken = WriteBatch(c, q, batch);
+        lock.lock();
+        if (taken && q.pending.empty() && q.dropped)
+            TellDroppedLocked(q);
+        wrote = true;
     }
 }
 
-void Run(Console& c)
+void Run(Console& c, Queue& q)
 {
-    Loop(c);
+    WriterLoop(c, q);
     std::lock_guard<std::mutex> lock(c.mutex);
-    c.returned = true;
-    c.returnedChanged.notify_all();
+    q.returned = true;
+    c.progress.notify_all();
 }
 
 void EndAtExit()
@@ -257,74 +235,56 @@ void EndAtExit()
     Stop();
 }
 
-// Under the mutex: the thread runs to take what waits.
-void EnsureRunningLocked(Console& c)
+// Under the mutex: the queue's writer runs.
+void EnsureRunningLocked(Console& c, Queue& q)
 {
-    if (c.running || c.ending)
+    if (q.running || c.ending)
         return;
-    if (c.wake < 0) {
-        c.wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        if (c.wake < 0)
-            return;
+    if (!c.exitHooked) {
+        c.exitHooked = true;
         std::atexit(&EndAtExit);
         std::at_quick_exit(&EndAtExit);
     }
-    c.returned = false;
-    c.thread = std::thread([&c] { Run(c); });
-    c.running = true;
+    q.returned = false;
+    q.idle = false;
+    q.writer = std::thread([&c, &q] { Run(c, q); });
+    q.running = true;
 }
-
-class CQueueWriter : public log4cxx::helpers::Writer
-{
-public:
-    explicit CQueueWriter(int fd) : m_fd(fd) {}
-
-    void close(log4cxx::helpers::Pool&) override {}
-    void flush(log4cxx::helpers::Pool&) override {}
-    void write(const log4cxx::LogString& text, log4cxx::helpers::Pool&) override
-    {
-        std::string bytes;
-        log4cxx::helpers::Transcoder::encode(text, bytes);
-        Write(m_fd, bytes);
-    }
-
-private:
-    const int m_fd;
-};
 
 } // namespace
 
-void Write(int fd, const std::string& line) noexcept
+void Write(int fd, const char* data, std::size_t size) noexcept
 {
+    if (!data || size == 0)
+        return;
+    Console& c = TheConsole();
+    Queue* q = QueueOf(c, fd);
+    if (!q)
+        return;
+    bool wake = false;
     try {
-        Console& c = TheConsole();
-        Queue* q = QueueOf(c, fd);
-        if (!q || line.empty())
-            return;
         std::lock_guard<std::mutex> lock(c.mutex);
-        std::string rest;
-        if (q->lines.empty() && !q->dropped && TakesNow(fd, line.size())) {
-            const ssize_t written = WriteShielded(fd, line.data(), line.size());
-            if (written == static_cast<ssize_t>(line.size()))
-                return;
-            if (written < 0 && errno != EAGAIN) {
-                NoteDropped(*q, 1);   // the console takes nothing any more
-                return;
-            }
-            rest = line.substr(written > 0 ? static_cast<std::size_t>(written) : 0);
+        if (q->bytes + size > kMaxQueuedBytes) {
+            NoteDropped(*q, 1);
+            return;
         }
-        const bool wasEmpty = QueueLocked(*q, rest.empty() ? line : rest);
-        EnsureRunningLocked(c);
-        if (wasEmpty)
-            Wake(c);
+        if (q->dropped)
+            TellDroppedLocked(*q);
+        q->pending.append(data, size);
+        q->bytes += size;
+        EnsureRunningLocked(c, *q);
+        wake = q->idle;
+        q->idle = false;
     } catch (...) {
-        // No room even for the line: it is dropped.
+        // No room even for the line, or no thread: it waits for the next line's writer.
     }
+    if (wake)
+        q->work.notify_one();
 }
 
-log4cxx::helpers::WriterPtr WriterFor(int fd)
+void Write(int fd, const std::string& line) noexcept
 {
-    return std::make_shared<CQueueWriter>(fd);
+    Write(fd, line.data(), line.size());
 }
 
 void Stop() noexcept
@@ -332,25 +292,43 @@ void Stop() noexcept
     Console& c = TheConsole();
     try {
         std::lock_guard<std::mutex> serial(c.stop);
-        {
-            std::lock_guard<std::mutex> lock(c.mutex);
-            if (!c.running)
-                return;
-            c.stopping = true;
-        }
-        Wake(c);
         std::unique_lock<std::mutex> lock(c.mutex);
-        // A write to a terminal stopped in its midst holds the thread until the terminal goes
-        // on: the program does not wait for that, nor does a thread start beside it.
-        if (c.returnedChanged.wait_for(lock, kPatienceAtStop + std::chrono::seconds(4), [&c] { return c.returned; })) {
-            lock.unlock();
-            c.thread.join();
-            lock.lock();
-        } else {
-            c.thread.detach();
-            c.ending = true;
+        if (!c.out.running && !c.err.running)
+            return;
+        c.stopping = true;
+        const Clock::time_point now = Clock::now();
+        for (Queue* q : {&c.out, &c.err}) {
+            q->lastProgress = now;
+            q->idle = false;
+            q->work.notify_one();
         }
-        c.running = false;
+        for (;;) {
+            bool waiting = false;
+            Clock::time_point until = Clock::time_point::max();
+            for (Queue* q : {&c.out, &c.err}) {
+                if (!q->running)
+                    continue;
+                if (q->returned) {
+                    lock.unlock();
+                    q->writer.join();
+                    lock.lock();
+                    q->running = false;
+                } else if (Clock::now() - q->lastProgress >= kPatienceAtStop) {
+                    // Held in a write to a console that takes nothing (a terminal stopped in
+                    // its midst): the program does not wait for it, nor does a writer start
+                    // beside it.
+                    q->writer.detach();
+                    q->running = false;
+                    c.ending = true;
+                } else {
+                    waiting = true;
+                    until = std::min(until, q->lastProgress + kPatienceAtStop);
+                }
+            }
+            if (!waiting)
+                break;
+            c.progress.wait_until(lock, until);
+        }
         c.stopping = false;
     } catch (...) {
     }

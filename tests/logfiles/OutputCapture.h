@@ -4,6 +4,8 @@
 
 #include "WaitUntil.h"
 
+#include "base/LogConsole.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -11,9 +13,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // Reads a pipe's read end on a thread of its own until the pipe's last writer goes, then
 // closes it.
@@ -25,18 +29,24 @@ public:
     PipeReader(const PipeReader&) = delete;
     PipeReader& operator=(const PipeReader&) = delete;
 
-    void Start(int fd)
+    // pause: how long it leaves the descriptor after each read, as a terminal that draws what
+    // it read before it reads again.
+    void Start(int fd, std::chrono::microseconds pause = std::chrono::microseconds(0))
     {
-        m_thread = std::thread([this, fd] {
-            char buffer[4096];
+        m_thread = std::thread([this, fd, pause] {
+            std::vector<char> buffer(65536);
             for (;;) {
-                const ssize_t got = ::read(fd, buffer, sizeof buffer);
+                const ssize_t got = ::read(fd, buffer.data(), buffer.size());
                 if (got < 0 && errno == EINTR)
                     continue;
                 if (got <= 0)
                     break;
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_text.append(buffer, static_cast<int>(got));
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_text.append(buffer.data(), static_cast<int>(got));
+                }
+                if (pause.count() > 0)
+                    std::this_thread::sleep_for(pause);
             }
             ::close(fd);
         });
@@ -92,13 +102,13 @@ public:
     // What came through so far.
     QByteArray Text() const { return m_reader.Text(); }
 
-    // Every line written so far: a mark goes after them, and the lines before it are taken
-    // once it came through.
+    // Every line written so far through the console: a mark goes after them, and the lines
+    // before it are taken once it came through.
     QStringList Lines()
     {
+        // Behind the lines in the console's queue.
         const QByteArray mark = "-- mark " + QByteArray::number(++m_marks) + " --\n";
-        if (::write(m_fd, mark.constData(), static_cast<size_t>(mark.size())) != mark.size())
-            return {QStringLiteral("the mark was not written")};
+        Base::LogConsole::Write(m_fd, mark.constData(), static_cast<std::size_t>(mark.size()));
         QByteArray text;
         const bool marked = WaitUntil(
             [&] {

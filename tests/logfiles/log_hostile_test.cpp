@@ -2,9 +2,11 @@
 // its configuration only as a regular file within its cap; it never opens a log file that is
 // no regular file, says so on standard error and writes the file once one is there; and no
 // line waits for the console.
+#include "base/ConsoleStart.h"
 #include "base/Log.h"
 #include "base/LogConsole.h"
 
+#include "ConsoleStandIn.h"
 #include "HostileFiles.h"
 #include "OutputCapture.h"
 #include "WaitUntil.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -213,64 +216,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// Standard output a pipe whose reader is held but reads nothing until Read(), full from the
-// start, as a terminal piped into a pager nobody pages or stopped with Ctrl-S. Nothing may be
-// asserted while it stands in place of standard output (GoogleTest writes there): the
-// verdicts wait for its end.
-class UnreadStandardOutput
-{
-public:
-    UnreadStandardOutput()
-    {
-        std::fflush(nullptr);
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0)
-            return;
-        m_read = ends[0];
-        // Filled without blocking, then blocking again as the descriptor a program inherits is.
-        const int flags = ::fcntl(ends[1], F_GETFL);
-        ::fcntl(ends[1], F_SETFL, flags | O_NONBLOCK);
-        const std::string page(4096, 'f');
-        while (::write(ends[1], page.data(), page.size()) > 0) {
-        }
-        ::fcntl(ends[1], F_SETFL, flags);
-        m_saved = ::dup(STDOUT_FILENO);
-        ::dup2(ends[1], STDOUT_FILENO);
-        ::close(ends[1]);
-    }
-    ~UnreadStandardOutput()
-    {
-        Read();
-        Restore();
-        m_reader.Join();
-    }
-    bool Valid() const { return m_saved >= 0; }
-
-    // From now on the pipe is read.
-    void Read()
-    {
-        if (m_read < 0)
-            return;
-        m_reader.Start(m_read);
-        m_read = -1;
-    }
-    // Standard output as before; the reader ends with the pipe's last writer.
-    void Restore()
-    {
-        if (m_saved < 0)
-            return;
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    QByteArray Text() const { return m_reader.Text(); }
-
-private:
-    int m_read = -1;
-    int m_saved = -1;
-    PipeReader m_reader;
-};
-
 // Runs `work` on a thread of its own; `done` says when it returned.
 struct Worker
 {
@@ -286,13 +231,44 @@ struct Worker
     std::thread thread;
 };
 
+struct ConsoleCase
+{
+    const char* name;
+    ConsoleStandIn::Kind kind;
+};
+const ConsoleCase kConsoles[] = {{"Pipe", ConsoleStandIn::Pipe}, {"Terminal", ConsoleStandIn::Terminal}};
+
+// The shipped console appender and layout.
+const char kShippedConsole[] = "log4j.appender.console=org.apache.log4j.ConsoleAppender\n"
+                               "log4j.appender.console.Threshold=WARN\n"
+                               "log4j.appender.console.layout=org.apache.log4j.PatternLayout\n"
+                               "log4j.appender.console.layout.ConversionPattern=%d{HH:mm:ss.SSS} %-5p %c - %m%n\n";
+
+// The console's notice of the lines it dropped: how many, or -1 when there is none.
+int DroppedTold(const QByteArray& console)
+{
+    const QRegularExpressionMatch told =
+        QRegularExpression(QStringLiteral(": the console took no lines from \\d\\d:\\d\\d:\\d\\d; (\\d+) lines dropped\r?\n"))
+            .match(QString::fromLocal8Bit(console));
+    return told.hasMatch() ? told.captured(1).toInt() : -1;
+}
+
+Q_LOGGING_CATEGORY(ConsoleCategory, "qarvel.console")
+
 } // namespace
 
+// Standard output or error a pipe or a terminal (Consoles/...).
+class LogConsoleThreads : public ::testing::TestWithParam<ConsoleCase>
+{
+};
+
 // The shipped arrangement: the root logger to a file and to the console (WARN and up), a
-// logger of its own to a file only. With standard output a full pipe nobody reads, lines for
-// the console return at once, the root's file gets every one of them, a line for the file-only
-// logger lands at once; once the pipe is read, the console tells how many lines it dropped.
-TEST(LogConsoleThreads, NoLineWaitsForAConsoleNobodyReads)
+// logger of its own to a file only. With standard output a full pipe nobody reads or a
+// stopped terminal, lines for the console return at once (the console's writer is held in a
+// write, and no lock with it), the root's file gets every one of them, a line for the
+// file-only logger lands at once; once the console is read, it tells how many lines it
+// dropped, and each line was written or counted.
+TEST_P(LogConsoleThreads, NoLineWaitsForAConsoleTakingNothing)
 {
     LogFolder folder;
     CLog& log = Base::CSingleton<CLog>::Instance();
@@ -304,11 +280,8 @@ TEST(LogConsoleThreads, NoLineWaitsForAConsoleNobodyReads)
                 "log4j.appender.F=org.apache.log4j.FileAppender\n"
                 "log4j.appender.F.File=" + QFile::encodeName(rootFile) + "\n"
                 "log4j.appender.F.layout=org.apache.log4j.PatternLayout\n"
-                "log4j.appender.F.layout.ConversionPattern=%p %m%n\n"
-                "log4j.appender.console=org.apache.log4j.ConsoleAppender\n"
-                "log4j.appender.console.Threshold=WARN\n"
-                "log4j.appender.console.layout=org.apache.log4j.PatternLayout\n"
-                "log4j.appender.console.layout.ConversionPattern=%p %c - %m%n\n"
+                "log4j.appender.F.layout.ConversionPattern=%p %m%n\n" +
+                QByteArray(kShippedConsole) +
                 "log4j.logger.Own=INFO, G\n"
                 "log4j.additivity.Own=false\n"
                 "log4j.appender.G=org.apache.log4j.FileAppender\n"
@@ -318,13 +291,13 @@ TEST(LogConsoleThreads, NoLineWaitsForAConsoleNobodyReads)
     ASSERT_TRUE(log.Configure(QFile::encodeName(config).constData()));
 
     // Far more than the console holds for a reader.
-    constexpr int kConsoleLines = 3000;
     const std::string filler(400, 'w');
+    const int kConsoleLines = static_cast<int>(3 * Base::LogConsole::kMaxQueuedBytes / filler.size());
     bool consoleLinesReturned = false;
     bool ownLineLanded = false;
     QByteArray console;
     {
-        UnreadStandardOutput output;
+        ConsoleStandIn output(GetParam().kind, ConsoleStandIn::TakingNothing);
         ASSERT_TRUE(output.Valid());
         {
             Worker warnings([&] {
@@ -334,10 +307,10 @@ TEST(LogConsoleThreads, NoLineWaitsForAConsoleNobodyReads)
             consoleLinesReturned = WaitUntil([&] { return warnings.done.load(); }, 120000);
             Worker own([] { QLOG_INFO("Own", "a line for its file only"); });
             ownLineLanded = WaitUntil([&] { return ReadAll(ownFile).contains("]a line for its file only\n"); }, 120000);
-            // Whatever the verdict, the pipe is read from now on: a held thread goes on.
+            // Whatever the verdict, the console is read from now on: a held thread goes on.
             output.Read();
         }
-        WaitUntil([&] { return output.Text().contains(" lines dropped\n"); }, 120000);
+        WaitUntil([&] { return DroppedTold(output.Text()) >= 0; }, 120000);
         log.UninitLog();
         output.Restore();
         console = output.Text();
@@ -349,12 +322,126 @@ TEST(LogConsoleThreads, NoLineWaitsForAConsoleNobodyReads)
         << root.right(2000).toStdString();
 
     // The console took what it holds, then was told the rest was dropped.
-    EXPECT_TRUE(console.contains("WARN Qarvel - [")) << console.left(2000).toStdString();
-    const QRegularExpressionMatch dropped =
-        QRegularExpression(QStringLiteral(": the console took no lines from \\d\\d:\\d\\d:\\d\\d; (\\d+) lines dropped\n"))
-            .match(QString::fromLocal8Bit(console));
-    ASSERT_TRUE(dropped.hasMatch()) << console.right(2000).toStdString();
-    const int droppedLines = dropped.captured(1).toInt();
-    EXPECT_GT(droppedLines, 0);
-    EXPECT_EQ(kConsoleLines, console.count("WARN Qarvel - [") + droppedLines) << "each line written or counted";
+    EXPECT_TRUE(console.contains(" WARN  Qarvel - [")) << console.left(2000).toStdString();
+    const int droppedLines = DroppedTold(console);
+    ASSERT_GT(droppedLines, 0) << console.right(2000).toStdString();
+    EXPECT_EQ(kConsoleLines, console.count(" WARN  Qarvel - [") + droppedLines) << "each line written or counted";
 }
+
+// A console read at once loses no line: two threads log lines as long as the client's through
+// the logger at 10,000 lines a second each (twice the client's rate with every received
+// message logged), five times what the console's queue holds in all; every line comes, in its
+// thread's order.
+TEST_P(LogConsoleThreads, ReadAtOnceLosesNoLineAtTwiceTheClientsRate)
+{
+    LogFolder folder;
+    CLog& log = Base::CSingleton<CLog>::Instance();
+    const QString config = folder.Path("x.properties");
+    ASSERT_TRUE(HostileFiles::WriteBytes(config, "log4j.rootLogger=INFO, console\n" + QByteArray(kShippedConsole)));
+    ASSERT_TRUE(log.Configure(QFile::encodeName(config).constData()));
+
+    const std::string filler(100, 'b');
+    const int kLinesEach = static_cast<int>(5 * Base::LogConsole::kMaxQueuedBytes / (2 * (filler.size() + 60)));
+    const auto logLines = [&filler, kLinesEach](int thread) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kLinesEach; ++i) {
+            if (i % 10 == 0)
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(i / 10));
+            QLOG_WARN("Qarvel", "thread %d line %d %s", thread, i, filler.c_str());
+        }
+    };
+    bool returned = false;
+    bool arrived = false;
+    QByteArray console;
+    {
+        ConsoleStandIn output(GetParam().kind, ConsoleStandIn::ReadAtOnce);
+        ASSERT_TRUE(output.Valid());
+        {
+            Worker first([&] { logLines(1); });
+            Worker second([&] { logLines(2); });
+            returned = WaitUntil([&] { return first.done.load() && second.done.load(); }, 120000);
+        }
+        arrived = WaitUntil([&] { return output.Text().count(" WARN  Qarvel - [") >= 2 * kLinesEach; }, 120000);
+        log.UninitLog();
+        output.Restore();
+        console = output.Text();
+    }
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(arrived) << console.count(" WARN  Qarvel - [") << " of " << 2 * kLinesEach << " lines came";
+    EXPECT_EQ(-1, DroppedTold(console)) << "no line dropped";
+    for (const char* thread : {"thread 1 line ", "thread 2 line "}) {
+        int at = 0;
+        for (int i = 0; i < kLinesEach && at >= 0; ++i) {
+            at = console.indexOf(QByteArray(thread) + QByteArray::number(i) + ' ', at);
+            EXPECT_GE(at, 0) << thread << i << " is missing or out of its order";
+        }
+    }
+}
+
+// The end of the program (Stop) writes what the console takes and gives up on a console that
+// takes nothing after a second without progress: it returns, and the writer it left goes on
+// with what waits once the console is read.
+TEST_P(LogConsoleThreads, StopGivesUpOnAConsoleTakingNothing)
+{
+    bool stopReturned = false;
+    QByteArray console;
+    {
+        ConsoleStandIn output(GetParam().kind, ConsoleStandIn::TakingNothing);
+        ASSERT_TRUE(output.Valid());
+        for (int i = 0; i < 100; ++i)
+            Base::LogConsole::Write(STDOUT_FILENO, "waiting line " + std::to_string(i) + "\n");
+        {
+            Worker stop([] { Base::LogConsole::Stop(); });
+            stopReturned = WaitUntil([&] { return stop.done.load(); }, 60000);
+            Base::LogConsole::Write(STDOUT_FILENO, "a line after the stop\n");
+            output.Read();
+        }
+        WaitUntil([&] { return output.Text().contains("a line after the stop"); }, 60000);
+        output.Restore();
+        console = output.Text();
+    }
+    EXPECT_TRUE(stopReturned) << "the stop waited for a console that takes nothing";
+    EXPECT_TRUE(console.contains("waiting line 0")) << console.right(500).toStdString();
+    EXPECT_TRUE(console.contains("waiting line 99")) << console.right(500).toStdString();
+    EXPECT_TRUE(console.contains("a line after the stop")) << console.right(500).toStdString();
+}
+
+// Qt's messages, as the programs handle them (Base::ConsoleMessage), go to standard error as
+// Qt's own handler lays them out, and never wait for it: with standard error taking nothing,
+// a thread's messages return at once; once it is read, each came or was counted.
+TEST_P(LogConsoleThreads, QtMessagesNeverWaitForStandardError)
+{
+    const std::string filler(400, 'q');
+    const int kMessages = static_cast<int>(3 * Base::LogConsole::kMaxQueuedBytes / filler.size());
+    bool returned = false;
+    QByteArray console;
+    {
+        ConsoleStandIn errors(GetParam().kind, ConsoleStandIn::TakingNothing, STDERR_FILENO);
+        ASSERT_TRUE(errors.Valid());
+        const QtMessageHandler previous = qInstallMessageHandler(&Base::ConsoleMessage);
+        {
+            Worker messages([&] {
+                qCWarning(ConsoleCategory(), "a warning of a category");
+                for (int i = 0; i < kMessages; ++i)
+                    qWarning("a warning %d %s", i, filler.c_str());
+            });
+            returned = WaitUntil([&] { return messages.done.load(); }, 120000);
+            errors.Read();
+        }
+        WaitUntil([&] { return DroppedTold(errors.Text()) >= 0; }, 120000);
+        qInstallMessageHandler(previous);
+        Base::LogConsole::Stop();
+        errors.Restore();
+        console = errors.Text();
+    }
+    EXPECT_TRUE(returned) << "a Qt message waited for standard error";
+    const QByteArray text = console.replace("\r\n", "\n");
+    EXPECT_TRUE(text.contains("qarvel.console: a warning of a category\na warning 0 ")) << text.left(5000).toStdString();
+    EXPECT_TRUE(text.contains("\na warning 0 " + QByteArray::fromStdString(filler) + "\n")) << text.left(5000).toStdString();
+    const int dropped = DroppedTold(text);
+    ASSERT_GT(dropped, 0) << text.right(2000).toStdString();
+    EXPECT_EQ(kMessages, text.count("\na warning ") + dropped) << "each message written or counted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Consoles, LogConsoleThreads, ::testing::ValuesIn(kConsoles),
+                         [](const ::testing::TestParamInfo<ConsoleCase>& info) { return std::string(info.param.name); });

@@ -1,13 +1,16 @@
 #pragma once
 // The player as a program on a virtual display, driven as an operator drives it: clicks and
-// keys through xdotool, and the screenshots the program announces with its tick, how many
-// recordings it has opened and where some of its controls are.
+// keys through xdotool, and the screenshots the program announces (on standard output, or in
+// its log) with its tick, how many recordings it has opened and where some of its controls
+// are.
 
 #include "ProgramEnd.h"
 #include "VirtualDisplay.h"
 #include "XvfbScreenFile.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMap>
 #include <QProcess>
@@ -74,6 +77,7 @@ public:
     std::string Start(const QString& program, const QStringList& arguments)
     {
         player.setProcessEnvironment(env);
+        m_logRead = announcementLog.isEmpty() ? 0 : QFileInfo(announcementLog).size();
         player.start(program, arguments);
         if (!player.waitForStarted(10000))
             return "the program did not start";
@@ -163,41 +167,15 @@ public:
         return Windows().contains(dialog) ? "the file dialog stayed open" : std::string();
     }
 
-    // Waits for the next screenshot that satisfies the test.
+    // Waits for the next screenshot that satisfies the test: announced on standard output, or
+    // in the log when `announcementLog` names it (a player started with --screenshot-log).
     Shot NextShot(const std::function<bool(const Shot&)>& wanted, int timeoutMs)
     {
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < timeoutMs && player.state() == QProcess::Running) {
-            if (!player.canReadLine())
-                player.waitForReadyRead(200);
-            while (player.canReadLine()) {
-                const QByteArray line = player.readLine().trimmed();
-                if (!line.startsWith("screenshot ")) {
-                    console += line + '\n';
-                    continue;
-                }
-                const QList<QByteArray> parts = line.split(' ');
-                Shot shot;
-                shot.path = QString::fromUtf8(parts.value(1));
-                for (int i = 2; i < parts.size(); ++i) {
-                    const QByteArray& part = parts.at(i);
-                    const int equals = part.indexOf('=');
-                    if (equals > 0) {
-                        const QList<QByteArray> box = part.mid(equals + 1).split(',');
-                        if (box.size() == 4)
-                            shot.widgets.insert(part.left(equals), QRect(box.at(0).toInt(), box.at(1).toInt(),
-                                                                         box.at(2).toInt(), box.at(3).toInt()));
-                    } else if (i + 1 < parts.size()) {
-                        if (part == "seq")
-                            shot.seq = parts.at(i + 1).toInt();
-                        else if (part == "opened")
-                            shot.opened = parts.at(i + 1).toInt();
-                        else if (const QPoint point = ParsePoint(parts.at(i + 1)); !point.isNull())
-                            shot.at.insert(part, point);
-                        ++i;
-                    }
-                }
+            for (const QByteArray& line : AnnouncedLines()) {
+                const Shot shot = ParseShot(line);
                 opened = qMax(opened, shot.opened);
                 if (wanted(shot))
                     return shot;
@@ -209,6 +187,8 @@ public:
     }
 
     QProcessEnvironment env;
+    // The log the pictures are announced in, when not on standard output.
+    QString announcementLog;
     QProcess player;
     Shot first;
     QString window;
@@ -219,6 +199,67 @@ public:
     // How many recordings the window had opened, by the last picture NextShot read.
     int opened = 0;
     CProgramEnd end;
+
+private:
+    // The announcements ("screenshot PATH ...") that came since the last call, waiting a
+    // moment for some.
+    QList<QByteArray> AnnouncedLines()
+    {
+        QList<QByteArray> lines;
+        if (announcementLog.isEmpty()) {
+            if (!player.canReadLine())
+                player.waitForReadyRead(200);
+            while (player.canReadLine()) {
+                const QByteArray line = player.readLine().trimmed();
+                if (line.startsWith("screenshot "))
+                    lines << line;
+                else
+                    console += line + '\n';
+            }
+            return lines;
+        }
+        player.waitForFinished(200);
+        QFile log(announcementLog);
+        if (!log.open(QIODevice::ReadOnly) || !log.seek(m_logRead))
+            return lines;
+        const QByteArray text = log.readAll();
+        const int whole = text.lastIndexOf('\n') + 1;   // a line still being written waits
+        m_logRead += whole;
+        for (const QByteArray& line : text.left(whole).split('\n')) {
+            const int at = line.indexOf("]screenshot ");
+            if (at >= 0)
+                lines << line.mid(at + 1).trimmed();
+        }
+        return lines;
+    }
+
+    static Shot ParseShot(const QByteArray& line)
+    {
+        const QList<QByteArray> parts = line.split(' ');
+        Shot shot;
+        shot.path = QString::fromUtf8(parts.value(1));
+        for (int i = 2; i < parts.size(); ++i) {
+            const QByteArray& part = parts.at(i);
+            const int equals = part.indexOf('=');
+            if (equals > 0) {
+                const QList<QByteArray> box = part.mid(equals + 1).split(',');
+                if (box.size() == 4)
+                    shot.widgets.insert(part.left(equals),
+                                        QRect(box.at(0).toInt(), box.at(1).toInt(), box.at(2).toInt(), box.at(3).toInt()));
+            } else if (i + 1 < parts.size()) {
+                if (part == "seq")
+                    shot.seq = parts.at(i + 1).toInt();
+                else if (part == "opened")
+                    shot.opened = parts.at(i + 1).toInt();
+                else if (const QPoint point = ParsePoint(parts.at(i + 1)); !point.isNull())
+                    shot.at.insert(part, point);
+                ++i;
+            }
+        }
+        return shot;
+    }
+
+    qint64 m_logRead = 0;
 };
 
 } // namespace PlayerTest

@@ -1,6 +1,7 @@
 // The player as a program on a virtual display: the operator opens a recording with the
 // open-file dialog and plays it; two screenshots at different ticks show the robots moved.
 
+#include "HeldConsole.h"
 #include "HostileFiles.h"
 #include "PlayerOnXvfb.h"
 #include "RecordingWriter.h"
@@ -19,6 +20,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <memory>
 
 #ifdef TOVREL_PROGRAM_NAME
 namespace {
@@ -393,6 +396,72 @@ TEST(PlayerProgram, ShowsItsWindowWithAFifoForItsLogConfigurationOrFile)
         ASSERT_EQ("", started);
         scene.run.player.terminate();
         EXPECT_TRUE(scene.run.player.waitForFinished(120000)) << "SIGTERM did not end the player";
+    }
+}
+
+// A console that takes nothing from the start: standard output and error a stopped terminal,
+// or a full pipe nobody reads (and a warning of Qt's before the window), or standard output
+// or error closed. The window shows (its pictures announced in the log), opens and plays a
+// recording through its dialog, a held console brings what was written to it once it is
+// read, and SIGTERM (left to its default) ends the player.
+TEST(PlayerProgram, ShowsItsWindowAndPlaysWithAConsoleTakingNothing)
+{
+    enum Place { StoppedTerminal, FullPipeAndStyleWarning, StandardOutputClosed, StandardErrorClosed };
+    const struct
+    {
+        const char* name;
+        Place place;
+    } cases[] = {{"stopped-terminal", StoppedTerminal},
+                 {"full-pipe-style-warning", FullPipeAndStyleWarning},
+                 {"stdout-closed", StandardOutputClosed},
+                 {"stderr-closed", StandardErrorClosed}};
+    const QString log = QString::fromStdString(ProgramFolder::ProgramPath("log/tovrel.log"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WalkOnScreen scene;
+        if (scene.display.display.isEmpty())
+            GTEST_SKIP() << scene.display.error;
+        std::unique_ptr<HeldConsole> held;
+        QList<QByteArray> heldLines = {"------ LoadSkin = Lavendra Success"};
+        switch (c.place) {
+        case StoppedTerminal:
+        case FullPipeAndStyleWarning:
+            held = std::make_unique<HeldConsole>(c.place == StoppedTerminal ? HeldConsole::StoppedTerminal
+                                                                            : HeldConsole::FullPipe);
+            ASSERT_FALSE(held->Path().isEmpty());
+            scene.run.player.setStandardOutputFile(held->Path());
+            scene.run.player.setStandardErrorFile(held->Path());
+            if (c.place == FullPipeAndStyleWarning) {
+                scene.run.env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("nosuchstyle"));
+                heldLines << "invalid style override";
+            }
+            break;
+        case StandardOutputClosed:
+            scene.launcher = QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" >&-")};
+            break;
+        case StandardErrorClosed:
+            scene.launcher = QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" 2>&-")};
+            break;
+        }
+        scene.run.announcementLog = log;
+        ASSERT_EQ("", scene.Start((QByteArray("player-console-") + c.name).constData(),
+                                  {QStringLiteral("--screenshot-log")}));
+        PlayerOnXvfb& run = scene.run;
+        ASSERT_EQ("", run.OpenThroughDialog(run.main, run.first.at.value("open"), scene.recording));
+        ASSERT_FALSE(run.NextShot([](const Shot& s) { return s.seq == 0; }, 120000).path.isEmpty());
+        run.Click(run.main.topLeft() + run.first.at.value("play"));
+        ASSERT_FALSE(run.NextShot([](const Shot& s) { return s.seq > 0; }, 120000).path.isEmpty())
+            << "the replay did not start";
+        if (held) {
+            QByteArray console;
+            EXPECT_TRUE(held->ReadUntil(heldLines, &console)) << console.right(3000).toStdString();
+        }
+        run.player.terminate();
+        EXPECT_TRUE(run.player.waitForFinished(120000)) << "SIGTERM did not end the player";
+        if (c.place == StandardOutputClosed) {
+            const QByteArray errors = run.player.readAllStandardError();
+            EXPECT_TRUE(errors.contains("------ LoadSkin = Lavendra Success")) << errors.toStdString();
+        }
     }
 }
 

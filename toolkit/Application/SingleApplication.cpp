@@ -2,14 +2,17 @@
 
 #include "toolkit/Core/TextCodec.h"
 
+#include "base/LogConsole.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QWidget>
 
-#include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 namespace QarvelGUIToolKit {
 
@@ -59,8 +62,7 @@ void CSingleApplication::InitLocalConnection()
     socket->connectToServer(m_strServerName, QIODevice::ReadWrite);
     if (socket->waitForConnected(ProbeTimeoutMs)) {
         const QByteArray name = ConvertFromUnicode(QFileInfo(m_strServerName).fileName());
-        std::fprintf(stderr, "%s already running.\n", name.constData());
-        std::fflush(stderr);
+        Base::LogConsole::Write(STDERR_FILENO, name.toStdString() + " already running.\n");
         m_bRunning = true;
         return;
     }
@@ -70,7 +72,7 @@ void CSingleApplication::InitLocalConnection()
 void CSingleApplication::NewLocalServer()
 {
     if (ptr_local_server_) {
-        std::fprintf(stderr, "ptr_local_server_ already new.\n");
+        Base::LogConsole::Write(STDERR_FILENO, "ptr_local_server_ already new.\n");
         return;
     }
     ptr_local_server_ = new QLocalServer(this);
@@ -88,7 +90,7 @@ void CSingleApplication::NewLocalServer()
 void CSingleApplication::NewLocalConnection()
 {
     if (!ptr_local_server_) {
-        std::fprintf(stderr, "ptr_local_server_ is null.\n");
+        Base::LogConsole::Write(STDERR_FILENO, "ptr_local_server_ is null.\n");
         return;
     }
     QLocalSocket* connection = ptr_local_server_->nextPendingConnection();

@@ -1,5 +1,6 @@
 #include "Shell/LostDisplayGuard.h"
 
+#include "base/LogConsole.h"
 #include "krt/krt_entry.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QtGlobal>
 
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -33,7 +33,7 @@ void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString&
         return;
     // The program ends here whatever the stop met.
     KRT_RunEntry("the stop after the display was lost", [stop] { (*stop)(); });
-    std::fflush(nullptr);
+    Base::LogConsole::Stop();
     ::_exit(1);   // the status Qt's exit() would have given
 }
 

@@ -3,6 +3,7 @@
 #include "base/CodePage.h"
 #include "base/FileReplacement.h"
 #include "base/Log.h"
+#include "base/LogConsole.h"
 #include "krt/krt_entry.h"
 
 #include <QApplication>
@@ -13,8 +14,9 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace Qarvel {
 
@@ -132,15 +134,15 @@ void CScreenshotTimer::Write(QImage picture, const QString& path, const QString&
         if (!m_logger.empty())
             QMetaObject::invokeMethod(this, [this, trouble] { Log(trouble, true); }, Qt::QueuedConnection);
         else
-            std::fprintf(stderr, "%s\n", qUtf8Printable(trouble));
+            Base::LogConsole::Write(STDERR_FILENO, (trouble + QLatin1Char('\n')).toUtf8().toStdString());
     }
     if (written && !m_logger.empty()) {
         // Logged on the GUI thread, where the program closes its log: never beside the close.
         const QString line = QStringLiteral("screenshot ") + path + extra;
         QMetaObject::invokeMethod(this, [this, line] { Log(line); }, Qt::QueuedConnection);
     } else if (written) {
-        std::printf("screenshot %s%s\n", qUtf8Printable(path), qUtf8Printable(extra));
-        std::fflush(stdout);
+        const QString line = QStringLiteral("screenshot ") + path + extra + QLatin1Char('\n');
+        Base::LogConsole::Write(STDOUT_FILENO, line.toUtf8().toStdString());
     }
 }
 

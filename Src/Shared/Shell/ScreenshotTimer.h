@@ -4,7 +4,8 @@
 // Each saved picture is announced on standard output as "screenshot PATH", followed by
 // "NAME=X,Y,WIDTH,HEIGHT" (screen coordinates) for each shown widget whose object name
 // --report-widgets NAME,NAME,... lists, and last by what the program adds to the line; a
-// program test finds and clicks the widgets by their names that way.
+// program test finds and clicks the widgets by their names that way. The console lines go
+// through Base::LogConsole: a console that takes nothing holds no thread of the timer.
 // For a demonstration that runs all day: --screenshot-keep N keeps the latest N pictures
 // only (each new one removes the one N before it), and --screenshot-log puts the
 // announcement into the program's log (INFO, the logger named after the program) instead.

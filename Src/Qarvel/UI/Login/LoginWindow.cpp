@@ -9,6 +9,7 @@
 #include "base/CodePage.h"
 #include "base/Digest.h"
 #include "base/Log.h"
+#include "base/LogConsole.h"
 #include "base/NetUtil.h"
 #include "base/StringUtil.h"
 #include "toolkit/Core/ScreenUtil.h"
@@ -30,7 +31,8 @@
 #include <QTransform>
 #include <QVBoxLayout>
 
-#include <cstdio>
+#include <unistd.h>
+
 #include <cstring>
 
 namespace Qarvel {
@@ -695,8 +697,8 @@ void CLoginWindow::OnLoginReturn(int iRet, QString qsIP, int nPort, QString qsIn
             text = iRet == -1 ? Tr("Server exception.") : qsInformation;
         ShowError(text);
         QLOG_ERROR("Qarvel", "login at %s:%d failed: %d", qsIP.toUtf8().constData(), nPort, iRet);
-        std::fprintf(stderr, "Login failed (%d): %s\n", iRet, qUtf8Printable(text));
-        std::fflush(stderr);
+        Base::LogConsole::Write(STDERR_FILENO,
+                                QStringLiteral("Login failed (%1): %2\n").arg(iRet).arg(text).toUtf8().toStdString());
         return;
     }
     m_pLabelErrorMsg->setText(QString());
