@@ -76,8 +76,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PlayerWindow, StartsWithoutARecordingAtNormalSpeedWithTheSpeedItems)
 {
     EXPECT_EQ(QSize(1366, 768), window->minimumSize());
@@ -502,3 +500,5 @@ TEST_F(PlayerWindow, ARecordingOfAWorkingSiteOpensWithoutAnError)
     for (const std::vector<std::string>& row : PlayerTest::QueryRows(file, "select robotid, taskid from Task where seq = 1"))
         EXPECT_EQ(row[1], PlayerTest::StoredTask(std::stoi(row[0])).strTaskId) << "robot " << row[0];
 }
+
+} // namespace

@@ -131,8 +131,6 @@ std::vector<RecTick> FleetTicks()
     };
 }
 
-} // namespace
-
 TEST_F(RecordingReader, ReadsBackTickForTickWhatTheRecorderWrote)
 {
     const std::vector<RecTick> ticks = FleetTicks();
@@ -518,3 +516,5 @@ TEST(RecordingReaderThreads, ALoadWaitsForTheRecordersWriteLock)
     EXPECT_EQ("x", playTime) << "the load saw the committed tick";
     CRobotHash::Instance().Init();
 }
+
+} // namespace

@@ -183,8 +183,6 @@ protected:
     std::unique_ptr<CChargingPileListWidget> list;
 };
 
-} // namespace
-
 TEST_F(ChargingPileListWidget, StatusDeviceAndOperationCellsFollowThePile)
 {
     struct Case
@@ -485,8 +483,6 @@ TEST_F(ChargingPileListWidget, MapChangeRebuildsAndRefreshFollowsOnlyWhileShown)
 
 // ---- the pile details dialog -------------------------------------------------------------
 
-namespace {
-
 class ChargingPileDetailsWidget : public PileFixture
 {
 protected:
@@ -501,8 +497,6 @@ protected:
         return dialog.Frame()->findChild<QLabel*>(QStringLiteral("m_pLabel"))->text();
     }
 };
-
-} // namespace
 
 TEST_F(ChargingPileDetailsWidget, TitleRingButtonAndPictureFollowStateAndService)
 {
@@ -600,11 +594,9 @@ TEST_F(ChargingPileDetailsWidget, TheManagerMakesOneDialogAndRefillsIt)
 
 // ---- the row card --------------------------------------------------------------------------
 
-namespace {
 class ChargingPileUnfoldWidget : public PileFixture
 {
 };
-} // namespace
 
 TEST_F(ChargingPileUnfoldWidget, ButtonsLeadToTheRightDetails)
 {
@@ -647,3 +639,5 @@ TEST_F(ChargingPileUnfoldWidget, ButtonsLeadToTheRightDetails)
     if (QWidget* robotDialog = mgr->GetDeviceDetails())
         delete robotDialog;
 }
+
+} // namespace

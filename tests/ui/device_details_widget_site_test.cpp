@@ -140,8 +140,6 @@ private:
     int m_oldType = 0;
 };
 
-} // namespace
-
 TEST_F(DeviceDetailsWidgetAtSite, CommandBarRequestsReachTheRobotControlServer)
 {
     Qarvel::CZmqMgr::Instance().StartMq(map.zorIP, map.pubPort, map.ctrlPort, nullptr);
@@ -216,3 +214,5 @@ TEST_F(DeviceDetailsWidgetAtSite, PauseOverAConnectionTheServerIgnoresIsRefused)
     EXPECT_EQ(QStringLiteral("Operate success"), CHoverDialog::CurrentToast()->GetText());
     EXPECT_TRUE(Received("STOP_ROBOT_REQ", 60000, stops + 1));
 }
+
+} // namespace

@@ -173,8 +173,6 @@ protected:
     std::unique_ptr<CDeviceListWidget> list;
 };
 
-} // namespace
-
 TEST_F(DeviceList, CaptionsAndExportButtonPerFilter)
 {
     Make();
@@ -548,8 +546,6 @@ TEST(DeviceUnfoldCard, CancelButtonFollowsTheRobotsTaskAlone)
     EXPECT_FALSE(cancel->isEnabled());
 }
 
-namespace {
-
 QStringList RowTexts(QTableWidget* table, int row)
 {
     QStringList out;
@@ -557,8 +553,6 @@ QStringList RowTexts(QTableWidget* table, int row)
         out << table->item(row, c)->text();
     return out;
 }
-
-} // namespace
 
 TEST(DeviceExport, FilterItemsPerPlatform)
 {
@@ -652,3 +646,5 @@ TEST(DeviceExport, FileHoldsTheControllersRowsWithEmptyCells)
     EXPECT_EQ(doc.count(QStringLiteral("<Cell")), 12);
     EXPECT_LT(doc.indexOf(QStringLiteral(">12<")), doc.indexOf(QStringLiteral(">0<")));
 }
+
+} // namespace

@@ -92,8 +92,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(MapSwitchProgram, PickingTheOtherMapShowsItsCellsAndRobots)
 {
     ASSERT_NO_FATAL_FAILURE(LogInWithScreenshots(QStringLiteral("ui-map-switch")));
@@ -167,3 +165,5 @@ TEST_F(MapSwitchProgram, PickingTheOtherMapShowsItsCellsAndRobots)
         << "the map did not change between " << before.last().toStdString() << " and " << after.last().toStdString();
     EXPECT_EQ(QProcess::Running, client.state());
 }
+
+} // namespace

@@ -176,8 +176,6 @@ const char* GridAndBrokenPointMaps()
     })";
 }
 
-} // namespace
-
 TEST_F(PointMapSwitch, PointMapWithoutReadableContentShowsNoGridCells)
 {
     Start(GridAndBrokenPointMaps(), {{"G1", "Grid Hall"}, {"PE", "Empty Points"}, {"PU", "Broken Points"}}, "G1");
@@ -203,8 +201,6 @@ TEST_F(PointMapSwitch, PointMapWithoutReadableContentShowsNoGridCells)
                 << "the grid map's cells are still on the screen";
     }
 }
-
-namespace {
 
 // A grid map and a point map of 5 x 4 points 3 m apart (positions in mm, as the servers
 // report them), with robots on the points.
@@ -245,8 +241,6 @@ std::set<int> RobotsOf(const SimScenario& scenario, const std::string& code)
     return out;
 }
 
-} // namespace
-
 TEST_F(PointMapSwitch, PointMapOpensWithItsPointsAndRobotsInTheWindow)
 {
     Start(GridAndPointMaps(), {{"G1", "Grid Hall"}, {"P1", "Point Hall"}}, "G1");
@@ -281,8 +275,6 @@ TEST_F(PointMapSwitch, PointMapOpensWithItsPointsAndRobotsInTheWindow)
         EXPECT_TRUE(window.contains(at)) << "robot " << id << " at " << at.x() << "," << at.y();
     }
 }
-
-namespace {
 
 // The map panel with a point map the map information knows, no simulator; the login's server,
 // the settings' current map and the robot store are given back at the end.
@@ -373,8 +365,6 @@ private:
     int m_oldType = 0;
 };
 
-} // namespace
-
 TEST_F(StoredMapView, FirstMapTakesOnlyAViewStoredForItself)
 {
     struct Case
@@ -403,3 +393,5 @@ TEST_F(StoredMapView, FirstMapTakesOnlyAViewStoredForItself)
         EXPECT_EQ(8090, setup.curMap.iPort);
     }
 }
+
+} // namespace

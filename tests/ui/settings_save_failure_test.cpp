@@ -231,8 +231,6 @@ CameraItem Camera(const char* name, int x, int y)
     return camera;
 }
 
-} // namespace
-
 TEST_F(SettingsSaveFailure, TheFormerFileStaysTheOperatorIsToldAndMayTryAgain)
 {
     ShippedLook look;
@@ -454,3 +452,5 @@ TEST_F(SettingsSaveFailure, AMapOptionThatIsNotSavedIsLoggedOncePerRun)
     EXPECT_EQ(2, log.Count("Settings saved again"));
 }
 #endif
+
+} // namespace

@@ -35,8 +35,6 @@ std::string ReadAll(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-} // namespace
-
 TEST_F(DbHelper, NewFileHasEveryTableWithTheColumnNamesTheReaderLooksUp)
 {
     const std::string path = File("new.rcd");
@@ -258,3 +256,5 @@ TEST(DbHelperThreads, AFileLockedByAnotherConnectionIsWaitedFor)
     EXPECT_EQ("1", value);
     db.Close();
 }
+
+} // namespace
