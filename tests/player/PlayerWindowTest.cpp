@@ -158,8 +158,9 @@ TEST_F(PlayerWindow, ClickSeekWhilePausedRedrawsAtOnceAndTheSpeedsSetThePeriod)
     const unsigned periods[] = {31, 62, 125, 250, 500, 1000, 2000, 4000, 8000};
     for (int index = 0; index < 9; ++index) {
         speed->setCurrentIndex(index);
-        if (index != 4)
+        if (index != 4) {
             EXPECT_EQ(periods[index], clock->period) << index;
+        }
     }
     window->OnLocateSlider(12.9);
     EXPECT_EQ(12, window->Controller().GetCurSeq());

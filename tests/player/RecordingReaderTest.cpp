@@ -90,10 +90,12 @@ protected:
         EXPECT_EQ(blocked, PlayerTest::PointsText(PlayerTest::StoredBlockPath(rec.id)));
         _BOX_DATA box;
         EXPECT_EQ(rec.boxes > 0, reader.GetBoxData(rec.id, box));
-        if (rec.boxes > 0)
+        if (rec.boxes > 0) {
             EXPECT_EQ(rec.boxes, box.iCount);
-        if (!rec.task.empty())
+        }
+        if (!rec.task.empty()) {
             EXPECT_EQ(rec.task, PlayerTest::StoredTask(rec.id).strTaskId);
+        }
     }
 
     QTemporaryDir dir;

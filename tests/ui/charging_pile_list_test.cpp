@@ -231,8 +231,9 @@ TEST_F(ChargingPileListWidget, StatusDeviceAndOperationCellsFollowThePile)
         const QTableWidgetItem* status = table->item(row, CChargingPileListWidget::ColumnStatus);
         EXPECT_EQ(c.status, status->text());
         EXPECT_EQ(c.color, status->foreground().color());
-        if (!c.charging || batteryPicture)
+        if (!c.charging || batteryPicture) {
             EXPECT_EQ(c.charging, !status->icon().isNull());
+        }
         EXPECT_EQ(36, table->rowHeight(row));
         QPushButton* button = OperationButton(*list, c.pile.name);
         ASSERT_NE(nullptr, button);

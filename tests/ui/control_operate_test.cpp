@@ -599,8 +599,9 @@ TEST_F(OperatePanel, AChangeOfMapReentersThePage)
         panel.OnMapEditMode();
         mapLib.Clear();
         emit CSignalControlMrg::Instance()->SignalCurrentSelected("A1");
-        if (c.page == 0)   // after the map library's pause
+        if (c.page == 0) {   // after the map library's pause
             ASSERT_TRUE(WaitUntil([&] { return !mapLib.Of("SetMapMode").empty(); }, 10000));
+        }
         EXPECT_EQ(static_cast<int>(c.page), panel.GetOperatePage());
         EXPECT_EQ(c.modes, mapLib.Of("SetMapMode"));
         EXPECT_EQ(c.page == 3 ? 1 : 0, panel.GetMapOperMode());

@@ -200,9 +200,10 @@ TEST_F(DeviceDetailsWidgetAtSite, PauseOverAConnectionTheServerIgnoresIsRefused)
             << answer.toStdString();
         answeredDone += answer == QStringLiteral("Operate success");
     }
-    if (answeredDone > 0)
+    if (answeredDone > 0) {
         EXPECT_TRUE(Received("STOP_ROBOT_REQ", 60000, answeredDone))
             << answeredDone << " presses answered \"Operate success\", the server got " << Count("STOP_ROBOT_REQ");
+    }
 
     // The older connection goes; the client registers again and the operator presses again.
     older.reset();

@@ -212,8 +212,9 @@ TEST_F(DeviceList, PlatformThreeHasNoMaintenanceFilterAndAllIsTheSum)
         EXPECT_EQ(Head()->Item(2)->GetText(), QStringLiteral("2"));
         EXPECT_EQ(Head()->Item(3)->GetText(), QStringLiteral("1"));
         EXPECT_EQ(Head()->Item(4)->GetText(), QStringLiteral("3"));
-        if (platform != 3)
+        if (platform != 3) {
             EXPECT_EQ(Head()->Item(5)->GetText(), QStringLiteral("7"));
+        }
         list->OnRobotStatus(5);
         EXPECT_EQ(list->CurrentStatus(), platform == 3 ? 1 : 5);
     }

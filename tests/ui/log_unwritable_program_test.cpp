@@ -204,10 +204,12 @@ TEST_P(HostileLogClient, ShowsItsWindowAndEndsOnSigterm)
     EXPECT_EQ(QProcess::NormalExit, client.exitStatus()) << errors.toStdString();
     EXPECT_EQ(0, client.exitCode()) << errors.toStdString();
     EXPECT_TRUE(CrashReportsOf(pid).isEmpty());
-    if (GetParam().place == HostileLog::LogFile)
+    if (GetParam().place == HostileLog::LogFile) {
         EXPECT_EQ("", UnwritableLog::ToldAtMostOnceAMinute(errors, "qarvel.log is a FIFO, not a regular file"));
-    if (GetParam().place == HostileLog::Configuration)
+    }
+    if (GetParam().place == HostileLog::Configuration) {
         EXPECT_TRUE(client.readAllStandardOutput().contains("Log configuration not read, the file is left as it is: "));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, HostileLogClient,

@@ -196,9 +196,10 @@ TEST_F(PointMapSwitch, PointMapWithoutReadableContentShowsNoGridCells)
         // The screen shows what the window holds now ...
         EXPECT_LT(DifferentPixels(shown, Painted(host)), shown.width() * shown.height() / 50);
         // ... and that is not the grid unless the grid was chosen.
-        if (std::string(name) != "Grid Hall")
+        if (std::string(name) != "Grid Hall") {
             EXPECT_GT(DifferentPixels(grid, shown), grid.width() * grid.height() / 10)
                 << "the grid map's cells are still on the screen";
+        }
     }
 }
 
