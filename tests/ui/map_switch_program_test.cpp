@@ -125,11 +125,11 @@ TEST_F(MapSwitchProgram, PickingTheOtherMapShowsItsCellsAndRobots)
         client.waitForReadyRead(200);
         const QStringList windows = XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                    QStringLiteral("--pid"), QString::number(client.processId())})
-                                        .split('\n', QString::SkipEmptyParts);
+                                        .split('\n', Qt::SkipEmptyParts);
         for (const QString& window : windows) {
             const QString geometry = XdoTool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
             QMap<QString, int> values;
-            for (const QString& line : geometry.split('\n', QString::SkipEmptyParts))
+            for (const QString& line : geometry.split('\n', Qt::SkipEmptyParts))
                 values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
             const QRect rect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
                              values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
