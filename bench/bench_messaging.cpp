@@ -347,7 +347,7 @@ bool PrintIngestRatios()
         const char* name;
         zmq::socket_t* pub;
         Delivered* delivered;
-        std::vector<double> seconds;   // per burst delivered whole
+        std::vector<double> seconds{};   // per burst delivered whole
         int lost = 0;
         // The typical burst: the median, so that a burst hit by other load on the machine
         // does not count against one subject more than another.

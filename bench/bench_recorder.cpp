@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int kRobots = 5000;
-constexpr int kPathPoints = 20;
 constexpr int kBoxSlots = 4;
 constexpr long long kRowsPerTick = 3LL * kRobots + 1;   // robot, path, box rows and the play time
 

@@ -2,8 +2,6 @@
 
 #include "maplib/MapMath.h"
 
-CDrawWordObject::CDrawWordObject(CDrawD2D* draw) : m_pDraw(draw) {}
-
 void CDrawWordObject::SetCorners(int startX, int startY, int endX, int endY)
 {
     m_ptStart = QPoint(startX, startY);

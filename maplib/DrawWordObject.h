@@ -6,12 +6,9 @@
 #include <QPoint>
 #include <string>
 
-class CDrawD2D;
-
 class ZANDOR_EXPORT CDrawWordObject
 {
 public:
-    explicit CDrawWordObject(CDrawD2D* draw);
     virtual ~CDrawWordObject() = default;
 
     void SetCorners(int startX, int startY, int endX, int endY);
@@ -38,7 +35,6 @@ public:
     bool FitBox() const { return m_bFitBox; }
 
 private:
-    CDrawD2D* m_pDraw = nullptr;
     std::wstring m_strFont = L"微软雅黑";
     int m_nIndex = -1;
     std::wstring m_strText;

@@ -279,7 +279,7 @@ void CEMapCtrl30::OnTextToolPress(const QPoint& p)
         return;
     }
     if (m_textTool.Word() == nullptr) {
-        auto word = std::make_unique<CDrawWordObject>(m_renderer.Draw());
+        auto word = std::make_unique<CDrawWordObject>();
         word->SetDrawnRect(box.left, box.top, box.right, box.bottom);
         const QPoint a = ScreenToMm(box.left, box.top), b = ScreenToMm(box.right, box.bottom);
         word->SetCorners(a.x(), a.y(), b.x(), b.y());

@@ -227,7 +227,7 @@ int CEMapCtrl30::SetMapRetCfg(const char* text)
         m_areas.Edit().push_back(std::move(area));
     }
     for (const MapXml::BackText& t : texts) {
-        auto word = std::make_unique<CDrawWordObject>(m_renderer.Draw());
+        auto word = std::make_unique<CDrawWordObject>();
         word->SetFontName(Base::AnsiToUnicode(t.font));
         word->SetColor(t.r, t.g, t.b, t.a);
         word->SetFontSize(t.size);

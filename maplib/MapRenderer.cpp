@@ -838,7 +838,7 @@ void CMapRenderer::DrawCellsDirect(const QRegion* only, CMapCellLayer* kept)
         if (kept != nullptr)
             kept->gridColour = m_pDraw->Color();
         // A line further than this from the area paints nothing in it.
-        const auto near = [only, &onlyBox](float at, int from, int to) {
+        const auto near = [only](float at, int from, int to) {
             return only == nullptr || (at + 2 >= from && at - 2 <= to);
         };
         for (int i = 1; i < m_model.grid.Rows(); ++i) {

@@ -43,7 +43,7 @@ public:
         __attribute__((format(printf, 6, 7)));
 
     void Write(Level level, const char* logger, const char* file, const char* func, int line,
-               const char* fmt, va_list args) noexcept;
+               const char* fmt, va_list args) noexcept __attribute__((format(printf, 7, 0)));
 
     // Reads a log4cxx configuration file, a regular file of at most kMaxConfigBytes
     // (ReadBounded; a refusal is logged as Base::NoteRead says); without one, records go to a
@@ -64,7 +64,8 @@ public:
 
     // Builds the record text exactly as it is written (exposed for tests): the message cut
     // to kMaxMessage characters, then "[%s]%s" with the qualified name cut to kMaxRecord.
-    static std::string FormatRecord(const char* func, const char* fmt, va_list args);
+    static std::string FormatRecord(const char* func, const char* fmt, va_list args)
+        __attribute__((format(printf, 2, 0)));
 
     // log4cxx parses a properties text in a time that grows with the square of its length (a
     // MiB takes seconds): the cap keeps the parse of the longest within a few tens of ms.

@@ -238,56 +238,56 @@ bool DeeperThan(const pugi::xml_node& doc, int maxDepth)
     return false;
 }
 
-// Text kept beside the tree, in the XML library's own memory: counted with the document.
-class XmlText
-{
-public:
-    XmlText() = default;
-    ~XmlText() { Reset(); }
-    XmlText(const XmlText&) = delete;
-    XmlText& operator=(const XmlText&) = delete;
-
-    // Room for `size` bytes in place of the text; null (and empty) when the memory cannot be
-    // had.
-    char* Allocate(std::size_t size)
-    {
-        Reset();
-        if (size == 0)
-            return nullptr;
-        m_data = static_cast<char*>(pugi::get_memory_allocation_function()(size));
-        m_size = m_data ? size : 0;
-        return m_data;
-    }
-    // False (and empty) when the memory cannot be had.
-    bool Assign(std::string_view text)
-    {
-        if (text.empty()) {
-            Reset();
-            return true;
-        }
-        char* data = Allocate(text.size());
-        if (data)
-            std::memcpy(data, text.data(), text.size());
-        return data != nullptr;
-    }
-    void Reset()
-    {
-        if (m_data)
-            pugi::get_memory_deallocation_function()(m_data);
-        m_data = nullptr;
-        m_size = 0;
-    }
-    std::string_view View() const { return std::string_view(m_data ? m_data : "", m_size); }
-
-private:
-    char* m_data = nullptr;
-    std::size_t m_size = 0;
-};
-
 } // namespace
 
 struct CMarkupSTL::Impl
 {
+    // Text kept beside the tree, in the XML library's own memory: counted with the document.
+    class XmlText
+    {
+    public:
+        XmlText() = default;
+        ~XmlText() { Reset(); }
+        XmlText(const XmlText&) = delete;
+        XmlText& operator=(const XmlText&) = delete;
+
+        // Room for `size` bytes in place of the text; null (and empty) when the memory
+        // cannot be had.
+        char* Allocate(std::size_t size)
+        {
+            Reset();
+            if (size == 0)
+                return nullptr;
+            m_data = static_cast<char*>(pugi::get_memory_allocation_function()(size));
+            m_size = m_data ? size : 0;
+            return m_data;
+        }
+        // False (and empty) when the memory cannot be had.
+        bool Assign(std::string_view text)
+        {
+            if (text.empty()) {
+                Reset();
+                return true;
+            }
+            char* data = Allocate(text.size());
+            if (data)
+                std::memcpy(data, text.data(), text.size());
+            return data != nullptr;
+        }
+        void Reset()
+        {
+            if (m_data)
+                pugi::get_memory_deallocation_function()(m_data);
+            m_data = nullptr;
+            m_size = 0;
+        }
+        std::string_view View() const { return std::string_view(m_data ? m_data : "", m_size); }
+
+    private:
+        char* m_data = nullptr;
+        std::size_t m_size = 0;
+    };
+
     pugi::xml_document doc;
     // GetDoc's answer while the document is unmodified: a copy, or the text handed over.
     XmlText loadedCopy;

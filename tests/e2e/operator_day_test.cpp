@@ -467,8 +467,6 @@ protected:
     QDateTime m_recordStart;
 };
 
-} // namespace
-
 TEST_F(OperatorRun, LogsInWatchesSwitchesMapsConfirmsAnAlarmRecordsAndPlaysTheRecordingBack)
 {
     ASSERT_NO_FATAL_FAILURE(LogIn("e2e-day"));
@@ -710,3 +708,5 @@ TEST_F(OperatorRun, RobotControlServerOutageShowsRobotsOfflineAndTheyComeBackWit
     EXPECT_TRUE(sawBack) << "no tick after the outage has the robots online again";
     ASSERT_NO_FATAL_FAILURE(CloseClient());
 }
+
+} // namespace

@@ -227,8 +227,9 @@ protected:
     void ClickAway(Program& program, const QString& popup)
     {
         screen.Click(QPoint(GetParam().width() / 2, 6));
-        if (!popup.isEmpty())
+        if (!popup.isEmpty()) {
             EXPECT_FALSE(AwaitGone(program, popup).path.isEmpty()) << popup.toStdString() << " stayed open";
+        }
     }
 
     // The close button of the window that came last: the one nearest its top right corner.

@@ -31,8 +31,6 @@ protected:
     CWebServerCall* call = nullptr;
 };
 
-} // namespace
-
 TEST_F(CallThreadTest, ResultsComeBackToTheRequestersThread)
 {
     ASSERT_EQ(0, Login());
@@ -92,3 +90,5 @@ TEST(CallThreadLifetime, DeleteWithoutInstanceDoesNothingAndInstanceComesBack)
     EXPECT_TRUE(CWebServerCall::Instance()->isRunning());
     CWebServerCall::DeleteInstance();
 }
+
+} // namespace

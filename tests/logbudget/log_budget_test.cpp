@@ -178,8 +178,6 @@ private:
     std::string m_oldProgramDir;
 };
 
-} // namespace
-
 TEST_F(LogBudget, TheShippedRotationHoldsAWorkingDayOfTheSite)
 {
     const QString shipped = QStringLiteral(QARVEL_LOG_CONFIG);
@@ -220,3 +218,5 @@ TEST_F(LogBudget, RaisingTheLoggerInThePropertiesLogsEveryMessageAgain)
     for (const char* line : {"[Qarvel::CZorB::ProcRobotStatus]<?xml", "[Qarvel::CTaskMgr::ProcTpsTask]ProcTpsTask: <"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line;
 }
+
+} // namespace

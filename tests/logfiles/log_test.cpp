@@ -38,7 +38,7 @@ using Base::CLog;
 
 namespace {
 
-std::string Format(const char* func, const char* fmt, ...)
+__attribute__((format(printf, 2, 3))) std::string Format(const char* func, const char* fmt, ...)
 {
     va_list args;
     va_start(args, fmt);

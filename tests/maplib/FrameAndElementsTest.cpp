@@ -78,7 +78,7 @@ TEST(PointMap, PointsTextsBlocksAndTrafficBlock)
     f.LoadPoints({{{7, 2, 2, 11}}, {{8, 5, 4, 15}}});
     // 10 x 8 m at zoom 1: 250 x 200 px centred: (75,50)-(325,250); 25 px per metre.
     ASSERT_EQ(f.map->MapRect(), (CMapRect{75, 50, 325, 250}));
-    auto* text = new CDrawWordObject(f.map->Draw());
+    auto* text = new CDrawWordObject();
     text->SetText(L"Dock A");
     text->SetCorners(1000, 7000, 4000, 6000);
     f.map->AddTextObject(1, std::unique_ptr<CDrawWordObject>(text));

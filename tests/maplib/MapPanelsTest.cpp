@@ -226,8 +226,9 @@ TEST(Legend, RowCaptionsFitTheirColumnOnOneLine)
         font.setPixelSize(static_cast<int>(std::lround(size)));
         EXPECT_LE(QFontMetricsF(font).horizontalAdvance(QString::fromUtf8(caption)), column) << caption;
         font.setPixelSize(12);
-        if (QFontMetricsF(font).horizontalAdvance(QString::fromUtf8(caption)) <= column)
+        if (QFontMetricsF(font).horizontalAdvance(QString::fromUtf8(caption)) <= column) {
             EXPECT_EQ(size, 12.0f) << caption;
+        }
     }
 }
 

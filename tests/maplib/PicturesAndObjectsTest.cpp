@@ -147,7 +147,7 @@ TEST(Surface, TrackerHandles)
 
 TEST(DrawObjects, WordObjectDefaultsAndHitTest)
 {
-    CDrawWordObject word(nullptr);
+    CDrawWordObject word;
     EXPECT_EQ(word.GetFontName(), L"微软雅黑");
     EXPECT_FLOAT_EQ(word.GetFontSize(), 16.0f);
     EXPECT_EQ(word.GetIndex(), -1);

@@ -210,8 +210,10 @@ TEST(ZmqSubServerThreads, SignalStormNeverMixesOnePeersAnswerIntoAnothers)
                     const std::string body = frame.to_string();
                     if (peer.get(zmq::sockopt::rcvmore) || body != ZmqTestServer::Body(static_cast<std::uint8_t>(type), ""))
                         ++wrong;
-                    while (peer.get(zmq::sockopt::rcvmore))
-                        peer.recv(frame);
+                    while (peer.get(zmq::sockopt::rcvmore)) {
+                        if (!peer.recv(frame))
+                            break;
+                    }
                 }
             });
         for (auto& thread : threads)

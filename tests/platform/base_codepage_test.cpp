@@ -35,8 +35,6 @@ private:
     bool m_had = false;
 };
 
-} // namespace
-
 TEST_F(BaseCodePage, GbkRoundTrip)
 {
     Base::SetLocalCodec(QTextCodec::codecForName("GBK"));
@@ -71,3 +69,5 @@ TEST_F(BaseCodePage, DefaultIsUtf8AndEnvironmentOverrides)
         EXPECT_EQ(Base::u82mb(kUtf8Success), kGbkSuccess);
     }
 }
+
+} // namespace

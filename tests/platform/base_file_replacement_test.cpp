@@ -445,10 +445,11 @@ TEST(BaseFileReplacement, ASaveThroughLinksReachesTheFileTheSystemWould)
         // Every other file as it was, every link still the same link, nothing left beside.
         for (const Entry& entry : c.entries) {
             const QString path = root + QLatin1Char('/') + QLatin1String(entry.path);
-            if (entry.link)
+            if (entry.link) {
                 EXPECT_EQ(LinkText(path), QString::fromLatin1(entry.link).arg(root)) << entry.path;
-            else if (!c.written || std::strcmp(entry.path, c.written) != 0)
+            } else if (!c.written || std::strcmp(entry.path, c.written) != 0) {
                 EXPECT_EQ(Read(path), kFormer) << entry.path;
+            }
         }
         QStringList after = before;
         if (c.written && !after.contains(QLatin1String(c.written))) {

@@ -58,8 +58,9 @@ TEST_P(EscapeThrottle, TellsTheSameEscapeOnceAMinute)
         unsigned long untold = 99;
         const bool told = throttle.Admit(escape.entry, escape.what, start + std::chrono::seconds(escape.atSeconds), untold);
         EXPECT_EQ(told, escape.told) << "escape " << index;
-        if (told)
+        if (told) {
             EXPECT_EQ(untold, escape.untold) << "escape " << index;
+        }
         ++index;
     }
 }

@@ -138,8 +138,6 @@ std::vector<RecTick> Walk(int ticks)
     return list;
 }
 
-} // namespace
-
 TEST_F(HostileRecording, ARecordingLeftWithAHotJournalPlaysItsEarlierTicksAndStaysAsItIs)
 {
     const std::string written = PlayerTest::WriteRecording(Path("rec"), RecMap(), Walk(5));
@@ -824,3 +822,5 @@ TEST_F(HostileRecording, ElementTextsAreKeptToTheirFirstBytes)
     EXPECT_EQ(std::string(63, 'N'), shelves[1].strCarNum);
     EXPECT_EQ(2, shelves[1].iX);
 }
+
+} // namespace

@@ -108,10 +108,12 @@ TEST(PlayController, CommandsMoveTheStateAsTheTableSays)
         EXPECT_EQ(c.result, (f.controller.*c.command)()) << c.from << " -> " << c.to;
         EXPECT_EQ(c.to, f.controller.GetState()) << c.from << " -> " << c.to;
         const bool running = c.to == C::Forward || c.to == C::Backward;
-        if (running)
+        if (running) {
             EXPECT_TRUE(f.controller.IsTimerRunning());
-        if (c.to == C::PausedForward || c.to == C::PausedBackward)
+        }
+        if (c.to == C::PausedForward || c.to == C::PausedBackward) {
             EXPECT_FALSE(f.controller.IsTimerRunning());
+        }
     }
 }
 

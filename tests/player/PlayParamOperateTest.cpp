@@ -41,8 +41,6 @@ protected:
     QTemporaryDir dir;
 };
 
-} // namespace
-
 TEST_F(PlayerSettings, TheLanguageComesFromTheClientsSettings)
 {
     struct Case
@@ -212,3 +210,5 @@ TEST_F(PlayerSettings, NothingIsWrittenPastWhatItsReaderTakes)
         }
     }
 }
+
+} // namespace

@@ -48,8 +48,6 @@ protected:
     const QString temp = dir.path() + QStringLiteral("/tmp");
 };
 
-} // namespace
-
 TEST_F(PlayerCopies, ACopyLeftByAKilledPlayerGoesWhenAPlayerStartsAndNothingElse)
 {
     // Long enough to load that the player is killed in the middle.
@@ -182,3 +180,5 @@ TEST_F(PlayerCopies, EscDuringTheCopyOfALargeRecordingEndsItAndTheNextOneOpens)
     EXPECT_TRUE(Copies(temp).isEmpty());
 }
 #endif
+
+} // namespace

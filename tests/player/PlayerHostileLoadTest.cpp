@@ -154,8 +154,6 @@ protected:
     static std::string Joined(const QStringList& list) { return list.join(QLatin1Char(';')).toStdString(); }
 };
 
-} // namespace
-
 // Box ids that would take more than the load may: the box table is left out and the box says
 // so; the robots play.
 TEST_F(PlayerHostileLoad, ABoxTableBeyondTheBudgetIsLeftOutAndNamed)
@@ -324,3 +322,5 @@ TEST_F(PlayerHostileLoad, TheMapLibraryGetsTheMapReadOnTheLoadsThread)
         Find<QPushButton>("m_pBtnExitRun")->click();
     }
 }
+
+} // namespace

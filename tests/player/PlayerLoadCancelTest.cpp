@@ -104,8 +104,6 @@ std::set<int> RobotsInStore()
     return ids;
 }
 
-} // namespace
-
 TEST_F(PlayerLoadCancel, EscStopsTheLoadAndTheNextRecordingPlaysAlone)
 {
     const QString large = LargeRecording();
@@ -253,3 +251,5 @@ TEST_F(PlayerLoadCancel, AWindowClosedWhileTheLoadsBoxIsUpClosesOnceItIsAnswered
         PlayerTest::TakeTheQuit();
     }
 }
+
+} // namespace

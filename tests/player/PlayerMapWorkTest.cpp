@@ -155,8 +155,6 @@ protected:
     static std::string Joined(const QStringList& list) { return list.join(QLatin1Char(';')).toStdString(); }
 };
 
-} // namespace
-
 // Box rows that declare 2,147,483,647 boxes and list three: each robot's box shows its three
 // lines, handed once, and play goes on (the library never counts to the declared number).
 TEST_F(PlayerMapWork, BoxRowsDeclaringBillionsOfBoxesPlay)
@@ -368,3 +366,5 @@ TEST_F(PlayerMapWork, ARefreshOfManyRobotsLetsTheEventsRunBetweenItsSlices)
     EXPECT_LT(movedWhenEventsRan, 2000);
     EXPECT_EQ(2000u, calls.moved.size());
 }
+
+} // namespace

@@ -110,8 +110,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PlayerNotRegularRecording, IsRefusedAtOnceWithTheReasonAndNothingIsCopied)
 {
     const QString temp = dir.path() + QStringLiteral("/tmp");
@@ -230,3 +228,5 @@ TEST(RecordingPrivateCopy, TakesOnlyRegularFilesAndNoMoreThanTheyHeld)
     ASSERT_TRUE(copy.CopyIn(regular, "recording.rcd", &error, {}, (1 << 20) + 5)) << std::strerror(error);
     EXPECT_EQ((1 << 20) + 5, SizeOf(copy.CopyPath()));
 }
+
+} // namespace

@@ -391,8 +391,9 @@ TEST(PlayerProgram, ShowsItsWindowWithAFifoForItsLogConfigurationOrFile)
         const std::string started = scene.Start(place == config ? "player-log-config-fifo" : "player-log-file-fifo");
         // The program folder as it was, whatever the verdict.
         QFile::remove(place);
-        if (!saved.isEmpty())
+        if (!saved.isEmpty()) {
             ASSERT_TRUE(HostileFiles::WriteBytes(config, saved));
+        }
         ASSERT_EQ("", started);
         scene.run.player.terminate();
         EXPECT_TRUE(scene.run.player.waitForFinished(120000)) << "SIGTERM did not end the player";

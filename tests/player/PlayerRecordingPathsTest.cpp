@@ -195,8 +195,6 @@ public:
     }
 };
 
-} // namespace
-
 // The recorder names its files after the map, in a folder the settings give, both local
 // text; the operator picks the file in the dialog. Under GBK both reach the same file, and
 // the played-file list opens it again.
@@ -380,8 +378,6 @@ TEST_F(PlayerRecordingPaths, TheFilesOfOneRunReadApartInThePlayList)
     EXPECT_EQ(3, QSet<QString>(shown.begin(), shown.end()).size()) << shown.join(QLatin1Char('|')).toStdString();
 }
 
-namespace {
-
 // The player's look as its start-up gives it: the fonts put in for the ones the looks name,
 // the program's font, the skin's pictures and style sheets and the style plug-in.
 class PlayerLook
@@ -434,8 +430,6 @@ private:
     QString m_style;
     QString m_sheet;
 };
-
-} // namespace
 
 // The play list as the player shows it: a path longer than its row loses letters of its
 // folder only, the file's name (the map's and the time) stays whole, at every width of the
@@ -519,3 +513,5 @@ TEST_F(PlayerRecordingPaths, APlayedFileKeepsItsWholeNameAndOnlyItsFolderIsCut)
     EXPECT_TRUE(WaitUntil([&] { return QToolTip::isVisible() && QToolTip::text() == paths.last(); }, 5000))
         << QToolTip::text().toStdString();
 }
+
+} // namespace

@@ -68,8 +68,6 @@ class PlayerRecordingWriter : public PlayerTest::PlayerWindowFixture<PlayerTest:
 {
 };
 
-} // namespace
-
 // Runs only in the writer process of the tests below.
 TEST(RecordingWriterChild, HoldsTheRecordingUntilKilled)
 {
@@ -136,3 +134,5 @@ TEST_F(PlayerRecordingWriter, AWriterHoldingTheFilePastTheWaitIsNamedAndAnyOther
         }
     }
 }
+
+} // namespace

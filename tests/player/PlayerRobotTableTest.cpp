@@ -96,8 +96,6 @@ const QStringList kFourteenColumns = {"Device No",  "CoordinateX",    "Coordinat
                                       "Rack Direction", "Energy",       "TargetX",        "TargetY",
                                       "Battery Temperature", "TaskId"};
 
-} // namespace
-
 TEST_F(PlayerRobotTable, EachSystemTypeHasItsColumnsEightyPixelsWide)
 {
     EXPECT_EQ(kNineColumns, HeaderTexts());   // before any play: system type 1
@@ -293,3 +291,5 @@ TEST_F(PlayerRobotTable, LeavingThePlayResetsThePanelThePicturesAndTheTable)
     EXPECT_EQ(std::string(CMainWindow::kPictureFolder) + "pic_pod_empty.png", window->RobotPicture());
     EXPECT_EQ(std::string(CMainWindow::kPictureFolder) + "pic_battery0.png", window->BatteryPicture());
 }
+
+} // namespace

@@ -63,8 +63,6 @@ protected:
     bool answerYes = false;
 };
 
-} // namespace
-
 TEST_F(PlayerWindowForm, EveryNamedControlIsOfItsKindAndInItsPanel)
 {
     // name, class, the named widget it lies in (the window itself when empty)
@@ -242,3 +240,5 @@ TEST_F(PlayerWindowForm, TheOptionsButtonShowsThePanelCentredAboveIt)
     EXPECT_EQ(windowBottom.y() - button->height() - 10, panel->pos().y() + panel->height());
     panel->hide();
 }
+
+} // namespace

@@ -76,8 +76,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PlayerWindow, StartsWithoutARecordingAtNormalSpeedWithTheSpeedItems)
 {
     EXPECT_EQ(QSize(1366, 768), window->minimumSize());
@@ -160,8 +158,9 @@ TEST_F(PlayerWindow, ClickSeekWhilePausedRedrawsAtOnceAndTheSpeedsSetThePeriod)
     const unsigned periods[] = {31, 62, 125, 250, 500, 1000, 2000, 4000, 8000};
     for (int index = 0; index < 9; ++index) {
         speed->setCurrentIndex(index);
-        if (index != 4)
+        if (index != 4) {
             EXPECT_EQ(periods[index], clock->period) << index;
+        }
     }
     window->OnLocateSlider(12.9);
     EXPECT_EQ(12, window->Controller().GetCurSeq());
@@ -502,3 +501,5 @@ TEST_F(PlayerWindow, ARecordingOfAWorkingSiteOpensWithoutAnError)
     for (const std::vector<std::string>& row : PlayerTest::QueryRows(file, "select robotid, taskid from Task where seq = 1"))
         EXPECT_EQ(row[1], PlayerTest::StoredTask(std::stoi(row[0])).strTaskId) << "robot " << row[0];
 }
+
+} // namespace

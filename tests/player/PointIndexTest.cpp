@@ -177,8 +177,9 @@ TEST(PointIndex, PointsAtOnePlaceAreKeptOnce)
         if (!alone)
             points.insert(points.begin(), Pt{900, 900});
         const MapView::CPointIndex index = IndexOf(points);
-        if (alone)
+        if (alone) {
             EXPECT_EQ(1u, index.Size());
+        }
         EXPECT_LT(index.HeldBytes() * 100, MapView::CPointIndex::BytesFor(points.size())) << alone;
         for (const auto& [x, expected] : std::vector<std::pair<int, std::int64_t>>{{0, 0}, {49, 0}, {50, -1}, {-50, -1}})
             EXPECT_EQ(expected < 0 || alone ? expected : expected + 1, index.First(x, 0, 50, false)) << x << alone;

@@ -38,8 +38,6 @@ protected:
     int parsed = -2;
 };
 
-} // namespace
-
 TEST_F(PlayerMapStore, AGridContentFillsCellsByRowAndColumn)
 {
     Load(Grid(2, 3));
@@ -314,3 +312,5 @@ TEST_F(PlayerMapStore, ShelvesByPlaceChangeAsTheWalkDoes)
         }
     }
 }
+
+} // namespace

@@ -92,10 +92,12 @@ protected:
         EXPECT_EQ(blocked, PlayerTest::PointsText(PlayerTest::StoredBlockPath(rec.id)));
         _BOX_DATA box;
         EXPECT_EQ(rec.boxes > 0, reader.GetBoxData(rec.id, box));
-        if (rec.boxes > 0)
+        if (rec.boxes > 0) {
             EXPECT_EQ(rec.boxes, box.iCount);
-        if (!rec.task.empty())
+        }
+        if (!rec.task.empty()) {
             EXPECT_EQ(rec.task, PlayerTest::StoredTask(rec.id).strTaskId);
+        }
     }
 
     QTemporaryDir dir;
@@ -132,8 +134,6 @@ std::vector<RecTick> FleetTicks()
         {robot(1, 3, 2, 3, 3, 2, "T9", ""), robot(3, 9, 8, 1, 0, 1, "")},
     };
 }
-
-} // namespace
 
 TEST_F(RecordingReader, ReadsBackTickForTickWhatTheRecorderWrote)
 {
@@ -522,3 +522,5 @@ TEST(RecordingReaderThreads, ALoadWaitsForTheRecordersWriteLock)
     EXPECT_EQ("x", playTime) << "the load saw the committed tick";
     CRobotHash::Instance().Init();
 }
+
+} // namespace

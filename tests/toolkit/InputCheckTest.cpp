@@ -18,8 +18,6 @@ struct CheckRow
 
 class InputCheckTable : public ::testing::TestWithParam<CheckRow> {};
 
-} // namespace
-
 TEST_P(InputCheckTable, Answers)
 {
     const CheckRow& row = GetParam();
@@ -102,3 +100,5 @@ TEST(MonthCheck, OnlyImpossibleDaysFail)
     for (const auto& row : rows)
         EXPECT_EQ(ParseMonthValid(row.month, row.day), row.valid) << row.month << "/" << row.day;
 }
+
+} // namespace

@@ -105,8 +105,6 @@ protected:
     Qarvel::CZmqMgr zmq;
 };
 
-} // namespace
-
 TEST_F(AlarmSite, RaisedAlarmsReachTheStripAndTheCentre)
 {
     SetAlarmSettings(1, 1);
@@ -285,3 +283,5 @@ TEST(AlarmScreensOnXvfb, DashboardAndAlarmCentreScreenshots)
         EXPECT_GE(colours.size(), 4u) << name;
     }
 }
+
+} // namespace

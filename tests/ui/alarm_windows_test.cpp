@@ -92,8 +92,6 @@ protected:
     int platformType = 2;
 };
 
-} // namespace
-
 TEST(AlarmTips, LookupsByTypeAndMotorWord)
 {
     CAlarmTipsXML& tips = CAlarmTipsXML::Instance();
@@ -515,3 +513,5 @@ TEST_F(AlarmWindows, StripTipButtonShowsTheTip)
     tip->click();
     EXPECT_EQ(shown, QStringLiteral("1. try to recover through urgent stop."));
 }
+
+} // namespace

@@ -95,8 +95,6 @@ protected:
     std::unique_ptr<Qarvel::CMapTitleWidget> bar;
 };
 
-} // namespace
-
 TEST_F(BookBootOnTheMap, CellsMarkedWithTheMousePickTheRobotsOnThem)
 {
     LogIn("op", 2, false);
@@ -146,3 +144,5 @@ TEST_F(BookBootOnTheMap, CellsMarkedWithTheMousePickTheRobotsOnThem)
     for (int id : robots)
         EXPECT_NE(std::string::npos, sent.back().find(" " + std::to_string(id) + "/1/0/0")) << sent.back();
 }
+
+} // namespace

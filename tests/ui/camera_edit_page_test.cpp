@@ -522,7 +522,7 @@ TEST_F(CameraEditPageTest, DoubleClickOnAMarkOpensTheLiveView)
     page->OnMapEvent(2025, 0, 0);
     EXPECT_TRUE(page->RealPlayWidget()->isVisible());
     EXPECT_EQ(page->RealPlayWidget()->GetTitle().toStdString(), "Dock(10.1.1.7)");
-    ASSERT_TRUE(WaitUntil([&camx] { return Camx::OpenPlays() == 1; }));
+    ASSERT_TRUE(WaitUntil([] { return Camx::OpenPlays() == 1; }));
     page->RealPlayWidget()->OnHide();
 }
 

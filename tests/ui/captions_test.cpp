@@ -81,8 +81,6 @@ protected:
     void TearDown() override { StopMainWindowSite(); }
 };
 
-} // namespace
-
 TEST_F(MapLegend, CaptionsStayInsideTheBoxAndClearOfTheToolButtons)
 {
     ShippedLook look;
@@ -132,3 +130,5 @@ TEST_F(MapLegend, CaptionsStayInsideTheBoxAndClearOfTheToolButtons)
         Qarvel::CMapSwitch::LeaveMap();
     }
 }
+
+} // namespace

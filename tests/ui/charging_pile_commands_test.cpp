@@ -144,8 +144,6 @@ protected:
     std::vector<bool>& answers = op.answers;   // consumed in order; missing answers decline
 };
 
-} // namespace
-
 TEST_F(ChargingPileCommands, ListButtonsSendToTheServerAndAskOnlyForAPileWithARobot)
 {
     LogIn("op", 2);
@@ -278,8 +276,6 @@ TEST_F(ChargingPileCommands, CardCancelsTheChargingTripOnlyWithTheOperateRight)
     }
 }
 
-namespace {
-
 // The robot control server reports a pile of its own at (2, 2) of the hall.
 class ChargingPileCommandsAtServerPile : public ChargingPileCommands
 {
@@ -292,8 +288,6 @@ protected:
         return text;
     }
 };
-
-} // namespace
 
 TEST_F(ChargingPileCommandsAtServerPile, AReportedPileIsListedAndTakenOutOfService)
 {
@@ -321,3 +315,5 @@ TEST_F(ChargingPileCommandsAtServerPile, AReportedPileIsListedAndTakenOutOfServi
     EXPECT_EQ(QStringLiteral("Operate success|ok"), ToastOnceAnswered());
     EXPECT_TRUE(ReceivedPile("x=2 y=2 flag=1"));
 }
+
+} // namespace

@@ -183,8 +183,6 @@ protected:
     std::unique_ptr<CChargingPileListWidget> list;
 };
 
-} // namespace
-
 TEST_F(ChargingPileListWidget, StatusDeviceAndOperationCellsFollowThePile)
 {
     struct Case
@@ -233,8 +231,9 @@ TEST_F(ChargingPileListWidget, StatusDeviceAndOperationCellsFollowThePile)
         const QTableWidgetItem* status = table->item(row, CChargingPileListWidget::ColumnStatus);
         EXPECT_EQ(c.status, status->text());
         EXPECT_EQ(c.color, status->foreground().color());
-        if (!c.charging || batteryPicture)
+        if (!c.charging || batteryPicture) {
             EXPECT_EQ(c.charging, !status->icon().isNull());
+        }
         EXPECT_EQ(36, table->rowHeight(row));
         QPushButton* button = OperationButton(*list, c.pile.name);
         ASSERT_NE(nullptr, button);
@@ -485,8 +484,6 @@ TEST_F(ChargingPileListWidget, MapChangeRebuildsAndRefreshFollowsOnlyWhileShown)
 
 // ---- the pile details dialog -------------------------------------------------------------
 
-namespace {
-
 class ChargingPileDetailsWidget : public PileFixture
 {
 protected:
@@ -501,8 +498,6 @@ protected:
         return dialog.Frame()->findChild<QLabel*>(QStringLiteral("m_pLabel"))->text();
     }
 };
-
-} // namespace
 
 TEST_F(ChargingPileDetailsWidget, TitleRingButtonAndPictureFollowStateAndService)
 {
@@ -600,11 +595,9 @@ TEST_F(ChargingPileDetailsWidget, TheManagerMakesOneDialogAndRefillsIt)
 
 // ---- the row card --------------------------------------------------------------------------
 
-namespace {
 class ChargingPileUnfoldWidget : public PileFixture
 {
 };
-} // namespace
 
 TEST_F(ChargingPileUnfoldWidget, ButtonsLeadToTheRightDetails)
 {
@@ -647,3 +640,5 @@ TEST_F(ChargingPileUnfoldWidget, ButtonsLeadToTheRightDetails)
     if (QWidget* robotDialog = mgr->GetDeviceDetails())
         delete robotDialog;
 }
+
+} // namespace

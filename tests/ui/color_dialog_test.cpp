@@ -45,8 +45,6 @@ QStringList Items(QComboBox* box)
     return out;
 }
 
-} // namespace
-
 TEST(ColorSquare, GreyKeepsHueZeroAndBoundsClamp)
 {
     CColorSquare square;
@@ -302,3 +300,5 @@ TEST_F(ColorDialogTest, ScreenshotOfAColourBeingEdited)
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/colour-dialog.png")));
     EXPECT_EQ(25, dialog.GetVerticalSlider()->width());
 }
+
+} // namespace

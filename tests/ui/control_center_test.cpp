@@ -76,8 +76,6 @@ class ControlCenterPage : public ControlCenterSite
 {
 };
 
-} // namespace
-
 // Which controls exist and work, by platform type and operate right.
 TEST_F(ControlCenterPage, ControlsFollowPlatformTypeAndOperateRight)
 {
@@ -644,3 +642,5 @@ TEST_F(ControlCenterPage, SlowPickingOrificeSwitchAnswersLaterAndOnce)
     EXPECT_TRUE(Button(&page, "m_pBtnAllClose")->isEnabled());
     EXPECT_TRUE(Button(&page, "m_pBtnAllOpen")->isEnabled());
 }
+
+} // namespace

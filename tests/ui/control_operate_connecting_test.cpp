@@ -184,8 +184,6 @@ private:
     int m_pubPort;
 };
 
-} // namespace
-
 // The map bar opens the hall, and the operator pauses the whole fleet the moment the map is
 // in, before its robot control server could answer the new connection's registration. The
 // server answers at once, so the command goes: "Operate success", and the server gets it.
@@ -291,3 +289,5 @@ TEST_F(ControlOperateWhileConnecting, CommandsGoToTheMapTheyWereGivenOnThoughAno
     EXPECT_EQ(1, hall.Requests("RESUME_ROBOT_REQ", "HALL"));
     EXPECT_EQ(0, annex.RequestCount()) << "a command given on the hall went to the annex";
 }
+
+} // namespace

@@ -79,8 +79,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ControlOperateAcrossMapSwitch, ACommandWaitingForTheMapLeftIsRefusedWithOneLineSayingWhy)
 {
     LogIn("op", 3, false);
@@ -150,3 +148,5 @@ TEST_F(ControlOperateAcrossMapSwitch, ACommandWaitingForTheMapLeftIsRefusedWithO
     map.reset();
     Qarvel::CMapSwitch::LeaveMap();
 }
+
+} // namespace

@@ -53,8 +53,6 @@ class OperatePanel : public ControlCenterSite
 {
 };
 
-} // namespace
-
 // Right after construction the camera page is current and the title empty; each page shows
 // its title and the edit toolbar buttons it needs.
 TEST_F(OperatePanel, PagesAndToolbarFollowThePageSwitch)
@@ -251,8 +249,6 @@ TEST_F(OperatePanel, PickingOrificesOfTheSelectionSwitchByName)
     EXPECT_EQ(QStringList{"The picking orifices closed failed"}, op.asked);
 }
 
-namespace {
-
 class BookBootPage : public ControlCenterSite
 {
 protected:
@@ -283,8 +279,6 @@ protected:
         return ids;
     }
 };
-
-} // namespace
 
 // The booking counts seconds (shut-down) and tenths of an hour (start-up) from now; a time
 // already passed today asks and counts to tomorrow; "Current Time" shuts down at once.
@@ -363,8 +357,6 @@ TEST_F(BookBootPage, BookingsCountFromNow)
     }
 }
 
-namespace {
-
 class RunningParamPage : public ControlCenterSite
 {
 protected:
@@ -388,8 +380,6 @@ protected:
         f.m_pTimeEdtRunParamBootStrap->setTime(QTime(7, 5));
     }
 };
-
-} // namespace
 
 // Save sends one parameter per request in key order: all twelve with the switch on, the seven
 // that do not belong to auto shut-down with it off.
@@ -535,8 +525,6 @@ TEST_F(RunningParamPage, ParametersFromTheServerFillThePage)
     EXPECT_EQ(2, f.verticalLayout_RunParam->stretch(9));
 }
 
-namespace {
-
 // The camera page as the frame sees it: what it was asked to do.
 class RecordingCameraPage : public QWidget, public Qarvel::CCameraPageSeam
 {
@@ -554,8 +542,6 @@ public:
         done << QStringLiteral("play %1").arg(QString::fromStdString(camera.strName));
     }
 };
-
-} // namespace
 
 // The frame hands the camera page its map events only while it is shown, with positions read
 // back as signed numbers.
@@ -613,8 +599,9 @@ TEST_F(OperatePanel, AChangeOfMapReentersThePage)
         panel.OnMapEditMode();
         mapLib.Clear();
         emit CSignalControlMrg::Instance()->SignalCurrentSelected("A1");
-        if (c.page == 0)   // after the map library's pause
+        if (c.page == 0) {   // after the map library's pause
             ASSERT_TRUE(WaitUntil([&] { return !mapLib.Of("SetMapMode").empty(); }, 10000));
+        }
         EXPECT_EQ(static_cast<int>(c.page), panel.GetOperatePage());
         EXPECT_EQ(c.modes, mapLib.Of("SetMapMode"));
         EXPECT_EQ(c.page == 3 ? 1 : 0, panel.GetMapOperMode());
@@ -665,3 +652,5 @@ TEST_F(OperatePanel, KnockOffPageComesBackAfterThePauseWithoutHoldingTheGuiThrea
     WaitUntil([] { return false; }, CControlOperateWidget::kKnockOffReenterMs + 500);
     EXPECT_TRUE(mapLib.calls.empty());
 }
+
+} // namespace

@@ -81,8 +81,6 @@ protected:
     Filled robot, pile, bench, resend;
 };
 
-} // namespace
-
 TEST_F(DetailsDialogs, OneDialogPerKindRefilledOnEachShow)
 {
     mgr->ShowDeviceDetails(5);
@@ -175,3 +173,5 @@ TEST_F(DetailsDialogs, ExcludeDialogIsOneObjectSetForEachUse)
     EXPECT_NE(static_cast<QWidget*>(second), mgr->GetCurrentDialog());
     EXPECT_NE(nullptr, mgr->GetControlMsg());
 }
+
+} // namespace

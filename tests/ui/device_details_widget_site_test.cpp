@@ -140,8 +140,6 @@ private:
     int m_oldType = 0;
 };
 
-} // namespace
-
 TEST_F(DeviceDetailsWidgetAtSite, CommandBarRequestsReachTheRobotControlServer)
 {
     Qarvel::CZmqMgr::Instance().StartMq(map.zorIP, map.pubPort, map.ctrlPort, nullptr);
@@ -202,9 +200,10 @@ TEST_F(DeviceDetailsWidgetAtSite, PauseOverAConnectionTheServerIgnoresIsRefused)
             << answer.toStdString();
         answeredDone += answer == QStringLiteral("Operate success");
     }
-    if (answeredDone > 0)
+    if (answeredDone > 0) {
         EXPECT_TRUE(Received("STOP_ROBOT_REQ", 60000, answeredDone))
             << answeredDone << " presses answered \"Operate success\", the server got " << Count("STOP_ROBOT_REQ");
+    }
 
     // The older connection goes; the client registers again and the operator presses again.
     older.reset();
@@ -216,3 +215,5 @@ TEST_F(DeviceDetailsWidgetAtSite, PauseOverAConnectionTheServerIgnoresIsRefused)
     EXPECT_EQ(QStringLiteral("Operate success"), CHoverDialog::CurrentToast()->GetText());
     EXPECT_TRUE(Received("STOP_ROBOT_REQ", 60000, stops + 1));
 }
+
+} // namespace

@@ -173,8 +173,6 @@ protected:
     std::unique_ptr<CDeviceListWidget> list;
 };
 
-} // namespace
-
 TEST_F(DeviceList, CaptionsAndExportButtonPerFilter)
 {
     Make();
@@ -214,8 +212,9 @@ TEST_F(DeviceList, PlatformThreeHasNoMaintenanceFilterAndAllIsTheSum)
         EXPECT_EQ(Head()->Item(2)->GetText(), QStringLiteral("2"));
         EXPECT_EQ(Head()->Item(3)->GetText(), QStringLiteral("1"));
         EXPECT_EQ(Head()->Item(4)->GetText(), QStringLiteral("3"));
-        if (platform != 3)
+        if (platform != 3) {
             EXPECT_EQ(Head()->Item(5)->GetText(), QStringLiteral("7"));
+        }
         list->OnRobotStatus(5);
         EXPECT_EQ(list->CurrentStatus(), platform == 3 ? 1 : 5);
     }
@@ -548,8 +547,6 @@ TEST(DeviceUnfoldCard, CancelButtonFollowsTheRobotsTaskAlone)
     EXPECT_FALSE(cancel->isEnabled());
 }
 
-namespace {
-
 QStringList RowTexts(QTableWidget* table, int row)
 {
     QStringList out;
@@ -557,8 +554,6 @@ QStringList RowTexts(QTableWidget* table, int row)
         out << table->item(row, c)->text();
     return out;
 }
-
-} // namespace
 
 TEST(DeviceExport, FilterItemsPerPlatform)
 {
@@ -652,3 +647,5 @@ TEST(DeviceExport, FileHoldsTheControllersRowsWithEmptyCells)
     EXPECT_EQ(doc.count(QStringLiteral("<Cell")), 12);
     EXPECT_LT(doc.indexOf(QStringLiteral(">12<")), doc.indexOf(QStringLiteral(">0<")));
 }
+
+} // namespace

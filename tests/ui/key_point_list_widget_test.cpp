@@ -72,8 +72,6 @@ protected:
     std::unique_ptr<CKeyPointListWidget> list;
 };
 
-} // namespace
-
 TEST_F(KeyPointList, MapChangeOffersTheRobotsTargets)
 {
     Make();
@@ -277,3 +275,5 @@ TEST_F(KeyPointList, AnotherPointStartsAtItsFirstRobotARefreshKeepsThePlace)
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, topRow);
     EXPECT_EQ(101, list->UnfoldRobot());
 }
+
+} // namespace

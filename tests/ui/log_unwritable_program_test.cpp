@@ -307,14 +307,18 @@ TEST_P(HostileLogClient, AnswersARefusedLoginLogsInAndEndsOnSigterm)
     EXPECT_EQ(QProcess::NormalExit, client.exitStatus()) << errors.toStdString();
     EXPECT_EQ(0, client.exitCode()) << errors.toStdString();
     EXPECT_TRUE(CrashReportsOf(pid).isEmpty());
-    if (place == HostileLog::LogFile)
+    if (place == HostileLog::LogFile) {
         EXPECT_EQ("", UnwritableLog::ToldAtMostOnceAMinute(errors, "qarvel.log is a FIFO, not a regular file"));
-    if (place == HostileLog::Configuration)
+    }
+    if (place == HostileLog::Configuration) {
         EXPECT_TRUE(client.readAllStandardOutput().contains("Log configuration not read, the file is left as it is: "));
-    if (place == HostileLog::StandardOutputClosed)
+    }
+    if (place == HostileLog::StandardOutputClosed) {
         EXPECT_TRUE(errors.contains("------ LoadSkin = Lavendra Success")) << errors.toStdString();
-    if (place == HostileLog::StandardErrorClosed)
+    }
+    if (place == HostileLog::StandardErrorClosed) {
         EXPECT_TRUE(client.readAllStandardOutput().contains("ERROR Qarvel - ["));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, HostileLogClient,

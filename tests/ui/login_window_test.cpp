@@ -78,8 +78,6 @@ protected:
     UiSite site;
 };
 
-} // namespace
-
 TEST_F(LoginWindowTest, ChecksRunInOrderAndTheFirstFaultIsNamed)
 {
     struct Case
@@ -343,3 +341,5 @@ TEST(PlatformTypeWindow, DoubleClickStoresTheTilesTypeAndSingleClickDoesNothing)
     Child<QPushButton>(&closed, "m_pBtnClose")->click();
     EXPECT_EQ(QDialog::Rejected, closed.result());
 }
+
+} // namespace

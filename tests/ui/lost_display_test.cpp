@@ -28,8 +28,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(LostDisplay, ClientEndsCleanlyEachTimeItsDisplayIsKilled)
 {
     const QString folder = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/ui-lost-display");
@@ -70,3 +68,5 @@ TEST_F(LostDisplay, ClientEndsCleanlyEachTimeItsDisplayIsKilled)
 }
 
 #endif
+
+} // namespace

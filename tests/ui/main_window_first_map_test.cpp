@@ -45,8 +45,6 @@ protected:
     ParamSetupInfo m_oldSetup;
 };
 
-} // namespace
-
 TEST_F(MainWindowFirstMap, IsPreparedOffTheGuiThreadAndArrivesWithItsTabViewAndOptionsInOrder)
 {
     // The last session: the Control tab, this server's map A1 at a view of its own.
@@ -100,3 +98,5 @@ TEST_F(MainWindowFirstMap, IsPreparedOffTheGuiThreadAndArrivesWithItsTabViewAndO
     EXPECT_GT(directions, cleared);
     EXPECT_EQ(0, bar.MapCombo()->currentIndex());
 }
+
+} // namespace

@@ -97,8 +97,6 @@ protected:
     std::unique_ptr<Qarvel::CMainWindow> window;
 };
 
-} // namespace
-
 TEST_P(MainWindowStoredMap, TheBarNamesTheMapThatIsLoadedWithItsRobots)
 {
     const StoredMapCase& c = GetParam();
@@ -138,3 +136,5 @@ TEST_P(MainWindowStoredMap, TheBarNamesTheMapThatIsLoadedWithItsRobots)
 
 INSTANTIATE_TEST_SUITE_P(FirstMap, MainWindowStoredMap, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<StoredMapCase>& info) { return info.param.label; });
+
+} // namespace

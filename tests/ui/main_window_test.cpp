@@ -95,8 +95,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST(DiskCheck, ThresholdsFollowTheFilesystemOfTheRecordingFolder)
 {
     struct Case
@@ -309,3 +307,5 @@ TEST_F(MainWindowTest, StoredAutoLockIsArmedAtStartAndTheLockedClientRefusesToCl
         lock->LeaveLock();
     Qarvel::CAutoLockMrg::Instance().ResetLockWindow();
 }
+
+} // namespace

@@ -172,8 +172,6 @@ protected:
     bool answerYes = false;
 };
 
-} // namespace
-
 TEST_F(MapBarSearch, RobotOnThisMapOnAnotherMapAndNowhere)
 {
     AddGridMap("MSA", "Search A", 10, 10);
@@ -481,3 +479,5 @@ TEST_F(MapBarSearch, EditMapRoadAsksForTheRoadBlockToolbar)
     ASSERT_EQ(1, edit.count());
     EXPECT_EQ(1, edit[0][0].toInt());
 }
+
+} // namespace

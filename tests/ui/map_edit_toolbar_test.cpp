@@ -190,8 +190,6 @@ int Occurrences(const std::string& text, const std::string& part)
     return n;
 }
 
-} // namespace
-
 TEST_F(MapEditToolbar, RoadBlockSelectionLimits)
 {
     LogIn("op");
@@ -397,3 +395,5 @@ TEST(MainWindowEditToolbar, ShownOverTheMapForRoadBlocksAndBackgroundsOnly)
     EXPECT_FALSE(toolbar->isVisible());
     EXPECT_FALSE(lib.Last("SetMapMode").empty());
 }
+
+} // namespace

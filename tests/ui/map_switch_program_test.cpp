@@ -92,8 +92,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(MapSwitchProgram, PickingTheOtherMapShowsItsCellsAndRobots)
 {
     ASSERT_NO_FATAL_FAILURE(LogInWithScreenshots(QStringLiteral("ui-map-switch")));
@@ -127,11 +125,11 @@ TEST_F(MapSwitchProgram, PickingTheOtherMapShowsItsCellsAndRobots)
         client.waitForReadyRead(200);
         const QStringList windows = XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                    QStringLiteral("--pid"), QString::number(client.processId())})
-                                        .split('\n', QString::SkipEmptyParts);
+                                        .split('\n', Qt::SkipEmptyParts);
         for (const QString& window : windows) {
             const QString geometry = XdoTool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
             QMap<QString, int> values;
-            for (const QString& line : geometry.split('\n', QString::SkipEmptyParts))
+            for (const QString& line : geometry.split('\n', Qt::SkipEmptyParts))
                 values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
             const QRect rect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
                              values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
@@ -167,3 +165,5 @@ TEST_F(MapSwitchProgram, PickingTheOtherMapShowsItsCellsAndRobots)
         << "the map did not change between " << before.last().toStdString() << " and " << after.last().toStdString();
     EXPECT_EQ(QProcess::Running, client.state());
 }
+
+} // namespace

@@ -364,8 +364,6 @@ protected:
     QStringList leftOver;
 };
 
-} // namespace
-
 // An operator scrolls a list on one map and clicks its first row right after the switch, then
 // scrolls again and changes the filter: each click acts on the object the row shows, the
 // first of the rows built anew; refreshes in between leave the list where it was scrolled.
@@ -397,15 +395,11 @@ TEST_P(MonitorListSwitch, TheFirstRowClickedRightAfterASwitchOrFilterActsOnTheFi
 INSTANTIATE_TEST_SUITE_P(Lists, MonitorListSwitch, ::testing::ValuesIn(kLists),
                          [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 
-namespace {
-
 class RobotListSwitch : public MonitorListSite
 {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartOn(2)); }
 };
-
-} // namespace
 
 // A press on a row of one map whose release comes after the switch rebuilt the list under it
 // acts on no robot: neither the one pressed, gone with its map, nor the one now under the
@@ -446,8 +440,6 @@ TEST_F(RobotListSwitch, APressBeforeASwitchAndItsReleaseAfterActOnNoRobot)
     EXPECT_EQ(-1, list->UnfoldRobotId()) << "the click acted on robot " << list->UnfoldRobotId();
     EXPECT_EQ(-1, EmapDialog()->MapCtrl()->GetSelectMapEle()) << "the map selected a robot";
 }
-
-namespace {
 
 class SearchResultSwitch : public MonitorListSite
 {
@@ -523,8 +515,6 @@ protected:
     QarvelGUIToolKit::CScrollArea* area = nullptr;
 };
 
-} // namespace
-
 // The search result panel scrolled down on one search starts at its first card on the next
 // search and on the first search after a switch.
 TEST_F(SearchResultSwitch, ANewSearchOrASwitchStartsAtTheFirstCard)
@@ -547,3 +537,5 @@ TEST_F(SearchResultSwitch, ANewSearchOrASwitchStartsAtTheFirstCard)
     SearchPods("P13");
     ASSERT_NO_FATAL_FAILURE(ExpectFirstCardOnTop("B2", "P13", "on the first search after the switch"));
 }
+
+} // namespace

@@ -138,8 +138,9 @@ TEST(MonitorWidget, ListsAndMenuFollowThePlatformType)
         }
         EXPECT_EQ(expected, keys);
         EXPECT_EQ(c.platformType != 3, monitor.GetList(CAbstractList::Task) != nullptr);
-        if (auto* tasks = monitor.GetList(CAbstractList::Task))
+        if (auto* tasks = monitor.GetList(CAbstractList::Task)) {
             EXPECT_NE(dynamic_cast<Qarvel::CTaskListWidget*>(tasks), nullptr);
+        }
         EXPECT_NE(dynamic_cast<Qarvel::CDeviceListWidget*>(monitor.GetList(CAbstractList::Device)), nullptr);
 
         // The list and its head sit at the same place of their stacks.

@@ -176,8 +176,6 @@ const char* GridAndBrokenPointMaps()
     })";
 }
 
-} // namespace
-
 TEST_F(PointMapSwitch, PointMapWithoutReadableContentShowsNoGridCells)
 {
     Start(GridAndBrokenPointMaps(), {{"G1", "Grid Hall"}, {"PE", "Empty Points"}, {"PU", "Broken Points"}}, "G1");
@@ -198,13 +196,12 @@ TEST_F(PointMapSwitch, PointMapWithoutReadableContentShowsNoGridCells)
         // The screen shows what the window holds now ...
         EXPECT_LT(DifferentPixels(shown, Painted(host)), shown.width() * shown.height() / 50);
         // ... and that is not the grid unless the grid was chosen.
-        if (std::string(name) != "Grid Hall")
+        if (std::string(name) != "Grid Hall") {
             EXPECT_GT(DifferentPixels(grid, shown), grid.width() * grid.height() / 10)
                 << "the grid map's cells are still on the screen";
+        }
     }
 }
-
-namespace {
 
 // A grid map and a point map of 5 x 4 points 3 m apart (positions in mm, as the servers
 // report them), with robots on the points.
@@ -245,8 +242,6 @@ std::set<int> RobotsOf(const SimScenario& scenario, const std::string& code)
     return out;
 }
 
-} // namespace
-
 TEST_F(PointMapSwitch, PointMapOpensWithItsPointsAndRobotsInTheWindow)
 {
     Start(GridAndPointMaps(), {{"G1", "Grid Hall"}, {"P1", "Point Hall"}}, "G1");
@@ -281,8 +276,6 @@ TEST_F(PointMapSwitch, PointMapOpensWithItsPointsAndRobotsInTheWindow)
         EXPECT_TRUE(window.contains(at)) << "robot " << id << " at " << at.x() << "," << at.y();
     }
 }
-
-namespace {
 
 // The map panel with a point map the map information knows, no simulator; the login's server,
 // the settings' current map and the robot store are given back at the end.
@@ -373,8 +366,6 @@ private:
     int m_oldType = 0;
 };
 
-} // namespace
-
 TEST_F(StoredMapView, FirstMapTakesOnlyAViewStoredForItself)
 {
     struct Case
@@ -403,3 +394,5 @@ TEST_F(StoredMapView, FirstMapTakesOnlyAViewStoredForItself)
         EXPECT_EQ(8090, setup.curMap.iPort);
     }
 }
+
+} // namespace

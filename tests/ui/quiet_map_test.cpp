@@ -182,8 +182,6 @@ protected:
     std::vector<int> robots;
 };
 
-} // namespace
-
 TEST_F(QuietMap, SettledMapIsNotPaintedWhileTheSameDataComesAgain)
 {
     ASSERT_NO_FATAL_FAILURE(ShowQuietSite());
@@ -277,3 +275,5 @@ TEST_F(QuietMap, ChangeOnAQuietSiteReachesTheScreen)
     }
     EXPECT_TRUE(Settled()) << "the site is quiet again";
 }
+
+} // namespace

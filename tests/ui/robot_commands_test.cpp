@@ -178,8 +178,6 @@ protected:
     QWidget window;   // the caller's window
 };
 
-} // namespace
-
 TEST_F(RobotCommands, RemoveAsksThenTakesTheRobotOffline)
 {
     LogIn("op", 2);
@@ -423,8 +421,6 @@ TEST(CommandAnswers, SuccessWordCountsOnlyWhenNotNegated)
 
 // ---- exclude, readmit and repair order ---------------------------------------------------
 
-namespace {
-
 QLabel* Label(QWidget* dialog, const char* name)
 {
     return dialog->findChild<QLabel*>(QString::fromLatin1(name));
@@ -436,8 +432,6 @@ void TypeAndCommit(CDeviceExcludeWidget* dialog, const QString& text)
     dialog->GetTextEdit()->setPlainText(text);
     dialog->GetConfirmBtn()->click();
 }
-
-} // namespace
 
 TEST_F(RobotCommands, ExcludeCommitsInOrderThenOffersARepairOrder)
 {
@@ -785,3 +779,5 @@ TEST_F(RobotCommands, SlowExcludeKeepsItsOrderAndCommitsOnce)
     EXPECT_EQ(0u, web[1].find("web InsertClientOperLog code=903"));
     CMaintainControl::Instance().DelRemoveAgv(2);
 }
+
+} // namespace

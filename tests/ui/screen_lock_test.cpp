@@ -78,8 +78,6 @@ protected:
     InputCounter target;
 };
 
-} // namespace
-
 TEST_F(ScreenLock, AnnouncementFromTheSettingsArmsAndDisarmsTheIdleTimer)
 {
     Qarvel::ConnectAutoLockRelay();
@@ -172,3 +170,5 @@ TEST_F(ScreenLock, DigestFollowsThePlatformType)
     EXPECT_EQ(Base::StrSHA256("secret", 6, nullptr), CLockWindow::PasswordDigest(QStringLiteral("secret"), 6));
     EXPECT_EQ(CLoginManage::Instance().GetPassword(), CLockWindow::PasswordDigest(QStringLiteral("secret"), 2));
 }
+
+} // namespace

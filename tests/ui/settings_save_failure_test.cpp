@@ -231,8 +231,6 @@ CameraItem Camera(const char* name, int x, int y)
     return camera;
 }
 
-} // namespace
-
 TEST_F(SettingsSaveFailure, TheFormerFileStaysTheOperatorIsToldAndMayTryAgain)
 {
     ShippedLook look;
@@ -382,8 +380,9 @@ TEST_F(SettingsSaveFailure, TheFormerFileStaysTheOperatorIsToldAndMayTryAgain)
         Base::FileOps::DisarmFaults();
 
         EXPECT_EQ(former, Bytes(path)) << "the former file stays byte for byte";
-        if (w.alsoKept)
+        if (w.alsoKept) {
             EXPECT_EQ(formerAlso, Bytes(alsoKept)) << w.alsoKept << " holds the former values again";
+        }
         EXPECT_EQ(1u, boxes.size());
         if (boxes.size() != 1u)
             continue;
@@ -454,3 +453,5 @@ TEST_F(SettingsSaveFailure, AMapOptionThatIsNotSavedIsLoggedOncePerRun)
     EXPECT_EQ(2, log.Count("Settings saved again"));
 }
 #endif
+
+} // namespace

@@ -94,8 +94,6 @@ protected:
     bool answer = true;
 };
 
-} // namespace
-
 TEST_F(SettingsDialog, LoadsTheStoredValuesAndSavesWhatTheSwitchesSay)
 {
     Qarvel::CParamSetup dialog;
@@ -419,3 +417,5 @@ TEST(CopyLabel, ElidesShowsTheFullTextAsTipAndCopiesAllOfIt)
     label.SetText(QString());
     EXPECT_TRUE(copy->isHidden());
 }
+
+} // namespace

@@ -131,10 +131,6 @@ protected:
     void TearDown() override { StopMainWindowSite(); }
 };
 
-} // namespace
-
-namespace {
-
 // The command page's vertical scroll range once its layout has settled.
 int ScrollRange(Qarvel::CControlCenterWidget* control)
 {
@@ -150,8 +146,6 @@ int RowPitch(Qarvel::CControlCenterWidget* control)
     QWidget* second = control->findChild<QWidget*>(QStringLiteral("m_pLabelUpdateCamera"));
     return first && second ? second->mapTo(control, QPoint(0, 0)).y() - first->mapTo(control, QPoint(0, 0)).y() : -1;
 }
-
-} // namespace
 
 TEST_P(SidePanelReach, EveryControlOfEverySideTabCanBeBroughtIntoView)
 {
@@ -278,3 +272,5 @@ TEST_P(SidePanelReach, CommandButtonsMatchAndKeepOffTheDividers)
         Qarvel::CMapSwitch::LeaveMap();
     }
 }
+
+} // namespace

@@ -119,8 +119,6 @@ QList<QStringList> MaintenanceRows()
             {"7", "\"li\"", "", QString::fromUtf8(u8"机器人")}};
 }
 
-} // namespace
-
 TEST_F(SpreadsheetExport, MaintenanceListMatchesTheExpectedFileAndReadsBack)
 {
     const QString path = Path("maintenance.xls");
@@ -231,3 +229,5 @@ TEST(SpreadsheetWriter, LivesWithTheWidgetThatAskedFirst)
     ASSERT_NE(nullptr, next);
     EXPECT_EQ(&other, next->parent());
 }
+
+} // namespace

@@ -98,8 +98,6 @@ protected:
     QStringList prompts;
 };
 
-} // namespace
-
 TEST_F(StartupAtSite, LoginAndLoadLetTheMainWindowCome)
 {
     int logins = 0;
@@ -293,3 +291,5 @@ TEST_F(StartupAtSite, WaitingForTheLoadDoesNotSpinACore)
     // 1.5 s of waiting; a spinning wait would burn about as much processor time.
     EXPECT_LT(cpuSeconds, 0.75);
 }
+
+} // namespace

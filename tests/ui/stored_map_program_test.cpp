@@ -35,8 +35,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(StoredMapProgram, MapTheServerNoLongerListsGivesTheFirstMapAndAWarning)
 {
     lastMap = {"127.0.0.1", site.WebPort(), "GONE"};
@@ -59,3 +57,5 @@ TEST_F(StoredMapProgram, MapTheServerNoLongerListsGivesTheFirstMapAndAWarning)
     EXPECT_GE(Screenshots(3).size(), 3);
     EXPECT_EQ(QProcess::Running, client.state());
 }
+
+} // namespace

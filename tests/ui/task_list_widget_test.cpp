@@ -101,8 +101,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TaskListWidgetTest, FilterBarColumnsAndCountsPerPlatformType)
 {
     struct Filter
@@ -350,8 +348,6 @@ TEST_F(TaskListWidgetTest, BoxHeaderChangesOnlyOnARebuild)
     Put({"S2", 1, 0, "P2"});   // back to rack numbers for whoever comes next
 }
 
-namespace {
-
 const char* PublishingScenario()
 {
     return R"({
@@ -374,8 +370,6 @@ class TaskListSite : public TaskListWidgetTest
 protected:
     TaskListSite() { m_scenarioText = PublishingScenario(); }
 };
-
-} // namespace
 
 TEST_F(TaskListSite, PublishedTasksAppearAndLeaveWhenCancelled)
 {
@@ -442,3 +436,5 @@ TEST_F(TaskListSite, OrderSystemTasksFromTheBrokerComeAndGo)
     for (const auto& entry : left)
         Finish(entry.first);
 }
+
+} // namespace

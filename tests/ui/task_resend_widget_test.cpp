@@ -77,8 +77,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TaskResendWidgetTest, OpensWithTheTasksValuesAndSendsOnlyForWaitingResend)
 {
     LogIn("op", 1);
@@ -232,3 +230,5 @@ TEST_F(TaskResendWidgetTest, OrderSystemRepliesAreShownAsTheyCame)
         dialog->hide();
     }
 }
+
+} // namespace

@@ -86,8 +86,9 @@ TEST_F(TaskUnfoldWidgetTest, ButtonsFollowPlatformStateAndRights)
         EXPECT_EQ(QString::fromStdString(id), card.findChild<Qarvel::CLabelCopyWidget*>("m_pTaskNoValue")->GetText());
         EXPECT_EQ(c.platformType != 3, card.findChild<QLabel*>("m_pLabelWaybillNo")->isHidden());
         EXPECT_EQ(c.platformType != 1, card.findChild<QLabel*>("m_pLabelRackWeight")->isHidden());
-        if (c.state == 0)
+        if (c.state == 0) {
             EXPECT_EQ(QStringLiteral("--"), Value(card, "m_pLabelRackWeightValue"));
+        }
         ClearTasks();
     }
 }

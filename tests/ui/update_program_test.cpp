@@ -214,8 +214,6 @@ protected:
 
 QString UpdateOnXvfb::s_folder;
 
-} // namespace
-
 TEST_F(UpdateOnXvfb, UpdateTheMachineCannotStageIsToldOnceAndALaterStartInstallsIt)
 {
     // The updater runs alone on the machine (tests side by side take turns).
@@ -286,3 +284,5 @@ TEST_F(UpdateOnXvfb, UpdateTheMachineCannotStageIsToldOnceAndALaterStartInstalls
     EXPECT_EQ(QStringList{QLatin1String(kNotes)}, update_scene::Installed(s_folder).keys());
     EXPECT_FALSE(QFileInfo::exists(Program(QLatin1String(Update::kJournalName))));
 }
+
+} // namespace

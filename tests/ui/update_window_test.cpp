@@ -124,8 +124,6 @@ protected:
     QStringList started;
 };
 
-} // namespace
-
 TEST_F(UpdateWindowTest, FetchesEveryFileShowsEachStepAndStartsTheUpdater)
 {
     Offer("a.txt", "first");
@@ -1091,8 +1089,6 @@ TEST(UpdateJournal, NewFilesFoundInPlaceWithoutAReadableJournalAreReportedInstal
     }
 }
 
-namespace {
-
 // What a program did to folders, read from strace's record of it (strace -y): which entries it
 // made, renamed, linked or removed, and which folders it synced, in order.
 class FolderTrace
@@ -1174,8 +1170,6 @@ private:
     };
     std::vector<Event> m_events;
 };
-
-} // namespace
 
 // Each change to the program folder's entries (a file put into place or back, a side file, a
 // folder made or removed) is on disk, its folder synced, before the install journal that
@@ -1610,3 +1604,5 @@ TEST(UpdateJournal, ClientStartedWhileTheUpdaterEndsTheClientsLeavesTheUpdateToI
     EXPECT_FALSE(QFileInfo::exists(app + QLatin1Char('/') + QLatin1String(Update::kJournalName)));
 }
 #endif
+
+} // namespace

@@ -66,8 +66,6 @@ protected:
     std::unique_ptr<CWorkbenchDetailsWidget> dialog;
 };
 
-} // namespace
-
 TEST_F(WorkbenchDetails, NamesThePoint)
 {
     site.names[{30, 40}] = "Gate";
@@ -240,3 +238,5 @@ TEST_F(WorkbenchDetails, ScreenshotOfAFilledDialog)
     EXPECT_EQ(image.size(), QSize(586, 490));
     EXPECT_TRUE(image.save(folder + QStringLiteral("/workbench-details.png")));
 }
+
+} // namespace

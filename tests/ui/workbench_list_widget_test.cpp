@@ -77,8 +77,6 @@ protected:
     std::unique_ptr<CWorkbenchListWidget> list;
 };
 
-} // namespace
-
 TEST_F(WorkbenchList, TypeAndTitle)
 {
     Make();
@@ -462,3 +460,5 @@ TEST_F(WorkbenchList, ScreenshotWithHeadAndCard)
     list->setParent(nullptr);
     list.reset();
 }
+
+} // namespace

@@ -39,7 +39,7 @@ std::string PlayTimeText(const KRT_TIME_EXP_S& stamp)
 
 std::string FileName(const std::string& mapName, const KRT_TIME_EXP_S& stamp, int minute)
 {
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d.rcd", stamp.tm_year + 1900, stamp.tm_mon + 1,
                   stamp.tm_mday, stamp.tm_hour, minute);
     return mapName + "--" + text;

@@ -1,7 +1,7 @@
 #include "Shell/ScreenSize.h"
 
-#include <QApplication>
-#include <QDesktopWidget>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace Qarvel {
 
@@ -21,9 +21,8 @@ bool ScreensLargeEnough(const QList<QRect>& screens)
 bool ScreenLargeEnough()
 {
     QList<QRect> screens;
-    const QDesktopWidget* desktop = QApplication::desktop();
-    for (int i = 0; i < desktop->screenCount(); ++i)
-        screens << desktop->screenGeometry(i);
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->geometry();
     return ScreensLargeEnough(screens);
 }
 

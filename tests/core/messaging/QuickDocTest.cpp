@@ -176,8 +176,8 @@ TEST(QuickDoc, RefusesEndTagsThatDifferFromTheirStartTags)
         "<Message><AlarmLevel>2</AlarmLeve></Message>",             // ASCII, other length
         "<Message><Type>ROBOT_STATUS</Typ></Message>",
         "<Message><AlarmLevel>2</AlarmLevels></Message>",
-        "<Message><A\x9d" "armLevel>2</A\xec" "armLevel></Message>",   // not ASCII, same length
-        "<Message><AlarmLevel>2</A\xec" "armLevel></Message>",
+        "<Message><A\235armLevel>2</A\354armLevel></Message>",   // not ASCII, same length
+        "<Message><AlarmLevel>2</A\354armLevel></Message>",
         "<Message><Typ\xc3>1</Type></Message>",
         "<Message><AlarmLevel>2</AlarmLevel\xc3\xa9></Message>",   // not ASCII, other length
         "<Message><Type\x80>ROBOT_STATUS</Type></Message>",

@@ -116,7 +116,7 @@ private:
 struct Requests
 {
     CZmqSub& unit;
-    std::vector<std::string> taken;
+    std::vector<std::string> taken{};
     int refused = 0;
 
     void SendOne()

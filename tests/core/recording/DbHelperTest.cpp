@@ -37,8 +37,6 @@ std::string ReadAll(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-} // namespace
-
 TEST_F(DbHelper, NewFileHasEveryTableWithTheColumnNamesTheReaderLooksUp)
 {
     const std::string path = File("new.rcd");
@@ -262,3 +260,5 @@ TEST(DbHelperThreads, AFileLockedByAnotherConnectionIsWaitedFor)
     EXPECT_EQ("1", value);
     db.Close();
 }
+
+} // namespace

@@ -115,6 +115,8 @@ private:
         [](sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); },
         [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
         [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
+        nullptr, nullptr, nullptr, nullptr,   // version 1: no shared memory
+        nullptr, nullptr,                     // nor memory mapping
     };
 
     static inline sqlite3_vfs* s_base = nullptr;

@@ -209,8 +209,6 @@ TEST_F(HashTableThreads, ConcurrentWritersAndWalkersAcrossThresholds)
     ExpectSize(397, 635, -1);
 }
 
-} // namespace
-
 // A walk that overlaps resizes sees one table: every stored entry exactly once. The visitor
 // is slow, so resizes land between its stripes.
 TEST_F(HashTableThreads, WalkDuringResizesSeesEveryEntryOnce)
@@ -246,3 +244,5 @@ TEST_F(HashTableThreads, WalkDuringResizesSeesEveryEntryOnce)
     EXPECT_EQ(0, badWalks);
     EXPECT_EQ(static_cast<int>(kEntries), table.GetCount());
 }
+
+} // namespace

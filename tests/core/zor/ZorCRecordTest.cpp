@@ -445,8 +445,9 @@ TEST_F(ZorCRecords, ChargeInfoStatusToStateAndEnable)
         EXPECT_EQ(pile.iXpos, 12);
         EXPECT_EQ(pile.strMapCode, "ZC1");
         EXPECT_EQ(pile.iRobotId, c.robotAtPile < 0 ? 0 : c.robotAtPile);   // the Robot attribute is not read
-        if (c.robotAtPile >= 0)
+        if (c.robotAtPile >= 0) {
             EXPECT_EQ(pile.strUuid, "kept");
+        }
     }
     CZorC::ChargePileMap piles;
     zor.ProcChargeInfo("<Message><Type>CHARGE_INFO</Type><MapCode>ZC1</MapCode></Message>", &piles);

@@ -114,8 +114,9 @@ TEST(SetupControl, NotificationTypesBecomeSignals)
         control.OnNotify(param);
         EXPECT_EQ(params.count(), c.paramSignals) << "type " << c.type;
         EXPECT_EQ(vir.count(), c.virSignals) << "type " << c.type;
-        if (c.paramSignals == 1)
+        if (c.paramSignals == 1) {
             EXPECT_EQ(params[0][0].value<ParamMap>(), c.values) << "type " << c.type;
+        }
     }
 }
 

@@ -126,8 +126,9 @@ TEST_F(UpdateCheck, FilesToFetchAreLoggedAndNothingToFetchIsQuiet)
         checker.StartCheck();
         EXPECT_EQ(checker.GetUpdateFileCount(), files);
         EXPECT_EQ(log.Count("update file"), files);
-        if (files > 0)
+        if (files > 0) {
             EXPECT_EQ(log.LevelOf("update file: "), "INFO");
+        }
         EXPECT_TRUE(console.Messages().isEmpty()) << console.Messages().join('|').toStdString();
     };
     FetchServerList();

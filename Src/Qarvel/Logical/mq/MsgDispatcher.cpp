@@ -68,7 +68,7 @@ struct RawDocument
 {
     const char* text;
     std::size_t size;
-    pugi::xml_document doc;
+    pugi::xml_document doc{};
     int state = 0;   // 0 not parsed, 1 parsed, -1 not well-formed
 
     const pugi::xml_document* Get()

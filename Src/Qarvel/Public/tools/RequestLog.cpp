@@ -1,7 +1,7 @@
 #include "tools/RequestLog.h"
 
 #include <cstdarg>
-#include <string>
+#include <cstdio>
 
 namespace RequestLog {
 
@@ -22,23 +22,17 @@ OwnRefusalLine::~OwnRefusalLine()
 
 void Refused(const char* file, const char* function, int line, const char* format, ...)
 {
-    // The logger formats the reason: the prefix joins the caller's literal format.
-    const OwnRefusalLine* own = t_standing;
-    std::string prefixed;
-    if (own) {
-        for (const char* c = own->m_text; *c; ++c)
-            prefixed += *c == '%' ? std::string("%%") : std::string(1, *c);
-        prefixed += ": ";
-    } else {
-        prefixed = "request refused: ";
-    }
-    prefixed += format;
+    // The reason cut as the logger cuts a message; the own line's text is plain text.
+    char reason[Base::CLog::kMaxMessage + 1];
     std::va_list args;
     va_start(args, format);
-    Base::CSingleton<Base::CLog>::Instance().Write(own ? Base::CLog::LevelError : Base::CLog::LevelWarn, "Qarvel",
-                                                   file, own ? own->m_function : function, line, prefixed.c_str(),
-                                                   args);
+    std::vsnprintf(reason, sizeof reason, format, args);
     va_end(args);
+    Base::CLog& log = Base::CSingleton<Base::CLog>::Instance();
+    if (const OwnRefusalLine* own = t_standing)
+        log.Error("Qarvel", file, own->m_function, line, "%s: %s", own->m_text, reason);
+    else
+        log.Warn("Qarvel", file, function, line, "request refused: %s", reason);
 }
 
 } // namespace RequestLog

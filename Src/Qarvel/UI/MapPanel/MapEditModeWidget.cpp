@@ -134,7 +134,7 @@ void CMapEditModeWidget::BuildForm()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    auto button = [this](const char* name, QWidget* parent) {
+    auto button = [](const char* name, QWidget* parent) {
         auto* b = new QPushButton(parent);
         b->setObjectName(name);
         return b;
@@ -440,7 +440,7 @@ void CMapEditModeWidget::SaveBackground(const std::function<void()>& then)
     const QString localPath =
         QDir(QString::fromLocal8Bit(Base::FileUtil::GetCurExeDir().c_str()))
             .absoluteFilePath(QStringLiteral("MapBK/Background_") + QString::fromStdString(mapCode) + QStringLiteral(".xml"));
-    CNetworkAccessManager::Instance().StartUploadFiles(serverPath, localPath, this, [this, then](bool ok, const QString& error) {
+    CNetworkAccessManager::Instance().StartUploadFiles(serverPath, localPath, this, [then](bool ok, const QString& error) {
         if (ok)
             CHoverDialog::ShowInfoOperate(true, nullptr);
         else if (error.isEmpty())

@@ -281,7 +281,7 @@ void CPlayerMapRobots::DrawRobot(const RobotInfo& info)
     float scaleY = 1.0f;
     std::string size;
     if (m_reader.GetRobotDataText(info.iRobotId, size)) {
-        const QStringList parts = QString::fromStdString(size).split(QLatin1Char(','), QString::KeepEmptyParts);
+        const QStringList parts = QString::fromStdString(size).split(QLatin1Char(','), Qt::KeepEmptyParts);
         if (parts.size() == 2) {
             scaleX = parts.at(1).toFloat();
             scaleY = parts.at(0).toFloat();

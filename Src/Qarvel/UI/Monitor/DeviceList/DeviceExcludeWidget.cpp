@@ -318,7 +318,7 @@ void CDeviceExcludeWidget::CommitExclusion(bool exclude, const FINDAGVREPAIRE& r
             const int flag = exclude ? 1 : 0;
             RunRobotCommand(
                 this, QString(), [robotId, flag](CZorObject& zor) { return zor.RemoveRobot(robotId, flag); },
-                [this, exclude, record, failure, robotId, wasRemoved, before](bool sent) {
+                [this, exclude, record, failure, wasRemoved, before](bool sent) {
                     if (!sent) {
                         UndoExclusion(exclude, record, failure, wasRemoved, before);
                         return;

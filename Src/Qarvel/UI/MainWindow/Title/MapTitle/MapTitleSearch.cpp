@@ -318,7 +318,7 @@ bool CMapTitleWidget::SearchPod(const QString& text, const std::string& mapCode)
     if (CWarnDialog::ShowInquiryInfo(question, QString(), this) != 1)
         return true;
     emit m_pComboBoxMap->activated(index);
-    SelectAfterSwitch([this, podMap, pod] {
+    SelectAfterSwitch([podMap, pod] {
         int atX = 0;
         int atY = 0;
         if (CElementManage::Instance().GetShelfPos(podMap, pod, atX, atY) != 0)
