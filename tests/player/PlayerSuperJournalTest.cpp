@@ -129,8 +129,9 @@ void WalRecording(const std::string& made, const std::string& recording, bool wi
     }
     // Copied while the writer is open: its log is not yet checkpointed.
     ASSERT_TRUE(QFile::copy(QString::fromStdString(made), QString::fromStdString(recording)));
-    if (withLog)
+    if (withLog) {
         ASSERT_TRUE(QFile::copy(QString::fromStdString(made + "-wal"), QString::fromStdString(recording + "-wal")));
+    }
     sqlite3_close(db);
 }
 
@@ -333,8 +334,9 @@ TEST_F(PlayerSuperJournal, NoFileARecordingNamesIsTouchedAndTheLoadEndsWithItsOu
         ASSERT_TRUE(ended) << "the load did not end";
 
         // The file named: never opened, read, changed or removed.
-        if (watch)
+        if (watch) {
             EXPECT_EQ("", Joined(watch->Events())) << named;
+        }
         switch (row.kind) {
         case Case::NamesFifo:
             EXPECT_TRUE(IsFifo(named));
