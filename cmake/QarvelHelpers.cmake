@@ -33,10 +33,22 @@ endfunction()
 # with qarvel_unity_apart in its folder's CMakeLists.txt and compiled alone.
 option(QARVEL_UNITY_BUILD "Compile each target's files several to a compiler run" ON)
 set(QARVEL_UNITY_BATCH 8 CACHE STRING "Files per compiler run with QARVEL_UNITY_BUILD")
+# Only the tests', fuzz targets' and benchmarks' files in batches, the rest file by file: so a
+# file of the libraries, programs or tools that does not compile on its own is caught.
+option(QARVEL_UNITY_TESTS_ONLY "With QARVEL_UNITY_BUILD, batch only the tests, fuzz targets and benchmarks" OFF)
 if(QARVEL_UNITY_BUILD)
-  set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QARVEL_UNITY_BATCH})
+  if(NOT QARVEL_UNITY_TESTS_ONLY)
+    set(CMAKE_UNITY_BUILD ON)
+  endif()
 endif()
+
+# Called first in the folders of the tests, fuzz targets and benchmarks.
+macro(qarvel_unity_for_checks)
+  if(QARVEL_UNITY_BUILD)
+    set(CMAKE_UNITY_BUILD ON)
+  endif()
+endmacro()
 
 # Files of the current folder (paths from it) compiled alone under QARVEL_UNITY_BUILD.
 function(qarvel_unity_apart)
