@@ -95,6 +95,7 @@ public:
     }
     // What came through so far.
     QByteArray Text() const { return m_reader.Text(); }
+    long long LineEnds() const { return m_reader.LineEnds(); }
 
 private:
     const int m_fd;

@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -45,6 +47,7 @@ public:
                     std::lock_guard<std::mutex> lock(m_mutex);
                     m_text.append(buffer.data(), static_cast<int>(got));
                 }
+                m_lineEnds += std::count(buffer.data(), buffer.data() + got, '\n');
                 if (pause.count() > 0)
                     std::this_thread::sleep_for(pause);
             }
@@ -65,9 +68,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return QByteArray(m_text.constData(), m_text.size());
     }
+    // How many line ends came through so far.
+    long long LineEnds() const { return m_lineEnds.load(); }
 
 private:
     std::thread m_thread;
+    std::atomic<long long> m_lineEnds{0};
     mutable std::mutex m_mutex;
     QByteArray m_text;
 };
