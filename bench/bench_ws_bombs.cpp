@@ -13,6 +13,7 @@
 // and then nothing: the call waits, and ends at once.
 
 #include "Compressed.h"
+#include "StreamingServer.h"
 
 #include "webservice/WebServer.h"
 #include "webservice/WsSettings.h"
@@ -20,11 +21,6 @@
 #include "BenchLogging.h"
 
 #include <benchmark/benchmark.h>
-
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -39,98 +35,14 @@ using Clock = std::chrono::steady_clock;
 using TestHttp::Coding;
 constexpr int kDeadlineMs = 300;
 
-// Serves one connection: the request, then a head and a bomb in its coding (64 GiB once
-// decoded; or nothing after the head), then nothing until the client closes.
-class BombServer
+// A head and a bomb in the coding (64 GiB once decoded), or nothing after the head; then
+// nothing until the client closes.
+TestHttp::Stream Bomb(const Coding* coding)
 {
-public:
-    explicit BombServer(const Coding* coding)
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof addr;
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listener, 4) != 0 ||
-            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
-            std::abort();
-        m_port = ntohs(addr.sin_port);
-        std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
-        if (coding) {
-            const TestHttp::EndlessZeros zeros = TestHttp::Zeros(*coding);
-            head += std::string("Content-Encoding: ") + TestHttp::Name(*coding) + "\r\n";
-            m_start = zeros.start;
-            m_startMiB = zeros.startMiB;
-            for (int n = 0; n < 64; ++n)
-                m_more += zeros.next;
-        }
-        m_head = head + "\r\n";
-        m_thread = std::thread([this] { Serve(); });
-    }
-    ~BombServer()
-    {
-        m_stop = true;
-        m_thread.join();
-        ::close(m_listener);
-    }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
-
-private:
-    static bool SendAll(int fd, const std::string& bytes)
-    {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-            if (n <= 0)
-                return false;
-            done += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-
-    void Serve()
-    {
-        int peer = -1;
-        while (!m_stop && peer < 0) {
-            pollfd wait{m_listener, POLLIN, 0};
-            if (::poll(&wait, 1, 20) > 0)
-                peer = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        }
-        if (peer < 0)
-            return;
-        std::string request;
-        char buffer[4096];
-        while (request.find("\r\n\r\n") == std::string::npos || request.back() != '}') {
-            const ssize_t n = ::recv(peer, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            request.append(buffer, static_cast<std::size_t>(n));
-        }
-        bool sending = SendAll(peer, m_head);
-        if (sending && !m_start.empty()) {
-            sending = SendAll(peer, m_start);
-            for (std::uint64_t sentMiB = m_startMiB; sending && !m_stop && sentMiB < (std::uint64_t(64) << 10);
-                 sentMiB += 64)
-                sending = SendAll(peer, m_more);
-        }
-        // Then nothing until the client closes.
-        while (sending && !m_stop) {
-            pollfd wait{peer, POLLIN, 0};
-            if (::poll(&wait, 1, 20) > 0 && ::recv(peer, buffer, sizeof buffer, 0) <= 0)
-                break;
-        }
-        ::close(peer);
-    }
-
-    int m_listener = -1;
-    int m_port = 0;
-    std::string m_head;
-    std::string m_start;
-    std::size_t m_startMiB = 0;
-    std::string m_more;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
+    if (coding)
+        return TestHttp::ZerosUntilClose(*coding, std::uint64_t(64) << 30);
+    return {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", "", 0, ""};
+}
 
 void Deadline(benchmark::State& state, const Coding* coding)
 {
@@ -139,7 +51,7 @@ void Deadline(benchmark::State& state, const Coding* coding)
     WS_SetTimeouts(t);
     double longest = 0;
     for (auto _ : state) {
-        BombServer server(coding);
+        TestHttp::StreamingServer server(Bomb(coding));
         std::string error;
         const Clock::time_point start = Clock::now();
         const int result = WS_Login_Wms("op", "x", server.Address(), &error);
@@ -161,7 +73,7 @@ void Cut(benchmark::State& state, const Coding* coding)
     WS_SetTimeouts(t);
     double longest = 0;
     for (auto _ : state) {
-        BombServer server(coding);
+        TestHttp::StreamingServer server(Bomb(coding));
         std::atomic<int> result{0};
         Clock::time_point returned;
         std::thread call([&] {

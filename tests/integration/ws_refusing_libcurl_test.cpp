@@ -38,6 +38,18 @@ auto PassOn(Real real, Handle handle, Option option, va_list args)
     return real(handle, option, va_arg(args, void*));
 }
 
+// libcurl's own setter `name` (one per signature), or `refusal` for the option refused now.
+template <typename Code, typename Handle, typename Option>
+Code Interposed(const char* name, const std::atomic<int>& refused, Code refusal, Handle handle, Option option,
+                va_list args)
+{
+    using Real = Code (*)(Handle, Option, ...);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, name));
+    if (option == refused)
+        return refusal;
+    return PassOn(real, handle, option, args);
+}
+
 } // namespace
 
 // libcurl's own signatures, whose last named parameter is an enum.
@@ -48,26 +60,19 @@ auto PassOn(Real real, Handle handle, Option option, va_list args)
 
 extern "C" CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...)
 {
-    using Real = CURLcode (*)(CURL*, CURLoption, ...);
-    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "curl_easy_setopt"));
-    if (option == g_refusedOption)
-        return CURLE_UNKNOWN_OPTION;
     va_list args;
     va_start(args, option);
-    const CURLcode code = PassOn(real, handle, option, args);
+    const CURLcode code = Interposed("curl_easy_setopt", g_refusedOption, CURLE_UNKNOWN_OPTION, handle, option, args);
     va_end(args);
     return code;
 }
 
 extern "C" CURLMcode curl_multi_setopt(CURLM* handle, CURLMoption option, ...)
 {
-    using Real = CURLMcode (*)(CURLM*, CURLMoption, ...);
-    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "curl_multi_setopt"));
-    if (option == g_refusedMultiOption)
-        return CURLM_UNKNOWN_OPTION;
     va_list args;
     va_start(args, option);
-    const CURLMcode code = PassOn(real, handle, option, args);
+    const CURLMcode code =
+        Interposed("curl_multi_setopt", g_refusedMultiOption, CURLM_UNKNOWN_OPTION, handle, option, args);
     va_end(args);
     return code;
 }
