@@ -41,6 +41,7 @@ struct Queue
     std::condition_variable work;     // the idle writer waits here
     bool idle = false;
     bool running = false;     // a writer was started and not yet joined or left to itself
+    bool leftToItself = false;   // a stop gave up on its writer, which still writes the descriptor
     bool returned = false;    // its function returned
     Clock::time_point lastProgress;
     std::thread writer;
@@ -52,7 +53,7 @@ struct Console
     Queue out{STDOUT_FILENO};
     Queue err{STDERR_FILENO};
     bool stopping = false;
-    bool ending = false;      // the program ends, or a writer was left stuck: none starts again
+    bool ending = false;      // the program ends: no writer starts again
     bool exitHooked = false;
     std::condition_variable progress;   // Stop waits here while stopping
     std::mutex stop;                    // one Stop at a time
@@ -222,6 +223,7 @@ void Run(Console& c, Queue& q)
     WriterLoop(c, q);
     std::lock_guard<std::mutex> lock(c.mutex);
     q.returned = true;
+    q.leftToItself = false;
     c.progress.notify_all();
 }
 
@@ -238,7 +240,7 @@ void EndAtExit()
 // Under the mutex: the queue's writer runs.
 void EnsureRunningLocked(Console& c, Queue& q)
 {
-    if (q.running || c.ending)
+    if (q.running || q.leftToItself || c.ending)
         return;
     if (!c.exitHooked) {
         c.exitHooked = true;
@@ -316,10 +318,10 @@ void Stop() noexcept
                 } else if (Clock::now() - q->lastProgress >= kPatienceAtStop) {
                     // Held in a write to a console that takes nothing (a terminal stopped in
                     // its midst): the program does not wait for it, nor does a writer start
-                    // beside it.
+                    // beside it; it goes on with its queue once the console takes lines.
                     q->writer.detach();
                     q->running = false;
-                    c.ending = true;
+                    q->leftToItself = true;
                 } else {
                     waiting = true;
                     until = std::min(until, q->lastProgress + kPatienceAtStop);

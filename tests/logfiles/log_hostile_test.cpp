@@ -390,12 +390,15 @@ TEST_P(LogConsoleThreads, ReadAtOnceLosesNoLineAtTwiceTheClientsRate)
 
 // The end of the program (Stop) writes what the console takes and gives up on a console that
 // takes nothing after a second without progress: it returns, and the writer it left goes on
-// with what waits once the console is read.
+// with what waits once the console is read. Standard error, which takes lines, still gets
+// them after the stop.
 TEST_P(LogConsoleThreads, StopGivesUpOnAConsoleTakingNothing)
 {
     bool stopReturned = false;
+    bool errorLineCame = false;
     QByteArray console;
     {
+        OutputCapture errors(STDERR_FILENO);
         ConsoleStandIn output(GetParam().kind, ConsoleStandIn::TakingNothing);
         ASSERT_TRUE(output.Valid());
         for (int i = 0; i < 100; ++i)
@@ -404,6 +407,9 @@ TEST_P(LogConsoleThreads, StopGivesUpOnAConsoleTakingNothing)
             Worker stop([] { Base::LogConsole::Stop(); });
             stopReturned = WaitUntil([&] { return stop.done.load(); }, 60000);
             Base::LogConsole::Write(STDOUT_FILENO, "a line after the stop\n");
+            Base::LogConsole::Write(STDERR_FILENO, "a line for standard error after the stop\n");
+            errorLineCame = WaitUntil([&] { return errors.Text().contains("a line for standard error after the stop"); },
+                                      60000);
             output.Read();
         }
         WaitUntil([&] { return output.Text().contains("a line after the stop"); }, 60000);
@@ -411,6 +417,7 @@ TEST_P(LogConsoleThreads, StopGivesUpOnAConsoleTakingNothing)
         console = output.Text();
     }
     EXPECT_TRUE(stopReturned) << "the stop waited for a console that takes nothing";
+    EXPECT_TRUE(errorLineCame) << "standard error took no line after the stop gave up on standard output";
     EXPECT_TRUE(console.contains("waiting line 0")) << console.right(500).toStdString();
     EXPECT_TRUE(console.contains("waiting line 99")) << console.right(500).toStdString();
     EXPECT_TRUE(console.contains("a line after the stop")) << console.right(500).toStdString();
