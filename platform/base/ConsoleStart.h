@@ -16,8 +16,8 @@ void StartConsole() noexcept;
 
 // Qt's message handler of the programs: the message as Qt's own handler lays it out
 // (qFormatLogMessage, QT_MESSAGE_PATTERN), on standard error through LogConsole, which never
-// waits for the console. A fatal message waits for the console a second at most: Qt aborts
-// the program next.
+// waits for the console. A fatal message waits for the console five seconds at most: Qt
+// aborts the program next.
 void ConsoleMessage(QtMsgType type, const QMessageLogContext& context, const QString& text);
 
 } // namespace Base

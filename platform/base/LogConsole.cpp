@@ -22,8 +22,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long the end of the program waits for a console that takes nothing.
+// How long the end of the program waits for a console that takes nothing, and for one that
+// takes what waits a little at a time (a slow terminal line) in all.
 constexpr auto kPatienceAtStop = std::chrono::seconds(1);
+constexpr auto kLongestStop = std::chrono::seconds(5);
 // The largest piece a write hands a terminal or a file.
 constexpr std::size_t kMaxPiece = 64 * 1024;
 // How long a writer that wrote gathers lines before it writes again: lines that come faster
@@ -299,6 +301,7 @@ void Stop() noexcept
             return;
         c.stopping = true;
         const Clock::time_point now = Clock::now();
+        const Clock::time_point giveUpAt = now + kLongestStop;
         for (Queue* q : {&c.out, &c.err}) {
             q->lastProgress = now;
             q->idle = false;
@@ -315,16 +318,16 @@ void Stop() noexcept
                     q->writer.join();
                     lock.lock();
                     q->running = false;
-                } else if (Clock::now() - q->lastProgress >= kPatienceAtStop) {
+                } else if (Clock::now() - q->lastProgress >= kPatienceAtStop || Clock::now() >= giveUpAt) {
                     // Held in a write to a console that takes nothing (a terminal stopped in
-                    // its midst): the program does not wait for it, nor does a writer start
-                    // beside it; it goes on with its queue once the console takes lines.
+                    // its midst) or takes it too slowly: the program does not wait for it, nor
+                    // does a writer start beside it; it goes on with its queue meanwhile.
                     q->writer.detach();
                     q->running = false;
                     q->leftToItself = true;
                 } else {
                     waiting = true;
-                    until = std::min(until, q->lastProgress + kPatienceAtStop);
+                    until = std::min({until, q->lastProgress + kPatienceAtStop, giveUpAt});
                 }
             }
             if (!waiting)

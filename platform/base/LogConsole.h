@@ -28,9 +28,9 @@ void Write(int fd, const char* data, std::size_t size) noexcept;
 void Write(int fd, const std::string& line) noexcept;
 
 // Writes what waits as long as the console takes it (giving up on a writer that took nothing
-// for a second: it is left to itself, and stays its descriptor's only writer), then ends the
-// writer threads. A later line starts them again, unless the program is ending: they are
-// ended the same way at exit() and quick_exit().
+// for a second, or that has not written all after five: it is left to itself, and stays its
+// descriptor's only writer), then ends the writer threads. A later line starts them again,
+// unless the program is ending: they are ended the same way at exit() and quick_exit().
 void Stop() noexcept;
 
 // "2024-05-01 12:00:00", or the time alone: how the log's own notices give a moment.

@@ -21,12 +21,16 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -462,3 +466,74 @@ TEST_P(LogConsoleThreads, QtMessagesNeverWaitForStandardError)
 
 INSTANTIATE_TEST_SUITE_P(Consoles, LogConsoleThreads, ::testing::ValuesIn(kConsoles),
                          [](const ::testing::TestParamInfo<ConsoleCase>& info) { return std::string(info.param.name); });
+
+// Standard error a pipe whose reader takes a page every half second, as a slow terminal line
+// does: the end of the program (Stop) does not wait for all that waits (a second a page, when
+// a second without progress never comes), but gives up while the console still has lines to
+// take; they all come once it is read at once.
+TEST(LogConsoleStopThreads, GivesUpOnAConsoleTakingLinesTooSlowly)
+{
+    int ends[2];
+    ASSERT_EQ(0, ::pipe2(ends, O_CLOEXEC));
+    std::fflush(nullptr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(ends[1], STDERR_FILENO);
+    ::close(ends[1]);
+
+    std::atomic<bool> slow{true};
+    std::mutex mutex;
+    QByteArray text;
+    std::thread reader([&] {
+        char page[4096];
+        for (;;) {
+            const ssize_t got = ::read(ends[0], page, sizeof page);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                text.append(page, static_cast<int>(got));
+            }
+            if (slow)
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        ::close(ends[0]);
+    });
+    const auto received = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return QByteArray(text.constData(), text.size());
+    };
+
+    // 400 KiB: far more than the pipe and the reader take in the stop's patience.
+    const std::string filler(100, 's');
+    constexpr int kLines = 4000;
+    qint64 total = 0;
+    for (int i = 0; i < kLines; ++i) {
+        const std::string line = "slow line " + std::to_string(i) + " " + filler + "\n";
+        Base::LogConsole::Write(STDERR_FILENO, line);
+        total += static_cast<qint64>(line.size());
+    }
+    const QByteArray last = "slow line " + QByteArray::number(kLines - 1) + " ";
+    bool stopReturned = false;
+    qint64 writtenWhenTheStopReturned = total;
+    {
+        Worker stop([] { Base::LogConsole::Stop(); });
+        stopReturned = WaitUntil([&] { return stop.done.load(); }, 600000);
+        // What the reader took and what waits in the pipe.
+        int inPipe = 0;
+        ::ioctl(ends[0], FIONREAD, &inPipe);
+        writtenWhenTheStopReturned = received().size() + inPipe;
+        slow = false;
+    }
+    const bool allCame = WaitUntil([&] { return received().contains(last); }, 120000);
+    std::fflush(nullptr);
+    ::dup2(saved, STDERR_FILENO);   // the pipe's last writer goes: the reader ends
+    ::close(saved);
+    reader.join();
+
+    EXPECT_TRUE(stopReturned);
+    EXPECT_LT(writtenWhenTheStopReturned, total) << "the stop waited for every line of a slow console";
+    EXPECT_TRUE(allCame) << "the writer left to itself did not go on";
+    EXPECT_EQ(-1, DroppedTold(received())) << "no line dropped";
+}

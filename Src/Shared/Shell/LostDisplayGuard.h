@@ -4,7 +4,7 @@
 // static objects down while the program's threads still use them. While a guard lives, that
 // warning (on the GUI thread) first runs the guard's stop, which stops the program's threads
 // and closes the log, and then ends the process with status 1 without the teardown, as the
-// main window's own end does, once the console took what it waits for (a second at most).
+// main window's own end does, once the console took what it waits for (five seconds at most).
 // Every message also goes on to the handler installed before: the programs' console
 // (Base::ConsoleMessage), which never waits.
 //
