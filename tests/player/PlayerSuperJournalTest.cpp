@@ -7,6 +7,7 @@
 // rollback shows what a super-journal record does, and the reader's file layer what it does
 // not; above it, the player program plays such a recording on a virtual display.
 
+#include "HotJournal.h"
 #include "MapLibraryTap.h"
 #include "PlayerOnXvfb.h"
 #include "PlayerTestSupport.h"
@@ -85,25 +86,6 @@ std::string Ticks()
     return rows;
 }
 
-// A journal's super-journal record, as SQLite ends a journal with one: the lock-byte page's
-// number (4 bytes), the name, its length and the sum of its bytes as signed chars (4 bytes
-// each, big-endian), then the journal's 8 magic bytes.
-void AppendSuperJournal(const std::string& journal, const std::string& named)
-{
-    const auto bigEndian = [](std::uint32_t value) {
-        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-                           static_cast<char>(value >> 8), static_cast<char>(value)};
-    };
-    std::uint32_t sum = 0;
-    for (const char c : named)
-        sum += static_cast<std::uint32_t>(static_cast<signed char>(c));
-    const char magic[] = {'\xd9', '\xd5', '\x05', '\xf9', '\x20', '\xa1', '\x63', '\xd7'};
-    std::ofstream out(journal, std::ios::binary | std::ios::app);
-    out << bigEndian((0x40000000u / 4096) + 1) << named << bigEndian(static_cast<std::uint32_t>(named.size()))
-        << bigEndian(sum) << std::string(magic, sizeof magic);
-    ASSERT_TRUE(out.good());
-}
-
 // A recording of `kTicks` ticks (its last tick `lastSeq`) left with a hot journal whose record
 // names `named`.
 void HotRecordingNaming(const std::string& made, const std::string& recording, const std::string& named,
@@ -111,7 +93,7 @@ void HotRecordingNaming(const std::string& made, const std::string& recording, c
 {
     PlayerTest::HandRecording(made, lastSeq, Ticks());
     PlayerTest::LeaveHotJournal(made, recording);
-    AppendSuperJournal(recording + "-journal", named);
+    HotJournal::AppendSuperJournal(recording + "-journal", named);
 }
 
 // The same recording kept in WAL mode; with `withLog`, a log beside it holds a further tick.

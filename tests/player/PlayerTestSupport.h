@@ -6,6 +6,7 @@
 #include "Tovrel/Public/robot/robot_hash.h"
 
 #include "HostileRows.h"
+#include "HotJournal.h"
 #include "SqliteRows.h"
 
 #include <gtest/gtest.h>
@@ -54,34 +55,7 @@ inline std::string EndlessView(const std::string& name, const std::string& colum
         + " as with recursive n(i) as (select 1 union all select i + 1 from n) select " + columns + " from n;";
 }
 
-// Copies the recording `from` to `to` as a client killed while committing a tick leaves it:
-// the file part-way into a tick, and the rollback journal that undoes it. `from` stays whole.
-inline void LeaveHotJournal(const std::string& from, const std::string& to)
-{
-    std::remove(to.c_str());
-    std::remove((to + "-journal").c_str());
-    sqlite3* db = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open(from.c_str(), &db));
-    // A small page cache, so that pages of the interrupted tick reach the file itself.
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db,
-                                      "PRAGMA cache_size = 2; begin;"
-                                      "update config set value = value + 1 where name = 'seq';"
-                                      "insert into PalyTime values (99999, 'interrupted');"
-                                      "insert into robot with recursive n(i) as (select 1 union all select i + 1 "
-                                      "from n where i < 20000) select i + 100, 1, 0, 0, 1, i, i, 0, 0, 0, "
-                                      "'POD-' || i, 0, 0, 50, '10.0.0.1', 99999, 0 from n;",
-                                      nullptr, nullptr, nullptr));
-    const auto copy = [](const std::string& source, const std::string& target) {
-        std::ifstream in(source, std::ios::binary);
-        std::ofstream out(target, std::ios::binary);
-        out << in.rdbuf();
-        return out.good();
-    };
-    EXPECT_TRUE(copy(from, to));
-    EXPECT_TRUE(copy(from + "-journal", to + "-journal"));
-    sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
+using HotJournal::LeaveHotJournal;
 
 // The same, with the file grown to `bytes` by a hole after its pages: as long to copy as a
 // recording of that size, without its cost on disk until it is copied.

@@ -1,5 +1,7 @@
 #include "Recordings/PrivateCopy.h"
 
+#include "Recordings/ConfinedFiles.h"
+
 #include "base/FileRead.h"
 
 #include <QFile>
@@ -202,24 +204,7 @@ bool CPrivateCopyFolder::CopyIn(const std::string& from, const std::string& name
 
 bool CPrivateCopyFolder::ClearSuperJournal(const std::string& name) const
 {
-    // A rollback journal may end in a super-journal record: a page number (4 bytes), the
-    // name, its length and checksum (4 bytes each, big-endian) and the journal's 8 magic
-    // bytes. SQLite takes one only where those 8 bytes end the file.
-    static const unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
-    const int fd = openat(m_fd, name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info;
-    unsigned char tail[16];
-    bool cleared = false;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 16
-        && pread(fd, tail, sizeof tail, info.st_size - 16) == static_cast<ssize_t>(sizeof tail)
-        && std::memcmp(tail + 8, kMagic, sizeof kMagic) == 0) {
-        const unsigned char none[8] = {};
-        cleared = pwrite(fd, none, sizeof none, info.st_size - 8) == static_cast<ssize_t>(sizeof none);
-    }
-    close(fd);
-    return cleared;
+    return Recordings::ClearSuperJournal(name, m_fd);
 }
 
 void CPrivateCopyFolder::Remove()

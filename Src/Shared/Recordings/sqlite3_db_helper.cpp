@@ -152,8 +152,16 @@ int CDBHelper::CreatDB(const char* path)
         return -1;
     Close();
     m_bReading = false;
-    if (OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) != 0)
+    // The recorder never writes a super-journal: one named by a journal left beside an
+    // existing file is foreign. The journal rolls back as the journal of one file, and
+    // nothing but the recording's own files is opened, looked at or deleted.
+    if (Recordings::ClearSuperJournal(std::string(path) + "-journal"))
+        QLOG_WARN(m_logger, "the journal of %s names another file; that file is left alone", path);
+    m_files = Recordings::CConfinedFiles::ForWriting(path);
+    if (!m_files || OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_files->Name()) != 0) {
+        m_files.reset();
         return -1;
+    }
     m_strPath = path;
     sqlite3_exec(m_pHDb, "PRAGMA synchronous = OFF; ", nullptr, nullptr, nullptr);
 

@@ -2,6 +2,7 @@
 // result table, bound values and the locked-file retry.
 
 #include "RecordingSupport.h"
+#include "HotJournal.h"
 #include "LogCapture.h"
 #include "ThreadWait.h"
 
@@ -12,12 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <thread>
+#include <sys/stat.h>
 
 using RecordingTest::RcdReader;
 
@@ -35,6 +41,16 @@ std::string ReadAll(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Empty when the file cannot be read.
+QByteArray Sha256(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return QByteArray();
+    return hash.result();
 }
 
 TEST_F(DbHelper, NewFileHasEveryTableWithTheColumnNamesTheReaderLooksUp)
@@ -235,6 +251,92 @@ TEST_F(DbHelper, ABatchEndsAtTheFirstFailingRowAndKeepsTheRowsBefore)
     EXPECT_EQ(2, Recordings::InsertTask(db, tasks, 1));
     db.Close();
     EXPECT_EQ(2, RcdReader(path).Count("Task"));
+}
+
+// The recorder reopens a recording of the same ten minutes after a restart. A journal left
+// beside it whose super-journal record names a file (never the recorder's own: it writes one
+// file at a time) must not make SQLite open, read or delete that file.
+TEST(DbHelperSuperJournal, ReopeningARecordingLeavesAFileItsJournalNamesAlone)
+{
+    enum class Named { ElsewhereFile, RecordingBeside, Fifo, Missing };
+    const struct
+    {
+        const char* name;
+        Named kind;
+    } rows[] = {
+        {"a file in another folder", Named::ElsewhereFile},
+        {"another recording beside it", Named::RecordingBeside},
+        {"a FIFO nobody writes", Named::Fifo},
+        {"a path that does not exist", Named::Missing},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        const auto in = [](const QTemporaryDir& dir, const char* name) { return dir.filePath(name).toStdString(); };
+        const std::string made = in(folder, "made.rcd");
+        {
+            CDBHelper db("Qarvel");
+            ASSERT_EQ(0, db.CreatDB(made.c_str()));
+            ASSERT_EQ(0, db.Exec("update config set value = value+1 where name='seq' "));
+            ASSERT_EQ(0, db.Exec("insert into PalyTime(seq, PalyTime) values (?, ?)", {1, "t"}));
+        }
+        std::string named;
+        switch (row.kind) {
+        case Named::ElsewhereFile:
+            named = in(elsewhere, "notes.txt");
+            std::ofstream(named) << "an operator's notes\n";
+            break;
+        case Named::RecordingBeside:
+            named = in(folder, "beside.rcd");
+            ASSERT_TRUE(QFile::copy(QString::fromStdString(made), QString::fromStdString(named)));
+            break;
+        case Named::Fifo:
+            named = in(elsewhere, "fifo");
+            ASSERT_EQ(0, ::mkfifo(named.c_str(), 0600));
+            break;
+        case Named::Missing:
+            named = in(elsewhere, "not-there");
+            break;
+        }
+        const bool regular = row.kind == Named::ElsewhereFile || row.kind == Named::RecordingBeside;
+        const QByteArray before = regular ? Sha256(named) : QByteArray();
+        const std::string path = in(folder, "reopened.rcd");
+        HotJournal::LeaveHotJournal(made, path);
+        HotJournal::AppendSuperJournal(path + "-journal", named);
+
+        LogCapture log;
+        CDBHelper db("Qarvel");
+        ASSERT_EQ(0, db.CreatDB(path.c_str()));
+        EXPECT_TRUE(log.Contains("names another file; that file is left alone"));
+        ASSERT_EQ(0, db.Query("pragma integrity_check"));
+        std::string check;
+        ASSERT_EQ(0, db.GetValue("integrity_check", check));
+        EXPECT_EQ("ok", check);
+        // The interrupted tick is not in the file the recorder goes on with.
+        ASSERT_EQ(0, db.Query("select count(*) as n from PalyTime"));
+        std::string ticks;
+        ASSERT_EQ(0, db.GetValue("n", ticks));
+        EXPECT_EQ("1", ticks);
+        db.Close();
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + "-journal")));
+
+        struct stat info;
+        switch (row.kind) {
+        case Named::Fifo:
+            ASSERT_EQ(0, ::lstat(named.c_str(), &info));
+            EXPECT_TRUE(S_ISFIFO(info.st_mode));
+            break;
+        case Named::Missing:
+            EXPECT_NE(0, ::lstat(named.c_str(), &info));
+            break;
+        case Named::ElsewhereFile:
+        case Named::RecordingBeside:
+            EXPECT_EQ(before.toHex().toStdString(), Sha256(named).toHex().toStdString());
+            EXPECT_FALSE(before.isEmpty());
+            break;
+        }
+    }
 }
 
 TEST(DbHelperThreads, AFileLockedByAnotherConnectionIsWaitedFor)
