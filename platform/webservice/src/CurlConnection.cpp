@@ -490,8 +490,10 @@ CCurlConnection::Outcome CCurlConnection::Post(const std::string& path, const He
     Set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.iConnectMs));
     Set(CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.iTotalMs));
     if (!m_unusable.empty()) {
+        // This call's options (a URL refused for want of memory): the next call tries again.
         curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, nullptr);
-        why = m_unusable;
+        why = std::move(m_unusable);
+        m_unusable.clear();
         return Outcome::NetworkFailed;
     }
 
