@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -105,8 +106,11 @@ private:
         char buffer[4096];
         std::size_t headEnd = std::string::npos;
         std::size_t wanted = 0;
-        while (headEnd == std::string::npos || request.size() < headEnd + 4 + wanted) {
-            const ssize_t n = ::recv(peer, buffer, sizeof buffer, 0);
+        while ((headEnd == std::string::npos || request.size() < headEnd + 4 + wanted)
+               && request.size() < kMaxRequestBytes && Ready(peer, POLLIN)) {
+            const ssize_t n = ::recv(peer, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                continue;
             if (n <= 0)
                 break;
             request.append(buffer, static_cast<std::size_t>(n));
@@ -126,7 +130,7 @@ private:
         }
         if (sent && m_stream.holdsEnd)
             sent = !ClientCloses(peer);
-        m_closedByClient = !sent;
+        m_closedByClient = !sent && !m_gaveUp;
         if (sent)
             SendAll(peer, m_stream.tail);
         ::close(peer);
@@ -147,17 +151,41 @@ private:
         return false;
     }
 
-    static bool SendAll(int fd, const std::string& bytes)
+    // Waits, 50 ms at a time, until the peer can be read or written (or is gone); false once
+    // the server stops, or after a minute without either (m_gaveUp: the client held on).
+    bool Ready(int peer, short events)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!m_stop) {
+            pollfd wait{peer, events, 0};
+            if (::poll(&wait, 1, 50) > 0)
+                return true;
+            if (std::chrono::steady_clock::now() >= giveUp) {
+                m_gaveUp = true;
+                return false;
+            }
+        }
+        return false;
+    }
+
+    bool SendAll(int fd, const std::string& bytes)
     {
         std::size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (!Ready(fd, POLLOUT))
+                return false;
+            const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                continue;
             if (n <= 0)
                 return false;
             done += static_cast<std::size_t>(n);
         }
         return true;
     }
+
+    // More than any request of the layer under test.
+    static constexpr std::size_t kMaxRequestBytes = 64 * 1024;
 
     const Stream m_stream;
     const Pause m_pause;
@@ -166,6 +194,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<std::uint64_t> m_piecesSent{0};
     bool m_closedByClient = false;
+    bool m_gaveUp = false;
     std::thread m_thread;
 };
 

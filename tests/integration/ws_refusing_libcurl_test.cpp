@@ -3,6 +3,7 @@
 // of libcurl's and refuse the option a row names (CURLE_UNKNOWN_OPTION), passing every other
 // one on. The layer then refuses to start, loudly, and no call reaches the server.
 #include "LogCapture.h"
+#include "WaitUntil.h"
 
 #include "webservice/WebServer.h"
 
@@ -93,9 +94,9 @@ protected:
             res.set_content(R"({"code":0,"msg":"","data":{"token":"t"}})", "application/json");
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(m_port, 0);
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::yield();
+        ASSERT_TRUE(WaitUntil([this] { return m_server.is_running(); }, 60000));
     }
     void TearDown() override
     {
@@ -103,7 +104,8 @@ protected:
         g_refusedMultiOption = kNone;
         WS_Fini();
         m_server.stop();
-        m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
     }
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
 

@@ -32,10 +32,16 @@ using TestHttp::Coding;
 using TestHttp::Compressed;
 
 // libcurl started as WS_Init starts it, before any thread makes a connection.
-const bool g_libcurlStarted = [] {
-    std::string why;
-    return WsTransport::StartLibcurl(why);
-}();
+class LibcurlStarted : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        std::string why;
+        ASSERT_TRUE(WsTransport::StartLibcurl(why)) << why;
+    }
+};
+::testing::Environment* const g_libcurl = ::testing::AddGlobalTestEnvironment(new LibcurlStarted);
 
 template <typename Done>
 bool WaitFor(Done done, std::chrono::seconds limit = 60s)
