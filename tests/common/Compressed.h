@@ -4,8 +4,8 @@
 
 #include <brotli/encode.h>
 #include <zlib.h>
+#include <zstd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -85,94 +85,64 @@ inline BrotliStream BrotliStart()
     return s;
 }
 
-// Feeds brotli `text` `times` over, each time flushed; the stream ends when finish.
-inline std::string Brotli(BrotliEncoderState* s, const std::string& text, std::size_t times, bool finish)
+// Feeds brotli `text`, flushed.
+inline std::string BrotliFlushed(BrotliEncoderState* s, const std::string& text)
 {
     std::string out;
-    for (std::size_t n = 0; n <= times; ++n) {
-        const bool last = n == times;
-        if (last && !finish)
-            break;
-        const BrotliEncoderOperation op = last ? BROTLI_OPERATION_FINISH : BROTLI_OPERATION_FLUSH;
-        std::size_t availableIn = last ? 0 : text.size();
-        const std::uint8_t* nextIn = reinterpret_cast<const std::uint8_t*>(text.data());
-        do {
-            std::uint8_t buffer[64 * 1024];
-            std::size_t availableOut = sizeof buffer;
-            std::uint8_t* nextOut = buffer;
-            if (!BrotliEncoderCompressStream(s, op, &availableIn, &nextIn, &availableOut, &nextOut, nullptr))
-                throw std::runtime_error("brotli");
-            out.append(reinterpret_cast<char*>(buffer), sizeof buffer - availableOut);
-        } while (availableIn > 0 || BrotliEncoderHasMoreOutput(s));
-    }
-    if (finish && !BrotliEncoderIsFinished(s))
-        throw std::runtime_error("brotli");
-    return out;
-}
-
-// zstd, written by hand (RFC 8878): a frame header without a content size and a window of
-// 128 KiB, then blocks. A raw block carries its bytes as they are, an RLE block one byte
-// repeated: the format's densest form, 4 bytes for 128 KiB.
-constexpr std::size_t kZstdBlock = 128 * 1024;
-
-inline std::string ZstdHeader()
-{
-    return std::string("\x28\xB5\x2F\xFD", 4) + '\x00' + '\x38';
-}
-
-inline std::string ZstdBlockHeader(bool last, int type, std::size_t size)
-{
-    const std::uint32_t header = (last ? 1u : 0u) | (static_cast<std::uint32_t>(type) << 1) |
-                                 (static_cast<std::uint32_t>(size) << 3);
-    return std::string{static_cast<char>(header & 0xFF), static_cast<char>((header >> 8) & 0xFF),
-                       static_cast<char>((header >> 16) & 0xFF)};
-}
-
-inline std::string ZstdRaw(const std::string& text, bool last)
-{
-    std::string out;
-    std::size_t at = 0;
+    std::size_t availableIn = text.size();
+    const std::uint8_t* nextIn = reinterpret_cast<const std::uint8_t*>(text.data());
     do {
-        const std::size_t piece = std::min(kZstdBlock, text.size() - at);
-        const bool end = last && at + piece == text.size();
-        out += ZstdBlockHeader(end, 0, piece) + text.substr(at, piece);
-        at += piece;
-    } while (at < text.size());
+        std::uint8_t buffer[64 * 1024];
+        std::size_t availableOut = sizeof buffer;
+        std::uint8_t* nextOut = buffer;
+        if (!BrotliEncoderCompressStream(s, BROTLI_OPERATION_FLUSH, &availableIn, &nextIn, &availableOut, &nextOut,
+                                         nullptr))
+            throw std::runtime_error("brotli");
+        out.append(reinterpret_cast<char*>(buffer), sizeof buffer - availableOut);
+    } while (availableIn > 0 || BrotliEncoderHasMoreOutput(s));
     return out;
 }
 
-// `blocks` RLE blocks of 128 KiB of zeros, none the last.
-inline std::string ZstdZeros(std::size_t blocks)
+struct ZstdFree
+{
+    void operator()(ZSTD_CCtx* c) const { ZSTD_freeCCtx(c); }
+};
+using ZstdStream = std::unique_ptr<ZSTD_CCtx, ZstdFree>;
+
+inline ZstdStream ZstdStart()
+{
+    ZstdStream c(ZSTD_createCCtx());
+    if (!c)
+        throw std::runtime_error("zstd");
+    return c;
+}
+
+// Feeds zstd `text`, flushed (a frame without a content size, never ended).
+inline std::string ZstdFlushed(ZSTD_CCtx* c, const std::string& text)
 {
     std::string out;
-    for (std::size_t n = 0; n < blocks; ++n)
-        out += ZstdBlockHeader(false, 1, kZstdBlock) + '\0';
+    ZSTD_inBuffer in{text.data(), text.size(), 0};
+    std::size_t left = 0;
+    do {
+        char buffer[64 * 1024];
+        ZSTD_outBuffer o{buffer, sizeof buffer, 0};
+        left = ZSTD_compressStream2(c, &o, &in, ZSTD_e_flush);
+        if (ZSTD_isError(left))
+            throw std::runtime_error(ZSTD_getErrorName(left));
+        out.append(buffer, o.pos);
+    } while (left != 0 || in.pos < in.size);
     return out;
 }
 
 } // namespace Detail
 
-// text `times` over, compressed; never held whole before it is. zstd frames it uncompressed.
+// text `times` over, gzip or deflate; never held whole before it is.
 inline std::string Compressed(const std::string& text, Coding coding, std::size_t times = 1)
 {
-    switch (coding) {
-    case Coding::Gzip:
-    case Coding::Deflate: {
-        Detail::ZlibStream stream(coding);
-        return Detail::Zlib(stream.z, text, times, Z_NO_FLUSH, true);
-    }
-    case Coding::Brotli:
-        return Detail::Brotli(Detail::BrotliStart().get(), text, times, true);
-    case Coding::Zstd: {
-        std::string out = Detail::ZstdHeader();
-        for (std::size_t n = 0; n < times; ++n)
-            out += Detail::ZstdRaw(text, n + 1 == times);
-        if (times == 0)
-            out += Detail::ZstdBlockHeader(true, 0, 0);
-        return out;
-    }
-    }
-    return {};
+    if (coding != Coding::Gzip && coding != Coding::Deflate)
+        throw std::invalid_argument("Compressed: gzip or deflate");
+    Detail::ZlibStream stream(coding);
+    return Detail::Zlib(stream.z, text, times, Z_NO_FLUSH, true);
 }
 
 // A stream of zeros that never ends: its start decodes to startMiB MiB, and each `next`
@@ -187,35 +157,31 @@ struct EndlessZeros
 
 inline EndlessZeros Zeros(Coding coding)
 {
-    constexpr std::size_t kMiB = std::size_t(1) << 20;
-    const std::string zeros(kMiB, '\0');
-    EndlessZeros endless;
-    std::string again;
-    switch (coding) {
-    case Coding::Gzip:
-    case Coding::Deflate: {
-        Detail::ZlibStream stream(coding);
-        endless.start = Detail::Zlib(stream.z, zeros, 1, Z_FULL_FLUSH, false);
-        endless.next = Detail::Zlib(stream.z, zeros, 1, Z_FULL_FLUSH, false);
-        again = Detail::Zlib(stream.z, zeros, 1, Z_FULL_FLUSH, false);
-        break;
-    }
-    case Coding::Brotli: {
-        Detail::BrotliStream s = Detail::BrotliStart();
-        endless.start = Detail::Brotli(s.get(), zeros, 1, false);
-        // The first MiBs after it may differ while the encoder settles.
-        endless.next = Detail::Brotli(s.get(), zeros, 1, false);
-        for (int n = 0; n < 8 && (again = Detail::Brotli(s.get(), zeros, 1, false)) != endless.next; ++n) {
-            endless.start += endless.next;
-            ++endless.startMiB;
-            endless.next = again;
+    const std::string zeros(std::size_t(1) << 20, '\0');
+    Detail::ZlibStream zlib(coding == Coding::Gzip ? Coding::Gzip : Coding::Deflate);
+    Detail::BrotliStream brotli = coding == Coding::Brotli ? Detail::BrotliStart() : nullptr;
+    Detail::ZstdStream zstd = coding == Coding::Zstd ? Detail::ZstdStart() : nullptr;
+    const auto flushedMiB = [&] {
+        switch (coding) {
+        case Coding::Gzip:
+        case Coding::Deflate:
+            return Detail::Zlib(zlib.z, zeros, 1, Z_FULL_FLUSH, false);
+        case Coding::Brotli:
+            return Detail::BrotliFlushed(brotli.get(), zeros);
+        case Coding::Zstd:
+            return Detail::ZstdFlushed(zstd.get(), zeros);
         }
-        break;
-    }
-    case Coding::Zstd:
-        endless.start = Detail::ZstdHeader() + Detail::ZstdZeros(kMiB / Detail::kZstdBlock);
-        endless.next = again = Detail::ZstdZeros(kMiB / Detail::kZstdBlock);
-        break;
+        return std::string();
+    };
+    EndlessZeros endless;
+    endless.start = flushedMiB();
+    endless.next = flushedMiB();
+    // The first MiBs after it may differ while the encoder settles.
+    std::string again;
+    for (int n = 0; n < 8 && (again = flushedMiB()) != endless.next; ++n) {
+        endless.start += endless.next;
+        ++endless.startMiB;
+        endless.next = again;
     }
     if (again != endless.next)
         throw std::runtime_error("a flushed MiB of zeros does not compress the same each time");
