@@ -7,15 +7,18 @@
 #include "WaitUntil.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -103,6 +106,22 @@ inline QString Identity(const QString& path)
             text += QStringLiteral(" starting ") + QString::fromLatin1(file.read(64).toHex());
     }
     return text;
+}
+
+// Every entry of `folder`, hidden ones too, by name: what a reader may have left there.
+inline QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The SHA-256 of a regular file in hex; empty when it cannot be read.
+inline std::string Sha256(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return std::string();
+    return hash.result().toHex().toStdString();
 }
 
 // The end of a FIFO that a thread under test may be held opening.

@@ -42,11 +42,20 @@ inline void LeaveHotJournal(const std::string& from, const std::string& to)
     sqlite3_close(db);
 }
 
-// Ends `journal` with a super-journal record naming `named`, as SQLite ends one: the
-// lock-byte page's number (4 bytes), the name, its length and the sum of its bytes as signed
-// chars (4 bytes each, big-endian), then the journal's 8 magic bytes.
+// Ends `journal` (a database's "-journal") with a super-journal record naming `named`, as
+// SQLite ends one: the lock-byte page's number for the database's page size (4 bytes), the
+// name, its length and the sum of its bytes as signed chars (4 bytes each, big-endian), then
+// the journal's 8 magic bytes.
 inline void AppendSuperJournal(const std::string& journal, const std::string& named)
 {
+    // The page size is bytes 16-17 of the database's header, big-endian; 1 stands for 65536.
+    const std::string database = journal.substr(0, journal.size() - std::string("-journal").size());
+    std::ifstream header(database, std::ios::binary);
+    unsigned char size[2] = {};
+    header.seekg(16);
+    ASSERT_TRUE(header.read(reinterpret_cast<char*>(size), 2)) << database;
+    const std::uint32_t pageSize = size[0] == 0 && size[1] == 1 ? 65536u : static_cast<std::uint32_t>(size[0] << 8 | size[1]);
+    ASSERT_GE(pageSize, 512u) << database;
     const auto bigEndian = [](std::uint32_t value) {
         return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
                            static_cast<char>(value >> 8), static_cast<char>(value)};
@@ -56,7 +65,7 @@ inline void AppendSuperJournal(const std::string& journal, const std::string& na
         sum += static_cast<std::uint32_t>(static_cast<signed char>(c));
     const char magic[] = {'\xd9', '\xd5', '\x05', '\xf9', '\x20', '\xa1', '\x63', '\xd7'};
     std::ofstream out(journal, std::ios::binary | std::ios::app);
-    out << bigEndian((0x40000000u / 4096) + 1) << named << bigEndian(static_cast<std::uint32_t>(named.size()))
+    out << bigEndian((0x40000000u / pageSize) + 1) << named << bigEndian(static_cast<std::uint32_t>(named.size()))
         << bigEndian(sum) << std::string(magic, sizeof magic);
     ASSERT_TRUE(out.good());
 }

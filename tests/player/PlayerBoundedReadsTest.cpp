@@ -112,11 +112,6 @@ QString Canonical(const QTemporaryDir& dir)
     return QDir(dir.path()).canonicalPath();
 }
 
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 } // namespace
 
 TEST(PlayerBoundedReads, EachReaderRefusesWhatIsNoFileWithinItsCapAsAMissingOneAndLeavesIt)
@@ -142,7 +137,7 @@ TEST(PlayerBoundedReads, EachReaderRefusesWhatIsNoFileWithinItsCapAsAMissingOneA
             const QString path = folder + QLatin1Char('/') + QLatin1String(reader.file);
             ASSERT_TRUE(HostileFiles::Make(c.shape, path, reader.cap, reader.atCap));
             const QString before = HostileFiles::Identity(path);
-            const QStringList entries = Entries(folder);
+            const QStringList entries = HostileFiles::Entries(folder);
             LogCapture log;
 
             std::string read = "not ended";
@@ -159,7 +154,7 @@ TEST(PlayerBoundedReads, EachReaderRefusesWhatIsNoFileWithinItsCapAsAMissingOneA
             EXPECT_EQ(missing, read);
 
             EXPECT_EQ(before, HostileFiles::Identity(path));
-            EXPECT_EQ(entries, Entries(folder));
+            EXPECT_EQ(entries, HostileFiles::Entries(folder));
             EXPECT_EQ(1, RefusalLines(log, path)) << "the log says it once";
         }
     }

@@ -4,6 +4,7 @@
 // The private copy of a recording left with a hot journal stops with the load. A window closed
 // while a load's box is up closes once the box is answered.
 
+#include "HostileFiles.h"
 #include "MapLibraryTap.h"
 #include "PlayerTestSupport.h"
 #include "PlayerWindowFixture.h"
@@ -81,10 +82,6 @@ protected:
         const QString temp = dir.path() + QStringLiteral("/tmp");
         EXPECT_TRUE(QDir().mkpath(temp));
         return temp;
-    }
-    static QStringList Entries(const QString& folder)
-    {
-        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
     QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
 
@@ -174,7 +171,8 @@ TEST_F(PlayerLoadCancel, EscEndsThePrivateCopyOfALargeRecordingPartWay)
     EXPECT_TRUE(prompts.first().contains(QStringLiteral("cancelled"))) << "the box says: \""
                                                                         << prompts.first().toStdString() << "\"";
     EXPECT_LT(written, kLargeBytes) << "the copy went on to its end after Esc";
-    EXPECT_TRUE(Entries(temp).isEmpty()) << "a part of the copy stayed: " << Entries(temp).join(' ').toStdString();
+    EXPECT_TRUE(HostileFiles::Entries(temp).isEmpty())
+        << "a part of the copy stayed: " << HostileFiles::Entries(temp).join(' ').toStdString();
     EXPECT_FALSE(Tovrel::CDbModule::Instance().IsOpened());
 
     // The window is ready for the next recording at once.
@@ -195,13 +193,14 @@ TEST_F(PlayerLoadCancel, AWindowClosedDuringThePrivateCopyGoesWithoutWaitingForI
     const long long before = PlayerTest::BytesWritten();
     chosen = QStringList{hot};
     Button("m_pBtnSelectFile")->click();
-    ASSERT_TRUE(WaitUntil([&] { return !Entries(temp).isEmpty() || !window->IsLoading(); }, 120000));
+    ASSERT_TRUE(WaitUntil([&] { return !HostileFiles::Entries(temp).isEmpty() || !window->IsLoading(); }, 120000));
     window->close();
     ASSERT_TRUE(WaitUntil([this] { return window->Controller().IsExiting(); }, 120000));
     window.reset();
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_LT(PlayerTest::BytesWritten() - before, kLargeBytes) << "the copy went on to its end after the close";
-    EXPECT_TRUE(Entries(temp).isEmpty()) << "a part of the copy stayed: " << Entries(temp).join(' ').toStdString();
+    EXPECT_TRUE(HostileFiles::Entries(temp).isEmpty())
+        << "a part of the copy stayed: " << HostileFiles::Entries(temp).join(' ').toStdString();
     EXPECT_FALSE(Tovrel::CDbModule::Instance().IsOpened());
 }
 

@@ -90,11 +90,6 @@ long long SizeOf(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
 
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 class PlayerNotRegularRecording : public PlayerTest::PlayerWindowFixture<PlayerTest::MapLibraryTap>
 {
 protected:
@@ -152,7 +147,7 @@ TEST_F(PlayerNotRegularRecording, IsRefusedAtOnceWithTheReasonAndNothingIsCopied
         EXPECT_NE(std::string::npos, box.find(refused)) << "the box says: \"" << box << "\"";
         EXPECT_NE(std::string::npos, box.find(Said(c.kind))) << "the box says: \"" << box << "\"";
         EXPECT_FALSE(Tovrel::CDbModule::Instance().IsOpened());
-        EXPECT_TRUE(Entries(temp).isEmpty()) << "copied: " << Entries(temp).join(' ').toStdString();
+        EXPECT_TRUE(HostileFiles::Entries(temp).isEmpty()) << "copied: " << HostileFiles::Entries(temp).join(' ').toStdString();
         // What the process wrote meanwhile (its log lines too) is less than a copy of what the
         // files held.
         EXPECT_LT(written, recordingBytes + journalBytes + (1 << 20));

@@ -7,6 +7,7 @@
 // rollback shows what a super-journal record does, and the reader's file layer what it does
 // not; above it, the player program plays such a recording on a virtual display.
 
+#include "HostileFiles.h"
 #include "HotJournal.h"
 #include "MapLibraryTap.h"
 #include "PlayerOnXvfb.h"
@@ -18,7 +19,6 @@
 
 #include "Recordings/ConfinedFiles.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -115,21 +115,6 @@ void WalRecording(const std::string& made, const std::string& recording, bool wi
         ASSERT_TRUE(QFile::copy(QString::fromStdString(made + "-wal"), QString::fromStdString(recording + "-wal")));
     }
     sqlite3_close(db);
-}
-
-// Empty when the file cannot be read.
-std::string Sha256(const std::string& path)
-{
-    QFile file(QString::fromStdString(path));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return std::string();
-    return hash.result().toHex().toStdString();
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 bool IsFifo(const std::string& path)
@@ -282,14 +267,14 @@ TEST_F(PlayerSuperJournal, NoFileARecordingNamesIsTouchedAndTheLoadEndsWithItsOu
         if (HasFatalFailure())
             return;
 
-        const std::string beside = Entries(QString::fromStdString(folder)).join(' ').toStdString();
+        const std::string beside = HostileFiles::Entries(QString::fromStdString(folder)).join(' ').toStdString();
         std::vector<std::pair<std::string, std::string>> sums;
-        for (const QString& entry : Entries(QString::fromStdString(folder))) {
+        for (const QString& entry : HostileFiles::Entries(QString::fromStdString(folder))) {
             const std::string path = folder + "/" + entry.toStdString();
-            sums.emplace_back(path, Sha256(path));
+            sums.emplace_back(path, HostileFiles::Sha256(path));
         }
         const bool regular = NamesAFile(row.kind) && Exists(named) && !IsFifo(named);
-        const std::string namedSum = regular ? Sha256(named) : std::string();
+        const std::string namedSum = regular ? HostileFiles::Sha256(named) : std::string();
         std::unique_ptr<NameWatch> watch;
         if (NamesAFile(row.kind)) {
             watch = std::make_unique<NameWatch>(named);
@@ -331,12 +316,12 @@ TEST_F(PlayerSuperJournal, NoFileARecordingNamesIsTouchedAndTheLoadEndsWithItsOu
             break;
         default:
             EXPECT_FALSE(namedSum.empty());
-            EXPECT_EQ(namedSum, Sha256(named)) << named;
+            EXPECT_EQ(namedSum, HostileFiles::Sha256(named)) << named;
         }
         // Nothing made beside the recording, nothing there changed.
-        EXPECT_EQ(beside, Entries(QString::fromStdString(folder)).join(' ').toStdString());
+        EXPECT_EQ(beside, HostileFiles::Entries(QString::fromStdString(folder)).join(' ').toStdString());
         for (const auto& [path, sum] : sums)
-            EXPECT_EQ(sum, Sha256(path)) << path;
+            EXPECT_EQ(sum, HostileFiles::Sha256(path)) << path;
 
         Tovrel::CDbModule& reader = Tovrel::CDbModule::Instance();
         if (*row.refused == '\0') {
@@ -353,7 +338,7 @@ TEST_F(PlayerSuperJournal, NoFileARecordingNamesIsTouchedAndTheLoadEndsWithItsOu
                 << "the box says: \"" << box << "\"";
             EXPECT_FALSE(reader.IsOpened());
         }
-        EXPECT_EQ("", Entries(temp).join(' ').toStdString()) << "left in the temporary folder";
+        EXPECT_EQ("", HostileFiles::Entries(temp).join(' ').toStdString()) << "left in the temporary folder";
 
         window->close();
         ASSERT_TRUE(WaitUntil([this] { return window->Controller().IsExiting(); }, 120000)) << "the window stayed";
@@ -404,9 +389,9 @@ TEST(RecordingFilesOfSqlite, AFileAJournalNamesIsLeftAloneByTheReadersFileLayer)
     }
     {
         const std::string confined = hotIn("confined");
-        const std::string sum = Sha256(named);
-        const std::string file = Sha256(confined);
-        const std::string journal = Sha256(confined + "-journal");
+        const std::string sum = HostileFiles::Sha256(named);
+        const std::string file = HostileFiles::Sha256(confined);
+        const std::string journal = HostileFiles::Sha256(confined + "-journal");
         std::string layer;
         {
             // Where it lies: read-only, the hot journal is found and not played.
@@ -420,8 +405,8 @@ TEST(RecordingFilesOfSqlite, AFileAJournalNamesIsLeftAloneByTheReadersFileLayer)
             EXPECT_EQ(SQLITE_READONLY_ROLLBACK, sqlite3_extended_errcode(db));
             sqlite3_close(db);
             EXPECT_EQ("", Joined(watch.Events()));
-            EXPECT_EQ(file, Sha256(confined));
-            EXPECT_EQ(journal, Sha256(confined + "-journal"));
+            EXPECT_EQ(file, HostileFiles::Sha256(confined));
+            EXPECT_EQ(journal, HostileFiles::Sha256(confined + "-journal"));
         }
         EXPECT_EQ(nullptr, sqlite3_vfs_find(layer.c_str())) << "the layer stays registered";
         {
@@ -434,8 +419,8 @@ TEST(RecordingFilesOfSqlite, AFileAJournalNamesIsLeftAloneByTheReadersFileLayer)
             EXPECT_NE(kTicks, lastSeq(db));
             sqlite3_close(db);
             EXPECT_EQ("", Joined(watch.Events()));
-            EXPECT_EQ(sum, Sha256(named));
-            EXPECT_EQ(file, Sha256(confined)) << "rolled back";
+            EXPECT_EQ(sum, HostileFiles::Sha256(named));
+            EXPECT_EQ(file, HostileFiles::Sha256(confined)) << "rolled back";
             EXPECT_FALSE(Exists(confined + "-journal"));
         }
     }
@@ -459,8 +444,8 @@ TEST(PlayerSuperJournalProgram, PlaysARecordingWhoseJournalNamesAnotherAndLeaves
     PlayerTest::HandRecording(other, 1, PlayerTest::RobotRow(2, 1));
     const std::string recording = root + "/rec/recording.rcd";
     HotRecordingNaming(root + "/made/recording.rcd", recording, other, PlayerTest::kTicksOutlastingTheTest);
-    const std::string beside = Entries(dir.path() + QStringLiteral("/rec")).join(' ').toStdString();
-    const std::string sum = Sha256(other);
+    const std::string beside = HostileFiles::Entries(dir.path() + QStringLiteral("/rec")).join(' ').toStdString();
+    const std::string sum = HostileFiles::Sha256(other);
     NameWatch watch(other);
     ASSERT_TRUE(watch.Watching()) << std::strerror(errno);
     const QString shots = QStringLiteral(QARVEL_SCREENSHOT_DIR) + QStringLiteral("/player-super-journal");
@@ -478,8 +463,8 @@ TEST(PlayerSuperJournalProgram, PlaysARecordingWhoseJournalNamesAnotherAndLeaves
     EXPECT_EQ(QProcess::Running, run.player.state());
 
     EXPECT_EQ("", Joined(watch.Events())) << other;
-    EXPECT_EQ(sum, Sha256(other));
-    EXPECT_EQ(beside, Entries(dir.path() + QStringLiteral("/rec")).join(' ').toStdString());
-    EXPECT_EQ("", Entries(temp).join(' ').toStdString()) << "left in the temporary folder";
+    EXPECT_EQ(sum, HostileFiles::Sha256(other));
+    EXPECT_EQ(beside, HostileFiles::Entries(dir.path() + QStringLiteral("/rec")).join(' ').toStdString());
+    EXPECT_EQ("", HostileFiles::Entries(temp).join(' ').toStdString()) << "left in the temporary folder";
 }
 #endif

@@ -2,6 +2,7 @@
 // result table, bound values and the locked-file retry.
 
 #include "RecordingSupport.h"
+#include "HostileFiles.h"
 #include "HotJournal.h"
 #include "LogCapture.h"
 #include "ThreadWait.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,7 +23,6 @@
 #include <iterator>
 #include <map>
 #include <thread>
-#include <sys/stat.h>
 
 using RecordingTest::RcdReader;
 
@@ -41,16 +40,6 @@ std::string ReadAll(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// Empty when the file cannot be read.
-QByteArray Sha256(const std::string& path)
-{
-    QFile file(QString::fromStdString(path));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return QByteArray();
-    return hash.result();
 }
 
 TEST_F(DbHelper, NewFileHasEveryTableWithTheColumnNamesTheReaderLooksUp)
@@ -293,21 +282,28 @@ TEST(DbHelperSuperJournal, ReopeningARecordingLeavesAFileItsJournalNamesAlone)
             break;
         case Named::Fifo:
             named = in(elsewhere, "fifo");
-            ASSERT_EQ(0, ::mkfifo(named.c_str(), 0600));
+            ASSERT_TRUE(HostileFiles::Make(HostileFiles::Shape::Fifo, QString::fromStdString(named), 0, {}));
             break;
         case Named::Missing:
             named = in(elsewhere, "not-there");
             break;
         }
+        const QString namedPath = QString::fromStdString(named);
+        const QString identity = HostileFiles::Identity(namedPath);
+        // Read only where it cannot hold the test: a FIFO's open waits for a writer.
         const bool regular = row.kind == Named::ElsewhereFile || row.kind == Named::RecordingBeside;
-        const QByteArray before = regular ? Sha256(named) : QByteArray();
+        const std::string sum = regular ? HostileFiles::Sha256(named) : std::string();
         const std::string path = in(folder, "reopened.rcd");
         HotJournal::LeaveHotJournal(made, path);
         HotJournal::AppendSuperJournal(path + "-journal", named);
 
         LogCapture log;
         CDBHelper db("Qarvel");
-        ASSERT_EQ(0, db.CreatDB(path.c_str()));
+        int created = -1;
+        ASSERT_TRUE(HostileFiles::Ends([&] { created = db.CreatDB(path.c_str()); },
+                                       row.kind == Named::Fifo ? namedPath : QString()))
+            << "the reopening waited on the file its journal names";
+        ASSERT_EQ(0, created);
         EXPECT_TRUE(log.Contains("names another file; that file is left alone"));
         ASSERT_EQ(0, db.Query("pragma integrity_check"));
         std::string check;
@@ -321,20 +317,10 @@ TEST(DbHelperSuperJournal, ReopeningARecordingLeavesAFileItsJournalNamesAlone)
         db.Close();
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + "-journal")));
 
-        struct stat info;
-        switch (row.kind) {
-        case Named::Fifo:
-            ASSERT_EQ(0, ::lstat(named.c_str(), &info));
-            EXPECT_TRUE(S_ISFIFO(info.st_mode));
-            break;
-        case Named::Missing:
-            EXPECT_NE(0, ::lstat(named.c_str(), &info));
-            break;
-        case Named::ElsewhereFile:
-        case Named::RecordingBeside:
-            EXPECT_EQ(before.toHex().toStdString(), Sha256(named).toHex().toStdString());
-            EXPECT_FALSE(before.isEmpty());
-            break;
+        EXPECT_EQ(identity, HostileFiles::Identity(namedPath));
+        if (regular) {
+            EXPECT_FALSE(sum.empty());
+            EXPECT_EQ(sum, HostileFiles::Sha256(named));
         }
     }
 }
