@@ -351,6 +351,8 @@ TEST_P(LogConsoleThreads, ReadAtOnceLosesNoLineAtTwiceTheClientsRate)
     const int kLinesEach = static_cast<int>(5 * Base::LogConsole::kMaxQueuedBytes / (2 * kLineBytes));
     const long long kLinesAhead = static_cast<long long>(Base::LogConsole::kMaxQueuedBytes / 4 / kLineBytes);
     std::atomic<long long> logged{0};
+    // Set once the console took nothing for 10 s: the threads hold back no longer.
+    std::atomic<bool> stalled{false};
     bool returned = false;
     bool arrived = false;
     QByteArray console;
@@ -364,8 +366,11 @@ TEST_P(LogConsoleThreads, ReadAtOnceLosesNoLineAtTwiceTheClientsRate)
                     std::this_thread::sleep_until(start + std::chrono::milliseconds(i / 10));
                 // A console that stopped taking lines shows as lines missing at the end.
                 const auto givenUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (logged.load() - output.LineEnds() >= kLinesAhead && std::chrono::steady_clock::now() < givenUp)
+                while (!stalled.load() && logged.load() - output.LineEnds() >= kLinesAhead) {
+                    if (std::chrono::steady_clock::now() >= givenUp)
+                        stalled = true;
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
                 QLOG_WARN("Qarvel", "thread %d line %d %s", thread, i, filler.c_str());
                 ++logged;
             }
@@ -475,6 +480,8 @@ TEST(LogConsoleStopThreads, GivesUpOnAConsoleTakingLinesTooSlowly)
 {
     int ends[2];
     ASSERT_EQ(0, ::pipe2(ends, O_CLOEXEC));
+    // The size the lines below are counted against, whatever the system's page size.
+    ASSERT_GE(::fcntl(ends[0], F_SETPIPE_SZ, 65536), 65536);
     std::fflush(nullptr);
     const int saved = ::dup(STDERR_FILENO);
     ::dup2(ends[1], STDERR_FILENO);
@@ -505,7 +512,7 @@ TEST(LogConsoleStopThreads, GivesUpOnAConsoleTakingLinesTooSlowly)
         return QByteArray(text.constData(), text.size());
     };
 
-    // 400 KiB: far more than the pipe and the reader take in the stop's patience.
+    // 400 KiB: far more than the pipe (64 KiB) and the reader take in the stop's patience.
     const std::string filler(100, 's');
     constexpr int kLines = 4000;
     qint64 total = 0;

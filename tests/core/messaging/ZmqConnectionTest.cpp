@@ -434,6 +434,10 @@ TEST(ZmqMgrThreads, WaitingSendLeavesTheConnectionListFree)
     UnitTestServer server;
     HeldManager manager;
     manager.SetIdentity(kIdentity);
+    // The send waits until the release below, however slow the machine.
+    ZmqSubTimings timings;
+    timings.sendWaitMs = 600000;
+    manager.SetTimings(timings);
     manager.StartMq("127.0.0.1", server.pubPort, server.ctrlPort, nullptr);
     UnitTestServer::Received reg;
     ASSERT_TRUE(server.ReceiveType(UnitFrame::TypeRegister, reg, UnitTestServer::kArrivesMs));
@@ -442,7 +446,7 @@ TEST(ZmqMgrThreads, WaitingSendLeavesTheConnectionListFree)
         std::unique_lock<std::mutex> lock(manager.mutex);
         ASSERT_TRUE(manager.changed.wait_for(lock, std::chrono::seconds(60), [&] { return manager.holding; }));
     }
-    // The receive thread is held: this send waits up to its bound.
+    // The receive thread is held: this send waits.
     std::atomic<pid_t> senderId{0};
     std::thread sender([&] {
         senderId = ThreadWait::Id();
