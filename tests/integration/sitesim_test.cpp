@@ -273,7 +273,8 @@ TEST(SiteSimulator, ABurstFarAboveTheDefaultSendLimitReachesABusySubscriberWhole
     ASSERT_EQ(published + kBurst, server.PublishedCount());
 
     int received = 0;
-    while (received < kBurst && std::chrono::steady_clock::now() < deadline) {
+    const auto receivedBy = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (received < kBurst && std::chrono::steady_clock::now() < receivedBy) {
         zmq::message_t body;
         if (sub.recv(body).has_value() && Payload(body) == document)
             ++received;
@@ -391,7 +392,8 @@ class HeldPort
 public:
     explicit HeldPort(bool reusePort = false)
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        // Not passed on to the simulator the test starts.
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int on = 1;
         if (reusePort)
             ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);

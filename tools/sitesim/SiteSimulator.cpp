@@ -74,8 +74,10 @@ bool CSiteSimulator::Start(const SimPorts& wanted)
         m_ports.zorByMap[m_scenario.vecMaps.front().strCode] = SimZorPorts{m_ports.iZorPub, m_ports.iZorCtrl};
     for (auto& entry : m_mapRobots) {
         if (!entry.second->Start(0, 0)) {
-            m_refusal = UnitRefusal(entry.second->Unit(), SimPortRefusal::ZorPub, 0, SimPortRefusal::ZorCtrl, 0);
-            m_refusal.reason = "the robot control server of map " + entry.first + ": " + m_refusal.reason;
+            // A free port of its own, which no argument chooses.
+            m_refusal = SimPortRefusal{SimPortRefusal::None, 0,
+                                       "the robot control server of map " + entry.first + ": " +
+                                           entry.second->Unit().BindError()};
             Stop();
             return false;
         }

@@ -31,7 +31,7 @@ void Usage()
                 "platform server back by MS milliseconds, as a slow site would.\n");
 }
 
-// The argument that chooses the port.
+// The argument that chooses the port; null for a port no argument chooses.
 const char* FlagOf(SimPortRefusal::Port port)
 {
     switch (port) {
@@ -45,7 +45,7 @@ const char* FlagOf(SimPortRefusal::Port port)
     case SimPortRefusal::TpsCtrl: return "--tps-ctrl";
     case SimPortRefusal::None: break;
     }
-    return "no port";
+    return nullptr;
 }
 
 std::string ProgramFolder()
@@ -128,12 +128,14 @@ int main(int argc, char** argv)
     }
     if (!sim.Start(wanted)) {
         const SimPortRefusal& refused = sim.Refusal();
-        if (refused.number > 0)
-            std::fprintf(stderr, "sitesim: cannot listen on port %d (%s): %s\n", refused.number, FlagOf(refused.port),
+        const char* flag = FlagOf(refused.port);
+        if (!flag)
+            std::fprintf(stderr, "sitesim: cannot listen on a free port: %s\n", refused.reason.c_str());
+        else if (refused.number > 0)
+            std::fprintf(stderr, "sitesim: cannot listen on port %d (%s): %s\n", refused.number, flag,
                          refused.reason.c_str());
         else
-            std::fprintf(stderr, "sitesim: cannot listen on a free port (%s): %s\n", FlagOf(refused.port),
-                         refused.reason.c_str());
+            std::fprintf(stderr, "sitesim: cannot listen on a free port (%s): %s\n", flag, refused.reason.c_str());
         return 1;
     }
     if (broker.iPort > 0 && !sim.StartBroker(broker)) {
