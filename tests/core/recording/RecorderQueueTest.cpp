@@ -4,12 +4,9 @@
 
 #include "RecorderFixture.h"
 #include "LogCapture.h"
+#include "WaitUntil.h"
 
 #include <QFileInfo>
-
-#include <chrono>
-#include <functional>
-#include <thread>
 
 using RecordingTest::RcdReader;
 using RecordingTest::Row;
@@ -18,18 +15,6 @@ namespace {
 
 using RecorderQueue = RecorderFixture;
 using RecorderQueueThreads = RecorderFixture;
-
-// True as soon as `done` holds; false once `timeoutMs` passed without it.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 } // namespace
 
